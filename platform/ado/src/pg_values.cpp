@@ -112,22 +112,22 @@ bool AppendPgParamText(const Variant& in, std::string& out) {
     }
     case com::VT_DATE: {
       auto p = com::PartsFromDate(v.RawDate().days);
-      // Each part with its width and the character before it.
-      const struct { int value, width, bound; char before; } parts[] = {
+      // Each field with its width and the character before it.
+      const struct { int value, width, bound; char before; } fields[] = {
           {p.year, 4, 10000, 0}, {p.month, 2, 100, '-'},  {p.day, 2, 100, '-'},          {p.hour, 2, 100, ' '},
           {p.minute, 2, 100, ':'}, {p.second, 2, 100, ':'}, {p.millisecond, 3, 1000, '.'}};
       char buf[64];
       char* at = buf;
-      for (const auto& part : parts) {
-        if (part.value < 0 || part.value >= part.bound) {
+      for (const auto& field : fields) {
+        if (field.value < 0 || field.value >= field.bound) {
           // Outside the widths (no date the types make): as printf writes it.
           std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
                         p.second, p.millisecond);
           out += buf;
           return true;
         }
-        if (part.before) *at++ = part.before;
-        at = PutDigits(at, static_cast<unsigned>(part.value), part.width);
+        if (field.before) *at++ = field.before;
+        at = PutDigits(at, static_cast<unsigned>(field.value), field.width);
       }
       out.append(buf, at);
       return true;

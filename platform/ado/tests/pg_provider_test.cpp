@@ -987,7 +987,7 @@ TEST(PgStatementWords, DefinitionsAreTheWordsAlone) {
 }
 
 // The texts parameters are sent as: amounts with four decimals and their sign, dates as
-// "yyyy-mm-dd hh:mm:ss.fff" with every part at its width, Null as no text.
+// "yyyy-mm-dd hh:mm:ss.fff" with every field at its width, Null as no text.
 TEST(PgParameterTexts, AmountsAndDatesAtTheirWidths) {
   com::DateParts early{100, 1, 2, 3, 4, 5, 6}, late{9999, 12, 31, 23, 59, 59, 999};
   double earlyDay = 0, lateDay = 0;
