@@ -4,12 +4,15 @@
 // row, one transaction, a table made the same way with the same triggers), and single-row
 // INSERT, UPDATE and keyed SELECT through Connection.Execute against PQexec of the same
 // translated text. The inserts run in interleaved rounds (both orders) with both sessions' server
-// processes on one processor and report the median of the rounds' ratios; BV_BENCH_ROWS and
+// processes on one processor and report the median of the rounds' ratios; the goal is a median
+// `ratio` of 1.2 at most (counter goal_met; the label says when it is missed). `ratio_guarded`
+// compares with the same loop under a savepoint per row released after it. BV_BENCH_ROWS and
 // BV_BENCH_ROUNDS change the size.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -75,6 +78,17 @@ double CommandInserts(const com::ComPtr<ado::Connection>& conn) {
   });
 }
 
+// A row's texts as the hand loops send them: the name, the amount by std::to_chars (the cheapest
+// way to write a double) and one date.
+struct RowTexts {
+  explicit RowTexts(int i) : name("Donor " + std::to_string(i)) {
+    *std::to_chars(amount, amount + sizeof amount - 1, i * 1.25).ptr = '\0';
+  }
+  std::string name;
+  char amount[32];
+  const char* values[3] = {name.c_str(), amount, "2023-03-15 00:00:00.000"};
+};
+
 // The same rows by hand: the translated insert prepared once on the session (with the guard's
 // two statements), then bound and executed per row, all in one transaction.
 double RawInserts(PGconn* pg) {
@@ -96,9 +110,8 @@ double RawInserts(PGconn* pg) {
   return Seconds([&] {
     PQclear(PQexec(pg, "BEGIN"));
     for (int i = 0; i < kInserts; ++i) {
-      std::string name = "Donor " + std::to_string(i), amount = std::to_string(i * 1.25), given = "2023-03-15 00:00:00.000";
-      const char* values[] = {name.c_str(), amount.c_str(), given.c_str()};
-      PGresult* r = PQexecPrepared(pg, "raw_insert", 3, values, nullptr, nullptr, 0);
+      const RowTexts row(i);
+      PGresult* r = PQexecPrepared(pg, "raw_insert", 3, row.values, nullptr, nullptr, 0);
       if (PQresultStatus(r) != PGRES_COMMAND_OK) std::abort();
       PQclear(r);
     }
@@ -113,11 +126,10 @@ double RawGuardedInserts(PGconn* pg) {
   return Seconds([&] {
     PQclear(PQexec(pg, "BEGIN"));
     for (int i = 0; i < kInserts; ++i) {
-      std::string name = "Donor " + std::to_string(i), amount = std::to_string(i * 1.25), given = "2023-03-15 00:00:00.000";
-      const char* values[] = {name.c_str(), amount.c_str(), given.c_str()};
+      const RowTexts row(i);
       PQenterPipelineMode(pg);
       PQsendQueryPrepared(pg, "raw_savepoint", 0, nullptr, nullptr, nullptr, 0);
-      PQsendQueryPrepared(pg, "raw_insert", 3, values, nullptr, nullptr, 0);
+      PQsendQueryPrepared(pg, "raw_insert", 3, row.values, nullptr, nullptr, 0);
       PQsendQueryPrepared(pg, "raw_release", 0, nullptr, nullptr, nullptr, 0);
       PQpipelineSync(pg);
       for (int command = 0; command < 3; ++command) {
@@ -146,9 +158,7 @@ void BM_PgCommandInsertsRatio(benchmark::State& state) {
       state, 1, [&](int) { return CommandInserts(conn); }, {{"ratio", [&](int) { return RawInserts(raw.handle()); }},
               {"ratio_guarded", [&](int) { return RawGuardedInserts(raw.handle()); }}},
       kInserts, "us_per_row");
-  state.counters["goal_met"] = state.counters["ratio"] <= 1.2 ? 1 : 0;
-  if (state.counters["ratio"] > 1.2)
-    state.SetLabel("goal missed: ratio above 1.2");
+  ado_bench::ReportGoal(state, "ratio", 1.2);
 }
 
 double ExecuteSingles(const com::ComPtr<ado::Connection>& conn, int round) {

@@ -87,4 +87,15 @@ inline void AlternateRoundsAndReport(benchmark::State& state, int warmUp, const 
   state.counters["raw_" + perUnit] = SpreadOf(rawTimes).median * 1e6 / units;
 }
 
+// The bound a benchmark's counter `name` must keep (a median ratio): counter "goal_met" (1 or 0)
+// and, when missed or not measured (no rounds after the warm-up), the run's label says so.
+inline void ReportGoal(benchmark::State& state, const std::string& name, double bound) {
+  const auto it = state.counters.find(name);
+  const bool measured = it != state.counters.end() && it->second.value > 0;
+  const bool met = measured && it->second.value <= bound;
+  state.counters["goal_met"] = met ? 1 : 0;
+  if (!measured) state.SetLabel("goal not measured: no " + name + " taken");
+  else if (!met) state.SetLabel("goal missed: " + name + " above " + std::to_string(bound).substr(0, 3));
+}
+
 }  // namespace ado_bench

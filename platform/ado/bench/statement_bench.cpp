@@ -135,7 +135,7 @@ void BM_CommandInsertsRatio(benchmark::State& state) {
   CompareOnTwoDatabases(
       state, "inserts", [](const com::ComPtr<ado::Connection>& c, int) { return CommandInserts(c); },
       [](sqlite3* db, int) { return RawInserts(db); }, kInserts, "us_per_row", true);
-  if (state.counters["ratio"] > 1.2) state.SetLabel("goal missed: ratio above 1.2");
+  ado_bench::ReportGoal(state, "ratio", 1.2);
 }
 
 // kSingles single-row statements of each shape through Execute, with the values in the text.

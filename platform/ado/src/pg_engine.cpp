@@ -105,7 +105,14 @@ PgEngine::~PgEngine() {
 }
 
 void PgEngine::Quiet(const char* sql) {
-  Result r(PQexec(conn_, sql));
+  std::string released;
+  if (guardDepth_ > 0) {
+    // The open guard levels are released in the same trip (a transaction the server aborted
+    // cannot release them; what runs there rolls back past them or fails).
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) released = std::string("RELEASE SAVEPOINT bv_statement; ") + sql;
+    guardDepth_ = 0;
+  }
+  Result r(PQexec(conn_, released.empty() ? sql : released.c_str()));
   auto st = PQresultStatus(r.get());
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r.get(), FailContext::Statement);
 }
@@ -201,6 +208,7 @@ void PgEngine::Fail(PGresult* r, FailContext) {
     // from now on, so that its owner opens a new one; the failed statement is not sent again.
     ended_ = true;
     level_ = 0;
+    guardDepth_ = 0;
     doomed_.reset();
     units_.clear();
     Raise(com::E_FAIL, "[DBNETLIB][ConnectionWrite (send()).]General network error. " + text);
@@ -221,16 +229,29 @@ void PgEngine::Fail(PGresult* r, FailContext) {
 
 namespace {
 
-// The parameters' texts as libpq takes them (Null as a null pointer).
+// The parameters' texts as libpq takes them (Null as a null pointer), one after the other in one
+// buffer, each ended by a NUL.
 struct ParamTexts {
   explicit ParamTexts(std::span<const Variant> params) {
-    texts.reserve(params.size());
-    values.reserve(params.size());
-    for (const auto& p : params) texts.push_back(PgParamText(p));
-    for (const auto& t : texts) values.push_back(t ? t->c_str() : nullptr);
+    if (params.empty()) return;
+    constexpr std::size_t null = static_cast<std::size_t>(-1);
+    // Where each text starts, known only once the buffer stops moving.
+    std::size_t few[16];
+    std::vector<std::size_t> many(params.size() > std::size(few) ? params.size() : 0);
+    std::size_t* starts = many.empty() ? few : many.data();
+    texts.reserve(24 * params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const std::size_t start = texts.size();
+      starts[i] = AppendPgParamText(params[i], texts) ? start : null;
+      if (starts[i] != null) texts += '\0';
+    }
+    values.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) values[i] = starts[i] == null ? nullptr : texts.data() + starts[i];
   }
+  ParamTexts(const ParamTexts&) = delete;
+  ParamTexts& operator=(const ParamTexts&) = delete;
   int count() const { return static_cast<int>(values.size()); }
-  std::vector<std::optional<std::string>> texts;
+  std::string texts;
   std::vector<const char*> values;
 };
 
@@ -274,6 +295,7 @@ bool PlanRefused(const PGresult* r) {
 
 PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, FailContext ctx, PgRowStream* rows) {
   ForgetIdentity();
+  ReleaseGuard();
   DropUnused();
   ParamTexts p(params);
   std::string text(sql);
@@ -335,23 +357,42 @@ bool IsTransactionControl(std::string_view sql) {
 
 }  // namespace
 
-void PgEngine::UndoTo(const char* savepoint) {
+bool PgEngine::UndoTo(const char* savepoint) {
+  guardDepth_ = 0;
   std::string name(savepoint);
   Result back(PQexec(conn_, ("ROLLBACK TO SAVEPOINT " + name).c_str()));
   if (PQresultStatus(back.get()) == PGRES_COMMAND_OK) {
     PQclear(PQexec(conn_, ("RELEASE SAVEPOINT " + name).c_str()));
-    return;
+    return true;
   }
   // The savepoint could not be returned to: the server's transaction can only roll back now,
   // so its commit must say so rather than end it silently.
   if (level_ > 0 && !doomed_)
     doomed_ = "the server could not undo a failed statement (" + Field(back.get(), PG_DIAG_MESSAGE_PRIMARY) + ")";
+  return false;
+}
+
+void PgEngine::UndoStatement() {
+  const int depth = guardDepth_;
+  if (depth == 0) return;
+  const bool back = UndoTo(depth > 1 ? "bv_statement_inner" : "bv_statement");
+  guardDepth_ = back ? depth - 1 : 0;
+}
+
+void PgEngine::ReleaseGuard() {
+  if (guardDepth_ == 0) return;
+  guardDepth_ = 0;
+  if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return;
+  Result r(PQexec(conn_, "RELEASE SAVEPOINT bv_statement"));
+  if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) Fail(r.get(), FailContext::Statement);
 }
 
 namespace {
 
-// The session's names of the guard's two statements.
+// The session's names of the guard's statements: the first level's savepoint, a level inside
+// it, and the release of the first with every level inside.
 constexpr const char* kGuardSavepoint = "bv_guard_savepoint";
+constexpr const char* kGuardInner = "bv_guard_inner";
 constexpr const char* kGuardRelease = "bv_guard_release";
 
 // The identity query as the translator writes SELECT @@IDENTITY.
@@ -407,35 +448,40 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   // Under the guard a prepared statement the server refuses is undone and runs again unnamed.
   const PgPreparedStatements::Use use = prepared_.For(text, !defining_);
   const PgPreparedStatements::Use identityUse = identity ? prepared_.For(IdentityQuery()) : PgPreparedStatements::Use{};
-  // The commands of the trip in order, each one's place among the results (none: not sent).
+  // The commands of the trip in order, each one's place among the results (none: not sent). The
+  // statement's savepoint is left open (guardDepth_): the first level, one inside the open ones,
+  // or, once kGuardDepth are open, the first again after releasing them all.
   constexpr std::size_t none = static_cast<std::size_t>(-1);
   std::size_t count = 0;
   const bool prepareGuard = !guardPrepared_;
   const std::size_t guardParse = prepareGuard ? count : none;
-  if (prepareGuard) count += 2;
+  if (prepareGuard) count += 3;
+  const bool fold = guardDepth_ >= kGuardDepth;
+  const std::size_t release = fold ? count++ : none;
+  const bool first = fold || guardDepth_ == 0;
   const std::size_t savepoint = count++;
   const std::size_t parse = use.prepare ? count++ : none;
   const std::size_t statement = count++;
   const std::size_t identityParse = identityUse.prepare ? count++ : none;
   const std::size_t identityRead = identity ? count++ : none;
-  const std::size_t release = count++;
   auto send = [&](const PgPreparedStatements::Use& u, const std::string& query, const ParamTexts& values) {
     return (u.name.empty() ? PQsendQueryParams(conn_, query.c_str(), values.count(), nullptr, values.values.data(), nullptr, nullptr, 0)
                            : PQsendQueryPrepared(conn_, u.name.c_str(), values.count(), values.values.data(), nullptr, nullptr, 0)) == 1;
   };
-  const ParamTexts noValues({});
+  auto sendGuard = [&](const char* name) { return PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0) == 1; };
+  const ParamTexts noValues(std::span<const Variant>{});
   if (PQenterPipelineMode(conn_) != 1) return nullptr;
   bool sent = (!prepareGuard || (PQsendPrepare(conn_, kGuardSavepoint, "SAVEPOINT bv_statement", 0, nullptr) == 1 &&
+                                  PQsendPrepare(conn_, kGuardInner, "SAVEPOINT bv_statement_inner", 0, nullptr) == 1 &&
                                   PQsendPrepare(conn_, kGuardRelease, "RELEASE SAVEPOINT bv_statement", 0, nullptr) == 1)) &&
-              PQsendQueryPrepared(conn_, kGuardSavepoint, 0, nullptr, nullptr, nullptr, 0) == 1 &&
+              (!fold || sendGuard(kGuardRelease)) && sendGuard(first ? kGuardSavepoint : kGuardInner) &&
               (!use.prepare || PQsendPrepare(conn_, use.name.c_str(), text.c_str(), p.count(), nullptr) == 1) &&
               send(use, text, p) &&
               (!identityUse.prepare ||
                PQsendPrepare(conn_, identityUse.name.c_str(), IdentityQuery().c_str(), 0, nullptr) == 1) &&
-              (!identity || send(identityUse, IdentityQuery(), noValues)) &&
-              PQsendQueryPrepared(conn_, kGuardRelease, 0, nullptr, nullptr, nullptr, 0) == 1 && PQpipelineSync(conn_) == 1;
+              (!identity || send(identityUse, IdentityQuery(), noValues)) && PQpipelineSync(conn_) == 1;
   // Each command's result, then the sync; a command that never ran answers PIPELINE_ABORTED.
-  Result results[8];
+  Result results[10];
   bool synced = false;
   bool streamed = false;  // rows of the statement reached `rows`
   if (sent) {
@@ -459,33 +505,38 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
   };
   // A Parse the server took holds its name from now on, whatever came after it.
-  if (prepareGuard && results[guardParse] && ok(results[guardParse]) && results[guardParse + 1] && ok(results[guardParse + 1]))
+  if (prepareGuard && std::all_of(results + guardParse, results + guardParse + 3, [&](const Result& r) { return r && ok(r); }))
     guardPrepared_ = true;
   if (parse != none && results[parse] && ok(results[parse])) prepared_.Prepared(text, use.name);
   if (identityParse != none && results[identityParse] && ok(results[identityParse]))
     prepared_.Prepared(IdentityQuery(), identityUse.name);
+  // The levels the server holds open now.
+  if (fold && results[release] && ok(results[release])) guardDepth_ = 0;
+  const bool guarded = results[savepoint] && ok(results[savepoint]);
+  if (guarded) ++guardDepth_;
   if (!synced) {
     // The session failed under the pipeline: report it as any statement's failure would, with
     // the first error the server sent (the commands after it only answer that they never ran).
     Result failed(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
-    PGresult* first = failed.get();
+    PGresult* firstError = failed.get();
     for (const Result& r : results) {
       if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
-        first = r.get();
+        firstError = r.get();
         break;
       }
     }
-    Fail(first, ctx);
+    Fail(firstError, ctx);
   }
-  for (std::size_t i = 0; prepareGuard && i < 2; ++i)
+  for (std::size_t i = 0; prepareGuard && i < 3; ++i)
     if (!ok(results[guardParse + i])) Fail(results[guardParse + i].get(), ctx);
-  if (!ok(results[savepoint])) Fail(results[savepoint].get(), ctx);
+  if (fold && !ok(results[release])) Fail(results[release].get(), ctx);
+  if (!guarded) Fail(results[savepoint].get(), ctx);
   if (parse != none && !ok(results[parse])) {
-    if (!Lost()) UndoTo("bv_statement");
+    if (!Lost()) UndoStatement();
     Fail(results[parse].get(), ctx);
   }
   if (!ok(results[statement])) {
-    if (!Lost()) UndoTo("bv_statement");
+    if (!Lost()) UndoStatement();
     if (!use.name.empty() && !streamed && !Lost() && PlanRefused(results[statement].get())) {
       prepared_.Forget(text);
       return Pipelined(sql, params, ctx, rows);  // unnamed now
@@ -498,13 +549,12 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
     // The statement ran, the identity query did not: both are undone and the statement runs
     // again on its own (its rows, had it given any, were already read: its failure stands).
     identityAheadBroken_ = true;
-    if (!Lost()) UndoTo("bv_statement");
+    if (!Lost()) UndoStatement();
     PGresult* why = (identityParse != none && !ok(results[identityParse])) ? results[identityParse].get()
                                                                             : results[identityRead].get();
     if (streamed || Lost()) Fail(why, ctx);
     return Pipelined(sql, params, ctx, rows);
   }
-  if (!ok(results[release])) Fail(results[release].get(), ctx);
   if (identity) identityAhead_ = results[identityRead].release();
   identityInsert_ = insertText;
   identityNotRead_ = insert && !identity;
@@ -573,6 +623,7 @@ std::string DeclarationsInsert(const std::vector<DeclaredEntry>& entries, std::v
 std::int64_t PgEngine::WithRemaking(std::string_view sql, std::span<const Variant> params, const std::string& remake,
                                     std::span<const Variant> remakeValues, FailContext ctx) {
   ForgetIdentity();
+  ReleaseGuard();
   DropUnused();
   // Inside a transaction the two undo only themselves together (the guard's savepoint); outside
   // one the pipeline's sync makes them one transaction, as the server runs them.
@@ -582,7 +633,7 @@ std::int64_t PgEngine::WithRemaking(std::string_view sql, std::span<const Varian
   auto send = [&](const char* query, const ParamTexts& v) {
     return PQsendQueryParams(conn_, query, v.count(), nullptr, v.values.data(), nullptr, nullptr, 0) == 1;
   };
-  const ParamTexts none({});
+  const ParamTexts none(std::span<const Variant>{});
   if (PQenterPipelineMode(conn_) != 1) {
     // No pipeline on this session: one after the other, each under its own guard.
     Result r(Guarded(sql, params, ctx));
@@ -943,6 +994,7 @@ void PgEngine::Commit() {
   doomed_.reset();
   // A transaction the server has aborted answers COMMIT with a rollback and no error.
   if (!reason && PQtransactionStatus(conn_) == PQTRANS_INERROR) reason = "the server aborted the transaction";
+  guardDepth_ = 0;  // the commit or the rollback ends the statements' levels with the transaction
   if (reason) {
     PQclear(PQexec(conn_, "ROLLBACK"));
     RestoreTimeoutAfterRollback();
@@ -965,6 +1017,7 @@ void PgEngine::Rollback() {
   }
   level_ = 0;
   doomed_.reset();
+  guardDepth_ = 0;
   Quiet("ROLLBACK");
   RestoreTimeoutAfterRollback();
 }

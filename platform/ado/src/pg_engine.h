@@ -135,8 +135,15 @@ class PgEngine final : public Engine {
   // Whether the failure with SQLSTATE `state` (empty when libpq made it) means the server has
   // ended the session, or the session could not reach it any more.
   bool SessionEnded(const std::string& state);
-  // Back to `savepoint` after a failed statement; dooms the transaction when that fails.
-  void UndoTo(const char* savepoint);
+  // Back to `savepoint` after a failed statement; dooms the transaction when that fails, and
+  // answers whether it went back. The statements' open guard levels (see guardDepth_) are inside
+  // any other savepoint, so they go with it.
+  bool UndoTo(const char* savepoint);
+  // Back to the savepoint of the statement just run under the guard, its level closed.
+  void UndoStatement();
+  // The statements' open guard levels folded into the transaction (one trip), before a
+  // statement that does not run under the guard.
+  void ReleaseGuard();
   static std::string LevelSavepoint(std::int32_t level);
   void RestoreTimeoutAfterRollback();
   void LoadDeclarations(unsigned int tableOid);
@@ -173,6 +180,14 @@ class PgEngine final : public Engine {
   // and kGuardRelease) once the server took them: a statement in a transaction then binds and
   // runs them without their Parse (a tenth of a short insert's time on the server).
   bool guardPrepared_ = false;
+  // A statement's savepoint is not released after it: the next statement's savepoint nests inside
+  // it, so each statement's trip holds two commands instead of three, and one release every
+  // kGuardDepth statements folds the levels into the transaction. A failed statement goes back
+  // to its own level only. The levels are the innermost savepoints: anything else that runs in
+  // the transaction releases them first (Quiet in the same trip), and a rollback to an older
+  // savepoint or of the transaction ends them.
+  static constexpr int kGuardDepth = 16;
+  int guardDepth_ = 0;
   // The last lone change RunText ran (no definition, no rows, one step): its text, the statement
   // it became with its marks numbered, and how many marks. Run again, it skips the translation.
   struct LastChange {
@@ -204,6 +219,8 @@ class PgEngine final : public Engine {
 void ReadPgRows(PgEngine& engine, pg_result* result, ResultSet& out, const std::vector<DataTypeEnum>* bits = nullptr);
 // A parameter's text for the server (C locale; dates "yyyy-mm-dd hh:mm:ss.fff"); nullopt for Null.
 std::optional<std::string> PgParamText(const com::Variant& v);
+// The same text appended to `out`; false (nothing appended) for Null.
+bool AppendPgParamText(const com::Variant& v, std::string& out);
 // Whether `word` occurs in `text`, without regard to case.
 bool MentionsNoCase(std::string_view text, std::string_view word);
 // `word` in `text` as a word of its own: no letter, digit or underscore either side.

@@ -126,8 +126,10 @@ void PgEngine::RunHook(const std::string& hook, const std::vector<std::string>& 
     std::swap(conn_, next.conn_);
     std::swap(options_, next.options_);
     std::swap(prepared_, next.prepared_);
+    std::swap(guardPrepared_, next.guardPrepared_);  // the new session holds no guard statements yet
     ForgetDeclarations();
     level_ = 0;
+    guardDepth_ = 0;
     doomed_.reset();
     timeoutMs_ = -1;
   } else if (hook == "sp_file_exists" || hook == "sp_folder_exists") {

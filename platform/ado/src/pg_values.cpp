@@ -76,42 +76,82 @@ Variant CellOf(DataTypeEnum type, int scale, const char* s, int len) {
 
 }  // namespace
 
-std::optional<std::string> PgParamText(const Variant& in) {
+namespace {
+
+// `v` in exactly `width` digits, zeros in front, at `at` (`v` below 10^width): a statement's dates
+// are written row after row, without printf's cost.
+char* PutDigits(char* at, unsigned v, int width) {
+  for (int i = width; i-- > 0; v /= 10) at[i] = static_cast<char>('0' + v % 10);
+  return at + width;
+}
+
+}  // namespace
+
+bool AppendPgParamText(const Variant& in, std::string& out) {
   const Variant& v = in.Deref();
-  char buf[64];
   switch (v.vt()) {
-    case com::VT_EMPTY: case com::VT_NULL: return std::nullopt;
-    case com::VT_BOOL: return std::string(v.RawBool() ? "1" : "0");
+    case com::VT_EMPTY: case com::VT_NULL: return false;
+    case com::VT_BOOL: out += v.RawBool() ? '1' : '0'; return true;
     case com::VT_R4: case com::VT_R8: {
+      char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, v.RawDouble());
-      return std::string(buf, r.ptr);
+      out.append(buf, r.ptr);
+      return true;
     }
     case com::VT_CY: {
       std::int64_t c = v.RawCurrency().scaled;
       std::uint64_t a = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-      std::snprintf(buf, sizeof buf, "%s%llu.%04llu", c < 0 ? "-" : "", static_cast<unsigned long long>(a / 10000),
-                    static_cast<unsigned long long>(a % 10000));
-      return std::string(buf);
+      char buf[32];
+      char* at = buf;
+      if (c < 0) *at++ = '-';
+      at = std::to_chars(at, buf + sizeof buf, a / 10000).ptr;
+      *at++ = '.';
+      at = PutDigits(at, static_cast<unsigned>(a % 10000), 4);
+      out.append(buf, at);
+      return true;
     }
     case com::VT_DATE: {
       auto p = com::PartsFromDate(v.RawDate().days);
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
-                    p.second, p.millisecond);
-      return std::string(buf);
+      // Each field with its width and the character before it.
+      const struct { int value, width, bound; char before; } fields[] = {
+          {p.year, 4, 10000, 0}, {p.month, 2, 100, '-'},  {p.day, 2, 100, '-'},          {p.hour, 2, 100, ' '},
+          {p.minute, 2, 100, ':'}, {p.second, 2, 100, ':'}, {p.millisecond, 3, 1000, '.'}};
+      char buf[64];
+      char* at = buf;
+      for (const auto& field : fields) {
+        if (field.value < 0 || field.value >= field.bound) {
+          // Outside the widths (no date the types make): as printf writes it.
+          std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
+                        p.second, p.millisecond);
+          out += buf;
+          return true;
+        }
+        if (field.before) *at++ = field.before;
+        at = PutDigits(at, static_cast<unsigned>(field.value), field.width);
+      }
+      out.append(buf, at);
+      return true;
     }
     case com::VT_BSTR:
       RequireStorableText(v.RawString(), "Microsoft OLE DB Provider for SQL Server");
-      return v.RawString();
+      out += v.RawString();
+      return true;
     default: break;
   }
   if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {
     static const char* hex = "0123456789abcdef";
-    std::string out = "\\x";
+    out += "\\x";
     for (std::uint8_t b : v.RawArray()->bytes()) { out += hex[b >> 4]; out += hex[b & 15]; }
-    return out;
+    return true;
   }
-  if (v.IsNumber()) return v.ToString();
-  return v.ToString();
+  out += v.ToString();
+  return true;
+}
+
+std::optional<std::string> PgParamText(const Variant& v) {
+  std::string text;
+  if (!AppendPgParamText(v, text)) return std::nullopt;
+  return text;
 }
 
 void PgRowStream::Describe(PGresult* res) {

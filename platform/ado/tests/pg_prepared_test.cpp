@@ -150,7 +150,7 @@ TEST_F(PgPreparedTest, TheGuardIsPreparedOnceAndAFailureStillUndoesOnlyItself) {
     c->CommitTrans();
   }
   EXPECT_EQ(pgtest::RowsOn(*c, "SELECT Id, Name FROM guard_t ORDER BY Id"), "1|one;2|second;3|three;");
-  EXPECT_EQ(ScalarOn(*c, "SELECT CAST(count(*) AS int) FROM pg_prepared_statements WHERE name LIKE 'bv_guard%'").ToInt32(), 2);
+  EXPECT_EQ(ScalarOn(*c, "SELECT CAST(count(*) AS int) FROM pg_prepared_statements WHERE name LIKE 'bv_guard%'").ToInt32(), 3);
 }
 
 // A parameterised change run again and again through one command, with other statements and a

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -443,6 +444,50 @@ TEST_F(PgProviderTest, TransactionsSurviveAFailedStatement) {
   EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }, &why), com::E_FAIL);
   EXPECT_NE(why.find("rolled back"), std::string::npos) << why;
   EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t WHERE Id = 7").ToInt32(), 0);
+}
+
+// A command's inserts in one transaction, a few of them failing: each failure undoes only its own
+// row wherever it falls (the transaction's first statement, one after another, around every
+// sixteenth, where the statements' savepoints are folded into the transaction), and a nested
+// level and the caller's own savepoint met among them keep their meaning.
+TEST_F(PgProviderTest, FailedInsertsAmongManyUndoOnlyThemselves) {
+  Exec("CREATE TABLE many_t (Id int PRIMARY KEY)");
+  Exec("INSERT INTO many_t (Id) VALUES (1000)");
+  auto cmd = com::MakeObject<Command>();
+  cmd->SetActiveConnection(Variant(conn_));
+  cmd->SetCommandText("INSERT INTO many_t (Id) VALUES (?)");
+  auto params = cmd->GetParameters();
+  params->Append(Variant(cmd->CreateParameter(Variant("id"), Variant(std::int32_t{adInteger}),
+                                              Variant(std::int32_t{adParamInput}), Variant(std::int32_t{4}),
+                                              Variant(std::int32_t{0}))));
+  const std::set<int> failing = {0, 1, 2, 15, 16, 17, 18, 31, 32, 33, 34, 47, 48, 49, 61, 70};
+  std::set<int> expected = {1000};
+  conn_->BeginTrans();
+  for (int i = 0; i < 80; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 40) conn_->BeginTrans();   // rows 40-44 in a level rolled back
+    if (i == 50) Exec("SAVEPOINT mine");  // rows 50-54 undone by the caller's own rollback
+    if (i == 60) conn_->BeginTrans();   // rows 60-64 in a level committed into the transaction
+    const bool fails = failing.contains(i);
+    params->Item(Variant(std::int32_t{0}))->SetValue(Variant(std::int32_t{fails ? 1000 : i}));
+    Variant affected;
+    if (fails) {
+      EXPECT_EQ(HResultOf([&] { cmd->Execute(affected, com::Missing(), Variant(std::int32_t{adExecuteNoRecords})); }),
+                DB_E_INTEGRITYVIOLATION);
+    } else {
+      cmd->Execute(affected, com::Missing(), Variant(std::int32_t{adExecuteNoRecords}));
+      EXPECT_EQ(affected.ToInt32(), 1);
+      if ((i < 40 || i > 44) && (i < 50 || i > 54)) expected.insert(i);
+    }
+    if (i == 44) conn_->RollbackTrans();
+    if (i == 54) Exec("ROLLBACK TO SAVEPOINT mine");
+    if (i == 64) conn_->CommitTrans();
+  }
+  conn_->CommitTrans();
+  std::set<int> left;
+  for (auto rs = Exec("SELECT Id FROM many_t"); !rs->EOF_(); rs->MoveNext())
+    left.insert(rs->Collect(Variant(std::int32_t{0})).ToInt32());
+  EXPECT_EQ(left, expected);
 }
 
 // Inside a transaction the session's identity is read with each insert, and SELECT @@IDENTITY
@@ -939,6 +984,30 @@ TEST(PgStatementWords, DefinitionsAreTheWordsAlone) {
   };
   for (const auto& [text, definition] : cases)
     EXPECT_EQ(detail::MentionsWordNoCase(text, "CREATE") || detail::MentionsWordNoCase(text, "ALTER"), definition) << text;
+}
+
+// The texts parameters are sent as: amounts with four decimals and their sign, dates as
+// "yyyy-mm-dd hh:mm:ss.fff" with every field at its width, Null as no text.
+TEST(PgParameterTexts, AmountsAndDatesAtTheirWidths) {
+  com::DateParts early{100, 1, 2, 3, 4, 5, 6}, late{9999, 12, 31, 23, 59, 59, 999};
+  double earlyDay = 0, lateDay = 0;
+  ASSERT_TRUE(com::DateFromParts(early, earlyDay));
+  ASSERT_TRUE(com::DateFromParts(late, lateDay));
+  const std::pair<Variant, std::optional<std::string>> cases[] = {
+      {Variant::FromCurrencyScaled(0), "0.0000"},
+      {Variant::FromCurrencyScaled(1), "0.0001"},
+      {Variant::FromCurrencyScaled(-1), "-0.0001"},
+      {Variant::FromCurrencyScaled(-123456789), "-12345.6789"},
+      {Variant::FromCurrencyScaled(std::numeric_limits<std::int64_t>::min()), "-922337203685477.5808"},
+      {Variant::FromDate(earlyDay), "0100-01-02 03:04:05.006"},
+      {Variant::FromDate(lateDay), "9999-12-31 23:59:59.999"},
+      {Variant::FromDate(0.0), "1899-12-30 00:00:00.000"},
+      {Variant(true), "1"},
+      {Variant(2.5), "2.5"},
+      {Variant("O'Brien"), "O'Brien"},
+      {Variant::Null(), std::nullopt},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(detail::PgParamText(value), text) << (text ? *text : "Null");
 }
 
 }  // namespace
