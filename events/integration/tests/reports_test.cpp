@@ -66,7 +66,7 @@ TEST_F(ReportsTest, EveryEventsCategoryGetsTheFourteenReportsInOrder) {
   EXPECT_EQ(com::Get(fromScript, "Path").ToString(), "");
   EXPECT_EQ(com::Get(fromScript, "Script").ToString(),
             "App.Modules.Events.Objects('Workflow').Events.ShowParticipantReport()");
-  EXPECT_EQ(com::Get(fromScript, "Language").ToString(), "JavaScript");
+  EXPECT_EQ(com::Get(fromScript, "Language").ToString(), "vbscript") << "the SDK's default is kept";
 }
 
 TEST_F(ReportsTest, WithoutAnEventsCategoryNothingIsAdded) {

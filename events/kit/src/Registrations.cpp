@@ -67,13 +67,11 @@ void AddCategoryReports(std::string_view categoryKey, std::span<const AddinRepor
       com::Put(report, "Name", std::string(r.name));
       com::Put(report, "Description", std::string(r.description));
       com::Put(report, "IconImage", addinPath + std::string(r.icon.empty() ? defaultIcon : r.icon));
-      if (r.script.empty()) {
+      // A script keeps the SDK's default language; the report centre runs it as it stands.
+      if (r.script.empty())
         com::Put(report, "Path", folder);
-      } else {
-        // The program's scripts are JavaScript.
-        com::Put(report, "Language", "JavaScript");
+      else
         com::Put(report, "Script", std::string(r.script));
-      }
       if (!r.operation.empty()) com::Put(report, "Operation", std::string(r.operation));
       com::Call(into, "Add", report);
     }

@@ -129,6 +129,8 @@ TEST_F(Registrations, TheFirstCategoryOfItsKeyInAnyCaseGetsTheNineReports) {
     EXPECT_EQ(com::Get(report, "IconImage").ToString(), Path() + "Cache/1033/Volunteers/gif/" + r.icon) << r.index;
     EXPECT_EQ(com::Get(report, "Path").ToString(), r.path) << r.index;
     EXPECT_EQ(com::Get(report, "Script").ToString(), r.script) << r.index;
+    EXPECT_EQ(com::Get(report, "Language").ToString(), "vbscript") << r.index << ": the SDK's default is kept";
+    EXPECT_EQ(com::Get(report, "Operation").ToString(), "") << r.index;
   }
   // Every report run from a definition has its file, and the icons are there to show.
   for (const auto& r : addin::VolunteerReports())

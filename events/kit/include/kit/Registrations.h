@@ -37,7 +37,7 @@ void AppendBuilderFile(const com::Variant& listType, const std::string& file, st
 
 struct AddinReport {
   std::string_view key, name, description;
-  std::string_view script;     // empty: run from the definition named by the key (JavaScript otherwise)
+  std::string_view script;     // empty: run from the definition named by the key
   std::string_view operation;  // empty: none
   std::string_view icon;       // relative to the add-in's folder; empty: the category's default icon
 };
