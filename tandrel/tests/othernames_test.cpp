@@ -261,6 +261,8 @@ TEST_F(OtherNamesTest, TheCombinedNameListLooksUpByKeyAndDeletes) {
   auto* entities = Master<Entities>("Entities");
   ASSERT_TRUE(entities);
   State().session.errorMode = false;
+  // The package's entity query has no OwnerID: with data extensions asked for, no query names one.
+  entities->SetIncludeDataExtensions(true);
   const std::vector<testing::QueryText> cases = {
       {"all", [&] { entities->GetAll(); }, "<EntityQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></EntityQueryRq>"},
       {"by name", [&] { entities->GetByFullName("Ann"); }, "<EntityQueryRq><FullName>Ann</FullName></EntityQueryRq>"},
