@@ -35,6 +35,7 @@ xmlBldr& qcList::Builder() {
 }
 
 xmlBldr& qcList::CommitBuilder() {
+  if (CommitsOnQueryBuilder()) return Builder();
   if (!commitBuilder_) commitBuilder_ = com::MakeObject<xmlBldr>();
   return *commitBuilder_;
 }

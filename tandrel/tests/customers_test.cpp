@@ -440,6 +440,22 @@ TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
   EXPECT_FALSE(customers->ItemExists(com::Variant("Smith")));
 }
 
+// A job is asked for under its parent: its new full name, not the bare name a customer at the
+// top of the list may hold.
+TEST_F(CustomersTest, RenameOfAJobAsksForItsNewFullName) {
+  processor->replies.push_back(Reply(
+      "<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("80000001-1", "Acme") +
+      "<CustomerRet><ListID>80000002-1</ListID><EditSequence>5</EditSequence><Name>East</Name>"
+      "<FullName>Acme:East</FullName><IsActive>true</IsActive><ParentRef><ListID>80000001-1</ListID>"
+      "<FullName>Acme</FullName></ParentRef><Sublevel>1</Sublevel></CustomerRet></CustomerQueryRs>"));
+  ASSERT_EQ(customers->GetAll(), 2);
+  auto job = customers->Item(com::Variant("Acme:East"));
+  processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+  EXPECT_TRUE(customers->Rename(*job, "West"));
+  EXPECT_NE(processor->sent.back().find("<FullName>Acme:West</FullName>"), std::string::npos);
+  EXPECT_EQ(customers->Item(com::Variant("Acme:West")).get(), job.get());
+}
+
 // The automation form of Add: a job under a two-part parent, a credit limit of 0 left unset, and
 // an argument that fails to convert, which leaves no half-made customer in the list.
 TEST_F(CustomersTest, AddSetsEveryArgumentBeforeTheCustomerJoinsTheList) {

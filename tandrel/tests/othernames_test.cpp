@@ -252,6 +252,13 @@ TEST_F(OtherNamesTest, TheCombinedNameListCommitsNothingAndRefusesChanges) {
   EXPECT_NE(processor->sent.back().find("<ListID>9-9</ListID></EntityQueryRq>"), std::string::npos)
       << processor->sent.back();
   EXPECT_EQ(processor->sent.back().find("ListDelRq"), std::string::npos);
+
+  // In the error mode a commit raises the status the last query left on the list's builder.
+  entities->Clear();
+  processor->replies = {Reply("<EntityQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>")};
+  entities->GetByNameMatch("Le", 2);
+  EXPECT_EQ(testing::RaisedNumber([&] { entities->Commit(); }), 3000u);
+  EXPECT_EQ(processor->sent.size(), 2u);
 }
 
 // The combined name list's queries and lookups: each record its own class and entity type, a
@@ -261,6 +268,8 @@ TEST_F(OtherNamesTest, TheCombinedNameListLooksUpByKeyAndDeletes) {
   auto* entities = Master<Entities>("Entities");
   ASSERT_TRUE(entities);
   State().session.errorMode = false;
+  // The package's entity query has no OwnerID: with data extensions asked for, no query names one.
+  entities->SetIncludeDataExtensions(true);
   const std::vector<testing::QueryText> cases = {
       {"all", [&] { entities->GetAll(); }, "<EntityQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></EntityQueryRq>"},
       {"by name", [&] { entities->GetByFullName("Ann"); }, "<EntityQueryRq><FullName>Ann</FullName></EntityQueryRq>"},

@@ -491,6 +491,20 @@ TEST_F(VendorsTest, ACommitOfMoreThan32767ElementsOverflowsUnsent) {
   EXPECT_EQ(processor->sent.size(), sent);
 }
 
+// Queries and commits share the list's builder: in the error mode a commit with nothing to send
+// raises the status the last query left there, and a clean query lets it pass.
+TEST_F(VendorsTest, ACommitWithNothingToSendRaisesTheLastQueryStatus) {
+  auto* vendors = Master<Vendors>("Vendors");
+  processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>")};
+  vendors->GetByNameRange("A", "B");
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { vendors->Commit(); }), 3000u);
+  EXPECT_EQ(processor->sent.size(), sent);
+  processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>")};
+  vendors->GetByNameRange("A", "B");
+  EXPECT_EQ(vendors->Commit(), 0);
+}
+
 // A vendor or customer written in the answer form counts as no request; the same New elements
 // make add requests.
 TEST_F(VendorsTest, TheAnswerFormIsNoRequestToSend) {

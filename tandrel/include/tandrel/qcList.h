@@ -165,6 +165,9 @@ class qcList : public com::Object {
   void Rekey(const qcListObject& o, const std::string& newKey);
   // How the list's commit records the package's refusals.
   virtual CommitOptions CommitSettings() const { return {}; }
+  // Whether the commit writes its message on the list's query builder rather than one of its own,
+  // so that a commit with nothing to send sees the status of the list's last reply.
+  virtual bool CommitsOnQueryBuilder() const { return false; }
   // Whether `GetAll` and `GetActive` send their `MaxReturned` (the accounts subsystem's flat
   // lists accept it and send none).
   virtual bool SendsMaxReturned() const { return true; }

@@ -173,9 +173,9 @@ com::ComPtr<Customer> Customers::AddMember(const com::Variant& aName, const com:
   c->SetText(C::kEmail, TextOr(aEmail));
   c->SetText(C::kFax, TextOr(aFax));
   c->SetText(C::kFirstName, TextOr(aFirstName));
-  c->SetText(C::kMiddleName, TextOr(aMiddleName));
-  c->SetText(C::kLastName, TextOr(aLastName));
   c->SetIsActive(aIsActive.IsMissing() ? true : aIsActive.ToBool());
+  c->SetText(C::kLastName, TextOr(aLastName));
+  c->SetText(C::kMiddleName, TextOr(aMiddleName));
   c->SetText(C::kPhone, TextOr(aPhone));
   c->SetText(C::kSalutation, TextOr(aSalutation));
   const com::Variant billTo[] = {aBillToLine1, aBillToLine2, aBillToLine3, aBillToCity, aBillToState, aBillToPostalCode, aBillToCountry};
@@ -189,7 +189,9 @@ com::ComPtr<Customer> Customers::AddMember(const com::Variant& aName, const com:
 bool Customers::Rename(Customer& Cust, const std::string& NewName) {
   const std::string parent = Cust.Parent();
   const std::string newKey = parent.empty() ? NewName : parent + ":" + NewName;
-  // The package is asked by a list of its own, so this one keeps what it holds.
+  // The package is asked by a list of its own, so this one keeps what it holds. A job is looked
+  // up under its parent's full name and the new name: the bare name would find a customer at the
+  // top of the list and refuse the job's rename, or miss a sibling job of that name.
   auto scratch = com::MakeObject<Customers>();
   if (auto found = scratch->GetByFullName(newKey); found && found->ListID() != Cust.ListID()) return false;
   if (Cust.ObjectState() == qoObjectStateNew) {

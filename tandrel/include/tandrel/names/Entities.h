@@ -39,6 +39,10 @@ class Entities : public qcList {
   // full ones writes `ActiveStatus`.
   bool LookupsCarryRequestID() const override { return false; }
   bool DateSpanIsBare() const override { return true; }
+  // The commit starts its (never sent) message on the query builder, so in the error mode it
+  // raises the status the last query left there.
+  CommitOptions CommitSettings() const override { return {.recordedStatusRaises = true}; }
+  bool CommitsOnQueryBuilder() const override { return true; }
 
  private:
   std::int32_t DeleteMember(const std::string& id, std::int32_t type, std::optional<bool> remove) {

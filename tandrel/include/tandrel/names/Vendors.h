@@ -135,7 +135,12 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
   // A vendor written in the answer form is no request to send.
   bool AnswerFormCounts() const override { return false; }
   // A commit whose message cannot be sent raises the connection's error as it is.
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
+  // One builder for queries and commits: with the error mode on, a commit with nothing to send
+  // raises the status the last query left there.
+  CommitOptions CommitSettings() const override {
+    return {.cutAtMessageMarker = true, .transportRaises = true, .recordedStatusRaises = true};
+  }
+  bool CommitsOnQueryBuilder() const override { return true; }
 
  public:
   // The names of the company's custom fields of vendors, in seven places; read once.
