@@ -631,6 +631,25 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
   EXPECT_EQ(late->ObjectState(), qoObjectStateDirty);
 }
 
+// A new item takes the new name and nothing else: no Dirty mark, and it stays under the key it
+// was added by. Any other item has to be held under its full name.
+TEST_F(ItemsTest, RenamingANewItemChangesOnlyItsName) {
+  auto fee = items->AddSubTotal("Fee");
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  ASSERT_TRUE(items->Rename(*fee, "Charge"));
+  EXPECT_EQ(fee->Name(), "Charge");
+  EXPECT_EQ(fee->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(items->Item(com::Variant("Fee")).get(), fee.get());
+  EXPECT_FALSE(items->ItemExists(com::Variant("Charge")));
+  auto loose = com::MakeObject<ItemSubtotal>();
+  loose->SetName("Loose");
+  loose->SetObjectState(qoObjectStateClean);
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  EXPECT_THROW(items->Rename(*loose, "Tight"), com::ComError);
+  EXPECT_EQ(loose->Name(), "Loose");
+  EXPECT_EQ(loose->ObjectState(), qoObjectStateClean);
+}
+
 // The package's refusals, each recorded on its item in the items' words: a name in use (3100),
 // a name another list uses (3180), anything else with the package's message.
 TEST_F(ItemsTest, ARefusedAddIsRecordedOnItsItemByThePackagesStatus) {

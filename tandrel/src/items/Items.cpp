@@ -252,14 +252,18 @@ bool Items::Rename(qcListObject& Item, const std::string& NewName) {
   const std::string oldFull = Item.FullName();
   const std::string newFull = parent.empty() ? NewName : parent + ":" + NewName;
   if (GetByFullName(newFull)) return false;
-  if (IndexOf(&Item) == 0) {
+  // A new item (by its own state) takes the name alone and stays under the key it was added by.
+  const auto* item = dynamic_cast<const qcItem*>(&Item);
+  if ((item ? item->ItemObjectState() : Item.ObjectState()) == qoObjectStateNew) {
     Item.SetName(NewName);
     return true;
   }
+  // Any other item must be held under its full name: the list's lookup error otherwise.
+  if (IndexOf(&Item) == 0) qcList::Item(com::Variant(oldFull));
   // The new key first, so a clash changes nothing; then the sub-items under their new names.
   Rekey(Item, newFull);
   Item.SetName(NewName);
-  if (Item.ObjectState() != qoObjectStateNew) Item.SetObjectState(qoObjectStateDirty);
+  Item.SetObjectState(qoObjectStateDirty);
   for (const auto& element : Elements()) {
     const std::string under = element->Parent();
     if (under != oldFull && under.rfind(oldFull + ":", 0) != 0) continue;
