@@ -518,6 +518,9 @@ TEST_F(StorageTest, ParametersOfADonorListCarryFourDistancesAndReadTheirDefaults
   EXPECT_EQ(params.GetValue("customdistance/distance3", com::Variant("name"), com::Missing(), com::Missing()).ToString(),
             "Distance From Location 3");
   EXPECT_EQ(params.GetValue("customperiods", com::Variant("active"), com::Variant("false"), com::Missing()).ToString(), "false");
+  // The default block's zip is there but empty: it reads as the default.
+  EXPECT_EQ(params.GetValue("customdistance/distance1", com::Variant("zip"), com::Variant("none"), com::Missing()).ToString(),
+            "none");
   com::Variant v("km");
   params.PutValue("customdistance/distance1", "distance", v, com::Missing());
   EXPECT_EQ(params.GetValue("customdistance/distance1", com::Variant("distance"), com::Missing(), com::Missing()).ToString(), "km");
