@@ -71,13 +71,10 @@ const com::DispatchTable& SmartListParams::Table() const {
 
 void SmartListParams::Init(SmartList& list, const std::string& xmlText) {
   try {
-    std::string text = xmlText;
-    if (Trim(text).empty()) {
-      com::Variant type = host::ListType(list.contentType);
-      if (type.IsObject()) text = Text(com::Get(type, "DefaultParamsXML"));
-    }
-    if (Trim(text).empty()) text = "<params/>";
+    // The document is there whatever follows: one that cannot be loaded stays empty.
     root_ = host::NewXmlDocument();
+    std::string text = xmlText;
+    if (Trim(text).empty()) text = Text(com::Get(host::RegisteredListType(list.contentType), "DefaultParamsXML"));
     if (!com::Call(root_, "loadXML", text).ToBool())
       host::Fail("SmartListParams.Init", "SmartList parameters could not be loaded. Xml error=" +
                                              com::Get(com::Get(root_, "parseError"), "reason").ToString());
@@ -355,8 +352,8 @@ void SmartList::WriteHistory(std::int32_t action, const std::string& describe) {
 }
 
 void SmartList::Update() {
-  // Changed criteria alone make the list worth saving.
-  if (!IsDirty()) return;
+  // Only the list's own flag makes a save; changed criteria wait until the list itself is marked.
+  if (!ownDirty) return;
   CheckMayChange("Update");
   const bool wasNew = isNew;
   const std::int32_t oldId = id;

@@ -51,7 +51,17 @@ TEST_F(StorageTest, SetsAreNumberedFrom10000AndComeBackWithTheirCriteria) {
     EXPECT_TRUE(s->isDirty);  // a new set is dirty from its start
     s->filters->Add("donor-state", "VT", com::Variant(), com::Missing(), com::Missing());
   }
-  list->Update();  // criteria changed, the list's own values did not: it is saved all the same
+  // Criteria changed, the list's own values did not: the list reads dirty, but a save stores
+  // nothing (no row, no refresh) until the list itself is marked.
+  const std::size_t refreshes = document->CallsTo("ForceUpdate").size();
+  EXPECT_TRUE(list->IsDirty());
+  list->Update();
+  EXPECT_EQ(FilterRows(list->id).size(), 3u);
+  EXPECT_EQ(document->CallsTo("ForceUpdate").size(), refreshes);
+  EXPECT_TRUE(list->IsDirty());
+  list->ownDirty = true;
+  list->Update();
+  EXPECT_FALSE(list->IsDirty());
   const auto after = FilterRows(list->id);
   ASSERT_EQ(after.size(), 5u);
   EXPECT_EQ(after[3][0], "10002");
@@ -67,6 +77,7 @@ TEST_F(StorageTest, RemovedSetsAndCriteriaLeaveTheTableAtTheNextSave) {
   EXPECT_FALSE(sets.items[0]->isDirty);
   sets.items[0]->isDirty = true;
   sets.Remove(sets.items[1]->id);
+  list->ownDirty = true;
   list->Update();
   const auto rows = FilterRows(list->id);
   ASSERT_EQ(rows.size(), 1u);
@@ -507,6 +518,9 @@ TEST_F(StorageTest, ParametersOfADonorListCarryFourDistancesAndReadTheirDefaults
   EXPECT_EQ(params.GetValue("customdistance/distance3", com::Variant("name"), com::Missing(), com::Missing()).ToString(),
             "Distance From Location 3");
   EXPECT_EQ(params.GetValue("customperiods", com::Variant("active"), com::Variant("false"), com::Missing()).ToString(), "false");
+  // The default block's zip is there but empty: it reads as the default.
+  EXPECT_EQ(params.GetValue("customdistance/distance1", com::Variant("zip"), com::Variant("none"), com::Missing()).ToString(),
+            "none");
   com::Variant v("km");
   params.PutValue("customdistance/distance1", "distance", v, com::Missing());
   EXPECT_EQ(params.GetValue("customdistance/distance1", com::Variant("distance"), com::Missing(), com::Missing()).ToString(), "km");
@@ -865,6 +879,34 @@ TEST_F(StorageTest, TheListViewsEventDataCarriesTheRowAndOnlyTheMenuEventTheList
     EXPECT_EQ(com::Get(d, "EntityData").IsObject(), e.hasEntity) << i;
     EXPECT_EQ(com::Get(d, "ActionMenu").IsObject(), e.hasMenu) << i;
     EXPECT_EQ(com::Get(d, "BrowseList").IsObject(), i > 0) << i;
+  }
+}
+
+// A parameter text that does not load, and an empty one whose type is not registered, are each
+// reported once; the parameters then hold no document and answer defaults.
+TEST_F(StorageTest, ParametersThatCannotBeLoadedAreReportedAndAnswerDefaults) {
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  list->SetContentType("donors");
+  const std::string loadFailure = "Error initializing params >> SmartList parameters could not be loaded. Xml error=";
+  struct Case {
+    const char* type;
+    const char* text;
+    std::string report;  // how the report starts
+  } cases[] = {
+      {"donors", "<params><customdistance", loadFailure},
+      {"pledges", "", "Error initializing params >> "},
+  };
+  for (const auto& c : cases) {
+    list->contentType = c.type;
+    const std::size_t before = reports.size();
+    auto params = com::MakeObject<SmartListParams>();
+    params->Init(*list, c.text);
+    ASSERT_EQ(reports.size(), before + 1) << c.type;
+    EXPECT_EQ(LastReport().rfind(c.report, 0), 0u) << LastReport();
+    EXPECT_GT(LastReport().size(), c.report.size()) << "the reason follows";
+    EXPECT_EQ(params->GetValue("customdistance", com::Variant("active"), com::Variant("none"), com::Missing()).ToString(),
+              "none");
+    EXPECT_EQ(params->Xml(), "");
   }
 }
 

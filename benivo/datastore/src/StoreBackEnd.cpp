@@ -230,7 +230,8 @@ Variant StoreBackEnd<StoreT>::Preferences(const std::string& category, const std
 template <class StoreT>
 void StoreBackEnd<StoreT>::SetPreferences(const std::string& category, const std::string& name, const Variant& value) {
   Guard();
-  preferences_.Put(*store_, category, name, value);
+  // The change stays in the loaded document; closing the document writes it.
+  preferences_.Put(*store_, category, name, value, false);
 }
 
 template <class StoreT>

@@ -335,12 +335,19 @@ TEST_F(DocumentTest, PreferencesAreStoredAsTheyChange) {
   doc->SetPreferences("mailing", "blank", Variant(), Variant::Missing());  // nothing removes
   EXPECT_EQ(doc->Preferences("mailing", "blank", Variant("gone")).ToString(), "gone");
 
-  // Written through: a second program reads the values without this one closing the document.
+  // The changes wait in the loaded document: a second program reads none of them until this
+  // one closes the document, which writes them.
   auto other = com::MakeObject<DocumentProvider>();
   other->SetDocumentType(0, true);
   other->OpenDataStore();
+  EXPECT_TRUE(other->Preferences("mailing", "server", none).IsEmpty());
+  other->CloseDataStore();
+  doc->CloseDataStore();
+  other->OpenDataStore();
   EXPECT_EQ(other->Preferences("mailing", "server", none).ToString(), "smtp2");
   EXPECT_EQ(other->Preferences("it's", "A <B> & C", none).ToString(), "42");
+  other->CloseDataStore();
+  doc->OpenDataStore();
 
   doc->Execute("UPDATE INTERNAL_users_data SET [value]='<prefs><broken' WHERE [key]='preferences'");
   doc->LoadPreferences();
@@ -362,6 +369,8 @@ TEST_F(DocumentTest, TheStoredDocumentKeepsEntriesInPlace) {
   doc->SetPreferences("grid", "height", Variant("20"), Variant::Missing());
   doc->SetPreferences("GRID", "WIDTH", Variant("wide"), Variant::Missing());
   doc->SetPreferences("grid", "absent", Variant(), Variant::Missing());
+  doc->CloseDataStore();
+  doc->OpenDataStore();
   EXPECT_EQ(stored(),
             "<prefs><pref cat=\"grid\" name=\"width\">wide</pref>"
             "<pref cat=\"grid\" name=\"height\"><![CDATA[20]]></pref></prefs>");
@@ -369,6 +378,8 @@ TEST_F(DocumentTest, TheStoredDocumentKeepsEntriesInPlace) {
   doc->Execute("UPDATE INTERNAL_users_data SET [value]='<prefs><broken' WHERE [key]='preferences'");
   doc->LoadPreferences();
   doc->SetPreferences("mailing", "port", Variant("25"), Variant::Missing());
+  doc->CloseDataStore();
+  doc->OpenDataStore();
   EXPECT_EQ(stored(), "<prefs><pref cat=\"mailing\" name=\"port\"><![CDATA[25]]></pref></prefs>");
 }
 

@@ -160,23 +160,30 @@ TEST_F(SqlDocumentTest, DataSetsAreClientSideAndSettingsRoundTrip) {
   EXPECT_FALSE(doc->id().empty());
 }
 
-TEST_F(SqlDocumentTest, PreferencesAndBlobsAreWrittenThrough) {
+// Blobs are stored at once; preference changes wait in the loaded document until the document
+// closes, and a second program reads them from then on.
+TEST_F(SqlDocumentTest, BlobsAreWrittenThroughAndPreferencesWhenTheDocumentCloses) {
   doc->SetPreferences("Mailing", "Server", Variant("smtp.example.org"), com::Missing());
   doc->SetPreferencesBlob("Benivo-Settings", "Columns", Variant("<cols/>"));
   doc->SetPreferencesBlob("benivo-settings", "Empty", Variant(""));
-  // A second program reads what the first wrote without the first closing anything.
   auto other = com::MakeObject<DocumentProvider>();
   other->SetDocumentType(1, true);
   other->OpenDataStore();
-  EXPECT_EQ(other->Preferences("mailing", "SERVER", Variant()).ToString(), "smtp.example.org");
+  EXPECT_EQ(other->Preferences("mailing", "SERVER", Variant("none")).ToString(), "none");
   EXPECT_EQ(other->PreferencesBlob("BENIVO-SETTINGS", "columns").ToString(), "<cols/>");
   EXPECT_EQ(other->PreferencesBlob("benivo-settings", "empty").ToString(), "");
   EXPECT_EQ(other->PreferencesBlobForUser("benivo-settings", "columns", 99).vt(), com::VT_EMPTY);
   doc->SetPreferencesBlob("benivo-settings", "columns", Variant());
   EXPECT_EQ(other->PreferencesBlob("benivo-settings", "columns").vt(), com::VT_EMPTY);
+  doc->CloseDataStore();
+  other->LoadPreferences();
+  EXPECT_EQ(other->Preferences("mailing", "SERVER", Variant()).ToString(), "smtp.example.org");
+  doc->OpenDataStore();
   doc->SetPreferences("mailing", "server", Variant(), com::Missing());
+  doc->CloseDataStore();
   other->LoadPreferences();
   EXPECT_EQ(other->Preferences("mailing", "server", Variant("none")).ToString(), "none");
+  doc->OpenDataStore();
 }
 
 TEST_F(SqlDocumentTest, FileBytesRoundTripThroughAField) {

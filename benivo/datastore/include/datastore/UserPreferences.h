@@ -34,10 +34,10 @@ class UserPreferences {
   // The entry's text; `defaultValue` when there is none and it was passed, else Empty.
   com::Variant Get(UserDataRows& store, const std::string& category, const std::string& name,
                    const com::Variant& defaultValue);
-  // Creates, changes or (for Empty) removes the entry, then stores the document.
-  // `writeThrough` false leaves the change in memory for a later Write (several at once).
+  // Creates, changes or (for Empty) removes the entry; `writeThrough` also stores the document,
+  // else the change waits in memory for a later Write.
   void Put(UserDataRows& store, const std::string& category, const std::string& name, const com::Variant& value,
-           bool writeThrough = true);
+           bool writeThrough);
   // Stores "<prefs/>" (or, re-initialising, the empty text) and drops the loaded document.
   void Reset(UserDataRows& store, bool reInitialize);
   // Reloads the document from the database.
