@@ -226,10 +226,10 @@ DialogDefinition Fixed(DialogDefinition d, std::span<const char* const> readOnly
   return d;
 }
 
-// The expense, task and reservation dialogs (but the delete) answer their three texts, then Create
-// and Load, then their own members.
-DialogDefinition MethodsAfterTheTexts(DialogDefinition d) {
-  d.methodsAfter = 3;
+// The expense, task, participant and reservation dialogs (but the reservation's delete) answer
+// their texts (three unless told), then Create and Load, then their own members.
+DialogDefinition MethodsAfterTheTexts(DialogDefinition d, std::size_t texts = 3) {
+  d.methodsAfter = texts;
   return d;
 }
 
@@ -259,21 +259,22 @@ const DialogDefinition kDefinitions[] = {
     {"EditEventInvitationGroupDialog", "editeventinvitationgroup", 225, 550, kGroupIn, kLookupOut, kGroupProps, ChildPolicy::Close,
      kLookupTyped, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kGroupList},
     MethodsAfterTheTexts({"EditEventExpenseDialog", "editeventexpense", 468, 550, kExpenseIn, kExpenseOut, kExpenseProps}),
-    {"EditEventParticipantDialog", "editeventparticipant", 468, 550, kEditParticipantIn, kEditParticipantOut, kEditParticipantProps},
-    {"EditEventParticipantsDialog", "editeventparticipants", 468, 550, kParticipantsIn, kParticipantsOut, kParticipantsProps,
-     ChildPolicy::Close, kEventIdTyped},
-    {"DeleteEventParticipantsDialog", "deleteeventparticipants", 225, 550, kParticipantsIn, kParticipantsOut, kParticipantsProps,
-     ChildPolicy::Close, kEventIdTyped},
+    MethodsAfterTheTexts({"EditEventParticipantDialog", "editeventparticipant", 468, 550, kEditParticipantIn, kEditParticipantOut,
+     kEditParticipantProps}, 4),
+    MethodsAfterTheTexts({"EditEventParticipantsDialog", "editeventparticipants", 468, 550, kParticipantsIn, kParticipantsOut,
+     kParticipantsProps, ChildPolicy::Close, kEventIdTyped}),
+    MethodsAfterTheTexts({"DeleteEventParticipantsDialog", "deleteeventparticipants", 225, 550, kParticipantsIn, kParticipantsOut,
+     kParticipantsProps, ChildPolicy::Close, kEventIdTyped}),
     {"EditEventActivityDialog", "editeventactivity", 468, 550, kActivityIn, kActivityOut, kActivityProps},
     MethodsAfterTheTexts({"EditEventTaskDialog", "editeventtask", 468, 550, kTaskIn, kTaskOut, kTaskProps}),
     MethodsLast({"DeleteEventReservationDialog", "deleteeventreservation", 468, 550, kDeleteReservationIn, kNoOutputs,
      kDeleteReservationProps, ChildPolicy::Close, kDeleteReservationTyped}),
     {"EditReservationItemsDialog", "editreservationfielditems", 468, 550, kFieldItemsIn, kFieldItemsOut, kFieldItemsProps},
     {"CustomizeEventDetailsDialog", "customizeeventdetails", 375, 440, kCustomizeIn, kNoOutputs, kCustomizeProps},
-    Fixed({"AddEventParticipantsDialog", "addeventparticipants", 468, 550, kAddParticipantsIn, kAddParticipantsOut, kAddParticipantsProps,
-     ChildPolicy::Close, kAddParticipantsTyped}, kAddParticipantsFixed),
-    {"AddEventParticipantDialog", "addeventparticipant", 468, 550, kAddParticipantIn, kParticipantsOut, kAddParticipantProps,
-     ChildPolicy::Close, kEventIdTyped},
+    MethodsAfterTheTexts(Fixed({"AddEventParticipantsDialog", "addeventparticipants", 468, 550, kAddParticipantsIn,
+     kAddParticipantsOut, kAddParticipantsProps, ChildPolicy::Close, kAddParticipantsTyped}, kAddParticipantsFixed)),
+    MethodsAfterTheTexts({"AddEventParticipantDialog", "addeventparticipant", 468, 550, kAddParticipantIn, kParticipantsOut,
+     kAddParticipantProps, ChildPolicy::Close, kEventIdTyped}),
     Fixed({"AddEventActivityFieldDialog", "addeventactivityfield", 468, 550, kAddFieldIn, kAddFieldOut, kAddFieldProps, ChildPolicy::Close,
      kAddFieldTyped}, kAddFieldFixed),
     {"EditEventActivityFieldDialog", "editeventactivityfield", 468, 550, kEditFieldIn, kNoOutputs, kEditFieldProps},
@@ -281,7 +282,8 @@ const DialogDefinition kDefinitions[] = {
      kReservationActivityOut, kReservationActivityProps, ChildPolicy::Close, kReservationActivityTyped}),
     Fixed({"SendEventMailingDialog", "sendeventmailing", 550, 500, kMailingIn, kMailingOut, kMailingProps, ChildPolicy::Close, kMailingTyped,
      nullptr, nullptr, MailingCreated}, kMailingFixed),
-    {"ParticipantMessageDialog", "participantmessage", 200, 500, kMessageIn, kNoOutputs, kMessageProps, ChildPolicy::Close, kMessageTyped},
+    MethodsAfterTheTexts({"ParticipantMessageDialog", "participantmessage", 200, 500, kMessageIn, kNoOutputs, kMessageProps,
+     ChildPolicy::Close, kMessageTyped}, 2),
     MethodsAfterTheTexts(Fixed({"ChooseDonationTypeDialog", "choosedonationtype", 468, 550, kChooseTypeIn, kNoOutputs,
      kChooseTypeProps, ChildPolicy::Close, kChooseTypeTyped, nullptr, nullptr, nullptr, ChooseTypeReturned}, kChooseTypeFixed)),
     MethodsAfterTheTexts(Fixed({"SelectEventReservationDialog", "selecteventreservation", 468, 550, kSelectReservationIn,

@@ -247,6 +247,27 @@ TEST_F(Controllers, TheReservationDialogsNumberCreateAndLoadAfterTheTextsButTheD
   }
 }
 
+// The participant dialogs answer their texts, then Create and Load, then their own members.
+TEST_F(Controllers, TheParticipantDialogsNumberCreateAndLoadAfterTheTexts) {
+  const std::vector<const char*> list = {"Title", "Heading", "Description", "Create", "Load", "EventId", "EventParticipants"};
+  const struct {
+    const char* key;
+    std::vector<const char*> order;
+  } cases[] = {
+      {"addeventparticipants",
+       {"Title", "Heading", "Description", "Create", "Load", "EventId", "SourceType", "SourceId", "EventParticipants"}},
+      {"addeventparticipant", list},
+      {"editeventparticipant", {"Title", "Heading", "Description", "Action", "Create", "Load", "EventParticipant"}},
+      {"editeventparticipants", list},
+      {"deleteeventparticipants", list},
+      {"participantmessage", {"Title", "Heading", "Create", "Load", "EventId", "Message"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    testing_support::ExpectNumberedInOrder(NewEventsDialog(c.key).RawDispatch(), c.order);
+  }
+}
+
 TEST_F(Controllers, ALookupDialogTakesOnlyItsOwnKindOfList) {
   struct Case {
     const char* key;
