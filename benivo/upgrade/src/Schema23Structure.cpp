@@ -30,12 +30,16 @@ void DeleteOrphanedActions() {
 void Schema23Run::ResetVolunteersFlag() {
   com::Variant flag = com::Get(Document(), "Setting", std::string("volunteer-addin-init"));
   if (!flag.IsString() || flag.RawString() != "1") return;
+  // Any failure of the probe means the table cannot be read; clearing the flag is passed over
+  // when it fails too.
   try {
     // Through Execute: a failing read of the document's GetDataSet is also shown to the user.
     Execute("SELECT TOP 1 * FROM volunteer_volunteer_info");
-  } catch (const com::ComError& e) {
-    if (!IsNotFound(e)) throw;
-    com::Put(Document(), "Setting", std::string("volunteer-addin-init"), std::string());
+  } catch (const com::ComError&) {
+    try {
+      com::Put(Document(), "Setting", std::string("volunteer-addin-init"), std::string());
+    } catch (const com::ComError&) {
+    }
   }
 }
 

@@ -67,18 +67,22 @@ TEST_F(StepsTest, Step2DeletesEmptyHouseholdsAndActionsNobodyHas) {
 TEST_F(StepsTest, Step3ClearsTheVolunteersFlagOnlyWhenItsTableCannotBeRead) {
   const struct {
     const char* flag;  // nullptr: no setting
-    bool table;
+    const char* table;  // how the add-in's table is made, nullptr: not there
     const char* after;
-  } cases[] = {{nullptr, false, "<none>"}, {"", false, ""}, {"0", false, "0"}, {"yes", false, "yes"},
-               {"1", true, "1"},           {"1", false, ""}};
+  } cases[] = {{nullptr, nullptr, "<none>"}, {"", nullptr, ""}, {"0", nullptr, "0"}, {"yes", nullptr, "yes"},
+               {"1", "CREATE TABLE volunteer_volunteer_info (FKDonorId LONG)", "1"},
+               {"1", nullptr, ""},
+               // A table that is there but whose read fails otherwise counts as unreadable too.
+               {"1", "CREATE VIEW volunteer_volunteer_info AS SELECT nosuchfunc(1) AS n", ""}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.flag ? c.flag : "none") + (c.table ? " with table" : " without table"));
+    SCOPED_TRACE(std::string(c.flag ? c.flag : "none") + " / " + (c.table ? c.table : "no table"));
     Exec("DELETE FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'");
     if (c.flag) com::Put(doc, "Setting", std::string("volunteer-addin-init"), std::string(c.flag));
-    if (c.table) Exec("CREATE TABLE volunteer_volunteer_info (FKDonorId LONG)");
+    if (c.table) Exec(c.table);
     RunSteps({3});
     EXPECT_EQ(Setting("volunteer-addin-init"), c.after);
-    if (c.table) Exec("DROP TABLE volunteer_volunteer_info");
+    if (c.table) Exec(std::string(c.table).find("VIEW") != std::string::npos ? "DROP VIEW volunteer_volunteer_info"
+                                                                             : "DROP TABLE volunteer_volunteer_info");
   }
 }
 
