@@ -629,6 +629,14 @@ TEST_F(SmartListViewTest, StateStringsCarryTheSelectionTopRowSortAndWidths) {
   EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 1);
   view->SetState(Variant("1;2;3"), Variant::Missing());  // too short: nothing happens
   EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 1);
+  // The sort fields are not applied: the list's sort comes from its settings.
+  const std::int32_t indicator = view->GridModel().FindColumn("donor_name")->sortIndicator;
+  view->SetState(Variant("2;1;donor_name;" + std::to_string(indicator == 2 ? 1 : 2) + ";1;donor_name;1800;"),
+                 Variant::Missing());
+  EXPECT_EQ(view->GridModel().FindColumn("donor_name")->sortIndicator, indicator);
+  EXPECT_EQ(view->GridModel().FindColumn("donor_name")->width, 1800);
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 2);
+  view->SelectRow(Variant(std::int32_t{1}));
   EXPECT_EQ(view->GetInstanceState(), "1;1;1;");
 }
 

@@ -265,9 +265,11 @@ bool AccountingManage::DeleteClass(const com::Variant& oClass) {
   return RemoveClass(*AsClass(oClass));
 }
 
-// The collection savers run in one transaction: a refused or failing record rolls every row
-// of the save back, and the answer is False. After a save that went through, the records are
-// clean and DeletedItems is empty, so saving again writes nothing twice.
+// The collection savers run in one transaction. A refused record makes the answer False and
+// the save goes on with the next one: the rows that were written stay written. An error of the
+// data store rolls the whole save back and leaves the records as they were. The records that
+// were written are clean afterwards, and DeletedItems is emptied when every removal went
+// through, so saving again writes nothing twice.
 bool AccountingManage::UpdateAccounts(const com::Variant& oAccounts) {
   if (!host::CheckRight(kRight, "Edit Accounts", "edit accounts")) return false;
   auto* list = dynamic_cast<Accounts*>(oAccounts.Deref().RawDispatch());
@@ -283,12 +285,11 @@ bool AccountingManage::UpdateAccounts(const com::Variant& oAccounts) {
   }
   for (const com::Variant& item : list->DeletedItems()->Items())
     if (!AsAccount(item)->IsNew()) ok = RemoveAccount(*AsAccount(item)) && ok;
-  if (!ok) return false;  // the transaction rolls back, the records keep their flags
   tx.Commit();
   states.Commit();
-  list->DeletedItems()->Clear();
+  if (ok) list->DeletedItems()->Clear();
   com::Call(host::Document(), "ForceUpdate");
-  return true;
+  return ok;
 }
 
 bool AccountingManage::UpdateClasses(const com::Variant& oClasses) {
@@ -305,12 +306,11 @@ bool AccountingManage::UpdateClasses(const com::Variant& oClasses) {
     else if (c->IsDirty()) ok = SaveClass(*c, false) && ok;
   }
   for (const com::Variant& item : list->DeletedItems()->Items()) ok = RemoveClass(*AsClass(item)) && ok;
-  if (!ok) return false;
   tx.Commit();
   states.Commit();
-  list->DeletedItems()->Clear();
+  if (ok) list->DeletedItems()->Clear();
   com::Call(host::Document(), "ForceUpdate");
-  return true;
+  return ok;
 }
 
 // ---- mapping ----

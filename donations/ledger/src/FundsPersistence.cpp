@@ -189,7 +189,7 @@ bool AccountingManage::UpdateFunds(const com::Variant& oFunds) {
     else if (f->IsDirty()) SaveFund(*f, false);
     if (f->DonationTypeAccountsLoaded()) {
       com::Variant id(f->id());
-      ok = UpdateDonationTypeAccounts(com::Variant(f->GetDonationTypeAccounts()), id) && ok;
+      UpdateDonationTypeAccounts(com::Variant(f->GetDonationTypeAccounts()), id);  // its answer is not used
     }
   }
   for (const com::Variant& item : list->DeletedItems()->Items()) {
@@ -197,13 +197,12 @@ bool AccountingManage::UpdateFunds(const com::Variant& oFunds) {
     if (!RemoveFund(*f)) { ok = false; continue; }
     DeleteFundDonationTypeAccounts(com::Variant(f->id()));
   }
-  if (!ok) return false;
   tx.Commit();
   states.Commit();
   pairStates.Commit();
-  list->DeletedItems()->Clear();
+  if (ok) list->DeletedItems()->Clear();
   com::Call(host::Document(), "ForceUpdate");
-  return true;
+  return ok;
 }
 
 // ---- donation-type accounts ----

@@ -148,7 +148,7 @@ TEST_F(AdministrationTest, WithoutTheRightNothingIsWritten) {
   EXPECT_EQ(Count("donor_list_accounts"), 4);
 }
 
-TEST_F(AdministrationTest, ACollectionSaveIsAllOrNothingAndMayRunTwice) {
+TEST_F(AdministrationTest, ACollectionSaveGoesOnPastARefusedRecordAndMayRunTwice) {
   com::Variant accounts = manage->GetAccounts(com::Missing(), com::Missing());
   auto* list = dynamic_cast<Accounts*>(accounts.RawDispatch());
   ASSERT_TRUE(list);
@@ -158,14 +158,21 @@ TEST_F(AdministrationTest, ACollectionSaveIsAllOrNothingAndMayRunTwice) {
   list->Add(com::Variant(good), k1);
   list->Add(com::Variant(bad), k2);
   com::Put(list->Item(1), "Name", "Undeposited");
+  const int before = hostDocument->updates;
+  // The refused record answers False; the new and the changed one are written all the same.
+  app->shell->errors.clear();
   EXPECT_FALSE(manage->UpdateAccounts(accounts));
-  EXPECT_EQ(Count("donor_list_accounts"), 4);
-  EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString(), "Undeposited Funds");
+  EXPECT_EQ(LastError().rfind("There was not enough information provided to create this account.", 0), 0u);
+  EXPECT_EQ(hostDocument->updates, before + 1);  // the pages refresh after a refusal too
+  EXPECT_EQ(Count("donor_list_accounts"), 5);
+  EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString(), "Undeposited");
+  EXPECT_GT(good->id(), 4);
+  EXPECT_TRUE(bad->IsNew());
   list->Remove(6);  // the refused one
   EXPECT_TRUE(manage->UpdateAccounts(accounts));
   EXPECT_TRUE(manage->UpdateAccounts(accounts));  // clean now: nothing twice
   EXPECT_EQ(Count("donor_list_accounts"), 5);
-  EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString(), "Undeposited");
+  EXPECT_EQ(hostDocument->updates, before + 3);
 
   // A new fund with its pairs: the fund row first, its pairs under the new id.
   com::Variant funds = manage->GetFunds();
