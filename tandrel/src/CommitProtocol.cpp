@@ -1,5 +1,7 @@
 #include "CommitProtocol.h"
 
+#include <algorithm>
+
 #include "com/error.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
@@ -35,11 +37,19 @@ void RecordFailure(const ResponseStatus& response, qcBase& object, qcErrors& err
 
 void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>& pending, qcErrors& errors,
            const CommitOptions& options) {
+  // The responses in the reply's order; a commit that raises a refusal leaves at the first one,
+  // and the responses after it are not handled.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < paired.responses.size() && i < pending.size(); ++i)
+    if (paired.responses[i].element) order.push_back(i);  // the package answered nothing for the others
+  if (options.raiseFailures)
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return paired.responses[a].replyPosition < paired.responses[b].replyPosition;
+    });
   const ResponseStatus* raised = nullptr;
-  for (std::size_t i = 0; i < paired.responses.size() && i < pending.size(); ++i) {
+  for (const std::size_t i : order) {
     const ResponseStatus& response = paired.responses[i];
     qcBase& object = *pending[i];
-    if (!response.element) continue;  // the package answered nothing for this request
     if (options.clearsObjectErrors) object.Errors()->Clear();
     if (response.statusCode == 0) {
       if (auto record = ChildElement(*response.element)) object.FromDom(*record);
@@ -47,12 +57,12 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
       continue;
     }
     RecordFailure(response, object, errors, options, raised);
+    if (raised) com::Raise(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
   }
   // A response whose id names no request of the message is a fault of the reply; kept so the
   // caller sees it, while the responses that do pair are applied.
   for (const std::string& id : paired.strayIDs)
     errors.Add(kErrFromPackage, "requestID " + id, "The reply holds a response to no request of the message");
-  if (raised) com::Raise(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
 }
 
 // A message the processor refused whole (one that does not parse, or no session to take it):

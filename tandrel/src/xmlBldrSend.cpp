@@ -210,12 +210,14 @@ PairedResponses xmlBldr::PairResponses(const xml::Document& reply) const {
     byID[requests_[i].requestID].push_back(i);
   }
   std::unordered_map<std::string, std::size_t> used;
+  std::size_t position = 0;
   auto root = reply.documentElement();
   if (!root || root->baseName() != "QBXML") return out;
   for (auto messages = ChildElement(*root); messages; messages = messages->nextSibling()) {
     if (messages->Type() != xml::NodeType::Element) continue;
     for (auto response = messages->firstChild(); response; response = response->nextSibling()) {
       if (response->Type() != xml::NodeType::Element) continue;
+      const std::size_t place = position++;
       const std::string id = response->Attribute("requestID").value_or("");
       auto found = byID.find(id);
       std::size_t& next = used[id];
@@ -225,6 +227,7 @@ PairedResponses xmlBldr::PairResponses(const xml::Document& reply) const {
       }
       ResponseStatus& match = out.responses[found->second[next++]];
       match.element = response;
+      match.replyPosition = place;
       match.statusCode = LeadingNumber(response->Attribute("statusCode").value_or(""));
       match.statusSeverity = response->Attribute("statusSeverity").value_or("");
       match.statusMessage = response->Attribute("statusMessage").value_or("");

@@ -155,7 +155,9 @@ TEST(DataEvents, ReadBackKeysRefusalsAndTheRecordedStatus) {
   ResetLibraryState();
 }
 
-TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
+// The responses are handled in the reply's order: a name in use is recorded and the commit goes
+// on; the first other failure leaves it, and the responses after it are not handled.
+TEST(UIEvents, AFailureOtherThanANameInUseRaisesAtOnce) {
   ResetLibraryState();
   auto processor = com::MakeObject<FakeProcessor>();
   testing::OpenCannedSession(processor);
@@ -181,7 +183,7 @@ TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
     EXPECT_EQ(e.number(), 3120);
     EXPECT_EQ(e.description(), "QuickBooks: refused");
   }
-  EXPECT_EQ(both->ObjectState(), qoObjectStateClean);  // read although its response came last
+  EXPECT_EQ(both->ObjectState(), qoObjectStateNew);  // its accepted response came after the refusal
   EXPECT_EQ(subscriptions.Errors()->Count(), 2);
   EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
   const std::string& sent = processor->sent.back();

@@ -114,10 +114,6 @@ void WriteDelete(const Variant& t) {
     WriteTemplateHistory(com::Get(t, "HistoryEntry"), com::Get(t, "Name").ToString(), id, 3, "Deleted");
 }
 
-bool MayManageLibrary() {
-  return host::CheckRight("mailings/managelibrary", "change the letter library", "Change Letter Library");
-}
-
 std::string Guid(const Variant& listGuid) { return host::Text(Variant(TextArg(listGuid))); }
 
 void StampDonor(std::int32_t donor) {
@@ -220,10 +216,8 @@ bool MailingManage::UpdateMailingTemplate(const Variant& oMailingTemplate) {
   }
 }
 
-// A delete asks for the library right itself (the pages ask first too): any caller by name
-// reaches it, so the right is not left to them.
+// The pages that delete a template ask for the library right first; the member asks for none.
 bool MailingManage::DeleteMailingTemplate(const Variant& oMailingTemplate) {
-  if (!MayManageLibrary()) return false;
   try {
     const Variant& t = oMailingTemplate.Deref();
     host::InTransaction([&] { WriteDelete(t); });

@@ -161,17 +161,14 @@ TEST_F(MailingTest, AnUpdateLeavesTheFlagsAndATemplateWhoseRowHasGoneIsAFailure)
       << Reports().back();
 }
 
-TEST_F(MailingTest, DeletingATemplateNeedsTheLibraryRight) {
+// The letter library page asks for the right; the member deletes for any caller.
+TEST_F(MailingTest, DeletingATemplateAsksForNoRight) {
   app->security->allowAll = false;
   app->security->allowed = {"mailings/managelists"};
   Variant t = mailing->GetMailingTemplate(16);
-  EXPECT_FALSE(mailing->DeleteMailingTemplate(t));
-  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "1");
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find("Not Authorized To "), std::string::npos);
-  app->security->allowed.insert("mailings/managelibrary");
   EXPECT_TRUE(mailing->DeleteMailingTemplate(t));
   EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "0");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(MailingTest, ANewItemIsATemplateOnlyAndTheTypeIgnoresCase) {

@@ -27,6 +27,7 @@ struct ResponseStatus {
   com::ComPtr<xml::Node> element;    // the response aggregate; null when the reply has none
   std::int32_t statusCode = 0;
   std::string statusSeverity, statusMessage;
+  std::size_t replyPosition = 0;     // the response's place among the reply's responses
 };
 
 struct PairedResponses {
