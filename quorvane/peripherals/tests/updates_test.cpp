@@ -4,6 +4,7 @@
 // busy, and the message exchange's consent.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -210,6 +211,44 @@ TEST_F(UpdatesTest, OfflineNoCheckRunsAndABlockingCheckReturns) {
   EXPECT_EQ(onlineMessages_, 0);
   EXPECT_FALSE(updates.IsConnected(com::Variant(true)).value);
   EXPECT_TRUE(server_.Requests().empty());
+}
+
+// Offline at start nothing is checked or told until the first pass that finds the computer
+// connected. IsConnected() answers what was stored; IsConnected(True) tests at once and tells
+// the shell of the change, so the worker's next pass finds nothing new to tell.
+TEST_F(UpdatesTest, TheFirstCheckWaitsForTheFirstConnectedPass) {
+  MakeShellWindow();
+  server_.On("/manifest", {200, "OK", kFound, {}});
+  std::atomic<bool> connected{false};
+  std::atomic<int> tests{0};
+  Updates::Options options;
+  options.connectedState = [&] {
+    ++tests;
+    const bool now = connected;
+    return net::ConnectedState{now, now ? net::kConnectionLan : 0u};
+  };
+  options.period = 2000ms;
+  auto updates = com::MakeObject<Updates>(options);
+  Host().updates = com::ComPtr<com::IDispatch>(updates);
+  ASSERT_TRUE(PumpUntil([&] { return tests >= 1; }));
+  std::this_thread::sleep_for(100ms);  // the offline pass has stored its state
+  win::PumpMessages();
+  EXPECT_EQ(updates->ChecksDone(), 0);
+  EXPECT_TRUE(server_.Requests().empty());
+  connected = true;
+  EXPECT_FALSE(updates->IsConnected(com::Variant::Missing()).value);
+  EXPECT_EQ(tests, 1) << "no argument: no test";
+  EXPECT_TRUE(updates->IsConnected(com::Variant(true)).value);
+  EXPECT_EQ(tests, 2);
+  EXPECT_TRUE(updates->IsConnected(com::Variant::Missing()).value);
+  win::PumpMessages();
+  EXPECT_EQ(onlineMessages_, 1);
+  EXPECT_EQ(checkDoneMessages_, 0);
+  EXPECT_EQ(updates->ChecksDone(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return checkDoneMessages_ == 1; }));
+  EXPECT_EQ(updates->ChecksDone(), 1);
+  EXPECT_TRUE(updates->Check(com::Variant(false)).value);
+  EXPECT_EQ(onlineMessages_, 1);
 }
 
 TEST_F(UpdatesTest, ABlockingCheckWithoutAWorkerEndsOnlyWhenCancelled) {

@@ -416,6 +416,41 @@ TEST_F(Addin, DialogsResolveUnderTheBaseAndAskForRights) {
   EXPECT_EQ(service.ShowDialog("../secret", err, title, height, width).ToInt32(), 1);
 }
 
+// Under a remote base every dialog page comes down into the add-in's one cache file, each
+// request overwriting the last; a dialog without a url is its id's page under the base. A
+// failed download answers 1, and a caller without ErrStr also sees the warning notice.
+TEST_F(Addin, RemoteDialogsShareOneCacheFileInTurn) {
+  testsupport::LoopbackServer server;
+  for (const auto& [path, body] : {std::pair{"/dialog.htm", "declared"}, std::pair{"/extra.htm", "undeclared"}}) {
+    testsupport::ScriptedResponse answer;
+    answer.body = body;
+    server.On(path, answer);
+  }
+  def->base = server.Url("/");
+  qvml::Service& service = module->GetService();
+  com::Variant err, title("Hello"), height = com::Variant::Missing(), width = com::Variant::Missing();
+  const std::string cache = qvml::TempFiles::GetTempFolder() + "example-dialog-cache.htm";
+  for (const auto& [id, body] : {std::pair{"dlg1", "declared"}, std::pair{"extra", "undeclared"}}) {
+    EXPECT_EQ(service.ShowDialog(id, err, title, height, width).ToInt32(), 0) << id;
+    EXPECT_EQ(Shown().back(), "LoadDialog 3 file://" + cache + " Hello 0x0");
+    EXPECT_EQ(ReadAll(cache), body);
+  }
+  com::Variant none = com::Variant::Missing();
+  EXPECT_EQ(service.ShowDialog("gone", none, title, height, width).ToInt32(), 1);
+  ASSERT_EQ(UserReports().size(), 1u);
+  EXPECT_EQ(UserReports()[0].rfind("<b>Module Warning</b><br>An error was received from the following Module. "
+                                   "<br><br>Title: <b>",
+                                   0),
+            0u)
+      << UserReports()[0];
+  EXPECT_NE(UserReports()[0].find("More information: ShowDialog failed for " + server.Url("/gone.htm") + ", "),
+            std::string::npos)
+      << UserReports()[0];
+  EXPECT_EQ(service.ShowDialog("gone", err, title, height, width).ToInt32(), 1);
+  EXPECT_FALSE(err.ToString().empty());
+  EXPECT_EQ(UserReports().size(), 1u);
+}
+
 TEST_F(Addin, ObjectsAreRememberedByKeyUnlessTheDefinitionSaysOtherwise) {
   qvml::Service& service = module->GetService();
   auto made = [&](const char* key) { return com::Call(service.Object(key), "Made").ToDouble(); };
