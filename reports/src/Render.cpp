@@ -439,6 +439,10 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   };
   const std::string header = part("report-header"), groupHeader = part("group-header"), item = part("item-data"),
                     groupFooter = part("group-footer"), footer = part("report-footer"), groupBy = part("group-by");
+  // The view's wish for a progress window is read first: a value that is no Boolean fails the
+  // render even when there are no records.
+  const auto wanted = node->Attribute("progressdialog");
+  const bool wantsProgress = wanted && com::Variant(*wanted).ToBool();
   // The rows are the record set the page handed over; without one there is nothing to show.
   const com::Variant rs = Recordset;
   stopped_ = false;
@@ -454,17 +458,6 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     return 1;
   }
   ado::RowReader rows(rs, false);
-  // A view that asks for it shows its progress while more than one record is rendered (a set
-  // that cannot count its records answers -1 and shows none).
-  std::unique_ptr<ProgressWindow> progress;
-  if (const auto wanted = node->Attribute("progressdialog"); wanted && com::Variant(*wanted).ToBool()) {
-    std::int32_t total = -1;
-    try {
-      total = com::Get(rs, "RecordCount").ToInt32();
-    } catch (const com::ComError&) {
-    }
-    if (total > 1) progress = std::make_unique<ProgressWindow>(total, "Generate Report", "Generating report", "Report generated.");
-  }
   std::string out;
   out.reserve(64 * 1024);
   auto ignoring = [&](const std::string& text) {
@@ -475,6 +468,17 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     }
   };
   ignoring(header);
+  // After the header, a view that asks for it shows its progress while more than one record is
+  // rendered (a set that cannot count its records answers -1 and shows none).
+  std::unique_ptr<ProgressWindow> progress;
+  if (wantsProgress) {
+    std::int32_t total = -1;
+    try {
+      total = com::Get(rs, "RecordCount").ToInt32();
+    } catch (const com::ComError&) {
+    }
+    if (total > 1) progress = std::make_unique<ProgressWindow>(total, "Generate Report", "Generating report", "Report generated.");
+  }
   // The fields the footers total, summed record by record (a value that is no number adds
   // nothing).
   std::vector<std::string> totalled;

@@ -1311,15 +1311,17 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
 }
 
 // A section render names the page after the report, reads its scripts again (a repeated id is
-// refused), fails on a view that lacks one of its six templates, and leaves the buffer alone
-// when there is nothing to show.
+// refused), fails on a view that lacks one of its six templates or whose progress wish is no
+// Boolean, and leaves the buffer alone when there is nothing to show.
 TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   Donors();
   const std::string views = R"(<views><view type="html" caption="Full"><report-header>H</report-header>
       <group-header/><item-data><![CDATA[<%=Field("donorname")%>]]></item-data><group-footer/>
       <report-footer>F</report-footer><group-by/></view>
     <view type="html" caption="Headless"><group-header/><item-data>x</item-data><group-footer/>
-      <report-footer/><group-by/></view></views>)";
+      <report-footer/><group-by/></view>
+    <view type="html" caption="Unsure" progressdialog="sometimes"><report-header/><group-header/>
+      <item-data>x</item-data><group-footer/><report-footer/><group-by/></view></views>)";
   const std::string script = R"(<script id="one"><![CDATA[function a() { ReturnVal = "1"; }]]></script>)";
   struct Case {
     const char* name;
@@ -1363,6 +1365,10 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   com::Variant buffer("kept"), err;
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
+  EXPECT_EQ(buffer.ToString(), "kept");
+  // The view's progress wish is read before the records: one that is no Boolean fails the
+  // render although there is nothing to display.
+  EXPECT_THROW(e->RenderReportRTF(buffer, err, 3, 1), com::ComError);
   EXPECT_EQ(buffer.ToString(), "kept");
   // A title bar that cannot take the title fails either render, as a shell without a page to
   // title does; the buffer keeps what it held.

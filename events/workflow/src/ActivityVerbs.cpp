@@ -1,5 +1,7 @@
 // The verbs on an event's activities and on an activity's reservation fields (see
-// workflow/WorkflowEvents.h).
+// workflow/WorkflowEvents.h). As with an event's expenses and tasks, the activity verbs take the
+// event's lock without looking at its answer: the document reports a lock another user holds,
+// and the verb goes on.
 #include "VerbFrame.h"
 #include "com/strings.h"
 #include "workflow/WorkflowEvents.h"
@@ -39,7 +41,6 @@ void WorkflowEvents::AddEventActivity(const Variant& EventId, const Variant& Tab
 
 void WorkflowEvents::EditEventActivity(const Variant& EventId, const Variant& ActivityId) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   Variant activity;
   bool shown = false;
   if (!Check("IsValidEventActivityAction", ActivityId, kEdit, &activity, &shown)) {
@@ -53,7 +54,6 @@ void WorkflowEvents::EditEventActivity(const Variant& EventId, const Variant& Ac
 
 void WorkflowEvents::DeleteEventActivity(const Variant& EventId, const Variant& ActivityId) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   bool shown = false;
   if (!Check("IsValidEventActivityAction", ActivityId, kDelete, nullptr, &shown)) {
     if (shown) ForceUpdate();
@@ -66,7 +66,6 @@ void WorkflowEvents::DeleteEventActivity(const Variant& EventId, const Variant& 
 
 void WorkflowEvents::CopyEventActivity(const Variant& EventId, const Variant& ActivityId) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   Variant source;
   bool shown = false;
   if (!Check("IsValidEventActivityAction", ActivityId, kCopy, &source, &shown)) {

@@ -226,8 +226,8 @@ DialogDefinition Fixed(DialogDefinition d, std::span<const char* const> readOnly
   return d;
 }
 
-// The expense, task, participant and reservation dialogs (but the reservation's delete) answer
-// their texts (three unless told), then Create and Load, then their own members.
+// The expense, task, activity, participant and reservation dialogs (but the reservation's
+// delete) answer their texts (three unless told), then Create and Load, then their own members.
 DialogDefinition MethodsAfterTheTexts(DialogDefinition d, std::size_t texts = 3) {
   d.methodsAfter = texts;
   return d;
@@ -265,7 +265,7 @@ const DialogDefinition kDefinitions[] = {
      kParticipantsProps, ChildPolicy::Close, kEventIdTyped}),
     MethodsAfterTheTexts({"DeleteEventParticipantsDialog", "deleteeventparticipants", 225, 550, kParticipantsIn, kParticipantsOut,
      kParticipantsProps, ChildPolicy::Close, kEventIdTyped}),
-    {"EditEventActivityDialog", "editeventactivity", 468, 550, kActivityIn, kActivityOut, kActivityProps},
+    MethodsAfterTheTexts({"EditEventActivityDialog", "editeventactivity", 468, 550, kActivityIn, kActivityOut, kActivityProps}),
     MethodsAfterTheTexts({"EditEventTaskDialog", "editeventtask", 468, 550, kTaskIn, kTaskOut, kTaskProps}),
     MethodsLast({"DeleteEventReservationDialog", "deleteeventreservation", 468, 550, kDeleteReservationIn, kNoOutputs,
      kDeleteReservationProps, ChildPolicy::Close, kDeleteReservationTyped}),

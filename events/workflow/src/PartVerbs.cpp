@@ -1,6 +1,8 @@
 // The verbs on an event's expenses and tasks (see workflow/WorkflowEvents.h). A save or a
 // deletion refreshes the pages whatever the manager answered: a refusal is the manager's to
-// tell, and the reload shows what is stored.
+// tell, and the reload shows what is stored. The event's lock is taken but its answer is not
+// looked at: a lock another user holds is the document's to report, and the manager takes the
+// lock again before it writes, so the verb goes on.
 #include "VerbFrame.h"
 #include "workflow/WorkflowEvents.h"
 
@@ -31,7 +33,6 @@ void Save(const char* update, const Variant& record) { com::Call(Manage(), updat
 void EditStored(const Variant& eventId, const Variant& id, const char* check, const char* key, const char* property,
                 const char* update) {
   EventLock lock(eventId);
-  if (!lock.Held()) return;
   Variant record;
   bool shown = false;
   if (!Check(check, id, kEdit, &record, &shown)) {
@@ -46,7 +47,6 @@ void EditStored(const Variant& eventId, const Variant& id, const char* check, co
 void DeleteStored(const Variant& eventId, const Variant& id, const char* check, const char* question, const char* title,
                   const char* remove) {
   EventLock lock(eventId);
-  if (!lock.Held()) return;
   bool shown = false;
   if (!Check(check, id, kDelete, nullptr, &shown)) {
     if (shown) ForceUpdate();
@@ -106,7 +106,6 @@ void WorkflowEvents::DeleteEventTask(const Variant& EventId, const Variant& Task
 
 void WorkflowEvents::CompleteEventTask(const Variant& EventId, const Variant& TaskId) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   Variant task;
   bool shown = false;
   if (!Check("IsValidEventTaskAction", TaskId, kCompleteTask, &task, &shown)) {

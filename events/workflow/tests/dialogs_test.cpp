@@ -212,11 +212,11 @@ TEST_F(Controllers, TheFactoryTakesAnyCaseAndBlanksAroundAndRefusesAnythingElse)
 
 // A lookup dialog takes the list of its own kind and refuses any other (another kind's list, or
 // another object) with a type error, keeping the one it had.
-TEST_F(Controllers, TheExpenseAndTaskDialogsPlaceCreateAndLoadBeforeTheirRecord) {
+TEST_F(Controllers, TheExpenseTaskAndActivityDialogsPlaceCreateAndLoadBeforeTheirRecord) {
   const struct {
     const char* key;
     const char* record;
-  } cases[] = {{"editeventexpense", "EventExpense"}, {"editeventtask", "EventTask"}};
+  } cases[] = {{"editeventexpense", "EventExpense"}, {"editeventtask", "EventTask"}, {"editeventactivity", "EventActivity"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     const Variant controller = NewEventsDialog(c.key);

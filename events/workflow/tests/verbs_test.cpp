@@ -1,4 +1,5 @@
-// The verbs against a scripted host: the event's lock held by another user (the verb stops), a
+// The verbs against a scripted host: the event's lock held by another user (an event, participant
+// or reservation verb stops; an expense, task or activity verb goes on to its check), a
 // record gone (the manager's reason shown, the pages refreshed), a refusal of the manager (no
 // refresh asked), values in addresses and in the reservation list's filter with "&" and "~", and
 // an activity's reservation fields renamed or retyped while reservations include it; a payment
@@ -81,18 +82,29 @@ class Verbs : public ::testing::Test {
   std::function<void()> page;
 };
 
-// One call of a verb that may change an event, on event 5 and record 9.
+// One call of a verb that may change an event, on event 5 and record 9; `check` is the check and
+// action code of a verb that goes on under a lock another user holds (nullptr: the verb stops).
 struct LockedVerb {
   const char* verb;
   std::vector<Variant> args;
+  const char* check = nullptr;
 };
 const std::vector<LockedVerb> kLockedVerbs = {
-    {"EditEvent", {Variant(5), Variant::Missing()}},        {"CopyEvent", {Variant(5)}},
-    {"DeleteEvent", {Variant(5)}},                          {"EditEventExpense", {Variant(5), Variant(9)}},
-    {"DeleteEventTask", {Variant(5), Variant(9)}},          {"CompleteEventTask", {Variant(5), Variant(9)}},
-    {"EditEventParticipant", {Variant(5), Variant(9), Variant()}}, {"AddEventParticipants", {Variant(5), Variant()}},
-    {"EditEventReservation", {Variant(5), Variant(9)}},     {"DeleteEventReservation", {Variant(5), Variant(9)}},
-    {"EditEventActivity", {Variant(5), Variant(9)}},        {"CopyEventActivity", {Variant(5), Variant(9)}},
+    {"EditEvent", {Variant(5), Variant::Missing()}},
+    {"CopyEvent", {Variant(5)}},
+    {"DeleteEvent", {Variant(5)}},
+    {"EditEventExpense", {Variant(5), Variant(9)}, "IsValidEventExpenseAction 9 2"},
+    {"DeleteEventExpense", {Variant(5), Variant(9)}, "IsValidEventExpenseAction 9 4"},
+    {"EditEventTask", {Variant(5), Variant(9)}, "IsValidEventTaskAction 9 2"},
+    {"DeleteEventTask", {Variant(5), Variant(9)}, "IsValidEventTaskAction 9 4"},
+    {"CompleteEventTask", {Variant(5), Variant(9)}, "IsValidEventTaskAction 9 7"},
+    {"EditEventParticipant", {Variant(5), Variant(9), Variant()}},
+    {"AddEventParticipants", {Variant(5), Variant()}},
+    {"EditEventReservation", {Variant(5), Variant(9)}},
+    {"DeleteEventReservation", {Variant(5), Variant(9)}},
+    {"EditEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 2"},
+    {"DeleteEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 4"},
+    {"CopyEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 10"},
 };
 
 void Call(const Variant& verbs, const LockedVerb& v) {
@@ -100,17 +112,30 @@ void Call(const Variant& verbs, const LockedVerb& v) {
   com::InvokeByName(com::DispatchOf(verbs), v.verb, com::DISPATCH_METHOD, args);
 }
 
-TEST_F(Verbs, ALockAnotherUserHoldsStopsTheVerbBeforeItsCheck) {
+TEST_F(Verbs, ALockAnotherUserHoldsStopsSomeVerbsBeforeTheirCheckAndNotOthers) {
   heldByAnother = true;
+  // Not valid without a reason: a verb that goes on stops at its check, silently.
+  valid = false;
   for (const LockedVerb& v : kLockedVerbs) {
     SCOPED_TRACE(v.verb);
-    locks.clear();
+    locks.clear(), checks.clear();
     Call(Verbs_(), v);
     EXPECT_EQ(locks, (std::vector<std::string>{"event 5"}));
+    EXPECT_EQ(checks, v.check ? std::vector<std::string>{v.check} : std::vector<std::string>{});
   }
-  EXPECT_TRUE(checks.empty());
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(Log("App.shell.navigate").empty());
+  // A valid request goes all the way: the task is completed, saved and the pages refreshed.
+  valid = true;
+  app->Log().clear();
+  com::Call(Verbs_(), "CompleteEventTask", 5, 9);
+  EXPECT_TRUE(record->Stored("Completed").ToBool());
+  EXPECT_EQ(manage->CallsOf("UpdateEventTask").size(), 1u);
+  EXPECT_EQ(Refreshes(), 1);
+  // An activity edited under another user's lock still reaches its page.
+  com::Call(Verbs_(), "EditEventActivity", 5, 9);
+  EXPECT_EQ(Log("App.shell.navigate"),
+            (std::vector<std::string>{"App.shell.navigate(quorvane://events/eventactivity-fulledit?action=edit&persist=eventactivity)"}));
 }
 
 TEST_F(Verbs, ARecordGoneIsToldOnceAndThePagesRefreshed) {
