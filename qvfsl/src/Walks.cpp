@@ -70,7 +70,8 @@ void CascadeDelete(com::IDispatch* folder, com::IDispatch* listingObject, const 
 
 namespace {
 
-// Copies one tree; the first failure of an entry is kept in `failure` and the walk goes on.
+// Copies one tree; the first failure of an entry is kept in `failure` and the walk goes on, so
+// that a copy which left a file behind is never reported as complete.
 void CopyTree(const com::Variant& source, const com::Variant& destination, bool overwrite,
               std::optional<com::ComError>& failure, std::vector<std::uint8_t>& buffer) {
   if (!com::Get(destination, "Exists").ToBool()) com::Call(destination, "CreateFolder");

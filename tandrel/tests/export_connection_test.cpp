@@ -236,6 +236,34 @@ TEST_P(ExportAgainstThePackage, TheFetchPassAsksForLinkedOrdersWithTheirLinks) {
   }
 }
 
+// The items of the lines are asked for by ListID in one query; an item that a line names by full
+// name alone is asked for in a query of its own, the package taking one or the other.
+TEST_P(ExportAgainstThePackage, TheFetchPassAsksForItemsByListIdThenByFullName) {
+  const auto invoice = [](const std::string& lines) {
+    return std::pair<std::string, std::string>{
+        "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>" + lines +
+            "</InvoiceRet></InvoiceQueryRs>",
+        "Invoice"};
+  };
+  const std::string byId = "<InvoiceLineRet><TxnLineID>L-1</TxnLineID><ItemRef><ListID>I-1</ListID><FullName>Labor"
+                           "</FullName></ItemRef></InvoiceLineRet><InvoiceLineRet><TxnLineID>L-2</TxnLineID><ItemRef>"
+                           "<ListID>I-2</ListID><FullName>Setup</FullName></ItemRef></InvoiceLineRet>";
+  const std::string byName = "<InvoiceLineRet><TxnLineID>L-3</TxnLineID><ItemRef><FullName>Tent</FullName></ItemRef>"
+                             "</InvoiceLineRet>";
+  const std::string ids = "<ItemQueryRq><ListID>I-1</ListID><ListID>I-2</ListID><OwnerID>0</OwnerID></ItemQueryRq>";
+  const std::string names = "<ItemQueryRq><FullName>Tent</FullName><OwnerID>0</OwnerID></ItemQueryRq>";
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::vector<std::string> sent;
+  };
+  for (const Case& c : {Case{"by ListID", byId, {ids}}, Case{"by name alone", byName, {names}},
+                        Case{"both", byId + byName, {ids, names}}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FetchRequests({invoice(c.lines)}, target->Path(), 30000), c.sent);
+  }
+}
+
 // Customers and vendors are fetched in the order the names' answer gives them, a customer with
 // its ancestors, shortest first.
 TEST_P(ExportAgainstThePackage, TheFetchPassTakesNamesInTheOrderOfTheirAnswer) {

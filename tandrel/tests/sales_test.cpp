@@ -1752,3 +1752,129 @@ TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolv
 
 }  // namespace
 }  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// One message for a mixed store: adds and the modify in the store's order, each under its
+// position, the keys renumbered; a refusal, a warning and a member outside the store are
+// recorded on the collection and the transaction, and the error mode raises after the replies.
+TEST_F(SalesTest, ACommitSendsOneMessageInStoreOrderAndRecordsEachRefusal) {
+  State().session.errorMode = false;
+  processor->replies = {Rs("InvoiceQueryRs",
+                           "<InvoiceRet><TxnID>T2</TxnID><EditSequence>1</EditSequence><CustomerRef><FullName>Ann"
+                           "</FullName></CustomerRef><InvoiceLineRet><TxnLineID>L1</TxnLineID><ItemRef><FullName>"
+                           "Hours</FullName></ItemRef><Desc>Dues</Desc></InvoiceLineRet></InvoiceRet>"
+                           "<InvoiceRet><TxnID>T4</TxnID><EditSequence>1</EditSequence><CustomerRef><FullName>Ann"
+                           "</FullName></CustomerRef><InvoiceLineRet><TxnLineID>L2</TxnLineID><ItemRef><FullName>"
+                           "Hours</FullName></ItemRef><Desc>Dues</Desc></InvoiceLineRet></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(true), 2);
+  auto clean = invoices->Item(com::Variant(1)), dirty = invoices->Item(com::Variant(2));
+  invoices->Clear();
+  auto first = invoices->Add({.Customer = "Ann"});
+  first->ItemLines()->Add("Hours", 1);
+  invoices->AddLoaded(clean);
+  auto third = invoices->Add({.Customer = "Ann"});
+  third->ItemLines()->Add("Hours", 1);
+  invoices->AddLoaded(dirty);
+  SetVersion(60000);
+  com::Put(com::ComPtr<com::IDispatch>(dirty), "Other", std::string("changed"));
+  ASSERT_EQ(dirty->ObjectState(), qoObjectStateDirty);
+  ASSERT_EQ(clean->ObjectState(), qoObjectStateClean);
+
+  const auto ok = [](const char* rs, const char* id, const char* txn) {
+    return std::string("<") + rs + " requestID=\"" + id + "\" statusCode=\"0\" statusSeverity=\"Info\" "
+           "statusMessage=\"Status OK\"><InvoiceRet><TxnID>" + txn + "</TxnID><EditSequence>2</EditSequence>"
+           "<CustomerRef><FullName>Ann</FullName></CustomerRef><InvoiceLineRet><TxnLineID>L9</TxnLineID><ItemRef>"
+           "<FullName>Hours</FullName></ItemRef><Desc>Dues</Desc></InvoiceLineRet></InvoiceRet></" + rs + ">";
+  };
+  struct Case {
+    const char* what;
+    const char* code;
+    const char* severity;
+    std::uint32_t detail;
+    const char* detailField;
+    const char* detailText;
+  };
+  const Case cases[] = {
+      {"a name in use", "3100", "Error", 0x800403F9u, "Name", "Name specified already exists on file"},
+      {"a bad reference", "3140", "Error", 0x800403E9u, "QuickBooks: ", "There is an invalid reference  to x:  here."},
+      {"a warning", "530", "Warn", 0x800403E9u, "QuickBooks: ", "Only a warning"},
+  };
+  for (const auto& c : cases) {
+    processor->sent.clear();
+    processor->replies = {Reply(ok("InvoiceAddRs", "1", "N1") + "<InvoiceAddRs requestID=\"3\" statusCode=\"" + c.code +
+                                "\" statusSeverity=\"" + c.severity + "\" statusMessage=\"" +
+                                c.detailText +
+                                "\"/>" + ok("InvoiceModRs", "4", "T4"))};
+    EXPECT_EQ(invoices->Commit(), 1) << c.what;
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    const std::string& sent = processor->sent.back();
+    const auto a1 = sent.find("<InvoiceAddRq requestID = \"1\">"), a3 = sent.find("<InvoiceAddRq requestID = \"3\">"),
+               m4 = sent.find("<InvoiceModRq requestID = \"4\">");
+    EXPECT_TRUE(a1 != std::string::npos && a1 < a3 && a3 != std::string::npos && a3 < m4 && m4 != std::string::npos)
+        << sent;
+    EXPECT_EQ(sent.find("requestID = \"2\""), std::string::npos) << c.what;
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(invoices->Item(com::Variant(i))->CollectionKey(), std::to_string(i));
+    ASSERT_EQ(invoices->Errors()->Count(), 1) << c.what;
+    EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
+    EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "3");
+    ASSERT_GE(third->Errors()->Count(), 1) << c.what;
+    auto detail = third->Errors()->Item(com::Variant(third->Errors()->Count()));
+    EXPECT_EQ(static_cast<std::uint32_t>(detail->Number()), c.detail) << c.what;
+    EXPECT_EQ(detail->Field(), c.detailField) << c.what;
+    EXPECT_EQ(detail->Description(), c.detailText) << c.what;
+    EXPECT_EQ(third->ObjectState(), qoObjectStateNew) << c.what;
+    EXPECT_EQ(first->ObjectState(), qoObjectStateClean) << c.what;
+    EXPECT_EQ(dirty->ObjectState(), qoObjectStateClean) << c.what;
+    // The next round sends the first again as an add.
+    first->SetObjectState(qoObjectStateNew);
+    dirty->SetObjectState(qoObjectStateDirty);
+  }
+
+  // The error mode raises once every reply is applied.
+  State().session.errorMode = true;
+  processor->replies = {Reply(ok("InvoiceAddRs", "1", "N1") +
+                              "<InvoiceAddRs requestID=\"3\" statusCode=\"3100\" statusSeverity=\"Error\" "
+                              "statusMessage=\"in use\"/>" + ok("InvoiceModRs", "4", "T4"))};
+  EXPECT_EQ(ErrorOf([&] { invoices->Commit(); }), 0x800403FFu);
+  EXPECT_EQ(first->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(dirty->ObjectState(), qoObjectStateClean);
+
+  // A member outside the store: one entry under the class's name and nothing sent.
+  auto outside = com::MakeObject<Invoice>();
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { invoices->Commit(outside); }), 0x800403FFu);
+  State().session.errorMode = false;
+  outside->SetCustomer("Ann");
+  outside->ItemLines()->Add("Hours", 1);
+  EXPECT_EQ(invoices->Commit(outside), 1);
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "Invoice");
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Description(),
+            "The specified object is not a member of the collection");
+  EXPECT_TRUE(processor->sent.empty());
+
+  // Everything Clean: nothing is sent and nothing recorded.
+  third->SetObjectState(qoObjectStateClean);
+  processor->sent.clear();
+  EXPECT_EQ(invoices->Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  // A collection a caller made refuses the commit before anything changes.
+  auto own = com::MakeObject<Invoices>();
+  own->Errors()->Add(1, "", "left over");
+  try {
+    own->Commit();
+    ADD_FAILURE() << "a caller's collection committed";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403FDu);
+    EXPECT_EQ(e.source(), "Invoice");
+  }
+  EXPECT_EQ(own->Errors()->Count(), 1);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
+}  // namespace
+}  // namespace tandrel

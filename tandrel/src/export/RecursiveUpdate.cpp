@@ -156,12 +156,15 @@ void DBInterface::DynProcessUpdates() {
         FetchName("CustomerQueryRq", "FullName", fullName.substr(0, at), "Customer");
     }
   }
-  if (!m.items.empty() || !m.itemNames.empty())
+  // An item query names its items by ListID or by FullName, never both: the items named by full
+  // name alone go in a query of their own after the one by ListID.
+  for (const auto& [element, set] : {std::pair{"ListID", &m.items}, std::pair{"FullName", &m.itemNames}}) {
+    if (set->empty()) continue;
     FetchAndExport("ItemQueryRq", [&](xmlBldr& q) {
-      Ids(q, "ListID", m.items.order);
-      Ids(q, "FullName", m.itemNames.order);
+      Ids(q, element, set->order);
       q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
     }, "Items");
+  }
   struct Txns {
     KeySet* set;
     const char* rq;
