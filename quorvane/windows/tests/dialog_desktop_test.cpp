@@ -88,14 +88,25 @@ TEST_F(DialogDesktopTest, AModalDialogOverTheShellAndAModalWindowOverTheDialog) 
     com::Put(com::Get(dialog, "ClipBoard"), "Value", "DonorName", "Jane Doe");
 
     const win::HWND dialogWindow = GetDialogWindow();
-    Later(100, [&, dialogWindow] {
+    // The modal window shows itself on the first message of its own loop, and the messages
+    // queued before that loop starts are dispatched first: the check waits by coming back
+    // later, never by holding up those messages, and closes the window whatever it found.
+    std::function<void(int)> check = [&, dialogWindow](int left) {
       HostWindow* window = FindWindowById("confirm");
       ASSERT_NE(window, nullptr);
-      ASSERT_TRUE(WaitFor([&] { return !window->Panel()->IsBusy() && window->Visible(); }, 20000));
-      dialogHeld = !win::IsWindowEnabled(dialogWindow);
-      nested = SaveScreenShowing(QUORVANE_ARTEFACTS, "nested-modal.png", 0xfff4d8);
+      if (window->Panel()->IsBusy() || !window->Visible()) {
+        if (left > 0) {
+          Later(50, [&check, left] { check(left - 1); });
+          return;
+        }
+        ADD_FAILURE() << "the modal window did not show its page";
+      } else {
+        dialogHeld = !win::IsWindowEnabled(dialogWindow);
+        nested = SaveScreenShowing(QUORVANE_ARTEFACTS, "nested-modal.png", 0xfff4d8);
+      }
       win::PostMessage(window->Window(), win::WM_CLOSE, 0, 0);
-    });
+    };
+    Later(100, [&check] { check(400); });
     // Modal: returns when the window has gone.
     com::Call(ctx, "LoadWindow", 1, "confirm.htm", "confirm", Variant(), "Confirm", 300, 160,
               static_cast<std::int32_t>(HostWindow::kDefaultStyle | HostWindow::kStyleModal));
