@@ -76,9 +76,7 @@ TEST_F(DialogDesktopTest, AModalDialogOverTheShellAndAModalWindowOverTheDialog) 
   bool overShell = false, nested = false, dialogHeld = false, dialogBack = false;
   std::string secondPage;
 
-  Later(100, [&] {
-    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
-        << "the dialog's first page did not load";
+  std::function<void()> rest = [&] {
     EXPECT_FALSE(win::IsWindowEnabled(Host().shellWindow));
     overShell = SaveScreenShowing(QUORVANE_ARTEFACTS, "dialog-over-shell.png", 0xe8f0ff);
     com::Call(dialog, "GoNext", "step2.htm");
@@ -112,7 +110,22 @@ TEST_F(DialogDesktopTest, AModalDialogOverTheShellAndAModalWindowOverTheDialog) 
               static_cast<std::int32_t>(HostWindow::kDefaultStyle | HostWindow::kStyleModal));
     dialogBack = win::IsWindowEnabled(dialogWindow);
     com::Call(dialog, "Close");
-  });
+  };
+  // As for the modal window above: the dialog is checked by coming back later until its page
+  // is on screen, and closed whatever was found.
+  std::function<void(int)> first = [&](int left) {
+    if (d.Loading() || !win::IsWindowVisible(GetDialogWindow())) {
+      if (left > 0) {
+        Later(50, [&first, left] { first(left - 1); });
+        return;
+      }
+      ADD_FAILURE() << "the dialog's first page did not load";
+      com::Call(dialog, "Close");
+      return;
+    }
+    rest();
+  };
+  Later(100, [&first] { first(400); });
   com::Call(dialog, "Load", "res://donorui.dll/HTML/step1.htm", "New donor", 480, 320);
 
   EXPECT_TRUE(overShell) << "the dialog's page on screen over the shell";
