@@ -146,6 +146,24 @@ TEST_F(CustomFieldTest, ReloadingMergesKnownFieldsAndReadsEachVisibleListAgain) 
   EXPECT_THROW(handler->LoadFields(), com::ComError);
 }
 
+// An edited definition is stored only by a transfer value of its field: an ignored source, another
+// pass or another field's value leave it dirty and the database as it was.
+TEST_F(CustomFieldTest, ADirtyDefinitionWithoutATransferValueIsNeverStored) {
+  Cached(2).SetCaption("Never stored");
+  Variant node;
+  const struct {
+    std::int16_t pass;
+    std::int32_t field;
+    const char* p3;
+  } cases[] = {{3, 2, "?IGNORE?"}, {2, 2, "KIND"}, {1, 2, "KIND"}, {3, 1, "NOTE"}};
+  for (const auto& c : cases) {
+    handler->Init(node, c.pass);
+    Field(c.field, 1, c.p3);
+    EXPECT_TRUE(Cached(2).Dirty) << c.pass << " " << c.p3;
+  }
+  EXPECT_EQ(Rows(out, "SELECT caption FROM donor_field_metadata WHERE id = 2"), std::vector<std::string>{"Kind"});
+}
+
 TEST_F(CustomFieldTest, ACaptionChangeOnlyUpdatesTheDefinition) {
   Variant node;
   handler->Init(node, 3);

@@ -170,7 +170,9 @@ Variant MembershipsManage::GetMemberships(const Variant& DonorId) {
 Variant MembershipsManage::GetMembershipsBySearch(const Variant& SearchClass) {
   return Variant(ReportedSearch([&] {
                    const Variant& c = SearchClass.Deref();
-                   if (c.IsNothing() || c.IsEmpty() || c.IsMissing()) {
+                   // Only Nothing is told as a missing search class; anything else that is not a
+                   // criteria object fails its conversion below.
+                   if (c.IsNothing()) {
                      ReportUnexpected("The GetMembershipsBySearch method requires a valid search class");
                      com::Raise(1717, "MembershipsManage", "The GetMembershipsBySearch method requires a valid search class");
                    }
@@ -182,10 +184,8 @@ bool MembershipsManage::IsValidMembershipAction(const Variant& MembershipId, con
                                                 Variant& errormessage, Variant& MembershipObject) {
   static constexpr const char* kWords[] = {"Create", "Edit", "View", "Delete"};
   const std::int32_t action = Action.Deref().ToInt32();
-  if (action < actionCreate || action > actionDelete) {
-    ReportUnexpected("A valid membership action must be provided.");
-    com::Raise(5, "MembershipsManage", "A valid membership action must be provided.");
-  }
+  if (action < actionCreate || action > actionDelete)
+    RefuseAction("MembershipsManage", "A valid membership action must be provided.");
   const std::string base = std::string("The request to ") + kWords[action - 1] + " the membership is no longer valid.";
   Variant stored = Variant::Nothing();
   if (MembershipId.Deref().ToInt32() != 0) stored = GetMembership(MembershipId, Variant());

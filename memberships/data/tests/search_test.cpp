@@ -149,6 +149,13 @@ TEST_F(SearchTest, GetMembershipRefusesIdsBelowOneAndAnswersNothingForAGoneId) {
   unexpected.clear();
   EXPECT_THROW(manage->GetMembershipsBySearch(Variant::Nothing()), com::ComError);
   EXPECT_EQ(unexpected.front(), "The GetMembershipsBySearch method requires a valid search class");
+  // Anything else that is no criteria object fails its conversion and is told by the search alone.
+  for (const Variant& wrong : {Variant(), Variant(7)}) {
+    unexpected.clear();
+    EXPECT_THROW(manage->GetMembershipsBySearch(wrong), com::ComError);
+    ASSERT_EQ(unexpected.size(), 1u);
+    EXPECT_EQ(unexpected.front().rfind("GetMembershipsBySearch could not be executed err=", 0), 0u);
+  }
 }
 
 // A read that fails is told by the search, then by the member that asked for it.
