@@ -420,9 +420,13 @@ struct SmartListEngine::State {
     if (!root) return text;
     auto node = root->SelectSingleNode("//" + section);
     if (!node) return text;
-    // One test of the switch, without regard to case: "True" switches the section on as well.
-    const bool active = Lower(Trim(Attr(*node, "active"))) == "true";
-    if (!active) return text;
+    // The switch passes in any letter case, but only "true" as written gives the values: a section
+    // switched on as "True" or "TRUE" fills its macros with empty values (a period that matches no
+    // date, lists that match any record; a distance from 0, 0 in miles).
+    const com::Variant active = list.Params().GetValue(section, com::Variant("active"), com::Variant(std::string()),
+                                                       com::Missing());
+    if (Lower(active.ToString()) != "true") return text;
+    const bool exact = Attr(*node, "active") == "true";
     std::string out = text;
     for (auto& child : Elements(*node)) {
       // Each period or distance is read on its own: a missing attribute is empty, never the
@@ -434,7 +438,10 @@ struct SmartListEngine::State {
       } catch (const com::ComError&) {
         host::Fail("SmartListEngine", "A custom " + std::string(periods ? "period" : "distance") + " has the number \"" + idText + "\", which is not a whole number.");
       }
-      if (periods) {
+      if (!exact) {
+        out = periods ? ReplacePeriodMacros(out, n, "", "", "", "", "", "", "")
+                      : ReplaceDistanceMacros(out, n, com::Variant(std::int32_t{0}), com::Variant(std::int32_t{0}), "mi");
+      } else if (periods) {
         out = ReplacePeriodMacros(out, n, AttrNoCase(*child, "TYPE"), AttrNoCase(*child, "STARTDATE"),
                                   AttrNoCase(*child, "ENDDATE"), AttrNoCase(*child, "CAMPAIGNS"),
                                   AttrNoCase(*child, "APPEALS"), AttrNoCase(*child, "FUNDS"),

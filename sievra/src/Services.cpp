@@ -393,8 +393,9 @@ com::ComPtr<ManageBrowseList> Services::GetManageBrowseList() {
   if (!browse_) browse_ = com::MakeObject<ManageBrowseList>();
   return browse_;
 }
-std::string Services::GetSmartListTemplate(const com::Variant& type) {
-  return sievra::GetSmartListTemplate(type.Deref().ToString());
+com::Variant Services::GetSmartListTemplate(const com::Variant& type) {
+  const std::string id = sievra::GetSmartListTemplate(type.Deref().ToString());
+  return id.empty() ? com::Variant() : com::Variant(id);
 }
 
 }  // namespace sievra

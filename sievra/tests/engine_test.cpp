@@ -360,17 +360,37 @@ TEST_F(EngineTest, DeletingEveryRecordOffersEachToItsOwnerAndStopsAtTheOwnersErr
 namespace sievra::testing {
 namespace {
 
-TEST_F(EngineTest, ACustomPeriodSwitchedOnInAnyCaseAndWithoutSomeAttributesStandsOnItsOwn) {
+TEST_F(EngineTest, ACustomPeriodWithoutSomeAttributesStandsOnItsOwn) {
   Seed(*this, false);
   const int today = static_cast<int>(benivo::clock::Now());
   // Period 2 names no type and no dates: it is empty, never a copy of period 1.
-  const std::string params = "<params><customperiods active=\"True\"><period1 id=\"1\" type=\"2\" startdate=\"" +
+  const std::string params = "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"2\" startdate=\"" +
                              std::to_string(today - 60) + "\" enddate=\"" + std::to_string(today + 1) +
                              "\"/><period2 id=\"2\"/></customperiods><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
   auto list = StoreList(ServicesVariant(), {"period", "donors", {{{"period-total", "1:0:0"}}}, {}, {"donor_display"},
                                             params, {}});
   com::Variant items = list->ItemList();
   EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5"}));
+}
+
+// A switch written in another case than "true" still switches the periods on, but each period
+// then gives empty values: the same statement as a period that names nothing but its number.
+// A switch that is off leaves the macros, and the database refuses the statement.
+TEST_F(EngineTest, ACustomPeriodSwitchInAnotherCaseFillsEveryPeriodWithEmptyValues) {
+  Seed(*this, false);
+  auto sql = [&](const std::string& active, const std::string& period1) {
+    const std::string params = "<params><customperiods active=\"" + active + "\">" + period1 +
+                               "</customperiods><orderby><field key=\"donor_display\" order=\"1\" "
+                               "direction=\"ASC\"/></orderby></params>";
+    ListCase c{"period", "donors", {{{"period-total", "1:0:0"}}}, {}, {"donor_display"}, params, {}};
+    return com::Get(BuildList(ServicesVariant(), c)->ItemList(), "Sql").ToString();
+  };
+  const std::string full = "<period1 id=\"1\" type=\"2\" startdate=\"1\" enddate=\"99999\" campaigns=\"3\" funds=\"4\"/>";
+  const std::string empty = sql("true", "<period1 id=\"1\"/>");
+  EXPECT_EQ(empty.find("{PERIOD1"), std::string::npos) << empty;
+  for (const char* active : {"TRUE", "True"}) EXPECT_EQ(sql(active, full), empty) << active;
+  EXPECT_NE(sql("true", full), empty);
+  EXPECT_NE(sql("yes", full).find("{PERIOD1"), std::string::npos);
 }
 
 }  // namespace
@@ -575,6 +595,9 @@ TEST_F(EngineTest, ADerivedTableTakesTheListsCustomDistances) {
                           "0.621371192 OR {latitude3} = 0 ) As [near_donors] "},
       {distances("false"), "(SELECT d.id AS DonorId, ({latitude1} - {longitude1}) * {distance1} AS Miles FROM donor_donors d "
                            "WHERE {latitude2} < {distance2} OR {latitude3} = 0 ) As [near_donors] "},
+      // Switched on in another case: every distance from 0, 0 in miles.
+      {distances("TRUE"), "(SELECT d.id AS DonorId, (0 - 0) * 0.621371192 AS Miles FROM donor_donors d WHERE 0 < "
+                          "0.621371192 OR {latitude3} = 0 ) As [near_donors] "},
   };
   for (const auto& [params, table] : cases) {
     SCOPED_TRACE(params);

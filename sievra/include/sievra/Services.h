@@ -131,7 +131,8 @@ class Services : public com::Object {
   com::ComPtr<ListManager> GetListManager();
   com::ComPtr<Schema> GetSchema();
   com::ComPtr<ManageBrowseList> GetManageBrowseList();
-  std::string GetSmartListTemplate(const com::Variant& type);
+  // The template list id of a content type, or an empty value when it has none.
+  com::Variant GetSmartListTemplate(const com::Variant& type);
 
  private:
   com::ComPtr<Dialogs> dialogs_;
