@@ -128,7 +128,11 @@ class ExportShell : public com::Object {
     prompts.push_back({text, title.IsMissing() ? std::string() : title.ToString()});
     return answer;
   }
-  void Trace(const std::string& filter, const std::string& text, const com::Variant&) { traces.push_back(filter + ":" + text); }
+  bool traceFails = false;  // the trace call raises "Permission denied"
+  void Trace(const std::string& filter, const std::string& text, const com::Variant&) {
+    if (traceFails) com::Raise(70, "ExportShell");
+    traces.push_back(filter + ":" + text);
+  }
   int passes = 0;  // calls of DoEvents
   void DoEvents() { ++passes; }
   com::ComPtr<PostDialog> GetDialog() const { return dialog; }
