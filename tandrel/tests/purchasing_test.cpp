@@ -1169,6 +1169,11 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   EXPECT_FLOAT_EQ(saved->QuantityOf<F::QuantityCanBuild>(), 5);
   EXPECT_EQ(ErrorOf([&] { saved->SetText<F::Memo, Guard::Plain>("x"); }), 0u);
   EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+  // Its date is taken as well, by name too, and marks it Dirty.
+  auto dated = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B3</TxnID><TxnDate>2006-03-01</TxnDate></BuildAssemblyRet>");
+  EXPECT_EQ(ErrorOf([&] { com::Put(com::ComPtr<com::IDispatch>(dated.get()), "TxnDate", Day(2006, 3, 2)); }), 0u);
+  EXPECT_EQ(dated->TxnDate().days, Day(2006, 3, 2).days);
+  EXPECT_EQ(dated->ObjectState(), qoObjectStateDirty);
 
   // A saved build changed since: the commit stops there, and nothing goes, not even a new one.
   processor->replies = {Rs("BuildAssemblyQueryRs", "<BuildAssemblyRet><TxnID>B1</TxnID></BuildAssemblyRet>")};

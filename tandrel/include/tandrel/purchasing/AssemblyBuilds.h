@@ -25,6 +25,8 @@ class AssemblyBuild : public DescribedTxn {
   bool Validate() override;
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
+  // No setter refuses a saved build: its date too only marks it Dirty.
+  bool DateIsNewOnly() const override { return false; }
   std::int32_t XMLModify(xmlBldr& b) override;
 };
 
