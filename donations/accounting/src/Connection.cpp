@@ -14,13 +14,8 @@ namespace {
 
 const char* kAppName = "Benivo";
 
-std::string StoredFlags() {
-  try {
-    return Text(com::Get(host::App(), "Flags"));
-  } catch (const com::ComError&) {
-    return {};
-  }
-}
+// A failure here is an unexpected one of the open, as any other before the connect.
+std::string StoredFlags() { return Text(com::Get(host::App(), "Flags")); }
 
 // The trace file in the user-storage logs folder while the session value "qbtrace" is true.
 std::string TracePath() {

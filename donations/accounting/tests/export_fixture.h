@@ -238,7 +238,11 @@ class ExportApp : public com::Object {
   std::string cacheDir, flags;
   com::ComPtr<ExportShell> GetShell() const { return shell; }
   std::string CacheDir() const { return cacheDir; }
-  std::string Flags() const { return flags; }
+  bool flagsFail = false;  // reading the flags raises "Permission denied"
+  std::string Flags() const {
+    if (flagsFail) com::Raise(70, "ExportApp");
+    return flags;
+  }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<ExportApp>("ExportApp")
                               .Get("Shell", &ExportApp::GetShell)

@@ -174,6 +174,17 @@ TEST_F(ExportSettings, TheConnectionAnswersFromThePackagesState) {
   shell->traceFails = false;
   manage->CloseQBConnection(com::Variant(false));  // the connection itself was made and is held
 
+  // Flags the host cannot read are an unexpected failure: a post is told, the user is shown it.
+  exportApp->flagsFail = true;
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(true), com::Variant(true), opened).ToString(),
+            "Benivo has encountered an unexpected error connecting to QuickBooks. The error is 'Permission denied'.");
+  EXPECT_TRUE(shell->errors.empty());
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(false), com::Variant(true), opened).ToString(), "");
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0], "QBManage:OpenQBConnection:Permission denied");
+  shell->errors.clear();
+  exportApp->flagsFail = false;
+
   // No company open in the package.
   peer->Control({"close"});
   exportApp->flags.clear();
