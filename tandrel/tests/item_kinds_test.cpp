@@ -171,12 +171,19 @@ TEST_F(ItemKindsTest, ASalesTaxItemComputesItsTaxAndWritesItsRateInFull) {
   struct TaxCase {
     std::int64_t amount, rate, tax;
   };
-  // The product is not rounded on its way: 0.2003 at 0.025 % is 0.000050075, so 0.0001.
+  // The product is currency first: 0.2003 at 0.025 % is 0.0050075, kept as 0.0050, whose
+  // hundredth 0.00005 goes to the even 0.0000.
   for (const TaxCase& c : {TaxCase{199900, 82500, 16492}, TaxCase{1000000, 82500, 82500}, TaxCase{555500, 0, 0},
-                           TaxCase{1000000, 72500, 72500}, TaxCase{2003, 250, 1}}) {
+                           TaxCase{1000000, 72500, 72500}, TaxCase{2003, 250, 0}}) {
     auto item = com::MakeObject<ItemSalesTax>();
     item->SetTaxRate(com::Currency{c.rate});
     EXPECT_EQ(item->CalculateTax(com::Currency{c.amount}).scaled, c.tax) << c.amount << " at " << c.rate;
+  }
+  // A product beyond the currency range overflows, though its hundredth would fit.
+  {
+    auto item = com::MakeObject<ItemSalesTax>();
+    item->SetTaxRate(com::Currency{100000});
+    EXPECT_EQ(ErrorOf([&] { item->CalculateTax(com::Currency{1000000000000000000}); }), 6u);
   }
   struct RateCase {
     std::int64_t rate;

@@ -283,6 +283,12 @@ TEST_F(ServiceItemTest, ChecksRunOnNewItemsAndCopyTheBlocksFindings) {
          i.SalesAndPurchase()->SetIncomeAccount("Fees");
          i.SalesAndPurchase()->SetExpenseAccount("Nowhere");
        }, {0x800403F6u}},
+      {"a preferred vendor nobody has", [](ItemService& i) {
+         i.SetHasSalesAndPurchase(true);
+         i.SalesAndPurchase()->SetIncomeAccount("Fees");
+         i.SalesAndPurchase()->SetExpenseAccount("Program Expenses");
+         i.SalesAndPurchase()->SetVendor("Nowhere");
+       }, {0x800403F8u}},
   };
   for (const auto& c : cases) {
     auto item = com::MakeObject<ItemService>();

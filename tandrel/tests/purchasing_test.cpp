@@ -1116,6 +1116,17 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
             "<ItemInventoryAssemblyRef><FullName>Kit</FullName></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"
             "<RefNumber></RefNumber><Memo></Memo><QuantityToBuild>0000004.00000</QuantityToBuild>");
   EXPECT_EQ(ErrorOf([&] { build->SetItem("Hours"); }), 0x800407DEu);
+  // The item goes by its ListID when the build holds one; with neither name the add has no item.
+  {
+    auto held = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B2</TxnID><ItemInventoryAssemblyRef><ListID>K1</ListID>"
+                                    "<FullName>Kit</FullName></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"
+                                    "</BuildAssemblyRet>");
+    EXPECT_EQ(Form(*held, 0),
+              "<ItemInventoryAssemblyRef><ListID>K1</ListID></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"
+              "<RefNumber></RefNumber><Memo></Memo><QuantityToBuild>0000000.00000</QuantityToBuild>");
+    auto bare = com::MakeObject<AssemblyBuild>();
+    EXPECT_EQ(Form(*bare, 0).rfind("<TxnDate>", 0), 0u);
+  }
   // The builds' queries take their own arguments: no lines, paid status or links.
   struct Query {
     const char* what;
@@ -1158,6 +1169,11 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   EXPECT_FLOAT_EQ(saved->QuantityOf<F::QuantityCanBuild>(), 5);
   EXPECT_EQ(ErrorOf([&] { saved->SetText<F::Memo, Guard::Plain>("x"); }), 0u);
   EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+  // Its date is taken as well, by name too, and marks it Dirty.
+  auto dated = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B3</TxnID><TxnDate>2006-03-01</TxnDate></BuildAssemblyRet>");
+  EXPECT_EQ(ErrorOf([&] { com::Put(com::ComPtr<com::IDispatch>(dated.get()), "TxnDate", Day(2006, 3, 2)); }), 0u);
+  EXPECT_EQ(dated->TxnDate().days, Day(2006, 3, 2).days);
+  EXPECT_EQ(dated->ObjectState(), qoObjectStateDirty);
 
   // A saved build changed since: the commit stops there, and nothing goes, not even a new one.
   processor->replies = {Rs("BuildAssemblyQueryRs", "<BuildAssemblyRet><TxnID>B1</TxnID></BuildAssemblyRet>")};

@@ -14,13 +14,8 @@ namespace {
 
 const char* kAppName = "Benivo";
 
-std::string StoredFlags() {
-  try {
-    return Text(com::Get(host::App(), "Flags"));
-  } catch (const com::ComError&) {
-    return {};
-  }
-}
+// A failure here is an unexpected one of the open, as any other before the connect.
+std::string StoredFlags() { return Text(com::Get(host::App(), "Flags")); }
 
 // The trace file in the user-storage logs folder while the session value "qbtrace" is true.
 std::string TracePath() {
@@ -67,20 +62,31 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
   try {
     const std::string stored = Text(GetQBCompanyPath());
     const bool passPath = useStored && !FlagsTurnCompanyPathOff(StoredFlags());
+    // Up to the connect a failing call is passed over and the last failure is the one answered
+    // (a trace the host refuses too, even when the connect then succeeds).
     std::int32_t failure = 0;
     std::string failureText;
+    const auto remember = [&](const com::ComError& e) {
+      failure = e.number() ? e.number() : 1;
+      failureText = e.description();
+    };
     try {
       ReleaseConnection();
       connection_ = com::MakeObject<tandrel::QBConnection>();
-      try {
-        com::Call(Shell(), "Trace", std::string("QuickBooksConnection"),
-                  "connection companypath-" + (passPath ? stored : std::string()));
-      } catch (const com::ComError&) {
-      }
+    } catch (const com::ComError& e) {
+      remember(e);
+    }
+    try {
+      com::Call(Shell(), "Trace", std::string("QuickBooksConnection"),
+                "connection companypath-" + (passPath ? stored : std::string()));
+    } catch (const com::ComError& e) {
+      remember(e);
+    }
+    try {
+      if (!connection_) com::Raise(91, "QBManage");
       connection_->Connect(kAppName, kAppName, tandrel::qbOpenModeDontCare, passPath ? stored : std::string());
     } catch (const com::ComError& e) {
-      failure = e.number() ? e.number() : 1;
-      failureText = e.description();
+      remember(e);
     }
     if (failure) {
       answer = ConnectionMessage(failure, passPath, stored, failureText);

@@ -55,7 +55,6 @@ std::string ConnectionMessage(std::int32_t number, bool pathPassed, const std::s
                          "open. ") +
              kCrLf + "Please start QuickBooks, open your company file, and try again.";
     case 91u:
-    case 0x80040000u:  // the library found no request processor it could create
       return std::string("QuickBooks is not installed or there is an issue with your QuickBooks installation on this "
                          "computer. ") +
              kCrLf + "Please verify that QuickBooks is installed correctly and try again.";

@@ -128,7 +128,11 @@ class ExportShell : public com::Object {
     prompts.push_back({text, title.IsMissing() ? std::string() : title.ToString()});
     return answer;
   }
-  void Trace(const std::string& filter, const std::string& text, const com::Variant&) { traces.push_back(filter + ":" + text); }
+  bool traceFails = false;  // the trace call raises "Permission denied"
+  void Trace(const std::string& filter, const std::string& text, const com::Variant&) {
+    if (traceFails) com::Raise(70, "ExportShell");
+    traces.push_back(filter + ":" + text);
+  }
   int passes = 0;  // calls of DoEvents
   void DoEvents() { ++passes; }
   com::ComPtr<PostDialog> GetDialog() const { return dialog; }
@@ -234,7 +238,11 @@ class ExportApp : public com::Object {
   std::string cacheDir, flags;
   com::ComPtr<ExportShell> GetShell() const { return shell; }
   std::string CacheDir() const { return cacheDir; }
-  std::string Flags() const { return flags; }
+  bool flagsFail = false;  // reading the flags raises "Permission denied"
+  std::string Flags() const {
+    if (flagsFail) com::Raise(70, "ExportApp");
+    return flags;
+  }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<ExportApp>("ExportApp")
                               .Get("Shell", &ExportApp::GetShell)

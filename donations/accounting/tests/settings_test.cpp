@@ -163,6 +163,28 @@ TEST_F(ExportSettings, TheConnectionAnswersFromThePackagesState) {
   EXPECT_EQ(shell->traces.back(), "QuickBooksConnection:connection companypath-");  // the flag kept the path back
   EXPECT_EQ(opened.ToString(), company);  // the caller learns which file the package has open
 
+  // A trace the host refuses is the failure answered, though the connect went through.
+  shell->traceFails = true;
+  exportApp->flags.clear();
+  PutSetting("QB_Company_Path", com::Variant(company));
+  opened = com::Variant("x");
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(false), com::Variant(true), opened).ToString(),
+            ConnectionMessage(70, true, company, "Permission denied"));
+  EXPECT_EQ(opened.ToString(), "");
+  shell->traceFails = false;
+  manage->CloseQBConnection(com::Variant(false));  // the connection itself was made and is held
+
+  // Flags the host cannot read are an unexpected failure: a post is told, the user is shown it.
+  exportApp->flagsFail = true;
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(true), com::Variant(true), opened).ToString(),
+            "Benivo has encountered an unexpected error connecting to QuickBooks. The error is 'Permission denied'.");
+  EXPECT_TRUE(shell->errors.empty());
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(false), com::Variant(true), opened).ToString(), "");
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0], "QBManage:OpenQBConnection:Permission denied");
+  shell->errors.clear();
+  exportApp->flagsFail = false;
+
   // No company open in the package.
   peer->Control({"close"});
   exportApp->flags.clear();

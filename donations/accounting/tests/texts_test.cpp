@@ -48,9 +48,10 @@ TEST(ConnectionMessages, EveryRefusalHasItsAnswer) {
       {0x80040430u, false,
        "Benivo has detected that QuickBooks is not currently running or there is no company file open. " + nl +
            "Please start QuickBooks, open your company file, and try again."},
+      // A request processor the library cannot create is an error like any other here.
       {0x80040000u, true,
-       "QuickBooks is not installed or there is an issue with your QuickBooks installation on this computer. " + nl +
-           "Please verify that QuickBooks is installed correctly and try again."},
+       "Benivo has encountered an error while connecting to QuickBooks. " + nl +
+           "The error is 'It broke'. " + nl + "Please address this error and try again."},
       {91u, true,
        "QuickBooks is not installed or there is an issue with your QuickBooks installation on this computer. " + nl +
            "Please verify that QuickBooks is installed correctly and try again."},

@@ -52,7 +52,11 @@ com::Currency TaxAsCurrency(double tax, const char* source) {
 }
 
 com::Currency ItemSalesTax::CalculateTax(com::Currency amount) {
-  return TaxAsCurrency(CurrencyToDouble(amount) * CurrencyToDouble(rate_) / 100.0, "ItemSalesTax");
+  // The product as the basic language forms it for two currency values: currency again,
+  // four decimals, half to even (an overflow raises); then a hundredth of it in double
+  // precision, back to currency.
+  const com::Currency product = com::VarMul(com::Variant(amount), com::Variant(rate_)).ToCurrency();
+  return ToCurrency(CurrencyToDouble(product) / 100.0);
 }
 
 bool ItemSalesTax::ReadField(const std::string& name, const xml::Node& field) {

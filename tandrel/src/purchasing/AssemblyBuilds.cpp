@@ -22,7 +22,7 @@ const TxnDescriptor& BuildRow() {
       "AssemblyBuilds",
       FieldSet({F::RefNumber, F::Memo, F::IsPending, F::AssemblyItem, F::QuantityToBuild, F::QuantityCanBuild,
                 F::QuantityOnHand, F::QuantityOnSalesOrder}),
-      "ItemInventoryAssemblyRef TxnDate RefNumber Memo QuantityToBuild",
+      "TxnDate RefNumber Memo QuantityToBuild",  // after the item, which `XMLInsert` writes
       "",
       "",
       false,
@@ -64,6 +64,13 @@ void AssemblyBuild::SetItem(const std::string& name) {
 // Nothing of its own to check: an error left by an earlier commit holds the build back until
 // the caller clears it.
 bool AssemblyBuild::Validate() { return Errors()->Count() == 0; }
+
+// The item goes by the reference's own writer: its ListID when it has one, else its full name.
+std::int32_t AssemblyBuild::XMLInsert(xmlBldr& b) {
+  std::string tag = "ItemInventoryAssemblyRef";
+  RefPtr(F::AssemblyItem)->XMLInsert(b, tag);
+  return DescribedTxn::XMLInsert(b);
+}
 
 std::int32_t AssemblyBuild::XMLQueryRs(xmlBldr&) { return 0; }
 

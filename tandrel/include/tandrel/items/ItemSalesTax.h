@@ -33,8 +33,8 @@ class ItemSalesTax : public qcItem, public qcItemTax {
 
   // qcItemTax
   bool IsGroup() const override { return false; }
-  // Amount × rate / 100 in double precision, then currency (four decimals, half to even);
-  // not rounded to cents.
+  // Amount × rate as currency (four decimals, half to even; an overflow raises), a hundredth
+  // of that in double precision, then currency again; not rounded to cents.
   com::Currency CalculateTax(com::Currency amount) override;
   bool ContainsTax(const std::string& taxCode) override { return Name() == taxCode; }
 

@@ -23,7 +23,10 @@ class AssemblyBuild : public DescribedTxn {
   void SetItem(const std::string& name);
   // True while its errors are empty; a build has no checks of its own and clears nothing.
   bool Validate() override;
+  std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
+  // No setter refuses a saved build: its date too only marks it Dirty.
+  bool DateIsNewOnly() const override { return false; }
   std::int32_t XMLModify(xmlBldr& b) override;
 };
 
