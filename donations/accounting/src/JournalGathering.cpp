@@ -212,7 +212,9 @@ void JournalGathering::LoadJournalAccount(const Account* account, const Transact
     if (!account) com::Raise(91, "QBManage");
     const bool income = IsIncomeType(account->AccountType());
     std::string key = com::ToLower(account->Name());
-    if (income) key += std::to_string(row.FundId()) + std::to_string(row.ClassId());
+    // The fund and class ids are kept apart by a unit separator: run together, fund 1 class 12
+    // and fund 11 class 2 would share one line and post the second fund's income under the first.
+    if (income) key += std::to_string(row.FundId()) + '\x1f' + std::to_string(row.ClassId());
     auto lines = entry.JournalAccounts();
     QBJournalAccount* line = nullptr;
     if (const com::Variant* found = lines->Find(key)) line = LineOf(*found);

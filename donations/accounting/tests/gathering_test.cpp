@@ -125,10 +125,25 @@ TEST(JournalGathering, ADetailedPaymentSplitOverTwoFundsIsOneEntryWithAnIncomeLi
                   {"Individual Gifts", 39.91, "Building", "Restricted", ""}});
   auto lines = e.JournalAccounts();
   EXPECT_EQ(LineOf(lines->Item(1))->Key(), "checking");
-  EXPECT_EQ(LineOf(lines->Item(3))->Key(), "individual gifts22");
+  EXPECT_EQ(LineOf(lines->Item(3))->Key(), "individual gifts2\x1f" "2");
   EXPECT_TRUE(LineOf(lines->Item(3))->IncomeLine());
   EXPECT_FALSE(LineOf(lines->Item(1))->IncomeLine());
   EXPECT_FALSE(g.status.failed);
+}
+
+// Ids whose digits run together the same way (fund 1 class 12, fund 11 class 2) are two funds'
+// income, each on its own line under its own names.
+TEST(JournalGathering, FundsAndClassesWhoseIdsRunTogetherKeepTheirOwnLines) {
+  GatheringContext c = Context(101, 0);
+  c.funds[11] = "Endowment";
+  c.classes[12] = "Temporarily Restricted";
+  Post g(c);
+  g.Add(Gift(1, 1, 25, 1, 12), 1);
+  g.Add(Gift(2, 2, 40, 11, 2), 2);
+  ASSERT_EQ(g.g.Entries().Count(), 1);
+  ExpectLines(*g.Sorted()[0], {{"Checking", -65, "", "", ""},
+                               {"Individual Gifts", 25, "General", "Temporarily Restricted", ""},
+                               {"Individual Gifts", 40, "Endowment", "Restricted", ""}});
 }
 
 TEST(JournalGathering, KeysReferencesAndNamesOfDetailedEntries) {
@@ -233,7 +248,7 @@ TEST(JournalGathering, LinesGoOutDebitsAndIncomeCreditsFirst) {
                   {"Individual Gifts", 0, "", "", ""}});
   std::vector<std::string> order;
   for (const QBJournalAccount* l : LinesInPostingOrder(e)) order.push_back(l->Key());
-  EXPECT_EQ(order, (std::vector<std::string>{"individual gifts11", "checking", "individual gifts22"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"individual gifts1\x1f" "1", "checking", "individual gifts2\x1f" "2"}));
   EXPECT_FALSE(LineOf(e.JournalAccounts()->Item(4))->Posted());
   EXPECT_TRUE(LineOf(e.JournalAccounts()->Item(1))->Posted());
 }
