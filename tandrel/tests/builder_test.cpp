@@ -206,6 +206,8 @@ TEST_F(Builder, QueriesAndTheirStatus) {
   b->XMLQuerySingleExecute("CustomerQueryRq", "Bob", "FullName", 25, 14);
   EXPECT_NE(p->sent.back().find("<CustomerQueryRq requestID = \"1\"><MaxReturned>25</MaxReturned><FullName>Bob"),
             std::string::npos);
+  b->XMLQuerySingleExecute("CustomerQueryRq", "Bob", "FullName", 0, 14);  // no limit, no element
+  EXPECT_NE(p->sent.back().find("<CustomerQueryRq requestID = \"1\"><FullName>Bob"), std::string::npos);
   b->QuerySingleExecute("AccountQueryRq", "All", "ActiveStatus", 0, 1, "ListFilter", true);
   EXPECT_NE(p->sent.back().find("<AccountQueryRq requestID = \"1\"><ListFilter><ActiveStatus>All</ActiveStatus>"
                                 "</ListFilter><OwnerID>0</OwnerID></AccountQueryRq>"),

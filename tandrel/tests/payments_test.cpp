@@ -819,6 +819,39 @@ TEST_F(PaymentsTest, ACommitSendsEveryNewPaymentUnderItsPositionAndRecordsEachRe
   EXPECT_TRUE(processor->sent.empty());
 }
 
+// Every payment kind that commits: with the error mode on, a commit that has nothing to send
+// raises the status its collection's last reply left in the builder, under the kind's name.
+TEST_F(PaymentsTest, ACommitWithNothingToSendRaisesTheStatusTheLastQueryLeft) {
+  struct Case {
+    qcTxnList* list;
+    const char* source;
+  };
+  const Case cases[] = {{payments, "ReceivePayment"},
+                        {Master<BillPayments>("BillPayments"), "BillPayment"},
+                        {Master<Deposits>("Deposits"), "Deposit"},
+                        {Master<StatementCharges>("StatementCharges"), "Charge"}};
+  const std::string refused =
+      Reply("<TxnQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Error\" statusMessage=\"The query failed\"/>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ASSERT_TRUE(c.list);
+    State().session.errorMode = false;
+    processor->replies = {refused, refused};  // the bill payments ask once for each kind
+    com::Call(com::ComPtr<com::IDispatch>(c.list), "GetAll");
+    State().session.errorMode = true;
+    processor->sent.clear();
+    try {
+      c.list->Commit();
+      ADD_FAILURE() << "the recorded status was not raised";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 500);
+      EXPECT_EQ(e.source(), c.source);
+      EXPECT_EQ(e.description(), "The query failed");
+    }
+    EXPECT_TRUE(processor->sent.empty());
+  }
+}
+
 // A bill payment asked for by its TxnID: a refused check pass stays in the errors, the card
 // pass finds it, and it is held under its TxnID with its kind.
 TEST_F(PaymentsTest, ABillPaymentFetchedByItsTxnIdIsHeldUnderIt) {

@@ -258,6 +258,12 @@ TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply)
   EXPECT_EQ(ErrorOf([&] { second->SetIsDone(false); }), 0x800403EAu);
   EXPECT_TRUE(second->IsDone());
   EXPECT_EQ(second->ObjectState(), qoObjectStateClean);
+  // Read as a list element, a note's full name is the name its reply gave, not a built one.
+  auto named = Loaded<ToDo>("<ToDoRet><ListID>6-1</ListID><Name>Board</Name><Notes>Call</Notes></ToDoRet>");
+  const qcListObject& asElement = *named;
+  EXPECT_EQ(asElement.FullName(), "Board");
+  EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(named), "FullName").ToString(), "Board");
+  EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(named), "Name").ToString(), "Call");
 
   // Two notes fetched one at a time are both held, unkeyed.
   for (const char* id : {"4-1", "5-1"}) {

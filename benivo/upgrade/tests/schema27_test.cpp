@@ -347,9 +347,10 @@ TEST_F(Schema27Test, ReceiptingOnASchema26File) {
   EXPECT_EQ(Rows("SELECT id, primaryType, subType, receipt, FKreceiptGroup, appraiserZip FROM vw_donor_gift_payment_query"),
             (std::vector<std::string>{"2|In Kind|Goods|True|1|"}));
 
-  // The appraiser group joins the Goods fields once: a list without an 8 gets it, one with an 8
-  // anywhere (18) is left as it is.
-  for (const auto& [fields, expected] : std::vector<std::pair<std::string, std::string>>{{"1;2", "1;2;8"}, {"18", "18"}}) {
+  // The appraiser group joins the Goods fields once: an empty list becomes 8 alone, a list without
+  // an 8 gets it after a semicolon, one with an 8 anywhere (18) is left as it is.
+  for (const auto& [fields, expected] :
+       std::vector<std::pair<std::string, std::string>>{{"", "8"}, {"1;2", "1;2;8"}, {"18", "18"}}) {
     Exec("UPDATE donor_list_gifts_payment_subtype SET [fields] = '" + fields + "' WHERE id = 5");
     OnlyGates({414});
     ASSERT_TRUE(UpgradeToSchema27("26"));

@@ -89,7 +89,7 @@ const com::DispatchTable& ToDo::Table() const {
   static const auto table =
       SimpleListInOrder("ToDo", com::DispatchTable::Build<T>("ToDo")
                                 .Get("Name", &T::NoteName)
-                                .Get("FullName", &T::StoredFullName)
+                                .Get("FullName", &T::FullName)
                                 .Get("IsActive", &T::IsActive)
                                 .Property("Notes", &T::Notes, &T::SetNotes)
                                 .Property("IsDone", &T::IsDone, &T::SetIsDone)

@@ -86,6 +86,9 @@ class BillPayments : public TxnCollection<BillPayment> {
   // A changed payment ends the commit before anything is sent: the package has no modify
   // request for either kind.
   const char* ModifyRefusal() const override { return "Modify not supported"; }
+  // With the error mode on, a commit that sends nothing raises the status the collection's
+  // last reply left in its builder.
+  bool CommitRaisesRecordedStatus() const override { return true; }
   BillPayments();
   // A new payment on the master: the setters in order, the date and method only when given.
   com::ComPtr<BillPayment> Add(const std::string& Payee = {}, com::Currency Amount = {}, com::Date TxnDate = {},

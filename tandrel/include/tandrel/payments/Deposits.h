@@ -179,6 +179,9 @@ class Deposits : public TxnCollection<Deposit> {
  public:
   // The single-name queries answer 0; `Count` tells how many they read.
   bool SingleNameQueriesAnswerZero() const override { return true; }
+  // With the error mode on, a commit that sends nothing raises the status the collection's
+  // last reply left in its builder.
+  bool CommitRaisesRecordedStatus() const override { return true; }
   Deposits() : TxnCollection<Deposit>(kDepositTraits) {}
   // A new deposit on the master, under a pending key; into the company's default bank account
   // when none is named.

@@ -92,6 +92,9 @@ class StatementCharge : public qcTxnObject {
 
 class StatementCharges : public TxnCollection<StatementCharge> {
  public:
+  // With the error mode on, a commit that sends nothing raises the status the collection's
+  // last reply left in its builder.
+  bool CommitRaisesRecordedStatus() const override { return true; }
   StatementCharges() : TxnCollection<StatementCharge>(kChargeTraits) {}
   // A new charge on the master, each argument written when given.
   com::ComPtr<StatementCharge> Add(const std::string& ARAccount = {}, const std::string& Customer = {},

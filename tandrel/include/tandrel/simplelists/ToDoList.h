@@ -28,8 +28,9 @@ class ToDo : public qcListObject {
   void SetNotes(const std::string& notes);
   void SetIsDone(bool done);
   void SetReminderDate(com::Date date);
-  // The name the reply gave; `Name` is the note itself.
-  std::string StoredFullName() const { return storedFullName_; }
+  // The name the reply gave, also where the library reads the note as a list element;
+  // `Name` is the note itself.
+  std::string FullName() const override { return storedFullName_; }
   std::string NoteName() const { return notes_; }
   std::string CollectionKey() const override { return key_; }
 
