@@ -40,6 +40,8 @@ ExcelWorkbook::ExcelWorkbook() {
   d.name = "Arial";
   d.size = 10;
   window1_.OptionFlags = Window1::kHorizontalScrollBar | Window1::kVerticalScrollBar | Window1::kTabsAtBottom;
+  // Until a choice of the active sheet is taken, the window shows the second sheet's tab.
+  window1_.ActiveWorksheet = 1;
   // XF 0–20: the Normal style, 14 style XFs, the default cell XF 15, and the Comma, Comma [0],
   // Currency, Currency [0] and Percent styles.
   struct BuiltIn { int type; std::uint16_t font, format; std::uint8_t used; };
@@ -300,7 +302,11 @@ bool ExcelWorkbook::Calculate() {
 
 void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt) {
   BOF{BofType::kWorkbookGlobals}.WriteTo(w);
-  window1_.WriteTo(w);
+  // The file format lets the active tab name only a sheet the workbook has: a workbook of one
+  // sheet whose active sheet was never taken shows that sheet.
+  Window1 window = window1_;
+  if (window.ActiveWorksheet >= sheets_.size()) window.ActiveWorksheet = 0;
+  window.WriteTo(w);
   for (const auto& f : defaultFonts_) w.WriteBytes(f->Serialize());
   for (const auto& f : fonts_) w.WriteBytes(f->Serialize());
   for (const char* hex : kBuiltInFormats) w.WriteBytes(HexToBytes(hex));

@@ -742,7 +742,7 @@ TEST(Workbook, AMergedRangesEdgesRepeatTheAnchorsOuterLines) {
 
 // The first choice of the active sheet holds: by position, by name (with case), a text that
 // reads as a number by the sheet it names; what names no sheet is refused and the save then
-// activates nothing else.
+// activates nothing else, leaving the window at the second tab (the first when there is one).
 TEST(Workbook, TheActiveSheetIsChosenOnceByPositionOrName) {
   struct Case {
     const char* what;
@@ -750,18 +750,21 @@ TEST(Workbook, TheActiveSheetIsChosenOnceByPositionOrName) {
     std::uint16_t active;
     int selected;         // 0-based, -1: none
     const char* refusal;  // the first choice's error, or nullptr
+    std::size_t sheets = 3;
   } cases[] = {
       {"the save's own choice", {}, 0, 0, nullptr},
       {"by name, then a number that changes nothing", {Variant("Data"), Variant(std::int32_t{1})}, 1, 1, nullptr},
       {"a text that reads as a number names the sheet", {Variant("2")}, 2, 2, nullptr},
-      {"a number past the sheets", {Variant(std::int32_t{5})}, 0, -1, "5 is not a valid Sheet Number"},
-      {"a number text that names no sheet", {Variant("7")}, 0, -1, "7 is not a valid Sheet Number"},
-      {"a name in another case", {Variant("data")}, 0, -1, "data is not a valid Sheet Name"},
+      {"a number past the sheets", {Variant(std::int32_t{5})}, 1, -1, "5 is not a valid Sheet Number"},
+      {"a number text that names no sheet", {Variant("7")}, 1, -1, "7 is not a valid Sheet Number"},
+      {"a name in another case", {Variant("data")}, 1, -1, "data is not a valid Sheet Name"},
+      {"one sheet, a refused choice: its only tab", {Variant(std::int32_t{5})}, 0, -1, "5 is not a valid Sheet Number", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto book = Book();
-    for (const char* name : {"First", "Data", "2"}) book->CreateSheet(name);
+    for (const char* name : {"First", "Data", "2"})
+      if (book->SheetNames().size() < c.sheets) book->CreateSheet(name);
     for (std::size_t i = 0; i < c.choices.size(); ++i) {
       try {
         book->SetActiveSheet(c.choices[i]);
@@ -1299,6 +1302,28 @@ TEST(Workbook, TheSheetStreamEntriesWriteTheirRecords) {
   EXPECT_EQ(column.FirstColumn(), 2);
   EXPECT_EQ(column.LastColumn(), 4);
   EXPECT_EQ(column.XFIndex(), 21);
+}
+
+// A column entry without a style carries the default cell XF 15, one with a style the XF the
+// style resolves to; the first entry in call order that holds a column gives its XF.
+TEST(Workbook, ColumnEntriesCarryTheirStylesXFOrTheDefaultCellXF) {
+  auto book = Book();
+  auto s = book->CreateSheet();
+  auto style = com::MakeObject<ExcelCellStyle>();
+  style->SetHorizontalAlignment(2);
+  s->SetColumnStyle(2, 4);
+  s->SetColumnStyle(4, 6, 12, style);
+  s->GetCell(3, 1);  // takes its XF from the first entry
+  s->GetCell(8, 1);  // outside every entry
+  ASSERT_TRUE(s->CreateSheetBuffer());
+  std::vector<std::array<int, 3>> columns, blanks;  // first, last, XF; row, column, XF
+  for (const Record& r : Records(s->SheetBuffer())) {
+    auto u16 = [&](std::size_t at) { return r.body[at] | r.body[at + 1] << 8; };
+    if (r.sid == 0x007D) columns.push_back({u16(0), u16(2), u16(6)});
+    if (r.sid == 0x0201) blanks.push_back({u16(0), u16(2), u16(4)});
+  }
+  EXPECT_EQ(columns, (std::vector<std::array<int, 3>>{{1, 3, 15}, {3, 5, 21}}));
+  EXPECT_EQ(blanks, (std::vector<std::array<int, 3>>{{0, 2, 15}, {0, 7, 15}}));
 }
 
 // Rows 1 and 40: two blocks. The INDEX is written right after the BOF with no offsets; patched
