@@ -344,6 +344,14 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
   }
 }
 
+// The ids of a list's items in its display order (slot 0 left out).
+std::vector<std::int32_t> ShownIds(RecordList& list) {
+  std::vector<std::int32_t> ids;
+  const auto slots = list.SortedItems().RawArray()->items();
+  for (std::size_t i = 1; i < slots.size(); ++i) ids.push_back(com::Get(slots[i], "Id").ToInt32());
+  return ids;
+}
+
 TEST_F(RecordsTest, ListsSortAsTextsAndJoinTheirNames) {
   auto projects = com::MakeObject<cProjects>();
   for (auto [id, order, name] : {std::tuple{1, 10, "Zebra"}, {2, 2, "apple"}, {3, 1, "Apple"}}) {
@@ -353,12 +361,7 @@ TEST_F(RecordsTest, ListsSortAsTextsAndJoinTheirNames) {
     p->Put("Name", Variant(name));
     projects->AddKeyed(Variant(p.get()), id);
   }
-  const auto orderOf = [&] {
-    std::vector<std::int32_t> ids;
-    const auto slots = projects->SortedItems().RawArray()->items();
-    for (std::size_t i = 1; i < slots.size(); ++i) ids.push_back(com::Get(slots[i], "Id").ToInt32());
-    return ids;
-  };
+  const auto orderOf = [&] { return ShownIds(*projects); };
   projects->Sort("Order");
   EXPECT_EQ(orderOf(), (std::vector<std::int32_t>{3, 1, 2})) << "orders compare as texts: 1, 10, 2";
   projects->Sort("SortOrder");
@@ -405,12 +408,7 @@ TEST_F(RecordsTest, ARefusedMoveFailsOnlyTheSkillsAndManagersLists) {
       p->Put("Id", Variant(id));
       list->AddKeyed(Variant(p.get()), id);
     }
-    const auto shown = [&] {
-      std::vector<std::int32_t> ids;
-      const auto slots = list->SortedItems().RawArray()->items();
-      for (std::size_t i = 1; i < slots.size(); ++i) ids.push_back(com::Get(slots[i], "Id").ToInt32());
-      return ids;
-    };
+    const auto shown = [&] { return ShownIds(*list); };
     unexpected.clear();
     // The last one towards the end (Sort 0, Direction 1), the first towards the start.
     const auto last = [&] { com::Call(o, "Move", 2, 0, 1); };
