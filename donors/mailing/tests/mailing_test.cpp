@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -570,6 +571,25 @@ TEST_F(MailingTest, ADonorsListsThatCannotBeReadAnswerNothing) {
   EXPECT_EQ(Reports().back().rfind("Error Source::GetDonorMailingLists::", 0), 0u) << Reports().back();
   EXPECT_FALSE(lists->UpdateDonorMailingListsAggregates(ada));
   EXPECT_EQ(Reports().back().rfind("Error Source::UpdateDonorMailingListsAggregates::", 0), 0u) << Reports().back();
+}
+
+// A list loader that fails reports it, last, under its own name and answers Nothing.
+TEST_F(MailingTest, ListLoadersThatFailAnswerNothing) {
+  Sql("DROP TABLE donor_mailing_lists");
+  const struct {
+    const char* member;
+    std::function<Variant()> load;
+  } cases[] = {
+      {"GetMailingLists", [&] { return lists->GetMailingLists(Variant(-1), Variant(true), Variant::Missing(), Variant::Missing()); }},
+      {"GetTemplateMailingLists", [&] { return lists->GetTemplateMailingLists(1); }},
+      {"GetMailingList", [&] { return lists->GetMailingList(1000, Variant::Missing()); }},
+  };
+  for (const auto& c : cases) {
+    const std::size_t reported = Reports().size();
+    EXPECT_TRUE(c.load().IsNothing()) << c.member;
+    ASSERT_GT(Reports().size(), reported) << c.member;
+    EXPECT_EQ(Reports().back().rfind(std::string("Error Source::") + c.member + "::", 0), 0u) << Reports().back();
+  }
 }
 
 TEST_F(MailingTest, MembershipRules) {

@@ -197,12 +197,6 @@ void MailingValuesDialog::OnHandleInputValues() {
 std::string NamedStartPage(const DialogDescription& description, const std::string& given) {
   for (const auto& [name, page] : description.startPages)
     if (given == name) return page;
-  std::string known;
-  for (const auto& [name, page] : description.startPages)
-    if (*name) known += std::string(known.empty() ? "" : " or ") + "\"" + name + "\"";
-  com::Raise(1717, "DonorsModule",
-             "The start page \"" + given + "\" of the " + description.className + " is not known; leave it empty or give " +
-                 known + ".");
   return {};
 }
 

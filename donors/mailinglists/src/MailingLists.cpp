@@ -279,7 +279,7 @@ Variant ListManage::GetMailingLists(const Variant& MailingContentType, const Var
     return Variant(ReadLists(sql, Flag(HistoryRecord, true)));
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("GetMailingLists", e));
-    return Variant();
+    return Variant::Nothing();
   }
 }
 
@@ -290,7 +290,7 @@ Variant ListManage::GetTemplateMailingLists(std::int32_t TemplateId) {
                              true));
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("GetTemplateMailingLists", e));
-    return Variant();
+    return Variant::Nothing();
   }
 }
 
@@ -308,7 +308,7 @@ Variant ListManage::GetMailingList(std::int32_t id, const Variant& WithCounts) {
     return Variant(list);
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("GetMailingList", e));
-    return Variant();
+    return Variant::Nothing();
   }
 }
 

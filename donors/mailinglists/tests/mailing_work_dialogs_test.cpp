@@ -108,18 +108,15 @@ TEST_F(MailingWorkDialogsTest, TypesStartPagesEventsAndTheQuickMailsReturn) {
   EXPECT_EQ(com::Get(quick, "DonorId").ToInt32(), 42);
   EXPECT_THROW(com::Put(quick, "ListId", Variant("seven")), com::ComError);
 
-  // A start page other than the three opens nothing and says which ones there are.
+  // A start page other than the three leaves the dialog without a page: the window opens on none.
   Variant field(com::CreateObject("Donors.MailingFieldDialog"));
   com::Put(field, "Startpage", Variant("../../etc/passwd"));
   context->loads.clear();
-  Page(Variant(true));
-  try {
-    com::Call(field, "Create");
-    ADD_FAILURE() << "an unknown start page was accepted";
-  } catch (const com::ComError& e) {
-    EXPECT_NE(std::string(e.what()).find("\"calculated\" or \"conditional\""), std::string::npos) << e.what();
-  }
-  EXPECT_TRUE(context->loads.empty());
+  Page(Variant(false));
+  EXPECT_FALSE(com::Call(field, "Create").ToBool());
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "");
+  EXPECT_EQ(std::pair(context->loads[0].width, context->loads[0].height), std::pair(700, 500));
 
   // The e-mail options let pending messages run after OK, and not after Cancel.
   for (bool confirm : {false, true}) {

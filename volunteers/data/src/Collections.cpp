@@ -3,7 +3,10 @@
 
 #include <map>
 
+#include "com/error.h"
 #include "com/late.h"
+#include "procedures/CollectionTemplate.h"
+#include "volunteers/Lookups.h"
 
 namespace volunteers {
 
@@ -11,6 +14,44 @@ void RecordList::AddKeyed(const com::Variant& item, std::int32_t key) {
   com::Variant k(key);
   Add(item, k);
 }
+
+template <class Step>
+void RecordList::Stepped(Step&& step) {
+  try {
+    step();
+  } catch (const com::ComError& e) {
+    // The host's ErrorUnexpected ends the call it reports from; only the skills' and managers'
+    // lists let that reach their caller.
+    if (refusedMoveFails_ || e.description() != benivo::CollectionTemplate::kMoveError) throw;
+  }
+}
+
+void RecordList::Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction) {
+  Stepped([&] { KeyedCollection::Move(vntIndex, Sort, Direction); });
+}
+
+void RecordList::MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction) {
+  Stepped([&] { KeyedCollection::MoveByKey(vntKey, Sort, Direction); });
+}
+
+namespace {
+
+// The names of a list that holds records of one class only.
+template <class Record>
+std::vector<std::optional<std::string>> NamesOf(const events::kit::KeyedCollection& list) {
+  std::vector<std::optional<std::string>> names;
+  for (const com::Variant& item : list.View()) {
+    if (!item.IsObject() || !dynamic_cast<Record*>(item.RawDispatch()))
+      com::RaiseTypeMismatch(std::string(list.ErrorSource()));
+    names.emplace_back(com::Get(item, "Name").ToDisplayString());
+  }
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::optional<std::string>> cProjects::Texts() const { return NamesOf<cProject>(*this); }
+std::vector<std::optional<std::string>> cSkillCategories::Texts() const { return NamesOf<cSkillCategory>(*this); }
 
 // The members in the order of the lists' interfaces: ToString before Move, MoveByKey and Sort,
 // and in cHours Items before DeletedItems. The count is spelled `count` and the enumerator
@@ -21,7 +62,7 @@ const com::DispatchTable& RecordList::Members(unsigned members, const std::strin
   static std::map<std::pair<unsigned, std::string>, com::DispatchTable> tables;
   auto found = tables.find({members, className});
   if (found != tables.end()) return found->second;
-  auto b = com::DispatchTable::Build<C>(className);
+  auto b = com::DispatchTable::Build<RecordList>(className);
   b.Method("Add", &C::Add).Get("Item", &C::Item, com::DISPID_VALUE).Get("ItemByKey", &C::ItemByKey);
   if (members & kit::kSortedItemsMember) b.Get("SortedItems", &C::SortedItems);
   b.Get("count", &C::Count)
@@ -33,7 +74,7 @@ const com::DispatchTable& RecordList::Members(unsigned members, const std::strin
   b.Get("DeletedItems", &C::DeletedItems);
   if (!itemsFirst && (members & kit::kItemsMember)) b.Get("Items", &C::Items);
   if (members & kit::kToStringMember) b.Method("ToString", &C::ToString);
-  if (members & kit::kOrderMembers) b.Method("Move", &C::Move).Method("MoveByKey", &C::MoveByKey).Method("Sort", &C::Sort);
+  if (members & kit::kOrderMembers) b.Method("Move", &RecordList::Move).Method("MoveByKey", &RecordList::MoveByKey).Method("Sort", &C::Sort);
   return tables.emplace(std::pair{members, className}, b.Done()).first->second;
 }
 

@@ -344,6 +344,14 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
   }
 }
 
+// The ids of a list's items in its display order (slot 0 left out).
+std::vector<std::int32_t> ShownIds(RecordList& list) {
+  std::vector<std::int32_t> ids;
+  const auto slots = list.SortedItems().RawArray()->items();
+  for (std::size_t i = 1; i < slots.size(); ++i) ids.push_back(com::Get(slots[i], "Id").ToInt32());
+  return ids;
+}
+
 TEST_F(RecordsTest, ListsSortAsTextsAndJoinTheirNames) {
   auto projects = com::MakeObject<cProjects>();
   for (auto [id, order, name] : {std::tuple{1, 10, "Zebra"}, {2, 2, "apple"}, {3, 1, "Apple"}}) {
@@ -353,12 +361,7 @@ TEST_F(RecordsTest, ListsSortAsTextsAndJoinTheirNames) {
     p->Put("Name", Variant(name));
     projects->AddKeyed(Variant(p.get()), id);
   }
-  const auto orderOf = [&] {
-    std::vector<std::int32_t> ids;
-    const auto slots = projects->SortedItems().RawArray()->items();
-    for (std::size_t i = 1; i < slots.size(); ++i) ids.push_back(com::Get(slots[i], "Id").ToInt32());
-    return ids;
-  };
+  const auto orderOf = [&] { return ShownIds(*projects); };
   projects->Sort("Order");
   EXPECT_EQ(orderOf(), (std::vector<std::int32_t>{3, 1, 2})) << "orders compare as texts: 1, 10, 2";
   projects->Sort("SortOrder");
@@ -377,6 +380,83 @@ TEST_F(RecordsTest, ListsSortAsTextsAndJoinTheirNames) {
   m->Put("Display", Variant("Ada Lovelace"));
   managers->AddKeyed(Variant(m.get()), 4);
   EXPECT_EQ(managers->ToString(sep), "Ada Lovelace");
+}
+
+// The host's ErrorUnexpected ends the call it reports from. A step past either end fails the
+// skills' and managers' lists with it; the projects' and categories' lists report it and go on.
+// Either way the order stays, and an index that is not there still fails.
+TEST_F(RecordsTest, ARefusedMoveFailsOnlyTheSkillsAndManagersLists) {
+  app->Child("Shell")->On("ErrorUnexpected", [this](std::span<com::Variant> a) -> com::Variant {
+    unexpected.push_back(a[0].Deref().ToString());
+    throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());
+  });
+  struct Case {
+    std::function<com::ComPtr<RecordList>()> make;
+    bool fails;
+  } cases[] = {
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cProjects>().get()); }, false},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cSkillCategories>().get()); }, false},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cSkills>().get()); }, true},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cManagers>().get()); }, true},
+  };
+  for (const Case& c : cases) {
+    auto list = c.make();
+    const std::string name(list->ErrorSource());
+    const Variant o(list.get());
+    for (std::int32_t id : {1, 2}) {
+      auto p = com::MakeObject<cProject>();
+      p->Put("Id", Variant(id));
+      list->AddKeyed(Variant(p.get()), id);
+    }
+    const auto shown = [&] { return ShownIds(*list); };
+    unexpected.clear();
+    // The last one towards the end (Sort 0, Direction 1), the first towards the start.
+    const auto last = [&] { com::Call(o, "Move", 2, 0, 1); };
+    const auto first = [&] { com::Call(o, "MoveByKey", 1, 0, 0); };
+    for (const auto& step : {std::function<void()>(last), std::function<void()>(first)}) {
+      if (c.fails)
+        EXPECT_THROW(step(), com::ComError) << name;
+      else
+        EXPECT_NO_THROW(step()) << name;
+    }
+    EXPECT_EQ(unexpected, (std::vector<std::string>(2, "Error calculating the move to index."))) << name;
+    EXPECT_EQ(shown(), (std::vector<std::int32_t>{1, 2})) << name;
+    EXPECT_THROW(com::Call(o, "Move", 3, 0, 0), com::ComError) << name << ": no third item";
+    com::Call(o, "Move", 1, 0, 1);
+    EXPECT_EQ(shown(), (std::vector<std::int32_t>{2, 1})) << name;
+  }
+}
+
+// The projects' and categories' lists join the names of their own records only.
+TEST_F(RecordsTest, AListsNamesAreOfItsOwnRecordsOnly) {
+  auto projects = com::MakeObject<cProjects>();
+  auto categories = com::MakeObject<cSkillCategories>();
+  Variant sep = com::Missing();
+  EXPECT_EQ(projects->ToString(sep), "") << "an empty list";
+  for (const char* name : {"A", "B", "C"}) {
+    auto p = com::MakeObject<cProject>();
+    p->Put("Name", Variant(name));
+    projects->Append(Variant(p.get()));
+    auto k = com::MakeObject<cSkillCategory>();
+    k->Put("Name", Variant(name));
+    categories->Append(Variant(k.get()));
+  }
+  EXPECT_EQ(projects->ToString(sep), "A, B, C");
+  EXPECT_EQ(categories->ToString(sep), "A, B, C");
+  // A record of another class, even one with a name, is a type mismatch.
+  auto skill = com::MakeObject<cSkill>();
+  skill->Put("Name", Variant("D"));
+  for (const com::ComPtr<RecordList>& list :
+       {com::ComPtr<RecordList>(projects.get()), com::ComPtr<RecordList>(categories.get())}) {
+    list->Append(Variant(skill.get()));
+    try {
+      Variant semi("; ");
+      list->ToString(semi);
+      ADD_FAILURE() << list->ErrorSource() << " joined a skill";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13) << list->ErrorSource();
+    }
+  }
 }
 
 // Each class numbers its members in its interface's order: the class's own members stand between

@@ -106,8 +106,8 @@ void RegisterMailingDialogs(com::ClassRegistry& registry);
 // `page` when it is a plain page name of this module (letters, digits, "-", "_", ending ".htm"
 // or ".html"); anything else (a path, "..", an address) raises 1717.
 std::string PlainPage(const std::string& page);
-// The page a StartPage value names among the description's start pages; an unknown value raises
-// 1717 with the names it may take.
+// The page a StartPage value names among the description's start pages; an unknown value names
+// none, and the dialog is left without a page.
 std::string NamedStartPage(const DialogDescription& description, const std::string& given);
 // A value the page gave (or the caller wrote) in a property's storage type, converted as a
 // property write converts it: a Null or an object is no text, and the empty text no number or

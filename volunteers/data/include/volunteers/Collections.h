@@ -3,8 +3,10 @@
 // cHours), a new item added with key 0 under the first free negative number (handed back), the
 // removed items kept for the owner's save, and a display order that every removal leaves, that
 // Move steps through and that Sort sorts by a property's upper-cased text ("10" before "9";
-// SortOrder is the padded order for that). RemoveAll is one step. The classes differ only in the
-// members they show:
+// SortOrder is the padded order for that). RemoveAll is one step. A step the display order cannot
+// take is told through the shell's ErrorUnexpected: the skills' and managers' lists fail the call
+// with it, the others go on. The projects' and categories' ToString takes their own records only
+// (anything else is a type mismatch). The classes differ otherwise in the members they show:
 //
 //   class             SortedItems Items ToString Move/Sort  extra
 //   cVolunteers       yes         yes   -        -
@@ -19,7 +21,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/KeyedCollection.h"
 
@@ -32,6 +36,9 @@ class RecordList : public events::kit::KeyedCollection {
 
   // Adds `item` under the key of `key` (its id).
   void AddKeyed(const com::Variant& item, std::int32_t key);
+  // One step of the item in the display order (see the kit collection).
+  void Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction);
+  void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction);
   const com::DispatchTable& Table() const override;
 
  protected:
@@ -41,8 +48,11 @@ class RecordList : public events::kit::KeyedCollection {
   RecordList(const char* className, const char* textProperty, unsigned members,
              benivo::CollectionOptions options = kOptions)
       : KeyedCollection(className, textProperty, options), members_(members), itemsFirst_(options.suffixKeys) {}
+  bool refusedMoveFails_ = false;  // the shell's report of a refused move ends the call
 
  private:
+  template <class Step>
+  void Stepped(Step&& step);
   unsigned members_;
   bool itemsFirst_;  // cHours (keys "12K") shows Items before DeletedItems
 };
@@ -70,21 +80,23 @@ class cSchedules : public RecordList {
 class cProjects : public RecordList {
  public:
   cProjects() : RecordList("cProjects", "Name", detail::kListMembers) {}
+  std::vector<std::optional<std::string>> Texts() const override;
 };
 
 class cSkillCategories : public RecordList {
  public:
   cSkillCategories() : RecordList("cSkillCategories", "Name", detail::kListMembers) {}
+  std::vector<std::optional<std::string>> Texts() const override;
 };
 
 class cSkills : public RecordList {
  public:
-  cSkills() : RecordList("cSkills", "Name", detail::kListMembers) {}
+  cSkills() : RecordList("cSkills", "Name", detail::kListMembers) { refusedMoveFails_ = true; }
 };
 
 class cManagers : public RecordList {
  public:
-  cManagers() : RecordList("cManagers", "Display", detail::kListMembers) {}
+  cManagers() : RecordList("cManagers", "Display", detail::kListMembers) { refusedMoveFails_ = true; }
 };
 
 class cAssignments : public RecordList {
