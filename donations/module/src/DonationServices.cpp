@@ -37,7 +37,7 @@ void DonationServices::SetModuleContext(const com::Variant& context) {
 
 com::Variant DonationServices::GetManager(Manager which) {
   auto& held = managers_[which];
-  // The creation's own error reaches the caller: a part that is not installed is 429.
+  // The creation's own error reaches the caller: a manager that is not installed is 429.
   if (!held) held = com::CreateObject(kManagerNames[which].progId);
   return com::Variant(held.get());
 }
