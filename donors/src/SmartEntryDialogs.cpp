@@ -5,6 +5,7 @@
 #include "donors/SmartEntryDialogs.h"
 
 #include "com/error.h"
+#include "modkit/DialogController.h"
 
 namespace donors {
 
@@ -46,8 +47,7 @@ void SmartEntryDialog::OnHandleInputValues() {
 }
 
 void SmartEntryDialog::OnHandleReturnValue(com::Variant& returnValue) {
-  const com::Variant& v = returnValue.Deref();
-  if (v.IsBool() && v.RawBool()) Outputs();
+  if (modkit::IsTrueReturn(returnValue)) Outputs();
 }
 
 const com::DispatchTable& SmartEntryDialog::Members() {

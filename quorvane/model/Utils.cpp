@@ -15,9 +15,18 @@ com::WithStatus<com::ComPtr<com::IDispatch>> ViaCreateObject(const char* progId)
   return CreateHostObject(progId);
 }
 
+// The ProgID is resolved first, so a component that is not installed answers the lookup's
+// failure, not the creation's.
+com::HRESULT CreateInProcess(const char* progId, com::ComPtr<com::IUnknown>& unknown) {
+  com::ClassRegistry& classes = com::ClassRegistry::Instance();
+  com::CLSID clsid;
+  if (com::HRESULT hr = classes.CLSIDFromProgID(progId, clsid); com::Failed(hr)) return hr;
+  return classes.CreateInstance(com::FormatGuid(clsid), unknown);
+}
+
 com::WithStatus<com::ComPtr<com::IDispatch>> ViaFactory(const char* method) {
   com::ComPtr<com::IUnknown> unknown;
-  com::HRESULT hr = com::ClassRegistry::Instance().CreateInstance("QUORVANE_1_12.ObjectFactory", unknown);
+  com::HRESULT hr = CreateInProcess("QUORVANE_1_12.ObjectFactory", unknown);
   if (com::Failed(hr)) return {hr, {}};
   auto factory = unknown.As<com::IDispatch>();
   if (!factory) return {com::E_NOINTERFACE, {}};
@@ -62,7 +71,7 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Utils::Cryptography() { return ViaF
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Utils::NewWebService(const std::string& wsdl) {
   com::ComPtr<com::IUnknown> unknown;
-  com::HRESULT hr = com::ClassRegistry::Instance().CreateInstance("QVXMLRPC_1_12.XMLRPCRequest", unknown);
+  com::HRESULT hr = CreateInProcess("QVXMLRPC_1_12.XMLRPCRequest", unknown);
   if (com::Failed(hr)) return {hr, {}};
   auto request = unknown.As<com::IDispatch>();
   if (!request) return {com::E_NOINTERFACE, {}};

@@ -227,11 +227,20 @@ function showError(e, boxId) {
   if (!box) return;
   box.textContent = messageText(e);
   box.style.display = 'block';
+  box.style.visibility = '';
 }
 // The message box emptied and hidden, once what it said no longer stands.
 function clearError(boxId) {
   var box = byId(boxId || 'message');
-  if (box) { box.textContent = ''; box.style.display = 'none'; }
+  if (box) { box.textContent = ''; box.style.display = 'none'; box.style.visibility = ''; }
+}
+// A page whose form sits below its message line sets this: typing then makes the line blank but
+// keeps its room until the page's next save (which calls clearError), so the fields do not move
+// up under the pointer while the user mends what was refused.
+var messageKeepsRoom = false;
+function blankError(boxId) {
+  var box = byId(boxId || 'message');
+  if (box && box.style.display === 'block') box.style.visibility = 'hidden';
 }
 // Typing into a field takes the page's refusal away: it spoke of what was typed before, and a
 // later refusal may come in a message box of its own, beside which a stale line would mislead.
@@ -239,7 +248,7 @@ if (typeof document !== 'undefined' && document.addEventListener)
   document.addEventListener('input', function (ev) {
     var tag = ev.target && ev.target.tagName ? String(ev.target.tagName).toUpperCase() : '';
     if (tag === 'TEXTAREA' || (tag === 'INPUT' && !/^(checkbox|radio|button|submit|file)$/i.test(ev.target.type || '')))
-      clearError();
+      messageKeepsRoom ? blankError() : clearError();
   }, true);
 // The field a check refused, focused with its text chosen, so the user types the mend at once.
 function refuseField(id, text) {

@@ -497,6 +497,28 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
     Keep(shell, t.picture);
     EXPECT_TRUE(said) << "the page says nothing";
     EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts"), "0");
+    if (&t != &refused[0]) continue;
+    // Typing the mend makes the refusal blank but keeps its room: the fields and Save stay where
+    // they were under the pointer.
+    // (Measured with the amount field focused, as its frame differs then.)
+    const auto field = WaitForLeftmostColour(shell, kField, 5s, 200, kBelowBars);
+    ASSERT_TRUE(field) << road.Stderr();
+    Click(shell, {field->x, field->y + 6});
+    std::this_thread::sleep_for(500ms);
+    const auto before = WaitForColour(shell, kSave, 5s, 8, kBelowBars);
+    const auto amount = WaitForLeftmostColour(shell, kField, 5s, 200, kBelowBars);
+    ASSERT_TRUE(before && amount);
+    EXPECT_TRUE(WaitForColour(shell, kMessage, 1s, 3, kBelowBars)) << "clicking the field is no typing";
+    Key(XK_End);
+    Type("5");
+    std::this_thread::sleep_for(1s);
+    Keep(shell, "donations-road-typing-after-refusal.png");
+    EXPECT_FALSE(WaitForColour(shell, kMessage, 1s, 3, kBelowBars)) << "the refusal still shows";
+    const auto after = WaitForColour(shell, kSave, 5s, 8, kBelowBars);
+    const auto typed = WaitForLeftmostColour(shell, kField, 5s, 200, kBelowBars);
+    ASSERT_TRUE(after && typed);
+    EXPECT_EQ(after->y, before->y) << "Save moved under the pointer";
+    EXPECT_EQ(typed->y, amount->y) << "the amount field moved under the pointer";
   }
   // Year-month-day is read too; the donor found, the gift is stored on that day.
   const Typed good{"25", "2026-12-20", "donations-road-gift-typed.png"};

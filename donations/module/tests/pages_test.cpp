@@ -204,6 +204,44 @@ TEST_F(DonationPagesTest, AGiftsCampaignChoicesKeepTheHiddenOneItNames) {
   EXPECT_EQ(Js("codeName(" + withRowOne + ", 9)"), "");
 }
 
+// Typing after a refusal makes the gift page's message line blank but keeps its room until the
+// next save, so the fields below do not move up under the pointer; that save's refusal shows
+// in it again. A check box is no typing.
+TEST(GiftPage, ARefusalGoesAtTheNextKeyAndKeepsItsRoomUntilTheSave) {
+  auto page = com::MakeObject<script::ScriptControl>();
+  page->SetLanguage("JavaScript");
+  page->AddCode(kHarness);
+  page->AddCode(R"JS(
+    var __input = [];
+    document.addEventListener = function (kind, f) { if (kind === 'input') __input.push(f); };
+    function type(id, value, kind) {
+      var el = byId(id);
+      el.value = value; el.tagName = 'INPUT'; el.type = kind || 'text';
+      __input.forEach(function (f) { f({ target: el }); });
+    }
+    function state() { var b = byId('message'); return b.style.display + '|' + (b.style.visibility || '') + '|' + b.textContent; }
+  )JS");
+  page->AddCode(ScriptsOf("fulledit-donation.htm"));
+  page->ExecuteStatement("gift = {};");
+  const std::string amount = "Type the amount of the gift, for example 25.00.";
+  const std::string fund = "Choose the fund the gift goes to.";
+  struct Step {
+    const char* run;
+    std::string state;  // display | visibility | text
+  };
+  const Step steps[] = {
+      {"type('amount', '12x'); saveGift();", "block||" + amount},
+      {"type('anonymous', 'on', 'checkbox');", "block||" + amount},
+      {"type('amount', '12');", "block|hidden|" + amount},
+      {"type('amount', '125');", "block|hidden|" + amount},
+      {"type('date', '1/15/2027'); saveGift();", "block||" + fund},
+  };
+  for (const Step& s : steps) {
+    page->ExecuteStatement(s.run);
+    EXPECT_EQ(page->Eval("state()").ToDisplayString(), s.state) << s.run;
+  }
+}
+
 // The receipted (deductible) amount a saved gift keeps: what the wizard asked for, the whole
 // amount of a new gift or of one receipted whole, a part receipted on purpose left alone.
 TEST_F(DonationPagesTest, AGiftKeepsTheReceiptedAmountTheWizardAskedFor) {

@@ -21,13 +21,14 @@ TEST_F(Services, MakesEachManagerOnceByItsClassName) {
                         {"QBManage", "Donations.QBManage"},
                         {"Donations", "Donations.DonationManage"},
                         {"Dialogs", "Donations.Dialogs"}};
-  // Until the accounting export is installed (no other test installs it) its member says so.
+  // Until the accounting export is installed (no other test installs it) its member raises what
+  // the creation raises, and nothing is kept: a later read creates it.
   try {
     com::Get(com::Variant(static_cast<com::IDispatch*>(com::MakeObject<DonationServices>().get())), "QBManage");
     ADD_FAILURE() << "no error";
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.number(), 429);
-    EXPECT_EQ(e.description(), "The QBManage service is not installed.");
+    EXPECT_EQ(e.description(), "ActiveX component can't create object");
   }
   static std::map<std::string, int> made;
   const com::CLSID clsids[] = {com::MakeGuid("7B3E5D20-4C6A-4F81-9B02-3D5E7F9A1E01"),

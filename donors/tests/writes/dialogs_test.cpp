@@ -133,19 +133,28 @@ TEST_F(DialogsTest, TheSaveDialogPassesTheEntryAndReadsItBackOnlyOnTrue) {
   auto save = com::MakeObject<SaveSmartEntryDialog>();
   com::Variant d(static_cast<com::IDispatch*>(save.get()));
   com::Put(d, "Title", "Save");
-  com::Put(d, "EntrySaveName", "draft");
   context->page = FillSaveOutputs;
-  for (bool answer : {false, true}) {
-    SCOPED_TRACE(answer);
-    context->answer = com::Variant(answer);
-    EXPECT_EQ(com::Call(d, "Create").ToBool(), answer);
+  // The outputs are read when the answer equals True: the Boolean, or the number True stands for.
+  struct Case {
+    com::Variant answer;
+    bool read;
+  };
+  const Case cases[] = {{com::Variant(false), false},
+                        {com::Variant(std::int32_t{1}), false},
+                        {com::Variant(std::int16_t{-1}), true},
+                        {com::Variant(true), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.ToDisplayString());
+    com::Put(d, "EntrySaveName", "draft");
+    context->answer = c.answer;
+    EXPECT_EQ(com::Call(d, "Create").ToInt32(), c.answer.ToInt32());
     EXPECT_EQ(context->files.back(), "dialog-smartentry-save.htm");
     EXPECT_EQ(dialog().lastInputs["title"].ToString(), "Save");
     EXPECT_FALSE(dialog().lastInputs["showdontsave"].ToBool());
-    EXPECT_EQ(com::Get(d, "EntrySaveName").ToString(), answer ? "Friday batch" : "draft");
-    EXPECT_EQ(com::Get(d, "SaveAction").ToInt32(), answer ? 2 : 0);
+    EXPECT_EQ(dialog().lastInputs["entrysavename"].ToString(), "draft");
+    EXPECT_EQ(com::Get(d, "EntrySaveName").ToString(), c.read ? "Friday batch" : "draft");
+    EXPECT_EQ(com::Get(d, "SaveAction").ToInt32(), c.read ? 2 : 0);
   }
-  EXPECT_EQ(dialog().lastInputs["entrysavename"].ToString(), "draft");  // a closed-with-False page changed nothing
 }
 
 TEST_F(DialogsTest, EachDialogSendsItsOwnInputsAndOpensItsPage) {

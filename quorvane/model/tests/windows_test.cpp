@@ -61,9 +61,9 @@ class UtilitiesTest : public HostFixture {};
 TEST_F(UtilitiesTest, MissingComponentsAnswerTheLookupFailure) {
   auto utils = com::MakeObject<Utils>();
   auto service = utils->NewWebService("http://example.org/service.wsdl");
-  EXPECT_EQ(service.hr, com::REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(service.hr, com::CO_E_CLASSSTRING) << "the ProgID lookup fails before any creation";
   EXPECT_FALSE(service.value);
-  EXPECT_TRUE(com::Failed(utils->NewXmlHttp().hr));
+  EXPECT_EQ(utils->NewXmlHttp().hr, com::CO_E_CLASSSTRING);
   EXPECT_TRUE(com::Failed(utils->NewItemList().hr));
 }
 

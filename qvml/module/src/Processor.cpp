@@ -52,10 +52,6 @@ std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url
   if (!entry) {
     // A Null bar is the conversion's error, before anything is fetched or shown.
     const std::string bar = titlebar.ToString(), nav = navbar.ToString();
-    if (!IsSafeId(key) || !IsSafeId(def.key)) {
-      errStr = "The page id is not valid";
-      return 1;
-    }
     entry = com::MakeObject<ProcessorCache>();
     entry->page = url;
     entry->titlebar = bar;
@@ -69,6 +65,12 @@ std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url
     if (IsRemoteUrl(entry->page)) {
       if (!HostShell::Online()) {
         errStr = "This page requires you to be online";
+        return 1;
+      }
+      // The ids name the local copies in the temporary folder: one that could leave the
+      // folder is refused. A local page names no file after its id and takes any.
+      if (!IsSafeId(key) || !IsSafeId(def.key)) {
+        errStr = "The page id is not valid";
         return 1;
       }
       const std::string query = QueryText(com::Get(HostShell::Shell(), "QueryString").ToDispatch().get());

@@ -368,6 +368,11 @@ TEST_F(Addin, TheProcessorsAnswerScriptsByName) {
   // Omitted bars and cache: only the page, remembered.
   EXPECT_EQ(com::Call(pages, "ProcessURL", "home", "home.htm", definition, application, com::Ref(err)).ToInt32(), 0);
   EXPECT_EQ(Shown(), std::vector<std::string>{"LoadPanel file://" + base + "home.htm"});
+  // A local page's id is only its key: a navigation path with folders in it is shown.
+  Shown().clear();
+  EXPECT_EQ(com::Call(pages, "ProcessURL", "sub/page", "home.htm", definition, application, com::Ref(err)).ToInt32(),
+            0) << err.ToString();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"LoadPanel file://" + base + "home.htm"});
   EXPECT_EQ(com::Call(pages, "ProcessURL", "gone", "gone.htm", definition, application, com::Ref(err)).ToInt32(), 1);
   EXPECT_EQ(err.ToString(), "Url does not exist");
   // A Null bar is the conversion's error when the page is built, before anything is shown; a

@@ -208,6 +208,11 @@ TEST_F(Downloads, ARemoteAddinsPagesAreFetchedOnceAndShownFromTheTemporaryFolder
   auto processor = com::MakeObject<qvml::Processor>();
   std::string err;
   ASSERT_EQ(processor->ProcessURL("Home", "home.htm", *def, err), 0) << err;
+  // A remote page's id names its local copy: one that would leave the temporary folder is refused.
+  const std::size_t fetched = server.Requests().size();
+  EXPECT_EQ(processor->ProcessURL("../up", "home.htm", *def, err), 1);
+  EXPECT_EQ(err, "The page id is not valid");
+  EXPECT_EQ(server.Requests().size(), fetched);
   app->online = false;
   EXPECT_EQ(processor->ProcessURL("HOME", "home.htm", *def, err), 0);
   EXPECT_EQ(processor->CacheSize(), 1u);
