@@ -913,6 +913,90 @@ TEST_F(SalesTest, ANumberedInvoiceSavesItsCustomFieldsOnceThroughTheSession) {
   State().session.alternateProcessor = nullptr;
 }
 
+// The numbered commit checks its member over the session's own connection, before the switch:
+// the account it resolves is asked for there, once; a member that fails the check is refused as
+// any lone member, under its position, and nothing goes through the second connection.
+TEST_F(SalesTest, ANumberedInvoiceIsCheckedOverTheSessionBeforeTheSwitch) {
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  invoices->SetAutoNumbers(true);
+  State().session.errorMode = false;
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  invoice->ItemLines()->Add("Hours", 1);
+  ASSERT_EQ(invoice->Ref(F::ARAccount).FullName(), "AR");
+  // The check has to ask for the account again.
+  Master<Accounts>("Accounts")->Clear();
+  invoice->Ref(F::ARAccount).SetFullName("AR");
+  const std::string ret = "<InvoiceRet><TxnID>T7</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L7"
+                          "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef></InvoiceLineRet></InvoiceRet>";
+  processor->replies = {
+      Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><Name>AR</Name><FullName>AR</FullName><AccountType>"
+                           "AccountsReceivable</AccountType></AccountRet>"),
+      Reply("<InvoiceModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+            "</InvoiceModRs>")};
+  second->replies = {Reply("<InvoiceAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                           "statusMessage=\"OK\">" + ret + "</InvoiceAddRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(invoices->Commit(invoice), 0);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[0].find("<AccountQueryRq"), std::string::npos) << processor->sent[0];
+  EXPECT_NE(processor->sent[1].find("InvoiceModRq"), std::string::npos);
+  ASSERT_EQ(second->sent.size(), 1u);
+  EXPECT_NE(second->sent[0].find("InvoiceAddRq"), std::string::npos);
+  EXPECT_EQ(second->sent[0].find("AccountQueryRq"), std::string::npos);
+  EXPECT_EQ(invoice->ObjectState(), qoObjectStateClean);
+
+  // A member without lines fails its check: nothing is numbered.
+  invoices->Add({.Customer = "Ann"});
+  auto lacking = invoices->Add({.Customer = "Ann"});
+  processor->sent.clear();
+  second->sent.clear();
+  EXPECT_EQ(invoices->Commit(lacking), 1);
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "3");
+  EXPECT_GT(lacking->Errors()->Count(), 0);
+  EXPECT_TRUE(second->sent.empty());
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(lacking->ObjectState(), qoObjectStateNew);
+  State().session.alternateProcessor = nullptr;
+}
+
+// A commit of Clean transactions sends nothing and answers 0; in the error mode it raises the
+// status the collection's last send left in its builder, under the kind's name.
+TEST_F(SalesTest, ACommitThatSendsNothingRaisesTheRecordedStatusInTheErrorMode) {
+  const std::pair<const char*, const char*> kinds[] = {{"Invoices", "Invoice"},
+                                                       {"SalesReceipts", "SalesReceipt"},
+                                                       {"CreditMemos", "CreditMemo"},
+                                                       {"Estimates", "Estimate"},
+                                                       {"SalesOrders", "SalesOrder"}};
+  for (const auto& [collection, kind] : kinds) {
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(collection).get());
+    ASSERT_TRUE(list) << collection;
+    const std::string k = kind;
+    // A warning with its record: the record is read, the status stays in the builder.
+    processor->replies = {Reply("<" + k + "QueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                                "statusMessage=\"Some were left out\"><" + k + "Ret><TxnID>T1</TxnID><EditSequence>1"
+                                "</EditSequence><" + k + "LineRet><TxnLineID>L1</TxnLineID></" + k + "LineRet></" + k +
+                                "Ret></" + k + "QueryRs>")};
+    ASSERT_EQ(list->GetAll(true), 1) << collection;
+    processor->sent.clear();
+    State().session.errorMode = false;
+    EXPECT_EQ(list->Commit(), 0) << collection;
+    State().session.errorMode = true;
+    try {
+      list->Commit();
+      ADD_FAILURE() << collection << ": the recorded status was not raised";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 500) << collection;
+      EXPECT_EQ(e.source(), kind);
+      EXPECT_EQ(e.description(), "Some were left out") << collection;
+    }
+    EXPECT_TRUE(processor->sent.empty()) << collection;
+    EXPECT_EQ(list->Errors()->Count(), 0) << collection;
+  }
+}
+
 // A member of another class is asked its Validate by name first: a failing one is recorded at
 // position 0 and nothing is sent; a passing one is refused as of the wrong type.
 TEST_F(SalesTest, AForeignMemberOfACommitIsValidatedByNameFirst) {

@@ -227,6 +227,19 @@ class NumberingSession {
 std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   // Whatever the member's state: a Clean one without changes still goes out as a modify after.
   if (!member || !autoNumbers_ || IndexOf(member.get()) <= 0) return qcTxnList::Commit(member);
+  // The member is checked once, over the session's own connection, before the switch: the check
+  // serves the add and the modify after it, and a member that fails it is refused as any lone
+  // member, never numbered.
+  RequireMaster();
+  struct Checked {
+    std::optional<bool>& answer;
+    bool own;
+    ~Checked() {
+      if (own) answer.reset();
+    }
+  } checked{memberChecked_, !memberChecked_};
+  if (checked.own) memberChecked_ = member->Validate();
+  if (!*memberChecked_) return qcTxnList::Commit(member);
   std::int32_t count = 0;
   {
     // The data extensions go once, after the modify through the session.
