@@ -1462,6 +1462,29 @@ TEST_F(SalesTest, NumberingAtOrBelowTwoPointOneStaysOffAndOpensNothing) {
   EXPECT_FALSE(State().session.alternateProcessor);
 }
 
+// By name only True (-1) turns a numbering option on: any other value reads back false; the
+// second connection, once open, serves both options.
+TEST_F(SalesTest, OnlyTrueTurnsANumberingOptionOn) {
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  com::ComPtr<com::IDispatch> list(invoices), orders(company->Collection("SalesOrders"));
+  struct Case {
+    com::Variant value;
+    bool on;
+  };
+  const Case cases[] = {{com::Variant(true), true},         {com::Variant(std::int32_t{-1}), true},
+                        {com::Variant(std::int32_t{1}), false}, {com::Variant(std::int32_t{2}), false},
+                        {com::Variant(false), false},       {com::Variant(std::int32_t{0}), false}};
+  for (const auto& c : cases) {
+    com::Put(list, "AutoGenerateInvoiceNumbers", c.value);
+    EXPECT_EQ(com::Get(list, "AutoGenerateInvoiceNumbers").ToBool(), c.on) << c.value.ToDisplayString();
+    com::Put(orders, "AutoGenerateSONumbers", c.value);
+    EXPECT_EQ(com::Get(orders, "AutoGenerateSONumbers").ToBool(), c.on) << c.value.ToDisplayString();
+  }
+  EXPECT_EQ(State().session.alternateProcessor.get(), second.get());
+  State().session.alternateProcessor = nullptr;
+}
+
 // In a company without an accounts-receivable account an invoice's Add writes the empty default,
 // which the account's write refuses: nothing is stored. A credit memo takes no default.
 class SalesWithoutReceivables : public testing::CannedCompanyTest {};

@@ -191,6 +191,10 @@ void DescribedTxnList::SetAutoNumbers(bool value) {
   autoNumbers_ = true;
 }
 
+void DescribedTxnList::SetAutoNumbersMember(const com::Variant& value) {
+  SetAutoNumbers(value.IsBool() ? value.ToBool() : value.ToDouble() == -1.0);
+}
+
 namespace {
 // The session switched to the second connection at qbXML 2.1 for as long as it lives; every
 // way out puts the session's own values back.
@@ -328,8 +332,8 @@ std::int32_t DescribedTxnList::GetByEntityVMember(const com::Variant& list, std:
 const com::DispatchTable& DescribedTxnList::Members() {
   using L = DescribedTxnList;
   static const auto table = com::DispatchTable::Build<L>("DescribedTxnList")
-                                .Property("AutoGenerateInvoiceNumbers", &L::AutoNumbers, &L::SetAutoNumbers)
-                                .Property("AutoGenerateSONumbers", &L::AutoNumbers, &L::SetAutoNumbers)
+                                .Property("AutoGenerateInvoiceNumbers", &L::AutoNumbers, &L::SetAutoNumbersMember)
+                                .Property("AutoGenerateSONumbers", &L::AutoNumbers, &L::SetAutoNumbersMember)
                                 .Property("AutoGeneratePONumbers", &L::AutoNumbers, &L::SetAutoNumbers)
                                 .Property("IncludeLinkedTxns", &L::IncludeLinkedTxns, &L::SetIncludeLinkedTxns)
                                 .Method("GetByDateMacro", &L::GetByDateMacroMember)
