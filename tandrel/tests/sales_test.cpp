@@ -962,6 +962,32 @@ TEST_F(SalesTest, ANumberedInvoiceIsCheckedOverTheSessionBeforeTheSwitch) {
   State().session.alternateProcessor = nullptr;
 }
 
+// A numbered Clean invoice without changes sends nothing through the second connection: the
+// status an earlier send left is not raised there, the modify goes through the session, and its
+// own reply decides.
+TEST_F(SalesTest, ANumberedCleanInvoiceGoesOnToItsModifyWhateverAnEarlierSendLeft) {
+  const std::string ret = "<InvoiceRet><TxnID>T1</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L1"
+                          "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef></InvoiceLineRet></InvoiceRet>";
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                              "statusMessage=\"Some were left out\">" + ret + "</InvoiceQueryRs>")};
+  ASSERT_EQ(invoices->GetAll(true), 1);
+  auto invoice = invoices->Item(com::Variant(1));
+  ASSERT_EQ(invoice->ObjectState(), qoObjectStateClean);
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  invoices->SetAutoNumbers(true);
+  State().session.errorMode = true;
+  processor->replies = {Reply("<InvoiceModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"OK\">" + ret + "</InvoiceModRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(invoices->Commit(invoice), 0); }), 0u);
+  EXPECT_TRUE(second->sent.empty());
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("InvoiceModRq"), std::string::npos);
+  EXPECT_EQ(invoice->ObjectState(), qoObjectStateClean);
+  State().session.alternateProcessor = nullptr;
+}
+
 // A commit of Clean transactions sends nothing and answers 0; in the error mode it raises the
 // status the collection's last send left in its builder, under the kind's name.
 TEST_F(SalesTest, ACommitThatSendsNothingRaisesTheRecordedStatusInTheErrorMode) {
