@@ -988,6 +988,47 @@ TEST_F(SalesTest, ANumberedCleanInvoiceGoesOnToItsModifyWhateverAnEarlierSendLef
   State().session.alternateProcessor = nullptr;
 }
 
+// A Clean transaction goes out as a modify by its kind's rule on its lines: changed lines send
+// it but on a sales receipt, and lines never read (still New) send only a sales order.
+TEST_F(SalesTest, ACleanTransactionsLinesDecideItsModifyByKind) {
+  struct Case {
+    const char* collection;
+    const char* kind;
+    bool readLines;  // false: the record came without lines, which stay New
+    bool modify;
+  };
+  const Case cases[] = {
+      {"Invoices", "Invoice", true, true},         {"SalesReceipts", "SalesReceipt", true, false},
+      {"CreditMemos", "CreditMemo", true, true},   {"Estimates", "Estimate", true, true},
+      {"SalesOrders", "SalesOrder", true, true},   {"Invoices", "Invoice", false, false},
+      {"SalesOrders", "SalesOrder", false, true},
+  };
+  State().session.errorMode = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.readLines ? " with changed lines" : " without lines"));
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(c.collection).get());
+    ASSERT_TRUE(list);
+    const std::string k = c.kind;
+    const std::string line = "<" + k + "LineRet><TxnLineID>L1</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef>"
+                             "<Desc>Dues</Desc></" + k + "LineRet>";
+    const std::string ret = "<" + k + "Ret><TxnID>T1</TxnID><EditSequence>1</EditSequence><CustomerRef><FullName>Ann"
+                            "</FullName></CustomerRef>" + (c.readLines ? line : "") + "</" + k + "Ret>";
+    list->Clear();
+    processor->replies = {Rs(k + "QueryRs", ret)};
+    ASSERT_EQ(list->GetAll(c.readLines), 1);
+    auto txn = list->Item(com::Variant(1));
+    ASSERT_EQ(txn->ObjectState(), qoObjectStateClean);
+    if (c.readLines) dynamic_cast<SalesTxn*>(txn.get())->ItemLines()->Item(com::Variant(1))->SetDescription("Fees");
+    processor->replies = {Reply("<" + k + "ModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                "statusMessage=\"OK\">" + ret + "</" + k + "ModRs>")};
+    processor->sent.clear();
+    EXPECT_EQ(list->Commit(), 0);
+    const bool sent = !processor->sent.empty() && processor->sent[0].find(k + "ModRq") != std::string::npos;
+    EXPECT_EQ(sent, c.modify);
+    if (!c.modify) EXPECT_TRUE(processor->sent.empty());
+  }
+}
+
 // A commit of Clean transactions sends nothing and answers 0; in the error mode it raises the
 // status the collection's last send left in its builder, under the kind's name.
 TEST_F(SalesTest, ACommitThatSendsNothingRaisesTheRecordedStatusInTheErrorMode) {
