@@ -85,7 +85,22 @@ std::int32_t DataExtensionDefinition::XMLInsert(xmlBldr& b) {
   return 0;
 }
 
-std::int32_t DataExtensionDefinition::XMLQueryRs(xmlBldr& b) { return XMLInsert(b); }
+namespace {
+// A definition seen as its saved record: the answer form is the add body's elements.
+class SavedRecord final : public qcBase {
+ public:
+  explicit SavedRecord(DataExtensionDefinition& d) : d_(d) {}
+  std::int32_t XMLQueryRs(xmlBldr& b) override { return d_.XMLInsert(b); }
+  std::int32_t ObjectType() const override { return d_.ObjectType(); }
+
+ private:
+  DataExtensionDefinition& d_;
+};
+}  // namespace
+
+void DataExtensionDefinition::SaveRecord(xmlBldr& b, std::int32_t position) {
+  b.InsertQueryRs(*com::MakeObject<SavedRecord>(*this), position);
+}
 
 std::int32_t DataExtensionDefinition::XMLModify(xmlBldr& b) {
   b.CreateElement("OwnerID", ownerId_);

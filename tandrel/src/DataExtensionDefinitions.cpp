@@ -240,7 +240,7 @@ bool DataExtensionDefinitions::Validate() {
 std::int32_t DataExtensionDefinitions::SaveToXml(const std::string& FilePath) {
   xmlBldr& b = Builder();
   b.IOClear();
-  for (std::size_t i = 0; i < definitions_.size(); ++i) b.InsertQueryRs(*definitions_[i], static_cast<std::int32_t>(i + 1));
+  for (std::size_t i = 0; i < definitions_.size(); ++i) definitions_[i]->SaveRecord(b, static_cast<std::int32_t>(i + 1));
   return b.SaveToFile(FilePath);
 }
 

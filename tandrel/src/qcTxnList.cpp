@@ -296,7 +296,7 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
       b, !pending.empty(), pending, *errors_, traits_.kind,
       {.cutAtMessageMarker = traits_.cutStatusMessage,
        .transportRaises = CommitTransportRaises(),
-       .recordedStatusRaises = CommitRaisesRecordedStatus(),
+       .recordedStatusRaises = CommitRaisesRecordedStatus() && !extensionsHeld_,
        .failureUnderRequestId = RefusalsUnderRequestId(),
        .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
   if (extensionsHeld_ || !traits_.lineQueries || !VersionAtLeast(20000)) return count;

@@ -309,6 +309,23 @@ TEST_F(CustomersTest, ASetterDropsTheReferencesOldListID) {
   EXPECT_NE(Body(*read, true).find("<TermsRef><FullName>Net 30</FullName></TermsRef>"), std::string::npos);
 }
 
+// The tax-code and currency references belong only to a customer made while a non-US edition
+// is connected: one made on a US edition reads neither from a reply.
+TEST_F(CustomersTest, OnlyACustomerMadeOnANonUSEditionReadsItsTaxCodeAndCurrency) {
+  const std::string extra = "<TaxCodeRef><ListID>T1</ListID><FullName>G</FullName></TaxCodeRef><CurrencyRef>"
+                            "<ListID>C1</ListID><FullName>Euro</FullName></CurrencyRef>";
+  for (const bool us : {true, false}) {
+    AtVersion(60000, us);
+    auto read = Read(CustomerRet("80000001-1", "Smith", extra));
+    EXPECT_EQ(read->ObjectState(), qoObjectStateClean) << us;
+    EXPECT_EQ(read->GetRef<Customer::kCurrency>(), us ? "" : "Euro") << us;
+    AtVersion(60000, false);
+    EXPECT_EQ(read->CDNTaxCode(), us ? "" : "G") << us;
+  }
+  AtVersion(60000, true);
+  EXPECT_EQ(ErrorOf([] { Read(CustomerRet("80000002-1", "Jones"))->CDNTaxCode(); }), 0x80040408u);
+}
+
 TEST_F(CustomersTest, AddedCustomersTakeTheirFullNamesAfterTheCommit) {
   State().session.errorMode = false;
   processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +

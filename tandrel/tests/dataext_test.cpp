@@ -126,6 +126,12 @@ TEST_F(CustomFields, SavedDefinitionsLoadBackAsNew) {
   fields->SetOwnerID("0");
   fields->Add("Colour", qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(14);
   fields->Add("Size", qbDataExtTypeINTTYPE);
+  // A definition's answer form writes nothing; the file's records are its own.
+  xmlBldr b;
+  b.CreateElement("Before", "x");
+  const std::string before = b.GetXML().ToString();
+  EXPECT_EQ(fields->Item(com::Variant(1))->XMLQueryRs(b), 0);
+  EXPECT_EQ(b.GetXML().ToString(), before);
   const std::string path = (dir.path() / "fields.xml").string();
   fields->SaveToXml(path);
   auto loaded = com::MakeObject<DataExtensionDefinitions>();

@@ -197,6 +197,18 @@ TEST_F(EmployeesTest, ChecksAndTheTaxNumberByEdition) {
     EXPECT_EQ(got, c.errors) << c.first << "/" << c.last;
   }
 
+  // The name: 41 characters pass, 42 fail on "Name"; an empty one gives only the null error.
+  for (const auto& [length, error] : {std::pair<std::size_t, std::uint32_t>{41, 0}, {42, 0x800403F5u}, {0, 0x800403F4u}}) {
+    auto e = com::MakeObject<Employee>();
+    e->SetName(std::string(length, 'n'));
+    e->SetText(Employee::kFirstName, "Pat");
+    EXPECT_EQ(e->Validate(), error == 0) << length;
+    if (error == 0) continue;
+    ASSERT_EQ(e->Errors()->Count(), 1) << length;
+    EXPECT_EQ(static_cast<std::uint32_t>(e->Errors()->Item(com::Variant(1))->Number()), error) << length;
+    EXPECT_EQ(e->Errors()->Item(com::Variant(1))->Field(), "Name") << length;
+  }
+
   struct Edition {
     bool us, uk, au;
     std::string taxElement;  // "" none
@@ -241,6 +253,16 @@ TEST_F(EmployeesTest, BodiesByVersion) {
             "<Mobile></Mobile><Pager></Pager><PagerPIN></PagerPIN><AltPhone></AltPhone><Email></Email><Notes></Notes>"
             "<EmployeePayrollInfoMod><PayPeriod>Biweekly</PayPeriod><UseTimeDataToCreatePaychecks>UseTimeData"
             "</UseTimeDataToCreatePaychecks></EmployeePayrollInfoMod>");
+  // An empty time-data text still goes out in a modify, as "NotSet"; a non-US edition's modify
+  // carries no mobile, pager or notes.
+  read->SetUseTimeDataToCreatePayChecks("");
+  State().session.isUSProduct = false;
+  xmlBldr other;
+  read->XMLModify(other);
+  const std::string mod = other.GetXML().ToString();
+  EXPECT_NE(mod.find("<UseTimeDataToCreatePaychecks>NotSet</UseTimeDataToCreatePaychecks>"), std::string::npos) << mod;
+  for (const char* absent : {"<Mobile>", "<Pager>", "<PagerPIN>", "<Notes>"})
+    EXPECT_EQ(mod.find(absent), std::string::npos) << absent;
 }
 
 TEST_F(EmployeesTest, TimeIntervalsReadAndWriteDurations) {

@@ -7,6 +7,7 @@
 
 #include "canned_company.h"
 #include "query_texts.h"
+#include "com/convert.h"
 #include "com/enum.h"
 #include "com/late.h"
 #include "schema_check.h"
@@ -470,6 +471,17 @@ TEST_F(FlatListsTest, TaxCodesAreReadAndFoundByName) {
   EXPECT_TRUE(read->Tax1Exempt());
   EXPECT_FLOAT_EQ(read->Tax1Rate(), 7.5f);
   EXPECT_FALSE(read->IsECVatCode());
+  // By name the time stamps are texts in the general date form.
+  auto stamped = Loaded<TaxCode>("<TaxCodeRet><ListID>8-4</ListID><TimeCreated>2026-02-03T10:20:30</TimeCreated>"
+                                 "<TimeModified>2026-02-04</TimeModified><Name>T</Name></TaxCodeRet>");
+  const com::ComPtr<com::IDispatch> late(stamped);
+  for (const char* member : {"TimeCreated", "TimeModified"}) {
+    const com::Variant stamp = com::Get(late, member);
+    EXPECT_TRUE(stamp.IsString()) << member;
+    EXPECT_EQ(stamp.ToDisplayString(),
+              com::FormatDate(member == std::string("TimeCreated") ? stamped->TimeCreated() : stamped->TimeModified()))
+        << member;
+  }
   EXPECT_EQ(Written(*com::MakeObject<TaxCode>()), "<Name></Name><IsActive>true</IsActive><Desc></Desc>");
 
   auto* taxCodes = Master<TaxCodes>("TaxCodes");

@@ -192,6 +192,53 @@ TEST_F(PaymentLinesTest, ALineFromTheReplyKeepsItsAmountAndTheCollectionItsLines
   EXPECT_EQ(lines.Count(), 0);
 }
 
+// The payment hears of each line added or removed, once, and of nothing on a clear; a payment
+// read from the package takes no line and loses none, whatever the version.
+TEST_F(PaymentLinesTest, AddAndRemoveTellThePaymentOnceAndClearTellsNothing) {
+  class Counter : public com::Object {
+   public:
+    int changes = 0;
+    void qoEvent(com::Variant& id, com::Variant&) {
+      if (id.ToInt32() == qoEventAmountChange) ++changes;
+    }
+    const com::DispatchTable& Table() const override {
+      static const auto table = com::DispatchTable::Build<Counter>("Counter").Method("qoEvent", &Counter::qoEvent).Done();
+      return table;
+    }
+  };
+  auto sink = com::MakeObject<qcEventSink>();
+  auto counter = com::MakeObject<Counter>();
+  std::uint32_t cookie = 0;
+  sink->Events().Advise(counter.get(), cookie);
+  txnAppliedTos lines;
+  lines.SetOwnerType(41);
+  lines.SetEventSink(sink);
+  auto line = lines.Add("T-1", com::Currency{100000});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(counter->changes, 1);
+  lines.Add("T-2", com::Currency{50000});
+  lines.Remove(com::Variant(1));
+  EXPECT_EQ(counter->changes, 3);
+  EXPECT_EQ(lines.Item(com::Variant(1))->TxnId(), "T-2");
+  lines.Clear();
+  EXPECT_EQ(counter->changes, 3);
+  EXPECT_EQ(lines.Count(), 0);
+
+  for (const std::int64_t version : {10000, 20000, 130000}) {
+    State().session.versionNumber = version;
+    txnAppliedTos read;
+    read.SetEventSink(sink);
+    read.AddFromDom(*Doc("<AppliedToTxnRet><TxnID>T-9</TxnID></AppliedToTxnRet>")->documentElement());
+    EXPECT_EQ(ErrorOf([&] { read.Add("T-1"); }), 0x800403EAu) << version;
+    EXPECT_EQ(ErrorOf([&] { read.Remove(com::Variant(1)); }), 0x800403EAu) << version;
+    EXPECT_EQ(read.Count(), 1) << version;
+    EXPECT_EQ(read.ObjectState(), qoObjectStateClean) << version;
+  }
+  EXPECT_EQ(counter->changes, 3);
+  sink->Events().Unadvise(cookie);
+}
+
 TEST_F(PaymentLinesTest, LinksAreReadAndWrittenBackByTheirTypeName) {
   struct Case {
     const char* record;

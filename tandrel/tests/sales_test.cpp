@@ -913,6 +913,157 @@ TEST_F(SalesTest, ANumberedInvoiceSavesItsCustomFieldsOnceThroughTheSession) {
   State().session.alternateProcessor = nullptr;
 }
 
+// The numbered commit checks its member over the session's own connection, before the switch:
+// the account it resolves is asked for there, once; a member that fails the check is refused as
+// any lone member, under its position, and nothing goes through the second connection.
+TEST_F(SalesTest, ANumberedInvoiceIsCheckedOverTheSessionBeforeTheSwitch) {
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  invoices->SetAutoNumbers(true);
+  State().session.errorMode = false;
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  invoice->ItemLines()->Add("Hours", 1);
+  ASSERT_EQ(invoice->Ref(F::ARAccount).FullName(), "AR");
+  // The check has to ask for the account again.
+  Master<Accounts>("Accounts")->Clear();
+  invoice->Ref(F::ARAccount).SetFullName("AR");
+  const std::string ret = "<InvoiceRet><TxnID>T7</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L7"
+                          "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef></InvoiceLineRet></InvoiceRet>";
+  processor->replies = {
+      Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><Name>AR</Name><FullName>AR</FullName><AccountType>"
+                           "AccountsReceivable</AccountType></AccountRet>"),
+      Reply("<InvoiceModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+            "</InvoiceModRs>")};
+  second->replies = {Reply("<InvoiceAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                           "statusMessage=\"OK\">" + ret + "</InvoiceAddRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(invoices->Commit(invoice), 0);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[0].find("<AccountQueryRq"), std::string::npos) << processor->sent[0];
+  EXPECT_NE(processor->sent[1].find("InvoiceModRq"), std::string::npos);
+  ASSERT_EQ(second->sent.size(), 1u);
+  EXPECT_NE(second->sent[0].find("InvoiceAddRq"), std::string::npos);
+  EXPECT_EQ(second->sent[0].find("AccountQueryRq"), std::string::npos);
+  EXPECT_EQ(invoice->ObjectState(), qoObjectStateClean);
+
+  // A member without lines fails its check: nothing is numbered.
+  invoices->Add({.Customer = "Ann"});
+  auto lacking = invoices->Add({.Customer = "Ann"});
+  processor->sent.clear();
+  second->sent.clear();
+  EXPECT_EQ(invoices->Commit(lacking), 1);
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "3");
+  EXPECT_GT(lacking->Errors()->Count(), 0);
+  EXPECT_TRUE(second->sent.empty());
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(lacking->ObjectState(), qoObjectStateNew);
+  State().session.alternateProcessor = nullptr;
+}
+
+// A numbered Clean invoice without changes sends nothing through the second connection: the
+// status an earlier send left is not raised there, the modify goes through the session, and its
+// own reply decides.
+TEST_F(SalesTest, ANumberedCleanInvoiceGoesOnToItsModifyWhateverAnEarlierSendLeft) {
+  const std::string ret = "<InvoiceRet><TxnID>T1</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L1"
+                          "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef></InvoiceLineRet></InvoiceRet>";
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                              "statusMessage=\"Some were left out\">" + ret + "</InvoiceQueryRs>")};
+  ASSERT_EQ(invoices->GetAll(true), 1);
+  auto invoice = invoices->Item(com::Variant(1));
+  ASSERT_EQ(invoice->ObjectState(), qoObjectStateClean);
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  invoices->SetAutoNumbers(true);
+  State().session.errorMode = true;
+  processor->replies = {Reply("<InvoiceModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"OK\">" + ret + "</InvoiceModRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(invoices->Commit(invoice), 0); }), 0u);
+  EXPECT_TRUE(second->sent.empty());
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("InvoiceModRq"), std::string::npos);
+  EXPECT_EQ(invoice->ObjectState(), qoObjectStateClean);
+  State().session.alternateProcessor = nullptr;
+}
+
+// A Clean transaction goes out as a modify by its kind's rule on its lines: changed lines send
+// it but on a sales receipt, and lines never read (still New) send only a sales order.
+TEST_F(SalesTest, ACleanTransactionsLinesDecideItsModifyByKind) {
+  struct Case {
+    const char* collection;
+    const char* kind;
+    bool readLines;  // false: the record came without lines, which stay New
+    bool modify;
+  };
+  const Case cases[] = {
+      {"Invoices", "Invoice", true, true},         {"SalesReceipts", "SalesReceipt", true, false},
+      {"CreditMemos", "CreditMemo", true, true},   {"Estimates", "Estimate", true, true},
+      {"SalesOrders", "SalesOrder", true, true},   {"Invoices", "Invoice", false, false},
+      {"SalesOrders", "SalesOrder", false, true},
+  };
+  State().session.errorMode = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.readLines ? " with changed lines" : " without lines"));
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(c.collection).get());
+    ASSERT_TRUE(list);
+    const std::string k = c.kind;
+    const std::string line = "<" + k + "LineRet><TxnLineID>L1</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef>"
+                             "<Desc>Dues</Desc></" + k + "LineRet>";
+    const std::string ret = "<" + k + "Ret><TxnID>T1</TxnID><EditSequence>1</EditSequence><CustomerRef><FullName>Ann"
+                            "</FullName></CustomerRef>" + (c.readLines ? line : "") + "</" + k + "Ret>";
+    list->Clear();
+    processor->replies = {Rs(k + "QueryRs", ret)};
+    ASSERT_EQ(list->GetAll(c.readLines), 1);
+    auto txn = list->Item(com::Variant(1));
+    ASSERT_EQ(txn->ObjectState(), qoObjectStateClean);
+    if (c.readLines) dynamic_cast<SalesTxn*>(txn.get())->ItemLines()->Item(com::Variant(1))->SetDescription("Fees");
+    processor->replies = {Reply("<" + k + "ModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                "statusMessage=\"OK\">" + ret + "</" + k + "ModRs>")};
+    processor->sent.clear();
+    EXPECT_EQ(list->Commit(), 0);
+    const bool sent = !processor->sent.empty() && processor->sent[0].find(k + "ModRq") != std::string::npos;
+    EXPECT_EQ(sent, c.modify);
+    if (!c.modify) EXPECT_TRUE(processor->sent.empty());
+  }
+}
+
+// A commit of Clean transactions sends nothing and answers 0; in the error mode it raises the
+// status the collection's last send left in its builder, under the kind's name.
+TEST_F(SalesTest, ACommitThatSendsNothingRaisesTheRecordedStatusInTheErrorMode) {
+  const std::pair<const char*, const char*> kinds[] = {{"Invoices", "Invoice"},
+                                                       {"SalesReceipts", "SalesReceipt"},
+                                                       {"CreditMemos", "CreditMemo"},
+                                                       {"Estimates", "Estimate"},
+                                                       {"SalesOrders", "SalesOrder"}};
+  for (const auto& [collection, kind] : kinds) {
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(collection).get());
+    ASSERT_TRUE(list) << collection;
+    const std::string k = kind;
+    // A warning with its record: the record is read, the status stays in the builder.
+    processor->replies = {Reply("<" + k + "QueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                                "statusMessage=\"Some were left out\"><" + k + "Ret><TxnID>T1</TxnID><EditSequence>1"
+                                "</EditSequence><" + k + "LineRet><TxnLineID>L1</TxnLineID></" + k + "LineRet></" + k +
+                                "Ret></" + k + "QueryRs>")};
+    ASSERT_EQ(list->GetAll(true), 1) << collection;
+    processor->sent.clear();
+    State().session.errorMode = false;
+    EXPECT_EQ(list->Commit(), 0) << collection;
+    State().session.errorMode = true;
+    try {
+      list->Commit();
+      ADD_FAILURE() << collection << ": the recorded status was not raised";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 500) << collection;
+      EXPECT_EQ(e.source(), kind);
+      EXPECT_EQ(e.description(), "Some were left out") << collection;
+    }
+    EXPECT_TRUE(processor->sent.empty()) << collection;
+    EXPECT_EQ(list->Errors()->Count(), 0) << collection;
+  }
+}
+
 // A member of another class is asked its Validate by name first: a failing one is recorded at
 // position 0 and nothing is sent; a passing one is refused as of the wrong type.
 TEST_F(SalesTest, AForeignMemberOfACommitIsValidatedByNameFirst) {
@@ -1376,6 +1527,29 @@ TEST_F(SalesTest, NumberingAtOrBelowTwoPointOneStaysOffAndOpensNothing) {
     EXPECT_FALSE(list->AutoNumbers());
   }
   EXPECT_FALSE(State().session.alternateProcessor);
+}
+
+// By name only True (-1) turns a numbering option on: any other value reads back false; the
+// second connection, once open, serves both options.
+TEST_F(SalesTest, OnlyTrueTurnsANumberingOptionOn) {
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  com::ComPtr<com::IDispatch> list(invoices), orders(company->Collection("SalesOrders"));
+  struct Case {
+    com::Variant value;
+    bool on;
+  };
+  const Case cases[] = {{com::Variant(true), true},         {com::Variant(std::int32_t{-1}), true},
+                        {com::Variant(std::int32_t{1}), false}, {com::Variant(std::int32_t{2}), false},
+                        {com::Variant(false), false},       {com::Variant(std::int32_t{0}), false}};
+  for (const auto& c : cases) {
+    com::Put(list, "AutoGenerateInvoiceNumbers", c.value);
+    EXPECT_EQ(com::Get(list, "AutoGenerateInvoiceNumbers").ToBool(), c.on) << c.value.ToDisplayString();
+    com::Put(orders, "AutoGenerateSONumbers", c.value);
+    EXPECT_EQ(com::Get(orders, "AutoGenerateSONumbers").ToBool(), c.on) << c.value.ToDisplayString();
+  }
+  EXPECT_EQ(State().session.alternateProcessor.get(), second.get());
+  State().session.alternateProcessor = nullptr;
 }
 
 // In a company without an accounts-receivable account an invoice's Add writes the empty default,

@@ -68,8 +68,9 @@ class DataExtensionDefinition : public qcBase {
   bool Validate();
 
   std::int32_t XMLInsert(xmlBldr& cxmlbldr) override;
-  // The elements `FromDom` reads, so a saved definition loads back.
-  std::int32_t XMLQueryRs(xmlBldr& cxmlbldr) override;
+  // Nothing: the answer form of a definition is empty (the collection's file writes its
+  // records through `SaveRecord`).
+  std::int32_t XMLQueryRs(xmlBldr& cxmlbldr) override { return qcBaseShell::WriteNothing(cxmlbldr); }
   std::int32_t XMLModify(xmlBldr& cxmlbldr) override;
   std::int32_t ObjectType() const override { return 46; }
   void FromDom(const xml::Node& obj) override;
@@ -79,6 +80,9 @@ class DataExtensionDefinition : public qcBase {
   void SetOwnerId(const std::string& id) { ownerId_ = id; }
   // An empty name raises 0x800403F4; a stored definition becomes Dirty.
   void SetName(const std::string& name);
+  // The definition's record in the collection's file, framed by the builder as an answer: the
+  // elements `FromDom` reads, so that a saved definition loads back.
+  void SaveRecord(xmlBldr& b, std::int32_t position);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DataExtDef"; }

@@ -168,7 +168,8 @@ class qcTxnList : public com::Object {
   virtual bool TxnIdLookupNeedsARecord() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
-  // Set while a commit is the first of two for one member: only the second saves its data extensions.
+  // Set while a commit is the first of two for one member: only the second saves its data
+  // extensions, and only the second raises the status a send left in the builder.
   bool extensionsHeld_ = false;
   // The answer of a lone member's check that its kind asked for before the commit began; the
   // commit takes it rather than asking again (a check that keeps its findings would record them

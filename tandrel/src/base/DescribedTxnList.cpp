@@ -191,6 +191,10 @@ void DescribedTxnList::SetAutoNumbers(bool value) {
   autoNumbers_ = true;
 }
 
+void DescribedTxnList::SetAutoNumbersMember(const com::Variant& value) {
+  SetAutoNumbers(value.IsBool() ? value.ToBool() : value.ToDouble() == -1.0);
+}
+
 namespace {
 // The session switched to the second connection at qbXML 2.1 for as long as it lives; every
 // way out puts the session's own values back.
@@ -227,6 +231,19 @@ class NumberingSession {
 std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   // Whatever the member's state: a Clean one without changes still goes out as a modify after.
   if (!member || !autoNumbers_ || IndexOf(member.get()) <= 0) return qcTxnList::Commit(member);
+  // The member is checked once, over the session's own connection, before the switch: the check
+  // serves the add and the modify after it, and a member that fails it is refused as any lone
+  // member, never numbered.
+  RequireMaster();
+  struct Checked {
+    std::optional<bool>& answer;
+    bool own;
+    ~Checked() {
+      if (own) answer.reset();
+    }
+  } checked{memberChecked_, !memberChecked_};
+  if (checked.own) memberChecked_ = member->Validate();
+  if (!*memberChecked_) return qcTxnList::Commit(member);
   std::int32_t count = 0;
   {
     // The data extensions go once, after the modify through the session.
@@ -315,8 +332,8 @@ std::int32_t DescribedTxnList::GetByEntityVMember(const com::Variant& list, std:
 const com::DispatchTable& DescribedTxnList::Members() {
   using L = DescribedTxnList;
   static const auto table = com::DispatchTable::Build<L>("DescribedTxnList")
-                                .Property("AutoGenerateInvoiceNumbers", &L::AutoNumbers, &L::SetAutoNumbers)
-                                .Property("AutoGenerateSONumbers", &L::AutoNumbers, &L::SetAutoNumbers)
+                                .Property("AutoGenerateInvoiceNumbers", &L::AutoNumbers, &L::SetAutoNumbersMember)
+                                .Property("AutoGenerateSONumbers", &L::AutoNumbers, &L::SetAutoNumbersMember)
                                 .Property("AutoGeneratePONumbers", &L::AutoNumbers, &L::SetAutoNumbers)
                                 .Property("IncludeLinkedTxns", &L::IncludeLinkedTxns, &L::SetIncludeLinkedTxns)
                                 .Method("GetByDateMacro", &L::GetByDateMacroMember)

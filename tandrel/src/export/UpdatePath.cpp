@@ -275,6 +275,8 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
       return;
     }
   }
+  // A deletion pass that failed (logged) leaves the table's history as it was: a new date would
+  // start the next pass after the deletions this one could not remove, and their rows would stay.
   const bool passed = !VersionAtLeast(20001) || DoDeleteQuery(run, lower);
   if (passed) WriteHistory(run, lower);
   EndExportTxn(run, true);

@@ -78,7 +78,8 @@ std::string JobStatusKey(std::int32_t code) {
 }  // namespace
 
 Customer::Customer()
-    : pendingKey_(NewPendingKey()), billTo_(com::MakeObject<Address>()), shipTo_(com::MakeObject<Address>()) {
+    : pendingKey_(NewPendingKey()), editionRefs_(IsNonUS()), billTo_(com::MakeObject<Address>()),
+      shipTo_(com::MakeObject<Address>()) {
   for (std::size_t i = 0; i < refs_.size(); ++i) {
     refs_[i] = com::MakeObject<qcListObjectRef>();
     refs_[i]->SetList(kRefs[i].list);
@@ -124,6 +125,8 @@ void Customer::SetText(Text field, const std::string& value) {
 
 void Customer::SetRef(Ref ref, const std::string& fullName) {
   CheckModify(kRefs[ref].minimum);
+  // The reply's ListID named the old element: kept, a cleared reference would still be written
+  // by it and a lookup by it would find the old element.
   refs_[ref]->SetListID("");
   refs_[ref]->SetFullName(fullName);
 }
@@ -282,7 +285,7 @@ bool Customer::ReadField(const std::string& name, const xml::Node& field) {
     }
   for (std::size_t i = 0; i < kRefs.size(); ++i)
     if (name == kRefs[i].element) {
-      refs_[i]->FromDom(field);
+      if (editionRefs_ || (i != kTaxCode && i != kCurrency)) refs_[i]->FromDom(field);
       return true;
     }
   if (name == "Suffix") suffix_ = text;

@@ -53,6 +53,9 @@ const com::DispatchTable& TaxCode::Table() const {
   static const auto table = MembersInOrder(
       "TaxCode",
       com::DispatchTable::Build<T>("TaxCode")
+          // The time stamps by name are texts in the general date form, as the sales-tax codes'.
+          .Get("TimeCreated", &T::TimeCreatedText)
+          .Get("TimeModified", &T::TimeModifiedText)
           .Get("Description", &T::Description)
           .Get("Tax1Rate", &T::Tax1Rate)
           .Get("Tax2Rate", &T::Tax2Rate)

@@ -72,6 +72,8 @@ class DescribedTxnList : public qcTxnList {
   // session. A failure to open leaves the option off.
   bool AutoNumbers() const { return autoNumbers_; }
   void SetAutoNumbers(bool value);
+  // The sales kinds' option by name: only True (-1) turns it on; any other value turns it off.
+  void SetAutoNumbersMember(const com::Variant& value);
   std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr) override;
   // The lazy reload: a scratch reading whose lines (and links) the element takes, its header,
   // edit sequence and state kept.

@@ -123,6 +123,9 @@ class Customer : public qcListObject {
   std::array<std::string, kTextCount> texts_;
   std::string suffix_, printAs_, mobile_, pager_;  // kept from replies, written back
   std::array<com::ComPtr<qcListObjectRef>, kRefCount> refs_;
+  // Whether the tax-code and currency references belong to this customer: only one made while
+  // a non-US edition is connected has them; any other reads them from no reply.
+  bool editionRefs_ = false;
   bool isActive_ = true, isUsingCustomerTaxCode_ = false, creditLimitEnabled_ = false;
   bool statementWithParent_ = false;
   std::int32_t jobStatus_ = 0, deliveryMethod_ = 0;

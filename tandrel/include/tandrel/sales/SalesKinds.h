@@ -89,6 +89,8 @@ class SalesTxnList : public DescribedTxnList {
   bool UnmodifiableFailsAlone() const override { return false; }
   // A message that could not be sent raises its failure; every transaction keeps its state.
   bool CommitTransportRaises() const override { return true; }
+  // In the error mode a commit that sends nothing still raises what its builder's last send left.
+  bool CommitRaisesRecordedStatus() const override { return true; }
   bool ForeignMemberValidatedFirst() const override { return true; }
   // Receipts and estimates name a refusal by the transaction's key, the others by the request's id.
   bool RefusalsUnderRequestId() const override {
