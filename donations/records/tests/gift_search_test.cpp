@@ -164,16 +164,21 @@ TEST_F(GiftSearchTest, ASearchObjectThatIsNotOneIsReported) {
   }
 }
 
+// The search and the credits ask for the view right; loading one gift asks for none.
 TEST_F(GiftSearchTest, ReadsNeedTheViewRight) {
   const std::int32_t id = Stored(7, 10, 44986);
   app->security->allowAll = false;
-  EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsEmpty());
-  EXPECT_NE(LastError().find("not authorized to view donations"), std::string::npos);
+  app->shell->errors.clear();
+  com::Variant loaded = manage->GetDonation(com::Variant(id));
+  ASSERT_TRUE(loaded.IsObject());
+  EXPECT_EQ(com::Get(loaded, "GiftId").ToInt32(), id);
+  EXPECT_TRUE(app->shell->errors.empty());
   auto c = Criteria();
   EXPECT_TRUE(Found(*c).empty());
+  EXPECT_NE(LastError().find("not authorized to view donations"), std::string::npos);
   EXPECT_TRUE(manage->GetPaymentCredits(com::Missing(), com::Missing(), com::Missing()).IsEmpty());
   app->security->allowed.insert("donations/view");
-  EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsObject());
+  EXPECT_FALSE(Found(*c).empty());
 }
 
 // A gift record reads its payment's credits on first use; when the load fails (here: no view
