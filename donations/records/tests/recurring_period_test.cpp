@@ -210,6 +210,10 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
   EXPECT_EQ(app->donation->accounting->removedPledgePayments, (std::vector<std::pair<std::int32_t, std::int32_t>>{{pledge, paid}}));
   EXPECT_EQ(Count("donor_gifts_payments", "GiftId = " + std::to_string(pledge)), 2);
   app->security->allowAll = false;
+  // The profiles' search asks no right of its own: an empty list, not a refusal.
+  com::Variant none = manage->GetRecurringProfiles(com::Variant(donor));
+  ASSERT_TRUE(none.IsObject() && !none.IsNothing()) << LastError();
+  EXPECT_EQ(com::Get(none, "Count").ToInt32(), 0);
   EXPECT_FALSE(manage->UpdateRecurringProfile(profile, com::Variant(false)));
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Add or Update Recurring Donation Profiles");
 }
