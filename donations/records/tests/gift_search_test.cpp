@@ -232,8 +232,8 @@ TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
 }
 
 // Stand-ins for the module objects the manager hands out; each counts its OnInitialize calls.
-// Stands in for the kept objects and for a payments list: loaded by payment id 12, the list
-// holds that payment and then its gift's other one.
+// Stands in for the kept objects and for a payments list: loaded by payment id 12 (a whole
+// number), the list holds that payment and then its gift's other one.
 class Handed : public com::Object {
  public:
   std::int32_t initialised = 0;
@@ -241,7 +241,7 @@ class Handed : public com::Object {
   void OnInitialize() { ++initialised; }
   std::int32_t Initialised() const { return initialised; }
   void Load(const com::Variant& id, const com::Variant& byPayment) {
-    if (!byPayment.ToBool() || id.ToInt32() != 12) return;
+    if (!byPayment.ToBool() || id.Deref().vt() != com::VT_I4 || id.ToInt32() != 12) return;
     list->Add(com::Variant("payment 12"));
     list->Add(com::Variant("payment 13"));
   }
@@ -272,6 +272,10 @@ void RegisterHanded() {
 TEST_F(GiftSearchTest, APaymentIsTheFirstOfTheListLoadedByItsIdAndAMissingOneIsReported) {
   RegisterHanded();
   EXPECT_EQ(manage->GetPayment(com::Variant(12)).ToString(), "payment 12");
+  EXPECT_EQ(LastError(), "");
+  // The id is a Long whatever the caller passes.
+  EXPECT_EQ(manage->GetPayment(com::Variant("12")).ToString(), "payment 12");
+  EXPECT_EQ(manage->GetPayment(com::Variant(12.0)).ToString(), "payment 12");
   EXPECT_EQ(LastError(), "");
   EXPECT_TRUE(manage->GetPayment(com::Variant(99)).IsNothing());
   EXPECT_EQ(LastError().rfind("DonationManage:GetPayment:", 0), 0u) << LastError();
