@@ -17,20 +17,22 @@ namespace donations {
 
 namespace {
 
-// Adds one active ledger row as a split of its fund, each value as the row holds it: a Null that
-// the split cannot take fails the load, and so does a second row of a fund already listed (the
-// list's duplicate key); rows of fund 0 take free keys.
+// Adds one active ledger row as a split of its fund: a second row of a fund already listed fails
+// the load (the list's duplicate key); rows of fund 0 take free keys. A Null fund, account or class
+// reads as 0 and a Null amount as none, so a row written without them (an import's, for a fund
+// with no account for the payment's type) leaves its gift open to editing and deleting.
 void AddLedgerRow(DonationFunds& funds, const com::Variant& fund, const com::Variant& amount,
                   const com::Variant& rowId, const com::Variant& debit, const com::Variant& credit,
                   const com::Variant& cls) {
+  const auto orZero = [](const com::Variant& v) { return v.IsNull() ? com::Variant(std::int32_t{0}) : v; };
   auto split = com::MakeObject<DonationFund>();
-  split->SetId(fund);
-  split->SetFKFund(fund);
-  split->SetFundAmount(amount);
+  split->SetId(orZero(fund));
+  split->SetFKFund(orZero(fund));
+  if (!amount.IsNull()) split->SetFundAmount(amount);
   split->SetTransactionId(rowId);
-  split->SetFKDebitAccount(debit);
-  split->SetFKCreditAccount(credit);
-  split->SetFKClass(cls);
+  split->SetFKDebitAccount(orZero(debit));
+  split->SetFKCreditAccount(orZero(credit));
+  split->SetFKClass(orZero(cls));
   split->SetIsNew(com::Variant(true));
   split->SetIsDirty(false);
   funds.AddKeyed(com::Variant(static_cast<com::IDispatch*>(split.get())), split->FKFund());

@@ -214,10 +214,18 @@ TEST_F(GiftSaveTest, LoadCases) {
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].code, 1717);
   EXPECT_EQ(LastError().rfind("DonationManage:GetDonation:", 0), 0u) << LastError();
-  // A Null in a split column is not guarded: the load fails.
+  // A row without its accounts or class (as an import writes for a fund with no account for the
+  // payment's type) still loads, each of them 0, so the gift can be edited and deleted.
   Sql("DELETE FROM donor_gifts_payments_transactions WHERE Amount = 5");
-  Sql("UPDATE donor_gifts_payments_transactions SET FKClass = NULL");
-  EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsEmpty());
+  Sql("UPDATE donor_gifts_payments_transactions SET FKClass = NULL, FKDebitAccount = NULL, FKCreditAccount = NULL");
+  {
+    auto open = Load(id);
+    ASSERT_EQ(open->Funds()->Count(), 1);
+    const auto split = open->Funds()->Splits()[0];
+    EXPECT_EQ(split->FKClass(), 0);
+    EXPECT_EQ(split->FKDebitAccount(), 0);
+    EXPECT_EQ(split->FKCreditAccount(), 0);
+  }
   Sql("UPDATE donor_gifts_payments_transactions SET FKClass = 0");
   // A gift without active ledger rows is not found: the blank record.
   Sql("UPDATE donor_gifts_payments_transactions SET [Active] = 0");
