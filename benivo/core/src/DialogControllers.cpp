@@ -242,6 +242,7 @@ const com::DispatchTable& EditCustomCategoryDialog::Table() const {
   static const auto table = com::DispatchTable::Build<D>("EditCustomCategoryDialog")
       .Inherit(TextMembers())
       .Property("Action", &D::GetAction, &D::SetAction)
+      .PutRef("Action", &D::SetAction)
       .Method("Create", &D::Create)
       .Method("Load", &D::Load)
       .Property("Name", &D::GetName, &D::SetName)

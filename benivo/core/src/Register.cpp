@@ -11,6 +11,7 @@
 #include "core/ProviderModule.h"
 #include "quorvane/interfaces.h"
 #include "security/SecurityDialogs.h"
+#include "services/Codes.h"
 #include "upgrade/modUpgrade.h"
 
 namespace benivo {
@@ -28,6 +29,8 @@ void RegisterCoreClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<RecordLockJet>("Benivo.RecordLockJet", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D05"));
   registry.RegisterClass<RecordLockSQL>("Benivo.RecordLockSQL", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D06"));
   registry.RegisterClass<RecordLockInfo>("Benivo.RecordLockInfo", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D07"));
+  // The settings pages' writer of code-list entries.
+  registry.RegisterClass<CodeListEditor>("Benivo.CodeListEditor", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D08"));
   RegisterSecurityClasses(registry);
   // The schema steps of the upgrade driver.
   modUpgrade::InstallSchemaSteps();

@@ -303,6 +303,12 @@ TEST_F(DialogTest, TheCategoryDialogHandsItsInputsAndReadsOnlyTheName) {
     EXPECT_EQ(com::Get(dialog, "CategoryId").ToInt32(), 4) << "nothing but the name is read back";
     if (!ok) EXPECT_EQ(pageSaw["name"].ToDisplayString(), "Interests");
   }
+  // Action is a variant like Title and Heading: it takes an object too, and hands it on.
+  com::PutRef(dialog, "Action", Variant(com::ComPtr<com::IDispatch>(categories)));
+  EXPECT_EQ(com::Get(dialog, "Action").RawDispatch(), static_cast<com::IDispatch*>(categories.get()));
+  PageAnswers(Variant(false), {});
+  com::Call(dialog, "Create");
+  EXPECT_EQ(pageSaw["action"].RawDispatch(), static_cast<com::IDispatch*>(categories.get()));
 }
 
 TEST_F(DialogTest, TheProgressBarCallsItsPagesScript) {

@@ -41,6 +41,13 @@ const com::DispatchTable& CodeList::Table() const {
                                 .Get("List", &C::GetList)
                                 .PutRef("List", &C::SetList)
                                 .Property("Table", &C::GetTable, &C::SetTable)
+                                .Done();
+  return table;
+}
+
+const com::DispatchTable& EditableCodeList::Table() const {
+  using C = EditableCodeList;
+  static const auto table = com::DispatchTable::Build<C>("EditableCodeList")
                                 .Get("Key", &C::GetKey)
                                 .Get("DisplayName", &C::GetDisplayName)
                                 .Get("ReadOnly", &C::GetReadOnly)
@@ -69,18 +76,10 @@ std::string TextAt(ado::Recordset& rs, std::optional<std::size_t> column) {
 void Codes::OnInitialize() {
   auto rs = services::OpenRows("SELECT * FROM donor_lists");
   const std::size_t cKey = services::ColumnIndex(*rs, "key"), cTable = services::ColumnIndex(*rs, "tableName");
-  // A new database names the caption column "display"; one brought up by the schema upgrade
-  // keeps the older catalogue's "displayName".
-  auto cDisplay = OptionalColumn(*rs, "display");
-  if (!cDisplay) cDisplay = OptionalColumn(*rs, "displayName");
-  const auto cReadOnly = OptionalColumn(*rs, "readonly");
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto list = com::MakeObject<CodeList>();
     list->TableName = rs->Value(cTable).ToString();
-    list->Key = rs->Value(cKey).ToString();
-    list->DisplayName = TextAt(*rs, cDisplay);
-    if (cReadOnly) list->ReadOnly = !rs->Value(*cReadOnly).IsNull() && rs->Value(*cReadOnly).ToBool();
-    registry_->Add(Variant(list), list->Key);
+    registry_->Add(Variant(list), rs->Value(cKey).ToString());
   }
   rs->Close();
 }
@@ -118,17 +117,45 @@ com::ComPtr<com::Collection> Codes::GetList(const Variant& Key, const Variant& s
 
 com::ComPtr<CodeList> Codes::GetListAttributes(const Variant& Key) { return Find(Key); }
 
-com::ComPtr<com::Collection> Codes::GetLists() const {
+com::ComPtr<com::Collection> CodeListEditor::Lists() {
+  if (!registry_) {
+    auto registry = com::MakeObject<com::Collection>();
+    auto rs = services::OpenRows("SELECT * FROM donor_lists");
+    const std::size_t cKey = services::ColumnIndex(*rs, "key"), cTable = services::ColumnIndex(*rs, "tableName");
+    // A new database names the caption column "display"; one brought up by the schema upgrade
+    // keeps the older catalogue's "displayName".
+    auto cDisplay = OptionalColumn(*rs, "display");
+    if (!cDisplay) cDisplay = OptionalColumn(*rs, "displayName");
+    const auto cReadOnly = OptionalColumn(*rs, "readonly");
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      auto list = com::MakeObject<EditableCodeList>();
+      list->TableName = rs->Value(cTable).ToString();
+      list->Key = rs->Value(cKey).ToString();
+      list->DisplayName = TextAt(*rs, cDisplay);
+      if (cReadOnly) list->ReadOnly = !rs->Value(*cReadOnly).IsNull() && rs->Value(*cReadOnly).ToBool();
+      registry->Add(Variant(list), list->Key);
+    }
+    rs->Close();
+    registry_ = registry;
+  }
   auto all = com::MakeObject<com::Collection>();
   for (const Variant& list : *registry_) all->Add(list);
   return all;
+}
+
+com::ComPtr<EditableCodeList> CodeListEditor::Find(const Variant& key) {
+  if (!registry_) Lists();
+  const std::string text = key.ToString();
+  const Variant* found = registry_->Find(text);
+  if (!found) com::Raise(9, "CodeListEditor", "List key '" + text + "' was not found.");
+  return com::ComPtr<EditableCodeList>(dynamic_cast<EditableCodeList*>(found->RawDispatch()));
 }
 
 namespace {
 
 // The list's table for a write, after the right and the list's own flag; empty after telling
 // the user why it may not be changed.
-std::string WritableTable(const CodeList& list) {
+std::string WritableTable(const EditableCodeList& list) {
   if (!services::IsAllowed("settings/customize")) {
     services::ErrorUser("Based on your current security settings, you are not authorized to change the lists.  "
                         "Contact your database administrator", 1723, false);
@@ -140,7 +167,8 @@ std::string WritableTable(const CodeList& list) {
     return {};
   }
   if (!services::IsPlainName(list.TableName))
-    com::Raise(5, "GetList", "The table '" + list.TableName + "' of list key '" + list.Key + "' is not a plain table name.");
+    com::Raise(5, "CodeListEditor", "The table '" + list.TableName + "' of list key '" + list.Key +
+                                        "' is not a plain table name.");
   return list.TableName;
 }
 
@@ -155,7 +183,7 @@ bool ValueTaken(const std::string& table, const std::string& value, std::int32_t
 }
 
 // The value as stored: trimmed; empty or taken after telling the user.
-std::string CheckedValue(const CodeList& list, const std::string& table, const Variant& value, std::int32_t id) {
+std::string CheckedValue(const EditableCodeList& list, const std::string& table, const Variant& value, std::int32_t id) {
   const std::string v = services::Trimmed(value.IsMissing() || value.IsNull() ? std::string() : value.ToString());
   if (v.empty()) {
     services::ErrorUser("Type the entry's value.", 1723, false);
@@ -210,7 +238,7 @@ bool FitsColumns(const std::string& table, const std::string& value, const std::
 
 }  // namespace
 
-std::int32_t Codes::AddItem(const Variant& Key, const Variant& Value, const Variant& Description) {
+std::int32_t CodeListEditor::AddItem(const Variant& Key, const Variant& Value, const Variant& Description) {
   auto list = Find(Key);
   const std::string table = WritableTable(*list);
   if (table.empty()) return 0;
@@ -229,12 +257,12 @@ std::int32_t Codes::AddItem(const Variant& Key, const Variant& Value, const Vari
   com::Call(row, "Update");
   const Variant id = com::Get(row, "Collect", "Id");
   com::Call(row, "Close");
-  if (id.IsNull() || id.IsEmpty()) com::Raise(5, "Codes.AddItem", "The new entry of '" + list->Key + "' got no id.");
+  if (id.IsNull() || id.IsEmpty()) com::Raise(5, "CodeListEditor.AddItem", "The new entry of '" + list->Key + "' got no id.");
   txn.Commit();
   return id.ToInt32();
 }
 
-bool Codes::UpdateItem(const Variant& Key, const Variant& Id, const Variant& Value, const Variant& Description,
+bool CodeListEditor::UpdateItem(const Variant& Key, const Variant& Id, const Variant& Value, const Variant& Description,
                        const Variant& Visible) {
   auto list = Find(Key);
   const std::string table = WritableTable(*list);
@@ -251,7 +279,7 @@ bool Codes::UpdateItem(const Variant& Key, const Variant& Id, const Variant& Val
   return true;
 }
 
-bool Codes::MoveItem(const Variant& Key, const Variant& Id, const Variant& Offset) {
+bool CodeListEditor::MoveItem(const Variant& Key, const Variant& Id, const Variant& Offset) {
   auto list = Find(Key);
   const std::string table = WritableTable(*list);
   if (table.empty()) return false;
@@ -263,10 +291,17 @@ const com::DispatchTable& Codes::Table() const {
                                 .Method("OnInitialize", &Codes::OnInitialize)
                                 .Method("GetList", &Codes::GetList, com::DISPID_VALUE)
                                 .Method("GetListAttributes", &Codes::GetListAttributes)
-                                .Method("GetLists", &Codes::GetLists)
-                                .Method("AddItem", &Codes::AddItem)
-                                .Method("UpdateItem", &Codes::UpdateItem)
-                                .Method("MoveItem", &Codes::MoveItem)
+                                .Done();
+  return table;
+}
+
+const com::DispatchTable& CodeListEditor::Table() const {
+  using E = CodeListEditor;
+  static const auto table = com::DispatchTable::Build<E>("CodeListEditor")
+                                .Get("Lists", &E::Lists)
+                                .Method("AddItem", &E::AddItem)
+                                .Method("UpdateItem", &E::UpdateItem)
+                                .Method("MoveItem", &E::MoveItem)
                                 .Done();
   return table;
 }

@@ -61,8 +61,12 @@ TEST_F(ListsTest, ListsAreReadByKeyWithHiddenRowsOnlyWhenAsked) {
   auto attributes = codes->GetListAttributes(Variant("PAYMENTTYPE"));
   EXPECT_EQ(com::Get(attributes, "Table").ToString(), "donor_list_paytype");
   EXPECT_TRUE(com::Get(attributes, "Reset").ToBool());
-  // A list carries its table and rows, not the registry's description.
+  // A list carries its table and rows, not the registry's description; the lists answer only
+  // their own members (the pages' writes are the editor's).
   EXPECT_THROW(com::Get(attributes, "Description"), com::ComError);
+  for (const char* member : {"Key", "DisplayName", "ReadOnly"}) EXPECT_FALSE(com::HasMember(Variant(attributes), member)) << member;
+  for (const char* member : {"GetLists", "AddItem", "UpdateItem", "MoveItem"})
+    EXPECT_FALSE(com::HasMember(Variant(codes), member)) << member;
   // By the default member, as late-bound callers write Codes(key, True).
   EXPECT_EQ(com::Get(com::CallId(codes, com::DISPID_VALUE, "paymenttype", true), "Count").ToInt32(), 3);
 
@@ -247,11 +251,12 @@ class ListEntriesTest : public DbTest {
     return out;
   }
   com::ComPtr<Codes> codes = com::MakeObject<Codes>();
+  com::ComPtr<CodeListEditor> editor = com::MakeObject<CodeListEditor>();
 };
 
 TEST_F(ListEntriesTest, AnAddedEntryIsOfferedInLastPlace) {
-  const std::int32_t major = codes->AddItem(Variant("donortype"), Variant("  Major donor "), Variant("gives much"));
-  const std::int32_t member = codes->AddItem(Variant("DonorType"), Variant("Member"), com::Missing());
+  const std::int32_t major = editor->AddItem(Variant("donortype"), Variant("  Major donor "), Variant("gives much"));
+  const std::int32_t member = editor->AddItem(Variant("DonorType"), Variant("Member"), com::Missing());
   EXPECT_GT(major, 0);
   EXPECT_GT(member, major);
   EXPECT_EQ(Offered(), (std::vector<std::string>{"Major donor", "Member"}));
@@ -259,7 +264,7 @@ TEST_F(ListEntriesTest, AnAddedEntryIsOfferedInLastPlace) {
             "gives much");
   EXPECT_TRUE(Errors().empty());
   // The registry names the list for the pages, with its caption.
-  auto lists = codes->GetLists();
+  auto lists = editor->Lists();
   bool named = false;
   for (const Variant& l : lists->Items())
     if (com::Get(l, "Key").ToString() == "donortype") named = com::Get(l, "DisplayName").ToString() == "Donor Categories";
@@ -272,34 +277,33 @@ TEST_F(ListEntriesTest, AnUpgradedCataloguesCaptionsAreTheListsNames) {
   Run("ALTER TABLE donor_lists DROP COLUMN display");
   Run(Sql("ALTER TABLE donor_lists ADD COLUMN displayName TEXT(100)", "ALTER TABLE donor_lists ADD displayName nvarchar(100)"));
   Run("UPDATE donor_lists SET displayName = 'Donor Types' WHERE [key] = 'donortype'");
-  codes = com::MakeObject<Codes>();
-  codes->OnInitialize();
+  editor = com::MakeObject<CodeListEditor>();
   std::string caption;
-  const auto lists = codes->GetLists();
+  const auto lists = editor->Lists();
   for (const Variant& l : lists->Items())
     if (com::Get(l, "Key").ToString() == "donortype") caption = com::Get(l, "DisplayName").ToString();
   EXPECT_EQ(caption, "Donor Types");
 }
 
 TEST_F(ListEntriesTest, RefusalsTellTheUserAndWriteNothing) {
-  codes->AddItem(Variant("donortype"), Variant("Member"), com::Missing());
+  editor->AddItem(Variant("donortype"), Variant("Member"), com::Missing());
   Errors();
   struct Case {
     const char* what;
     std::function<bool()> write;
     std::string message;
   } cases[] = {
-      {"blank", [&] { return codes->AddItem(Variant("donortype"), Variant("   "), com::Missing()) != 0; },
+      {"blank", [&] { return editor->AddItem(Variant("donortype"), Variant("   "), com::Missing()) != 0; },
        "Type the entry's value."},
-      {"too long", [&] { return codes->AddItem(Variant("donortype"), Variant(std::string(101, 'x')), com::Missing()) != 0; },
+      {"too long", [&] { return editor->AddItem(Variant("donortype"), Variant(std::string(101, 'x')), com::Missing()) != 0; },
        "An entry's value is at most 100 characters long."},
-      {"repeated in another case", [&] { return codes->AddItem(Variant("donortype"), Variant("MEMBER"), com::Missing()) != 0; },
+      {"repeated in another case", [&] { return editor->AddItem(Variant("donortype"), Variant("MEMBER"), com::Missing()) != 0; },
        "The list \"Donor Categories\" has the entry \"MEMBER\" already."},
-      {"read-only list", [&] { return codes->AddItem(Variant("frontstreamevent"), Variant("Walk"), com::Missing()) != 0; },
+      {"read-only list", [&] { return editor->AddItem(Variant("frontstreamevent"), Variant("Walk"), com::Missing()) != 0; },
        "The list \"Fundraising Events\" is filled by the program and cannot be changed here."},
       {"no right", [&] {
          app->security->allowed.clear();
-         return codes->AddItem(Variant("donortype"), Variant("Lapsed"), com::Missing()) != 0;
+         return editor->AddItem(Variant("donortype"), Variant("Lapsed"), com::Missing()) != 0;
        },
        "Based on your current security settings, you are not authorized to change the lists.  Contact your database "
        "administrator"},
@@ -323,7 +327,8 @@ TEST_F(ListEntriesTest, ATextLongerThanItsColumnIsToldAndNotWritten) {
   Run("INSERT INTO donor_lists ([key], tableName) VALUES ('short', 'donor_list_short')");
   codes = com::MakeObject<Codes>();
   codes->OnInitialize();
-  const std::int32_t kept = codes->AddItem(Variant("short"), Variant("Café"), Variant("fits"));
+  editor = com::MakeObject<CodeListEditor>();
+  const std::int32_t kept = editor->AddItem(Variant("short"), Variant("Café"), Variant("fits"));
   ASSERT_GT(kept, 0);
   const struct {
     const char* what;
@@ -336,9 +341,9 @@ TEST_F(ListEntriesTest, ATextLongerThanItsColumnIsToldAndNotWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(codes->AddItem(Variant("short"), Variant(c.value), Variant(c.description)), 0);
+    EXPECT_EQ(editor->AddItem(Variant("short"), Variant(c.value), Variant(c.description)), 0);
     EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
-    EXPECT_FALSE(codes->UpdateItem(Variant("short"), Variant(kept), Variant(c.value), Variant(c.description), Variant(true)));
+    EXPECT_FALSE(editor->UpdateItem(Variant("short"), Variant(kept), Variant(c.value), Variant(c.description), Variant(true)));
     EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
   }
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_short").ToInt32(), 1);
@@ -346,21 +351,21 @@ TEST_F(ListEntriesTest, ATextLongerThanItsColumnIsToldAndNotWritten) {
 }
 
 TEST_F(ListEntriesTest, AHiddenEntryIsKeptButNotOfferedAndMovingRenumbers) {
-  const std::int32_t a = codes->AddItem(Variant("donortype"), Variant("A"), com::Missing());
-  const std::int32_t b = codes->AddItem(Variant("donortype"), Variant("B"), com::Missing());
-  const std::int32_t c = codes->AddItem(Variant("donortype"), Variant("C"), com::Missing());
-  EXPECT_TRUE(codes->UpdateItem(Variant("donortype"), Variant(b), Variant("Bee"), Variant("renamed"), Variant(false)));
+  const std::int32_t a = editor->AddItem(Variant("donortype"), Variant("A"), com::Missing());
+  const std::int32_t b = editor->AddItem(Variant("donortype"), Variant("B"), com::Missing());
+  const std::int32_t c = editor->AddItem(Variant("donortype"), Variant("C"), com::Missing());
+  EXPECT_TRUE(editor->UpdateItem(Variant("donortype"), Variant(b), Variant("Bee"), Variant("renamed"), Variant(false)));
   EXPECT_EQ(Offered(), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(Offered(true), (std::vector<std::string>{"A", "Bee", "C"}));
   // Renaming to another entry's value is refused; its own value (another case) is not.
-  EXPECT_FALSE(codes->UpdateItem(Variant("donortype"), Variant(c), Variant("a"), com::Missing(), Variant(true)));
-  EXPECT_TRUE(codes->UpdateItem(Variant("donortype"), Variant(c), Variant("c"), com::Missing(), Variant(true)));
-  EXPECT_TRUE(codes->MoveItem(Variant("donortype"), Variant(c), Variant(-2)));
+  EXPECT_FALSE(editor->UpdateItem(Variant("donortype"), Variant(c), Variant("a"), com::Missing(), Variant(true)));
+  EXPECT_TRUE(editor->UpdateItem(Variant("donortype"), Variant(c), Variant("c"), com::Missing(), Variant(true)));
+  EXPECT_TRUE(editor->MoveItem(Variant("donortype"), Variant(c), Variant(-2)));
   EXPECT_EQ(Offered(true), (std::vector<std::string>{"c", "A", "Bee"}));
-  EXPECT_TRUE(codes->MoveItem(Variant("donortype"), Variant(c), Variant(-1)));  // already first: stays
-  EXPECT_TRUE(codes->MoveItem(Variant("donortype"), Variant(a), Variant(5)));   // past the end: last
+  EXPECT_TRUE(editor->MoveItem(Variant("donortype"), Variant(c), Variant(-1)));  // already first: stays
+  EXPECT_TRUE(editor->MoveItem(Variant("donortype"), Variant(a), Variant(5)));   // past the end: last
   EXPECT_EQ(Offered(true), (std::vector<std::string>{"c", "Bee", "A"}));
-  EXPECT_FALSE(codes->MoveItem(Variant("donortype"), Variant(9999), Variant(1)));
+  EXPECT_FALSE(editor->MoveItem(Variant("donortype"), Variant(9999), Variant(1)));
   EXPECT_EQ(Scalar("SELECT MAX([Order]) FROM donor_list_donortypes").ToInt32(), 3);
 }
 

@@ -21,12 +21,13 @@ using namespace manage;
 
 namespace {
 
-// The list's position of the payment, or 0.
+// The list's position of the payment; past the last one when it is not in the list.
 std::int32_t PositionOf(const com::Variant& list, std::int32_t paymentId) {
   const std::int32_t count = com::Get(list, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= count; ++i)
-    if (com::Get(com::Call(list, "Item", i), "id").ToInt32() == paymentId) return i;
-  return 0;
+  std::int32_t i = 1;
+  for (; i <= count; ++i)
+    if (com::Get(com::Call(list, "Item", i), "id").ToInt32() == paymentId) break;
+  return i;
 }
 
 com::Variant LoadedPayments(std::int32_t giftId) {
@@ -37,10 +38,8 @@ com::Variant LoadedPayments(std::int32_t giftId) {
 
 com::Variant PaymentAt(const com::Variant& payments, std::int32_t paymentId) {
   com::Variant list = com::Get(payments, "List");
-  const std::int32_t position = PositionOf(list, paymentId);
-  if (position == 0)
-    com::Raise(1717, "AccountingManage", "Payment " + Num(paymentId) + " is not among the payments of this pledge.");
-  return com::Call(list, "Item", position);
+  // A payment that is not in the list fails here, on the list's own error, before anything is written.
+  return com::Call(list, "Item", PositionOf(list, paymentId));
 }
 
 void ClearFields(const com::Variant& p) {

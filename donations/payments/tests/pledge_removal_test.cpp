@@ -70,6 +70,15 @@ TEST_F(PledgeRemovalTest, WithoutTheRightNothingChanges) {
   EXPECT_EQ(Rows(), "Pledge Payment 80 active 4/1; ");
 }
 
+// A payment that is not one of the pledge's fails on the list's own error before anything is written.
+TEST_F(PledgeRemovalTest, APaymentOfAnotherGiftFailsBeforeAnythingIsWritten) {
+  EXPECT_THROW(manage->RemovePledgePayment(gift, payment + 1000), com::ComError);
+  EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 80);
+  EXPECT_EQ(Rows(), "Pledge Payment 80 active 4/1; ");
+  EXPECT_TRUE(provider->history->stored.empty());
+  EXPECT_EQ(hostDocument->updates, 0);
+}
+
 TEST_F(PledgeRemovalTest, TheMatchingGiftsLinkFollowsTheAnswer) {
   struct Case {
     com::Variant answer;

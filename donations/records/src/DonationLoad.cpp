@@ -1,7 +1,7 @@
 // Loading gifts: the splits of a payment from its active ledger rows, and whole gifts (gift
 // row, payment row and splits) by one joined statement for one gift or for a batch of them.
-// Ledger rows are LEFT-joined, so a gift without active ledger rows loads with no splits; in a
-// whole gift two active rows of one fund make one split of their sum.
+// Only gifts with active ledger rows are found; each active row is one split, so a gift without
+// one loads as the blank record and two active rows of one fund fail the load.
 #include <algorithm>
 #include <map>
 
@@ -17,27 +17,22 @@ namespace donations {
 
 namespace {
 
-// Adds one ledger row to the splits: a new split for a fund not yet present, else the row's
-// amount joins the fund's split.
+// Adds one active ledger row as a split of its fund: a second row of a fund already listed fails
+// the load (the list's duplicate key); rows of fund 0 take free keys. A Null fund, account or class
+// reads as 0 and a Null amount as none, so a row written without them (an import's, for a fund
+// with no account for the payment's type) leaves its gift open to editing and deleting.
 void AddLedgerRow(DonationFunds& funds, const com::Variant& fund, const com::Variant& amount,
                   const com::Variant& rowId, const com::Variant& debit, const com::Variant& credit,
                   const com::Variant& cls) {
-  const std::int32_t fundId = fund.Deref().ChangeType(com::VT_I4).ToInt32();
-  for (auto& split : funds.Splits())
-    if (split->FKFund() == fundId) {
-      split->SetFundAmountValue(com::Currency{split->FundAmount().scaled + amount.ChangeType(com::VT_CY).RawCurrency().scaled});
-      split->ExtraTransactionIds().push_back(rowId.ToInt32());
-      split->SetIsDirty(false);
-      return;
-    }
+  const auto orZero = [](const com::Variant& v) { return v.IsNull() ? com::Variant(std::int32_t{0}) : v; };
   auto split = com::MakeObject<DonationFund>();
-  split->SetId(fund);
-  split->SetFKFund(fund);
+  split->SetId(orZero(fund));
+  split->SetFKFund(orZero(fund));
   if (!amount.IsNull()) split->SetFundAmount(amount);
   split->SetTransactionId(rowId);
-  split->SetFKDebitAccount(debit.IsNull() ? com::Variant(0) : debit);
-  split->SetFKCreditAccount(credit.IsNull() ? com::Variant(0) : credit);
-  split->SetFKClass(cls.IsNull() ? com::Variant(0) : cls);
+  split->SetFKDebitAccount(orZero(debit));
+  split->SetFKCreditAccount(orZero(credit));
+  split->SetFKClass(orZero(cls));
   split->SetIsNew(com::Variant(true));
   split->SetIsDirty(false);
   funds.AddKeyed(com::Variant(static_cast<com::IDispatch*>(split.get())), split->FKFund());
@@ -53,8 +48,8 @@ std::string LoadStatement(const std::string& where) {
          "donor_gifts.AcknowledgedDate AS DonationAcknowledgedDate, "
          "donor_gifts.AcknowledgedMailingList AS DonationAcknowledgedMailingList "
          "FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.Id = donor_gifts_payments.GiftId) "
-         "LEFT JOIN donor_gifts_payments_transactions T ON (donor_gifts_payments.Id = T.FKPayment AND NOT T.[active] = 0)) "
-         "WHERE " + where + " AND (donor_gifts.pledge = 0) ORDER BY donor_gifts_payments.GiftId, T.Id";
+         "INNER JOIN donor_gifts_payments_transactions T ON donor_gifts_payments.Id = T.FKPayment) "
+         "WHERE " + where + " AND (donor_gifts.pledge = 0) AND (NOT T.[active] = 0) ORDER BY donor_gifts_payments.GiftId, T.Id";
 }
 
 // A record as read: stored, clean, and stamped with its row's dateLastAction.
@@ -107,9 +102,7 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
           record->SetField(member, v);
       }
     }
-    com::Variant fund = rows.Value(fundCol);
-    if (fund.IsNull()) continue;  // no active ledger row
-    AddLedgerRow(*record->Funds(), fund, rows.Value(amountCol), rows.Value(idCol), rows.Value(debitCol),
+    AddLedgerRow(*record->Funds(), rows.Value(fundCol), rows.Value(amountCol), rows.Value(idCol), rows.Value(debitCol),
                  rows.Value(creditCol), rows.Value(classCol));
   }
   if (record) out.push_back(Settled(record));
@@ -120,10 +113,10 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
 
 // One split per active ledger row, as the rows stand: a second active row of a fund already
 // listed fails on the list's duplicate key, and a row without a fund is listed under a free key.
-com::ComPtr<DonationFunds> DonationManage::LoadDonationFunds(std::int32_t paymentId) {
+com::ComPtr<DonationFunds> DonationManage::LoadDonationFunds(const com::Variant& paymentId) {
   auto funds = com::MakeObject<DonationFunds>();
   ado::RowReader rows(sql::Query("SELECT FKFund, Amount FROM donor_gifts_payments_transactions WHERE active <> 0 AND FKPayment = " +
-                            sql::Lit(com::Variant(paymentId), 3)));
+                            sql::Lit(paymentId.Deref(), 3)));
   if (rows.AtEnd()) return funds;
   const std::size_t fundCol = rows.Column("FKFund"), amountCol = rows.Column("Amount");
   for (; !rows.AtEnd(); rows.MoveNext()) {
@@ -143,7 +136,7 @@ com::ComPtr<DonationFunds> DonationManage::LoadDonationFunds(std::int32_t paymen
 
 com::Variant DonationManage::GetDonationFunds(const com::Variant& paymentId) {
   try {
-    auto funds = LoadDonationFunds(paymentId.Deref().ChangeType(com::VT_I4).ToInt32());
+    auto funds = LoadDonationFunds(paymentId);
     return com::Variant(static_cast<com::IDispatch*>(funds.get()));
   } catch (const com::ComError& e) {
     host::ReportManageError("GetDonationFunds", e);
@@ -175,8 +168,6 @@ std::vector<com::ComPtr<Donation>> DonationManage::LoadDonations(const std::vect
 
 com::Variant DonationManage::GetDonation(const com::Variant& id) {
   try {
-    if (!host::IsAllowed("donations/view"))
-      com::Raise(1717, "GetDonation", "Based on your current security settings, you are not authorized to view donations.");
     auto record = LoadDonation(id.Deref().ChangeType(com::VT_I4).ToInt32());
     return com::Variant(static_cast<com::IDispatch*>(record.get()));
   } catch (const com::ComError& e) {

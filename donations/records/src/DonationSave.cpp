@@ -333,10 +333,8 @@ void DonationManage::WriteGiftRow(Donation& record, DonationFund& split) {
 void DonationManage::VoidTransaction(Donation& record, DonationFund& split, bool active) {
   const Accounts swapped{split.FKCreditAccount(), split.FKDebitAccount(), split.FKClass()};
   sql::Execute(LedgerInsert(record, split.FKFund(), swapped, split.FundAmount(), "Void", active));
-  std::string ids = sql::Number(split.TransactionId());
-  for (std::int32_t extra : split.ExtraTransactionIds()) ids += ", " + sql::Number(extra);
   sql::Execute("UPDATE donor_gifts_payments_transactions SET [active] = " + sql::Lit(com::Variant(false), benivo::icBOOLEAN) +
-               " WHERE Id IN (" + ids + ")");
+               " WHERE Id = " + sql::Number(split.TransactionId()));
 }
 
 void DonationManage::WriteHistory(Donation& record, const com::Variant& donor, std::int32_t action, const char* verb,

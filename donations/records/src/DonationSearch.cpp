@@ -215,7 +215,7 @@ com::Variant DonationManage::Payments() {
 com::Variant DonationManage::GetPayment(const com::Variant& id) {
   try {
     com::Variant payments = Payments();
-    com::Call(payments, "Load", id, true);
+    com::Call(payments, "Load", id.Deref().ChangeType(com::VT_I4).ToInt32(), true);
     // The list's first entry: an id that loads no payment fails here and is reported.
     return com::Get(com::Get(payments, "List"), "Item", std::int32_t{1});
   } catch (const com::ComError& e) {

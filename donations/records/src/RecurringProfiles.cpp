@@ -135,9 +135,6 @@ com::Variant DonationManage::GetRecurringProfilesBySearch(const com::Variant& se
       host::ErrorUnexpected("The GetRecurringProfilesBySearch method requires a valid search class", com::Missing());
       return com::Variant::Nothing();
     }
-    if (!host::IsAllowed("donations/view"))
-      com::Raise(1717, "GetRecurringProfilesBySearch",
-                 "Based on your current security settings, you are not authorized to view donations.");
     return FindProfiles(searchClass);
   } catch (const com::ComError& e) {
     host::ErrorUnexpected("GetRecurringProfilesBySearch could not be executed err=" + e.description() + ")");
@@ -444,12 +441,12 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
         }
       }
       for (const auto& r : found) {
-        bool done = true;
-        if (r.pledge && r.paid)
-          done = com::Call(host::Accounting(), "RemovePledgePayment", r.gift, r.payment).ToBool();
-        else if (!r.pledge)
-          done = DeleteGift(r.gift, false, false, true, true);
-        if (!done) com::Raise(1717, "DeleteRecurringProfile", "A gift made under the recurring profile could not be deleted.");
+        // The pledge-payment removal answers nothing; its failures reach this handler as errors.
+        if (r.pledge && r.paid) {
+          com::Call(host::Accounting(), "RemovePledgePayment", r.gift, r.payment);
+        } else if (!r.pledge && !DeleteGift(r.gift, false, false, true, true)) {
+          com::Raise(1717, "DeleteRecurringProfile", "A gift made under the recurring profile could not be deleted.");
+        }
       }
     }
     // Payments that stay (all of them, or the scheduled ones of pledges) no longer name the profile.

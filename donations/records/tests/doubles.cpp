@@ -574,6 +574,7 @@ const com::DispatchTable& Accounting::Table() const {
                             .Method("GetTransactions", &Accounting::GetTransactions)
                             .Method("RestoreTransactions", &Accounting::RestoreTransactions)
                             .Method("GetNewTransaction", &Accounting::GetNewTransaction)
+                            .Method("RemovePledgePayment", &Accounting::RemovePledgePayment)
                             .Done();
   return t;
 }

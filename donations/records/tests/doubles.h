@@ -112,6 +112,12 @@ class Accounting : public com::Object {
   com::Variant GetTransactions(const com::Variant& onlyActive, const com::Variant& paymentId, const com::Variant& donationId);
   bool RestoreTransactions(const com::Variant& rows);
   com::Variant GetNewTransaction();
+  // Like the ledger's own, answers nothing; records the (gift, payment) asked for.
+  std::vector<std::pair<std::int32_t, std::int32_t>> removedPledgePayments;
+  com::Variant RemovePledgePayment(std::int32_t giftId, std::int32_t paymentId) {
+    removedPledgePayments.emplace_back(giftId, paymentId);
+    return {};
+  }
   const com::DispatchTable& Table() const override;
 };
 

@@ -191,19 +191,46 @@ TEST_F(GiftSaveTest, LoadCases) {
   const std::int32_t id = gift->Long("GiftId");
   const std::string payment = std::to_string(gift->Long("PaymentId"));
   EXPECT_EQ(Load(0)->Long("GiftId"), 0);
-  // Two active rows of one fund make one split of their sum; inactive rows none.
-  Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, Amount, [Action], [Active]) VALUES (" + payment +
-      ", 7, 5, 'Gift', -1)");
-  Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, Amount, [Action], [Active]) VALUES (" + payment +
-      ", 9, 5, 'Gift', 0)");
+  auto row = [&](const char* fund, const char* active) {
+    Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKDebitAccount, FKCreditAccount, FKClass, Amount, "
+        "[Action], [Active]) VALUES (" + payment + ", " + fund + ", 0, 0, 0, 5, 'Gift', " + active + ")");
+  };
+  // Inactive rows give no split; two active rows of fund 0 take free keys and both load.
+  row("9", "0");
+  row("0", "-1");
+  row("0", "-1");
   auto loaded = Load(id);
-  ASSERT_EQ(loaded->Funds()->Count(), 1);
-  EXPECT_EQ(loaded->Funds()->Splits()[0]->FundAmount().scaled, 350000);
-  // A gift without active ledger rows still loads, with no splits.
+  ASSERT_EQ(loaded->Funds()->Count(), 3);
+  EXPECT_EQ(loaded->Funds()->Splits()[0]->FundAmount().scaled, 300000);
+  for (const auto& split : loaded->Funds()->Splits()) {
+    EXPECT_TRUE(split->IsNew());
+    EXPECT_FALSE(split->IsDirty());
+  }
+  Sql("DELETE FROM donor_gifts_payments_transactions WHERE FKFund = 0");
+  // A second active row of a fund already listed fails the load on the list's duplicate key.
+  row("7", "-1");
+  app->shell->errors.clear();
+  EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsEmpty());
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  EXPECT_EQ(LastError().rfind("DonationManage:GetDonation:", 0), 0u) << LastError();
+  // A row without its accounts or class (as an import writes for a fund with no account for the
+  // payment's type) still loads, each of them 0, so the gift can be edited and deleted.
+  Sql("DELETE FROM donor_gifts_payments_transactions WHERE Amount = 5");
+  Sql("UPDATE donor_gifts_payments_transactions SET FKClass = NULL, FKDebitAccount = NULL, FKCreditAccount = NULL");
+  {
+    auto open = Load(id);
+    ASSERT_EQ(open->Funds()->Count(), 1);
+    const auto split = open->Funds()->Splits()[0];
+    EXPECT_EQ(split->FKClass(), 0);
+    EXPECT_EQ(split->FKDebitAccount(), 0);
+    EXPECT_EQ(split->FKCreditAccount(), 0);
+  }
+  Sql("UPDATE donor_gifts_payments_transactions SET FKClass = 0");
+  // A gift without active ledger rows is not found: the blank record.
   Sql("UPDATE donor_gifts_payments_transactions SET [Active] = 0");
-  loaded = Load(id);
-  EXPECT_EQ(loaded->Long("GiftId"), id);
-  EXPECT_EQ(loaded->Funds()->Count(), 0);
+  EXPECT_EQ(Load(id)->Long("GiftId"), 0);
+  Sql("UPDATE donor_gifts_payments_transactions SET [Active] = -1");
   Sql("UPDATE donor_gifts SET deleted = -1");
   EXPECT_TRUE(Load(id)->Flag("Deleted"));
   Sql("UPDATE donor_gifts SET pledge = -1");

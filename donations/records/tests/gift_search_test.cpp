@@ -164,16 +164,21 @@ TEST_F(GiftSearchTest, ASearchObjectThatIsNotOneIsReported) {
   }
 }
 
+// The search and the credits ask for the view right; loading one gift asks for none.
 TEST_F(GiftSearchTest, ReadsNeedTheViewRight) {
   const std::int32_t id = Stored(7, 10, 44986);
   app->security->allowAll = false;
-  EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsEmpty());
-  EXPECT_NE(LastError().find("not authorized to view donations"), std::string::npos);
+  app->shell->errors.clear();
+  com::Variant loaded = manage->GetDonation(com::Variant(id));
+  ASSERT_TRUE(loaded.IsObject());
+  EXPECT_EQ(com::Get(loaded, "GiftId").ToInt32(), id);
+  EXPECT_TRUE(app->shell->errors.empty());
   auto c = Criteria();
   EXPECT_TRUE(Found(*c).empty());
+  EXPECT_NE(LastError().find("not authorized to view donations"), std::string::npos);
   EXPECT_TRUE(manage->GetPaymentCredits(com::Missing(), com::Missing(), com::Missing()).IsEmpty());
   app->security->allowed.insert("donations/view");
-  EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsObject());
+  EXPECT_FALSE(Found(*c).empty());
 }
 
 // A gift record reads its payment's credits on first use; when the load fails (here: no view
@@ -227,8 +232,8 @@ TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
 }
 
 // Stand-ins for the module objects the manager hands out; each counts its OnInitialize calls.
-// Stands in for the kept objects and for a payments list: loaded by payment id 12, the list
-// holds that payment and then its gift's other one.
+// Stands in for the kept objects and for a payments list: loaded by payment id 12 (a whole
+// number), the list holds that payment and then its gift's other one.
 class Handed : public com::Object {
  public:
   std::int32_t initialised = 0;
@@ -236,7 +241,7 @@ class Handed : public com::Object {
   void OnInitialize() { ++initialised; }
   std::int32_t Initialised() const { return initialised; }
   void Load(const com::Variant& id, const com::Variant& byPayment) {
-    if (!byPayment.ToBool() || id.ToInt32() != 12) return;
+    if (!byPayment.ToBool() || id.Deref().vt() != com::VT_I4 || id.ToInt32() != 12) return;
     list->Add(com::Variant("payment 12"));
     list->Add(com::Variant("payment 13"));
   }
@@ -267,6 +272,10 @@ void RegisterHanded() {
 TEST_F(GiftSearchTest, APaymentIsTheFirstOfTheListLoadedByItsIdAndAMissingOneIsReported) {
   RegisterHanded();
   EXPECT_EQ(manage->GetPayment(com::Variant(12)).ToString(), "payment 12");
+  EXPECT_EQ(LastError(), "");
+  // The id is a Long whatever the caller passes.
+  EXPECT_EQ(manage->GetPayment(com::Variant("12")).ToString(), "payment 12");
+  EXPECT_EQ(manage->GetPayment(com::Variant(12.0)).ToString(), "payment 12");
   EXPECT_EQ(LastError(), "");
   EXPECT_TRUE(manage->GetPayment(com::Variant(99)).IsNothing());
   EXPECT_EQ(LastError().rfind("DonationManage:GetPayment:", 0), 0u) << LastError();

@@ -195,11 +195,25 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
   auto gift = NewGift({{7, 25}});
   gift->SetInternal(FieldId("FKRecurringProfileId"), com::Variant(1));
   ASSERT_TRUE(Save(*gift)) << LastError();
+  // A pledge under the profile: its received payment goes back to expected through the ledger's
+  // removal (which answers nothing), its scheduled one stays.
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, closed, deleted) VALUES (" + std::to_string(donor) + ", -1, 0, 0)");
+  const std::int32_t pledge = Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
+  for (const char* actual : {"45001", "NULL"})
+    Sql("INSERT INTO donor_gifts_payments (GiftId, expectedDate, expectedAmount, actualDate, FKRecurringProfileId) VALUES (" +
+        std::to_string(pledge) + ", 45000, 25, " + actual + ", 1)");
+  const std::int32_t paid = Scalar("SELECT MIN(Id) FROM donor_gifts_payments WHERE GiftId = " + std::to_string(pledge)).ToInt32();
   ASSERT_TRUE(manage->DeleteRecurringProfile(com::Variant(2), com::Variant(false)));
   ASSERT_TRUE(manage->DeleteRecurringProfile(com::Variant(1), com::Variant(true))) << LastError();
   EXPECT_EQ(Count("donor_recurring_donation_profiles"), 0);
   EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 1);
+  EXPECT_EQ(app->donation->accounting->removedPledgePayments, (std::vector<std::pair<std::int32_t, std::int32_t>>{{pledge, paid}}));
+  EXPECT_EQ(Count("donor_gifts_payments", "GiftId = " + std::to_string(pledge)), 2);
   app->security->allowAll = false;
+  // The profiles' search asks no right of its own: an empty list, not a refusal.
+  com::Variant none = manage->GetRecurringProfiles(com::Variant(donor));
+  ASSERT_TRUE(none.IsObject() && !none.IsNothing()) << LastError();
+  EXPECT_EQ(com::Get(none, "Count").ToInt32(), 0);
   EXPECT_FALSE(manage->UpdateRecurringProfile(profile, com::Variant(false)));
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Add or Update Recurring Donation Profiles");
 }

@@ -1,11 +1,13 @@
-// One code list's entries on a settings page, through the core's code lists
-// (App.Modules.Provider.Codes): the entries in their order with Up, Down, Edit and Hide or Show,
-// and the form that adds an entry or saves the one being edited; a list the program fills itself
-// refuses the writes with its own message. An entry is hidden rather than deleted, since donors
+// One code list's entries on a settings page: the core's code lists
+// (App.Modules.Provider.Codes) give the entries in their order, with Up, Down, Edit and Hide or
+// Show, and the core's code-list editor ("Benivo.CodeListEditor") keeps the form's entry, added
+// or saved; a list the program fills itself refuses the writes with its own message. An entry is hidden rather than deleted, since donors
 // and gifts keep its id. The page gives the editor the element "codelist"
 // and calls showCodeList(key) once the list is chosen.
 var codeList = { key: '', editing: 0 };
 function codes() { return app().Modules.Provider.Codes; }
+var codeListWriter = null;
+function codeEditor() { return codeListWriter || (codeListWriter = app().CreateObject('Benivo.CodeListEditor')); }
 // Whether `x` is the code lists' refusal of a key the registry does not hold (error 9, as a
 // number or as its HRESULT).
 function isUnknownList(x) { return !!x && (Number(x.number) & 0xFFFF) === 9; }
@@ -74,21 +76,21 @@ function saveEntry() {
     if (codeList.editing) {
       var e = entryById(codeList.editing);
       if (!e) { showError({ message: 'This entry no longer exists.' }); cancelEdit(); showCodeList(codeList.key); return; }
-      done = codes().UpdateItem(codeList.key, codeList.editing, value, description, !!e.Visible);
+      done = codeEditor().UpdateItem(codeList.key, codeList.editing, value, description, !!e.Visible);
     } else {
-      done = codes().AddItem(codeList.key, value, description);
+      done = codeEditor().AddItem(codeList.key, value, description);
     }
     if (done) cancelEdit();
     showCodeList(codeList.key);
   } catch (e) { showError(e); }
 }
 function moveEntry(e, offset) {
-  try { hideMessage(); codes().MoveItem(codeList.key, e.id, offset); showCodeList(codeList.key); } catch (x) { showError(x); }
+  try { hideMessage(); codeEditor().MoveItem(codeList.key, e.id, offset); showCodeList(codeList.key); } catch (x) { showError(x); }
 }
 function setShown(e, shown) {
   try {
     hideMessage();
-    codes().UpdateItem(codeList.key, e.id, e.value, e.Description, shown);
+    codeEditor().UpdateItem(codeList.key, e.id, e.value, e.Description, shown);
     showCodeList(codeList.key);
   } catch (x) { showError(x); }
 }

@@ -665,10 +665,11 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   auto page = LoadPage("manage-data-field-basic.htm");
   page->ExecuteStatement(
       "var __added = [];"
-      "__provider = { Codes: { GetLists: function () { return __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]); },"
-      "  GetListAttributes: function () { return { Table: 'donor_list_status', ReadOnly: false }; },"
-      "  GetList: function () { return __list([]); },"
-      "  AddItem: function (k, v, d) { if (v.length > 100) return 0; __added.push(k + ':' + v + ':' + d); return 7; } } };"
+      "__provider = { Codes: { GetListAttributes: function () { return { Table: 'donor_list_status' }; },"
+      "  GetList: function () { return __list([]); } } };"
+      "window.external.CreateObject = function (n) { return n !== 'Benivo.CodeListEditor' ? __any() : {"
+      "  Lists: __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]),"
+      "  AddItem: function (k, v, d) { if (v.length > 100) return 0; __added.push(k + ':' + v + ':' + d); return 7; } }; };"
       "window.external.Document = { GetDataSet: function () { throw new Error('the page read a table'); } };");
   RunOnload(*page, "manage-data-field-basic.htm");
   page->ExecuteStatement("byId('entryvalue').value = new Array(102).join('s'); saveEntry();");
@@ -703,11 +704,12 @@ TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) 
         "  GetListAttributes: function (k) { __asked.push(k);"
         "    if (__keys.indexOf(String(k).toLowerCase()) < 0) {"
         "      var e = new Error(\"List key '\" + k + \"' was not found.\"); e.number = -2146828279; e.source = 'GetList'; throw e; }"
-        "    return { Table: 'donor_list_orggroup', ReadOnly: false }; },"
+        "    return { Table: 'donor_list_orggroup' }; },"
         "  GetList: function (k) { return __list([{ id: 1, value: '', Visible: true },"
         "    { id: 2, value: 'Corporations', Description: '', Visible: true },"
-        "    { id: 3, value: 'Foundations', Description: '', Visible: false }]); },"
-        "  AddItem: function (k, v, d) { __added.push(k + ':' + v); return true; } } };");
+        "    { id: 3, value: 'Foundations', Description: '', Visible: false }]); } } };"
+        "window.external.CreateObject = function (n) { return n !== 'Benivo.CodeListEditor' ? __any() : {"
+        "  AddItem: function (k, v, d) { __added.push(k + ':' + v); return true; } }; };");
     RunOnload(*page, "manage-data-field-orggroup.htm");
     EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
     EXPECT_EQ(Js(*page, "byId('nolist').style.display"), c.note);

@@ -2,8 +2,8 @@
 // table; Codes reads the registry once and then serves any list by key, as its rows (GetList,
 // read afresh on every call) or as its description with the table name (GetListAttributes).
 // ListItemManage hands out new, empty list items and lists. The settings pages keep a list's
-// entries through AddItem, UpdateItem and MoveItem (an entry is hidden, never deleted, since
-// records keep its id).
+// entries through a CodeListEditor ("Benivo.CodeListEditor"), which reads the registry with the
+// lists' captions and flags itself (an entry is hidden, never deleted, since records keep its id).
 #pragma once
 
 #include <cstdint>
@@ -38,14 +38,12 @@ class CodeItem : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
-// One registered list: its table and its rows as last read, with how the settings pages show it.
+// One registered list: its table and its rows as last read.
 class CodeList : public com::Object {
  public:
   bool Reset = true;
   com::ComPtr<com::Collection> List = com::MakeObject<com::Collection>();
   std::string TableName;
-  std::string Key, DisplayName;
-  bool ReadOnly = false;
 
   bool GetReset() const { return Reset; }
   void SetReset(bool v) { Reset = v; }
@@ -53,9 +51,6 @@ class CodeList : public com::Object {
   void SetList(com::ComPtr<com::IDispatch> v);
   std::string GetTable() const { return TableName; }
   void SetTable(const std::string& v) { TableName = v; }
-  std::string GetKey() const { return Key; }
-  std::string GetDisplayName() const { return DisplayName; }
-  bool GetReadOnly() const { return ReadOnly; }
   const com::DispatchTable& Table() const override;
 };
 
@@ -65,8 +60,32 @@ class Codes : public com::Object {
   void OnInitialize();
   com::ComPtr<com::Collection> GetList(const com::Variant& Key, const com::Variant& showhidden);
   com::ComPtr<CodeList> GetListAttributes(const com::Variant& Key);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "GetList"; }
+
+ private:
+  com::ComPtr<CodeList> Find(const com::Variant& key) const;
+  com::ComPtr<com::Collection> registry_ = com::MakeObject<com::Collection>();
+};
+
+// A registered list as the settings pages show it: its key, caption and whether the program
+// fills it itself.
+class EditableCodeList : public com::Object {
+ public:
+  std::string Key, DisplayName, TableName;
+  bool ReadOnly = false;
+
+  std::string GetKey() const { return Key; }
+  std::string GetDisplayName() const { return DisplayName; }
+  bool GetReadOnly() const { return ReadOnly; }
+  const com::DispatchTable& Table() const override;
+};
+
+// The settings pages' writer of code-list entries; it reads the registry on first use.
+class CodeListEditor : public com::Object {
+ public:
   // Every registered list, in the registry's order.
-  com::ComPtr<com::Collection> GetLists() const;
+  com::ComPtr<com::Collection> Lists();
   // A new visible entry at the end of the list: its id, or 0 after telling the user why not (no
   // right "settings/customize", an empty value, a value the list has already, a read-only list).
   std::int32_t AddItem(const com::Variant& Key, const com::Variant& Value, const com::Variant& Description);
@@ -76,11 +95,11 @@ class Codes : public com::Object {
   // Moves an entry `Offset` places (-1 up, 1 down); the list's order is numbered 1, 2, … afresh.
   bool MoveItem(const com::Variant& Key, const com::Variant& Id, const com::Variant& Offset);
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "GetList"; }
+  std::string_view ErrorSource() const override { return "CodeListEditor"; }
 
  private:
-  com::ComPtr<CodeList> Find(const com::Variant& key) const;
-  com::ComPtr<com::Collection> registry_ = com::MakeObject<com::Collection>();
+  com::ComPtr<EditableCodeList> Find(const com::Variant& key);
+  com::ComPtr<com::Collection> registry_;
 };
 
 class ListItemManage : public com::Object {

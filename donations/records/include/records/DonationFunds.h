@@ -38,10 +38,6 @@ class DonationFund : public com::Object {
   void SetFKClass(const com::Variant& v) { class_ = Long(v); isDirty_ = true; }
   void SetIsNew(const com::Variant& v) { isNew_ = v.Deref().ChangeType(com::VT_BOOL).ToBool(); isDirty_ = true; }
 
-  // Further active ledger rows of the same fund that the split stands for besides
-  // TransactionId (older data may hold more than one); voiding the split voids them all.
-  std::vector<std::int32_t>& ExtraTransactionIds() { return extraRows_; }
-
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonationFund"; }
 
@@ -50,7 +46,6 @@ class DonationFund : public com::Object {
   std::int32_t id_ = 0, fkFund_ = 0, transactionId_ = 0, debit_ = 0, credit_ = 0, class_ = 0;
   com::Currency amount_{};
   bool isDirty_ = false, isNew_ = false;
-  std::vector<std::int32_t> extraRows_;
 };
 
 // The forwarding list shared by DonationFunds and Donations.

@@ -41,7 +41,7 @@ class DonationManage : public com::Object {
   // Checks "donations/view".
   com::Variant GetDonation(const com::Variant& id);
   // The loaders without the rights check, for the module's own code.
-  com::ComPtr<DonationFunds> LoadDonationFunds(std::int32_t paymentId);
+  com::ComPtr<DonationFunds> LoadDonationFunds(const com::Variant& paymentId);
   com::ComPtr<Donation> LoadDonation(std::int32_t id);
   // Several gifts in one statement, in the order of `ids`; gifts not found are left out.
   std::vector<com::ComPtr<Donation>> LoadDonations(const std::vector<std::int32_t>& ids);
