@@ -123,7 +123,7 @@ TEST_F(Schema22DatabaseTest, EveryCodeListOfTheUpgradedFileReadsAsTheProgramRead
   // Every list the registry names reads through the code lists, as a donor's page reads them.
   auto codes = com::MakeObject<Codes>();
   codes->OnInitialize();
-  auto lists = codes->GetLists();
+  auto lists = com::MakeObject<CodeListEditor>()->Lists();
   ASSERT_GT(lists->Count(), 40);
   std::vector<std::string> failed;
   for (const Variant& list : *lists) {
