@@ -49,17 +49,20 @@ StartGuard::~StartGuard() {
 
 namespace {
 
-// A merge item of the job's source (FKListId), keyed by its record id.
-void AddItem(benivo::ListItems& items, std::int32_t listId, const Variant& id) {
+// A merge item of the job's source (FKListId), keyed by its record id. A Null id leaves the item's
+// record unset; the caller says whether it may then take the unset record's key or fails.
+void AddItem(benivo::ListItems& items, std::int32_t listId, const Variant& id, bool nullKeyFails = true) {
   auto item = com::MakeObject<benivo::ListItem>();
   item->SetFKListId(listId);
-  if (id.IsNull()) com::Raise(94, "GetListContents", "Invalid use of Null");
-  item->SetInfo(Variant("guid"), id);
-  item->SetFKEntityId(id.ToInt32());
+  if (id.IsNull() && nullKeyFails) com::Raise(94, "GetListContents", "Invalid use of Null");
+  if (!id.IsNull()) {
+    item->SetInfo(Variant("guid"), id);
+    item->SetFKEntityId(id.ToInt32());
+  }
   item->SetActive(true);
   item->SetVisible(false);
   item->SetIsDirty(false);
-  Variant key(id.ToInt32()), sortArray(true);
+  Variant key(item->FKEntityId()), sortArray(true);
   items.Add(Variant(item), key, sortArray);
 }
 
@@ -95,7 +98,8 @@ std::string DonorDisplay(const std::string& whereDonor) {
 }
 std::string RequiredDonorDisplay(std::int32_t donor) {
   const Variant v = host::Scalar("SELECT Display FROM donor_donors WHERE id = " + host::Id(donor));
-  if (v.IsEmpty()) com::Raise(5, "GetListContents", "There is no donor " + std::to_string(donor) + ".");
+  // The donor manager gives no donor for an id that is not there, and its name cannot be read.
+  if (v.IsEmpty()) com::Raise(91, "GetListContents", "Object variable or With block variable not set");
   return v.IsNull() ? std::string() : v.ToString();
 }
 
@@ -207,11 +211,9 @@ Variant GetHonorariumNotifyListContent(std::int32_t listId, bool populateMailing
                      "WHERE donor_list_honorariums_notify.FKListId = " + host::Id(listId),
                      [&](ado::RowReader& rows) {
                        Breathe();
-                       // The list's key keeps a person off it twice; the items' key would refuse a repeat.
-                       const Variant donor = rows.Value("FKContentId");
-                       if (donor.IsNull()) return;
+                       // A person listed twice is refused by the items' key and ends the run.
                        const Variant list = rows.Value("FKListId");
-                       AddItem(*collection, list.IsNull() ? 0 : list.ToInt32(), donor);
+                       AddItem(*collection, list.IsNull() ? 0 : list.ToInt32(), rows.Value("FKContentId"), false);
                      });
     Variant result(collection);
     if (populateMailingInfo && !Populate(contentDonors, result, populateEmail, true)) return Variant();
@@ -230,8 +232,7 @@ Variant GetSoftCreditListContents(bool populateMailingInfo, const Variant& popul
     if (com::Get(credits, "Count").ToInt32() != 0)
       com::ForEach(credits, [&](const Variant& credit) {
         Breathe();
-        const Variant id = com::Get(credit, "id");
-        if (!id.IsNull()) AddItem(*collection, 0, id);
+        AddItem(*collection, 0, com::Get(credit, "id"), false);
       });
     Variant result(collection);
     if (populateMailingInfo && !Populate(contentSoftCredits, result, populateEmail, true)) return Variant();

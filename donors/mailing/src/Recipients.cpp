@@ -57,22 +57,15 @@ class Copier {
   void Same(std::initializer_list<const char*> keys) {
     for (const char* k : keys) Put(k);
   }
-  Variant Value(const char* column) {
-    try {
-      return rows_.Value(column);
-    } catch (const com::ComError& e) {
-      com::Raise(e.number(), "MailingManage", e.description() + " (" + column + ")");
-    }
-  }
+  Variant Value(const char* column) { return rows_.Value(column); }
 
  private:
   ado::RowReader& rows_;
   benivo::ListItem& item_;
 };
 
-std::string Money(const std::string& text) {
-  return text.empty() ? benivo::MoneyText(com::Currency{0}) : benivo::MoneyText(Variant(text).ToCurrency());
-}
+// A value that is no amount (an empty text among them) fails the run as a type mismatch.
+std::string Money(const std::string& text) { return benivo::MoneyText(Variant(text).ToCurrency()); }
 
 void DropQuietly(const std::string& table) {
   try {
@@ -172,7 +165,8 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
       const Variant key = rows.Value("Id");
       const Variant found = items->ItemByKey(key);
       auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
-      if (!item) com::Raise(5, "MailingManage", "The recipient " + key.ToDisplayString() + " is not among the mailing's items.");
+      // A row the items do not hold gives no item to write to.
+      if (!item) com::Raise(91, "MailingManage", "Object variable or With block variable not set");
       Copier c(rows, *item);
       const Variant donorId = c.Value("Donorid"), profile = c.Value("profile");
       item->SetId(donorId.IsNull() ? 0 : donorId.ToInt32());

@@ -1881,6 +1881,14 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
   EXPECT_EQ(Info(payments, payment, "tempdisplay"), "Unreceived payment by Byron, Ada of $75.00");
   EXPECT_EQ(Info(payments, payment, "donationType"), "Gift");
   EXPECT_EQ(Info(payments, payment, "emailout"), "ada@example.org");
+  // An amount that is not there cannot be shown as money: the run ends there and says why.
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+      std::to_string(gift) + ", NULL, 0, 0)");
+  Variant unpriced = Items({Last("donor_gifts_payments")});
+  EXPECT_FALSE(Populate(2, unpriced, 0));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Type mismatch");
+  app->shell->errors.clear();
 
   Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " + True() +
       ", 0, '')");
@@ -2140,7 +2148,7 @@ TEST_F(RecipientsTest, ACustomFieldWithoutAColumnEndsTheRun) {
     EXPECT_EQ(Info(donors, ada, "tempdisplay"), "");
     ASSERT_EQ(Reports().size(), ++reports);
     EXPECT_EQ(Reports().back(), "Error Source::PopulateMailingInfo::Item cannot be found in the collection corresponding to "
-                                "the requested name or ordinal. (custom30)");
+                                "the requested name or ordinal.");
   }
 }
 
@@ -2153,6 +2161,23 @@ TEST_F(RecipientsTest, RecipientsThatAreNoListFailAndCloseTheDialog) {
   EXPECT_FALSE(app->dialog->isOpen);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::The mailing's recipients are not a list of items.");
+}
+
+// A recipient row whose record the items hold under another key has no item to fill: the run
+// ends there, its key table goes and the run is reported once.
+TEST_F(RecipientsTest, ARowTheItemsDoNotHoldEndsTheRun) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  auto items = com::MakeObject<benivo::ListItems>();
+  auto item = com::MakeObject<benivo::ListItem>();
+  item->SetFKEntityId(ada);
+  Variant key(ada + 1000), sort(true);
+  items->Add(Variant(item), key, sort);
+  Variant list(items);
+  EXPECT_FALSE(Populate(-1, list, 0));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Object variable or With block variable not set");
+  EXPECT_EQ(item->Display(), "");
+  EXPECT_EQ(app->document->statements.back().rfind("DROP table [tempKeys", 0), 0u) << app->document->statements.back();
 }
 
 TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {

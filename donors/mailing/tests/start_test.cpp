@@ -395,6 +395,21 @@ TEST_F(StartTest, AConvertedListOfAnotherContentTypeFailsItsRead) {
   EXPECT_EQ(shell->errors[0].message.find("donors"), std::string::npos) << shell->errors[0].message;
 }
 
+// A donor's sources name the job after the donor: one that is not there gives the donor manager
+// no donor, and reading its name fails the recipients.
+TEST_F(StartTest, ADonorThatIsNotThereFailsItsSources) {
+  for (std::int32_t source : {mailSourceDonor, mailSourceDonorDonations, mailSourceDonorPledges}) {
+    SCOPED_TRACE(source);
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = source, job->sourceId = 987654, job->contentType = contentDonors;
+    EXPECT_TRUE(GetListContents(*job, false, Variant()).IsEmpty());
+    ASSERT_EQ(shell->errors.size(), 1u);
+    EXPECT_EQ(shell->errors[0].message, "Error Source::GetListContents::Object variable or With block variable not set");
+    EXPECT_EQ(shell->errors[0].code, 1717);
+    shell->errors.clear();
+  }
+}
+
 // A donations smart list taken over into list 7 writes its received payments under the run's
 // own tag and asks once about the unreceived one; the rows stay under their tag, after a stop,
 // after the job and beside another run's.

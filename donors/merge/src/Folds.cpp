@@ -535,9 +535,12 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
       // A Null stands as empty text: one blank field must not end the whole mailing.
       if (!value.Deref().IsNull()) sql += benivo::modCommon::DoubledQuotes(ValueText(value));
     } else {
+      // A number stands as a number, anything else as a text (a date as its text, which the
+      // server reads back as a date). A Boolean stands as 1 or 0: the server keeps bits as small
+      // integers, which take no "True"; a Null as NULL, so that one blank value does not end the
+      // whole mailing.
       const Variant& v = value.Deref();
       sql += Missing(value)                ? std::string("NULL")
-             : v.vt() == com::VT_DATE      ? benivo::modCommon::VToSQL(value, benivo::icDATE)
              : v.IsBool()                  ? benivo::modCommon::VToSQL(value, benivo::icBOOLEAN)
              : value.IsNumber()            ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)
                                            : benivo::modCommon::VToSQL(value, benivo::icSTRING);
@@ -590,7 +593,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   group_.item = [&]() -> benivo::ListItem* {
     const Variant found = items.ItemByKey(Variant(listId));
     auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
-    if (!item) com::Raise(5, "PrepareMailing", "The merge row " + std::to_string(listId) + " has no recipient among the mailing's items.");
+    // A merge row the items do not hold gives no item to show.
+    if (!item) com::Raise(91, "PrepareMailing", "Object variable or With block variable not set");
     return item;
   }();
   group_.donor = columns_.Value(r, "DonorId").ToInt32();

@@ -1168,7 +1168,8 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
        kServer ? "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>"
                : "<table><header/><rows><row><cell field=\"0\"/></row></rows></table>"},
   };
-  // On the server a date and a Boolean stand as literals of their own kinds.
+  // On the server a date stands as its text, which the server reads as a date; a Boolean as 1
+  // or 0, as the server's bits are small integers.
   const std::string one = "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>";
   if (kServer)
     cases.insert(cases.end(), {{"a date", "SELECT COUNT(*) AS n FROM donor_gifts_payments WHERE Id = " + std::to_string(diPayment) +

@@ -9,8 +9,8 @@
 //   letter or e-mail never carries a whole card number; a payment without a payment type gives
 //   no description lines (one whose type does not exist fails); payment types are read once a
 //   run;
-// - a Null value in a lookup query's placeholder becomes NULL, a Null lookup cell the empty text;
-// - a delivery point that is not digits gives no digits ("") instead of failing the caller.
+// - a Null value in a lookup query's placeholder becomes NULL, a Null lookup cell the empty text.
+// A delivery point that is not digits cannot be summed: it fails the caller with a type mismatch.
 #pragma once
 
 #include <cstdint>
