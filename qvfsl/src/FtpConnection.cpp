@@ -61,6 +61,8 @@ const com::DispatchTable& FtpConnection::Table() const {
       .Method("CreateFolder", &FtpConnection::CreateFolder)
       .Property("AutoReconnect", &FtpConnection::AutoReconnect, &FtpConnection::SetAutoReconnect)
       .Method("Disconnect", &FtpConnection::Disconnect)
+      // The status notices' member, after the class's: the keep-alive tick and a dropped session.
+      .Method("Callback", &FtpConnection::Callback)
       .Done();
   return table;
 }

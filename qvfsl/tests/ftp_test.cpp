@@ -362,7 +362,13 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   EXPECT_EQ(com::Get(empty, "Handle").ToInt32(), 0);
   // The listing ran on a connection of its own; the item's connection is still there.
   EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
-  EXPECT_EQ(Raised([&] { com::Call(connection, "EnumFolder", "/nowhere"); }).number(), 5);
+  // A folder that is not there, or a file, is error 5, through the connection and the item alike.
+  Put("box/file.txt", "text");
+  for (const auto& list : std::vector<std::function<void()>>{
+           [&] { com::Call(connection, "EnumFolder", "/nowhere"); },
+           [&] { com::Call(com::Call(connection, "GetFolderItem", "/nowhere"), "EnumFolder"); },
+           [&] { com::Call(connection, "EnumFolder", "/box/file.txt"); }})
+    EXPECT_EQ(Raised(list).number(), 5);
 }
 
 // The scheme goes from the server name in any case of letters. Folders that exist are kept;
@@ -431,10 +437,29 @@ TEST_F(FtpTest, RenamesByTheLastSegmentAndDeletesFoldersToo) {
     const std::string resolved = com::Get(com::Call(connection, "GetPathObject", other), "FullPath").ToString();
     EXPECT_EQ(resolved.rfind("ftp://127.0.0.1/", 0), 0u) << other << " -> " << resolved;
   }
-  // The status callback is the library's own; late-bound callers do not reach it.
-  EXPECT_EQ(Raised([&] { com::Call(connection, "Callback", -1, 0, 0); }).hr(), Raised([&] {
-              com::Call(connection, "NoSuchMember");
-            }).hr());
+}
+
+// The status notices reach the connection by name: a keep-alive tick sends "NOOP", a closed
+// session logs in again unless AutoReconnect is off or the caller disconnected; any other status
+// does nothing.
+TEST_F(FtpTest, StatusNoticesReachTheConnectionByName) {
+  auto connection = Connect();
+  com::Call(connection, "Callback", -1, 0, 0);
+  EXPECT_EQ(Sent("NOOP"), 1u);
+  com::Call(connection, "Callback", 50, 0, 0);
+  EXPECT_EQ(Sent("USER ada"), 1u);
+  com::Call(connection, "Callback", 51, 0, 0);
+  EXPECT_EQ(Sent("USER ada"), 2u);
+  EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
+  com::Put(connection, "AutoReconnect", false);
+  com::Call(connection, "Callback", 51, 0, 0);
+  com::Put(connection, "AutoReconnect", true);
+  com::Call(connection, "Disconnect");
+  com::Call(connection, "Callback", 51, 0, 0);
+  EXPECT_EQ(Sent("USER ada"), 2u);
+  EXPECT_FALSE(com::Get(connection, "IsConnected").ToBool());
+  com::Call(connection, "Callback", -1, 0, 0);  // nothing to send on, and nothing raised
+  EXPECT_EQ(Sent("NOOP"), 1u);
 }
 
 TEST_F(FtpTest, BinaryStreamsReadAndReplace) {

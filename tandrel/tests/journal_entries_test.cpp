@@ -160,13 +160,24 @@ TEST_F(JournalEntriesTest, ANameThatDoesNotResolveIsRefusedWhenSet) {
   struct Case {
     std::function<void()> set;
     std::uint32_t error;
+    const char* description;
   };
   const std::vector<Case> cases = {
-      {[&] { e->HeldLines().Add("No Such Account"); }, 0x800403F6u},
-      {[&] { e->HeldLines().Add("Checking", {}, false, "No Such Class"); }, 0x800407DDu},
-      {[&] { e->HeldLines().Add("Checking", {}, false, "", "Nobody"); }, 0x800407DAu},
+      {[&] { e->HeldLines().Add("No Such Account"); }, 0x800403F6u, "Invalid account specified"},
+      {[&] { e->HeldLines().Add("Checking", {}, false, "No Such Class"); }, 0x800407DDu, "Class code does not exist"},
+      {[&] { e->HeldLines().Add("Checking", {}, false, "", "Nobody"); }, 0x800407DAu, "Entity does not exist"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.set), c.error);
+  // Each is the line's own error, its source the library's prefix and the class with no blank.
+  for (const auto& c : cases) {
+    try {
+      c.set();
+      ADD_FAILURE() << c.description;
+    } catch (const com::ComError& error) {
+      EXPECT_EQ(static_cast<std::uint32_t>(error.hr()), c.error);
+      EXPECT_EQ(error.source(), "Tandrel:JournalEntryLine");
+      EXPECT_EQ(error.description(), c.description);
+    }
+  }
   EXPECT_EQ(e->HeldLines().Count(), 0);
 
   // The old reference stays; an empty class keeps the reference and empties its name.

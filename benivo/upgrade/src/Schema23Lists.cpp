@@ -9,8 +9,10 @@
 namespace benivo::modUpgrade {
 
 void Schema23Run::UpdateListDefinitions() {
-  TryExecute("DROP INDEX [type] ON donor_donors");
-  TryExecute("ALTER TABLE donor_donors DROP COLUMN [type]");
+  // The old type's index and column go with every failure passed over: a database that still
+  // holds the column (another index on it, say) upgrades on without it being dropped.
+  ExecuteIgnoringErrors("DROP INDEX [type] ON donor_donors");
+  ExecuteIgnoringErrors("ALTER TABLE donor_donors DROP COLUMN [type]");
   const std::string columns =
       "INSERT INTO donor_lists (LockField, DisplayName, [Key], Description, TableName, [System], [ReadOnly], Special, "
       "DefaultValue, EmptyValue, UpdateQuery1) VALUES (";

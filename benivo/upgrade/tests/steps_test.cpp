@@ -228,6 +228,16 @@ TEST_F(StepsTest, Step9BringsTheListDefinitionsToSchema23) {
             "The name of the user or person who is responsbile for a donor");
 }
 
+// The type's index and column go with any failure passed over: a column another index still
+// holds stays, and the step goes on.
+TEST_F(StepsTest, Step9GoesOnWhenTheOldTypeColumnCannotBeDropped) {
+  Exec("CREATE INDEX idx_kind ON donor_donors ([type])");
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (1, 3, 'The Lee Household')");
+  RunSteps({9});
+  EXPECT_EQ(One("SELECT [type] FROM donor_donors WHERE id = 1"), "3");
+  EXPECT_EQ(Rows("SELECT [Key] FROM donor_lists ORDER BY [Key]"), (std::vector<std::string>{"donortype", "paymenttype"}));
+}
+
 TEST_F(StepsTest, Step10WritesTheDefaultValuesAndPaymentTypes) {
   const struct {
     const char* oldAreaCode;  // nullptr: none stored
