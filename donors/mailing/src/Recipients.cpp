@@ -64,8 +64,10 @@ class Copier {
   benivo::ListItem& item_;
 };
 
-// A value that is no amount (an empty text among them) fails the run as a type mismatch.
-std::string Money(const std::string& text) { return benivo::MoneyText(Variant(text).ToCurrency()); }
+// An amount that is not there shows as none: one such row must not end the whole mailing's run.
+std::string Money(const std::string& text) {
+  return text.empty() ? benivo::MoneyText(com::Currency{0}) : benivo::MoneyText(Variant(text).ToCurrency());
+}
 
 void DropQuietly(const std::string& table) {
   try {

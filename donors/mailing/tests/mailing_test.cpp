@@ -1881,14 +1881,14 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
   EXPECT_EQ(Info(payments, payment, "tempdisplay"), "Unreceived payment by Byron, Ada of $75.00");
   EXPECT_EQ(Info(payments, payment, "donationType"), "Gift");
   EXPECT_EQ(Info(payments, payment, "emailout"), "ada@example.org");
-  // An amount that is not there cannot be shown as money: the run ends there and says why.
+  // An amount that is not there shows as none, and the run goes on.
   Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
       std::to_string(gift) + ", NULL, 0, 0)");
-  Variant unpriced = Items({Last("donor_gifts_payments")});
-  EXPECT_FALSE(Populate(2, unpriced, 0));
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Type mismatch");
-  app->shell->errors.clear();
+  const std::int32_t unpricedId = Last("donor_gifts_payments");
+  Variant unpriced = Items({unpricedId});
+  EXPECT_TRUE(Populate(2, unpriced, 0));
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(Info(unpriced, unpricedId, "tempdisplay"), "Unreceived payment by Byron, Ada of $0.00");
 
   Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " + True() +
       ", 0, '')");
