@@ -62,8 +62,9 @@ com::ComPtr<com::Collection> BuildAllowedTasks(std::int32_t model, std::int32_t 
   const bool enforce = !Given(enforceDependencies) || enforceDependencies.ToBool();
 
   // The stored rights, by "zone/operation" without regard to case.
+  // Read under every model, so that a store that cannot answer fails the build under each.
   std::map<std::string, std::int32_t> rights;
-  if (model == securityUsersAndRoles) {
+  {
     const bool custom = forRole == roleCustom;
     auto rs = DataSet(custom ? "SELECT * FROM INTERNAL_usermap WHERE mapUserId=" + std::to_string(userId)
                              : "SELECT * FROM INTERNAL_rolemap WHERE mapRoleId=" + std::to_string(forRole));

@@ -494,8 +494,8 @@ bool SecurityProvider::GetIsAllowed(const std::string& operationName) {
     std::replace(key.begin(), key.end(), '/', '-');
     key = "operation/" + key;
   }
-  // Nobody current: allowed only to the sign-in's own work.
-  if (!currentUser_) return signingIn_;
+  // Nobody current yet (a sign-in under way): allowed.
+  if (!currentUser_) return true;
   if (model_ == securityProtection && !(protection_ && protection_->Protected())) return true;
   if (auto query = key.find('?'); query != std::string::npos) key.erase(query);
   if (auto scheme = key.find("://"); scheme != std::string::npos) key.erase(0, scheme + 3);

@@ -110,6 +110,21 @@ TEST_F(RightsTest, AnUndeclaredDependencyMattersOnlyForOperationsNotRefusedYet) 
   EXPECT_TRUE(security->GetIsAllowed("z/plain"));
 }
 
+// The stored rights are read under every model: a store that cannot answer fails the refresh
+// under the users model too, and the session keeps its previous table.
+TEST_F(RightsTest, AStoreErrorReadingTheRightsFailsTheRefreshUnderEveryModel) {
+  for (const char* model : {"users", "protected"}) {
+    SCOPED_TRACE(model);
+    SignInWithRole(model, 3);
+    Sql("DROP TABLE INTERNAL_rolemap");
+    EXPECT_THROW(security->RefreshAllowedTasks(), com::ComError);
+    EXPECT_EQ(security->GetIsAllowed("settings/security"), std::string(model) == "protected");
+    Sql("CREATE TABLE INTERNAL_rolemap (mapRoleId INTEGER, mapZoneKey TEXT(255), mapOperationKey TEXT(255), "
+        "mapRightId INTEGER)");
+    security->SignOut();
+  }
+}
+
 // Backing up and compacting the open file ask only for a signed-in user, under every model and
 // role (the pages that offer them are the data-management section's); the database password
 // stays the administrator's.

@@ -149,19 +149,24 @@ bool AttributeManage::DeleteRole(const Variant& vRole) {
 }
 
 bool AttributeManage::UpdateRoles(const Variant& vRoles) {
-  auto* list = dynamic_cast<EntityList*>(vRoles.Deref().RawDispatch());
-  if (!list) com::RaiseTypeMismatch("AttributeManage.UpdateRoles");
   // Each write tells its own failure; the answers are not looked at, and the flags and the
-  // deleted items stay as they are.
-  for (const Variant& item : list->Deleted().Items()) DeleteRole(item);
-  for (const Variant& item : list->Items().Items()) {
-    RelationshipRole& r = AsRole(item);
-    if (r.isNew)
-      InsertRole(item);
-    else if (r.isDirty)
-      UpdateRole(item);
+  // deleted items stay as they are. A failure of the save itself is told too, and the answer
+  // stays True.
+  try {
+    auto* list = dynamic_cast<EntityList*>(vRoles.Deref().RawDispatch());
+    if (!list) com::RaiseTypeMismatch("AttributeManage");
+    for (const Variant& item : list->Deleted().Items()) DeleteRole(item);
+    for (const Variant& item : list->Items().Items()) {
+      RelationshipRole& r = AsRole(item);
+      if (r.isNew)
+        InsertRole(item);
+      else if (r.isDirty)
+        UpdateRole(item);
+    }
+    com::Call(Document(), "ForceUpdate");
+  } catch (const com::ComError& e) {
+    ReportUnexpected(SourceMessage("UpdateRoles", e));
   }
-  com::Call(Document(), "ForceUpdate");
   return true;
 }
 

@@ -73,27 +73,27 @@ TEST_F(DialogsTest, EachControllerOpensItsPageWithItsClipboardValues) {
   EXPECT_FALSE(NewContactDialog("nothing"));
 }
 
-TEST_F(DialogsTest, RelationshipAndHouseholdDialogsNeedTheEditRight) {
+TEST_F(DialogsTest, RelationshipAndHouseholdMembersDialogsNeedTheEditRight) {
   app->security->allowAll = false;
-  for (const char* key : {"addrelationship", "editrelationship", "addhouseholdmember", "edithouseholdmember",
-                          "addhouseholdmembers"}) {
+  for (const char* key : {"addrelationship", "editrelationship", "addhouseholdmembers"}) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(com::Call(Make(key), "Create").ToBool());
     EXPECT_FALSE(com::Call(Make(key), "Load", com::Missing()).ToBool());
   }
   EXPECT_TRUE(context->loads.empty());
-  EXPECT_EQ(Boxes().size(), 10u);
+  EXPECT_EQ(Boxes().size(), 6u);
   EXPECT_EQ(Boxes()[0],
             "Not Authorized To Add Relationship: Based on your current security settings, you are not authorized to add "
             "a relationship.  Contact your database administrator");
-  EXPECT_EQ(Boxes()[8],
+  EXPECT_EQ(Boxes()[4],
             "Not Authorized To Add Household Members: Based on your current security settings, you are not authorized "
             "to add household members.  Contact your database administrator");
-  // The others open without it.
+  // The others open without it, the single household member's dialogs among them.
   Page(Variant(false));
-  com::Call(Make("editrelationshiprole"), "Create");
-  com::Call(Make("copycontactinfo"), "Create");
-  EXPECT_EQ(context->loads.size(), 2u);
+  for (const char* key : {"editrelationshiprole", "copycontactinfo", "addhouseholdmember", "edithouseholdmember"})
+    com::Call(Make(key), "Create");
+  EXPECT_EQ(context->loads.size(), 4u);
+  EXPECT_EQ(Boxes().size(), 6u);
 }
 
 // The household's name goes in as the argument of a reading member, which answers Empty and

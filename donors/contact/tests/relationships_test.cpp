@@ -231,6 +231,10 @@ TEST_F(RelationshipTest, ARoleListSaveAnswersTrueAndEachWriteTellsItsOwnFailure)
   EXPECT_EQ(Reports()[0].rfind("Error Source::InsertRole::", 0), 0u) << Reports()[0];
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE [value] = 'Household Member'").ToInt32(), 0);
   EXPECT_EQ(com::Get(com::Get(all, "DeletedItems"), "Count").ToInt32(), 1);
+  // Something that is not a role list is told the same way, and the answer stays True.
+  EXPECT_TRUE(roles->UpdateRoles(Variant("roles")));
+  ASSERT_EQ(Reports().size(), 2u);
+  EXPECT_EQ(Reports()[1].rfind("Error Source::UpdateRoles::", 0), 0u) << Reports()[1];
   // A role added and removed before it was stored has nothing to delete.
   Variant fresh = roles->GetNewAttribute(Variant("role"));
   Variant freshKey(0);

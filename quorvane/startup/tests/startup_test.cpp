@@ -124,6 +124,26 @@ TEST_F(StartupTest, TheHostsDefaultsFillWhatTheProviderDoesNotAnswer) {
   EXPECT_EQ(h.modules->Count(), 0);
 }
 
+TEST_F(StartupTest, OnlyTheAutomationTrueDelaysTheWindow) {
+  const struct {
+    com::Variant value;
+    bool delayed;
+  } cases[] = {{com::Variant(true), true},           {com::Variant(std::int32_t{-1}), true},
+               {com::Variant(std::int16_t{-1}), true}, {com::Variant(std::int32_t{1}), false},
+               {com::Variant(false), false},          {com::Variant("yes"), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.ToDisplayString());
+    ResetHost();
+    ClearErrorReport();
+    hostdoubles::Reset();
+    WriteIni(StandardIni());
+    hostdoubles::CurrentScript().info[appDelayWindowDisplay] = c.value;
+    ASSERT_EQ(Start(), com::S_OK) << ErrorReportText();
+    EXPECT_EQ(Host().delayWindowDisplay, c.delayed);
+    if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
+  }
+}
+
 TEST_F(StartupTest, RelativeFoldersBecomeAbsolute) {
   WriteIni(StandardIni() + "ApplicationDirectory=.\\data\\\n");
   hostdoubles::CurrentScript().info[appDebugDirectory] = com::Variant("../Cache/1033/");

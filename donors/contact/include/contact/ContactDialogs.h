@@ -6,7 +6,8 @@
 // child pages opened from the page report back through OnDialogChildComplete.
 //
 // Controllers read and write no rows; the caller saves what the page edited. The ones that edit
-// relationships or household members need "donors/edit" before they open anything.
+// relationships, and the one that adds several household members, need "donors/edit" before
+// they open anything; the single household member's two open without it.
 #pragma once
 
 #include <optional>
@@ -98,11 +99,6 @@ class AddHouseholdMemberDialog : public ContactDialog {
   const com::DispatchTable& Table() const override;
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
-
- protected:
-  std::optional<Right> NeededRight() const override {
-    return Right{"donors/edit", "add a household member", "Add Household Member"};
-  }
 };
 
 class EditHouseholdMemberDialog : public ContactDialog {
@@ -111,11 +107,6 @@ class EditHouseholdMemberDialog : public ContactDialog {
   const com::DispatchTable& Table() const override;
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
-
- protected:
-  std::optional<Right> NeededRight() const override {
-    return Right{"donors/edit", "edit a household member", "Edit Household Member"};
-  }
 };
 
 class AddHouseholdMembersDialog : public ContactDialog {
