@@ -78,8 +78,8 @@ const com::DispatchTable& ProviderServices::Table() const {
 Variant ProviderServices::Service(const char* member, com::ComPtr<com::IDispatch>& slot) {
   if (!slot) {
     auto it = Makers().find(member);
-    if (it == Makers().end())
-      com::Raise(1717, std::string(ErrorSource()), std::string("The ") + member + " service is not installed.");
+    // A service whose part of the core is not installed fails as its creation would: 429.
+    if (it == Makers().end()) com::Raise(429);
     slot = it->second();
   }
   return Variant(slot);

@@ -827,9 +827,15 @@ TEST_F(ServicesTest, TheFacadeKeepsOneOfEachServiceAndRebuildsTheCodeLists) {
   auto services = com::MakeObject<ProviderServices>();
   EXPECT_EQ(services->GetDialogs().RawDispatch(), services->GetDialogs().RawDispatch());
   EXPECT_EQ(services->GetImport().RawDispatch(), services->GetImport().RawDispatch());
-  // A service whose maker is not installed says so.
+  // A service whose maker is not installed raises what a creation of it would raise.
   SetServiceMaker("History", nullptr);
-  EXPECT_THROW(services->GetHistory(), com::ComError);
+  try {
+    services->GetHistory();
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 429);
+    EXPECT_EQ(e.description(), "ActiveX component can't create object");
+  }
   std::vector<com::ComPtr<Counted>> made;
   SetServiceMaker("Codes", [&] {
     made.push_back(com::MakeObject<Counted>());

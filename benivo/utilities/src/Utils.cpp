@@ -162,7 +162,8 @@ void Utils::SetSoundexFactory(Factory f) { SoundexFactory() = std::move(f); }
 
 com::ComPtr<com::IDispatch> Utils::ListItemManage() {
   if (!listItemManage_) {
-    if (!ListItemFactory()) com::Raise(429, kSource, "The list-item manager is not available in this build.");
+    // Without its part of the core the manager fails as its creation would: 429.
+    if (!ListItemFactory()) com::Raise(429);
     listItemManage_ = ListItemFactory()();
   }
   return listItemManage_;
@@ -176,7 +177,7 @@ com::ComPtr<com::IDispatch> Utils::File() {
 com::ComPtr<com::IDispatch> Utils::Pictures() { return com::MakeObject<benivo::Pictures>(); }
 
 com::ComPtr<com::IDispatch> Utils::Soundex() {
-  if (!SoundexFactory()) com::Raise(429, kSource, "The sound-alike key is not available in this build.");
+  if (!SoundexFactory()) com::Raise(429);
   return SoundexFactory()();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "com/collection.h"
@@ -58,8 +59,19 @@ TEST_F(UtilsTest, KeepsTheFileManagerAndMakesNewPictureObjects) {
   com::Call(c, "Add", "x", "key");
   EXPECT_EQ(com::Get(c, "Count").ToInt32(), 1);
   EXPECT_EQ(com::Call(utils, "GetBasicCollection").RawDispatch() == c.RawDispatch(), false);
-  // The list-item manager and the sound-alike key come from the rest of the core.
-  EXPECT_THROW(com::Get(utils, "ListItemManage"), com::ComError);
+  // The list-item manager and the sound-alike key come from the rest of the core; without it
+  // each fails as a creation of a class that is not installed does.
+  const std::function<void()> withoutTheirPart[] = {[&] { com::Get(utils, "ListItemManage"); },
+                                                    [&] { com::Call(utils, "Soundex"); }};
+  for (const auto& member : withoutTheirPart) {
+    try {
+      member();
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 429);
+      EXPECT_EQ(e.description(), "ActiveX component can't create object");
+    }
+  }
   Utils::SetListItemManageFactory([] { return com::ComPtr<com::IDispatch>(com::MakeObject<com::Collection>()); });
   EXPECT_EQ(com::Get(utils, "ListItemManage").RawDispatch(), com::Get(utils, "ListItemManage").RawDispatch());
   Utils::SetListItemManageFactory({});

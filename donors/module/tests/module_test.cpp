@@ -47,12 +47,13 @@ TEST_F(ModuleEntry, HandsOutOneServicesObjectBeforeAndAfterInitialize) {
   // The donor manager is made once and kept.
   auto services = module->GetServices();
   EXPECT_EQ(com::Get(services.get(), "DonorManage").RawDispatch(), com::Get(services.get(), "DonorManage").RawDispatch());
-  // A manager whose part is not installed says so.
+  // A manager that is not installed raises what its creation raises.
   try {
     com::Get(services.get(), "MailingExcludeList");
     ADD_FAILURE() << "no error";
   } catch (const com::ComError& e) {
-    EXPECT_EQ(e.description(), "The MailingExcludeList service is not installed.");
+    EXPECT_EQ(e.number(), 429);
+    EXPECT_EQ(e.description(), "ActiveX component can't create object");
   }
 }
 
