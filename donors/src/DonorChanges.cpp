@@ -128,9 +128,8 @@ void DonorManage::ChangeDonorProfile(const com::Variant& donorId, const com::Var
 }
 
 void DonorManage::AddGenericDonorHistoryEntry(const com::Variant& donorId, const com::Variant& action) {
+  // A key of no donor gives no donor: reading its display fails (91) and nothing is written.
   com::Variant donor = GetSmallDonor(donorId.ToInt32());
-  if (!donor.IsObject() || donor.IsNothing())
-    com::Raise(kCode, "AddGenericDonorHistoryEntry", "There is no donor with the id " + donorId.ToDisplayString() + ".");
   WriteHistory(com::Variant(), {2, 1, action.ToInt32(), 1, "Edited donor " + Quoted(com::Get(donor, "Display").ToDisplayString())},
                {{donorId.ToInt32(), 1}});
 }

@@ -101,6 +101,22 @@ TEST_F(ChangesTest, ConversionsAndProfileChangesWriteTheRowAndAnEditedEntry) {
   EXPECT_EQ(Count("history WHERE [Action] = 2 AND Description = 'Edited donor \"Una Change\"'"), 5);
 }
 
+// The history entry is written for a donor that is there; a key of no donor fails as reading
+// the display of no object does, and writes nothing.
+TEST_F(ChangesTest, TheGenericHistoryEntryNeedsADonor) {
+  auto donor = SavedDonor("Yul", "Entry");
+  manage->AddGenericDonorHistoryEntry(com::Variant(donor->Id()), com::Variant(std::int32_t{5}));
+  EXPECT_EQ(Count("history WHERE [Action] = 5 AND Description = 'Edited donor \"Yul Entry\"'"), 1);
+  const std::string before = Dump();
+  try {
+    manage->AddGenericDonorHistoryEntry(com::Variant(std::int32_t{987654}), com::Variant(std::int32_t{2}));
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 91);
+  }
+  EXPECT_EQ(Dump(), before);
+}
+
 // The lock, the change and its history entry are one transaction: a failure at any step leaves
 // the row as it was, no entry and no lock row, and the page is not told of a change.
 TEST_F(ChangesTest, AFailedChangeWritesNothing) {
