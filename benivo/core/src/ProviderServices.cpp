@@ -78,7 +78,7 @@ const com::DispatchTable& ProviderServices::Table() const {
 Variant ProviderServices::Service(const char* member, com::ComPtr<com::IDispatch>& slot) {
   if (!slot) {
     auto it = Makers().find(member);
-    // A service whose part of the core is not installed fails as its creation would: 429.
+    // A service whose library is not installed fails as its creation would: 429.
     if (it == Makers().end()) com::Raise(429);
     slot = it->second();
   }

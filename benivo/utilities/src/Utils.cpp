@@ -162,7 +162,7 @@ void Utils::SetSoundexFactory(Factory f) { SoundexFactory() = std::move(f); }
 
 com::ComPtr<com::IDispatch> Utils::ListItemManage() {
   if (!listItemManage_) {
-    // Without its part of the core the manager fails as its creation would: 429.
+    // Without its library the manager fails as its creation would: 429.
     if (!ListItemFactory()) com::Raise(429);
     listItemManage_ = ListItemFactory()();
   }
