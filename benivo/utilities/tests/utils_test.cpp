@@ -61,9 +61,9 @@ TEST_F(UtilsTest, KeepsTheFileManagerAndMakesNewPictureObjects) {
   EXPECT_EQ(com::Call(utils, "GetBasicCollection").RawDispatch() == c.RawDispatch(), false);
   // The list-item manager and the sound-alike key come from the rest of the core; without it
   // each fails as a creation of a class that is not installed does.
-  const std::function<void()> withoutTheirPart[] = {[&] { com::Get(utils, "ListItemManage"); },
+  const std::function<void()> withoutTheirLibrary[] = {[&] { com::Get(utils, "ListItemManage"); },
                                                     [&] { com::Call(utils, "Soundex"); }};
-  for (const auto& member : withoutTheirPart) {
+  for (const auto& member : withoutTheirLibrary) {
     try {
       member();
       ADD_FAILURE() << "no error";
