@@ -1,7 +1,8 @@
 // Small in-place changes of one donor row and the donor manager's naming members: converting
 // a donor and an affiliate into each other and changing the profile (under the donor's record
-// lock), the generic history entry, the accounting id mapping, the summary sections of the
-// details page, the alert-note question, and the display names, salutations, addressees and name forms of DonorNames.h with
+// lock and the right to edit donors), the generic history entry, the accounting id mapping
+// (under the accounting right), the summary sections of the details page, the alert-note
+// question, and the display names, salutations, addressees and name forms of DonorNames.h with
 // the organisation's defaults.
 #include <functional>
 #include <optional>
@@ -25,8 +26,16 @@ using namespace writes;
 
 namespace {
 
-// The frame of the three in-place changes (they ask no right of their own: the pages that offer
-// them do): one transaction of the lock, the change and its history entry (the lock's row goes just before the commit, as a donor save's does),
+bool RefusedEdit(const char* what) {
+  if (Allowed("donors/edit")) return false;
+  MsgBox(std::string("Based on your current security settings, you are not authorized to ") + what +
+             ".  Contact your database administrator",
+         "Not Authorized To Update Donor");
+  return true;
+}
+
+// The frame of the three in-place changes: right, then one transaction of the lock, the change
+// and its history entry (the lock's row goes just before the commit, as a donor save's does),
 // then the page update. A refused lock, a refused change or a failure writes nothing; the
 // refusal is told once the transaction has ended (no message waits on the user while the
 // database is held). The lock's message is the shell's to report: when that report raises, the
@@ -36,6 +45,7 @@ struct Refusal {
 };
 void LockedChange(DonorManage& manage, const char* member, const com::Variant& donorId,
                   const std::function<std::optional<Refusal>()>& change) {
+  if (RefusedEdit("update a donor")) return;
   std::optional<Refusal> refusal;
   com::Variant message{std::string(kLockMessage)};
   bool held = false;

@@ -1,6 +1,6 @@
 // In-place changes of one donor row and the small members: donor and affiliate conversions
-// with their refusal, profile changes with their history, the rights they leave to the pages,
-// accounting ids, alert notes, and the naming members reading the organisation's defaults.
+// with their refusal, profile changes with their history, the rights they need, accounting ids,
+// alert notes, and the naming members reading the organisation's defaults.
 #include <functional>
 
 #include "com/enum.h"
@@ -190,18 +190,17 @@ TEST_F(ChangesTest, ADonorWithGivingStaysADonor) {
   }
 }
 
-TEST_F(ChangesTest, ChangesAndAccountingMappingsAskNoRightOfTheirOwn) {
+TEST_F(ChangesTest, ChangesNeedTheirRightsAndAccountingMappingsNone) {
   auto donor = SavedDonor("Wyn", "Rights");
   Sql("UPDATE donor_donors SET accountingId = 'QB-9' WHERE id = " + std::to_string(donor->Id()));
   app->security->allowAll = false;
-  app->security->allowed = {};
-  // The pages that offer a conversion or a profile change check the right: the members do not.
+  app->security->allowed = {"donors/delete"};
+  const std::string before = Dump();
   manage->ConvertDonorToContact(com::Variant(donor->Id()));
   manage->ChangeDonorProfile(com::Variant(donor->Id()), com::Variant(std::int32_t{1}));
-  EXPECT_EQ(Column("entitytype", donor->Id()), 1);
-  EXPECT_EQ(Column("profile", donor->Id()), 1);
-  EXPECT_TRUE(app->shell->boxes.empty());
-  // Nor do the accounting mappings: the export that calls them does.
+  EXPECT_EQ(Dump(), before);
+  // The accounting mappings check no right of their own: the export that calls them does.
+  app->security->allowed = {};
   EXPECT_TRUE(manage->UpdateDonorAccountingId(donor->Id(), "  O'Hare-1  ").ToBool());
   EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "O'Hare-1");
   EXPECT_TRUE(manage->ResetDonorsQBMapping().ToBool());
