@@ -268,6 +268,27 @@ TEST_F(Schema31SqlTest, TheAggregateProceduresComputeTheSameFigures) {
   EXPECT_EQ(Rows(figures), once);
 }
 
+// Each function of the donors' figures that also runs on its own (the work table, a donor's
+// update, the per-range rows) carries the settings it needs, JIT off first: on a new database as
+// it is made, and on one whose functions were made without them once the step has run.
+TEST_F(Schema31SqlTest, TheAggregateFunctionsCarryTheirOwnSettings) {
+  const std::vector<std::string> expected = {
+      "sp_build_aggregate_temp_table|jit=off,enable_hashagg=off",
+      "sp_donor_aggregate_rows|jit=off,enable_hashagg=off,work_mem=64MB,max_parallel_workers_per_gather=0",
+      "sp_gift_received_rows|jit=off,enable_hashagg=off,max_parallel_workers_per_gather=0",
+      "sp_refresh_donor_aggregates|jit=off,enable_hashagg=off,max_parallel_workers_per_gather=7,parallel_tuple_cost=0.001",
+      "sp_update_donor_aggregates|jit=off"};
+  std::string names;
+  for (const auto& row : expected) names += (names.empty() ? "'" : ", '") + row.substr(0, row.find('|')) + "'";
+  const std::string settings = "SELECT proname, COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname IN (" +
+                               names + ") ORDER BY proname";
+  EXPECT_EQ(Rows(settings), expected) << "a new database";
+  for (const auto& row : expected) Exec("ALTER FUNCTION " + row.substr(0, row.find('|')) + " RESET ALL");
+  for (const auto& row : Rows(settings)) EXPECT_EQ(row.substr(row.find('|')), "|") << row;
+  OnlyServerGates({801});
+  EXPECT_EQ(Rows(settings), expected) << "an upgraded database";
+}
+
 // The same records give the same rows as on a file.
 TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
   ASSERT_TRUE(UpgradeToSchema31("30"));
