@@ -182,8 +182,12 @@ std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
                        " AS SoftCreditAcknowledgedYesNo, dgpc.HowAcknowledged AS SoftCreditHowAcknowledged, "
                        "dgpc.AcknowledgedDate AS SoftCreditAcknowledgedDate, pd.display AS PrimaryDisplay, "
                        "pd.addresseeFormal AS PrimaryAddresseeFormal, pd.addresseeInformal AS PrimaryAddresseeInformal"
+                 // A payment is credited to nobody: its credit columns hold blanks, 0 and the zero date.
                  : "0 AS SoftCreditAmount, " + std::string(perRowTotals ? "0 AS SoftCreditTotal, " : "") +
-                       "' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, ' ' AS PrimaryAddresseeInformal",
+                       "' ' AS SoftCreditAcknowledgedYesNo, ' ' AS SoftCreditHowAcknowledged, " +
+                       (Server() ? "CAST(0 AS datetime)" : "CDate(0)") +
+                       " AS SoftCreditAcknowledgedDate, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
+                       "' ' AS PrimaryAddresseeInformal",
       PledgeColumns(),
   });
 }

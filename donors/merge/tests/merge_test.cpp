@@ -798,22 +798,38 @@ TEST_F(MergeTest, ADonorsLetterIsItsFirstRowByDatePaidThenByRecipient) {
 TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   app->document->failOn = "donor_gifts_payments_transactions";
   auto job = Job(2, 0, {payment});
+  const std::size_t reported = app->shell->errors.size();
   job->Prepare(Variant(false));
   EXPECT_FALSE(job->Prepared());
-  ASSERT_FALSE(app->shell->errors.empty());
-  EXPECT_NE(app->shell->lastErrorMessage.find("Error Source::"), std::string::npos) << app->shell->lastErrorMessage;
+  // One unexpected-error message, never an error to the caller.
+  ASSERT_EQ(app->shell->errors.size(), reported + 1);
+  const auto& error = app->shell->errors.back();
+  EXPECT_EQ(error.kind, hostdouble::Shell::ErrorKind::Unexpected);
+  EXPECT_EQ(error.code, 1717);
+  const std::string source = kServer ? "Error Source::PrepareMailingSQL::" : "Error Source::PrepareMailing::";
+  EXPECT_EQ(error.message.rfind(source, 0), 0u) << error.message;
   app->document->failOn.clear();
-  std::vector<std::string> tables;
-  for (const std::string& sql : app->document->statements)
-    if (sql.rfind("CREATE ", 0) == 0 && sql.find(" TABLE ") != std::string::npos) {
-      const std::size_t at = sql.find(" TABLE ") + 7;
-      tables.push_back(sql.substr(at, sql.find(" (") - at));
+  auto runTables = [&](std::size_t from) {
+    std::vector<std::string> tables;
+    for (std::size_t i = from; i < app->document->statements.size(); ++i) {
+      const std::string& sql = app->document->statements[i];
+      if (sql.rfind("CREATE ", 0) == 0 && sql.find(" TABLE ") != std::string::npos) {
+        const std::size_t at = sql.find(" TABLE ") + 7;
+        tables.push_back(sql.substr(at, sql.find(" (") - at));
+      }
     }
+    return tables;
+  };
+  const std::vector<std::string> tables = runTables(0);
   ASSERT_EQ(tables.size(), 2u);
   for (const std::string& t : tables) EXPECT_THROW(Scalar("SELECT Count(*) FROM " + t), com::ComError) << t;
-  // A second run succeeds with new tables.
+  // A second run of the same user succeeds with tables of other names.
+  const std::size_t second = app->document->statements.size();
   job->Prepare(Variant(false));
   EXPECT_TRUE(job->Prepared());
+  const std::vector<std::string> again = runTables(second);
+  ASSERT_EQ(again.size(), 2u);
+  for (const std::string& t : again) EXPECT_EQ(std::count(tables.begin(), tables.end(), t), 0) << t;
 }
 
 TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
@@ -840,6 +856,36 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   // The format's header and rows element, one template row per split with its value in "field".
   EXPECT_EQ(lookup.rfind("<table><header><h>Amount</h></header><rows class=\"x\"><row><cell field=\"", 0), 0u) << lookup;
   EXPECT_NE(lookup.find("<row><cell field=\"40\"/></row>"), std::string::npos) << lookup;
+}
+
+// A payment is credited to nobody: a module that maps the merge rows' credit columns in a payments
+// mailing reads blanks, 0 and the zero date; a credits mailing reads the credit's own. The
+// embedded database gives a computed column of the wrapped merge rows no date type, so its zero
+// date reads as its serial 0; the server's zero datetime is 1 January 1900.
+TEST_F(MergeTest, AModuleReadsAPaymentsCreditColumnsAsBlanksZeroAndTheZeroDate) {
+  const char* columns[] = {"SoftCreditAmount", "SoftCreditAcknowledgedYesNo", "SoftCreditHowAcknowledged",
+                           "SoftCreditAcknowledgedDate", "PrimaryDisplay", "PrimaryAddresseeFormal"};
+  loader->onMailingData = [&] {
+    for (const char* column : columns)
+      com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldMapping", "module-" + std::string(column),
+                std::string(column), false, std::string("2,5"));
+  };
+  const struct {
+    std::int32_t contentType, recipient;
+    std::vector<std::string> values;
+  } cases[] = {
+      {2, payment, {"0", " ", " ", kServer ? "1/1/1900" : "0", " ", " "}},
+      {5, creditToAda, {"20", "No", "", "", "Bob Stone", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    auto job = Job(c.contentType, 0, {c.recipient});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    const benivo::ListItem& item = Item(*job, c.recipient);
+    for (std::size_t i = 0; i < std::size(columns); ++i)
+      EXPECT_EQ(item.Info(Variant("module-" + std::string(columns[i]))), c.values[i]) << columns[i];
+  }
 }
 
 // A query joins only the mailings whose content type its list names, and one without a select
@@ -1804,11 +1850,27 @@ TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {
   EXPECT_EQ(defaults->calls, (std::vector<std::string>{"GetDefaultValueByKey(-2, fiscalmonth)",
                                                        "GetDefaultValueByKey(-2, fiscalday)"}));
   EXPECT_TRUE(loader->events.empty());
-  auto other = Job(2, 1, {payment});
-  other->activeCount = 9;
-  other->Prepare(Variant(false));
-  EXPECT_TRUE(other->Prepared());
-  EXPECT_EQ(other->activeCount, 9);
+  // A content type, or a consolidation, that chooses no kind still fires "mailing-data"; it makes
+  // no table, leaves its items and counts as they were and is prepared.
+  const struct {
+    std::int32_t contentType, consolidation;
+  } unknown[] = {{2, 1}, {3, 0}};
+  for (const auto& c : unknown) {
+    SCOPED_TRACE(std::to_string(c.contentType) + "/" + std::to_string(c.consolidation));
+    loader->events.clear();
+    const std::size_t statements = app->document->statements.size();
+    auto other = Job(c.contentType, c.consolidation, {payment});
+    benivo::ListItem& item = Item(*other, payment);
+    item.SetVisible(true);
+    other->outputCount = other->activeCount = 9;
+    other->Prepare(Variant(false));
+    EXPECT_TRUE(other->Prepared());
+    EXPECT_EQ(loader->events, std::vector<std::string>{"mailing-data"});
+    EXPECT_EQ(app->document->statements.size(), statements);
+    EXPECT_TRUE(item.Visible());
+    EXPECT_EQ(other->outputCount, 9);
+    EXPECT_EQ(other->activeCount, 9);
+  }
 }
 
 }  // namespace donors::merge::testing
