@@ -1,7 +1,8 @@
 // Loading gifts: the splits of a payment from its active ledger rows, and whole gifts (gift
 // row, payment row and splits) by one joined statement for one gift or for a batch of them.
-// Only gifts with active ledger rows are found; each active row is one split, so a gift without
-// one loads as the blank record and two active rows of one fund fail the load.
+// Each active ledger row is one split, and two active rows of one fund fail the load. The rows are
+// LEFT-joined: a gift whose payment has no active ledger row (the lists show it all the same)
+// loads with no splits rather than as a gift that is not there.
 #include <algorithm>
 #include <map>
 
@@ -48,8 +49,8 @@ std::string LoadStatement(const std::string& where) {
          "donor_gifts.AcknowledgedDate AS DonationAcknowledgedDate, "
          "donor_gifts.AcknowledgedMailingList AS DonationAcknowledgedMailingList "
          "FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.Id = donor_gifts_payments.GiftId) "
-         "INNER JOIN donor_gifts_payments_transactions T ON donor_gifts_payments.Id = T.FKPayment) "
-         "WHERE " + where + " AND (donor_gifts.pledge = 0) AND (NOT T.[active] = 0) ORDER BY donor_gifts_payments.GiftId, T.Id";
+         "LEFT JOIN donor_gifts_payments_transactions T ON (donor_gifts_payments.Id = T.FKPayment AND NOT T.[active] = 0)) "
+         "WHERE " + where + " AND (donor_gifts.pledge = 0) ORDER BY donor_gifts_payments.GiftId, T.Id";
 }
 
 // A record as read: stored, clean, and stamped with its row's dateLastAction.
@@ -102,7 +103,9 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
           record->SetField(member, v);
       }
     }
-    AddLedgerRow(*record->Funds(), rows.Value(fundCol), rows.Value(amountCol), rows.Value(idCol), rows.Value(debitCol),
+    const com::Variant rowId = rows.Value(idCol);
+    if (rowId.IsNull()) continue;  // no active ledger row
+    AddLedgerRow(*record->Funds(), rows.Value(fundCol), rows.Value(amountCol), rowId, rows.Value(debitCol),
                  rows.Value(creditCol), rows.Value(classCol));
   }
   if (record) out.push_back(Settled(record));

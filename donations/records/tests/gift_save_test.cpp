@@ -227,9 +227,13 @@ TEST_F(GiftSaveTest, LoadCases) {
     EXPECT_EQ(split->FKCreditAccount(), 0);
   }
   Sql("UPDATE donor_gifts_payments_transactions SET FKClass = 0");
-  // A gift without active ledger rows is not found: the blank record.
+  // A gift without active ledger rows is the gift the lists show, with no splits.
   Sql("UPDATE donor_gifts_payments_transactions SET [Active] = 0");
-  EXPECT_EQ(Load(id)->Long("GiftId"), 0);
+  {
+    auto bare = Load(id);
+    EXPECT_EQ(bare->Long("GiftId"), id);
+    EXPECT_EQ(bare->Funds()->Count(), 0);
+  }
   Sql("UPDATE donor_gifts_payments_transactions SET [Active] = -1");
   Sql("UPDATE donor_gifts SET deleted = -1");
   EXPECT_TRUE(Load(id)->Flag("Deleted"));
