@@ -45,13 +45,12 @@ com::Variant DonorManage::GetNewDonor() {
   com::ComPtr<Donor> donor = Donor::Create();
   const auto index = [](const char* name) { return *DonorFieldIndex(name); };
 
-  // A coded field is left empty (0: no entry of its list) unless the default values name an
-  // entry still in use; the code lists hold no entry that stands for "none", so the list's first
-  // entry (id 1) would be chosen for the user without a word.
+  // A coded field takes the default's code while its list still shows that code, the list's
+  // first entry (id 1) otherwise.
   auto coded = [&](const char* key, const char* table, const char* member) {
     std::string value = DefaultText(defaults, key);
     bool active = !value.empty() && com::Call(manager, "IsDefaultValueActive", value, table).ToBool();
-    donor->SetField(index(member), com::Variant(active ? com::Variant(value).ToInt32() : std::int32_t{0}));
+    donor->SetField(index(member), com::Variant(active ? com::Variant(value).ToInt32() : std::int32_t{1}));
   };
   coded("status", "donor_list_status", "FKstatus");
   coded("assigned-to", "donor_list_assignedto", "AssignedTo");
@@ -75,9 +74,9 @@ com::Variant DonorManage::GetNewDonor() {
   auto now = [] { return com::Variant(com::Date{benivo::clock::Now()}); };
   const std::int16_t zero = 0;
   donor->SetField(index("Profile"), com::Variant(zero));
-  donor->SetField(index("FKsource"), com::Variant(std::int32_t{0}));
-  donor->SetField(index("FKdonortype"), com::Variant(std::int32_t{0}));
-  donor->SetField(index("FKcontactType"), com::Variant(std::int32_t{0}));
+  donor->SetField(index("FKsource"), com::Variant(std::int32_t{1}));
+  donor->SetField(index("FKdonortype"), com::Variant(std::int32_t{1}));
+  donor->SetField(index("FKcontactType"), com::Variant(std::int32_t{1}));
   donor->SetField(index("EntityType"), com::Variant(zero));
   donor->SetField(index("BestTimeToContact"), com::Variant("No Preference"));
   donor->SetField(index("BestWayToContact"), com::Variant("No Preference"));

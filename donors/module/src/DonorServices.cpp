@@ -68,13 +68,8 @@ void DonorServices::SetModuleContext(const com::Variant& context) {
 
 com::Variant DonorServices::GetManager(Manager which) {
   auto& held = managers_[which];
-  if (!held) {
-    const ManagerName& name = kManagerNames[which];
-    com::CLSID clsid;
-    if (com::Failed(com::ClassRegistry::Instance().CLSIDFromString(name.progId, clsid)))
-      com::Raise(429, "DonorServices", std::string("The ") + name.member + " service is not installed.");
-    held = com::CreateObject(name.progId);
-  }
+  // No error of its own: a manager that cannot be created fails as its creation does.
+  if (!held) held = com::CreateObject(kManagerNames[which].progId);
   return com::Variant(held.get());
 }
 

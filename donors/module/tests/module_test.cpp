@@ -47,12 +47,13 @@ TEST_F(ModuleEntry, HandsOutOneServicesObjectBeforeAndAfterInitialize) {
   // The donor manager is made once and kept.
   auto services = module->GetServices();
   EXPECT_EQ(com::Get(services.get(), "DonorManage").RawDispatch(), com::Get(services.get(), "DonorManage").RawDispatch());
-  // A manager whose part is not installed says so.
+  // A manager whose part is not installed fails as its creation does, with no error of the
+  // services object's own.
   try {
     com::Get(services.get(), "MailingExcludeList");
     ADD_FAILURE() << "no error";
   } catch (const com::ComError& e) {
-    EXPECT_EQ(e.description(), "The MailingExcludeList service is not installed.");
+    EXPECT_EQ(e.number(), 429);
   }
 }
 
