@@ -47,7 +47,7 @@ TEST_F(ModuleEntry, HandsOutOneServicesObjectBeforeAndAfterInitialize) {
   // The donor manager is made once and kept.
   auto services = module->GetServices();
   EXPECT_EQ(com::Get(services.get(), "DonorManage").RawDispatch(), com::Get(services.get(), "DonorManage").RawDispatch());
-  // A manager whose part is not installed fails as its creation does, with no error of the
+  // A manager that is not installed fails as its creation does, with no error of the
   // services object's own.
   try {
     com::Get(services.get(), "MailingExcludeList");
