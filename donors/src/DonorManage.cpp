@@ -45,13 +45,18 @@ com::Variant DonorManage::GetNewDonor() {
   com::ComPtr<Donor> donor = Donor::Create();
   const auto index = [](const char* name) { return *DonorFieldIndex(name); };
 
-  // A coded field is left empty (0: no entry of its list) unless the default values name an
-  // entry still in use; the code lists hold no entry that stands for "none", so the list's first
-  // entry (id 1) would be chosen for the user without a word.
+  // A coded field takes the default's code while its list still shows that code, the list's
+  // first entry (id 1) otherwise. A list that shows no entry 1 (a new database's empty lists)
+  // leaves the field at 0: an id 1 there would name no entry, and the first one added later would
+  // become every such donor's value without anyone choosing it.
+  auto shown = [&](const std::string& code, const char* table) {
+    return com::Call(manager, "IsDefaultValueActive", code, table).ToBool();
+  };
+  auto first = [&](const char* table) { return shown("1", table) ? std::int32_t{1} : std::int32_t{0}; };
   auto coded = [&](const char* key, const char* table, const char* member) {
     std::string value = DefaultText(defaults, key);
-    bool active = !value.empty() && com::Call(manager, "IsDefaultValueActive", value, table).ToBool();
-    donor->SetField(index(member), com::Variant(active ? com::Variant(value).ToInt32() : std::int32_t{0}));
+    bool active = !value.empty() && shown(value, table);
+    donor->SetField(index(member), com::Variant(active ? com::Variant(value).ToInt32() : first(table)));
   };
   coded("status", "donor_list_status", "FKstatus");
   coded("assigned-to", "donor_list_assignedto", "AssignedTo");
@@ -75,9 +80,9 @@ com::Variant DonorManage::GetNewDonor() {
   auto now = [] { return com::Variant(com::Date{benivo::clock::Now()}); };
   const std::int16_t zero = 0;
   donor->SetField(index("Profile"), com::Variant(zero));
-  donor->SetField(index("FKsource"), com::Variant(std::int32_t{0}));
-  donor->SetField(index("FKdonortype"), com::Variant(std::int32_t{0}));
-  donor->SetField(index("FKcontactType"), com::Variant(std::int32_t{0}));
+  donor->SetField(index("FKsource"), com::Variant(first("donor_list_source")));
+  donor->SetField(index("FKdonortype"), com::Variant(first("donor_list_donortypes")));
+  donor->SetField(index("FKcontactType"), com::Variant(first("donor_list_contacttypes")));
   donor->SetField(index("EntityType"), com::Variant(zero));
   donor->SetField(index("BestTimeToContact"), com::Variant("No Preference"));
   donor->SetField(index("BestWayToContact"), com::Variant("No Preference"));

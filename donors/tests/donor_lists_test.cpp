@@ -354,18 +354,25 @@ TEST_F(DonorListsTest, ANewDonorTakesTheDefaults) {
     std::int32_t status, assigned, receiptGroup;
     bool receipt;
     std::vector<std::string> groupCalls;
+    bool emptyLists = false;  // no list shows an entry 1, as in a new database
   };
   const Case cases[] = {
-      {{}, {}, 0, 0, 0, false, {}},  // no default: no entry chosen
+      {{}, {}, 1, 1, 1, false, {}},  // no default: the lists' first entries
+      {{}, {}, 0, 0, 0, false, {}, true},  // no default and no first entry: none
       {{{"status", "4"}, {"assigned-to", "2"}, {"receiptgroup", "3"}, {"receiptdonations", "True"}},
        {"donor_list_status:4", "donor_list_assignedto:2", "donor_list_receiptgroups:3"}, 4, 2, 3, true, {}},
-      {{{"status", "4"}, {"receiptdonations", "0"}}, {}, 0, 0, 0, false, {}},  // a hidden code: none
-      {{{"groups", "3| |7"}}, {}, 0, 0, 0, false, {"GetGroups(0)", "GetGroup(3)", "GetGroup(7)"}},
-      {{{"groups", "3|"}}, {}, 0, 0, 0, false, {"GetGroups(0)", "GetGroup(3)"}},
+      {{{"status", "4"}, {"receiptdonations", "0"}}, {}, 1, 1, 1, false, {}},  // a hidden code falls back to 1
+      {{{"receiptdonations", "-1"}}, {}, 1, 1, 1, true, {}},
+      {{{"groups", "3| |7"}}, {}, 1, 1, 1, false, {"GetGroups(0)", "GetGroup(3)", "GetGroup(7)"}},
+      {{{"groups", "3|"}}, {}, 1, 1, 1, false, {"GetGroups(0)", "GetGroup(3)"}},
   };
   for (const auto& c : cases) {
     defaults->defaults = c.stored;
     defaults->active = c.active;
+    if (!c.emptyLists)
+      for (const char* list : {"donor_list_status", "donor_list_assignedto", "donor_list_receiptgroups",
+                               "donor_list_source", "donor_list_donortypes", "donor_list_contacttypes"})
+        defaults->active.insert(std::string(list) + ":1");
     donormodules::Managers() = {};
     auto donor = AsDonor(manage->GetNewDonor());
     ASSERT_TRUE(donor);
@@ -373,8 +380,9 @@ TEST_F(DonorListsTest, ANewDonorTakesTheDefaults) {
     EXPECT_EQ(com::Get(donor, "AssignedTo").ToInt32(), c.assigned);
     EXPECT_EQ(com::Get(donor, "FKdefaultReceiptGroup").ToInt32(), c.receiptGroup);
     EXPECT_EQ(com::Get(donor, "ReceiptGifts").ToBool(), c.receipt);
-    // The category, source and contact type have no default value: never an entry of their own.
-    for (const char* member : {"FKdonortype", "FKsource", "FKcontactType"}) EXPECT_EQ(com::Get(donor, member).ToInt32(), 0) << member;
+    // The category, source and contact type have no default value: the first entry, when shown.
+    for (const char* member : {"FKdonortype", "FKsource", "FKcontactType"})
+      EXPECT_EQ(com::Get(donor, member).ToInt32(), c.emptyLists ? 0 : 1) << member;
     EXPECT_EQ(donormodules::Managers().calls, c.groupCalls);
     EXPECT_TRUE(donor->IsNew());
     EXPECT_FALSE(donor->IsDirty());

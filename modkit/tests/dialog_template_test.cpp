@@ -139,19 +139,25 @@ TEST_F(DialogTemplateTest, OutputValuesFallBackToTheDefault) {
   }
 }
 
+// The core's variant sets IsChild from Recursive before anything else, so it shows the child
+// page even when the size fails; the plain template takes nothing.
 TEST_F(DialogTemplateTest, ASizeThatIsNoNumberEndsTheCallBeforeAnythingIsTaken) {
-  auto owner = com::MakeObject<Controller>("p.htm");
-  com::Variant self(static_cast<com::IDispatch*>(owner.get())), recursive(true), cookie("subdialog"),
-      height("tall"), width = com::Variant::Missing();
-  try {
-    owner->dialog->Invoke(self, recursive, cookie, height, width);
-    FAIL();
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.number(), 13);
+  for (const bool core : {false, true}) {
+    auto owner = com::MakeObject<Controller>("p.htm");
+    if (core) owner->dialog = com::MakeObject<modkit::CoreDialogTemplate>(owner.get());
+    com::Variant self(static_cast<com::IDispatch*>(owner.get())), recursive(true), cookie("subdialog"),
+        height("tall"), width = com::Variant::Missing();
+    try {
+      owner->dialog->Invoke(self, recursive, cookie, height, width);
+      ADD_FAILURE() << core;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+    EXPECT_EQ(owner->dialog->IsChild(), core);
+    EXPECT_FALSE(owner->dialog->IsOpen()) << core;
+    EXPECT_TRUE(owner->heard.empty());
+    EXPECT_FALSE(dialog->handler);
   }
-  EXPECT_FALSE(owner->dialog->IsChild());
-  EXPECT_TRUE(owner->heard.empty());
-  EXPECT_FALSE(dialog->handler);
 }
 
 TEST_F(DialogTemplateTest, RequiredInputsAreReportedByTheirName) {

@@ -90,6 +90,8 @@ class DialogTemplate : public com::Object {
   virtual com::Variant AfterOwnWindow();
   // Whether a required input that is missing keeps the page from opening (once reported).
   bool refuseMissingInput_ = false;
+  // Whether Invoke sets IsChild before it converts anything else (the core's variant).
+  bool setsIsChildFirst_ = false;
   // The members in slot order; with `withIsChild` the core's variant's.
   static com::DispatchTable BuildMembers(bool withIsChild);
 
@@ -110,7 +112,9 @@ class DialogTemplate : public com::Object {
 // read-write member (Invoke sets it from Recursive before anything else).
 class CoreDialogTemplate : public DialogTemplate {
  public:
-  using DialogTemplate::DialogTemplate;
+  explicit CoreDialogTemplate(DialogTemplateEvents* events = nullptr) : DialogTemplate(events) {
+    setsIsChildFirst_ = true;
+  }
   using DialogTemplate::SetIsChild;
   const com::DispatchTable& Table() const override;
 };
