@@ -225,7 +225,7 @@ TEST_F(MembershipsBench, FiguresAndList) {
     for (const Variant& v : dynamic_cast<cMemberships*>(found.RawDispatch())->View()) {
       auto* m = dynamic_cast<cMembership*>(v.RawDispatch());
       // The display text is made on each read from the program and level (two look-ups), so it
-      // is no part of what the list itself carries.
+      // is not among what the list itself carries.
       texts += m->Text("Notes").size() + static_cast<std::size_t>(m->State()) + (m->Field("Dues").ToCurrency().scaled > 0);
       ++listed;
     }
