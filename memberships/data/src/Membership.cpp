@@ -52,11 +52,6 @@ constexpr FieldDef kFields[] = {{"ObjectType", FieldType::Text, kUntracked, kRea
                                 {"LastUpdateDate", FieldType::Date, kUntracked},
                                 {"HistoryRecord", FieldType::Bool, kUntracked}};
 
-// The fields whose change makes the display text another (program, level, start date).
-bool ShapesDisplay(std::string_view name) {
-  return name == "FKMembershipProgram" || name == "FKMembershipLevel" || name == "StartDate";
-}
-
 bool IsZero(com::Date d) { return d.days == 0; }
 
 }  // namespace
@@ -75,35 +70,15 @@ std::int32_t cMembership::State() const {
   return type == 1 ? stateActive : type == 2 ? statePending : stateInactive;
 }
 
-void cMembership::Changed(std::size_t index) {
-  const std::string_view name = Fields()[index].name;
-  if (!ShapesDisplay(name)) return;
-  display_.reset();
-  if (name != "StartDate") names_.reset();
-}
-
-void cMembership::SetNames(std::string program, std::string level) {
-  names_.emplace(std::move(program), std::move(level));
-  display_.reset();
-}
-
 std::string cMembership::Display() {
-  if (display_) return *display_;
-  // A program or level that no longer exists reads as an empty name: a deleted code never makes
-  // a membership unlistable. A loaded list gave the names with its rows, and its text is kept
-  // until one of its parts changes; any other membership looks both up on every read.
-  std::pair<std::string, std::string> names;
-  if (names_) {
-    names = *names_;
-  } else {
-    auto program = ProgramManage::Find(Int("FKMembershipProgram"));
-    auto level = LevelManage::Find(Int("FKMembershipLevel"));
-    names = {program ? program->Text("Name") : std::string(), level ? level->Text("Name") : std::string()};
-  }
+  // Nothing is kept: every read looks the program and the level up, so a name changed since the
+  // membership was read shows at once. One that no longer exists reads as an empty name: a
+  // deleted code never makes a membership unlistable.
+  const auto program = ProgramManage::Find(Int("FKMembershipProgram"));
+  const auto level = LevelManage::Find(Int("FKMembershipLevel"));
   const com::Date start = When("StartDate");
-  std::string text = names.first + " - " + names.second + " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
-  if (names_) display_ = text;
-  return text;
+  return (program ? program->Text("Name") : std::string()) + " - " + (level ? level->Text("Name") : std::string()) + " " +
+         (IsZero(start) ? std::string() : benivo::ShortDateText(start));
 }
 
 Variant cMembership::HistoryEntry() {

@@ -306,15 +306,9 @@ bool MembershipsManage::DeleteMembership(const Variant& MembershipId, const Vari
               "Not Authorized To Delete Membership");
     return false;
   }
+  // Deleting the gifts asks the donations module, whose own rights check refuses them; a refusal
+  // undoes the whole deletion.
   const bool withGifts = Given(DeleteAssociations) && DeleteAssociations.Deref().ToBool();
-  // Deleting the gifts is the donations module's right: asked before anything is touched.
-  if (withGifts && !modkit::IsAllowed("donations/delete")) {
-    com::Call(modkit::Shell(), "MsgBox",
-              "Based on your current security settings, you are not authorized to delete donations.  Contact your "
-              "database administrator",
-              "Not Authorized To Delete Donations");
-    return false;
-  }
   const std::int32_t id = MembershipId.Deref().ToInt32();
   if (id <= 0) {
     const std::string message =

@@ -40,15 +40,6 @@ constexpr events::kit::ColumnField kColumns[] = {{"Id", "Id"},
 
 std::string ArgumentText(const Variant& v) { return Text(v); }
 
-// The program's and level's names as sub-selects rather than joins, so a caller's condition on
-// a membership column (Dues, Description…) never meets a column of the same name; a program or
-// level that no longer exists gives Null.
-const std::string kNames =
-    "(SELECT [Value] FROM donor_list_membership_programs WHERE donor_list_membership_programs.Id = "
-    "donor_memberships.FKMembershipProgram) AS ProgramName, (SELECT [Value] FROM donor_list_membership_levels WHERE "
-    "donor_list_membership_levels.Id = donor_memberships.FKMembershipLevel) AS LevelName";
-
-std::string NameOf(const Variant& v) { return v.IsNull() || v.IsEmpty() ? std::string() : v.ToDisplayString(); }
 
 // A search under the search's own report: a failure is told as the search's, then passed on
 // (so a reading member's report follows it).
@@ -67,8 +58,7 @@ com::ComPtr<cMemberships> ReportedSearch(Run run) {
 std::string MembershipsManage::SearchSql(const cMembershipsCriteria& criteria) {
   const std::int32_t maxRows = criteria.Given("MaxRows") ? criteria.Field("MaxRows").ToInt32() : 0;
   std::string sql = "SELECT " + (maxRows > 0 ? "TOP " + Num(maxRows) : std::string()) +
-                    " donor_memberships.*, donor_list_membership_statuses.StatusType, " + kNames +
-                    " FROM donor_memberships LEFT JOIN "
+                    " donor_memberships.*, donor_list_membership_statuses.StatusType FROM donor_memberships LEFT JOIN "
                     "donor_list_membership_statuses ON donor_memberships.FKMembershipStatus = "
                     "donor_list_membership_statuses.Id";
   Where where(sql);
@@ -84,13 +74,10 @@ com::ComPtr<cMemberships> MembershipsManage::Search(const cMembershipsCriteria& 
   auto list = com::MakeObject<cMemberships>();
   const bool anyState = !criteria.Given("State");
   const std::string state = anyState ? std::string() : criteria.Field("State").ToDisplayString();
-  const auto names = [](events::kit::FieldRecord& r, const events::kit::RowValue& row) {
-    static_cast<cMembership&>(r).SetNames(NameOf(row("ProgramName")), NameOf(row("LevelName")));
-  };
   std::vector<cMembership*> kept;
   for (const auto& r : events::kit::LoadRecords(
            SearchSql(criteria), kColumns,
-           [] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cMembership>().get()); }, names)) {
+           [] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cMembership>().get()); })) {
     auto* m = static_cast<cMembership*>(r.get());
     if (!anyState && std::to_string(m->State()) != state) continue;
     list->AddKeyed(Variant(r.get()), m->Int("Id"));

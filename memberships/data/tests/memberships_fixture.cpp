@@ -88,7 +88,8 @@ void MembershipsDb::SetUp() {
   });
   app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
     const std::int32_t id = a[0].Deref().ToInt32();
-    if (refusedGifts.count(id)) return Variant(false);
+    // As the donations module does: without its delete right, or for a gift it keeps, no delete.
+    if (refused.count("donations/delete") || refusedGifts.count(id)) return Variant(false);
     Sql("UPDATE donor_gifts SET deleted = " + True() + " WHERE Id = " + std::to_string(id));
     deletedGifts.push_back(id);
     return Variant(true);

@@ -309,9 +309,18 @@ TEST_F(SaveTest, ARefusedGiftOrAMissingRightKeepsEverything) {
                             step, "Membership could not be deleted (membership=" + std::to_string(id) + ", err=" + step + ")"}));
   EXPECT_EQ(Entries().size(), entries);
   (void)kept;
+  // Without the donations module's delete right its first refusal ends the deletion the same way;
+  // the memberships module shows no box of its own for that right.
   refused = {"donations/delete"};
+  refusedGifts.clear();
+  unexpected.clear();
+  const auto shown = boxes.size();
   EXPECT_FALSE(manage->DeleteMembership(Variant(id), Variant(true), none));
   EXPECT_EQ(Count("donor_memberships"), "1");
+  EXPECT_EQ(Count("donor_gifts", "deleted = 0 AND FKMembershipId = " + std::to_string(id)), "2");
+  EXPECT_EQ(boxes.size(), shown);
+  ASSERT_EQ(unexpected.size(), 2u);
+  EXPECT_EQ(unexpected[0].rfind("MembershipsManage:DeleteMembershipDonations:The donation ", 0), 0u) << unexpected[0];
 }
 
 // Another user's lock on a stored membership: the document tells its holder, and the save or the

@@ -9,10 +9,7 @@ namespace {
 using com::Variant;
 
 const std::string kSelect =
-    " donor_memberships.*, donor_list_membership_statuses.StatusType, (SELECT [Value] FROM donor_list_membership_programs "
-    "WHERE donor_list_membership_programs.Id = donor_memberships.FKMembershipProgram) AS ProgramName, (SELECT [Value] FROM "
-    "donor_list_membership_levels WHERE donor_list_membership_levels.Id = donor_memberships.FKMembershipLevel) AS LevelName "
-    "FROM donor_memberships LEFT JOIN "
+    " donor_memberships.*, donor_list_membership_statuses.StatusType FROM donor_memberships LEFT JOIN "
     "donor_list_membership_statuses ON donor_memberships.FKMembershipStatus = donor_list_membership_statuses.Id";
 
 TEST(MembershipSearchSql, BuildsTheClausesInOrder) {
@@ -76,22 +73,22 @@ TEST_F(SearchTest, NewCriteriaAnswerEveryMembershipNewestFirstAsLoadedRecords) {
 
 // A list's display texts come with its rows: renaming the codes afterwards changes none of them
 // until the membership's program or level changes; a code already gone lists as empty.
-TEST_F(SearchTest, AListedMembershipsDisplayComesWithItsRow) {
+// A listed membership's display is made on each read: a name changed since the list was read
+// shows at once, and a program deleted meanwhile reads as an empty name.
+TEST_F(SearchTest, AListedMembershipsDisplayLooksItsNamesUpOnEachRead) {
   const std::int32_t gone = Program("Gone");
   Add(bob, gone, Level(gone, "Gold", 1, 4), 44600, 44964, 1);
-  Sql("DELETE FROM donor_list_membership_programs WHERE Id = " + std::to_string(gone));
   const Variant list = manage->GetMemberships(Variant(bob));
   auto* orphan = dynamic_cast<cMembership*>(com::Get(list, "Item", Variant(std::int32_t{1})).RawDispatch());
   auto* listed = dynamic_cast<cMembership*>(com::Get(list, "Item", Variant(std::int32_t{2})).RawDispatch());
-  Sql("UPDATE donor_list_membership_levels SET [Value] = 'Platinum'");
-  EXPECT_EQ(orphan->Display(), " - Gold 2/8/2022");
+  EXPECT_EQ(orphan->Display(), "Gone - Gold 2/8/2022");
   EXPECT_EQ(listed->Display(), "Annual - Gold 10/31/2021");
+  Sql("DELETE FROM donor_list_membership_programs WHERE Id = " + std::to_string(gone));
+  Sql("UPDATE donor_list_membership_levels SET [Value] = 'Platinum'");
+  EXPECT_EQ(orphan->Display(), " - Platinum 2/8/2022");
+  EXPECT_EQ(listed->Display(), "Annual - Platinum 10/31/2021");
   listed->Put("StartDate", Variant(com::Date{44501}));
-  EXPECT_EQ(listed->Display(), "Annual - Gold 11/1/2021") << "a new start date keeps the names";
-  const std::int32_t silver = Level(program, "Silver", 1, 4);
-  listed->Put("FKMembershipLevel", Variant(silver));
-  EXPECT_EQ(listed->Display(), "Annual - Silver 11/1/2021") << "another level is read again";
-  EXPECT_EQ(orphan->Display(), " - Gold 2/8/2022") << "each record keeps its own";
+  EXPECT_EQ(listed->Display(), "Annual - Platinum 11/1/2021");
 }
 
 TEST_F(SearchTest, TheMembershipsOfOneSearchReadTheirGiftsTogether) {

@@ -34,12 +34,9 @@ class cMembership : public events::kit::FieldRecord {
   cMembership();
 
   std::int32_t State() const;
-  // Program name, " - ", level name, " " and the start date; a program or level that no longer
-  // exists reads as empty. Kept until the program, level or start date changes.
+  // Program name, " - ", level name, " " and the start date, both names looked up on every
+  // read; a program or level that no longer exists reads as empty.
   std::string Display();
-  // The program's and level's names as a list's statement read them with the row, so the
-  // display needs no query of its own; forgotten when the program or level changes.
-  void SetNames(std::string program, std::string level);
   com::Variant HistoryEntry();
   // Whether the history entry was read (a caller may have preset it).
   bool HasHistoryEntry() const { return !historyEntry_.IsEmpty(); }
@@ -87,12 +84,7 @@ class cMembership : public events::kit::FieldRecord {
 
   const com::DispatchTable& Table() const override;
 
- protected:
-  void Changed(std::size_t index) override;
-
  private:
-  std::optional<std::string> display_;
-  std::optional<std::pair<std::string, std::string>> names_;  // program's and level's, as loaded
   com::Variant historyEntry_;
   void TakeFigures(const events::kit::GiftFigures* read);
   void LoadDonationStats();
