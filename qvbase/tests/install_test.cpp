@@ -165,8 +165,8 @@ TEST_F(UpdateInstall, APatchIsVerifiedThenInstalledInPlace) {
 TEST_F(UpdateInstall, AnExecEntryIsCopiedThenOpened) {
   testing_support::TempDir dir;
   const std::filesystem::path opener = dir / "opener", args = dir / "args.txt";
-  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << args.string() << ".part' && mv '" << args.string()
-                        << ".part' '" << args.string() << "'\n";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << args.string() << ".tmp' && mv '" << args.string()
+                        << ".tmp' '" << args.string() << "'\n";
   ::chmod(opener.c_str(), 0700);
   const std::string before = files::ShellOpenProgram();
   files::SetShellOpenProgram(opener.string());
