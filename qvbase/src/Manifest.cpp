@@ -107,7 +107,7 @@ std::int32_t UpdatesAccessRights(const std::string& manifest) {
   return rights;
 }
 
-std::int32_t DownloadSize(const std::string& manifest, const std::string& kind) {
+std::int32_t GetDownloadSize(const std::string& manifest, const std::string& kind) {
   auto m = Manifest::Parse(manifest);
   if (!m) return 0;
   std::int64_t total = 0;

@@ -206,7 +206,7 @@ std::string UpdateServices::ClassFile(const char* name) {
   return com::Get(app_, "ClassDir").ToDisplayString() + "\\" + name;
 }
 
-xml::Document& UpdateServices::ContentRegistry() {
+xml::Document& UpdateServices::GetContentRegistry() {
   if (!registry_) {
     registry_ = com::MakeObject<xml::Document>();
     const std::string path = ClassFile("content.xml");
@@ -232,7 +232,7 @@ com::ComPtr<xml::Node> FindSet(xml::Document& registry, const std::string& id) {
 }  // namespace
 
 std::int64_t UpdateServices::GetLocalSetVersion(const std::string& id) {
-  com::ComPtr<xml::Node> set = FindSet(ContentRegistry(), id);
+  com::ComPtr<xml::Node> set = FindSet(GetContentRegistry(), id);
   if (!set) return 0;
   try {
     return std::stoll(set->Attribute("version").value_or("0"));
@@ -242,7 +242,7 @@ std::int64_t UpdateServices::GetLocalSetVersion(const std::string& id) {
 }
 
 void UpdateServices::SetLocalSetVersion(const std::string& id, std::int64_t version) {
-  xml::Document& registry = ContentRegistry();
+  xml::Document& registry = GetContentRegistry();
   com::ComPtr<xml::Node> set = FindSet(registry, id);
   if (!set) {
     set = registry.CreateElement("set");
@@ -264,7 +264,7 @@ void UpdateServices::ResetContentRegistry() {
   }
 }
 
-std::int32_t UpdateServices::Complete(Run& run, std::int32_t result, const std::string& errStr) {
+std::int32_t UpdateServices::CompleteActivity(Run& run, std::int32_t result, const std::string& errStr) {
   const std::string path = ClassFile("update-log.xml");
   auto log = com::MakeObject<xml::Document>();
   const std::string previous = log->Load(files::NativePath(path).string()) ? log->xml() : std::string();
@@ -353,7 +353,7 @@ std::int32_t UpdateServices::DownloadContent(std::string& errStr, const com::Var
   const std::string text = FetchManifest();
   if (text.empty()) {
     errStr.clear();
-    ContentRegistry();
+    GetContentRegistry();
     SaveContentRegistry();
     return 0;
   }
@@ -365,11 +365,11 @@ std::int32_t UpdateServices::DownloadContent(std::string& errStr, const com::Var
   auto manifest = Manifest::Parse(text, &reason);
   if (!manifest) {
     errStr = "Loading content manifest failed: " + reason;
-    return Complete(run, -1, errStr);
+    return CompleteActivity(run, -1, errStr);
   }
   if (!ProgressAllows(statusObj, "SetTotalDownloadBytes", static_cast<std::int64_t>(manifest->content.size()))) {
     run.Trace("Operation cancelled by user");
-    return Complete(run, kCancelled, errStr);
+    return CompleteActivity(run, kCancelled, errStr);
   }
   std::int64_t done = 0;
   for (const ManifestSet& set : manifest->content) {
@@ -378,18 +378,18 @@ std::int32_t UpdateServices::DownloadContent(std::string& errStr, const com::Var
         " (version local=" + std::to_string(local) + ", remote=" + std::to_string(set.version) + ")";
     if (set.version < 1 || local < set.version) {
       run.Trace("Installing content set: " + set.id + versions);
-      if (std::int32_t code = InstallSet(set, Kind::Content, run, errStr, statusObj)) return Complete(run, code, errStr);
+      if (std::int32_t code = InstallSet(set, Kind::Content, run, errStr, statusObj)) return CompleteActivity(run, code, errStr);
     } else {
       run.Trace("Local set version is current: " + set.id + versions);
     }
     SetLocalSetVersion(set.id, set.version);
     if (!ProgressAllows(statusObj, "UpdateBytesDownloaded", ++done)) {
       errStr = kCancelledText;
-      return Complete(run, kCancelled, errStr);
+      return CompleteActivity(run, kCancelled, errStr);
     }
   }
   run.Trace("Completed");
-  return Complete(run, 0, errStr);
+  return CompleteActivity(run, 0, errStr);
 }
 
 std::int32_t UpdateServices::InstallSets(const std::string& text, Kind kind, bool* changed, std::string& errStr,
@@ -402,20 +402,20 @@ std::int32_t UpdateServices::InstallSets(const std::string& text, Kind kind, boo
   auto manifest = Manifest::Parse(text, &reason);
   if (!manifest) {
     errStr = "Loading content manifest failed: " + reason;
-    return Complete(run, -1, errStr);
+    return CompleteActivity(run, -1, errStr);
   }
   const char* name = kind == Kind::Patch ? "patch" : "upgrade";
-  if (!ProgressAllows(statusObj, "SetTotalDownloadBytes", DownloadSize(text, name))) {
+  if (!ProgressAllows(statusObj, "SetTotalDownloadBytes", GetDownloadSize(text, name))) {
     run.Trace("Operation cancelled by user");
-    return Complete(run, kCancelled, errStr);
+    return CompleteActivity(run, kCancelled, errStr);
   }
   for (const ManifestSet& set : manifest->Sets(name)) {
     if (changed) *changed = true;
     run.Trace(std::string(kind == Kind::Patch ? "Installing patch set: " : "Installing upgrade set: ") + set.id);
-    if (std::int32_t code = InstallSet(set, kind, run, errStr, statusObj)) return Complete(run, code, errStr);
+    if (std::int32_t code = InstallSet(set, kind, run, errStr, statusObj)) return CompleteActivity(run, code, errStr);
   }
   run.Trace("Completed");
-  return Complete(run, 0, errStr);
+  return CompleteActivity(run, 0, errStr);
 }
 
 std::int32_t UpdateServices::UpdatePatches(const std::string& manifest, bool& changed, std::string& errStr,

@@ -5,8 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "UpdateHost.h"
 #include "crypto/hash.h"
+#include "files/shell_open.h"
 #include "qvbase/UpdateServices.h"
 #include "win/path.h"
 #include "xml/document.h"
@@ -152,6 +158,33 @@ TEST_F(UpdateInstall, APatchIsVerifiedThenInstalledInPlace) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("Patch 0|Installing patch set: p1|"), std::string::npos) << log[0];
   EXPECT_NE(log[0].find("|Entry script executed|Patch set updated successfully|Completed"), std::string::npos);
+}
+
+// An entry marked exec is copied into place first, then its target is handed to the desktop's
+// opener (a recorder here, which writes the argument it was given).
+TEST_F(UpdateInstall, AnExecEntryIsCopiedThenOpened) {
+  testing_support::TempDir dir;
+  const std::filesystem::path opener = dir / "opener", args = dir / "args.txt";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << args.string() << ".tmp' && mv '" << args.string()
+                        << ".tmp' '" << args.string() << "'\n";
+  ::chmod(opener.c_str(), 0700);
+  const std::string before = files::ShellOpenProgram();
+  files::SetShellOpenProgram(opener.string());
+  const std::string set = "<set id='p2' base='" + Base() + "'>" + Serve("readme.txt", "read me", "readme.txt", "exec='true'") +
+                          "</set>";
+  bool changed = false;
+  std::string err;
+  EXPECT_EQ(services->UpdatePatches(Patch(set), changed, err, com::Variant()), 0) << err;
+  for (int i = 0; i < 500 && !std::filesystem::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  files::SetShellOpenProgram(before);
+  EXPECT_EQ(ReadFile(host.appDir / "readme.txt"), "read me");
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::equivalent(ReadFile(args), host.appDir / "readme.txt", ec)) << ReadFile(args);
+  const auto log = LogOf("trace");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("|Entry copy succeeded|Entry file executed|Patch set updated successfully|Completed"),
+            std::string::npos)
+      << log[0];
 }
 
 TEST_F(UpdateInstall, AnEntryThatFailsVerificationStopsTheWholeSet) {

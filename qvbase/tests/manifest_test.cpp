@@ -66,20 +66,20 @@ TEST(UpdateManifest, AnswersTheWizardsQuestions) {
     EXPECT_EQ(UpdatesAccessRights(c.text), c.rights);
     if (c.patchBytes < 0) {
       try {
-        DownloadSize(c.text, "Patch");
+        GetDownloadSize(c.text, "Patch");
         ADD_FAILURE() << "no overflow";
       } catch (const com::ComError& e) {
         EXPECT_EQ(e.number(), 6);
       }
     } else {
-      EXPECT_EQ(DownloadSize(c.text, "Patch"), c.patchBytes);
+      EXPECT_EQ(GetDownloadSize(c.text, "Patch"), c.patchBytes);
     }
   }
   // Sums below 2^31 are answered whole; the one past it overflows.
   const std::string two = "<manifest><updates><patch><set id='a'><entry bytes='2147483000'/><entry bytes='647'/>"
                           "<entry bytes='x'/></set></patch></updates></manifest>";
-  EXPECT_EQ(DownloadSize(two, "patch"), 2147483647);
-  EXPECT_THROW(DownloadSize("<manifest><updates><patch><set id='a'><entry bytes='2147483647'/><entry bytes='1'/>"
+  EXPECT_EQ(GetDownloadSize(two, "patch"), 2147483647);
+  EXPECT_THROW(GetDownloadSize("<manifest><updates><patch><set id='a'><entry bytes='2147483647'/><entry bytes='1'/>"
                             "</set></patch></updates></manifest>", "patch"),
                com::ComError);
 }

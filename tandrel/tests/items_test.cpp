@@ -525,6 +525,45 @@ TEST_F(ItemsTest, EachQueryNamesItsKindAndFilter) {
   EXPECT_EQ(processor->sent.size(), sent);
 }
 
+// The single-item lookups: an empty text asks nothing and keeps the errors; a held member
+// answers without a message; a name the package does not hold is no object and no error; a
+// found item joins the collection, so the next lookup finds it there.
+TEST_F(ItemsTest, SingleLookupsAnswerFromTheCollectionFirst) {
+  processor->replies = {Reply("<ItemQueryRs requestID=\"1\" statusCode=\"3100\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Refused\"/>")};
+  EXPECT_FALSE(items->GetByListID("I404"));
+  ASSERT_EQ(items->Errors()->Count(), 1);
+  const std::string notFound =
+      Reply("<ItemQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"None\"/>");
+  struct Case {
+    const char* what;
+    std::function<com::ComPtr<qcListObject>()> lookup;
+    std::string reply;  // empty: nothing may be sent
+    const char* found;  // the full name answered, or null
+    std::int32_t errors;
+  };
+  const std::vector<Case> cases = {
+      {"empty name", [&] { return items->GetByFullName(""); }, "", nullptr, 1},
+      {"empty id", [&] { return items->GetByListID(""); }, "", nullptr, 1},
+      {"a name the package lacks", [&] { return items->GetByFullName("Nothing"); }, notFound, nullptr, 0},
+      {"an id the package lacks", [&] { return items->GetByListID("I0"); }, notFound, nullptr, 0},
+      {"a new name", [&] { return items->GetByFullName("Labor:Hourly"); },
+       ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I2", "Hourly", "Labor")), "Labor:Hourly", 0},
+      {"the same name in other letters", [&] { return items->GetByFullName("labor:hourly"); }, "", "Labor:Hourly", 0},
+      {"its id", [&] { return items->GetByListID("I2"); }, "", "Labor:Hourly", 0},
+  };
+  for (const auto& c : cases) {
+    processor->replies.clear();
+    if (!c.reply.empty()) processor->replies = {c.reply};
+    const auto sent = processor->sent.size();
+    const auto answer = c.lookup();
+    EXPECT_EQ(processor->sent.size(), sent + (c.reply.empty() ? 0 : 1)) << c.what;
+    EXPECT_EQ(answer ? answer->FullName() : std::string("none"), c.found ? c.found : "none") << c.what;
+    EXPECT_EQ(items->Errors()->Count(), c.errors) << c.what;
+  }
+  EXPECT_EQ(items->Count(), 1);
+}
+
 // A load replaces every member, also an item the master made and has not committed.
 TEST_F(ItemsTest, ALoadReplacesEveryMemberOnTheMasterToo) {
   auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");

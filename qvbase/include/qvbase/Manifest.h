@@ -42,7 +42,7 @@ bool HasUpgrades(const std::string& manifest);
 std::int32_t UpdatesAccessRights(const std::string& manifest);
 // The bytes of every entry of the kind's sets ("patch", "upgrade"); 0 when it does not parse.
 // A total past 32 bits raises Overflow (6).
-std::int32_t DownloadSize(const std::string& manifest, const std::string& kind);
+std::int32_t GetDownloadSize(const std::string& manifest, const std::string& kind);
 // Whether a user with `userRights` may install updates that need `needed`.
 bool HasInstallRights(std::int32_t userRights, std::int32_t needed);
 

@@ -60,9 +60,9 @@ class UpdateServices : public ServicesBase {
                           const com::Variant& statusObj);
   std::int32_t InstallSets(const std::string& manifest, Kind kind, bool* changed, std::string& errStr,
                            const com::Variant& statusObj);
-  std::int32_t Complete(Run& run, std::int32_t result, const std::string& errStr);
+  std::int32_t CompleteActivity(Run& run, std::int32_t result, const std::string& errStr);
   std::string ClassFile(const char* name);
-  xml::Document& ContentRegistry();
+  xml::Document& GetContentRegistry();
   void SaveContentRegistry();
   std::int64_t GetLocalSetVersion(const std::string& id);
   void SetLocalSetVersion(const std::string& id, std::int64_t version);

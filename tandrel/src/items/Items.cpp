@@ -58,13 +58,13 @@ com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
   if (name == "ItemServiceRet") return com::MakeObject<ItemService>();
   if (name == "ItemNonInventoryRet") return com::MakeObject<ItemNonInventory>();
   if (name == "ItemOtherChargeRet") return com::MakeObject<ItemOtherCharge>();
+  if (name == "ItemInventoryRet") return com::MakeObject<ItemInventory>();
   if (name == "ItemSubtotalRet") return com::MakeObject<ItemSubtotal>();
   if (name == "ItemDiscountRet") return com::MakeObject<ItemDiscount>();
   if (name == "ItemPaymentRet") return com::MakeObject<ItemPayment>();
   if (name == "ItemSalesTaxRet") return com::MakeObject<ItemSalesTax>();
   if (name == "ItemSalesTaxGroupRet") return com::MakeObject<ItemSalesTaxGroup>();
   if (name == "ItemGroupRet") return com::MakeObject<ItemGroup>();
-  if (name == "ItemInventoryRet") return com::MakeObject<ItemInventory>();
   if (name == "ItemInventoryAssemblyRet") return com::MakeObject<ItemAssembly>();
   if (name == "ItemFixedAssetRet") return com::MakeObject<ItemFixedAsset>();
   RaiseLibraryError("Items", "Unknown Item");

@@ -14,7 +14,8 @@ class ItemSubtotal : public qcItem {
   const ListTraits& Traits() const override { return kItemSubtotalTraits; }
   std::int32_t ItemType() const override { return 5; }
   std::string Description() const { return description_; }
-  // A saved subtotal keeps its state; its commit still sends the new description as a modify.
+  // A saved subtotal keeps its state; its commit still sends the new description as a modify,
+  // or the commit would answer success while the new text never reached the package.
   void SetDescription(const std::string& value);
   std::int32_t CommitState() const override;
   void FromDom(const xml::Node& obj) override;
