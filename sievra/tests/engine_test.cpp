@@ -118,6 +118,42 @@ TEST_F(EngineTest, AListWhoseCriterionCannotBeBuiltFailsWithTheCause) {
   }
 }
 
+// A criterion's part 1 selects every value when it reads "all" in any case, whatever parts
+// follow it; any other first value is a value.
+TEST_F(EngineTest, AllInAnyCaseSelectsEveryValue) {
+  Seed(*this, false);
+  const Outcome all = RunOne(*this, "donor-state", "all");
+  ASSERT_FALSE(all.failed) << all.text;
+  for (const char* data : {"ALL", "All", "aLL:Highland:Moray"}) {
+    SCOPED_TRACE(data);
+    const Outcome o = RunOne(*this, "donor-state", data);
+    EXPECT_FALSE(o.failed) << o.text;
+    EXPECT_EQ(o.text, all.text);
+    EXPECT_EQ(o.ids, all.ids);
+  }
+  EXPECT_NE(RunOne(*this, "donor-state", "Highland:all").ids, all.ids);
+}
+
+// The field a category names is found whatever the case of its key; category ids are exact.
+TEST_F(EngineTest, AFieldKeyMatchesInAnyCaseACategoryIdExactly) {
+  Seed(*this, false);
+  MergeModuleSchema(
+      "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"kc-upper\" group=\"giving\" "
+      "type=\"currency\"><name>upper</name><details></details><description>upper %s</description><sql>KC_Amount</sql>"
+      "</category></type></action><schema><fields><field key=\"kc_amount\" id=\"amount\" table=\"kc_self\" "
+      "type=\"CURRENCY\"/></fields><joins><join entry=\"donor_donors\"><table to=\"kc_self\"><join "
+      "type=\"LEFT OUTER JOIN donor_donors AS kc_self\"/><link pfield=\"id\" cfield=\"id\"/></table></join></joins>"
+      "<tables><table id=\"kc_self\" type=\"selfjoin\"/></tables></schema></builder>",
+      "kc", "Key case");
+  ListCase found{"keys", "donors", {{{"kc-upper", "1:0:0"}}}, {}, {"donor_display"}, "", {}};
+  const std::string sql = com::Get(BuildList(ServicesVariant(), found)->ItemList(), "Sql").ToString();
+  EXPECT_NE(sql.find("kc_self.amount"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("LEFT OUTER JOIN donor_donors AS kc_self"), std::string::npos) << sql;
+  const Outcome other = RunOne(*this, "KC-UPPER", "1:0:0");
+  EXPECT_TRUE(other.failed);
+  EXPECT_NE(other.text.find("Smartlist category KC-UPPER is undefined."), std::string::npos) << other.text;
+}
+
 // A list is valid while every criterion's module is loaded, in whichever set it stands; the
 // answer names the module as its criterion shows it.
 TEST_F(EngineTest, AListIsValidWhileTheModulesOfItsCriteriaAreLoaded) {
