@@ -154,6 +154,31 @@ TEST_F(EngineTest, AFieldKeyMatchesInAnyCaseACategoryIdExactly) {
   EXPECT_NE(other.text.find("Smartlist category KC-UPPER is undefined."), std::string::npos) << other.text;
 }
 
+// How each kind of value enters its formula: an amount without its currency sign and thousands
+// commas; in a match a bracket stands for itself and an asterisk for any text; an equality
+// takes the value as typed, a bracket included.
+TEST_F(EngineTest, EachValueEntersItsFormulaInItsForm) {
+  Seed(*this, false);
+  struct Case {
+    const char* what;
+    std::string key, data, text;
+  } cases[] = {
+      {"an amount typed with a sign and a comma", "total-given", "1:$1,250.50:0", "1250.5"},
+      {"a bracket and an asterisk in a match", "donor-city", "Inv[er*", "Inv[[]er%"},
+      {"a bracket in an equality", "donor-state", "High[land", "High[land"},
+      // The Jet formulas quote with double quotes: those are doubled, an apostrophe stays single.
+      {"an apostrophe", "donor-state", "O'Neil", "= \"O'Neil\""},
+      {"a double quote", "donor-state", "The \"Glen\"", "= \"The \"\"Glen\"\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = RunOne(*this, c.key, c.data);
+    ASSERT_FALSE(o.failed) << o.text;
+    EXPECT_NE(o.text.find(c.text), std::string::npos) << o.text;
+  }
+  EXPECT_EQ(RunOne(*this, "donor-state", "High[land").text.find("[[]"), std::string::npos);
+}
+
 // A list is valid while every criterion's module is loaded, in whichever set it stands; the
 // answer names the module as its criterion shows it.
 TEST_F(EngineTest, AListIsValidWhileTheModulesOfItsCriteriaAreLoaded) {
