@@ -118,8 +118,8 @@ TEST_F(EngineTest, AListWhoseCriterionCannotBeBuiltFailsWithTheCause) {
   }
 }
 
-// A criterion's part 1 selects every value when it reads "all" in any case, whatever parts
-// follow it; any other first value is a value.
+// A criterion selects every value when its first value reads "all" in any case, whatever
+// values follow it; "all" after another value is a value like any other.
 TEST_F(EngineTest, AllInAnyCaseSelectsEveryValue) {
   Seed(*this, false);
   const Outcome all = RunOne(*this, "donor-state", "all");
