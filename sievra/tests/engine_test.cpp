@@ -118,6 +118,67 @@ TEST_F(EngineTest, AListWhoseCriterionCannotBeBuiltFailsWithTheCause) {
   }
 }
 
+// A criterion selects every value when its first value reads "all" in any case, whatever
+// values follow it; "all" after another value is a value like any other.
+TEST_F(EngineTest, AllInAnyCaseSelectsEveryValue) {
+  Seed(*this, false);
+  const Outcome all = RunOne(*this, "donor-state", "all");
+  ASSERT_FALSE(all.failed) << all.text;
+  for (const char* data : {"ALL", "All", "aLL:Highland:Moray"}) {
+    SCOPED_TRACE(data);
+    const Outcome o = RunOne(*this, "donor-state", data);
+    EXPECT_FALSE(o.failed) << o.text;
+    EXPECT_EQ(o.text, all.text);
+    EXPECT_EQ(o.ids, all.ids);
+  }
+  EXPECT_NE(RunOne(*this, "donor-state", "Highland:all").ids, all.ids);
+}
+
+// The field a category names is found whatever the case of its key; category ids are exact.
+TEST_F(EngineTest, AFieldKeyMatchesInAnyCaseACategoryIdExactly) {
+  Seed(*this, false);
+  MergeModuleSchema(
+      "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"kc-upper\" group=\"giving\" "
+      "type=\"currency\"><name>upper</name><details></details><description>upper %s</description><sql>KC_Amount</sql>"
+      "</category></type></action><schema><fields><field key=\"kc_amount\" id=\"amount\" table=\"kc_self\" "
+      "type=\"CURRENCY\"/></fields><joins><join entry=\"donor_donors\"><table to=\"kc_self\"><join "
+      "type=\"LEFT OUTER JOIN donor_donors AS kc_self\"/><link pfield=\"id\" cfield=\"id\"/></table></join></joins>"
+      "<tables><table id=\"kc_self\" type=\"selfjoin\"/></tables></schema></builder>",
+      "kc", "Key case");
+  ListCase found{"keys", "donors", {{{"kc-upper", "1:0:0"}}}, {}, {"donor_display"}, "", {}};
+  const std::string sql = com::Get(BuildList(ServicesVariant(), found)->ItemList(), "Sql").ToString();
+  EXPECT_NE(sql.find("kc_self.amount"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("LEFT OUTER JOIN donor_donors AS kc_self"), std::string::npos) << sql;
+  const Outcome other = RunOne(*this, "KC-UPPER", "1:0:0");
+  EXPECT_TRUE(other.failed);
+  EXPECT_NE(other.text.find("Smartlist category KC-UPPER is undefined."), std::string::npos) << other.text;
+}
+
+// How each kind of value enters its formula: an amount without its currency sign and thousands
+// commas; in a match a bracket stands for itself and an asterisk for any text; an equality
+// takes the value as typed, a bracket included.
+TEST_F(EngineTest, EachValueEntersItsFormulaInItsForm) {
+  Seed(*this, false);
+  struct Case {
+    const char* what;
+    std::string key, data, text;
+  } cases[] = {
+      {"an amount typed with a sign and a comma", "total-given", "1:$1,250.50:0", "1250.5"},
+      {"a bracket and an asterisk in a match", "donor-city", "Inv[er*", "Inv[[]er%"},
+      {"a bracket in an equality", "donor-state", "High[land", "High[land"},
+      // The Jet formulas quote with double quotes: those are doubled, an apostrophe stays single.
+      {"an apostrophe", "donor-state", "O'Neil", "= \"O'Neil\""},
+      {"a double quote", "donor-state", "The \"Glen\"", "= \"The \"\"Glen\"\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = RunOne(*this, c.key, c.data);
+    ASSERT_FALSE(o.failed) << o.text;
+    EXPECT_NE(o.text.find(c.text), std::string::npos) << o.text;
+  }
+  EXPECT_EQ(RunOne(*this, "donor-state", "High[land").text.find("[[]"), std::string::npos);
+}
+
 // A list is valid while every criterion's module is loaded, in whichever set it stands; the
 // answer names the module as its criterion shows it.
 TEST_F(EngineTest, AListIsValidWhileTheModulesOfItsCriteriaAreLoaded) {

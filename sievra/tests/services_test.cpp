@@ -562,6 +562,46 @@ TEST_F(ServicesTest, CategoriesMembersAndRefusals) {
   EXPECT_EQ(cats->DeletedItems()->Count(), 0u);
 }
 
+// A category's members in the order of its interface; a new one holds zero values, and every
+// write of a stored column marks it changed. Whether it is new is the module's to say.
+TEST_F(ServicesTest, ACategoryStartsAtZeroValuesAndEveryWriteMarksItChanged) {
+  struct Case {
+    const char* member;
+    com::Variant zero, written;
+  };
+  const Case cases[] = {
+      {"id", com::Variant(std::int32_t{0}), com::Variant(std::int32_t{12})},
+      {"Name", com::Variant(std::string()), com::Variant("Appeals")},
+      {"Description", com::Variant(std::string()), com::Variant("Spring appeals")},
+      {"Order", com::Variant(std::int32_t{0}), com::Variant(std::int32_t{3})},
+      {"Default", com::Variant(false), com::Variant(true)},
+      {"Visible", com::Variant(false), com::Variant(true)},
+      {"Reserved", com::Variant(false), com::Variant(true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const com::Variant category(com::ComPtr<com::IDispatch>(com::MakeObject<Category>()));
+    EXPECT_EQ(com::Get(category, "ObjectType").ToString(), "listcategory");
+    EXPECT_FALSE(com::Get(category, "IsNew").ToBool());
+    EXPECT_FALSE(com::Get(category, "IsDirty").ToBool());
+    EXPECT_EQ(com::Get(category, c.member).ToString(), c.zero.ToString());
+    com::Put(category, c.member, c.written);
+    EXPECT_EQ(com::Get(category, c.member).ToString(), c.written.ToString());
+    EXPECT_TRUE(com::Get(category, "IsDirty").ToBool());
+  }
+  auto category = com::MakeObject<Category>();
+  EXPECT_THROW(com::Put(com::Variant(com::ComPtr<com::IDispatch>(category)), "IsNew", true), com::ComError);
+  category->SetIsNew(true);
+  EXPECT_TRUE(category->isDirty);
+  com::DISPID last = -1;
+  for (const char* name : {"ObjectType", "IsDirty", "IsNew", "id", "Name", "Description", "Order", "Default", "Visible",
+                           "Reserved"}) {
+    const com::DISPID id = com::DispIdOf(category.get(), name);
+    EXPECT_GT(id, last) << name;
+    last = id;
+  }
+}
+
 TEST_F(ServicesTest, TheSchemaMergesTheTypesAndGeneratesCustomFieldCriteriaOnce) {
   donorDefinitions->Add(Definition(5, 2, "Region"));
   donorDefinitions->Add(Definition(6, 1, "Nickname"));

@@ -150,6 +150,35 @@ TEST_F(PaymentChoiceTest, TheSpreadCopiesTheReceivedDetailsOntoTheCoveredPayment
   EXPECT_TRUE(At(*list, 4).ActualDate().IsEmpty());
 }
 
+// One fund: the first ledger row of each covered payment, the next payment's included, is the
+// one brought to the money received on it (the same row, updated in place). A further row would
+// go on booking its pledge amount beside the money, so the payment keeps that first row alone.
+TEST_F(PaymentChoiceTest, WithOneFundTheFirstRowOfEachCoveredPaymentTakesTheMoney) {
+  com::ComPtr<Payments> list = Pledge();
+  Receive(*list, 200);
+  std::vector<const com::IDispatch*> firstRows;
+  for (std::size_t i : {1u, 2u}) {
+    auto extra = com::MakeObject<AccountingManage>()->GetNewTransaction(com::Variant(2), com::Variant(4));
+    extra->SetAction("Pledge");
+    extra->SetAmount(Cy(30));
+    com::Variant key = com::Variant::Missing();
+    At(*list, i).GetTransactions()->Add(com::Variant(extra), key);
+    firstRows.push_back(At(*list, i).GetTransactions()->items()[0].RawDispatch());
+  }
+  Working(*list, {100, 100, 0, 0});
+  Put("adjust", com::Variant("more2"));
+  Put("sFund", com::Variant("1"));
+  schedule::ApplyPledgePaymentChoice(clipboard);
+  EXPECT_EQ(Describe(*list), "100/100 [Pledge Payment 100 f1 4/1]; 100/100 [Pledge Payment 100 f1 4/1]; " +
+                                 std::string(kOpen) + "; " + kOpen);
+  for (std::size_t i : {1u, 2u}) {
+    const Transaction* row = AsTransaction(At(*list, i).GetTransactions()->items()[0]);
+    EXPECT_EQ(static_cast<const com::IDispatch*>(row), firstRows[i - 1]) << i;
+    EXPECT_TRUE(row->IsPledgePayment());
+    EXPECT_EQ(row->TransactionDate().days, Day(2024, 1, 31) + 0.5);
+  }
+}
+
 TEST_F(PaymentChoiceTest, BadFiguresAreRefusedBeforeAnythingChanges) {
   struct Case {
     const char* name;
