@@ -22,15 +22,18 @@ void BuildReportList(QCEnum& reports) {
 
 // The database export's log, each step on its own: the object, its size and source, then its
 // file under the common data folder. A path that cannot be made leaves the log without one; with
-// no common data folder the folder text is empty and the path starts at "/Veradyne" (a file that
-// cannot be made there is found out by the first entry, which then writes nothing).
+// no common data folder the file is not looked for at the root of the file system (the drive's
+// root of the original is, here, the root every program shares, and a run as root would make the
+// folder there).
 void OpenExportLog() {
   auto log = com::MakeObject<LogFile>();
   log->MaxKB = 100;
   log->Source = "ModAccess";
   State().dbLog = log;
+  const std::string folder = CommonAppDataFolder();
+  if (folder.empty()) return;
   try {
-    log->SetLogPath(CommonAppDataFolder() + "/Veradyne/TandrelDB.Log");
+    log->SetLogPath(folder + "/Veradyne/TandrelDB.Log");
   } catch (const com::ComError&) {
   }
 }

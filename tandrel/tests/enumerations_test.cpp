@@ -342,14 +342,14 @@ TEST_F(Enumerations, StartUpOpensTheExportLogUnderTheCommonDataFolder) {
   EXPECT_EQ(log->LogPath(), (dir.path() / "Veradyne" / "TandrelDB.Log").string());
   EXPECT_TRUE(std::filesystem::exists(log->LogPath()));
 
-  // Without the folder the folder text is empty: the log is still there, its path at the root.
+  // Without the folder the log is still there, only without a file (none at the file system's root).
   win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, (dir.path() / "missing").string());
   ResetLibraryState();
   log = State().dbLog;
   win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, "");
   ASSERT_TRUE(log);
   EXPECT_EQ(log->Source, "ModAccess");
-  EXPECT_EQ(log->LogPath(), "/Veradyne/TandrelDB.Log");
+  EXPECT_EQ(log->LogPath(), "");
   EXPECT_EQ(State().enumerations->Count(), 56);
 }
 
