@@ -22,7 +22,9 @@ void BuildReportList(QCEnum& reports) {
 
 // The database export's log, each step on its own: the object, its size and source, then its
 // file under the common data folder. A path that cannot be made leaves the log without one; with
-// no common data folder the file is not looked for at the root of the file system.
+// no common data folder the file is not looked for at the root of the file system (the drive's
+// root of the original is, here, the root every program shares, and a run as root would make the
+// folder there).
 void OpenExportLog() {
   auto log = com::MakeObject<LogFile>();
   log->MaxKB = 100;
@@ -59,11 +61,13 @@ void BuildEnumerations() {
   session.databaseRecursiveUpdates = false;
   auto& set = *State().enumerations;
   if (set.Count() > 0) return;
+  // Every enumeration first, at its position, then the values in the table's order; the report
+  // kinds follow the report groups' values.
+  for (const auto& row : EnumerationRows()) set.AddObject(com::MakeObject<QCEnum>(), row.key);
   for (const auto& row : EnumerationRows()) {
-    auto e = com::MakeObject<QCEnum>();
-    set.AddObject(e, row.key);
-    for (const auto& v : row.values) e->Add(v.code, v.description, v.xmlTag);
-    if (row.type == 30) BuildReportList(*e);
+    auto& e = *set.Item(row.type);
+    for (const auto& v : row.values) e.Add(v.code, v.description, v.xmlTag);
+    if (row.type == 36) BuildReportList(*set.Item(30));
   }
   OpenExportLog();
 }

@@ -342,7 +342,7 @@ TEST_F(Enumerations, StartUpOpensTheExportLogUnderTheCommonDataFolder) {
   EXPECT_EQ(log->LogPath(), (dir.path() / "Veradyne" / "TandrelDB.Log").string());
   EXPECT_TRUE(std::filesystem::exists(log->LogPath()));
 
-  // Without the folder the log is still there, only without a file.
+  // Without the folder the log is still there, only without a file (none at the file system's root).
   win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, (dir.path() / "missing").string());
   ResetLibraryState();
   log = State().dbLog;

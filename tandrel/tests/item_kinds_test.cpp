@@ -443,7 +443,11 @@ TEST_F(LinesWithKindsTest, AGroupLineHoldsItsMembersScaledByItsQuantity) {
   auto members = group->GroupLines();
   ASSERT_EQ(members->Count(), 2);
   EXPECT_TRUE(members->Item(com::Variant(1))->IsGroupMemberLine());
-  EXPECT_DOUBLE_EQ(members->Item(com::Variant(1))->BaseQuantity(), 2);
+  EXPECT_DOUBLE_EQ(group->Quantity(), 1);
+  for (const auto& [at, quantity] : {std::pair{1, 2.0}, std::pair{2, 1.0}}) {
+    EXPECT_DOUBLE_EQ(members->Item(com::Variant(at))->Quantity(), quantity) << at;
+    EXPECT_DOUBLE_EQ(members->Item(com::Variant(at))->BaseQuantity(), quantity) << at;
+  }
   group->SetQuantity(3);
   EXPECT_DOUBLE_EQ(members->Item(com::Variant(1))->Quantity(), 6);
   EXPECT_DOUBLE_EQ(members->Item(com::Variant(2))->Quantity(), 3);

@@ -10,6 +10,7 @@
 #include "canned_company.h"
 #include "tandrel/base/txnItemLine.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/ItemInventory.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
@@ -26,9 +27,11 @@ constexpr auto ErrorOf = testing::RaisedNumber;
 class Relay : public com::Object {
  public:
   std::vector<std::int32_t> events;
+  std::vector<std::string> trail;  // "event id: text" as each arrived
   std::string refuseTax;  // a tax item's name the owner refuses
   void qoEvent(com::Variant& id, com::Variant& param) {
     events.push_back(id.ToInt32());
+    trail.push_back("event " + std::to_string(id.ToInt32()) + ": " + param.ToString());
     if (id.ToInt32() == qoEventItemTaxCodeQuery && param.ToString() == refuseTax) param = com::Variant("");
   }
   int Count(std::int32_t id) const { return static_cast<int>(std::count(events.begin(), events.end(), id)); }
@@ -229,6 +232,106 @@ TEST_F(ItemLinesTest, AnItemCopiesItsSidesPriceAndDescription) {
   bill->SetCost(20);
   EXPECT_EQ(relay->Count(qoEventAmountChange), 1);
   EXPECT_FALSE(sink->Disabled());
+}
+
+// The line's own listener of a shortage, writing into the relay's trail so that the order shows.
+class ShortageListener : public com::Object {
+ public:
+  explicit ShortageListener(std::vector<std::string>& trail) : trail_(trail) {}
+  void InsuficientQuantity(com::Variant& item) {
+    auto* held = dynamic_cast<ItemInventory*>(item.ToDispatch().get());
+    trail_.push_back("line: " + (held ? held->FullName() : std::string("?")));
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ShortageListener>("ShortageListener")
+                                  .Method("InsuficientQuantity", &ShortageListener::InsuficientQuantity)
+                                  .Done();
+    return table;
+  }
+
+ private:
+  std::vector<std::string>& trail_;
+};
+
+TEST_F(ItemLinesTest, ASalesLineShortOfStockTellsItsListenersThenTheOwner) {
+  struct Case {
+    const char* what;
+    std::int32_t owner;
+    std::int64_t version;
+    const char* onHand;
+    bool short_;
+  };
+  const Case cases[] = {
+      {"5 wanted, 10 on hand less 7 ordered", qoOwnerInvoice, 60000, "10", true},
+      {"5 wanted, 12 on hand less 7 ordered", qoOwnerInvoice, 60000, "12", false},
+      {"a connection at 2.0", qoOwnerInvoice, 20000, "10", false},
+      {"a purchase line", qoOwnerBill, 60000, "10", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    State().session.versionNumber = c.version;
+    const std::string name = "Mugs" + std::to_string(++n);
+    processor->replies = {Rs("ItemQueryRs", "<ItemInventoryRet><ListID>M" + std::to_string(n) + "</ListID><Name>" +
+                                                name + "</Name><FullName>" + name +
+                                                "</FullName><SalesPrice>4</SalesPrice><PurchaseCost>2</PurchaseCost>"
+                                                "<QuantityOnHand>" + c.onHand +
+                                                "</QuantityOnHand><QuantityOnSalesOrder>7</QuantityOnSalesOrder>"
+                                                "</ItemInventoryRet>")};
+    auto line = Lines(c.owner)->Add({}, 5);
+    auto listener = com::MakeObject<ShortageListener>(relay->trail);
+    std::uint32_t listening = 0;
+    ASSERT_EQ(line->Events().Advise(listener.get(), listening), com::S_OK);
+    relay->trail.clear();
+    line->SetItem(name);
+    // The line's own event first, then the owner's, though the copy had the relay muted; the
+    // amount change ends the assignment.
+    const std::vector<std::string> shortage = {"line: " + name, "event 4: " + name, "event 1: "};
+    EXPECT_EQ(relay->trail, c.short_ ? shortage : std::vector<std::string>{"event 1: "});
+    EXPECT_FALSE(sink->Disabled());
+    line->Events().Unadvise(listening);
+  }
+}
+
+TEST_F(ItemLinesTest, AnItemOnAnExpenseAccountWarnsOnTheSalesSideOnly) {
+  processor->replies = {Rs("AccountQueryRs", "<AccountRet><ListID>A2</ListID><Name>Program Expenses</Name><FullName>"
+                                             "Program Expenses</FullName><AccountType>Expense</AccountType></AccountRet>")};
+  for (const auto& [owner, warns] : {std::pair{qoOwnerBill, false}, std::pair{qoOwnerInvoice, true}}) {
+    relay->trail.clear();
+    Lines(owner)->Add("Hours");
+    const bool warned = std::find(relay->trail.begin(), relay->trail.end(), "event 3: 1") != relay->trail.end();
+    EXPECT_EQ(warned, warns) << owner;
+    EXPECT_EQ(relay->trail.back(), "event 1: ") << owner;
+  }
+  // An item with both sides never warns.
+  relay->trail.clear();
+  Lines(qoOwnerInvoice)->Add("Consulting");
+  EXPECT_EQ(std::find(relay->trail.begin(), relay->trail.end(), "event 3: 1"), relay->trail.end());
+}
+
+TEST_F(ItemLinesTest, ANonUSSalesLineTakesTheItemsTaxCodeForSale) {
+  State().session.isUSProduct = false;
+  processor->replies = {Rs("ItemQueryRs",
+                           "<ItemServiceRet><ListID>I7</ListID><Name>Abroad</Name><FullName>Abroad</FullName>"
+                           "<TaxCodeForSaleRef><FullName>S</FullName></TaxCodeForSaleRef><TaxCodeForPurchaseRef>"
+                           "<FullName>P</FullName></TaxCodeForPurchaseRef><SalesAndPurchase><SalesPrice>8</SalesPrice>"
+                           "<PurchaseCost>5</PurchaseCost></SalesAndPurchase></ItemServiceRet>")};
+  auto sale = Lines(qoOwnerInvoice)->Add("Abroad");
+  EXPECT_EQ(sale->TaxCode(), "S");
+  EXPECT_EQ(sale->SalesTaxCode(), "");
+  auto purchase = Lines(qoOwnerBill)->Add("Abroad");
+  EXPECT_EQ(purchase->TaxCode(), "P");
+}
+
+TEST_F(ItemLinesTest, AnItemTheCompanyDoesNotHaveLeavesTheLineAsItWas) {
+  auto line = Read(qoOwnerInvoice, "<ItemLineRet><TxnLineID>L1</TxnLineID><ItemRef><FullName>Consulting</FullName>"
+                                   "</ItemRef><Desc>Was</Desc><Rate>3</Rate></ItemLineRet>");
+  processor->replies = {Rs("ItemQueryRs", "")};
+  EXPECT_EQ(ErrorOf([&] { line->SetItem("Nothing like it"); }), 0x800407D1u);
+  EXPECT_EQ(line->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(line->Item(), "Consulting");
+  EXPECT_EQ(line->Description(), "Was");
+  EXPECT_DOUBLE_EQ(line->Cost(), 3);
 }
 
 TEST_F(ItemLinesTest, TheCustomersTaxCodeAndTheItemsChooseTheLinesCode) {

@@ -486,6 +486,119 @@ TEST_F(PurchasingTest, AnOrdersShipToVersionSixFieldsAndClosingFollowTheirRules)
   }
 }
 
+// An order's terms give its due date once, when they are set; its bodies write every element in
+// their order, the number only once given, the free fields from 6.0 and a tax total only abroad.
+TEST_F(PurchasingTest, AnOrdersDueDateComesFromItsTermsOnceAndItsFormsKeepTheirOrder) {
+  const std::string kEmptyLines = "<Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><Addr5></Addr5>";
+  const std::string kNoFifthLine = "<Addr2></Addr2><Addr3></Addr3><Addr4></Addr4>";
+  const std::string kEmptyPlace = "<State></State><PostalCode></PostalCode><Country></Country>";
+  SetVersion(60000);
+  PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
+  auto order = orders.Add();
+  order->SetTxnDateGuarded(Day(2024, 1, 15));
+  order->SetVendor("Acme");  // its terms, Net 30
+  order->SetTxnDateGuarded(Day(2024, 1, 20));
+  EXPECT_EQ(order->DateOf<F::DueDate>().days, Day(2024, 2, 14).days);
+  order->ItemLines()->Add("Hours", 2);
+  EXPECT_EQ(order->AmountOf<F::Total>(), Money(50));
+  EXPECT_EQ(Form(*order, 0),
+            "<VendorRef><FullName>Acme</FullName></VendorRef><TxnDate>2024-01-20</TxnDate><VendorAddress><Addr1>9 Mill "
+            "Rd</Addr1>" + kEmptyLines + "<City>Leeds</City>" + kEmptyPlace + "</VendorAddress><ShipAddress><Addr1>"
+            "</Addr1>" + kEmptyLines + "<City></City>" + kEmptyPlace + "</ShipAddress><TermsRef><FullName>Net 30"
+            "</FullName></TermsRef><DueDate>2024-02-14</DueDate><FOB></FOB><Memo></Memo><VendorMsg></VendorMsg>"
+            "<IsToBePrinted>0</IsToBePrinted><IsToBeEmailed>0</IsToBeEmailed><Other1></Other1><Other2></Other2>"
+            "<PurchaseOrderLineAdd><ItemRef><FullName>Hours</FullName></ItemRef><Desc></Desc><Quantity>0000002.00000"
+            "</Quantity><Rate>0000025.00000</Rate><Amount>50.00</Amount><Other1></Other1><Other2></Other2>"
+            "</PurchaseOrderLineAdd>");
+  // An empty number once given is sent empty; a tax total of 0 once given goes abroad only.
+  order->SetText<F::RefNumber, Guard::Restricted>("");
+  EXPECT_NE(Form(*order, 0).find("</TxnDate><RefNumber></RefNumber><VendorAddress>"), std::string::npos);
+  State().session.isUSProduct = false;
+  EXPECT_EQ(Form(*order, 0).find("Tax1Total"), std::string::npos);
+  order->SetTax1TotalTotal(Money(0));
+  EXPECT_NE(Form(*order, 0).find("</PurchaseOrderLineAdd><Tax1Total>0.00</Tax1Total>"), std::string::npos);
+  State().session.isUSProduct = true;
+  EXPECT_EQ(Form(*order, 0).find("Tax1Total"), std::string::npos);
+
+  // The answer form: dates only, the due and expected dates even when none, both addresses
+  // without their fifth line, the ship-to address closed by its own name, nothing of the
+  // template, closing, e-mail, free fields or taxes.
+  auto saved = Saved<PurchaseOrder>("PurchaseOrder", "<TimeCreated>2006-03-01T10:11:12</TimeCreated><ExchangeRate>1.5"
+                                                     "</ExchangeRate><Other1>x</Other1>");
+  EXPECT_EQ(saved->ExchangeRate(), 0.0f);
+  EXPECT_EQ(Form(*saved, 2),
+            "<TxnID>X1</TxnID><TimeCreated>2006-03-01</TimeCreated><TimeModified>None</TimeModified><EditSequence>7"
+            "</EditSequence><TxnNumber>0</TxnNumber><VendorRef><FullName>Acme</FullName></VendorRef><TxnDate>2006-03-01"
+            "</TxnDate><RefNumber>1001</RefNumber><VendorAddress><Addr1></Addr1>" + kNoFifthLine + "<City></City>" +
+                kEmptyPlace + "</VendorAddress><ShipAddress><Addr1></Addr1>" + kNoFifthLine + "<City></City>" +
+                kEmptyPlace + "</ShipAddress><DueDate>None</DueDate><ExpectedDate>None</ExpectedDate><FOB></FOB><TotalAmount>0.00</TotalAmount><Memo></Memo>"
+            "<VendorMsg></VendorMsg><IsToBePrinted>0</IsToBePrinted>");
+}
+
+TEST_F(PurchasingTest, AnOrdersDateDrivenTermsGiveTheDueDayOfTheMonthItsNextMonthDaysAllow) {
+  processor->replies = {Rs("TermsQueryRs", "<DateDrivenTermsRet><ListID>N4</ListID><Name>10th</Name><DayOfMonthDue>10"
+                                           "</DayOfMonthDue><DueNextMonthDays>5</DueNextMonthDays></DateDrivenTermsRet>")};
+  PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
+  const std::pair<com::Date, com::Date> cases[] = {
+      // Two days past the due day is within the five, but that day has passed: next month's.
+      {Day(2024, 3, 12), Day(2024, 4, 10)},
+      {Day(2024, 3, 25), Day(2024, 4, 10)},
+      {Day(2024, 12, 20), Day(2025, 1, 10)},
+      {Day(2024, 3, 8), Day(2024, 3, 10)},
+  };
+  for (const auto& [txnDate, due] : cases) {
+    SCOPED_TRACE(txnDate.days);
+    auto order = orders.Add();
+    order->SetTxnDateGuarded(txnDate);
+    order->SetTerms("10th");
+    EXPECT_EQ(order->DateOf<F::DueDate>().days, due.days);
+  }
+}
+
+TEST_F(PurchasingTest, AnOrdersShipToEntityCopiesTheAddressOfTheKindsThatHaveOne) {
+  SetVersion(60000);
+  processor->replies = {Rs("EntityQueryRs", "<CustomerRet><ListID>C1</ListID><Name>Ada</Name><FullName>Ada</FullName>"
+                                            "<ShipAddress><City>Bath</City></ShipAddress></CustomerRet>"),
+                        Rs("EntityQueryRs", "<EmployeeRet><ListID>E1</ListID><Name>Eve</Name></EmployeeRet>")};
+  auto order = Master<PurchaseOrders>("PurchaseOrders")->Add();
+  order->SetShipToEntity("Ada");
+  EXPECT_EQ(order->RefName<F::ShipToEntity>(), "Ada");
+  EXPECT_EQ(order->ShipTo()->City(), "Bath");
+  EXPECT_EQ(testing::RaisedText([&] { order->SetShipToEntity("Eve"); }),
+            "800403EB Tandrel: PurchaseOrder: Unknown entity type");
+  EXPECT_EQ(order->RefName<F::ShipToEntity>(), "Ada");
+  EXPECT_EQ(order->ShipTo()->City(), "Bath");
+  order->SetShipToEntity("");
+  EXPECT_EQ(order->RefName<F::ShipToEntity>(), "");
+  EXPECT_EQ(order->ShipTo()->City(), "Bath");
+
+  // The guard comes before the look-up: a saved order is Dirty even when the name is refused.
+  auto saved = Saved<PurchaseOrder>("PurchaseOrder");
+  processor->replies = {Rs("EntityQueryRs", "")};
+  EXPECT_EQ(ErrorOf([&] { saved->SetShipToEntity("Nobody"); }), 0x800407DAu);
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+}
+
+TEST_F(PurchasingTest, AnOrdersCheckKeepsLinesUpToTheLastWithAnItem) {
+  PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
+  auto order = orders.Add();
+  order->SetVendor("Acme");
+  for (const char* item : {"Hours", "", "Hours", "", ""}) order->ItemLines()->Add(item, 1);
+  EXPECT_TRUE(order->Validate());
+  EXPECT_EQ(order->HeldItemLines().Count(), 3);
+  EXPECT_EQ(order->Errors()->Count(), 0);
+
+  auto unused = orders.Add();
+  unused->SetVendor("Acme");
+  unused->ItemLines()->Add();
+  unused->ItemLines()->Add({}, 0, "Only a description");
+  EXPECT_FALSE(unused->Validate());
+  EXPECT_EQ(unused->HeldItemLines().Count(), 0);
+  ASSERT_EQ(unused->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(unused->Errors()->Item(com::Variant(1))->Number()), 0x800407E6u);
+  EXPECT_EQ(unused->Errors()->Item(com::Variant(1))->Field(), "2");
+}
+
 // An order's line read from a reply names an item the lists do not hold: writing the order
 // takes the line's item as read and asks the package nothing.
 TEST_F(PurchasingTest, AnOrderReadFromAReplyWritesItsLinesWithoutLookingTheirItemsUp) {
@@ -1016,6 +1129,48 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
   EXPECT_EQ(fresh->Lines()->Count(), 0);
   EXPECT_FALSE(fresh->Validate());
   EXPECT_EQ(fresh->Errors()->Item(com::Variant(1))->Field(), "Lines");
+}
+
+// Lines read from the package are fixed in number and item, though their differences still take
+// a value; the lines of a request are numbered afresh each time it is written.
+TEST_F(PurchasingTest, AnAdjustmentsReadLinesKeepTheirItemsAndNewLinesAreNumberedAsWritten) {
+  auto read = Read<InventoryAdjustment>(
+      "<InventoryAdjustmentRet><TxnID>J3</TxnID><InventoryAdjustmentLineRet><TxnLineID>L1</TxnLineID><ItemRef>"
+      "<FullName>Books</FullName></ItemRef><QuantityDifference>2</QuantityDifference></InventoryAdjustmentLineRet>"
+      "<InventoryAdjustmentLineRet><TxnLineID>L2</TxnLineID></InventoryAdjustmentLineRet></InventoryAdjustmentRet>");
+  auto lines = read->Lines();
+  ASSERT_EQ(lines->Count(), 2);
+  EXPECT_EQ(lines->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(testing::RaisedText([&] { lines->Add("Books", 1); }), "800403EA invAdjLines: Field cannot be modified");
+  EXPECT_EQ(testing::RaisedText([&] { lines->Remove(com::Variant(1)); }),
+            "800403EA invAdjLines: Field cannot be modified");
+  auto line = lines->Item(com::Variant(1));
+  line->SetQuantityDifference(5);
+  line->SetValueDifference(Money(3));
+  EXPECT_EQ(line->QuantityDifference(), 5.0f);
+  processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5"))};
+  EXPECT_EQ(testing::RaisedText([&] { line->SetItem("Books"); }),
+            "800403EA InventoryAdjustmentLine: Field cannot be modified");
+  EXPECT_EQ(processor->sent.size(), 1u);  // asked first
+  for (const auto& [key, exists] : std::vector<std::pair<std::int32_t, bool>>{{0, false}, {1, true}, {2, true}, {3, false}})
+    EXPECT_EQ(lines->ItemExists(com::Variant(key)), exists) << key;
+  EXPECT_NE(ErrorOf([&] { lines->Item(com::Variant(3)); }), 0u);
+  lines->Clear();
+  EXPECT_EQ(lines->Count(), 0);
+  EXPECT_EQ(lines->ObjectState(), qoObjectStateClean);
+
+  auto fresh = com::MakeObject<InventoryAdjustment>();
+  for (int i = 0; i < 3; ++i) {
+    processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5"))};
+    fresh->Lines()->Add("Books", static_cast<float>(i + 1));
+  }
+  fresh->Lines()->Remove(com::Variant(2));
+  Form(*fresh, 0);
+  const auto held = fresh->Lines()->Lines();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0]->LineKey(), "1");
+  EXPECT_EQ(held[1]->LineKey(), "2");
+  EXPECT_EQ(held[1]->QuantityDifference(), 3.0f);
 }
 
 // An adjustment is dated now; its customer and class follow their own rules for an empty name,

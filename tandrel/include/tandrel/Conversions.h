@@ -53,6 +53,8 @@ struct NumberText {
 NumberText DoubleXmlText(double v);          // the text of `DoubleToXml`
 NumberText AmountXmlText(com::Currency c);   // the text of `AmountToXml`
 // Two decimals, rounded half up at the cent on the exact amount: 2.345 → 2.35, −2.345 → −2.34.
+// A tenth of a cent is not added first: that would send 2.3449 as 2.35 and 2.354 as 2.36, more
+// than half a cent away from the amount held.
 std::string AmountToXml(com::Currency c);
 std::string AmountToDisplay(com::Currency c);  // with digit grouping
 std::string BoolToXml(bool b);

@@ -152,6 +152,9 @@ std::vector<CompiledToken> CompileList(const char* list, const char* kind) {
       } else if (rest.rfind("+5a", 0) == 0) {
         t.addr5 = t.addr5AddOnly = true;
         rest.erase(0, 3);
+      } else if (rest.rfind("+0", 0) == 0) {
+        t.noAddr5 = true;
+        rest.erase(0, 2);
       } else if (rest.rfind("+5", 0) == 0) {
         t.addr5 = true;
         rest.erase(0, 2);
@@ -505,7 +508,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
   if (row.form == Form::Address) {
     b.OpenAggregateOnly(name);
     // The address as held: a copy of its pointer would count a reference up and down again.
-    addresses_[AddressSlot(t.field)]->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
+    addresses_[AddressSlot(t.field)]->XMLInsert(b, !t.noAddr5 && (isRet || (t.addr5 && !(t.addr5AddOnly && isMod))));
     b.EndAggregate(name);
     return;
   }

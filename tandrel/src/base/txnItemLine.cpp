@@ -577,7 +577,7 @@ void txnItemLine::CheckInventory() {
   auto item = ItemObject();
   if (!item || item->ItemType() != kInventory) return;
   if (!AboveTwo()) return;
-  const double available = item->QuantityOnHand() - item->QuantityOnSalesOrder();
+  const float available = static_cast<float>(item->QuantityOnHand() - item->QuantityOnSalesOrder());
   if (available >= quantity_) return;
   events_.Fire("InsuficientQuantity", com::Variant(item));
   if (sink_) {

@@ -32,7 +32,7 @@ const std::array<PurchaseKind, 4>& Rows() {
         "VendorRef ClassRef ShipToEntityRef TemplateRef@3.0 TxnDate RefNumber VendorAddress+5a ShipAddress+5a "
         "TermsRef DueDate? ExpectedDate? ShipMethodRef FOB IsManuallyClosed^ Memo VendorMsg IsToBePrinted "
         "IsToBeEmailed@6.0 Other1@6.0 Other2@6.0 Lines Tax1Total Tax2Total TaxIncluded",
-        "Head VendorRef ClassRef ShipToEntityRef TxnDate RefNumber VendorAddress ShipAddress TermsRef DueDate "
+        "Head VendorRef ClassRef ShipToEntityRef TxnDate RefNumber VendorAddress+0 ShipAddress+0 TermsRef DueDate "
         "ExpectedDate ShipMethodRef FOB TotalAmount Memo VendorMsg IsToBePrinted Lines UserData",
         "Links -AmountIncludesVAT -Tax1Total -Tax2Total", false, 20001, true, false, false},
        {.amount = F::Total, .amountWithExpenses = false, .copiesVendorAddress = true, .linkKeepsLine = false,

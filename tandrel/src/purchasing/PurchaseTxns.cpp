@@ -105,19 +105,6 @@ void PurchaseTxnList::FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a) {
   }
 }
 
-std::int32_t PurchaseTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
-  if (!member || !AutoNumbers() || IndexOf(member.get()) <= 0) return DescribedTxnList::Commit(member);
-  RequireMaster();
-  // The one check serves the add and the modify that follows it.
-  struct Checked {
-    std::optional<bool>& answer;
-    ~Checked() { answer.reset(); }
-  } checked{memberChecked_};
-  memberChecked_ = member->Validate();
-  if (!*memberChecked_) return qcTxnList::Commit(member);
-  return DescribedTxnList::Commit(member);
-}
-
 template <class E>
 com::ComPtr<E> PurchaseTxns<E>::Add(PurchaseAddArgs& args) {
   if (std::string_view(kAddOrder[static_cast<std::size_t>(KindId())]).starts_with("Version4")) RequireVersion(40000);

@@ -11,7 +11,8 @@
 //   `?`       written only when its date is not 0 (its text not empty)
 //   `^`       written only in a modify body
 //   `@N.N`    written only from that qbXML version
-//   `+5`      an address with `Addr5`; `+5a` with `Addr5` in the add form only
+//   `+5`      an address with `Addr5`; `+5a` with `Addr5` in the add form only; `+0` an
+//             address of an answer form without `Addr5` (answer forms carry it otherwise)
 //   `%`       written only when the company's default sales-tax item is set; `%us` also only
 //             on a US edition
 // and these names stand for more than one element: `Lines` (the item lines in the body's
@@ -138,7 +139,7 @@ struct CompiledToken {
   const FieldRow* row = nullptr;  // the field's row, for a `Field` token
   const ElementName* name = nullptr;  // its element's tags, made once
   std::int64_t since = 0;
-  bool whenSet = false, modOnly = false, addr5 = false, addr5AddOnly = false, whenDefaultTax = false, usOnly = false;
+  bool whenSet = false, modOnly = false, addr5 = false, addr5AddOnly = false, noAddr5 = false, whenDefaultTax = false, usOnly = false;
 };
 struct CompiledDescriptor {
   std::vector<CompiledToken> body, reply;

@@ -65,9 +65,6 @@ class PurchaseTxnList : public DescribedTxnList {
   explicit PurchaseTxnList(PurchaseKindId id);
   PurchaseKindId KindId() const { return id_; }
   virtual com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) = 0;
-  // A lone member numbered through the second connection is checked first, over the session's
-  // own: one that fails is refused as any lone member is, and is not numbered.
-  std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr) override;
 
  protected:
   // A message that could not be sent ends the commit with the exchange's own error.
