@@ -40,8 +40,8 @@ TEST_F(GiftSaveTest, InsertWritesGiftPaymentAndOneLedgerRowPerSplit) {
   EXPECT_EQ(Active(id, 7), 300000);
   EXPECT_EQ(Active(id, 9), 700000);
   EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE FKFund = 7").ToInt32(), 11);
-  // The ledger rows are recorded for the gift's creator.
-  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 12"), 2);
+  // The ledger rows are recorded for the user who wrote them, not the gift's creator.
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 7"), 2);
   EXPECT_EQ(Count("history", "Description LIKE 'Added donation of $100.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
 
@@ -308,8 +308,8 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
     EXPECT_EQ(Count("donor_gifts_payments_transactions", "[Action] = 'Void' AND NOT [Active] = 0"), 0) << step;
   }
   EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE NOT [Active] = 0").ToInt32(), 55);
-  // "Gift" and "Void" rows alike are recorded for the gift's creator, whoever saved the edit.
-  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 12"),
+  // "Gift" and "Void" rows alike are recorded for the user who saved the edit, not the creator.
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 7"),
             Count("donor_gifts_payments_transactions", "Id > 0"));
   EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of $120.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
