@@ -4,6 +4,7 @@
 // checked-list limits, the date presets with a unit count, and the field-compare menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "bvcontrols/QueryBuilderDetails.h"
@@ -829,6 +830,61 @@ TEST_F(QueryBuilderTest, DatePresetsFollowTheDocumentTypeAndAFillSelectsAllDates
       EXPECT_EQ(shown[i].second, expected[i].itemData) << i;
     }
     EXPECT_EQ(shown[0].first, "All Dates");
+  }
+}
+
+// The item data is stored with every date criterion and matched character for character, so a
+// few entries are pinned here as written, irregular letter case included; "X Days Ago To Date"
+// is "Last X Days" again; every preset splits at ":" into the code 5 and its two expressions.
+TEST_F(QueryBuilderTest, DatePresetItemDataAsStored) {
+  struct Pin {
+    std::int32_t documentType;
+    std::size_t position;
+    const char* caption;
+    const char* itemData;
+  };
+  const Pin pins[] = {
+      {0, 5, "Current Month",
+       R"(5:DateAdd("d",-(Day(Date())-1),Date()):DateAdd("s",-1,DateAdd("m",1,dateadd("d",-(Day(Date())-1),Date()))))"},
+      {0, 11, "Previous Day", R"(5:DateAdd("d",-1,Date()):DateAdd("s",-1,Date()))"},
+      {0, 20, "Next 30 Days", R"(5:Date():DateAdd("s",-1,DateAdd("d",31,Date())))"},
+      {0, 44, "X Fiscal Years Ago Up To Current Fiscal Year",
+       R"(5:DateAdd("yyyy",{XUNITVALUE}*-1,DateAdd("s",0,{CURRENTFISCALYEARSTART})):DateAdd("s",-1,{CURRENTFISCALYEARSTART}))"},
+      {1, 31, "X Weeks Ago",
+       "5:DateAdd(d,{XUNITVALUE}*-7,DateAdd(d,-(DatePart(dw,GetDate())-1),CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,"
+       "GetDate()))))):DateAdd(d,{XUNITVALUE}*-7,DateAdd(s,-1,DateAdd(d,(8-Datepart(dw,GetDate())),CONVERT(DATETIME,"
+       "CONVERT(INT,CONVERT(FLOAT,GetDate()))))))"},
+      {1, 47, "All Dates Through X Months Ago",
+       "5:DateAdd(yyyy,-250,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))):DateAdd(s,-1,DateAdd(m,({XUNITVALUE}-1)"
+       "*-1,DateAdd(d,-(Day(CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))-1),CONVERT(DATETIME,CONVERT(INT,"
+       "CONVERT(FLOAT,GetDate()))))))"},
+  };
+  for (const Pin& p : pins) {
+    SCOPED_TRACE(p.caption);
+    host.documentType = p.documentType;
+    editor->SetCategory(Element(Category("date", "")));
+    const auto& shown = editor->Children().presets;
+    ASSERT_EQ(shown.size(), 50u);
+    EXPECT_EQ(shown[p.position].first, p.caption);
+    EXPECT_EQ(shown[p.position].second, p.itemData);
+  }
+  for (std::int32_t type : {0, 1}) {
+    SCOPED_TRACE(type);
+    host.documentType = type;
+    editor->SetCategory(Element(Category("date", "")));
+    const auto& shown = editor->Children().presets;
+    ASSERT_EQ(shown.size(), 50u);
+    EXPECT_EQ(shown[35].second, shown[24].second);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const std::string& data = shown[i].second;
+      const auto fields = std::count(data.begin(), data.end(), ':') + 1;
+      if (i == 1) {
+        EXPECT_EQ(data, "999");
+      } else {
+        EXPECT_EQ(fields, 3) << i;
+        EXPECT_EQ(data.rfind("5:", 0), 0u) << i;
+      }
+    }
   }
 }
 

@@ -289,6 +289,7 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
       {{{7, 100}}, 2, 1000000, 0, 2},            // fund 9 removed, fund 7 rebooked
   };
   auto gift = NewGift({{7, 100}});
+  gift->SetByName("CreatedBy", com::Variant(12));  // the edits are saved by the signed-in user (7)
   ASSERT_TRUE(Save(*gift));
   const std::int32_t id = gift->Long("GiftId");
   int step = 0;
@@ -307,7 +308,29 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
     EXPECT_EQ(Count("donor_gifts_payments_transactions", "[Action] = 'Void' AND NOT [Active] = 0"), 0) << step;
   }
   EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE NOT [Active] = 0").ToInt32(), 55);
+  // "Gift" and "Void" rows alike are recorded for the user who saved the edit, not the creator.
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 7"),
+            Count("donor_gifts_payments_transactions", "Id > 0"));
   EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of $120.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
+}
+
+// A changed split is reversed: the "Void" row swaps the old row's accounts and keeps its amount
+// positive, and both it and the old row are left inactive.
+TEST_F(GiftSaveTest, AVoidSwapsTheAccountsAndSwitchesTheOldRowOff) {
+  auto gift = NewGift({{7, 100}});  // fund 7, payment type 1: debit 11, credit 22
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::int32_t id = gift->Long("GiftId");
+  const char* gift100 = "[Action] = 'Gift' AND Amount = 100 AND FKDebitAccount = 11 AND FKCreditAccount = 22";
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", std::string(gift100) + " AND NOT [Active] = 0"), 1);
+  auto edit = Load(id);
+  edit->RemoveAllFunds();
+  edit->AddFund(com::Variant(7), com::Variant(120.0));
+  ASSERT_TRUE(Save(*edit)) << LastError();
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", std::string(gift100) + " AND [Active] = 0"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions",
+                  "[Action] = 'Void' AND Amount = 100 AND FKDebitAccount = 22 AND FKCreditAccount = 11 AND [Active] = 0"),
+            1);
+  EXPECT_EQ(Active(id, 7), 1200000);
 }
 
 // An edit writes the gift's creator as stored on insert, except a creator of 0, which it
