@@ -363,7 +363,9 @@ void SaveContactItems(Donor& donor, const ItemKind& kind, std::int32_t* links, S
     }
     for (int i = 0; i < 3; ++i)
       if (MemberInt(donor, kind.links[i]) == oldId) links[i] = current;
-    if (kind.repointsAddresses && current != oldId) {
+    // Every phone of the pass, saved or not, reads the addresses (loading them) and sets the
+    // phone and fax links that name it, which marks those addresses for the address pass.
+    if (kind.repointsAddresses) {
       com::ForEach(com::Get(DonorVariant(donor), "Addresses"), [&](const com::Variant& address) {
         if (com::Get(address, "Phone").ToInt32() == oldId) run.Set(address, "Phone", com::Variant(current));
         if (com::Get(address, "fax").ToInt32() == oldId) run.Set(address, "fax", com::Variant(current));

@@ -1,8 +1,8 @@
 // Smart entry storage: the designs of SmartEntry pages (donor_list_batchentry_definitions, as
-// list items through the donor manager) and the users' saved entries (SmartEntry.h). A design
-// is changed or deleted by the user who created it, or, for a design nobody owns (the seeded
-// ones), by a user who may edit donors. A sort clause for the design list is accepted only as
-// this table's column names.
+// list items through the donor manager) and the users' saved entries (SmartEntry.h). The
+// design members check no right and no owner: any user of the pages lists, adds, changes and
+// deletes designs. A sort clause for the design list is accepted only as this table's column
+// names.
 #include "donors/SmartEntry.h"
 
 #include <algorithm>
@@ -63,17 +63,6 @@ std::optional<std::string> SafeOrderBy(const std::string& orderBy) {
   return out;
 }
 
-// Whether the current user may change the design `id`; refuses with a message otherwise.
-bool MayChangeDefinition(std::int32_t id) {
-  com::Variant owner = Scalar("SELECT CreateUser FROM donor_list_batchentry_definitions WHERE id = " + Num(id));
-  if (owner.IsEmpty()) return true;  // no such design: the statement changes nothing
-  const std::int32_t by = owner.IsNull() ? 0 : owner.ToInt32();
-  if (by == CurrentUserId() || (by == 0 && Allowed("donors/edit"))) return true;
-  Refuse("Only the user who created this SmartEntry design can change or delete it.");
-  return false;
-}
-
-
 }  // namespace
 
 com::Variant DonorManage::GetSmartEntryDefinition(const com::Variant& id) {
@@ -128,12 +117,6 @@ com::Variant DonorManage::GetSmartEntryDefinitions(const com::Variant& orderBy) 
 std::int32_t DonorManage::InsertSmartEntryDefinition(const com::Variant& definition) {
   try {
     if (!definition.IsObject() || definition.IsNothing()) return 0;
-    if (!Allowed("donors/edit")) {
-      MsgBox("Based on your current security settings, you are not authorized to add a SmartEntry design.  Contact "
-             "your database administrator",
-             "Not Authorized To Add SmartEntry Design");
-      return 0;
-    }
     auto info = [&](const char* key) { return com::Get(definition, "Info", key).ToDisplayString(); };
     Execute("INSERT INTO donor_list_batchentry_definitions ([Name], [Description], [DefinitionXML], [CreateDate], "
             "[CreateUser] ) VALUES (" + Text(info("Name")) + ", " + Text(info("Description")) + ", " +
@@ -151,7 +134,6 @@ bool DonorManage::UpdateSmartEntryDefinition(const com::Variant& definition) {
   try {
     if (!definition.IsObject() || definition.IsNothing()) return false;
     const std::int32_t id = com::Get(definition, "id").ToInt32();
-    if (!MayChangeDefinition(id)) return false;
     auto info = [&](const char* key) { return com::Get(definition, "Info", key).ToDisplayString(); };
     Execute("UPDATE donor_list_batchentry_definitions SET [Name] = " + Text(info("Name")) + ", [Description] = " +
             Text(info("Description")) + ", [DefinitionXML] = " + Exact(info("DefinitionXML")) +
@@ -169,7 +151,6 @@ com::Variant DonorManage::DeleteSmartEntryDefinition(const com::Variant& id) {
   bool result = false;
   try {
     const std::int32_t n = id.ToInt32();
-    if (!MayChangeDefinition(n)) return com::Variant(false);
     Execute("DELETE FROM donor_list_batchentry_definitions  WHERE donor_list_batchentry_definitions.id = " + Num(n));
     result = true;
     com::Call(DonorService("SmartEntrySaveManage"), "DeleteSmartEntrySaves", n);

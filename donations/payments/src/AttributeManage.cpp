@@ -199,7 +199,6 @@ void AttributeManage::SavePaymentType(PaymentType& t, bool insert) {
 // keeps the groups never wipes the details of older payments.
 bool AttributeManage::UpdatePaymentType(const com::Variant& vPaymentType) {
   return Reported("UpdatePaymentType", false, [&](bool& result) {
-    if (!host::CheckRight(kRight, "Edit Payment Types", "edit payment types")) return;
     PaymentType& t = *AsPaymentType(vPaymentType);
     com::ComPtr<PaymentType> stored = LoadPaymentType(t.id());
     if (!stored) com::Raise(1717, "AttributeManage", "The payment type '" + t.DisplayName() + "' no longer exists.");
@@ -229,7 +228,6 @@ bool AttributeManage::UpdatePaymentType(const com::Variant& vPaymentType) {
 
 bool AttributeManage::InsertPaymentType(const com::Variant& vPaymentType) {
   return Reported("InsertPaymentType", false, [&](bool& result) {
-    if (!host::CheckRight(kRight, "Edit Payment Types", "edit payment types")) return;
     SavePaymentType(*AsPaymentType(vPaymentType), true);
     result = true;
   });
@@ -256,7 +254,6 @@ bool AttributeManage::RemovePaymentType(PaymentType& t) {
 
 bool AttributeManage::DeletePaymentType(const com::Variant& vPaymentType) {
   return Reported("DeletePaymentType", false, [&](bool& result) {
-    if (!host::CheckRight(kRight, "Edit Payment Types", "edit payment types")) return;
     result = RemovePaymentType(*AsPaymentType(vPaymentType));
   });
 }
@@ -265,7 +262,6 @@ bool AttributeManage::DeletePaymentType(const com::Variant& vPaymentType) {
 // False; after a save that went through the records are clean and DeletedItems is empty.
 bool AttributeManage::UpdatePaymentTypes(const com::Variant& vPaymentTypes) {
   return Reported("UpdatePaymentTypes", false, [&](bool& result) {
-    if (!host::CheckRight(kRight, "Edit Payment Types", "edit payment types")) return;
     auto* list = AsList<PaymentTypes>(vPaymentTypes);
     host::OwnTransaction tx;
     StateGuard<PaymentType> states;

@@ -144,8 +144,16 @@ TEST_F(AttributesTest, ACollectionSaveIsAllOrNothingAndMayRunTwice) {
   EXPECT_TRUE(manage->UpdatePaymentTypes(again));
   EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 10);
   EXPECT_FALSE(com::Get(added, "IsNew").ToBool());
-  Rights({"donations/view"});
-  EXPECT_FALSE(manage->InsertPaymentType(manage->GetNewAttribute(com::Variant("paymenttype"))));
+  // The payment types' members check no right of their own.
+  Rights({});
+  EXPECT_TRUE(manage->InsertPaymentType(manage->GetNewAttribute(com::Variant("paymenttype"))));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 11);
+  com::ComPtr<PaymentType> renamed = Type(5);
+  renamed->SetDisplayName("Goods given");
+  EXPECT_TRUE(manage->UpdatePaymentType(com::Variant(renamed)));
+  EXPECT_TRUE(manage->DeletePaymentType(com::Variant(Type(8))));
+  EXPECT_TRUE(manage->UpdatePaymentTypes(manage->GetPaymentTypes(com::Variant(true))));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype WHERE [value] = 'Goods given'"), 1);
   EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 10);
 }
 

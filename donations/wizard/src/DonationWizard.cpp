@@ -183,8 +183,9 @@ bool DonationWizard::TakeDonorLock() {
 
 bool DonationWizard::HasOpenPledge(std::int32_t donorId, std::int32_t grantId, std::int32_t membershipId,
                                    std::int32_t eventId) {
-  // One statement over the donor's pledges that are neither deleted nor closed and still
-  // expect a payment, narrowed to the grant, membership and event the caller handed in.
+  // One statement over the donor's pledges that are neither deleted nor closed and still open
+  // (their expected payments add up to more than the amounts received, as the gift list's
+  // openPledge figure has it), narrowed to the grant, membership and event the caller handed in.
   auto number = [](std::int32_t v) { return host::Sql(com::Variant(v), benivo::icNUMBER); };
   std::string sql =
       "SELECT TOP 1 g.Id FROM donor_gifts g WHERE g.DonorId = " + number(donorId) +
@@ -192,7 +193,7 @@ bool DonationWizard::HasOpenPledge(std::int32_t donorId, std::int32_t grantId, s
   if (grantId != 0) sql += " AND g.FKGrantId = " + number(grantId);
   if (membershipId != 0) sql += " AND g.FKMembershipId = " + number(membershipId);
   if (eventId != 0) sql += " AND g.FKEventId = " + number(eventId);
-  sql += " AND EXISTS (SELECT 1 FROM donor_gifts_payments p WHERE p.giftId = g.Id AND p.actualDate IS NULL)";
+  sql += " AND (SELECT Sum(p.expectedAmount) - Sum(p.actualAmount) FROM donor_gifts_payments p WHERE p.giftId = g.Id) > 0";
   ado::RowReader rows(host::Query(sql));
   return rows.recordset().IsObject() && !rows.recordset().IsNothing() && !rows.AtEnd();
 }

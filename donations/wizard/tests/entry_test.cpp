@@ -213,10 +213,13 @@ TEST_F(EntryTest, AnOpenPledgeOfTheDonorLetsTheUserChooseTheKindOfGift) {
     bool paid, closed;
     std::int32_t callerGrant, reservation;
     const char* page;
+    int received = -1;
   };
   const Search cases[] = {
       {"open pledge", 0, false, false, 0, 0, "dialog-choose-donation-type.htm"},
       {"paid pledge", 0, true, false, 0, 0, "dialog-add-gift1.htm"},
+      {"received, but less than expected", 0, true, false, 0, 0, "dialog-choose-donation-type.htm", 60},
+      {"not yet received, but already covered", 0, false, false, 0, 0, "dialog-add-gift1.htm", 100},
       {"closed pledge", 0, false, true, 0, 0, "dialog-add-gift1.htm"},
       {"pledge of the grant", 3, false, false, 3, 0, "dialog-choose-donation-type.htm"},
       {"pledge of another grant", 3, false, false, 4, 0, "dialog-add-gift1.htm"},
@@ -226,7 +229,7 @@ TEST_F(EntryTest, AnOpenPledgeOfTheDonorLetsTheUserChooseTheKindOfGift) {
     SCOPED_TRACE(s.why);
     Sql("DELETE FROM donor_gifts_payments");
     Sql("DELETE FROM donor_gifts");
-    AddPledge(donorId, s.pledgeGrant, s.paid, s.closed);
+    AddPledge(donorId, s.pledgeGrant, s.paid, s.closed, s.received);
     AddPledge(AddDonor("Other, Olga", 0));  // another donor's open pledge never counts
     dialog()->clipboard->values.clear();
     context->loads.clear();

@@ -87,14 +87,17 @@ class WizardFixture : public ::testing::Test {
     return id;
   }
   // A pledge of `donor` with one expected payment (received when `paid`).
-  std::int32_t AddPledge(std::int32_t of, std::int32_t grant = 0, bool paid = false, bool closed = false) {
+  // One payment of 100 expected; `received` of it came in (100 when paid, unless told).
+  std::int32_t AddPledge(std::int32_t of, std::int32_t grant = 0, bool paid = false, bool closed = false,
+                         int received = -1) {
+    if (received < 0) received = paid ? 100 : 0;
     const bool server = app->handler->documentType == 1;
     const std::string yes = server ? "1" : "-1", day = server ? "'3/1/2024'" : "#3/1/2024#";
     Sql("INSERT INTO donor_gifts (DonorId, pledge, closed, FKGrantId, FKFund) VALUES (" + std::to_string(of) + ", " + yes +
         ", " + (closed ? yes : "0") + ", " + std::to_string(grant) + ", 1)");
     const std::int32_t gift = Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
-    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount) VALUES (" + std::to_string(gift) +
-        ", " + day + ", " + (paid ? day : "NULL") + ", 100)");
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+        std::to_string(gift) + ", " + day + ", " + (paid ? day : "NULL") + ", 100, " + std::to_string(received) + ")");
     return gift;
   }
   // Whether the donor's record lock is held (a row of the lock table).

@@ -231,6 +231,22 @@ TEST_F(SmartEntryTest, DesignsRoundTripAndSortOnlyByTheirColumns) {
   EXPECT_EQ(Count("donor_list_batchentry_definitions"), 3 + 1);
 }
 
+// The design members check no right and no owner: without any right a user adds a design, and
+// changes and deletes one another user created.
+TEST_F(SmartEntryTest, DesignsAreWrittenWhateverTheRightsAndWhoeverCreatedThem) {
+  app->security->allowAll = false;
+  const std::int32_t id = Design("Theirs");
+  ASSERT_GT(id, 0) << LastError();
+  Sql("UPDATE donor_list_batchentry_definitions SET CreateUser = 4242 WHERE id = " + std::to_string(id));
+  com::Variant item = manage->GetSmartEntryDefinition(com::Variant(id));
+  com::Put(item, "Info", "Name", "Mine now");
+  EXPECT_TRUE(manage->UpdateSmartEntryDefinition(item)) << LastError();
+  EXPECT_EQ(Count("donor_list_batchentry_definitions WHERE Name = 'Mine now' AND LastUpdateUser = 7"), 1);
+  EXPECT_TRUE(manage->DeleteSmartEntryDefinition(com::Variant(id)).ToBool()) << LastError();
+  EXPECT_EQ(Count("donor_list_batchentry_definitions WHERE id = " + std::to_string(id)), 0);
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
 // What the design members answer where there is nothing to find or to write: no object, no row,
 // an empty table; and the caller's design keeps its own id and flags after an insert.
 TEST_F(SmartEntryTest, DesignsAnswerForMissingArgumentsAndRows) {

@@ -79,6 +79,41 @@ TEST_F(SaveTest, AnEditSavesItemsWithHistoryAndForgetsDeletedOnes) {
   EXPECT_EQ(Count("history WHERE Description LIKE 'Deleted phone%'"), 1);  // deleted once, not again
 }
 
+// The phone pass of an edit sets the address links that name a phone, whether or not the phone
+// changed: the address is then saved by the address pass, and a new phone's key replaces its
+// in-memory id in the donor's link and the address's fax alike.
+TEST_F(SaveTest, AnEditsPhonePassRepointsAndSavesTheAddressesThatNameAPhone) {
+  auto donor = SavedDonor("Cy", "Ro");
+  auto phone = AddItem(*donor, "phone", "Home", "555-3");
+  auto address = AddItem(*donor, "address", "Home", "2 Main St");
+  (*address)["Phone"] = com::Variant(phone->id());
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  const std::int32_t id = donor->Id();
+  const std::string addressKey = std::to_string(address->id());
+  ASSERT_GT(address->id(), 0);
+  EXPECT_EQ(Count("history WHERE Description LIKE 'Edited address%'"), 0);
+
+  // Nothing changed, yet the stored phone's link on the address is set again: the address is saved.
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(Count("history WHERE Description = 'Edited address \"Home\" for donor \"Cy Ro\"'"), 1);
+  EXPECT_EQ(Scalar("SELECT phoneNumber FROM donor_contactInfo_addresses WHERE Id = " + addressKey).ToInt32(),
+            phone->id());
+
+  auto fresh = Load(id);
+  com::Variant d(static_cast<com::IDispatch*>(fresh.get()));
+  com::ForEach(com::Get(d, "Addresses"), [](const com::Variant&) {});
+  auto work = AddItem(*fresh, "phone", "Work", "555-4");
+  const std::int32_t memoryId = work->id();
+  ASSERT_LT(memoryId, 0);
+  com::Put(d, "FKphone", memoryId);
+  com::ForEach(com::Get(d, "Addresses"), [&](const com::Variant& a) { com::Put(a, "fax", memoryId); });
+  ASSERT_TRUE(Save(*fresh).ToBool()) << LastError();
+  const std::int32_t stored = Scalar("SELECT MAX(id) FROM donor_contactInfo_phones").ToInt32();
+  EXPECT_EQ(Column("FKphone", id), stored);
+  EXPECT_EQ(com::Get(d, "FKphone").ToInt32(), stored);
+  EXPECT_EQ(Scalar("SELECT faxNumber FROM donor_contactInfo_addresses WHERE Id = " + addressKey).ToInt32(), stored);
+}
+
 // A fault at each step of an edit: the call answers False and the database is as before.
 TEST_F(SaveTest, AFaultAtAnyStepOfAnEditLeavesNothingHalfWritten) {
   const char* steps[] = {"Execute:UPDATE donor_donors SET profile", "Execute:UPDATE donor_donors SET Custom1",

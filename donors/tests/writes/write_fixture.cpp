@@ -633,6 +633,7 @@ com::HRESULT Bag::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
     values_[i].second = args[0].Deref();
+    Put(values_[i].first);
     return com::S_OK;
   }
   if (result) *result = values_[i].second;

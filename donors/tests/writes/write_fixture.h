@@ -46,6 +46,8 @@ class Bag : public com::Object {
   com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                              com::ExcepInfo* excep) override;
+  // After a caller set the member through the dispatch interface.
+  virtual void Put(const std::string&) {}
 
  private:
   std::vector<std::pair<std::string, com::Variant>> values_;
@@ -57,6 +59,13 @@ class ContactItem : public Bag {
  public:
   std::string kind;  // "phone", "email", "address"
   std::int32_t id() const { return Value("id").ToInt32(); }
+
+ protected:
+  // As the address record does, setting its phone or fax link marks it changed.
+  void Put(const std::string& name) override {
+    if (kind == "address" && (com::EqualsNoCase(name, "Phone") || com::EqualsNoCase(name, "fax")))
+      (*this)["IsDirty"] = com::Variant(true);
+  }
 };
 
 com::ComPtr<ContactItem> NewItem(const std::string& kind, const std::string& name, const std::string& value);

@@ -138,8 +138,8 @@ class Honorariums : public AttributeList {
 
 // The payment attributes' manager (App.Modules.donation.AttributeManage). Its members report
 // their own failures ("Error Source::<member>::<description>", 1717). Saves of several rows run
-// in one transaction, refuse without the right "settings/customize", and leave saved records
-// clean with their ids.
+// in one transaction and leave saved records clean with their ids; the honorariums' writes
+// refuse without the right "settings/customize", the payment types' check no right.
 class AttributeManage : public com::Object {
  public:
   com::Variant GetNewAttribute(const com::Variant& vKey);
