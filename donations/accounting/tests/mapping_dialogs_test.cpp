@@ -4,42 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accounting/MappingDialogs.h"
 #include "com/late.h"
-#include "host/Application.h"
-#include "host/FakeDialog.h"
+#include "dialog_harness.h"
 #include "modkit/DialogController.h"
-#include "procedures/accessors.h"
 
 namespace donations::accounting {
 namespace {
 
 using com::Variant;
-
-class MappingDialogsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app->shell->dialog = dialog;
-    context->dialog = dialog;
-    dialog->clipboard->logStores = true;
-    benivo::modQuorvane::SetApplication(app);
-    benivo::modQuorvane::SetModuleContext(context);
-  }
-  void TearDown() override {
-    dialog->handler.reset();
-    benivo::modQuorvane::SetModuleContext(nullptr);
-    benivo::modQuorvane::SetApplication(nullptr);
-  }
-
-  com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
-  com::ComPtr<hostdouble::FakeDialog> dialog = com::MakeObject<hostdouble::FakeDialog>();
-  com::ComPtr<hostdouble::FakeModuleContext> context = com::MakeObject<hostdouble::FakeModuleContext>();
-};
+using MappingDialogsTest = donations::testing::DialogHarness;
 
 TEST_F(MappingDialogsTest, CreateHandsEmptyTextsByValueAndTheListsByReference) {
-  const auto list = com::MakeObject<hostdouble::FakeClipBoard>();  // any object stands for a list
+  const auto list = com::MakeObject<donations::testing::StepDialog>();  // any object stands for a list
   struct Case {
     Variant controller;
     std::vector<const char*> lists;
@@ -57,18 +37,23 @@ TEST_F(MappingDialogsTest, CreateHandsEmptyTextsByValueAndTheListsByReference) {
   for (const Case& c : cases) {
     for (const char* field : c.lists) com::PutRef(c.controller, field, Variant(list));
     std::vector<std::string> seen;
-    context->Clear();
-    context->Answer({}, true, &seen);
+    context->loads.clear();
+    dialog->clipboard->log.clear();
+    dialog->clipboard->logStores = true;
+    context->page = [&] {
+      seen = dialog->clipboard->LogText();
+      dialog->returnValue = Variant(true);
+    };
     EXPECT_TRUE(modkit::IsTrueReturn(com::Call(c.controller, "Create")));
     EXPECT_EQ(seen, c.stored);
     ASSERT_EQ(context->loads.size(), 1u);
-    EXPECT_EQ(context->loads[0].width, 675);
-    EXPECT_EQ(context->loads[0].height, 575);
+    EXPECT_EQ(context->loads[0].width.ToInt32(), 675);
+    EXPECT_EQ(context->loads[0].height.ToInt32(), 575);
   }
 }
 
 TEST_F(MappingDialogsTest, LoadWithoutACookieUsesTheSubdialogRestorePoint) {
-  const auto list = com::MakeObject<hostdouble::FakeClipBoard>();
+  const auto list = com::MakeObject<donations::testing::StepDialog>();
   const std::pair<Variant, std::vector<const char*>> controllers[] = {
       {Variant(com::MakeObject<DialogAddQBAccounts>()), {"AccountsToImport"}},
       {Variant(com::MakeObject<DialogAddQBClasses>()), {"ClassesToImport"}},
