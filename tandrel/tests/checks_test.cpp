@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "com/convert.h"
 #include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/BankingTxns.h"
@@ -410,6 +411,74 @@ TEST_F(ChecksTest, QueriesCheckThePaidStatusAndLeaveItOut) {
   processor->sent.clear();
   EXPECT_EQ(ErrorOf([&] { checks->GetAll(true, 0, 7); }), 0x800403EFu);
   EXPECT_TRUE(processor->sent.empty());
+}
+
+// A whole commit numbers every check by its position, also one that fails validation; a refusal
+// other than a name in use reaches the check with the package's message whole. A single member
+// that fails validation is recorded under its position (0 when not held), one not held under
+// "Check"; a commit off the master raises and leaves its errors alone.
+TEST_F(ChecksTest, ACommitNumbersEveryCheckAndRecordsWhatItRefuses) {
+  auto first = checks->Add("Checking", {}, {}, {}, false);
+  first->ExpenseLines()->Add("Postage", com::Currency{10000});
+  auto bare = checks->Add("Checking", {}, {}, {}, false);  // no lines: fails its validation
+  auto third = checks->Add("Checking", {}, {}, {}, false);
+  third->ExpenseLines()->Add("Postage", com::Currency{10000});
+  const std::string message = "Invalid account. QuickBooks error message: The account is inactive.";
+  State().session.errorMode = false;
+  processor->replies = {Reply(Rs("CheckAddRs", "1", 3140, "", message) + Rs("CheckAddRs", "3", 0, CheckRet("T3")))};
+  EXPECT_EQ(checks->Commit(), 2);
+  EXPECT_EQ(Numbers(*checks->Errors()), (std::vector<std::uint32_t>{0x800403F3u, 0x800403FAu}));
+  EXPECT_EQ(checks->Errors()->Item(com::Variant(1))->Field(), "2");
+  EXPECT_EQ((std::vector<std::string>{first->CollectionKey(), bare->CollectionKey(), third->CollectionKey()}),
+            (std::vector<std::string>{"1", "2", "3"}));
+  ASSERT_EQ(Numbers(*first->Errors()), std::vector<std::uint32_t>{0x800403E9u});
+  EXPECT_EQ(first->Errors()->Item(com::Variant(1))->Description(), message);
+  EXPECT_EQ(third->TxnId(), "T3");
+
+  struct Case {
+    const char* what;
+    com::ComPtr<Check> member;
+    std::uint32_t number;
+    std::string field;
+  };
+  auto stranger = com::MakeObject<Check>();
+  stranger->SetAccount("Checking");
+  stranger->SetIsToBePrinted(false);
+  stranger->ExpenseLines()->Add("Postage", com::Currency{10000});
+  const Case cases[] = {
+      {"the second, failing", bare, 0x800403F3u, "2"},
+      {"one not held, failing", com::MakeObject<Check>(), 0x800403F3u, "0"},
+      {"one not held, valid", stranger, 0x800403FEu, "Check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    processor->sent.clear();
+    EXPECT_EQ(checks->Commit(c.member), 1);
+    ASSERT_EQ(Numbers(*checks->Errors()), std::vector<std::uint32_t>{c.number});
+    EXPECT_EQ(checks->Errors()->Item(com::Variant(1))->Field(), c.field);
+    EXPECT_TRUE(processor->sent.empty());
+  }
+
+  Checks own;
+  own.Errors()->Add(1, "left", "by the last call");
+  EXPECT_EQ(ErrorOf([&] { own.Commit(); }), 0x800403FDu);
+  EXPECT_EQ(Numbers(*own.Errors()), std::vector<std::uint32_t>{1u});
+}
+
+// Add without arguments: a check dated now, with no account or number, to be printed, and an
+// empty address; a card takes any account text.
+TEST_F(ChecksTest, AddWithoutArgumentsGivesACheckToPrintDatedNow) {
+  const double before = com::Now();
+  auto check = checks->Add();
+  EXPECT_GE(check->TxnDate().days, before);
+  EXPECT_LE(check->TxnDate().days, com::Now());
+  EXPECT_EQ(check->Account(), "");
+  EXPECT_EQ(check->RefNumber(), "");
+  EXPECT_TRUE(check->IsToBePrinted());
+  EXPECT_EQ(check->Address()->City(), "");
+  EXPECT_EQ(checks->Count(), 1);
+  charges->Add("Nowhere");
+  EXPECT_EQ(charges->Count(), 1);
 }
 
 TEST_F(ChecksTest, AReadCheckWithChangedLinesGoesBackAsAModifyAndACardDoesNot) {

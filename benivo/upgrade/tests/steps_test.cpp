@@ -2,6 +2,7 @@
 // opens its gate and those it needs), with the rows that show its cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "upgrade/modUpgrade.h"
@@ -491,6 +492,20 @@ TEST_F(StepsTest, Step11KeepsOneItemOfEachValueAndMovesWhatReferredToTheOthers) 
                                                      "contact information FalseFalseFalseFalse"}));
   EXPECT_THROW(Exec("INSERT INTO donor_list_status ([value]) VALUES ('unique')"), com::ComError);
   EXPECT_THROW(Exec("INSERT INTO donor_list_gifts_custom3 ([value]) VALUES ('x'), ('X')"), com::ComError);
+}
+
+// Without a duplicate anywhere each list only gets its unique index, and every donor's contact
+// information is refreshed all the same.
+TEST_F(StepsTest, Step11WithoutDuplicatesOnlyIndexesTheListsAndStillRefreshesTheDonors) {
+  Exec("INSERT INTO donor_list_titles ([value]) VALUES ('Director')");
+  Exec("INSERT INTO donor_list_titles ([value]) VALUES ('Manager')");
+  RunSteps({4, 11});
+  EXPECT_EQ(Rows("SELECT [value] FROM donor_list_titles ORDER BY id"), (std::vector<std::string>{"Director", "Manager"}));
+  for (const char* list : {"donor_list_contacttypes", "donor_list_titles", "donor_list_group"}) {
+    const auto indexes = IndexNames(list);
+    EXPECT_NE(std::find(indexes.begin(), indexes.end(), "idx_value"), indexes.end()) << list;
+  }
+  EXPECT_EQ(donors->calls, std::vector<std::string>{"contact information FalseFalseFalseFalse"});
 }
 
 TEST_F(StepsTest, Step15WritesEveryDonorsGroupAggregatesInTheGroupsOrder) {

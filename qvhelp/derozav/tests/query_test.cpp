@@ -225,7 +225,7 @@ TEST(SynonymsTest, BuildsThenOpensTheDictionary) {
   }
 }
 
-TEST(SynonymsTest, LongDictionariesLoadWholeAndBadCountsAreRefused) {
+TEST(SynonymsTest, LongDictionariesLoadWholeAndBadCountsOrAMissingSourceChangeNothing) {
   TempDir dir;
   std::string defs;
   for (int i = 0; i < 150; ++i) defs += "w" + std::to_string(i) + "=s" + std::to_string(i) + "\n";
@@ -237,6 +237,10 @@ TEST(SynonymsTest, LongDictionariesLoadWholeAndBadCountsAreRefused) {
   STRING main;
   opened.GetMainTerm(STRING("s149"), &main);
   EXPECT_EQ(main.Str(), "W149");
+
+  // A definitions file that is not there leaves the dictionary as it was.
+  SYNONYMS(STRING(dir.File("missing.txt").c_str()), path, STRING("big"));
+  EXPECT_EQ(SYNONYMS(path, STRING("big")).GetMainTermCount(), 150);
 
   // An index whose count is larger than the file holds is not read.
   const uint32_t words[] = {1000000, 0};

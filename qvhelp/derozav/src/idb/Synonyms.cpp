@@ -81,6 +81,8 @@ SYNONYMS::SYNONYMS(const STRING& sourceFile, const STRING& path, const STRING& n
   Stem.Cat("/");
   Stem.Cat(name);
   STRING source;
+  // A definitions file that cannot be read builds nothing: the dictionary already beside the
+  // database stays as it was rather than being emptied without a word.
   if (!source.ReadFile(sourceFile)) return;
   FILE* syn = std::fopen(FileName(".syn").GetBuffer(), "wb");
   if (!syn) return;

@@ -1,0 +1,75 @@
+// The mapping and import dialog controllers on the host double's dialog: what each hands its
+// page as it opens (the title and heading as values, empty when left so; the lists by
+// reference), the size of its own window, and the restore point of `Load`.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "accounting/MappingDialogs.h"
+#include "com/late.h"
+#include "dialog_harness.h"
+#include "modkit/DialogController.h"
+
+namespace donations::accounting {
+namespace {
+
+using com::Variant;
+using MappingDialogsTest = donations::testing::DialogHarness;
+
+TEST_F(MappingDialogsTest, CreateHandsEmptyTextsByValueAndTheListsByReference) {
+  const auto list = com::MakeObject<donations::testing::StepDialog>();  // any object stands for a list
+  struct Case {
+    Variant controller;
+    std::vector<const char*> lists;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {Variant(com::MakeObject<DialogAddQBAccounts>()), {"AccountsToImport"},
+       {"title=Empty", "heading=Empty", "accountstoimport&object"}},
+      {Variant(com::MakeObject<DialogAddQBClasses>()), {"ClassesToImport"},
+       {"title=Empty", "heading=Empty", "classestoimport&object"}},
+      {Variant(com::MakeObject<DialogMapAccountsToQB>()), {"UnmappedAccounts", "MappedAccounts"},
+       {"title=Empty", "heading=Empty", "unmappedaccounts&object", "mappedaccounts&object"}},
+      {Variant(com::MakeObject<DialogMapClassesToQB>()), {"UnmappedClasses", "MappedClasses"},
+       {"title=Empty", "heading=Empty", "unmappedclasses&object", "mappedclasses&object"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* field : c.lists) com::PutRef(c.controller, field, Variant(list));
+    std::vector<std::string> seen;
+    context->loads.clear();
+    dialog->clipboard->log.clear();
+    dialog->clipboard->logStores = true;
+    context->page = [&] {
+      seen = dialog->clipboard->LogText();
+      dialog->returnValue = Variant(true);
+    };
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(c.controller, "Create")));
+    EXPECT_EQ(seen, c.stored);
+    ASSERT_EQ(context->loads.size(), 1u);
+    EXPECT_EQ(context->loads[0].width.ToInt32(), 675);
+    EXPECT_EQ(context->loads[0].height.ToInt32(), 575);
+  }
+}
+
+TEST_F(MappingDialogsTest, LoadWithoutACookieUsesTheSubdialogRestorePoint) {
+  const auto list = com::MakeObject<donations::testing::StepDialog>();
+  const std::pair<Variant, std::vector<const char*>> controllers[] = {
+      {Variant(com::MakeObject<DialogAddQBAccounts>()), {"AccountsToImport"}},
+      {Variant(com::MakeObject<DialogAddQBClasses>()), {"ClassesToImport"}},
+      {Variant(com::MakeObject<DialogMapAccountsToQB>()), {"UnmappedAccounts", "MappedAccounts"}},
+      {Variant(com::MakeObject<DialogMapClassesToQB>()), {"UnmappedClasses", "MappedClasses"}}};
+  for (const auto& [controller, lists] : controllers) {
+    for (const char* field : lists) com::PutRef(controller, field, Variant(list));
+    dialog->restorePoints.clear();
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(controller, "Load")));
+    EXPECT_EQ(dialog->restorePoints.count("subdialog"), 1u);
+    // A cookie passed names the restore point.
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(controller, "Load", std::string("mapping"))));
+    EXPECT_EQ(dialog->restorePoints.count("mapping"), 1u);
+    EXPECT_EQ(dialog->restorePoints.size(), 2u);
+  }
+}
+
+}  // namespace
+}  // namespace donations::accounting
