@@ -1,7 +1,7 @@
 // `qbEvent`: an event message the package handed to a subscriber's callback, parsed into its
 // kind, the company file and product that sent it, a company file's opening or closing and a
-// picked menu item's tag. Elements are found by name; a member the message does not set keeps
-// its value.
+// picked menu item's tag. Nodes are read by their place in the message; a member the message
+// does not set keeps its value.
 #pragma once
 
 #include <cstdint>
