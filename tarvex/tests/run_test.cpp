@@ -349,8 +349,8 @@ TEST_F(RunTest, NamedQueriesKeepTheFirstRowOrTheirDefaults) {
 }
 
 // Compaction gives a Jet output its free pages back in place, only while the run's connection
-// is the only one; with the document open elsewhere each compaction is skipped, and the
-// records are written either way.
+// is the only one; with the document open elsewhere each compaction is skipped without a word
+// in the trace, and the records are written either way.
 #ifndef BV_HAS_PG  // a server database is not compacted
 TEST_F(RunTest, CompactionRunsInPlaceOnlyWhileTheOutputIsNotInUse) {
   const auto file = (dir / "out.bds").string();
@@ -376,12 +376,11 @@ TEST_F(RunTest, CompactionRunsInPlaceOnlyWhileTheOutputIsNotInUse) {
     const char* name;
     std::int32_t mode, interval;
     bool documentOpen, shrinks;
-    int skipped;
   } cases[] = {
-      {"alone", importTransferData, 2, false, true, 0},
-      {"document open elsewhere", importTransferData, 1, true, false, 3},  // once per record
-      {"convert mode never compacts", importConvertData, 1, true, false, 0},
-      {"interval 0 never compacts", importTransferData, 0, false, false, 0},
+      {"alone", importTransferData, 2, false, true},
+      {"document open elsewhere", importTransferData, 1, true, false},  // skipped, not reported
+      {"convert mode never compacts", importConvertData, 1, true, false},
+      {"interval 0 never compacts", importTransferData, 0, false, false},
   };
   for (const auto& c : cases) {
     Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});
@@ -396,7 +395,7 @@ TEST_F(RunTest, CompactionRunsInPlaceOnlyWhileTheOutputIsNotInUse) {
     LogWatch watch;
     EXPECT_EQ(importer->Import(v), 0) << c.name << watch.Added();
     if (c.documentOpen) other->Close();
-    EXPECT_EQ(titles(context->Trace().Log()), c.skipped) << c.name;
+    EXPECT_EQ(titles(context->Trace().Log()), 0) << c.name;
     EXPECT_EQ(std::filesystem::file_size(file) < before / 2, c.shrinks) << c.name;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.mode == importTransferData ? 2 : 0) << c.name;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.mode == importTransferData ? 1 : 0) << c.name;

@@ -300,6 +300,9 @@ TEST_F(Kit, SortComparesTextsSoSortOrderOrdersTheNumbers) {
   Variant semi(";");
   auto empty = com::MakeObject<Names>();
   EXPECT_EQ(empty->ToString(semi), "");
+  // A list with nothing to show (a page sorting an empty list) sorts to nothing rather than failing.
+  EXPECT_NO_THROW(empty->Sort("SortOrder"));
+  EXPECT_EQ(Order(*empty), "");
 }
 
 TEST_F(Kit, RecordWritesConvertTrackAndFailWithoutChange) {

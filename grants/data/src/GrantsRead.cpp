@@ -108,7 +108,7 @@ Variant GrantsManage::GetGrant(const Variant& GrantId) {
     com::Call(modkit::Shell(), "ErrorUnexpected",
               "GetGrant could not be executed (grantid=" + GrantId.Deref().ToDisplayString() + ", err=" + e.description() + ")",
               std::int32_t{1717});
-    return Variant::Nothing();
+    return {};  // nothing was assigned yet: Empty, as for the other reads
   }
 }
 
@@ -173,8 +173,10 @@ Variant GrantsManage::GetGrantsBySearch(const Variant& SearchClass) {
     if (!arg.IsObject() || arg.IsNothing()) com::DispatchOf(arg);
     auto* criteria = dynamic_cast<cGrantsCriteria*>(arg.RawDispatch());
     if (!criteria) com::RaiseTypeMismatch("GrantsManage");
+    // Only an unset state keeps every grant; any other value is compared as text.
     const Variant& state = criteria->Field("State");
-    const std::string wanted = Blank(state) ? std::string() : state.ToDisplayString();
+    const bool byState = !state.IsEmpty() && !state.IsMissing();
+    const std::string wanted = byState ? state.ToDisplayString() : std::string();
     auto grants = com::MakeObject<cGrants>();
     const auto rows = kit::LoadRecords(
         SearchSql(*criteria), kLoadedColumns, [] { return com::ComPtr<kit::FieldRecord>(com::MakeObject<cGrant>().get()); },
@@ -188,7 +190,7 @@ Variant GrantsManage::GetGrantsBySearch(const Variant& SearchClass) {
         });
     for (const auto& r : rows) {
       auto* g = static_cast<cGrant*>(r.get());
-      if (!wanted.empty() && std::to_string(g->State()) != wanted) continue;
+      if (byState && std::to_string(g->State()) != wanted) continue;
       // Its fields were written as a caller writes them: a grant read here counts as changed, so
       // saving it writes its row (and its update stamp) even when nothing else was touched.
       g->SetIsDirty(Variant(true));

@@ -247,6 +247,8 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   auto active = com::MakeObject<cGrantsCriteria>();
   active->Field("State") = Variant(std::int32_t{2});
   EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(active.get())), "Count").ToInt32(), 1);
+  active->Field("State") = Variant("");  // set, so compared as text: no grant's state is empty
+  EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(active.get())), "Count").ToInt32(), 0);
   EXPECT_EQ(com::Get(manage->GetGrants(Variant(other)), "Count").ToInt32(), 1);
   // A grant removed from the list goes to its deleted items and leaves the counts.
   com::Call(all, "Remove", std::int32_t{1});
@@ -310,6 +312,15 @@ TEST_F(GrantTest, GetGrantAndTheActionCheck) {
   ASSERT_TRUE(manage->IsValidGrantAction(Variant(std::int32_t{0}), Variant(std::int32_t{Create}), message, object));
   EXPECT_TRUE(G(object).IsNew());
   EXPECT_EQ(G(object).Int("FKDonorId"), 0);
+  // A search that fails answers Empty; GetGrant then fails on it in turn, reports, and answers Empty too.
+  Sql("DROP TABLE donor_list_grant_statuses");  // the search joins it
+  unexpected.clear();
+  EXPECT_TRUE(manage->GetGrant(Variant(grant)).IsEmpty());
+  // The document tells of its own failure first; the two reads' reports follow.
+  ASSERT_GE(unexpected.size(), 2u);
+  const std::string& search = unexpected[unexpected.size() - 2], &get = unexpected.back();
+  EXPECT_EQ(search.rfind("GetGrantsBySearch could not be executed err=", 0), 0u) << search;
+  EXPECT_EQ(get.rfind("GetGrant could not be executed (grantid=" + std::to_string(grant) + ", err=", 0), 0u) << get;
 }
 
 TEST_F(GrantTest, NewGrantTakesTheListDefaultsAndTheFundersOwn) {

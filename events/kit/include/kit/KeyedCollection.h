@@ -60,6 +60,7 @@ class KeyedCollection : public com::Object {
   void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction) {
     items_->MoveByKey(vntKey, Sort, Direction);
   }
+  // An empty list sorts to nothing (no subscript error for a page that sorts before it fills).
   void Sort(const std::string& SortColumn);
   // The items' text properties joined by `SepChar` (", " when omitted, and written back).
   std::string ToString(com::Variant& SepChar) const;
