@@ -106,7 +106,7 @@ const com::DispatchTable& Services::Table() const {
       .Get("Count", &Services::Count)
       .Get("Item", &Services::Item, com::DISPID_VALUE)
       .Method("Supported", &Services::Supported)
-      .NewEnum(&Services::NewEnum)
+      .Get("NewEnum", &Services::NewEnum, com::DISPID_NEWENUM)  // for-each finds it by its number
       .Done();
   return table;
 }

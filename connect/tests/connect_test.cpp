@@ -393,6 +393,31 @@ TEST_F(ConnectTest, AnUndeliveredCallIsTheContextsLastResult) {
 
 // The first service of a key is kept, keys are matched in any case, and the services come in the
 // order they were added.
+// Late binders that cache member numbers see each interface's members in its own order; the
+// services' enumerator is the member NewEnum under the enumerator's number.
+TEST(ConnectInterfaces, MembersKeepTheirOrderAndTheEnumeratorItsNumber) {
+  struct Case {
+    com::ComPtr<com::Object> object;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {com::MakeObject<Service>(),
+       {"NewMethod", "Name", "Version", "ProductionAddress", "TestAddress", "Secure", "ProductionAdmin", "TestAdmin"}},
+      {com::MakeObject<Method>(), {"Params", "CreateStruct", "Invoke"}},
+      {com::MakeObject<Services>(), {"Count", "Item", "Supported", "NewEnum"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (const auto& m : c.object->Table().members()) names.push_back(m.name);
+    EXPECT_EQ(names, c.names) << c.object->Table().ClassName();
+  }
+  auto services = com::MakeObject<Services>();
+  com::DISPID id = 0;
+  ASSERT_EQ(services->Table().IdOfName("NewEnum", id), com::S_OK);
+  EXPECT_EQ(id, com::DISPID_NEWENUM);
+  EXPECT_NE(services->Table().IdOfName("_NewEnum", id), com::S_OK);
+}
+
 TEST_F(ConnectTest, ServicesKeepTheFirstOfAKeyInTheOrderAdded) {
   auto services = com::MakeObject<Services>();
   services->Clear();

@@ -279,6 +279,56 @@ TEST_F(FlatListsTest, PriceLevelsKeepTheCustomPricesOfTheirLastReading) {
   EXPECT_EQ(ErrorOf([&] { levels->Commit(); }), 0x800403FDu);
 }
 
+// A level's own values: the per-item prices only once one is read, a price or a percentage,
+// the fixed percentage as a single, names up to 31 characters, the active flag as a digit in
+// the add body and as a word in the reply form.
+TEST_F(FlatListsTest, PriceLevelsReadTheirPricesAndCheckTheirName) {
+  EXPECT_FALSE(Loaded<PriceLevel>("<PriceLevelRet><Name>Staff</Name></PriceLevelRet>")->PriceLevelsPerItem());
+  struct Price {
+    const char* element;
+    float price;
+    bool isPercent;
+  };
+  for (const Price& c : {Price{"<CustomPricePercent>12.5</CustomPricePercent>", 12.5f, true},
+                         Price{"<CustomPrice>9.99</CustomPrice>", 9.99f, false}}) {
+    auto level = Loaded<PriceLevel>(std::string("<PriceLevelRet><Name>Members</Name><PriceLevelPerItemRet><ItemRef>"
+                                                 "<FullName>Mug</FullName></ItemRef>") +
+                                    c.element + "</PriceLevelPerItemRet></PriceLevelRet>");
+    ASSERT_TRUE(level->PriceLevelsPerItem()) << c.element;
+    auto mug = level->PriceLevelsPerItem()->ItemAt(com::Variant("Mug"));
+    EXPECT_FLOAT_EQ(mug->CustomPrice(), c.price) << c.element;
+    EXPECT_EQ(mug->CustomPriceIsPercent(), c.isPercent) << c.element;
+  }
+  const com::Variant fixed =
+      Loaded<PriceLevel>("<PriceLevelRet><Name>Sale</Name><PriceLevelFixedPercentage>-10</PriceLevelFixedPercentage>"
+                         "</PriceLevelRet>")
+          ->PriceLevelFixedPercentage();
+  EXPECT_EQ(fixed.vt(), com::VT_R4);
+  EXPECT_FLOAT_EQ(static_cast<float>(fixed.ToDouble()), -10.0f);
+
+  const auto empty = com::MakeObject<levelsPerItem>();
+  EXPECT_EQ(empty->Count(), 0u);
+  EXPECT_NE(ErrorOf([&] { empty->ItemAt(com::Variant("Mug")); }), 0u);
+
+  struct Named {
+    std::size_t length;
+    std::vector<std::uint32_t> errors;
+  };
+  for (const Named& c : {Named{31, {}}, Named{32, {0x800403F5u}}, Named{0, {0x800403F4u}}}) {
+    auto level = com::MakeObject<PriceLevel>();
+    level->SetName(std::string(c.length, 'p'));
+    level->SetObjectState(qoObjectStateNew);
+    EXPECT_EQ(level->Validate(), c.errors.empty()) << c.length;
+    EXPECT_EQ(Numbers(*level->Errors()), c.errors) << c.length;
+  }
+  auto level = com::MakeObject<PriceLevel>();
+  level->SetName("Members");
+  level->SetObjectState(qoObjectStateNew);
+  EXPECT_EQ(Written(*level), "<Name>Members</Name><IsActive>1</IsActive>");
+  EXPECT_NE(Written(*level, true).find("<IsActive>true</IsActive>"), std::string::npos);
+  EXPECT_EQ(com::Get(com::ComPtr<com::IDispatch>(com::MakeObject<PriceLevels>()), "ListType").ToInt32(), 55);
+}
+
 // The date span of these lists names the dates alone: no status, no owner IDs.
 // A refused add leaves the item New with the package's refusal, and that refusal fails it in
 // every later commit; any instance adds items, only the company's commits them.

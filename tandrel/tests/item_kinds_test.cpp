@@ -147,6 +147,29 @@ TEST(ItemInterfaces, AnswerTheirMembersLateBound) {
   EXPECT_EQ(tax->ObjectState(), qoObjectStateClean);
 }
 
+// Reading a record late bound answers Empty for a group and the number 0 for the other kinds;
+// either way the item is Clean afterwards.
+TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyOnlyForAGroup) {
+  struct Case {
+    const char* ret;
+    com::ComPtr<qcListObject> item;
+    com::VARTYPE answer;
+  };
+  const std::vector<Case> cases = {
+      {"<ItemGroupRet><ListID>K1</ListID><Name>Pack</Name></ItemGroupRet>", com::MakeObject<ItemGroup>(), com::VT_EMPTY},
+      {"<ItemSubtotalRet><ListID>S1</ListID><Name>Sum</Name></ItemSubtotalRet>", com::MakeObject<ItemSubtotal>(),
+       com::VT_I4},
+  };
+  for (const Case& c : cases) {
+    xml::Document doc;
+    ASSERT_TRUE(doc.LoadXml(c.ret));
+    com::Variant node(com::ComPtr<com::IDispatch>(doc.documentElement().get()));
+    const com::Variant answer = com::Call(com::ComPtr<com::IDispatch>(c.item.get()), "FromDom", com::Ref(node));
+    EXPECT_EQ(answer.vt(), c.answer) << c.ret;
+    EXPECT_EQ(c.item->ObjectState(), qoObjectStateClean) << c.ret;
+  }
+}
+
 // The name is the default member of the inventory, group, subtotal, sales-tax, discount and
 // payment kinds; an assembly's is an ordinary member.
 TEST_F(ItemKindsTest, TheNameIsTheDefaultMemberOfTheKindsThatMakeItOne) {

@@ -2,6 +2,7 @@
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/xmlBldr.h"
 #include "MemberSubset.h"
@@ -24,6 +25,8 @@ void levelPerItem::FromDom(const xml::Node& node) {
     } else if (name == "CustomPrice" || name == "CustomPricePercent") {
       customPrice_ = static_cast<float>(static_cast<double>(XmlToCurrency(text).scaled) / com::Currency::kScale);
       if (name == "CustomPricePercent") isPercent_ = true;
+    } else {
+      TraceUnknownField("levelPerItem", "Unknown Field: " + name);
     }
   }
 }
