@@ -131,6 +131,22 @@ TEST_F(MailingTest, TemplatesComeWithTheDatabaseAndASecondSaveInsertsNothing) {
                      "Count").ToInt32(), 3);
 }
 
+// The templates' collection answers the keyed collection's members in their order, its
+// enumerator by the name NewEnum as well as by the enumerator's DISPID.
+TEST_F(MailingTest, TheTemplatesCollectionAnswersItsMembersInOrder) {
+  auto collection = com::MakeObject<MailingTemplates>();
+  std::vector<std::string> names;
+  for (const auto& m : collection->Table().members())
+    if (names.empty() || names.back() != m.name) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey",
+                                             "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort",
+                                             "Direction"}));
+  Variant key(0);
+  collection->Add(Variant(com::MakeObject<MailingTemplate>()), key);
+  const Variant byName = com::Get(Variant(collection), "NewEnum");
+  EXPECT_TRUE(byName.IsObject() && !byName.IsNothing());
+}
+
 TEST_F(MailingTest, DefaultTemplatesByContentType) {
   const struct {
     Variant type;

@@ -16,7 +16,7 @@ const com::DispatchTable& KeyedCollection::Members() {
   using K = KeyedCollection;
   static const auto t = [] {
     auto b = com::DispatchTable::Build<K>("KeyedCollection");
-    CollectionMembers(benivo::KeyedListMembers(b));
+    CollectionMembers(benivo::KeyedListMembers(b, "NewEnum"));
     return b.Done();
   }();
   return t;
