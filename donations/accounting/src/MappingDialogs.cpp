@@ -17,10 +17,16 @@ std::vector<DialogInput> Inputs(std::initializer_list<std::pair<const char*, con
   return inputs;
 }
 
+// The mapping and import dialogs load under the restore point "subdialog" when given no cookie.
+DialogPlan Subdialog(DialogPlan plan) {
+  plan.loadCookie = "subdialog";
+  return plan;
+}
+
 }  // namespace
 
 const DialogPlan& MapAccountsToQBPlan() {
-  static const DialogPlan plan = MethodsAfter(kMethodsLast, DialogPlan{
+  static const DialogPlan plan = Subdialog(MethodsAfter(kMethodsLast, DialogPlan{
       "DialogMapAccountsToQB", "dialog-map-accountsto-QB.htm", kHeight, kWidth,
       {P("Title"), P("Heading"), P("UnmappedAccounts"), P("MappedAccounts")},
       Inputs({{"unmappedaccounts", "UnmappedAccounts"}, {"mappedaccounts", "MappedAccounts"}}),
@@ -35,29 +41,29 @@ const DialogPlan& MapAccountsToQBPlan() {
         if (!done) c.Template().SetContentFile("dialog-mapto-QB-instructions.htm");
       },
       nullptr,
-      false});
+      false}));
   return plan;
 }
 
 const DialogPlan& AddQBAccountsPlan() {
-  static const DialogPlan plan = MethodsAfter(kMethodsLast, DialogPlan{"DialogAddQBAccounts", "dialog-add-QB-accounts.htm", kHeight, kWidth,
+  static const DialogPlan plan = Subdialog(MethodsAfter(kMethodsLast, DialogPlan{"DialogAddQBAccounts", "dialog-add-QB-accounts.htm", kHeight, kWidth,
                                {P("Title"), P("Heading"), P("AccountsToImport")},
-                               Inputs({{"accountstoimport", "AccountsToImport"}}), {}, nullptr, nullptr, false});
+                               Inputs({{"accountstoimport", "AccountsToImport"}}), {}, nullptr, nullptr, false}));
   return plan;
 }
 
 const DialogPlan& MapClassesToQBPlan() {
-  static const DialogPlan plan = MethodsAfter(kMethodsLast, DialogPlan{"DialogMapClassesToQB", "dialog-map-classesto-QB.htm", kHeight, kWidth,
+  static const DialogPlan plan = Subdialog(MethodsAfter(kMethodsLast, DialogPlan{"DialogMapClassesToQB", "dialog-map-classesto-QB.htm", kHeight, kWidth,
                                {P("Title"), P("Heading"), P("UnmappedClasses"), P("MappedClasses")},
                                Inputs({{"unmappedclasses", "UnmappedClasses"}, {"mappedclasses", "MappedClasses"}}),
-                               {}, nullptr, nullptr, false});
+                               {}, nullptr, nullptr, false}));
   return plan;
 }
 
 const DialogPlan& AddQBClassesPlan() {
-  static const DialogPlan plan = MethodsAfter(kMethodsLast, DialogPlan{"DialogAddQBClasses", "dialog-add-QB-classes.htm", kHeight, kWidth,
+  static const DialogPlan plan = Subdialog(MethodsAfter(kMethodsLast, DialogPlan{"DialogAddQBClasses", "dialog-add-QB-classes.htm", kHeight, kWidth,
                                {P("Title"), P("Heading"), P("ClassesToImport")},
-                               Inputs({{"classestoimport", "ClassesToImport"}}), {}, nullptr, nullptr, false});
+                               Inputs({{"classestoimport", "ClassesToImport"}}), {}, nullptr, nullptr, false}));
   return plan;
 }
 

@@ -82,6 +82,7 @@ com::Variant DialogController::Create() {
 com::Variant DialogController::Load(const com::Variant& Cookie) {
   if (plan_.beforeOpen && !plan_.beforeOpen(*this)) return com::Variant(false);
   com::Variant self(static_cast<com::IDispatch*>(this)), recursive(true), cookie(Cookie.Deref());
+  if (cookie.IsMissing() && plan_.loadCookie) cookie = com::Variant(plan_.loadCookie);
   com::Variant missing = com::Variant::Missing();
   return template_->Invoke(self, recursive, cookie, missing, missing);
 }

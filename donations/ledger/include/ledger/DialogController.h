@@ -72,6 +72,9 @@ struct DialogPlan {
   // How many of the properties stand before Create and Load in the interface's order
   // (kMethodsLast: after every property).
   std::size_t methodsAfter = 0;
+  // The restore point `Load` shows its page under when given no cookie (none: the missing value
+  // goes on as it is); a cookie passed, even an empty one, is used as given.
+  const char* loadCookie = nullptr;
 };
 
 constexpr std::size_t kMethodsLast = static_cast<std::size_t>(-1);
