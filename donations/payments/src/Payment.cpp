@@ -420,15 +420,13 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
     com::Call(donations, "DeletePaymentInteractions", original);
     host::Execute("DELETE FROM donor_gifts_payments WHERE Id = " + host::Num(original));
     if (historyRecord_) {
-      // A received payment is named as one, with the day it was given.
-      const bool scheduled = ActualDate().IsEmpty();
-      const com::Variant date = scheduled ? ExpectedDate() : ActualDate();
-      const std::string text =
-          std::string("Deleted ") + (scheduled ? "scheduled payment of " : "received payment of ") +
-          MoneyText(values_[scheduled ? kExpectedAmount : kActualAmount].RawCurrency()) +
-          (scheduled ? " expected on " : " given on ") + (date.IsEmpty() ? "" : ShortDateText(date.RawDate())) +
-          (scheduled ? " for " : " by ") + "\"" + display + "\"";
-      WriteHistory(3, scheduled ? 10 : 11, text, {{GiftId, 9}, {original, 10}, {donorId, 1}}, false);
+      // A deletion is told by what was scheduled: the expected amount and day, whether or not
+      // the payment was received.
+      const com::Variant expected = ExpectedDate();
+      const std::string text = "Deleted scheduled payment of " + MoneyText(values_[kExpectedAmount].RawCurrency()) +
+                               " expected on " + (expected.IsEmpty() ? "" : ShortDateText(expected.RawDate())) +
+                               " for \"" + display + "\"";
+      WriteHistory(3, 10, text, {{GiftId, 9}, {original, 10}, {donorId, 1}}, false);
     }
   } else {
     if (transactions_) accounting->UpdateTransactions(com::Variant(transactions_), com::Variant(id()));

@@ -187,8 +187,8 @@ TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
   auto p = Scheduled(*list);
   p->SetHistoryRecord(com::Variant(true));
   list->Save(com::Variant(gift));
-  p->Set(Payment::kActualAmount, com::Variant(50));
-  p->SetActualDate(Day(2021, 1, 2));
+  p->Set(Payment::kActualAmount, com::Variant(45));
+  p->SetActualDate(Day(2021, 1, 5));
   list->Save(com::Variant(gift));
   list->Save(com::Variant(gift));
   p->SetDeleted(true);
@@ -198,9 +198,10 @@ TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
   struct Want { std::int32_t action, target; const char* text; };
   const Want want[] = {
       {1, 10, "Added scheduled payment of $50.00 expected on 1/2/2021 for \"Jane Doe\""},
-      {1, 11, "Added received payment of $50.00 given on 1/2/2021 by \"Jane Doe\""},
-      {2, 11, "Edited received payment of $50.00 given on 1/2/2021 by \"Jane Doe\""},
-      {3, 11, "Deleted received payment of $50.00 given on 1/2/2021 by \"Jane Doe\""},
+      {1, 11, "Added received payment of $45.00 given on 1/5/2021 by \"Jane Doe\""},
+      {2, 11, "Edited received payment of $45.00 given on 1/5/2021 by \"Jane Doe\""},
+      // a deletion names the schedule, received or not
+      {3, 10, "Deleted scheduled payment of $50.00 expected on 1/2/2021 for \"Jane Doe\""},
   };
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(h[i]->action.ToInt32(), want[i].action) << i;
@@ -480,6 +481,20 @@ TEST_F(PaymentTest, TheListsScheduleQuestions) {
   EXPECT_EQ(list->GetTypeInstructions(com::Variant(9)), "Enter details about the online payment below.");
   EXPECT_EQ(list->GetCreditCardTypeString(com::Variant(1)), "Visa");
   EXPECT_EQ(list->GetTypeString(com::Variant(99)), "");
+}
+
+// An unpaid payment without an expected date counts as the earliest, whichever comes first.
+TEST_F(PaymentTest, AnUndatedUnpaidPaymentIsTheNextAndTheDatedOneTheLast) {
+  for (const bool undatedFirst : {true, false}) {
+    SCOPED_TRACE(undatedFirst ? "undated first" : "dated first");
+    auto list = NewList();
+    auto x = list->AddPayment(com::Missing()), y = list->AddPayment(com::Missing());
+    const auto& undated = undatedFirst ? x : y;
+    const auto& dated = undatedFirst ? y : x;
+    dated->SetExpectedDate(Day(2021, 5, 1));
+    EXPECT_EQ(AsPayment(list->NextPayment()), undated.get());
+    EXPECT_EQ(list->LastPayment(com::Variant(true), com::Missing()).get(), dated.get());
+  }
 }
 
 TEST_F(PaymentTest, ANewPaymentTakesItsRecurringProfilesType) {
