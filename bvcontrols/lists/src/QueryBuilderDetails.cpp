@@ -10,6 +10,7 @@
 
 #include "procedures/date_presets.h"
 #include "procedures/international.h"
+#include "procedures/text.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -385,7 +386,7 @@ void QueryBuilderDetails::OptionClicked(const std::string& group) {
 }
 
 void QueryBuilderDetails::EditChanged() {
-  if (settingCompareField_) return;
+  if (suppressEditEvents_) return;
   ResetFieldCompare();
   Changed();
 }
@@ -601,7 +602,7 @@ void QueryBuilderDetails::FieldMenuClick(std::int32_t id) {
         Variant name = com::Call(cat, "selectSingleNode", "name");
         const std::string caption = groupName + " > " + (IsSet(name) ? Text(com::Get(name, "text")) : std::string());
         {
-          FlagScope quiet(settingCompareField_);
+          FlagScope quiet(suppressEditEvents_);
           if (t == "currency") {
             ui_.labels["lblCurrencyFieldCompareLink"].caption = caption;
             E("CurrencyEdit1").text = E("CurrencyEdit2").text = "0";
@@ -887,7 +888,8 @@ std::string QueryBuilderDetails::InputProblem() {
 // ---- reading the criterion back ----
 
 std::string QueryBuilderDetails::DoDoubleQuotes(const std::string& text) const {
-  return Trim(ReplaceAll(text, "\"", "\"\""));
+  // The blanks come off after the doubling; tabs and line ends are text and stay.
+  return benivo::TrimBlanks(ReplaceAll(text, "\"", "\"\""));
 }
 
 com::Variant QueryBuilderDetails::GetCategoryId() { return Variant(Category().Id); }
@@ -993,7 +995,7 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
     const char* e2 = currency ? "CurrencyEdit2" : "NumberEdit2";
     if (compare) {
       {
-        FlagScope quiet(settingCompareField_);
+        FlagScope quiet(suppressEditEvents_);
         E(e1).text = E(e2).text = "0";
       }
       SetCompareField(el[3], el[4]);

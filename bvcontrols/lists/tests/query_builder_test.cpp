@@ -921,7 +921,12 @@ TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
     EXPECT_NE(host.messages["MsgBox"].find(r.message), std::string::npos) << r.message;
     EXPECT_EQ(editor->Children().panel, "match") << "the old category stays";
   }
-  EXPECT_EQ(editor->DoDoubleQuotes(" \"a\" "), "\"\"a\"\"");
+  const std::pair<const char*, const char*> quoted[] = {
+      {" \"a\" ", "\"\"a\"\""},            // quotes at either end stay doubled
+      {"  Smith  ", "Smith"},                 // no quotes: only the outer blanks go
+      {"\ta\" \r\n", "\ta\"\" \r\n"},        // a tab and a line end are not blanks
+  };
+  for (const auto& [text, expected] : quoted) EXPECT_EQ(editor->DoDoubleQuotes(text), expected) << text;
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   com::ComPtr<QueryBuilderCategory> category_;
   std::int32_t maxChecked_ = 0;
   std::int32_t backColor_ = static_cast<std::int32_t>(0x80000005u);  // the window background
-  bool suppressDateEvents_ = false, suppressUnitEvents_ = false, settingCompareField_ = false;
+  bool suppressDateEvents_ = false, suppressUnitEvents_ = false, suppressEditEvents_ = false;
   bool unitRangeApplied_ = false, changingPreset_ = false;
   std::string compareField_;
   QueryChildren ui_;
