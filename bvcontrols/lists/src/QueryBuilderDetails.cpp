@@ -401,7 +401,12 @@ void QueryBuilderDetails::ResetFieldCompare() {
 void QueryBuilderDetails::UserInput(const std::string& name, const Variant& index, const Variant& value) {
   const int i = index.IsMissing() || index.IsEmpty() || index.IsNull() ? 0 : index.ToInt32();
   if (ui_.options.count(name)) {
+    // The user's click runs the group's handler whether or not the button was selected already;
+    // a selection from code runs it only for a button that was not.
+    auto& group = ui_.options[name];
+    const bool already = group.count(i) && group[i].selected;
     Select(name.c_str(), i);
+    if (already) OptionClicked(name);
   } else if (name == "CurrencyEdit1" || name == "CurrencyEdit2" || name == "NumberEdit1" || name == "NumberEdit2") {
     E(name.c_str()).text = Text(value);
     EditChanged();
@@ -470,9 +475,9 @@ void QueryBuilderDetails::SetMaxChecked(const Variant& v) {
 
 // ---- checked list ----
 
-int QueryBuilderDetails::CheckedCount() const {
-  int n = 0;
-  for (const auto& item : ui_.list) n += item.checked ? 1 : 0;
+std::int32_t QueryBuilderDetails::GetCheckedCount(const std::vector<QueryListItem>& list) {
+  std::int32_t n = 0;
+  for (const auto& item : list) n += item.checked ? 1 : 0;
   return n;
 }
 
@@ -485,7 +490,7 @@ void QueryBuilderDetails::ListItemClick(int item, int column) {
     return;
   }
   if (!it.checked) {
-    if (maxChecked_ != 0 && CheckedCount() >= maxChecked_) {
+    if (maxChecked_ != 0 && GetCheckedCount(ui_.list) >= maxChecked_) {
       Message("You may only select a maximum of " + std::to_string(maxChecked_) + " individual items.     ");
       return;
     }
@@ -510,7 +515,7 @@ void QueryBuilderDetails::CheckAll(bool check) {
 
 void QueryBuilderDetails::KeyPress(int code) {
   // At the limit every key is answered with the message, the space bar included.
-  if (maxChecked_ != 0 && CheckedCount() >= maxChecked_) {
+  if (maxChecked_ != 0 && GetCheckedCount(ui_.list) >= maxChecked_) {
     Message("You may only select a maximum of " + std::to_string(maxChecked_) + " items");
     return;
   }

@@ -564,6 +564,11 @@ TEST_F(QueryBuilderTest, ThePanelsHandlersKeepTheInputsConsistent) {
     EXPECT_FALSE(ui.labels[p.label].enabled);
     EXPECT_TRUE(ui.labels[p.link].enabled);
     EXPECT_EQ(editor->CompareField(), "");
+    // A click on the button already selected runs the rule again and tells the page.
+    const int before = ChangedCount();
+    Input(p.radio, Variant(5));
+    EXPECT_EQ(ChangedCount(), before + 1);
+    EXPECT_TRUE(ui.labels[p.link].enabled);
   }
   editor->SetCategory(Element(Category("currency", "")));
   for (const char* box : {"CurrencyEdit1", "CurrencyEdit2", "NumberEdit1", "NumberEdit2"}) {

@@ -164,7 +164,8 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   void ListItemClick(int item, int column);
   void CheckAll(bool check);
   void KeyPress(int code);
-  int CheckedCount() const;
+  // The number of the list's checked items.
+  static std::int32_t GetCheckedCount(const std::vector<QueryListItem>& list);
   std::string EvaluateDate(const std::string& sql, bool& failed);
   com::Variant ValueToSql(const com::Variant& value, std::int32_t code);
   com::Variant Builder();
