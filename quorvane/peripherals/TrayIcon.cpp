@@ -38,6 +38,7 @@ com::HRESULT NotifyIconWindow::Create() {
   window_ = win::CreateWindowEx(0, wc.lpszClassName, "ShellIconHiddenWindow", win::WS_POPUP, 0, 0, 0, 0,
                                 win::NullWindow);
   if (win::IsNull(window_)) {
+    // With no last error its HRESULT would be S_OK: the failure is E_FAIL then.
     win::DWORD last = win::GetLastError();
     return last ? com::MakeHResult(0x80070000u | (last & 0xFFFF)) : com::E_FAIL;
   }

@@ -88,7 +88,8 @@ com::Status Flatmenu::SetItemFlags(std::int32_t, std::int32_t, bool) { return co
 
 com::Status Flatmenu::AppendPopup(std::int32_t flags, const com::Variant& text, const com::Variant& popup) {
   if (text.IsMissing() || popup.IsMissing() || !popup.IsObject() || popup.IsNothing()) return com::E_POINTER;
-  // Only a flat menu of this library can be a submenu: its engine joins this one's tree.
+  // Only a flat menu of this library can be a submenu: its engine joins this one's tree. A
+  // menu is never its own submenu (the style's hand-on and the tracking would never end).
   auto* sub = dynamic_cast<Flatmenu*>(popup.RawDispatch());
   if (!sub || sub == this) return com::E_INVALIDARG;
   popups_.emplace_back(sub);

@@ -149,6 +149,8 @@ void MenuEngine::Clear() {
 bool MenuEngine::LoadTemplate(std::string_view module, std::uint32_t resourceId) {
   win::HMENU loaded = win::LoadMenu(module, static_cast<int>(resourceId & 0xFFFF));
   if (win::IsNull(loaded)) return false;
+  // The template's items take the place of the earlier ones: items left in the list would be
+  // counted and measured though no menu shows them.
   Reset();
   ReleaseMenu();
   menu_ = win::CreateMenu();

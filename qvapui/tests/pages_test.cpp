@@ -544,6 +544,9 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "elements = [El('td', { id: 'taskmenutop', style: { cssText: 'color: blue' } }), El('td', { id: 'taskmenubottom' })];"
        "OnPageInit(); [App === host, qvml__HeaderSavedStyle].join(' | ')",
        "true | color: blue"},
+      {"a script error of the page shows its message, address and line under the page's title", "",
+       "qvml__ShowPageError('x is undefined', 'res://qvapui.dll/taskmenu', 12); called('MsgBox').join()",
+       "MsgBox(x is undefined, res://qvapui.dll/taskmenu, 12|Application Menu Error)"},
       {"NONE renders an empty menu", "host.Shell.Taskmenu = { Xml: '' }; host.Execute = rec('Execute');"
        "host.Security = { IsAllowed: function () { return true; } };"
        "elements = [El('div', { id: 'taskmenumiddle', innerHTML: 'old' })];",

@@ -10,6 +10,7 @@
 
 #include "procedures/date_presets.h"
 #include "procedures/international.h"
+#include "procedures/text.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -385,7 +386,7 @@ void QueryBuilderDetails::OptionClicked(const std::string& group) {
 }
 
 void QueryBuilderDetails::EditChanged() {
-  if (settingCompareField_) return;
+  if (suppressEditEvents_) return;
   ResetFieldCompare();
   Changed();
 }
@@ -400,7 +401,12 @@ void QueryBuilderDetails::ResetFieldCompare() {
 void QueryBuilderDetails::UserInput(const std::string& name, const Variant& index, const Variant& value) {
   const int i = index.IsMissing() || index.IsEmpty() || index.IsNull() ? 0 : index.ToInt32();
   if (ui_.options.count(name)) {
+    // The user's click runs the group's handler whether or not the button was selected already;
+    // a selection from code runs it only for a button that was not.
+    auto& group = ui_.options[name];
+    const bool already = group.count(i) && group[i].selected;
     Select(name.c_str(), i);
+    if (already) OptionClicked(name);
   } else if (name == "CurrencyEdit1" || name == "CurrencyEdit2" || name == "NumberEdit1" || name == "NumberEdit2") {
     E(name.c_str()).text = Text(value);
     EditChanged();
@@ -469,9 +475,9 @@ void QueryBuilderDetails::SetMaxChecked(const Variant& v) {
 
 // ---- checked list ----
 
-int QueryBuilderDetails::CheckedCount() const {
-  int n = 0;
-  for (const auto& item : ui_.list) n += item.checked ? 1 : 0;
+std::int32_t QueryBuilderDetails::GetCheckedCount(const std::vector<QueryListItem>& list) {
+  std::int32_t n = 0;
+  for (const auto& item : list) n += item.checked ? 1 : 0;
   return n;
 }
 
@@ -484,7 +490,7 @@ void QueryBuilderDetails::ListItemClick(int item, int column) {
     return;
   }
   if (!it.checked) {
-    if (maxChecked_ != 0 && CheckedCount() >= maxChecked_) {
+    if (maxChecked_ != 0 && GetCheckedCount(ui_.list) >= maxChecked_) {
       Message("You may only select a maximum of " + std::to_string(maxChecked_) + " individual items.     ");
       return;
     }
@@ -509,7 +515,7 @@ void QueryBuilderDetails::CheckAll(bool check) {
 
 void QueryBuilderDetails::KeyPress(int code) {
   // At the limit every key is answered with the message, the space bar included.
-  if (maxChecked_ != 0 && CheckedCount() >= maxChecked_) {
+  if (maxChecked_ != 0 && GetCheckedCount(ui_.list) >= maxChecked_) {
     Message("You may only select a maximum of " + std::to_string(maxChecked_) + " items");
     return;
   }
@@ -601,7 +607,7 @@ void QueryBuilderDetails::FieldMenuClick(std::int32_t id) {
         Variant name = com::Call(cat, "selectSingleNode", "name");
         const std::string caption = groupName + " > " + (IsSet(name) ? Text(com::Get(name, "text")) : std::string());
         {
-          FlagScope quiet(settingCompareField_);
+          FlagScope quiet(suppressEditEvents_);
           if (t == "currency") {
             ui_.labels["lblCurrencyFieldCompareLink"].caption = caption;
             E("CurrencyEdit1").text = E("CurrencyEdit2").text = "0";
@@ -887,7 +893,8 @@ std::string QueryBuilderDetails::InputProblem() {
 // ---- reading the criterion back ----
 
 std::string QueryBuilderDetails::DoDoubleQuotes(const std::string& text) const {
-  return Trim(ReplaceAll(text, "\"", "\"\""));
+  // The blanks come off after the doubling; tabs and line ends are text and stay.
+  return benivo::TrimBlanks(ReplaceAll(text, "\"", "\"\""));
 }
 
 com::Variant QueryBuilderDetails::GetCategoryId() { return Variant(Category().Id); }
@@ -993,7 +1000,7 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
     const char* e2 = currency ? "CurrencyEdit2" : "NumberEdit2";
     if (compare) {
       {
-        FlagScope quiet(settingCompareField_);
+        FlagScope quiet(suppressEditEvents_);
         E(e1).text = E(e2).text = "0";
       }
       SetCompareField(el[3], el[4]);

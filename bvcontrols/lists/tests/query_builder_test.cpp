@@ -564,6 +564,11 @@ TEST_F(QueryBuilderTest, ThePanelsHandlersKeepTheInputsConsistent) {
     EXPECT_FALSE(ui.labels[p.label].enabled);
     EXPECT_TRUE(ui.labels[p.link].enabled);
     EXPECT_EQ(editor->CompareField(), "");
+    // A click on the button already selected runs the rule again and tells the page.
+    const int before = ChangedCount();
+    Input(p.radio, Variant(5));
+    EXPECT_EQ(ChangedCount(), before + 1);
+    EXPECT_TRUE(ui.labels[p.link].enabled);
   }
   editor->SetCategory(Element(Category("currency", "")));
   for (const char* box : {"CurrencyEdit1", "CurrencyEdit2", "NumberEdit1", "NumberEdit2"}) {
@@ -921,7 +926,12 @@ TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
     EXPECT_NE(host.messages["MsgBox"].find(r.message), std::string::npos) << r.message;
     EXPECT_EQ(editor->Children().panel, "match") << "the old category stays";
   }
-  EXPECT_EQ(editor->DoDoubleQuotes(" \"a\" "), "\"\"a\"\"");
+  const std::pair<const char*, const char*> quoted[] = {
+      {" \"a\" ", "\"\"a\"\""},            // quotes at either end stay doubled
+      {"  Smith  ", "Smith"},                 // no quotes: only the outer blanks go
+      {"\ta\" \r\n", "\ta\"\" \r\n"},        // a tab and a line end are not blanks
+  };
+  for (const auto& [text, expected] : quoted) EXPECT_EQ(editor->DoDoubleQuotes(text), expected) << text;
 }
 
 }  // namespace

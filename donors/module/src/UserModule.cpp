@@ -90,7 +90,11 @@ bool Module::RunNavigate(const std::string& url) {
         if (!modCommon::IsValidEmailAddress(com::Variant(to), com::Variant(";"))) {
           ErrorUser("\"" + to + "\" is not a valid e-mail address.");
         } else {
-          com::Call(Shell(), "Navigate", "mailto:" + net::PercentEncode(to));
+          // The address goes on as written; only what a mail link would read as more than an
+          // address (an "&", a "?", a "%") is encoded on either side of its "@".
+          const std::size_t at = to.rfind('@');
+          com::Call(Shell(), "Navigate",
+                    "mailto:" + net::PercentEncode(to.substr(0, at)) + "@" + net::PercentEncode(to.substr(at + 1)));
         }
         break;
       }

@@ -157,9 +157,16 @@ TEST_F(Routes, RefuseWhatIsNoPageOfTheModule) {
 
 TEST_F(Routes, OpenAMailLinkOnlyToOneEncodedAddress) {
   auto query = app->Child("Shell")->Child("QueryString");
-  query->On("Item", [](std::span<com::Variant>) { return com::Variant("ada&x@example.org"); });
-  EXPECT_FALSE(Go("/email"));
-  EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{"App.shell.navigate(mailto:ada%26x%40example.org)"});
+  const std::pair<const char*, const char*> links[] = {
+      {"ada@example.org", "App.shell.navigate(mailto:ada@example.org)"},
+      {"ada&x@example.org", "App.shell.navigate(mailto:ada%26x@example.org)"},
+  };
+  for (const auto& [to, navigated] : links) {
+    query->On("Item", [to](std::span<com::Variant>) { return com::Variant(to); });
+    app->Log().clear();
+    EXPECT_FALSE(Go("/email")) << to;
+    EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{navigated}) << to;
+  }
   query->On("Item", [](std::span<com::Variant>) { return com::Variant("ada@example.org?cc=eve@example.org"); });
   app->Log().clear();
   EXPECT_FALSE(Go("/email"));

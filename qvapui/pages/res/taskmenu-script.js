@@ -252,6 +252,13 @@ function qvml__RenderTaskMenu(xml, isAllowed) {
   return { html: html, items: state.index };
 }
 
+// A script error of this page: a message box with the message, the address and the line,
+// under the page's own title (the shell's message box takes the text and the title).
+function qvml__ShowPageError(message, url, line) {
+  try { window.external.Shell.MsgBox(message + ", " + url + ", " + line, "Application Menu Error"); } catch (e) { }
+  return true;
+}
+
 function qvml__MainPageError(text) {
   try {
     var url = window.external.Shell.Page.Document.URL;

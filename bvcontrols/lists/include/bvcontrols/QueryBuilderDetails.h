@@ -164,7 +164,8 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   void ListItemClick(int item, int column);
   void CheckAll(bool check);
   void KeyPress(int code);
-  int CheckedCount() const;
+  // The number of the list's checked items.
+  static std::int32_t GetCheckedCount(const std::vector<QueryListItem>& list);
   std::string EvaluateDate(const std::string& sql, bool& failed);
   com::Variant ValueToSql(const com::Variant& value, std::int32_t code);
   com::Variant Builder();
@@ -177,7 +178,7 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   com::ComPtr<QueryBuilderCategory> category_;
   std::int32_t maxChecked_ = 0;
   std::int32_t backColor_ = static_cast<std::int32_t>(0x80000005u);  // the window background
-  bool suppressDateEvents_ = false, suppressUnitEvents_ = false, settingCompareField_ = false;
+  bool suppressDateEvents_ = false, suppressUnitEvents_ = false, suppressEditEvents_ = false;
   bool unitRangeApplied_ = false, changingPreset_ = false;
   std::string compareField_;
   QueryChildren ui_;
