@@ -3,6 +3,7 @@
 // and its text-order sort. No database is needed.
 #include <gtest/gtest.h>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -135,6 +136,29 @@ TEST(ContactListTest, SortOrdersByUpperCasedTextOfAnyProperty) {
   auto empty = NewAddresses();
   EXPECT_NO_THROW(empty->Sort(Variant("Nothing")));
   EXPECT_EQ(empty->SortedItems().RawArray()->dims(), 0u);  // never added to: no bounds
+}
+
+// Each class answers its members in their order, the enumerator by the name NewEnum (and by
+// the enumerator's DISPID, which For Each uses), and no second enumerator beside it.
+TEST(ContactListTest, TheCollectionsAnswerTheirMembersInOrder) {
+  for (auto list : {NewAddresses(), NewEmailAddresses(), NewPhoneNumbers()}) {
+    SCOPED_TRACE(std::string(list->ErrorSource()));
+    std::vector<std::string> names;
+    for (const auto& m : list->Table().members())
+      if (names.empty() || names.back() != m.name) names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
+                                               "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems", "Sort"}));
+    Variant key(1);
+    list->Add(Phone(1, "a"), key);
+    const Variant byName = com::Get(Variant(list), "NewEnum");
+    EXPECT_TRUE(byName.IsObject() && !byName.IsNothing());
+    int seen = 0;
+    Variant item;
+    std::uint32_t fetched = 0;
+    auto forEach = com::EnumeratorOf(Variant(list));
+    while (forEach->Next(1, &item, &fetched) == com::S_OK && fetched == 1) ++seen;
+    EXPECT_EQ(seen, 1);
+  }
 }
 
 }  // namespace

@@ -128,6 +128,21 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   EXPECT_TRUE(com::Get(blue, "Parent").IsNothing());
 }
 
+// The events' and teams' collections answer the keyed collection's members in their order,
+// the enumerator by the name NewEnum, with no second enumerator beside it.
+TEST_F(VaredIdadidTest, TheCollectionsAnswerTheirMembersInOrder) {
+  for (auto* manage : {events.get(), teams.get()}) {
+    Variant list = manage->GetList(com::Missing(), com::Missing());
+    std::vector<std::string> names;
+    for (const auto& m : dynamic_cast<com::Object*>(list.RawDispatch())->Table().members())
+      if (names.empty() || names.back() != m.name) names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count",
+                                               "Remove", "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems",
+                                               "Items", "Move", "MoveByKey", "Sort", "Direction"}));
+    EXPECT_TRUE(com::Get(list, "NewEnum").IsObject());
+  }
+}
+
 TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) { ExpectTheEventLinkReachesOnlyTheEventsGifts(ann); }
 
 // Without "settings/customize" saving or deleting an event or a team refuses with one box each
