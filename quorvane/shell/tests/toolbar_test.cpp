@@ -82,6 +82,21 @@ TEST_F(ToolbarTest, TheCollectionAddsRemovesAndFindsByPosition) {
   EXPECT_EQ(buttons->Remove("Reports").hr, com::E_INVALIDARG);
 }
 
+// The three interfaces answer their members in slot order.
+TEST_F(ToolbarTest, TheInterfacesListTheirMembersInSlotOrder) {
+  using Names = std::vector<std::string>;
+  auto names = [](const com::Object& o) {
+    Names out;
+    for (const auto& m : o.Table().members())
+      if (out.empty() || out.back() != m.name) out.push_back(m.name);
+    return out;
+  };
+  EXPECT_EQ(names(*TheToolbar()), (Names{"Script", "Load", "Buttons", "NewButton", "Update", "Focus"}));
+  EXPECT_EQ(names(*TheToolbar()->Buttons()), (Names{"Count", "Add", "Remove", "Item", "_NewEnum"}));
+  EXPECT_EQ(names(*TheToolbar()->NewButton(Variant("Find")).value),
+            (Names{"ImageUp", "ImageDown", "ImageOver", "ImageDisabled", "Title", "Action", "Order"}));
+}
+
 TEST_F(ToolbarTest, ScriptsReachTheButtonsByName) {
   com::ComPtr<com::IDispatch> toolbar(TheToolbar().get());
   Variant button = com::Call(toolbar, "NewButton", "Grants");
