@@ -8,6 +8,7 @@
 #include "ledger/Account.h"
 #include "ledger/Fund.h"
 #include "ledger/Transaction.h"
+#include "testing/member_names.h"
 
 namespace donations {
 namespace {
@@ -218,12 +219,7 @@ TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
 // ObjectType is read-only.
 TEST(LedgerRecords, FundMembersInSlotOrderAndReadOnlyObjectTypes) {
   using Names = std::vector<std::string>;
-  auto names = [](const com::Object& o) {
-    Names out;
-    for (const auto& m : o.Table().members())
-      if (out.empty() || out.back() != m.name) out.push_back(m.name);
-    return out;
-  };
+  auto names = [](const com::Object& o) { return testing_support::MemberNames(o); };
   auto fund = com::MakeObject<Fund>();
   auto pair = com::MakeObject<DonationTypeAccount>();
   EXPECT_EQ(names(*fund), (Names{"ObjectType", "IsDirty", "IsNew", "id", "Name", "FKClass", "Order", "Default",

@@ -9,6 +9,7 @@
 #include "com/safearray.h"
 #include "contact/ContactLists.h"
 #include "contact/ContactRecords.h"
+#include "testing/member_names.h"
 
 namespace donors::contact {
 namespace {
@@ -143,10 +144,7 @@ TEST(ContactListTest, SortOrdersByUpperCasedTextOfAnyProperty) {
 TEST(ContactListTest, TheCollectionsAnswerTheirMembersInOrder) {
   for (auto list : {NewAddresses(), NewEmailAddresses(), NewPhoneNumbers()}) {
     SCOPED_TRACE(std::string(list->ErrorSource()));
-    std::vector<std::string> names;
-    for (const auto& m : list->Table().members())
-      if (names.empty() || names.back() != m.name) names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
+    EXPECT_EQ(testing_support::MemberNames(*list), (std::vector<std::string>{"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
                                                "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems", "Sort"}));
     Variant key(1);
     list->Add(Phone(1, "a"), key);

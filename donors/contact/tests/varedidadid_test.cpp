@@ -5,6 +5,7 @@
 #include "com/error.h"
 #include "contact/VaredIdadid.h"
 #include "fixture.h"
+#include "testing/member_names.h"
 
 namespace donors::contact::testing {
 namespace {
@@ -133,10 +134,7 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
 TEST_F(VaredIdadidTest, TheCollectionsAnswerTheirMembersInOrder) {
   for (auto* manage : {events.get(), teams.get()}) {
     Variant list = manage->GetList(com::Missing(), com::Missing());
-    std::vector<std::string> names;
-    for (const auto& m : dynamic_cast<com::Object*>(list.RawDispatch())->Table().members())
-      if (names.empty() || names.back() != m.name) names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count",
+    EXPECT_EQ(testing_support::MemberNames(*dynamic_cast<com::Object*>(list.RawDispatch())), (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count",
                                                "Remove", "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems",
                                                "Items", "Move", "MoveByKey", "Sort", "Direction"}));
     EXPECT_TRUE(com::Get(list, "NewEnum").IsObject());

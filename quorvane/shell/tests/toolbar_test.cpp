@@ -6,6 +6,7 @@
 #include "HostTestSupport.h"
 #include "shell/Toolbar.h"
 #include "com/late.h"
+#include "testing/member_names.h"
 
 namespace quorvane {
 namespace {
@@ -85,12 +86,7 @@ TEST_F(ToolbarTest, TheCollectionAddsRemovesAndFindsByPosition) {
 // The three interfaces answer their members in slot order.
 TEST_F(ToolbarTest, TheInterfacesListTheirMembersInSlotOrder) {
   using Names = std::vector<std::string>;
-  auto names = [](const com::Object& o) {
-    Names out;
-    for (const auto& m : o.Table().members())
-      if (out.empty() || out.back() != m.name) out.push_back(m.name);
-    return out;
-  };
+  auto names = [](const com::Object& o) { return testing_support::MemberNames(o); };
   EXPECT_EQ(names(*TheToolbar()), (Names{"Script", "Load", "Buttons", "NewButton", "Update", "Focus"}));
   EXPECT_EQ(names(*TheToolbar()->Buttons()), (Names{"Count", "Add", "Remove", "Item", "_NewEnum"}));
   EXPECT_EQ(names(*TheToolbar()->NewButton(Variant("Find")).value),
