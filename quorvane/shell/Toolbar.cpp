@@ -57,10 +57,10 @@ com::Status ToolbarButton::Store(std::string& field, const com::Variant& value, 
 
 const com::DispatchTable& ToolbarButtons::Table() const {
   static const auto table = com::DispatchTable::Build<ToolbarButtons>("QuorvaneToolbarButtons")
-      .Get("Item", &ToolbarButtons::Item, com::DISPID_VALUE)
       .Get("Count", &ToolbarButtons::Count, 1)
       .Method("Add", &ToolbarButtons::Add, 2)
       .Method("Remove", &ToolbarButtons::Remove, 3)
+      .Get("Item", &ToolbarButtons::Item, com::DISPID_VALUE)
       .NewEnum(&ToolbarButtons::NewEnum)
       .Done();
   return table;

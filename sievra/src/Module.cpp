@@ -95,6 +95,10 @@ bool Module::RunNavigate(const std::string& url) {
   return true;
 }
 
+void Module::RunExecute(const std::string& url, com::IDispatch* queryString) {
+  if (url == "/qvml-event") modkit::UserModule::RunExecute(url, queryString);
+}
+
 com::ComPtr<sievra::Services> Module::Svc() {
   if (!svc_) svc_ = com::MakeObject<sievra::Services>();
   return svc_;

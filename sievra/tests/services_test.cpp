@@ -851,5 +851,61 @@ TEST_F(ServicesTest, TheModuleRoutesItsPagesAndAnswersItsEvents) {
   EXPECT_EQ(tasks, 42);
 }
 
+// The entry's other answers: the name on every Load, one services object, the event key taken
+// without regard to case while the command is compared exactly, and the favourites widget's
+// calls only for its own key.
+TEST_F(ServicesTest, TheModuleAnswersOnlyItsOwnEventCommand) {
+  auto module = com::MakeObject<Module>();
+  std::string name;
+  module->Load(name);
+  module->Load(name);
+  EXPECT_EQ(name, "sievra");
+  com::ComPtr<com::IDispatch> first, second;
+  ASSERT_EQ(module->Services(first), com::S_OK);
+  module->Services(second);
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(static_cast<com::IDispatch*>(module->Svc().get()), first.get());
+  ASSERT_EQ(module->Initialize(app.get(), context.get()), com::S_OK);
+
+  // Sign-out drops the cached builder schema: the next read builds it again.
+  com::Variant schema(module->Svc()->GetSchema());
+  com::Get(schema, "Dom");
+  auto event = NewBag();
+  loader->Set("CurrentEvent", AsVariant(event));
+  auto fire = [&](const std::string& command, const char* key) {
+    event->Set("Key", com::Variant(key));
+    const std::uint64_t before = module->Svc()->GetSchema()->Version();
+    EXPECT_EQ(module->Execute(command, nullptr), com::S_OK) << command << " " << key;
+    com::Get(schema, "Dom");
+    return module->Svc()->GetSchema()->Version() != before;
+  };
+  EXPECT_TRUE(fire("/qvml-event", "APPLICATION-SIGNOUT"));
+  EXPECT_FALSE(fire("/QVML-EVENT", "application-signout"));
+  EXPECT_FALSE(fire("/other", "application-signout"));
+  // A theme change reloads none of the button's images.
+  context->calls.clear();
+  EXPECT_FALSE(fire("theme-changed", "application-signout"));
+  EXPECT_TRUE(context->CallsTo("GetUIFile").empty());
+
+  // The widget's options go to its element only for the favourites' key.
+  auto element = NewBag();
+  element->On("HandleOptions", [](auto) { return com::Variant(); });
+  auto document = NewBag();
+  document->On("getElementById", [&](auto) { return AsVariant(element); });
+  auto page = NewBag();
+  page->Set("Document", AsVariant(document));
+  shell->Set("Page", AsVariant(page));
+  for (const char* key : {"other-widget", "smartlist-favorites"}) {
+    auto widget = NewBag();
+    widget->Set("Key", com::Variant(key));
+    auto data = NewBag();
+    data->Set("Widget", AsVariant(widget));
+    event->Set("Data", AsVariant(data));
+    event->Set("Key", com::Variant("widgets-options"));
+    EXPECT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  }
+  EXPECT_EQ(element->CallsTo("HandleOptions").size(), 1u);
+}
+
 }  // namespace
 }  // namespace sievra::testing

@@ -8,6 +8,7 @@
 #include "ledger/Account.h"
 #include "ledger/Fund.h"
 #include "ledger/Transaction.h"
+#include "testing/member_names.h"
 
 namespace donations {
 namespace {
@@ -212,6 +213,29 @@ TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
   EXPECT_FALSE(a->IsDirty());
   com::Put(com::Variant(a), "Selected", true);
   EXPECT_TRUE(a->IsDirty());
+}
+
+// The fund records and their collections answer their members in slot order; the records'
+// ObjectType is read-only.
+TEST(LedgerRecords, FundMembersInSlotOrderAndReadOnlyObjectTypes) {
+  using Names = std::vector<std::string>;
+  auto names = [](const com::Object& o) { return testing_support::MemberNames(o); };
+  auto fund = com::MakeObject<Fund>();
+  auto pair = com::MakeObject<DonationTypeAccount>();
+  EXPECT_EQ(names(*fund), (Names{"ObjectType", "IsDirty", "IsNew", "id", "Name", "FKClass", "Order", "Default",
+                                 "Visible", "DonationTypeAccountsLoaded", "DonationTypeAccounts"}));
+  EXPECT_EQ(names(*pair), (Names{"ObjectType", "IsDirty", "IsNew", "id", "FundId", "Name", "DonationType", "Order",
+                                 "CreditAccount", "DebitAccount"}));
+  const Names funds{"Add", "Remove", "RemoveByKey", "Item", "ItemByKey", "Count", "NewEnum", "RemoveAll", "DeletedItems"};
+  EXPECT_EQ(names(*com::MakeObject<Funds>()), funds);
+  EXPECT_EQ(names(*com::MakeObject<DonationTypeAccounts>()),
+            (Names{"Add", "Remove", "RemoveByKey", "Item", "ItemByKey", "ItemByType", "Count", "NewEnum", "RemoveAll",
+                   "DeletedItems"}));
+  for (const com::Variant& record : {com::Variant(fund), com::Variant(pair)})
+    EXPECT_THROW(com::Put(record, "ObjectType", "Other"), com::ComError);
+  EXPECT_EQ(com::Get(com::Variant(fund), "ObjectType").ToString(), "Fund");
+  EXPECT_EQ(com::Get(com::Variant(pair), "ObjectType").ToString(), "DonationTypeAccount");
+  EXPECT_FALSE(fund->IsDirty());
 }
 
 TEST(LedgerRecords, LookupsByFundAndByDonationType) {

@@ -145,8 +145,7 @@ const com::DispatchTable& ContactList::Table() const {
   using L = ContactList;
   auto make = []<auto RemoveMember>() {
     auto b = com::DispatchTable::Build<L>("ContactList");
-    return benivo::KeyedListMembers<L, RemoveMember>(b)
-        .Get("NewEnum", &L::NewEnum)
+    return benivo::KeyedListMembers<L, RemoveMember>(b, "NewEnum")
         .Get("DeletedItems", &L::DeletedItems)
         .Method("Sort", &L::Sort)
         .Done();

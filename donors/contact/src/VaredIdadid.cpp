@@ -114,7 +114,7 @@ const com::DispatchTable& VaredIdadidList::Table() const {
   static const auto t = [] {
     auto b = com::DispatchTable::Build<L>("VaredIdadidList");
     b.Get("ObjectType", &L::ObjectType);
-    return CollectionMembers(benivo::KeyedListMembers<L>(b).Get("NewEnum", &L::NewEnum)).Done();
+    return CollectionMembers(benivo::KeyedListMembers<L>(b, "NewEnum")).Done();
   }();
   return t;
 }

@@ -3,11 +3,13 @@
 // and its text-order sort. No database is needed.
 #include <gtest/gtest.h>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "contact/ContactLists.h"
 #include "contact/ContactRecords.h"
+#include "testing/member_names.h"
 
 namespace donors::contact {
 namespace {
@@ -135,6 +137,26 @@ TEST(ContactListTest, SortOrdersByUpperCasedTextOfAnyProperty) {
   auto empty = NewAddresses();
   EXPECT_NO_THROW(empty->Sort(Variant("Nothing")));
   EXPECT_EQ(empty->SortedItems().RawArray()->dims(), 0u);  // never added to: no bounds
+}
+
+// Each class answers its members in their order, the enumerator by the name NewEnum (and by
+// the enumerator's DISPID, which For Each uses), and no second enumerator beside it.
+TEST(ContactListTest, TheCollectionsAnswerTheirMembersInOrder) {
+  for (auto list : {NewAddresses(), NewEmailAddresses(), NewPhoneNumbers()}) {
+    SCOPED_TRACE(std::string(list->ErrorSource()));
+    EXPECT_EQ(testing_support::MemberNames(*list), (std::vector<std::string>{"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
+                                               "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems", "Sort"}));
+    Variant key(1);
+    list->Add(Phone(1, "a"), key);
+    const Variant byName = com::Get(Variant(list), "NewEnum");
+    EXPECT_TRUE(byName.IsObject() && !byName.IsNothing());
+    int seen = 0;
+    Variant item;
+    std::uint32_t fetched = 0;
+    auto forEach = com::EnumeratorOf(Variant(list));
+    while (forEach->Next(1, &item, &fetched) == com::S_OK && fetched == 1) ++seen;
+    EXPECT_EQ(seen, 1);
+  }
 }
 
 }  // namespace

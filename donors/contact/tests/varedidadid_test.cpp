@@ -5,6 +5,7 @@
 #include "com/error.h"
 #include "contact/VaredIdadid.h"
 #include "fixture.h"
+#include "testing/member_names.h"
 
 namespace donors::contact::testing {
 namespace {
@@ -126,6 +127,18 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   list = Variant();
   EXPECT_TRUE(weak.Expired());
   EXPECT_TRUE(com::Get(blue, "Parent").IsNothing());
+}
+
+// The events' and teams' collections answer the keyed collection's members in their order,
+// the enumerator by the name NewEnum, with no second enumerator beside it.
+TEST_F(VaredIdadidTest, TheCollectionsAnswerTheirMembersInOrder) {
+  for (auto* manage : {events.get(), teams.get()}) {
+    Variant list = manage->GetList(com::Missing(), com::Missing());
+    EXPECT_EQ(testing_support::MemberNames(*dynamic_cast<com::Object*>(list.RawDispatch())), (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count",
+                                               "Remove", "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems",
+                                               "Items", "Move", "MoveByKey", "Sort", "Direction"}));
+    EXPECT_TRUE(com::Get(list, "NewEnum").IsObject());
+  }
 }
 
 TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) { ExpectTheEventLinkReachesOnlyTheEventsGifts(ann); }

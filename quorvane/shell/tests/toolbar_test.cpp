@@ -6,6 +6,7 @@
 #include "HostTestSupport.h"
 #include "shell/Toolbar.h"
 #include "com/late.h"
+#include "testing/member_names.h"
 
 namespace quorvane {
 namespace {
@@ -80,6 +81,16 @@ TEST_F(ToolbarTest, TheCollectionAddsRemovesAndFindsByPosition) {
   EXPECT_EQ(buttons->Item(1).value, other);
   EXPECT_EQ(buttons->Item(2).value, second);
   EXPECT_EQ(buttons->Remove("Reports").hr, com::E_INVALIDARG);
+}
+
+// The three interfaces answer their members in slot order.
+TEST_F(ToolbarTest, TheInterfacesListTheirMembersInSlotOrder) {
+  using Names = std::vector<std::string>;
+  auto names = [](const com::Object& o) { return testing_support::MemberNames(o); };
+  EXPECT_EQ(names(*TheToolbar()), (Names{"Script", "Load", "Buttons", "NewButton", "Update", "Focus"}));
+  EXPECT_EQ(names(*TheToolbar()->Buttons()), (Names{"Count", "Add", "Remove", "Item", "_NewEnum"}));
+  EXPECT_EQ(names(*TheToolbar()->NewButton(Variant("Find")).value),
+            (Names{"ImageUp", "ImageDown", "ImageOver", "ImageDisabled", "Title", "Action", "Order"}));
 }
 
 TEST_F(ToolbarTest, ScriptsReachTheButtonsByName) {

@@ -23,6 +23,8 @@ class Module : public modkit::UserModule {
 
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
   bool RunNavigate(const std::string& url) override;
+  // Only "/qvml-event" is answered; any other command, the theme change among them, does nothing.
+  void RunExecute(const std::string& url, com::IDispatch* queryString) override;
 
   com::ComPtr<sievra::Services> Svc();
   void SetSvc(com::IDispatch* services);
