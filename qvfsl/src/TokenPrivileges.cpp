@@ -131,7 +131,7 @@ const com::DispatchTable& TokenPrivileges::Table() const {
       .Method("Refresh", &TokenPrivileges::Refresh)
       .Method("Item", &TokenPrivileges::Item, com::DISPID_VALUE)
       .Get("Count", &TokenPrivileges::Count)
-      .NewEnum(&TokenPrivileges::NewEnum)
+      .Get("NewEnum", &TokenPrivileges::NewEnum, com::DISPID_NEWENUM)
       .Method("GetNamedPrivilege", &TokenPrivileges::GetNamedPrivilege)
       .Method("IndexToPrivilegeName", &TokenPrivileges::IndexToPrivilegeName)
       .Done();

@@ -161,6 +161,8 @@ TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   const com::Variant volumes = com::Get(fs_, "Volumes");
   ASSERT_GE(com::Get(volumes, "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(com::Call(volumes, "Item", 1), "VolumeName").ToString(), "/");
+  // A numeric text is looked up as a key, and no volume is keyed by one.
+  EXPECT_TRUE(com::Call(volumes, "Item", "1").IsNothing());
   for (const com::Variant& v : com::Items(volumes)) {
     const std::string name = com::Get(v, "VolumeName").ToString();
     EXPECT_FALSE(name.starts_with("/proc") || name.starts_with("/sys")) << name;
@@ -182,6 +184,19 @@ TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
     EXPECT_EQ(ErrorOf([&] { com::Get(ftp, member); }), com::ComError::FromNumber(5).hr()) << member;
   EXPECT_TRUE(com::Call(volumes, "Item", "ftp://host").IsNothing());
   EXPECT_EQ(com::Call(volumes, "FindVolume", "FTP://HOST").RawDispatch(), ftp.RawDispatch());
+}
+
+// The lists' enumerator answers by the name NewEnum and serves for-each.
+TEST_F(SystemTest, TheVolumesAndPrivilegesEnumeratorIsNewEnum) {
+  for (const char* list : {"Volumes", "TokenPrivileges"}) {
+    const com::Variant object = com::Get(fs_, list);
+    const auto& table = dynamic_cast<com::Object&>(*object.RawDispatch()).Table();
+    com::DISPID each = 0;
+    ASSERT_EQ(table.IdOfName("NewEnum", each), com::S_OK) << list;
+    EXPECT_EQ(each, com::DISPID_NEWENUM) << list;
+    EXPECT_EQ(table.IdOfName("_NewEnum", each), com::DISP_E_UNKNOWNNAME) << list;
+    EXPECT_EQ(com::Items(object).size(), static_cast<std::size_t>(com::Get(object, "Count").ToInt32())) << list;
+  }
 }
 
 // A volume a client makes has no root until the library binds it: its name is empty and the

@@ -75,7 +75,7 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "Balance TotalBalance OpeningBalance OpeningBalanceDate CashFlowClassification SpecialAccountType "
        "TaxLineId TaxLineName RollUpBalances Validate"},
       {com::MakeObject<Accounts>(),
-       "IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive "
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll GetActive "
        "GetByFullName GetByListID GetByNameRange GetByNameMatch GetByAccountType GetByDateSpan Commit2 "
        "Commit Validate"},
       {com::MakeObject<StandardTerm>(),
@@ -142,8 +142,10 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
     com::DISPID id = 0;
     EXPECT_EQ(object->Table().IdOfName(member, id), com::DISP_E_UNKNOWNNAME) << object->Table().ClassName();
   }
-  // The tax codes' and the sales tax codes' enumerator is named NewEnum and still serves for-each.
-  const std::vector<com::ComPtr<com::Object>> named = {com::MakeObject<TaxCodes>(), com::MakeObject<SalesTaxCodes>()};
+  // The accounts', the tax codes' and the sales tax codes' enumerator is named NewEnum and still
+  // serves for-each.
+  const std::vector<com::ComPtr<com::Object>> named = {com::MakeObject<Accounts>(), com::MakeObject<TaxCodes>(),
+                                                       com::MakeObject<SalesTaxCodes>()};
   for (const auto& codes : named) {
     com::DISPID each = 0;
     ASSERT_EQ(codes->Table().IdOfName("NewEnum", each), com::S_OK) << codes->Table().ClassName();

@@ -98,7 +98,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
        "TaxCode TxnLineId BillableStatus UserData ObjectState Errors Account Customer Class Amount "
        "AmountAsString Memo FromDom"},
       {com::MakeObject<txnExpenseLines>(),
-       "ObjectState Errors Add ItemExists Item Clear Count _NewEnum Total Remove"},
+       "ObjectState Errors Add ItemExists Item Clear Count NewEnum Total Remove"},
       {com::MakeObject<txnAppliedTo>(),
        "UserData Errors TxnId TxnType TxnDate RefNumber BalanceRemaining DiscountAmount DiscountAccount "
        "Amount Credits FromDom"},
@@ -133,6 +133,10 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
        "DeletedObjectType ListOrTxnId TimeCreated TimeDeleted FullNameOrRefNumber"},
   };
   for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
+  // The expense lines' enumerator, named NewEnum, still serves for-each.
+  com::DISPID each = 0;
+  ASSERT_EQ(com::MakeObject<txnExpenseLines>()->Table().IdOfName("NewEnum", each), com::S_OK);
+  EXPECT_EQ(each, com::DISPID_NEWENUM);
 }
 
 TEST_F(References, ResolvingAsksThePackageOnlyForWhatIsNotLoaded) {
