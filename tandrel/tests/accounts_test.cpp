@@ -535,6 +535,30 @@ TEST_F(AccountsTest, CommitAppliesEachAnswerAndRecordsANameInUse) {
   EXPECT_EQ(processor->sent.size(), sent);
 }
 
+// A commit sends only what passes its check: a failing account is recorded and, in the error
+// mode, raised; a member the list does not hold is recorded; a list not the master refuses.
+TEST_F(AccountsTest, ACommitRecordsWhatItCannotSend) {
+  accounts->Add(3, std::string(32, 'n'));
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { accounts->Commit(); }), 0x800403FFu);
+  EXPECT_EQ(processor->sent.size(), sent);
+  ASSERT_EQ(accounts->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(accounts->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(accounts->Errors()->Item(com::Variant(1))->Field(), std::string(32, 'n'));
+
+  State().session.errorMode = false;
+  com::IDispatch* late = accounts;
+  auto stranger = com::MakeObject<Account>();
+  stranger->SetName("Stranger");
+  EXPECT_EQ(com::Call(late, "Commit", com::Variant(com::ComPtr<com::IDispatch>(stranger.get()))).ToInt32(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(accounts->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
+  EXPECT_EQ(accounts->Errors()->Item(com::Variant(1))->Field(), "Account");
+  EXPECT_EQ(processor->sent.size(), sent);
+
+  auto own = com::MakeObject<Accounts>();
+  EXPECT_EQ(ErrorOf([&] { own->Commit(); }), 0x800403FDu);
+}
+
 // A parent looked up in the package while the commit writes its message leaves that message
 // whole: the valid member is added and the orphan, refused by its check, fails alone, whichever
 // comes first.
