@@ -188,6 +188,36 @@ TEST_F(References, ObjectIsCachedButAMissIsAskedAgain) {
   EXPECT_NE(youth->Object().get(), first.get());
 }
 
+// The keyed references: names compare without case, a name held twice is refused and adds
+// nothing, a miss is an error for `Item` and False for `ItemExists`, and `Object` resolves
+// through the master list, asking the package by ListID for what is not loaded.
+TEST_F(References, AKeyedCollectionOfReferences) {
+  auto refs = com::MakeObject<qcListObjectRefs>();
+  EXPECT_EQ(refs->Count(), 0);
+  refs->Add("Youth", 10);
+  refs->Add("Seniors", 10, "80000006-1");
+  EXPECT_EQ(ErrorOf([&] { refs->Add("YOUTH", 10); }), 457u);
+  EXPECT_EQ(refs->Count(), 2);
+  EXPECT_EQ(refs->Item(com::Variant("seniors"))->ListID(), "80000006-1");
+  for (const com::Variant& missing : {com::Variant("Adults"), com::Variant(3), com::Variant(0)}) {
+    EXPECT_FALSE(refs->ItemExists(missing));
+    EXPECT_NE(ErrorOf([&] { refs->Item(missing); }), 0u);
+  }
+
+  LoadYouth();
+  EXPECT_EQ(refs->Object(com::Variant(1))->ListID(), "80000005-1");
+  EXPECT_TRUE(processor->sent.empty());
+  processor->replies.push_back(ClassReply(ClassRet("80000006-1", "Seniors")));
+  EXPECT_EQ(refs->Object(com::Variant("Seniors"))->Name(), "Seniors");
+  EXPECT_NE(processor->sent.back().find("<ListID>80000006-1</ListID>"), std::string::npos);
+
+  refs->Remove(com::Variant(1));
+  EXPECT_EQ(refs->Item(com::Variant(1))->FullName(), "Seniors");
+  EXPECT_FALSE(refs->ItemExists(com::Variant("Youth")));
+  refs->Clear();
+  EXPECT_EQ(refs->Count(), 0);
+}
+
 TEST_F(References, ListTypesWithoutAListFail) {
   EXPECT_EQ(ErrorOf([&] { ResolveRef(*Ref("X", "", 14)); }), 5u);            // journal entries: no list
   EXPECT_EQ(ErrorOf([&] { ResolveRef(*Ref("X", "", 99)); }), 0x800403EBu);  // no such list type
