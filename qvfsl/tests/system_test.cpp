@@ -14,6 +14,7 @@
 
 #include "BackupStreams.h"
 #include "com/enum.h"
+#include "com/strings.h"
 #include "Impersonator.h"
 #include "Volumes.h"
 #include "fixture.h"
@@ -251,6 +252,8 @@ TEST_F(SystemTest, PrivilegesFollowTheThreadsCapabilities) {
       EXPECT_EQ(com::Get(com::Call(privileges, "Item", i), "Name").ToString(), listed[static_cast<std::size_t>(i - 1)]);
     EXPECT_EQ(ErrorOf([&] { com::Call(privileges, "Item", static_cast<std::int32_t>(listed.size()) + 1); }),
               com::ComError::FromNumber(5).hr());
+    // By name the key's letter case does not matter; the privilege is named as the list holds it.
+    EXPECT_EQ(com::Get(com::Call(privileges, "Item", com::ToLower(listed.front())), "Name").ToString(), listed.front());
   }).join();
 }
 
