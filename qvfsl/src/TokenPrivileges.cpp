@@ -4,6 +4,8 @@
 #include <sys/capability.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "Common.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -131,7 +133,7 @@ const com::DispatchTable& TokenPrivileges::Table() const {
       .Method("Refresh", &TokenPrivileges::Refresh)
       .Method("Item", &TokenPrivileges::Item, com::DISPID_VALUE)
       .Get("Count", &TokenPrivileges::Count)
-      .NewEnum(&TokenPrivileges::NewEnum)
+      .Get("NewEnum", &TokenPrivileges::NewEnum, com::DISPID_NEWENUM)
       .Method("GetNamedPrivilege", &TokenPrivileges::GetNamedPrivilege)
       .Method("IndexToPrivilegeName", &TokenPrivileges::IndexToPrivilegeName)
       .Done();
@@ -159,10 +161,11 @@ com::ComPtr<com::IDispatch> TokenPrivileges::Item(const com::Variant& index) con
     if (i < 1 || i > Count()) RaiseInvalidArgument();
     name = names[static_cast<std::size_t>(i - 1)];
   } else {
-    name = index.ToString();
-    bool found = false;
-    for (const auto& n : names) found = found || com::EqualsNoCase(n, name);
-    if (!found) RaiseInvalidArgument();
+    // The privilege as the list holds it, whatever the letter case of the key.
+    const std::string key = index.ToString();
+    const auto held = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return com::EqualsNoCase(n, key); });
+    if (held == names.end()) RaiseInvalidArgument();
+    name = *held;
   }
   return GetNamedPrivilege(name, std::string());
 }

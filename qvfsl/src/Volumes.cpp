@@ -10,6 +10,7 @@
 
 #include "Common.h"
 #include "Path.h"
+#include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/strings.h"
@@ -186,7 +187,7 @@ const com::DispatchTable& Volumes::Table() const {
   static const auto table = com::DispatchTable::Build<Volumes>("Volumes")
       .Get("Count", &Volumes::Count)
       .Method("Item", &Volumes::Item, com::DISPID_VALUE)
-      .NewEnum(&Volumes::NewEnum)
+      .Get("NewEnum", &Volumes::NewEnum, com::DISPID_NEWENUM)
       .Method("Refresh", &Volumes::Refresh)
       .Method("BindToVolume", &Volumes::BindToVolume)
       .Method("FindVolume", &Volumes::FindVolume)
@@ -218,6 +219,13 @@ com::ComPtr<com::IDispatch> Volumes::Item(const com::Variant& index) {
     if (index.IsNumber()) {
       const std::int32_t i = index.ToInt32();
       if (i >= 1 && i <= Count()) return drives_[static_cast<std::size_t>(i - 1)];
+      return {};
+    }
+    // A numeric text is a key, not a path: the drives are keyed by their roots.
+    if (com::IsNumeric(index)) {
+      const std::string key = com::ToLower(index.ToString());
+      for (const auto& v : drives_)
+        if (com::ToLower(v->VolumeName()) == key) return v;
       return {};
     }
     auto path = Path::New(index.ToString());

@@ -14,6 +14,7 @@
 
 #include "BackupStreams.h"
 #include "com/enum.h"
+#include "com/strings.h"
 #include "Impersonator.h"
 #include "Volumes.h"
 #include "fixture.h"
@@ -161,6 +162,8 @@ TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   const com::Variant volumes = com::Get(fs_, "Volumes");
   ASSERT_GE(com::Get(volumes, "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(com::Call(volumes, "Item", 1), "VolumeName").ToString(), "/");
+  // A numeric text is looked up as a key, and no volume is keyed by one.
+  EXPECT_TRUE(com::Call(volumes, "Item", "1").IsNothing());
   for (const com::Variant& v : com::Items(volumes)) {
     const std::string name = com::Get(v, "VolumeName").ToString();
     EXPECT_FALSE(name.starts_with("/proc") || name.starts_with("/sys")) << name;
@@ -182,6 +185,19 @@ TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
     EXPECT_EQ(ErrorOf([&] { com::Get(ftp, member); }), com::ComError::FromNumber(5).hr()) << member;
   EXPECT_TRUE(com::Call(volumes, "Item", "ftp://host").IsNothing());
   EXPECT_EQ(com::Call(volumes, "FindVolume", "FTP://HOST").RawDispatch(), ftp.RawDispatch());
+}
+
+// The lists' enumerator answers by the name NewEnum and serves for-each.
+TEST_F(SystemTest, TheVolumesAndPrivilegesEnumeratorIsNewEnum) {
+  for (const char* list : {"Volumes", "TokenPrivileges"}) {
+    const com::Variant object = com::Get(fs_, list);
+    const auto& table = dynamic_cast<com::Object&>(*object.RawDispatch()).Table();
+    com::DISPID each = 0;
+    ASSERT_EQ(table.IdOfName("NewEnum", each), com::S_OK) << list;
+    EXPECT_EQ(each, com::DISPID_NEWENUM) << list;
+    EXPECT_EQ(table.IdOfName("_NewEnum", each), com::DISP_E_UNKNOWNNAME) << list;
+    EXPECT_EQ(com::Items(object).size(), static_cast<std::size_t>(com::Get(object, "Count").ToInt32())) << list;
+  }
 }
 
 // A volume a client makes has no root until the library binds it: its name is empty and the
@@ -236,6 +252,8 @@ TEST_F(SystemTest, PrivilegesFollowTheThreadsCapabilities) {
       EXPECT_EQ(com::Get(com::Call(privileges, "Item", i), "Name").ToString(), listed[static_cast<std::size_t>(i - 1)]);
     EXPECT_EQ(ErrorOf([&] { com::Call(privileges, "Item", static_cast<std::int32_t>(listed.size()) + 1); }),
               com::ComError::FromNumber(5).hr());
+    // By name the key's letter case does not matter; the privilege is named as the list holds it.
+    EXPECT_EQ(com::Get(com::Call(privileges, "Item", com::ToLower(listed.front())), "Name").ToString(), listed.front());
   }).join();
 }
 

@@ -75,7 +75,7 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "Balance TotalBalance OpeningBalance OpeningBalanceDate CashFlowClassification SpecialAccountType "
        "TaxLineId TaxLineName RollUpBalances Validate"},
       {com::MakeObject<Accounts>(),
-       "IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive "
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll GetActive "
        "GetByFullName GetByListID GetByNameRange GetByNameMatch GetByAccountType GetByDateSpan Commit2 "
        "Commit Validate"},
       {com::MakeObject<StandardTerm>(),
@@ -142,8 +142,10 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
     com::DISPID id = 0;
     EXPECT_EQ(object->Table().IdOfName(member, id), com::DISP_E_UNKNOWNNAME) << object->Table().ClassName();
   }
-  // The tax codes' and the sales tax codes' enumerator is named NewEnum and still serves for-each.
-  const std::vector<com::ComPtr<com::Object>> named = {com::MakeObject<TaxCodes>(), com::MakeObject<SalesTaxCodes>()};
+  // The accounts', the tax codes' and the sales tax codes' enumerator is named NewEnum and still
+  // serves for-each.
+  const std::vector<com::ComPtr<com::Object>> named = {com::MakeObject<Accounts>(), com::MakeObject<TaxCodes>(),
+                                                       com::MakeObject<SalesTaxCodes>()};
   for (const auto& codes : named) {
     com::DISPID each = 0;
     ASSERT_EQ(codes->Table().IdOfName("NewEnum", each), com::S_OK) << codes->Table().ClassName();
@@ -531,6 +533,30 @@ TEST_F(AccountsTest, CommitAppliesEachAnswerAndRecordsANameInUse) {
   const auto sent = processor->sent.size();
   EXPECT_EQ(accounts->Commit(), 0);
   EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// A commit sends only what passes its check: a failing account is recorded and, in the error
+// mode, raised; a member the list does not hold is recorded; a list not the master refuses.
+TEST_F(AccountsTest, ACommitRecordsWhatItCannotSend) {
+  accounts->Add(3, std::string(32, 'n'));
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { accounts->Commit(); }), 0x800403FFu);
+  EXPECT_EQ(processor->sent.size(), sent);
+  ASSERT_EQ(accounts->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(accounts->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(accounts->Errors()->Item(com::Variant(1))->Field(), std::string(32, 'n'));
+
+  State().session.errorMode = false;
+  com::IDispatch* late = accounts;
+  auto stranger = com::MakeObject<Account>();
+  stranger->SetName("Stranger");
+  EXPECT_EQ(com::Call(late, "Commit", com::Variant(com::ComPtr<com::IDispatch>(stranger.get()))).ToInt32(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(accounts->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
+  EXPECT_EQ(accounts->Errors()->Item(com::Variant(1))->Field(), "Account");
+  EXPECT_EQ(processor->sent.size(), sent);
+
+  auto own = com::MakeObject<Accounts>();
+  EXPECT_EQ(ErrorOf([&] { own->Commit(); }), 0x800403FDu);
 }
 
 // A parent looked up in the package while the commit writes its message leaves that message

@@ -12,6 +12,7 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/ItemInventory.h"
 #include "tandrel/items/Items.h"
+#include "tandrel/names/Customers.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
 #include "xml/document.h"
@@ -435,6 +436,23 @@ TEST_F(ItemLinesTest, ValidationWantsAnItemOrAnAccountForAnAmount) {
   EXPECT_TRUE(bare->Validate());
   EXPECT_TRUE(lines->Add()->Validate());
   EXPECT_EQ(ErrorOf([&] { Lines(qoOwnerBill)->Add()->SetOverrideAccount("Fees"); }), 0x800407D8u);
+}
+
+// A purchase line's customer is looked up by name: one the package does not have is refused
+// and the former customer stays.
+TEST_F(ItemLinesTest, APurchaseLinesCustomerMustExist) {
+  processor->replies = {Rs("CustomerQueryRs",
+                           "<CustomerRet><ListID>C1</ListID><Name>Ada</Name><FullName>Ada</FullName>"
+                           "<IsActive>true</IsActive></CustomerRet>")};
+  ASSERT_EQ(Master<Customers>("Customers")->GetAll(), 1);
+  auto line = Lines(qoOwnerBill)->Add();
+  line->SetCustomer("Ada");
+  EXPECT_EQ(line->Customer(), "Ada");
+  processor->replies = {Rs("CustomerQueryRs", "")};
+  EXPECT_EQ(ErrorOf([&] { line->SetCustomer("Nobody"); }), 0x800407DCu);
+  EXPECT_EQ(line->Customer(), "Ada");
+  line->SetCustomer("");
+  EXPECT_EQ(line->Customer(), "");
 }
 
 TEST_F(ItemLinesTest, EachOwnerWritesItsOwnForm) {

@@ -177,9 +177,12 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   EXPECT_EQ(fresh->Amount(), Money(25));
   EXPECT_NE(fresh->TxnType(), 0);
   EXPECT_EQ(ErrorOf([&] { fresh->SetMemo("again"); }), 0x800403EAu);  // read: Clean
-  // The amount is converted as plain text: an empty one is a type mismatch.
-  doc.LoadXml("<DepositLineRet><Amount></Amount></DepositLineRet>");
-  EXPECT_EQ(ErrorOf([&] { com::MakeObject<DepositLine>()->FromDom(*doc.documentElement()); }), 13u);
+  // The amount is converted as plain text: an empty one, or one with a percent sign, is a type
+  // mismatch.
+  for (const char* amount : {"", "12.5%"}) {
+    doc.LoadXml(std::string("<DepositLineRet><Amount>") + amount + "</Amount></DepositLineRet>");
+    EXPECT_EQ(ErrorOf([&] { com::MakeObject<DepositLine>()->FromDom(*doc.documentElement()); }), 13u) << amount;
+  }
 }
 
 // A deposit line's add body: a payment line names only the payment, a new line its fields with

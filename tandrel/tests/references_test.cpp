@@ -98,7 +98,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
        "TaxCode TxnLineId BillableStatus UserData ObjectState Errors Account Customer Class Amount "
        "AmountAsString Memo FromDom"},
       {com::MakeObject<txnExpenseLines>(),
-       "ObjectState Errors Add ItemExists Item Clear Count _NewEnum Total Remove"},
+       "ObjectState Errors Add ItemExists Item Clear Count NewEnum Total Remove"},
       {com::MakeObject<txnAppliedTo>(),
        "UserData Errors TxnId TxnType TxnDate RefNumber BalanceRemaining DiscountAmount DiscountAccount "
        "Amount Credits FromDom"},
@@ -133,6 +133,10 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
        "DeletedObjectType ListOrTxnId TimeCreated TimeDeleted FullNameOrRefNumber"},
   };
   for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
+  // The expense lines' enumerator, named NewEnum, still serves for-each.
+  com::DISPID each = 0;
+  ASSERT_EQ(com::MakeObject<txnExpenseLines>()->Table().IdOfName("NewEnum", each), com::S_OK);
+  EXPECT_EQ(each, com::DISPID_NEWENUM);
 }
 
 TEST_F(References, ResolvingAsksThePackageOnlyForWhatIsNotLoaded) {
@@ -182,6 +186,36 @@ TEST_F(References, ObjectIsCachedButAMissIsAskedAgain) {
   youth->SetFullName("Youth");                     // dropped by the setter
   processor->replies.push_back(ClassReply(ClassRet("80000005-1", "Youth")));
   EXPECT_NE(youth->Object().get(), first.get());
+}
+
+// The keyed references: names compare without case, a name held twice is refused and adds
+// nothing, a miss is an error for `Item` and False for `ItemExists`, and `Object` resolves
+// through the master list, asking the package by ListID for what is not loaded.
+TEST_F(References, AKeyedCollectionOfReferences) {
+  auto refs = com::MakeObject<qcListObjectRefs>();
+  EXPECT_EQ(refs->Count(), 0);
+  refs->Add("Youth", 10);
+  refs->Add("Seniors", 10, "80000006-1");
+  EXPECT_EQ(ErrorOf([&] { refs->Add("YOUTH", 10); }), 457u);
+  EXPECT_EQ(refs->Count(), 2);
+  EXPECT_EQ(refs->Item(com::Variant("seniors"))->ListID(), "80000006-1");
+  for (const com::Variant& missing : {com::Variant("Adults"), com::Variant(3), com::Variant(0)}) {
+    EXPECT_FALSE(refs->ItemExists(missing));
+    EXPECT_NE(ErrorOf([&] { refs->Item(missing); }), 0u);
+  }
+
+  LoadYouth();
+  EXPECT_EQ(refs->Object(com::Variant(1))->ListID(), "80000005-1");
+  EXPECT_TRUE(processor->sent.empty());
+  processor->replies.push_back(ClassReply(ClassRet("80000006-1", "Seniors")));
+  EXPECT_EQ(refs->Object(com::Variant("Seniors"))->Name(), "Seniors");
+  EXPECT_NE(processor->sent.back().find("<ListID>80000006-1</ListID>"), std::string::npos);
+
+  refs->Remove(com::Variant(1));
+  EXPECT_EQ(refs->Item(com::Variant(1))->FullName(), "Seniors");
+  EXPECT_FALSE(refs->ItemExists(com::Variant("Youth")));
+  refs->Clear();
+  EXPECT_EQ(refs->Count(), 0);
 }
 
 TEST_F(References, ListTypesWithoutAListFail) {

@@ -251,6 +251,22 @@ TEST_F(TermsTest, ACommitSendsOnlyNewTermsThatPassTheirCheck) {
   EXPECT_EQ(processor->sent.size(), sent);
 }
 
+// A delete the package refuses raises its message and removes nothing; the ListDelRq goes out
+// even for a ListID the look-up did not find. A bad kind is the library's error.
+TEST_F(TermsTest, ARefusedDeleteRaisesThePackagesMessage) {
+  processor->replies.push_back(Reply("<TermsQueryRs requestID=\"1\" statusCode=\"0\"><StandardTermsRet><ListID>1-1"
+                                     "</ListID><Name>Net 30</Name></StandardTermsRet></TermsQueryRs>"));
+  ASSERT_EQ(terms->GetAllOf(qbTerms), 1);
+  processor->replies.push_back(Reply("<TermsQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+  processor->replies.push_back(
+      Reply("<ListDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" statusMessage=\"No such ListID\"/>"));
+  EXPECT_EQ(testing::RaisedText([&] { terms->Delete("9-9", qbStandardTerms); }), "80040402 Terms: No such ListID");
+  EXPECT_NE(processor->sent.back().find("<ListDelType>StandardTerms</ListDelType><ListID>9-9</ListID>"),
+            std::string::npos);
+  EXPECT_EQ(terms->Count(), 1);
+  EXPECT_EQ(testing::RaisedText([&] { terms->GetAllOf(5); }), "800403EB Tandrel: Terms: Bad type in GetByType");
+}
+
 // Unlike the other lists, every add into the terms empties their errors: an element handed in
 // after a refused query leaves none standing.
 TEST_F(TermsTest, AnAddEmptiesTheErrorsOfTheLastQuery) {

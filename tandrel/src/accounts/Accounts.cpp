@@ -108,7 +108,7 @@ std::int32_t Accounts::GetByAccountType(std::int32_t AccountType, std::int32_t M
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kAccountsOrder[] = {
-    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum", "Remove", "Clear", "Add",
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
     "Delete", "GetAll", "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch",
     "GetByAccountType", "GetByDateSpan", "Commit2", "Commit", "Validate"};
 }  // namespace
@@ -124,7 +124,7 @@ const com::DispatchTable& Accounts::Table() const {
           com::DISPID_VALUE)
           .Method("Add", &A::AddMember)
           .Method("GetByAccountType", &A::GetByAccountTypeMember)
-          .Inherit(qcList::ListMembers())
+          .Inherit(MemberRenamed("Accounts", qcList::ListMembers(), "_NewEnum", "NewEnum"))
           .Done(),
       kAccountsOrder);
   return table;

@@ -302,7 +302,7 @@ const com::DispatchTable& txnExpenseLines::Table() const {
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
                                 .Method("Clear", &L::Clear)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Total", &L::Total)
                                 .Method("Remove", &L::Remove)
                                 .Done();

@@ -122,7 +122,11 @@ void DepositLine::FromDom(const xml::Node& node) {
     else if (name == "CheckNumber") checkNumber_ = text;
     else if (name == "PaymentMethodRef") method_->FromDom(*c);
     else if (name == "ClassRef") class_->FromDom(*c);
-    else if (name == "Amount") amount_ = TextToCurrency(text);  // an empty amount is no amount
+    else if (name == "Amount") {
+      // A plain conversion: an empty text, or one with a trailing "%", is a type mismatch.
+      if (!text.empty() && text.back() == '%') com::RaiseTypeMismatch("Tandrel");
+      amount_ = TextToCurrency(text);
+    }
     else if (name == "TxnType") {
       if (text != "???") txnType_ = XmlToEnum(text, qoeTxnType);
     } else TraceUnknownField("DepositLine", "Unknown Field: " + name);
