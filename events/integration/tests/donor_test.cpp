@@ -137,9 +137,9 @@ TEST_F(DonorSection, EachReservedActivityIsARowNewestReservationFirst) {
   reserve(Date(2008, 1, 1), {"Seat"});
   reserve(Date(2009, 3, 5), {"Dinner", "Wine"});
   const std::string html = Section(donor).reservations;
-  const auto count = [&](const std::string& piece) {
+  const auto count = [&](const std::string& text) {
     int n = 0;
-    for (std::size_t at = html.find(piece); at != std::string::npos; at = html.find(piece, at + 1)) ++n;
+    for (std::size_t at = html.find(text); at != std::string::npos; at = html.find(text, at + 1)) ++n;
     return n;
   };
   EXPECT_EQ(count("ViewEvent(" + gala + ",'events_reservations', " + std::to_string(donor) + ");"), 3) << html;
