@@ -581,6 +581,51 @@ TEST(Transfer, ByTheGenderOfEachPerson) {
   EXPECT_EQ(Text(full.Last, 128), std::string(123, 'x'));
 }
 
+// The transfer on result areas filled directly: the gender code alone decides between name
+// parts and company, whatever the other fields hold; the style COMPANY overrides it for the
+// first person only; the filtered words and the codes always travel.
+TEST_F(Steps, TransferPicksNamePartsOrCompanyByTheGenderCode) {
+  struct Row {
+    const char* style;
+    char gender;
+    const char* expected;  // first person's First|Company|Filtered
+  };
+  const Row rows[] = {
+      {"FML", 'C', "|Acme Inc|Estate"},      // names filled by the parse are dropped
+      {"FML", 'M', "Paul||Estate"},          // a collected company text is dropped
+      {"FML", 'U', "Paul||Estate"},
+      {"FML", 'T', "||Estate"},              // a possible company: codes and filtered words only
+      {"COMPANY", 'M', "|Acme Inc|Estate"},  // the style wins over the code
+      {"COMPANY", 'T', "|Acme Inc|Estate"},
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    Put(record_.Name_Style, 15, row.style);
+    for (engine::Name_Result* p : {&e.Name_Result_1, &e.Name_Result_2}) {
+      std::memset(p, ' ', sizeof *p);
+      Put(p->Result_First, 256, "Paul");
+      Put(p->Result_Last, 256, std::string(200, 'b'));
+      Put(p->Result_Company, 256, "Acme Inc");
+      Put(p->Result_Filtered_Data, 256, "Estate");
+      Put(p->Result_Quality, 256, "M");
+      p->Result_Gender[0] = static_cast<Byte>(row.gender);
+    }
+    e.Transfer_Results();
+    std::string got = Text(record_.First, 128) + "|" + Text(record_.Company, 128) + "|" + Text(record_.Name_Filtered_Data, 128);
+    EXPECT_EQ(got, row.expected) << row.style << " " << row.gender;
+    EXPECT_EQ(record_.Gender[0], row.gender);
+    EXPECT_EQ(record_.Name_Quality[0], 'M');
+    if (!std::string(row.expected).starts_with("|")) EXPECT_EQ(Text(record_.Last, 128), std::string(128, 'b'));
+    // The second person by its own code, never by the style.
+    const bool company2 = row.gender == 'C';
+    const bool parts2 = row.gender == 'M' || row.gender == 'U';
+    EXPECT_EQ(Text(record_.Company2, 128), company2 ? "Acme Inc" : "") << row.style << " " << row.gender;
+    EXPECT_EQ(Text(record_.First2, 128), parts2 ? "Paul" : "") << row.style << " " << row.gender;
+    EXPECT_EQ(Text(record_.Name2_Filtered_Data, 128), "Estate");
+    EXPECT_EQ(record_.Gender2[0], row.gender);
+  }
+}
+
 }  // namespace
 }  // namespace nomivex
 

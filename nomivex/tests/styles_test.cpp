@@ -358,6 +358,9 @@ TEST(Styles, Variable) {
       {"Anna Lind & Mr Smith", "VARIABLE", "P2=Mr|F2=|L2=Smith"},
       {"Anna Lind & Public J", "VARIABLE", "F=Anna|L=Lind|L2=Public|F2=J", mixed},
       {"Anna Lind & First National Bank", "VARIABLE", "C2=First National Bank|G2=C|F2=|L2=", {.company = true}},
+      // The first person a company or without words: the second segment is still the second person.
+      {"First National Bank & Smith, John", "VARIABLE", "C=First National Bank|G=C|F=|L=|L2=Smith|F2=John", {.company = true}},
+      {"& Smith, John", "VARIABLE", "F=|L=|G=U|Q=L|L2=Smith|F2=John"},
       // Words 2 to 4 are looked up, the fifth never: a known name in fifth place leaves the
       // order to the default.
       {"Xyz Abc Def Ghi Mary", "VARIABLE", "F=Xyz|M=Abc Def Ghi|L=Mary|Q=H"},
@@ -365,6 +368,18 @@ TEST(Styles, Variable) {
       {"Xyz Abc Def Mary Ghi", "VARIABLE", "L=Xyz|F=Abc|M=Def Mary Ghi"},
   };
   Check(cases, std::size(cases));
+}
+
+// A word longer than 15 characters is looked up by its first 15: the second word below is a
+// known given name only so, and R10 then puts the name last name first.
+TEST(Styles, VariableLooksUpALongWordByItsFirst15Characters) {
+  std::string ref = test::TempPath("long-name.ref");
+  test::WriteFile(ref, "[GENDEROVERRIDE]\nF\tABCDEFGHIJKLMNO\n");
+  ParseRecord r = test::NewRecord("Jones Abcdefghijklmnopqrst", "VARIABLE");
+  test::Put(r.Reference_File_Path, 255, ref);
+  test::Put(r.Variable_Default, 3, "FML");
+  NOMIVEXCORE(&r);
+  EXPECT_EQ(Describe(r, "L|F|G"), "L=Jones|F=Abcdefghijklmnopqrst|G=F");
 }
 
 // R9 looks the last word up whatever its length: with a one-letter given name in the reference

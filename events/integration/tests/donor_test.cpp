@@ -5,8 +5,10 @@
 // plain identifier.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "com/convert.h"
-#include "fixture.h"
+#include "dated_events.h"
 #include "integration/DonorHandler.h"
 #include "procedures/common.h"
 #include "procedures/money_text.h"
@@ -20,10 +22,10 @@ using namespace events::integration;
 constexpr const char* kHostile = "<b>Gala & \"Ball\"</b>'";
 constexpr const char* kHostileEscaped = "&lt;b&gt;Gala &amp; &quot;Ball&quot;&lt;/b&gt;&#39;";
 
-class DonorSection : public EventsDb {
+class DonorSection : public DatedEvents {
  protected:
   void SetUp() override {
-    EventsDb::SetUp();
+    DatedEvents::SetUp();
     auto manage = services->Child("EventsManage");
     manage->On("DeleteDonorFromEvents", [this](std::span<Variant> a) {
       removed.push_back(a[0].Deref().ToInt32());
@@ -112,6 +114,40 @@ TEST_F(DonorSection, AUserWhoMayNotViewDonationsGetsNoMoneyFigure) {
     EXPECT_NE(rows.attended.find("Harbour Gala"), std::string::npos);
     EXPECT_NE(rows.invitations.find("<td width=100px>1</td>"), std::string::npos);
   }
+}
+
+// Every reserved activity is a row of its own, the newest reservation's first: a reservation of
+// two activities gives two rows of the same event.
+TEST_F(DonorSection, EachReservedActivityIsARowNewestReservationFirst) {
+  const std::int32_t donor = InsertDonor("Ann");
+  const std::string gala = Event("Gala");
+  std::map<std::string, std::string> activity;
+  for (const char* name : {"Seat", "Dinner", "Wine"}) {
+    Sql("INSERT INTO events_event_activities (FKEventId, Name) VALUES (" + gala + ", " + Lit(name) + ")");
+    activity[name] = Text("SELECT MAX(Id) FROM events_event_activities");
+  }
+  const auto reserve = [&](const std::string& date, std::initializer_list<const char*> names) {
+    Sql("INSERT INTO events_event_reservations (FKEventId, FKDonorId, ReservationDate) VALUES (" + gala + ", " +
+        std::to_string(donor) + ", " + date + ")");
+    const std::string reservation = Text("SELECT MAX(Id) FROM events_event_reservations");
+    for (const char* name : names)
+      Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity, Price) VALUES (" +
+          reservation + ", " + activity[name] + ", 1, 10)");
+  };
+  reserve(Date(2008, 1, 1), {"Seat"});
+  reserve(Date(2009, 3, 5), {"Dinner", "Wine"});
+  const std::string html = Section(donor).reservations;
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = html.find(text); at != std::string::npos; at = html.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("ViewEvent(" + gala + ",'events_reservations', " + std::to_string(donor) + ");"), 3) << html;
+  EXPECT_EQ(html.rfind("<table cellpadding=0 cellspacing=0 width=100% style='color:#777'><tr><td", 0), 0u) << html;
+  EXPECT_EQ(count("</tr><tr style='padding-top:3px'><td"), 2) << html;
+  EXPECT_TRUE(html.ends_with("</td></tr></table>")) << html;
+  EXPECT_LT(html.find("1 - Dinner"), html.find("1 - Seat"));
+  EXPECT_LT(html.find("1 - Wine"), html.find("1 - Seat"));
 }
 
 TEST_F(DonorSection, InvitationsCountStatusesOneToThreeOnly) {

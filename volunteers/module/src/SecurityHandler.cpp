@@ -23,7 +23,9 @@ constexpr events::kit::ZoneOperation kOperations[] = {
 std::span<const events::kit::ZoneOperation> VolunteerZoneOperations() { return kOperations; }
 
 void SecurityHandler::EventHandler(com::Variant& Ev) {
-  if (com::Get(Ev.Deref(), "Key").ToString() == "security-zones-load") events::kit::LoadZoneOperations("volunteer", kOperations);
+  if (com::Get(Ev.Deref(), "Key").ToString() == "security-zones-load") AddZones();
 }
+
+void SecurityHandler::AddZones() { events::kit::LoadZoneOperations("volunteer", kOperations); }
 
 }  // namespace volunteers::addin

@@ -62,6 +62,14 @@ TEST_F(Settings, TheCategoryIsShownOnlyToAUserHoldingTheRight) {
     ++separators;
   EXPECT_EQ(separators, 2u);
   EXPECT_EQ(description.find(" | "), std::string::npos);
+  EXPECT_EQ(description,
+            "Manage settings for the Benivo Volunteers Addin.<div class='links'><a "
+            "href=\"javascript:App.Shell.Navigate('quorvane://volunteer/manage-projects');\">Add volunteer projects</a>"
+            "<span class='link-separator'></span><a "
+            "href=\"javascript:App.Shell.Navigate('quorvane://volunteer/manage-skills');\">Manage volunteer & job "
+            "skills</a><span class='link-separator'></span><a "
+            "href='javascript:App.Shell.Navigate(\"quorvane://volunteer/manage-volunteer-center\");' "
+            "style='color:#444;'>More</a></div>");
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ std::span<const events::kit::ZoneOperation> VolunteerZoneOperations();
 class SecurityHandler : public HandlerObject {
  public:
   void EventHandler(com::Variant& Ev) override;
+
+ private:
+  void AddZones();
 };
 
 }  // namespace volunteers::addin
