@@ -845,6 +845,34 @@ TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPending
   EXPECT_EQ(credits.Item(com::Variant(3))->TxnId(), "C3");
 }
 
+// A credit refuses its modify in any state, with the library's source; its own refusals carry
+// the class source; its answer form keeps the kind's order and writes no links or payables account.
+TEST_F(PurchasingTest, ACreditRefusesItsModifyInAnyStateAndAnswersInItsOwnOrder) {
+  SetVersion(130000);
+  VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
+  auto fresh = credits.Add();
+  auto saved = Saved<VendorCredit>("VendorCredit");
+  for (VendorCredit* credit : {fresh.get(), saved.get()})
+    EXPECT_EQ(testing::RaisedText([&] { Form(*credit, 1); }), "800403EB Tandrel: VendorCredit: ModRq not supported");
+  EXPECT_EQ(testing::RaisedText([&] { fresh->SetVendor(""); }), "800407D3 Tandrel:VendorCredit: Vendor does not exist");
+  EXPECT_EQ(testing::RaisedText([&] { saved->SetText<F::Memo, Guard::Restricted>("x"); }),
+            "800403EA VendorCredit: Field cannot be modified");
+
+  fresh->SetVendor("Acme");
+  fresh->SetText<F::Memo, Guard::Restricted>("note");
+  fresh->LinkedTxns()->Add("PO-7");
+  fresh->ExpenseLines()->Add("Rent", Money(2));
+  const std::string answer = Form(*fresh, 2);
+  EXPECT_NE(answer.find("<EditSequence></EditSequence><TxnNumber>0</TxnNumber><VendorRef><FullName>Acme</FullName>"
+                        "</VendorRef><TxnDate>"),
+            std::string::npos);
+  EXPECT_NE(answer.find("<CreditAmount>2.00</CreditAmount><RefNumber></RefNumber><Memo>note</Memo><ExpenseLineRet>"),
+            std::string::npos);
+  EXPECT_NE(answer.find("</ExpenseLineRet><OpenAmount>0.00</OpenAmount>"), std::string::npos);
+  for (const char* absent : {"LinkedTxn", "APAccountRef", "Tax1Total"})
+    EXPECT_EQ(answer.find(absent), std::string::npos) << absent;
+}
+
 TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
   VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
   processor->replies = {Rs("VendorCreditQueryRs", kSavedCredit)};
@@ -1629,6 +1657,50 @@ TEST_F(PurchasingTest, AdjustmentsCheckNamesLookUpHeldOnesAndCommitOnlyTheNewOne
   EXPECT_EQ(static_cast<std::uint32_t>(error->Number()), 0x800403F3u);
   EXPECT_EQ(error->Field(), "3");
   EXPECT_EQ(adjustments.Count(), 3);
+}
+
+// An adjustment committed alone that fails its check is named "0", whatever its place; a commit
+// leaves the adjustments' data extensions alone, changed or not.
+TEST_F(PurchasingTest, AnAdjustmentsCommitNamesAFailingMemberZeroAndSavesNoDataExtensions) {
+  SetVersion(60000);
+  State().session.errorMode = false;
+  InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
+  State().session.dataExtensionsGUID = "{A1000000-0000-0000-0000-000000000001}";
+  processor->replies = {Rs("InventoryAdjustmentQueryRs",
+                           "<InventoryAdjustmentRet><TxnID>J1</TxnID><InventoryAdjustmentLineRet><TxnLineID>L1"
+                           "</TxnLineID><ItemRef><FullName>Books</FullName></ItemRef></InventoryAdjustmentLineRet>"
+                           "<DataExtRet><OwnerID>{A1000000-0000-0000-0000-000000000001}</OwnerID>"
+                           "<DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType><DataExtValue>Red"
+                           "</DataExtValue></DataExtRet></InventoryAdjustmentRet>"),
+                        Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>{A1000000-0000-0000-0000-000000000001}</OwnerID><DataExtName>"
+                              "Fund</DataExtName><DataExtType>STR255TYPE</DataExtType><AssignToObject>"
+                              "InventoryAdjustment</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  ASSERT_EQ(adjustments.GetAll(), 1);
+  auto read = adjustments.Item(com::Variant(1));
+  auto fund = read->ApplicationFields()->Item(com::Variant("Fund"));
+  com::Put(fund, "ValueAsString", "Blue");
+  ASSERT_EQ(fund->ObjectState(), qoObjectStateDirty);
+
+  auto bare = adjustments.Add("Rent");
+  processor->sent.clear();
+  EXPECT_EQ(adjustments.Commit(bare), 1);
+  auto error = adjustments.Errors()->Item(com::Variant(1));
+  EXPECT_EQ(static_cast<std::uint32_t>(error->Number()), 0x800403F3u);
+  EXPECT_EQ(error->Field(), "0");
+  adjustments.Remove(com::Variant(2));
+  EXPECT_EQ(adjustments.Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(fund->ObjectState(), qoObjectStateDirty);
+
+  // In the error mode a commit that sends nothing raises what the collection's last reply said.
+  processor->replies = {Reply("<InventoryAdjustmentQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity="
+                              "\"Error\" statusMessage=\"Refused\"/>")};
+  EXPECT_EQ(adjustments.GetAll(), 0);
+  State().session.errorMode = true;
+  processor->sent.clear();
+  EXPECT_EQ(testing::RaisedText([&] { adjustments.Commit(); }), "00000BB8 InventoryAdjustment: Refused");
+  EXPECT_TRUE(processor->sent.empty());
+  State().session.errorMode = false;
 }
 
 // By member name an adjustment query takes the number to return before whether lines come too.

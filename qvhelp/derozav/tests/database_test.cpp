@@ -3,11 +3,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "db/Idb.h"
 #include "fixture.h"
+#include "idb/IrSet.h"
 #include "idb/Messages.h"
+#include "idb/SearchQuery.h"
 
 namespace {
 
@@ -127,6 +130,95 @@ TEST(DatabaseTest, EveryDocTypeNameIsValid) {
   EXPECT_EQ(db.IsDocTypeValid(STRING("SGMLNORM")), 1);
   EXPECT_EQ(db.IsDocTypeValid(STRING("unknown")), 1);  // the default type answers
   for (const char* name : DOCTYPE_REGISTRY::Names()) EXPECT_EQ(db.IsDocTypeValid(STRING(name)), 1) << name;
+}
+
+// One document file of two records: "first second third\nmore\n" and "outside\n", at global
+// position 1000. The text field TITLE has three occurrences inside the first record, one that
+// starts inside it and ends in the second, and one inside the second.
+class FieldTextDatabase {
+ public:
+  FieldTextDatabase() : Db(STRING(Dir.Path().c_str()), STRING("f")) {
+    Db.ResetDatabase();
+    Dir.Write("doc.txt", "first second third\nmore\noutside\n");
+    AddRecord("k1", 0, 23);
+    AddRecord("k2", 24, 31);
+    FIELDDEF def;
+    def.SetFieldName(STRING("TITLE"));
+    def.SetFieldType(STRING("TEXT"));
+    Db.AddFieldDefinition(def);
+    const std::vector<uint32_t> pairs = {1000, 1004, 1006, 1011, 1013, 1017, 1015, 1030, 1024, 1030};
+    STRING file;
+    Db.GetFieldFileName(STRING("TITLE"), &file);
+    FILE* out = std::fopen(file.GetBuffer(), "wb");
+    std::fwrite(pairs.data(), 4, pairs.size(), out);
+    std::fclose(out);
+  }
+  RESULT Result(const char* key) {
+    RESULT result;
+    Db.GetResultByKey(STRING(key), &result);
+    return result;
+  }
+
+  TempDir Dir;
+  IDB Db;
+
+ private:
+  void AddRecord(const char* key, uint32_t from, uint32_t to) {
+    MDTRECORD r;
+    r.SetKey(STRING(key));
+    r.SetDocumentType(STRING("EMACSINFO"));
+    r.SetPath(STRING(Dir.Path().c_str()));
+    r.SetFileName(STRING("doc.txt"));
+    r.SetGlobalFileStart(1000);
+    r.SetGlobalFileEnd(1031);
+    r.SetLocalRecordStart(from);
+    r.SetLocalRecordEnd(to);
+    Db.GetDocumentTable()->AddEntry(r);
+  }
+};
+
+TEST(DatabaseTest, FieldTextsComeInFileOrderAndOnlyWhollyInsideTheRecord) {
+  FieldTextDatabase t;
+  struct Case {
+    const char* key;
+    const char* type;
+    const char* text;
+  } cases[] = {
+      {"k1", "TEXT", "first|second|third"},  // the occurrence running into k2 is neither's
+      {"k1", "title", "first|second|third"},
+      {"k2", "TEXT", "outside"},
+  };
+  for (const Case& c : cases) {
+    STRING text("x");
+    EXPECT_EQ(t.Db.GetTypedFieldText(t.Result(c.key), STRING("title"), STRING(c.type), &text), 1) << c.key;
+    EXPECT_EQ(text.Str(), c.text) << c.key;
+  }
+  STRING unchanged("kept");
+  EXPECT_EQ(t.Db.GetFieldText(t.Result("k1"), STRING("nosuch"), &unchanged), 0);
+  EXPECT_EQ(unchanged.Str(), "kept");
+}
+
+TEST(DatabaseTest, PresentUpperCasesTheElementSetAndAnIncompatibleDatabaseFindsNothing) {
+  FieldTextDatabase t;
+  // The manual-file type presents its first line for "B" only: "b" reaches it as "B".
+  const struct { const char* set; const char* out; } cases[] = {
+      {"b", "first second third\n"}, {"B", "first second third\n"}, {"f", "first second third\nmore\n"}};
+  for (const auto& c : cases) {
+    STRING out;
+    t.Db.Present(t.Result("k1"), STRING(c.set), &out);
+    EXPECT_EQ(out.Str(), c.out) << c.set;
+  }
+  IDB incompatible(STRING(t.Dir.Path().c_str()), STRING("never"));
+  ASSERT_EQ(incompatible.IsCompatible(), 0);
+  QUERYTERM term;
+  term.SetTerm(STRING("first"));
+  QUERYSTACK stack;
+  stack.Push(&term);
+  SEARCHQUERY query;
+  query.SetQueryStack(stack);
+  std::unique_ptr<IRSET> found(incompatible.Search(query));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetTotalEntries(), 0);
 }
 
 }  // namespace

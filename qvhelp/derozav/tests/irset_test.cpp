@@ -230,6 +230,13 @@ TEST(QueryStackTest, CopiesAreDeepAndInOrder) {
   EXPECT_EQ(top, nullptr);
   copy.Reverse();
   EXPECT_EQ(copy.Pop(&top), nullptr);
+  // Reversing a stack of one object leaves that object on top.
+  auto* only = new QUERYOPERATOR;
+  copy.PushObject(only);
+  copy.Reverse();
+  EXPECT_EQ(copy.Pop(&top), only);
+  EXPECT_EQ(copy.Pop(&top), nullptr);
+  delete only;
   IRSETENTRY e;
   e.IncScore(0.5);
   EXPECT_DOUBLE_EQ(e.GetScore(), 0.5);

@@ -214,6 +214,11 @@ TEST(RegistryTreeTest, IniAndTaggedText) {
   std::ostringstream ini;
   tree.WriteIni(ini);
   EXPECT_EQ(ini.str(), "[Main]\nname=x,y\n[Other]\nk=v\n");
+  // A key without values keeps its own line, so the key after it reads back as a key.
+  tree.AddData(MakeList({"Main", "none"}), STRINGLIST());
+  std::ostringstream again;
+  tree.WriteIni(again);
+  EXPECT_EQ(again.str(), "[Main]\nname=x,y\nnone=\n[Other]\nk=v\n");
   dir.Write("m.xml", "<?xml?><doc><title> Help </title><!-- c --><b>x</b></doc>");
   REGISTRY* meta = REGISTRY::ReadMeta(STRING(dir.File("m.xml").c_str()));
   EXPECT_EQ(Joined(Values(*meta, {"doc", "title"})), "Help");

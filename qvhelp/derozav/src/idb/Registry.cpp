@@ -211,6 +211,8 @@ void REGISTRY::WriteIni(std::ostream& out) const {
     for (REGISTRY* key = section->Child; key; key = key->Next) {
       out << key->Name << '=';
       for (REGISTRY* v = key->Child; v; v = v->Next) out << v->Name << (v->Next ? "," : "\n");
+      // A key without values still ends its line: the next key would otherwise be read back
+      // as this key's value.
       if (!key->Child) out << '\n';
     }
   }

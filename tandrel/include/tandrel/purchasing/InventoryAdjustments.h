@@ -149,6 +149,13 @@ class InventoryAdjustments : public DescribedTxnList {
 
  protected:
   com::ComPtr<qcTxnObject> NewElement() const override { return com::MakeObject<InventoryAdjustment>(); }
+  // A member committed alone that fails its check is named "0".
+  bool MemberFailureNamedZero() const override { return true; }
+  // The commit leaves the adjustments' data extensions to the caller.
+  SavedAfterCommit ExtensionsSavedAfterCommit() const override { return SavedAfterCommit::Never; }
+  // In the error mode a commit that sends nothing still raises the status of the collection's
+  // last reply.
+  bool CommitRaisesRecordedStatus() const override { return true; }
 
  private:
   com::ComPtr<InventoryAdjustment> AddMember(std::optional<std::string> account, std::optional<std::string> klass,
