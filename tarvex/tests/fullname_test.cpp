@@ -14,8 +14,8 @@ TEST(FullNameParser, SplitsByTheFirstCommaOrTheFirstTwoSpaces) {
       {"", "", "", ""},
       {"   ", "", "", ""},
       {"Cher", "Cher", "", ""},
-      {"Ann Lee", "Ann", "", "Lee"},
       {"Ann Lee Marie Jo", "Ann", "Marie Jo", "Lee"},
+      {"Ann Lee", "Ann", "", "Lee"},  // right after a longer name: no middle name left over
       {"Lee, Ann Marie", "Ann", "Marie", "Lee"},
       {"Lee,", "", "", "Lee"},
       {",Ann", "Ann", "", ""},

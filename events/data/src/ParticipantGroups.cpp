@@ -29,7 +29,8 @@ std::string EventsManage::ParticipantGroupsSql(const Variant& eventId, const Var
 }
 
 // The groups in the list that the participant (stored: the statement runs after its row) does
-// not hold yet: a group gone from the list, or named twice, or held already, adds no row.
+// not hold yet: a group gone from the list, or named twice, or held already, adds no row, and a
+// donor whose record is gone gets none.
 std::string EventsManage::ParticipantGroupsInsertSql(std::int32_t eventId, std::int32_t donorId,
                                                      const std::vector<std::int32_t>& groupIds) {
   const std::string e = std::to_string(eventId), d = std::to_string(donorId);
@@ -38,7 +39,7 @@ std::string EventsManage::ParticipantGroupsInsertSql(std::int32_t eventId, std::
   return "INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) SELECT " + e + ", " +
          d + ", eig.Id FROM events_list_eventinvitationgroups AS eig WHERE eig.Id IN (" + ids +
          ") AND EXISTS (SELECT eep.Id FROM events_event_participants AS eep WHERE eep.FKEventId = " + e +
-         " AND eep.FKDonorId = " + d +
+         " AND eep.FKDonorId = " + d + ") AND EXISTS (SELECT dd.id FROM donor_donors AS dd WHERE dd.id = " + d +
          ") AND NOT EXISTS (SELECT eepg.FKInvitationGroupId FROM events_event_participants_groups AS eepg WHERE "
          "eepg.FKEventId = " +
          e + " AND eepg.FKDonorId = " + d + " AND eepg.FKInvitationGroupId = eig.Id)";

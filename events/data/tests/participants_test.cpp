@@ -225,6 +225,7 @@ TEST_F(ParticipantsTest, WritingStatementsInBothDialects) {
                 N(groups[0]) + ", " + N(groups[2]) +
                 ", 777) AND EXISTS (SELECT eep.Id FROM events_event_participants AS eep WHERE eep.FKEventId = " +
                 N(events[0]) + " AND eep.FKDonorId = " + N(bob) +
+                ") AND EXISTS (SELECT dd.id FROM donor_donors AS dd WHERE dd.id = " + N(bob) +
                 ") AND NOT EXISTS (SELECT eepg.FKInvitationGroupId FROM events_event_participants_groups AS eepg "
                 "WHERE eepg.FKEventId = " +
                 N(events[0]) + " AND eepg.FKDonorId = " + N(bob) + " AND eepg.FKInvitationGroupId = eig.Id)");
@@ -234,6 +235,12 @@ TEST_F(ParticipantsTest, WritingStatementsInBothDialects) {
             (Grid{{N(groups[0])}, {N(groups[2])}}));
   Sql(EventsManage::ParticipantGroupsInsertSql(events[1], bob, {groups[0]}));  // bob is no participant of event 1
   EXPECT_EQ(Count("events_event_participants_groups WHERE FKDonorId = " + N(bob)), "2");
+  // A participant whose donor record is gone gets no group.
+  const std::int32_t cy = InsertDonor("Cy");
+  Participant(events[0], cy, {});
+  Sql("DELETE FROM donor_donors WHERE id = " + N(cy));
+  Sql(EventsManage::ParticipantGroupsInsertSql(events[0], cy, {groups[0]}));
+  EXPECT_EQ(Count("events_event_participants_groups WHERE FKDonorId = " + N(cy)), "0");
 }
 
 // ---- saving ----
