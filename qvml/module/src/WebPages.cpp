@@ -48,7 +48,7 @@ int OpenChecked(const std::string& url, const std::string& query, std::unique_pt
   try {
     options = Options();
   } catch (const com::ComError& e) {
-    errText = std::string("InternetOpen call failed: ") + e.what();
+    errText = "InternetOpen call failed: " + e.description();
     return 2;
   }
   const std::string address = query.empty() ? url : url + "?" + query;
@@ -107,8 +107,8 @@ int DownloadFile(const std::string& url, const std::string& localPath, std::stri
   std::optional<files::LibraryStream> out;
   try {
     out.emplace(fileSystem.CreateForWriting(localPath));
-  } catch (const com::ComError&) {
-    errText = "OpenStream call failed: could not open " + localPath;
+  } catch (const com::ComError& e) {
+    errText = "OpenStream call failed: " + e.description();
     return 8;
   }
   auto fail = [&](int code, std::string text) {
@@ -128,14 +128,14 @@ int DownloadFile(const std::string& url, const std::string& localPath, std::stri
     if (got == 0) break;
     try {
       out->Write(std::string_view(buffer.data(), got));
-    } catch (const com::ComError&) {
-      return fail(10, "WriteStream call failed: could not write " + localPath);
+    } catch (const com::ComError& e) {
+      return fail(10, "WriteStream call failed: " + e.description());
     }
   }
   try {
     out->Close();
-  } catch (const com::ComError&) {
-    return fail(12, "CloseStream call failed: could not close " + localPath);
+  } catch (const com::ComError& e) {
+    return fail(12, "CloseStream call failed: " + e.description());
   }
   return 0;
 }

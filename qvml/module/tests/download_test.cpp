@@ -105,10 +105,13 @@ TEST_F(Downloads, APlaceThatCannotBeWrittenFailsAtTheOpen) {
   const std::string inMissing = (dir.path() / "nowhere" / "out.htm").string();
   const std::string folder = (dir.path() / "taken").string();
   std::filesystem::create_directory(folder);
-  for (const std::string& target : {inMissing, folder}) {
+  // The file-system library's own description follows the step's name.
+  const std::pair<std::string, std::string> cases[] = {{inMissing, "Path not found: " + inMissing},
+                                                       {folder, "Permission denied: " + folder}};
+  for (const auto& [target, description] : cases) {
     std::string err;
     EXPECT_EQ(qvml::WebPages::DownloadFile(server.Url("/ok"), target, err), 8) << target;
-    EXPECT_EQ(err, "OpenStream call failed: could not open " + target);
+    EXPECT_EQ(err, "OpenStream call failed: " + description);
   }
   EXPECT_FALSE(std::filesystem::exists(inMissing));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
