@@ -100,9 +100,6 @@ com::Variant DonationManage::LoadPaymentCredits(std::int32_t paymentId, bool onl
 com::Variant DonationManage::GetPaymentCredits(const com::Variant& paymentId, const com::Variant& onlyToBeAcknowledged,
                                                const com::Variant& giftId) {
   try {
-    if (!host::IsAllowed("donations/view"))
-      com::Raise(1717, "GetPaymentCredits",
-                 "Based on your current security settings, you are not authorized to view donations.");
     return LoadPaymentCredits(Given(paymentId) ? paymentId.ToInt32() : 0,
                               Given(onlyToBeAcknowledged) && onlyToBeAcknowledged.ToBool(),
                               Given(giftId) ? giftId.ToInt32() : 0);

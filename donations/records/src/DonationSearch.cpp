@@ -124,9 +124,6 @@ com::Variant DonationManage::GetDonationsBySearch(const com::Variant& searchClas
     // A value that is no object at all is an ordinary failure (Object required), reported below.
     auto* criteria = dynamic_cast<DonationCriteria*>(com::DispatchOf(search));
     if (!criteria) com::RaiseTypeMismatch("GetDonationsBySearch");
-    if (!host::IsAllowed("donations/view"))
-      com::Raise(1717, "GetDonationsBySearch",
-                 "Based on your current security settings, you are not authorized to view donations.");
     auto result = com::MakeObject<Donations>();
     std::vector<std::pair<std::int32_t, std::int32_t>> found;
     {
@@ -173,8 +170,6 @@ std::string GiftIdText(const com::Variant& id) {
 
 com::Variant DonationManage::ItemList(const com::Variant& id, const com::Variant& filter, const com::Variant& sort,
                                       com::Variant& includeDeleted) {
-  if (!host::IsAllowed("donations/view"))
-    com::Raise(1717, "ItemList", "Based on your current security settings, you are not authorized to view donations.");
   com::Variant list = NewItemList(filter, sort);
   com::Put(list, "BaseQuery", std::string("SELECT * FROM vw_donor_gift_list_query"));
   if (!id.IsMissing()) com::Call(list, "appendfilter", "giftId = " + GiftIdText(id));
@@ -184,9 +179,6 @@ com::Variant DonationManage::ItemList(const com::Variant& id, const com::Variant
 
 com::Variant DonationManage::UpdateableItemList(const com::Variant& id, const com::Variant& filter,
                                                 const com::Variant& sort) {
-  if (!host::IsAllowed("donations/view"))
-    com::Raise(1717, "UpdateableItemList",
-               "Based on your current security settings, you are not authorized to view donations.");
   com::Variant list = NewItemList(filter, sort);
   com::Put(list, "BaseQuery", std::string("SELECT * FROM donor_gift_list_updateable_query"));
   com::Put(list, "CursorType", 1);

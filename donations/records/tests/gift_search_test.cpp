@@ -1,6 +1,7 @@
 // Finding gifts and starting new ones on a Jet file: the search statement in both dialects,
-// what the search finds, the item lists' settings, the credits' filters, the defaults of a new
-// gift and the default gift row; and card numbers kept out of messages and history.
+// what the search finds (asking no right), the item lists' settings, the credits' filters, the
+// defaults of a new gift and the default gift row; and card numbers kept out of messages and
+// history.
 #include <functional>
 #include <map>
 #include <set>
@@ -164,30 +165,38 @@ TEST_F(GiftSearchTest, ASearchObjectThatIsNotOneIsReported) {
   }
 }
 
-// The search and the credits ask for the view right; loading one gift asks for none.
-TEST_F(GiftSearchTest, ReadsNeedTheViewRight) {
+// Finding gifts asks for no right: the search, the item lists and the credits answer a user
+// without any right as they answer every other user, as loading one gift does.
+TEST_F(GiftSearchTest, ReadsAskNoRight) {
   const std::int32_t id = Stored(7, 10, 44986);
   app->security->allowAll = false;
+  app->security->allowed.clear();
+  app->security->asked.clear();
   app->shell->errors.clear();
   com::Variant loaded = manage->GetDonation(com::Variant(id));
   ASSERT_TRUE(loaded.IsObject());
   EXPECT_EQ(com::Get(loaded, "GiftId").ToInt32(), id);
-  EXPECT_TRUE(app->shell->errors.empty());
   auto c = Criteria();
-  EXPECT_TRUE(Found(*c).empty());
-  EXPECT_NE(LastError().find("not authorized to view donations"), std::string::npos);
-  EXPECT_TRUE(manage->GetPaymentCredits(com::Missing(), com::Missing(), com::Missing()).IsEmpty());
-  app->security->allowed.insert("donations/view");
-  EXPECT_FALSE(Found(*c).empty());
+  EXPECT_EQ(Found(*c), std::vector<std::int32_t>{id});
+  com::Variant credits = manage->GetPaymentCredits(com::Missing(), com::Missing(), com::Missing());
+  EXPECT_TRUE(credits.IsObject() && !credits.IsNothing());
+  com::Variant includeDeleted = com::Missing();
+  EXPECT_TRUE(manage->ItemList(com::Variant(id), com::Missing(), com::Missing(), includeDeleted).IsObject());
+  EXPECT_TRUE(manage->UpdateableItemList(com::Variant(id), com::Missing(), com::Missing()).IsObject());
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+  EXPECT_EQ(app->security->asked.count("donations/view"), 0u);
 }
 
-// A gift record reads its payment's credits on first use; when the load fails (here: no view
-// right) the reader gets Object required and the record holds no collection, so a later read
+// A gift record reads its payment's credits on first use; when the load fails (here: its query
+// fails) the reader gets Object required and the record holds no collection, so a later read
 // loads it.
 TEST_F(GiftSearchTest, ACreditLoadThatFailsReachesTheReaderAndIsAskedAgain) {
   const std::int32_t id = Stored(7, 10, 44986);
   auto gift = Load(id);
-  app->security->allowAll = false;
+  faulty->intercept = [](const std::string& member, com::Variant&) {
+    if (com::EqualsNoCase(member, "GetDataSet")) com::Raise(1717, "FaultyDocument", "Injected failure of the query.");
+    return false;
+  };
   try {
     gift->PaymentCredits();
     ADD_FAILURE() << "no error reached the reader";
@@ -195,7 +204,7 @@ TEST_F(GiftSearchTest, ACreditLoadThatFailsReachesTheReaderAndIsAskedAgain) {
     EXPECT_EQ(e.number(), 424);
   }
   EXPECT_NE(LastError().find("DonationManage:GetPaymentCredits:"), std::string::npos) << LastError();
-  app->security->allowed.insert("donations/view");
+  faulty->intercept = nullptr;
   com::Variant credits = gift->PaymentCredits();
   ASSERT_TRUE(credits.IsObject() && !credits.IsNothing());
   EXPECT_EQ(com::Get(com::Get(credits, "Items"), "Count").ToInt32(), 0);

@@ -168,6 +168,8 @@ void SavePledgePayment(const com::Variant& clipboard) {
   if (ClipTrue(clipboard, "dont-save")) return;
 
   const std::string fundText = ClipChoice(clipboard, "sFund");
+  // No fund left by the pages keeps the payment's own: the empty value taken as fund 0 would
+  // store a payment that names no fund while its ledger rows name one.
   std::int32_t fund = Whole(*next, Payment::kFKFund);
   if (!fundText.empty()) {
     try {

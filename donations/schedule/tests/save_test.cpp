@@ -104,16 +104,24 @@ TEST_F(PledgePaymentSaveTest, TheLedgerHoldsTheMoneyReceivedAndTheScheduleWhatIs
   EXPECT_EQ(hostDocument->updates, static_cast<int>(std::size(cases)));
 }
 
+// The payment takes the fund the pages chose; when they left none it keeps its own, so the
+// payment and its ledger rows name the same fund.
 TEST_F(PledgePaymentSaveTest, TheReceivedPaymentIsStoredWithItsFund) {
-  com::ComPtr<Payments> list = StoredPledge(80, "less1");
-  Put("sFund", com::Variant("2"));
-  schedule::SavePledgePayment(clipboard);
-  const std::int32_t next = At(*list, 1).id();
-  EXPECT_EQ(Stored(next), "80/80");
-  EXPECT_EQ(Column(next, "FKFund").ToInt32(), 2);
-  EXPECT_EQ(Scalar("SELECT FKFund FROM donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " +
-                   std::to_string(next)).ToInt32(), 2);
-  EXPECT_FALSE(list->IsNew());
+  for (const char* chosen : {"2", ""}) {
+    SCOPED_TRACE(chosen);
+    app->shell->dialog->clipboard.clear();
+    com::ComPtr<Payments> list = StoredPledge(80, "less1");
+    const std::int32_t own = At(*list, 1).Get(Payment::kFKFund).ToInt32();
+    Put("sFund", com::Variant(chosen));
+    schedule::SavePledgePayment(clipboard);
+    const std::int32_t next = At(*list, 1).id(), fund = *chosen ? 2 : own;
+    EXPECT_EQ(Stored(next), "80/80");
+    EXPECT_EQ(Column(next, "FKFund").ToInt32(), fund);
+    EXPECT_NE(fund, 0);
+    EXPECT_EQ(Scalar("SELECT FKFund FROM donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " +
+                     std::to_string(next)).ToInt32(), fund);
+    EXPECT_FALSE(list->IsNew());
+  }
 }
 
 TEST_F(PledgePaymentSaveTest, DontSaveWritesNothingButAppliesTheChoice) {

@@ -221,6 +221,20 @@ TEST_F(ControllersTest, TheFindDonorDialogPublishesElevenInputsAndPicksItsPageBy
   EXPECT_EQ(com::Get(dialog, "EntityType").ToInt32(), 2);
 }
 
+// A cancelled find dialog reads nothing back, whatever the page left: the results stay as a new
+// controller has them.
+TEST_F(ControllersTest, ACancelledFindDialogReportsNoDonor) {
+  for (const Variant& answer : {Variant(false), Variant(), Variant(1)}) {
+    SCOPED_TRACE(answer.IsEmpty() ? "empty" : answer.ToDisplayString());
+    Variant dialog = NewController("getdonor");
+    host.PageAnswers(answer, {{"donor-id", Variant(77)}, {"donor-name", Variant("Ada")}, {"donor-entitytype", Variant(2)}});
+    com::Call(dialog, "Create");
+    EXPECT_EQ(com::Get(dialog, "DonorId").ToInt32(), 0);
+    EXPECT_EQ(com::Get(dialog, "DonorName").ToString(), "");
+    EXPECT_EQ(com::Get(dialog, "EntityType").ToInt32(), 0);
+  }
+}
+
 TEST_F(ControllersTest, TheFindDonorDialogHasItsInputsThenCreateAndLoadThenItsResults) {
   auto finder = com::MakeObject<GetDonorDialog>();
   std::vector<std::string_view> names;

@@ -231,28 +231,32 @@ void Module::ComposeTaskMenu(ModuleDef& def) {
 }
 
 void Module::RunMenuScript(ModuleDef& def, com::IDispatch* queryString) {
-  std::int32_t index = -1;
-  if (queryString) {
-    const com::Variant item = com::Call(queryString, "Item", "index");
-    index = (item.IsObject() ? com::CallId(item, com::DISPID_VALUE) : item).ToInt32();
-  }
+  // The index comes from the query; a broadcast "*/menuscript" brings none, which is the
+  // host's caller's error (object variable not set), as reading it would be.
+  if (!queryString) com::Raise(91, "QVML_1_12.Module");
+  const com::Variant item = com::Call(queryString, "Item", "index");
+  std::int32_t index = (item.IsObject() ? com::CallId(item, com::DISPID_VALUE) : item).ToInt32();
   std::string err;
   if (Scripts().RunScript(index, err) != 0) GetService().ShowWarning(def, err);
 }
 
 void Module::OpenWindow(ModuleDef& def, const std::string& command, com::IDispatch* queryString) {
   const std::string id = command.substr(8);
-  std::string windowClass = "*", address = command;
+  com::Variant windowClass("*");
+  std::string address = command;
   std::int32_t style = 0;
   if (com::ComPtr<xml::Node> window = def.dom->SelectSingleNode("./windows/window[@id=" + xml::XPathLiteral(id) + "]")) {
-    windowClass = window->Attribute("class").value_or("");
+    // The class as the definition has it: a window without one passes Null on, and the window
+    // processor decides what that means.
+    const std::optional<std::string> cls = window->Attribute("class");
+    windowClass = cls ? com::Variant(*cls) : com::Variant::Null();
     const std::string url = window->Attribute("url").value_or("");
     if (url.find_first_not_of(" \t") != std::string::npos && HostShell::Online()) address = url;
     style = WindowStyle(window->Attribute("style"));
   }
   if (!windowProcessor_) windowProcessor_ = com::MakeObject<WindowProcessor>();
   std::string err;
-  if (windowProcessor_->ProcessURL(address, def, err, queryString, com::Variant(windowClass), style) != 0)
+  if (windowProcessor_->ProcessURL(address, def, err, queryString, windowClass, style) != 0)
     GetService().ShowWarning(def, "LoadWindow failed," + err + ".");
 }
 

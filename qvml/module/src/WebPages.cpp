@@ -1,6 +1,7 @@
 // Downloads over the network layer with the proxy the user configured in the host. Every
 // handle and stream is owned by an object that closes it on every way out; a transfer that
-// breaks off or answers 300 or above is a failure, and its partial file is removed.
+// answers 300 or above is a failure, and one that breaks off is too (not a shorter file taken
+// for the whole), its partial file removed.
 #include "qvml/WebPages.h"
 
 #include <array>
@@ -47,7 +48,7 @@ int OpenChecked(const std::string& url, const std::string& query, std::unique_pt
   try {
     options = Options();
   } catch (const com::ComError& e) {
-    errText = std::string("InternetOpen call failed: ") + e.what();
+    errText = "InternetOpen call failed: " + e.description();
     return 2;
   }
   const std::string address = query.empty() ? url : url + "?" + query;
@@ -106,8 +107,8 @@ int DownloadFile(const std::string& url, const std::string& localPath, std::stri
   std::optional<files::LibraryStream> out;
   try {
     out.emplace(fileSystem.CreateForWriting(localPath));
-  } catch (const com::ComError&) {
-    errText = "OpenStream call failed: could not open " + localPath;
+  } catch (const com::ComError& e) {
+    errText = "OpenStream call failed: " + e.description();
     return 8;
   }
   auto fail = [&](int code, std::string text) {
@@ -127,14 +128,14 @@ int DownloadFile(const std::string& url, const std::string& localPath, std::stri
     if (got == 0) break;
     try {
       out->Write(std::string_view(buffer.data(), got));
-    } catch (const com::ComError&) {
-      return fail(10, "WriteStream call failed: could not write " + localPath);
+    } catch (const com::ComError& e) {
+      return fail(10, "WriteStream call failed: " + e.description());
     }
   }
   try {
     out->Close();
-  } catch (const com::ComError&) {
-    return fail(12, "CloseStream call failed: could not close " + localPath);
+  } catch (const com::ComError& e) {
+    return fail(12, "CloseStream call failed: " + e.description());
   }
   return 0;
 }
@@ -161,38 +162,34 @@ int DownloadText(const std::string& url, std::string& content, std::string& errT
   return 0;
 }
 
+// Errors of the request object and of the document (a connection that failed shows when the
+// answer is read) are not caught: they reach the caller.
 int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, std::string& errText) {
   auto request = com::MakeObject<xml::XmlHttp>();
-  try {
-    request->SetTimeouts(4000, 4000, 30000, 30000);
-    request->Open("GET", url, true);
-    request->Send(std::nullopt);
-    if (WaitForReadyState([&] { return request->readyState(); }, DownloadLimits().xmlWaitSeconds) != 0) {
-      request->Abort();
-      errText = "Downloading xml file timed out.";
-      return 1;
-    }
-    const std::int32_t status = request->status();
-    const std::string text = request->responseText();
-    if (status == 404 || text.empty()) {
-      errText = "No content was found at the specified URL.";
-      return 2;
-    }
-    if (status != 200) {
-      errText = "There was an unexpected error downloading the xml file (status=" + std::to_string(status) + ")";
-      return 3;
-    }
-    document = com::MakeObject<xml::Document>();
-    if (!document->LoadXml(text)) {
-      const auto& error = document->LastError();
-      const std::int32_t code = error.ErrorCode() ? error.ErrorCode() : -1;
-      errText = "Parsing of xml file failed: " + error.Reason() + " (" + std::to_string(code) + ")";
-      return code;
-    }
-  } catch (const com::ComError& e) {
-    // A connection that failed shows when the answer is read; it is a failed download.
-    errText = "There was an unexpected error downloading the xml file (" + e.description() + ")";
+  request->SetTimeouts(4000, 4000, 30000, 30000);
+  request->Open("GET", url, true);
+  request->Send(std::nullopt);
+  if (WaitForReadyState([&] { return request->readyState(); }, DownloadLimits().xmlWaitSeconds) != 0) {
+    request->Abort();
+    errText = "Downloading xml file timed out.";
+    return 1;
+  }
+  const std::int32_t status = request->status();
+  const std::string text = request->responseText();
+  if (status == 404 || text.empty()) {
+    errText = "No content was found at the specified URL.";
+    return 2;
+  }
+  if (status != 200) {
+    errText = "There was an unexpected error downloading the xml file (status=" + std::to_string(status) + ")";
     return 3;
+  }
+  document = com::MakeObject<xml::Document>();
+  if (!document->LoadXml(text)) {
+    const auto& error = document->LastError();
+    const std::int32_t code = error.ErrorCode() ? error.ErrorCode() : -1;
+    errText = "Parsing of xml file failed: " + error.Reason() + " (" + std::to_string(code) + ")";
+    return code;
   }
   return 0;
 }

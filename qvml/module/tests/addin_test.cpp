@@ -84,7 +84,12 @@ TEST_F(Addin, InitializingBindsTheDefinitionOfTheRunningVersion) {
   EXPECT_EQ(app->shell->TraceLines("LOADER:EXAMPLE"),
             (std::vector<std::string>{"Initializing module", "Module was initialized successfully"}));
   std::string ignored;
+  com::ClearErrorInfo();
   EXPECT_EQ(module->Load(ignored), com::HRESULT(0x800A0064));
+  const auto info = com::TakeErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->source, "Qvml.Module.Load");
+  EXPECT_EQ(info->description, "Load should not be called for this special module.");
 }
 
 TEST_F(Addin, ADefinitionThatCannotBeReadLeavesTheModuleInactive) {
@@ -247,6 +252,11 @@ TEST_F(Addin, TheTaskMenuGetsTheAddinsItems) {
   ASSERT_TRUE(doc->LoadXml(com::Get(taskmenu, "Xml").ToString()));
   auto actions = doc->SelectSingleNode("/taskmenu/section[@title='Actions']");
   ASSERT_TRUE(actions);
+  // The section named by `within` did not exist: it was made at the end of the task menu, after
+  // the sections it had (the spacer came later, appended to the root).
+  auto before = actions->previousSibling();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->Attribute("title").value_or(""), "Other");
   auto hello = actions->SelectSingleNode("section[@title='Example'][@expandable='true']/item[@title='Say hello']");
   ASSERT_TRUE(hello);
   EXPECT_EQ(*hello->Attribute("command"), "App.Execute('quorvane://example/hello')");
@@ -275,6 +285,61 @@ TEST_F(Addin, TheTaskMenuGetsTheAddinsItems) {
   EXPECT_EQ(app->shell->boxes, std::vector<std::string>{"from the menu script"});
 }
 
+// Menus and items apply by their scope: "online" ones only online, "offline" ones only
+// offline, the others always.
+TEST_F(Addin, MenusAndItemsApplyByTheirScope) {
+  auto first = def->dom->SelectSingleNode("./taskmenu/menu[1]");
+  ASSERT_TRUE(first);
+  auto* document = static_cast<xml::Document*>(first->ownerDocument().get());
+  auto addItem = [&](xml::Node& menu, const char* text, const char* scope) {
+    auto item = document->CreateElement("item");
+    item->SetAttribute("type", "call");
+    item->SetAttribute("text", text);
+    if (scope) item->SetAttribute("scope", scope);
+    item->AppendChild(*document->CreateTextNode("x"));
+    menu.AppendChild(*item);
+  };
+  addItem(*first, "Item offline", "offline");
+  auto online = document->CreateElement("menu");
+  online->SetAttribute("task", "quorvane://donor/details-donor");
+  online->SetAttribute("scope", "online");
+  addItem(*online, "Online only", nullptr);
+  first->parentNode()->AppendChild(*online);
+  const struct {
+    bool online;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {true, {"Say hello", "Online only"}, {"Offline only", "Item offline"}},
+      {false, {"Say hello", "Offline only", "Item offline"}, {"Online only"}},
+  };
+  auto taskmenu = com::Get(app->shell.get(), "Taskmenu");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.online ? "online" : "offline");
+    app->online = c.online;
+    com::Put(taskmenu, "Xml", "<taskmenu/>");
+    Run("taskmenu");
+    auto doc = com::MakeObject<xml::Document>();
+    ASSERT_TRUE(doc->LoadXml(com::Get(taskmenu, "Xml").ToString()));
+    for (const std::string& title : c.present)
+      EXPECT_TRUE(doc->SelectSingleNode("//item[@title='" + title + "']")) << title;
+    for (const std::string& title : c.absent)
+      EXPECT_FALSE(doc->SelectSingleNode("//item[@title='" + title + "']")) << title;
+  }
+}
+
+// The event command is compared in lower case: written in capitals it still hands the current
+// event to the handler object.
+TEST_F(Addin, TheEventCommandInCapitalsIsStillTheEventCommand) {
+  auto watcher = com::MakeObject<fake::Listener>();
+  watcher->onExecute = [this](const std::string& path) {
+    if (path == "/qvml-event") Run("/QVML-EVENT");
+  };
+  app->modules->Add("watcher", com::ComPtr<com::IUnknown>(static_cast<com::Object*>(watcher.get())));
+  auto payload = com::MakeObject<qvml::Value>();
+  EXPECT_TRUE(loader->Functions().FireEvent("widgets-load", com::Variant(payload), "watcher"));
+  EXPECT_EQ(payload->value.ToString(), "seen by the example");
+}
+
 TEST_F(Addin, WindowsHelpAndTheCatchAll) {
   Run("/window/win1");
   EXPECT_EQ(Shown().back(), "LoadWindow file://" + base + "window.htm examplewin " + std::to_string(0x000A0000));
@@ -288,6 +353,21 @@ TEST_F(Addin, WindowsHelpAndTheCatchAll) {
   EXPECT_EQ(app->shell->boxes, std::vector<std::string>{"execute pageload"});
   EXPECT_EQ(qvml::Module::WindowStyle(std::nullopt), 0x00CF0000);
   EXPECT_EQ(qvml::Module::WindowStyle("  "), 0x00CF0000);
+  // A window element without a class passes its Null class on, which the window refuses as
+  // invalid use of Null; the error goes back to the host, and nothing opens.
+  auto win1 = def->dom->SelectSingleNode("./windows/window[@id='win1']");
+  ASSERT_TRUE(win1);
+  auto* document = static_cast<xml::Document*>(win1->ownerDocument().get());
+  auto classless = document->CreateElement("window");
+  classless->SetAttribute("id", "win2");
+  classless->SetAttribute("url", "window.htm");
+  win1->parentNode()->AppendChild(*classless);
+  const std::size_t shown = Shown().size();
+  EXPECT_EQ(module->Execute("/window/win2", nullptr), com::HRESULT(0x800A005E));
+  EXPECT_EQ(Shown().size(), shown);
+  // A menu script without a query has no index to read: the host's caller gets the error.
+  EXPECT_EQ(module->Execute("/menuscript", nullptr), com::HRESULT(0x800A005B));
+  EXPECT_TRUE(module->GetService().loaded);
 }
 
 // Whether context help is fetched or read as a file follows the definition's base, not the help
@@ -484,6 +564,16 @@ TEST_F(Addin, ObjectsAreRememberedByKeyUnlessTheDefinitionSaysOtherwise) {
   EXPECT_FALSE(service.IsItemAllowed(7, "auth", "x"));
   EXPECT_EQ(service.Path(), base);
   EXPECT_EQ(service.Configuration()->GetValue("colour", "shade", com::Variant::Missing()).ToString(), "dark");
+}
+
+// A button removed already (here by another hand) does not stop the unloading.
+TEST_F(Addin, TerminatingAfterItsButtonWasRemovedCompletes) {
+  Run("/idle");
+  ASSERT_EQ(app->shell->buttonList.size(), 1u);
+  app->shell->buttonList.clear();
+  EXPECT_EQ(module->Terminate(), com::S_OK);
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("example"));
+  EXPECT_EQ(app->shell->TraceLines("LOADER:EXAMPLE").back(), "Module was terminated");
 }
 
 TEST_F(Addin, UnloadingRemovesTheButtonsAndTheRegistryEntry) {

@@ -1,5 +1,5 @@
-// Downloads against a local HTTP responder: only a complete 200 succeeds, failures leave no
-// file, waits are bounded; XML fetches answer their codes; a remote add-in's pages are fetched
+// Downloads against a local HTTP responder: only a complete answer below 300 succeeds, failures
+// leave no file, waits are bounded; XML fetches answer their codes or raise the request's error; a remote add-in's pages are fetched
 // once into the temporary folder and then shown from there, also offline.
 #include <gtest/gtest.h>
 
@@ -105,10 +105,13 @@ TEST_F(Downloads, APlaceThatCannotBeWrittenFailsAtTheOpen) {
   const std::string inMissing = (dir.path() / "nowhere" / "out.htm").string();
   const std::string folder = (dir.path() / "taken").string();
   std::filesystem::create_directory(folder);
-  for (const std::string& target : {inMissing, folder}) {
+  // The file-system library's own description follows the step's name.
+  const std::pair<std::string, std::string> cases[] = {{inMissing, "Path not found: " + inMissing},
+                                                       {folder, "Permission denied: " + folder}};
+  for (const auto& [target, description] : cases) {
     std::string err;
     EXPECT_EQ(qvml::WebPages::DownloadFile(server.Url("/ok"), target, err), 8) << target;
-    EXPECT_EQ(err, "OpenStream call failed: could not open " + target);
+    EXPECT_EQ(err, "OpenStream call failed: " + description);
   }
   EXPECT_FALSE(std::filesystem::exists(inMissing));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -159,8 +162,15 @@ TEST_F(Downloads, XmlFetchesAnswerTheirCodes) {
   EXPECT_EQ(qvml::WebPages::DownloadXml(server.Url("/error.module"), doc, err), 3);
   EXPECT_EQ(err, "There was an unexpected error downloading the xml file (status=500)");
   const int code = qvml::WebPages::DownloadXml(server.Url("/bad.module"), doc, err);
-  EXPECT_NE(code, 0);
+  EXPECT_LT(code, 0);  // the parser's codes are negative
   EXPECT_EQ(err.rfind("Parsing of xml file failed: ", 0), 0u);
+  EXPECT_TRUE(err.ends_with(" (" + std::to_string(code) + ")")) << err;
+  // A server that cannot be reached is the request's error, which reaches the caller (through
+  // LoadXmlFile too) rather than a code.
+  const std::string unreachable =
+      "http://127.0.0.1:" + std::to_string(testsupport::LoopbackServer::ClosedPort()) + "/x.module";
+  EXPECT_THROW(qvml::WebPages::DownloadXml(unreachable, doc, err), com::ComError);
+  EXPECT_THROW(qvml::ContentLoader::LoadXmlFile(unreachable, doc, err), com::ComError);
 }
 
 TEST_F(Downloads, TheReadyStateWaitIsBoundedAndLetsMessagesThrough) {

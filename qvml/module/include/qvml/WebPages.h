@@ -26,13 +26,14 @@ struct Limits {
 Limits& DownloadLimits();
 
 // Writes the body of `url` (with "?" + `query` when the query is not empty) to `localPath`.
-// Succeeds only on a complete answer with status 200; on any failure no partial file is left.
+// Succeeds only on a complete answer with a status below 300; on any failure no partial file
+// is left.
 int DownloadFile(const std::string& url, const std::string& localPath, std::string& errText,
                  const std::string& query = {});
 // The same, into `content`.
 int DownloadText(const std::string& url, std::string& content, std::string& errText,
                  const std::string& query = {});
-// Fetches and parses an XML document.
+// Fetches and parses an XML document; errors of the request itself (no connection) are raised.
 int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, std::string& errText);
 // Waits until `readyState` answers 4, letting the host's messages through and sleeping
 // briefly between polls; 0 when it got there, else the last state after `timeoutSeconds`.
