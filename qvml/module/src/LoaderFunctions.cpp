@@ -202,7 +202,16 @@ com::ComPtr<ModuleDefs> LoaderFunctions::GetInstalledModules() {
     if (!(def->remote && !online)) {
       com::ComPtr<xml::Document> doc;
       std::string err;
-      if (ContentLoader::LoadXmlFile(def->url, doc, err) == 0) {
+      int loaded = -1;
+      try {
+        loaded = ContentLoader::LoadXmlFile(def->url, doc, err);
+      } catch (const com::ComError& e) {
+        // A definition whose server cannot be reached is listed as unavailable: one add-in
+        // server that is down must not keep the manager from opening, or that add-in from
+        // being turned off.
+        Tracing::TraceLoader("Unable to reach module: " + name + " (" + e.description() + ")");
+      }
+      if (loaded == 0) {
         def->available = true;
         if (auto t = TextAt(*doc, "/qvml/info/title")) def->title = *t;
         if (auto t = TextAt(*doc, "/qvml/info/description")) def->description = *t;

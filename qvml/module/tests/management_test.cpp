@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "loopback_server.h"
 #include "com/late.h"
 #include "qvml/Loader.h"
 
@@ -206,6 +207,25 @@ TEST_F(Management, TheInstalledListReadsEachFullDefinition) {
   EXPECT_EQ(remote->title, "Far");
   const auto lines = app->shell->TraceLines("LOADER");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Unable to get module info for: {C}.module. Skipped"), lines.end());
+}
+
+// Online, a remote definition whose server cannot be reached is listed, unavailable, beside the
+// others: the manager still opens and that add-in can still be turned off.
+TEST_F(Management, AnAddinWhoseServerCannotBeReachedIsListedUnavailable) {
+  ASSERT_EQ(Install(ExampleAddin()), 0);
+  const std::string url =
+      "http://127.0.0.1:" + std::to_string(testsupport::LoopbackServer::ClosedPort()) + "/r.module";
+  Reference("{B}.module", "<qvml id='remote' url='" + url + "'><title>Far</title></qvml>");
+  app->online = true;
+  com::ComPtr<qvml::ModuleDefs> defs;
+  ASSERT_NO_THROW(defs = F().GetInstalledModules());
+  ASSERT_EQ(defs->Count(), 2);
+  qvml::ModuleDef* example = defs->At(1);
+  qvml::ModuleDef* remote = defs->At(2);
+  if (example->key != "example") std::swap(example, remote);
+  EXPECT_TRUE(example->available);
+  EXPECT_FALSE(remote->available);
+  EXPECT_EQ(remote->title, "Far");
 }
 
 TEST_F(Management, TheManagerDialogOpensWithItsTitleAndHeading) {
