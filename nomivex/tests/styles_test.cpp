@@ -382,6 +382,23 @@ TEST(Styles, VariableLooksUpALongWordByItsFirst15Characters) {
   EXPECT_EQ(Describe(r, "L|F|G"), "L=Jones|F=Abcdefghijklmnopqrst|G=F");
 }
 
+// The longest key wins even over a connector inside it: a title "DR AND DR" is taken whole and
+// the name keeps one person; without that title the same words are two persons.
+TEST(Styles, ATitleHoldingAConnectorWordIsTakenWhole) {
+  std::string ref = test::TempPath("title-connector.ref");
+  test::WriteFile(ref, "[NAMEPREFIX]\nDR AND DR\tDrs.\nDR\tDr.\n[NAMECONNECTOR]\nAND\n");
+  struct Row {
+    const char* name;
+    const char* expected;
+  } rows[] = {{"Dr and Dr Smith", "P=Drs.|L=Smith|P2=|L2="}, {"Dr and Mr Smith", "P=Dr.|P2=|F2=Mr|L2=Smith"}};
+  for (const auto& row : rows) {
+    ParseRecord r = test::NewRecord(row.name, "FML&FML");
+    test::Put(r.Reference_File_Path, 255, ref);
+    NOMIVEXCORE(&r);
+    EXPECT_EQ(Describe(r, Keys(row.expected)), row.expected) << row.name;
+  }
+}
+
 // R9 looks the last word up whatever its length: with a one-letter given name in the reference
 // file, "John Q X" has two known given names and falls back to the default order.
 TEST(Styles, VariableLooksUpALastInitialAfterAKnownFirstWord) {

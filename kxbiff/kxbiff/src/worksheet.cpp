@@ -105,19 +105,21 @@ void ExcelWorksheet::AddCells(std::int32_t columnFrom, std::int32_t columnTo, st
 
 namespace {
 // Each element of a table with its column and row offsets: a one-dimensional array down one
-// column, a two-dimensional one with its first index across; anything else has none.
+// column, a two-dimensional one with its first index across; anything else has none. The
+// indexes run from 0 to each dimension's upper bound whatever its lower bound, so an array
+// that starts above 0 fails on its first element (9) and one that starts below 0 gives only
+// its elements from 0 on.
 template <class Put>
 void ForEachTableCell(const com::Variant& array, Put put) {
   ArrayDescriptor d;
   if (!ReadArrayDescriptor(array, d)) return;
   const com::SafeArray* a = array.RawArray();
+  auto upper = [&](int dimension) { return d.bounds[dimension].lowerBound + d.bounds[dimension].elements - 1; };
   if (d.dimensions == 1) {
-    const std::int32_t lower = d.bounds[0].lowerBound;
-    for (std::int32_t i = 0; i < d.bounds[0].elements; ++i) put(0, i, a->Get({lower + i}));
+    for (std::int32_t i = 0; i <= upper(0); ++i) put(0, i, a->Get({i}));
   } else if (d.dimensions == 2) {
-    const std::int32_t l1 = d.bounds[0].lowerBound, l2 = d.bounds[1].lowerBound;
-    for (std::int32_t i = 0; i < d.bounds[0].elements; ++i)
-      for (std::int32_t j = 0; j < d.bounds[1].elements; ++j) put(i, j, a->Get({l1 + i, l2 + j}));
+    for (std::int32_t i = 0; i <= upper(0); ++i)
+      for (std::int32_t j = 0; j <= upper(1); ++j) put(i, j, a->Get({i, j}));
   }
 }
 }  // namespace

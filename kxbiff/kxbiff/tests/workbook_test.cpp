@@ -489,9 +489,9 @@ TEST(Workbook, HeaderCodesAreWrittenAsTheMembersAppendThem) {
 TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {
   auto book = Book();
   const Variant sheet(com::ComPtr<com::IDispatch>(book->CreateSheet().get()));
-  com::SafeArray two(com::VT_VARIANT, {{0, 2}, {1, 3}});  // (0..1, 1..3): lower bounds do not count
+  com::SafeArray two(com::VT_VARIANT, {{0, 2}, {0, 3}});  // (0..1, 0..2)
   for (int i = 0; i < 2; ++i)
-    for (int j = 1; j <= 3; ++j) two.Put({i, j}, Variant(std::int32_t{10 * i + j}));
+    for (int j = 0; j <= 2; ++j) two.Put({i, j}, Variant(std::int32_t{10 * i + j + 1}));
   com::Call(sheet, "AddTable", std::int32_t{2}, std::int32_t{3}, Variant::Missing(), Variant(std::move(two)));
   com::Call(sheet, "AddTable", std::int32_t{4}, std::int32_t{2}, Variant::Missing(),
             Variant(com::SafeArray::FromVector({Variant("a"), Variant("b"), Variant("c")})));
@@ -506,6 +506,50 @@ TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {
   EXPECT_EQ(value(4, 4).ToString(), "c");
   EXPECT_EQ(value(6, 1).ToDouble(), 2.5);
   EXPECT_TRUE(value(9, 9).IsEmpty());
+}
+
+// A table's indexes run from 0 to each upper bound whatever the array's lower bounds: an array
+// that starts at 1 fails on its element 0, which AddTable shows as its own error 9 with no cell
+// added; one that starts at -1 gives its elements from 0 on, from the given cell.
+TEST(Workbook, ATablesIndexesStartAtZeroWhateverItsLowerBounds) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::int32_t, std::int32_t>> bounds;  // (element count, lower bound) per dimension
+    const char* message;                                          // AddTable's, or nullptr
+    std::vector<std::tuple<int, int, int>> filled;                // (column, row, value)
+  } cases[] = {
+      {"one dimension from 1", {{3, 1}}, "{AddTable}\r\n\r\nError :- 9\r\n", {}},
+      {"one dimension from -1", {{3, -1}}, nullptr, {{2, 3, 0}, {2, 4, 1}}},
+      {"two dimensions, the second from 1", {{2, 0}, {3, 1}}, "{AddTable}\r\n\r\nError :- 9\r\n", {}},
+      {"two dimensions, the first from -1", {{2, -1}, {1, 0}}, nullptr, {{2, 3, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    std::vector<std::string> messages;
+    book->SetMessageSink([&](const std::string& text, const std::string&) { messages.push_back(text); });
+    auto s = book->CreateSheet();
+    std::vector<com::ArrayBound> bounds;
+    for (const auto& [count, lower] : c.bounds) bounds.push_back({lower, static_cast<std::uint32_t>(count)});
+    com::SafeArray array(com::VT_VARIANT, bounds);
+    // Each element holds its first index.
+    if (c.bounds.size() == 1)
+      for (int i = c.bounds[0].second; i < c.bounds[0].second + c.bounds[0].first; ++i) array.Put({i}, Variant(std::int32_t{i}));
+    else
+      for (int i = c.bounds[0].second; i < c.bounds[0].second + c.bounds[0].first; ++i)
+        for (int j = c.bounds[1].second; j < c.bounds[1].second + c.bounds[1].first; ++j) array.Put({i, j}, Variant(std::int32_t{i}));
+    com::Call(Variant(com::ComPtr<com::IDispatch>(s.get())), "AddTable", std::int32_t{2}, std::int32_t{3}, Variant::Missing(),
+              Variant(std::move(array)));
+    if (c.message) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+      EXPECT_EQ(s->RowCount(), 0);
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+    for (const auto& [column, row, v] : c.filled) EXPECT_EQ(s->GetCell(column, row)->Value().ToInt32(), v);
+    if (!c.filled.empty()) EXPECT_TRUE(s->GetCell(2, 3 + static_cast<int>(c.filled.size()))->Value().IsEmpty());
+  }
 }
 
 // Through the automation face a member that fails shows its message, titled "Error", and
