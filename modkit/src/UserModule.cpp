@@ -50,7 +50,7 @@ com::HRESULT UserModule::Execute(const std::string& url, com::IDispatch* querySt
 
 void UserModule::RunExecute(const std::string& url, com::IDispatch* queryString) {
   if (url == "theme-changed") {
-    for (const auto& [button, image] : buttons_) LoadToolbarImages(button, image);
+    for (const auto& [button, image] : buttons_) LoadToolbarButtonImages(button, image);
   } else if (url == "/qvml-event") {
     const std::string key = EventKey();
     if (!reportsFile_.empty() && (key == "reports-categories" || key == "reports-categories-reports"))
@@ -73,7 +73,7 @@ com::ComPtr<com::IDispatch> UserModule::AddToolbarButton(const std::string& titl
   const com::Variant toolbar = com::Get(Shell(), "Toolbar");
   const com::Variant button = com::Call(toolbar, "NewButton", title);
   com::ComPtr<com::IDispatch> held(button.RawDispatch());
-  LoadToolbarImages(held, image);
+  LoadToolbarButtonImages(held, image);
   com::Put(button, "Action", action);
   com::Put(button, "Order", order);
   com::Call(com::Get(toolbar, "Buttons"), "Add", button);
@@ -81,7 +81,7 @@ com::ComPtr<com::IDispatch> UserModule::AddToolbarButton(const std::string& titl
   return held;
 }
 
-void UserModule::LoadToolbarImages(const com::ComPtr<com::IDispatch>& button, const std::string& image) const {
+void UserModule::LoadToolbarButtonImages(const com::ComPtr<com::IDispatch>& button, const std::string& image) const {
   if (!button) return;
   const com::Variant context = Context();
   com::Put(button.get(), "ImageUp", com::Call(context, "GetUIFile", kUiTheme, image + "-normal.gif"));

@@ -240,6 +240,7 @@ com::HRESULT InitializeShellPanes(win::HWND window) {
 }
 
 int SavedShowCommand() {
+  // A saved hidden state would open the main window out of sight, with nothing to bring it back.
   const int saved = ReadIntSetting("WindowManager", "State", win::SW_SHOWNORMAL);
   return saved == win::SW_HIDE ? win::SW_SHOWNORMAL : saved;
 }

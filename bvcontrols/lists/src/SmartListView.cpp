@@ -326,13 +326,9 @@ void SmartListView::DisplayList(const Variant& rs) {
       const std::int32_t type = DocumentType();
       const std::int32_t height = SettingValue("rows", "height", std::int32_t{0}).ToInt32();
       grid_.SetDefaultRowHeight(height != 0 ? height * 10.0 : 300.0);
-      double factor = 1;
       if (IsSet(themeSettings_)) {
         const Variant themeHeight = com::Call(themeSettings_, "GetValue", "rows", "height", "");
         if (!themeHeight.IsNull() && !Trim(themeHeight.ToString()).empty()) grid_.SetDefaultRowHeight(themeHeight.ToDouble());
-        factor = com::Call(com::Get(app_, "Provider"), "GetXMLInValue",
-                           com::Call(themeSettings_, "GetValue", "columns", "relwidth", ""), 1, std::int32_t{5})
-                     .ToDouble();
       }
       bool autosize = false;
       try {
@@ -340,6 +336,11 @@ void SmartListView::DisplayList(const Variant& rs) {
       } catch (const com::ComError&) {
         autosize = false;
       }
+      double factor = 1;
+      if (IsSet(themeSettings_))
+        factor = com::Call(com::Get(app_, "Provider"), "GetXMLInValue",
+                           com::Call(themeSettings_, "GetValue", "columns", "relwidth", ""), 1, std::int32_t{5})
+                     .ToDouble();
       com::Call(com::Get(app_, "Shell"), "DoEvents");
       groupBy = SettingValue("columns", "groupby", "").ToString();
       bool groupFound = false;

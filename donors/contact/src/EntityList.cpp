@@ -90,8 +90,7 @@ const com::DispatchTable& EntityList::Table() const {
         .Method("Item", &L::Item, com::DISPID_VALUE)
         .Method("ItemByKey", &L::ItemByKey)
         .Get("Count", &L::Count)
-        .NewEnum(&L::NewEnum)
-        .Get("NewEnum", &L::NewEnum)
+        .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)  // also For Each's enumerator
         .Method("RemoveAll", &L::RemoveAll);
     if (members != M::Relationships) b.Method("Contains", &L::Contains);
     b.Get("DeletedItems", &L::DeletedItems);

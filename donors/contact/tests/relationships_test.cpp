@@ -9,6 +9,7 @@
 #include "contact/Groups.h"
 #include "contact/Relationships.h"
 #include "fixture.h"
+#include "testing/member_names.h"
 
 namespace donors::contact::testing {
 namespace {
@@ -245,27 +246,39 @@ TEST_F(RelationshipTest, ARoleListSaveAnswersTrueAndEachWriteTellsItsOwnFailure)
   EXPECT_TRUE(com::Call(visible, "ItemByKey", 12345).IsEmpty());
 }
 
-// Each keyed list answers its own members: relationships have no Contains and no ToString, and
-// none of the three names its class.
-TEST_F(RelationshipTest, EachKeyedListAnswersItsOwnMembers) {
+// Each keyed list answers its own members in their order: relationships have no Contains and no
+// ToString, none of the three names its class, and the enumerator is answered by the name NewEnum
+// (and by the enumerator's DISPID, which For Each uses) with no second enumerator beside it.
+TEST_F(RelationshipTest, EachKeyedListAnswersItsOwnMembersInOrder) {
+  using Names = std::vector<std::string>;
+  const Names head{"Add", "Remove", "RemoveByKey", "Item", "ItemByKey", "Count", "NewEnum", "RemoveAll"};
+  auto with = [&](Names tail) {
+    Names all = head;
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
+  };
   const struct {
     const char* list;
     com::ComPtr<EntityList> made;
-    bool contains, toString;
+    Names members;
   } cases[] = {
-      {"Relationships", NewRelationships(), false, false},
-      {"RelationshipRoles", NewRelationshipRoles(), true, true},
-      {"Groups", NewGroups(), true, true},
+      {"Relationships", NewRelationships(), with({"DeletedItems"})},
+      {"RelationshipRoles", NewRelationshipRoles(), with({"Contains", "DeletedItems", "ToString"})},
+      {"Groups", NewGroups(), with({"Contains", "DeletedItems", "ToString"})},
   };
-  auto answers = [](const Variant& list, const char* member) { return com::HasMember(list, member); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
+    EXPECT_EQ(testing_support::MemberNames(*c.made), c.members);
     const Variant list(c.made);
-    EXPECT_EQ(answers(list, "Contains"), c.contains);
-    EXPECT_EQ(answers(list, "ToString"), c.toString);
-    EXPECT_FALSE(answers(list, "ObjectType"));
-    EXPECT_TRUE(answers(list, "DeletedItems"));
-    EXPECT_TRUE(answers(list, "Count"));
+    Variant key(7);
+    c.made->Add(Variant(std::string("a")), key);
+    EXPECT_TRUE(com::Get(list, "NewEnum").IsObject());
+    int seen = 0;
+    Variant item;
+    std::uint32_t fetched = 0;
+    auto forEach = com::EnumeratorOf(list);
+    while (forEach->Next(1, &item, &fetched) == com::S_OK && fetched == 1) ++seen;
+    EXPECT_EQ(seen, 1);
   }
 }
 

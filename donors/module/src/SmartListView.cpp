@@ -75,8 +75,11 @@ void SmartListView::HandleDefaultAction(const com::Variant&) {
 void SmartListView::RunAction(const com::Variant& actionId) {
   const com::Variant data = EventData();
   const std::int32_t id = actionId.IsMissing() ? com::Get(data, "ActionId").ToInt32() : actionId.ToInt32();
+  // Every action reads the row's four fields first, whether or not it uses them.
   const std::int32_t position = com::Get(data, "Position").ToInt32();
   const std::int32_t entityId = com::Get(data, "EntityId").ToInt32();
+  const com::Variant entityData = com::Get(data, "EntityData");
+  const com::Variant browseList = com::Get(data, "BrowseList");
   if (const char* right = ActionRight(id); *right && !IsAllowed(right)) {
     NotAuthorized(ActionName(id));
     return;
@@ -91,7 +94,6 @@ void SmartListView::RunAction(const com::Variant& actionId) {
   };
   switch (id) {
     case 710: {
-      const com::Variant browseList = com::Get(data, "BrowseList");
       com::Call(com::Get(com::Get(Modules(), "Sievra"), "ManageBrowseList"), "Browse", browseList, position,
                 "quorvane://donor/details-donor?browse=" + Text(com::Get(browseList, "Key")));
       break;
@@ -109,7 +111,7 @@ void SmartListView::RunAction(const com::Variant& actionId) {
       const com::Variant clipboard = com::Get(com::Get(Shell(), "Dialog"), "ClipBoard");
       com::Put(clipboard, "Value", std::string("donorId"), entityId);
       com::Put(clipboard, "Value", std::string("donor-entitytype"),
-               com::Get(com::Get(data, "EntityData"), "Item", std::string("donor_entitytype")));
+               com::Get(entityData, "Item", std::string("donor_entitytype")));
       com::Call(com::Get(com::Get(com::Get(Modules(), "Donation"), "Donations"), "Wizards"),
                 id == 720 ? "StartDonationWizard" : "StartPledgeWizard");
       break;

@@ -358,9 +358,13 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
   EXPECT_TRUE(followUp->Stored("DonorId").IsEmpty());
   EXPECT_EQ(followUp->Stored("ActionGroup").ToString(), "Follow-up");
   EXPECT_EQ(followUp->Calls("Dialog.create").size(), 1u);
+  // An action id with no action still reads the row's fields, in their order, and does nothing.
   data->Value("ActionId", com::Variant(std::int32_t{999}));
   app->Log().clear();
+  data->calls.clear();
   module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(data->calls, (std::vector<std::string>{"ListContentType()", "ActionId()", "Position()", "EntityId()",
+                                                   "EntityData()", "BrowseList()"}));
   EXPECT_TRUE(app->Calls("App.shell").empty());
   EXPECT_TRUE(app->Calls("App.modules.donor").empty());
 }

@@ -82,7 +82,7 @@ class UserModule : public quorvane::UserModuleObject {
   // and "-disable.gif", its action and its order; its pictures follow the theme.
   com::ComPtr<com::IDispatch> AddToolbarButton(const std::string& title, const std::string& image,
                                                const std::string& action, std::int32_t order);
-  void LoadToolbarImages(const com::ComPtr<com::IDispatch>& button, const std::string& image) const;
+  void LoadToolbarButtonImages(const com::ComPtr<com::IDispatch>& button, const std::string& image) const;
   // Whether the user's preference `preference` of this module (e.g. "skip-donor-overview-page")
   // holds a true value.
   bool SkipOverview(std::string_view preference) const;
