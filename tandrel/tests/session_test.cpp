@@ -89,7 +89,7 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
        "SubscriberId AppName CLSID ProgId DeliveryAlways TrackLostEvents CollectionKey EventDescriptors "
        "ObjectState Validate"},
       {com::MakeObject<dataEventDescriptors>(),
-       "ObjectState _NewEnum Clear Add Item Count Remove"},
+       "ObjectState NewEnum Clear Add Item Count Remove"},
       {com::MakeObject<DataEventSubcriptions>(),
        "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll Commit2 Commit Validate"},
       {com::MakeObject<UISubscription>(),
@@ -135,7 +135,7 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<qcError>(),
        "Key Number Field Description CollectionKey"},
       {com::MakeObject<qcErrors>(),
-       "Clear Add Item Count _NewEnum AddObject Remove"},
+       "Clear Add Item Count NewEnum AddObject Remove"},
       {com::MakeObject<qcEventSink>(),
        "Raise Disabled"},
       {com::MakeObject<qcEnumValue>(),
