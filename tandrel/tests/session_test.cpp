@@ -365,7 +365,8 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   EXPECT_EQ(numbering->ended.back(), "N-2");
   EXPECT_FALSE(State().session.processor);
 
-  // A connection object that goes tries every call on its own and drops the company.
+  // A connection object that goes tries every call on its own and drops the company; the
+  // processors and tickets stay stored.
   testing::OpenCannedSession(processor, com::MakeObject<Company>());
   State().session.alternateProcessor = numbering;
   State().session.alternateTicket = "N-3";
@@ -374,6 +375,10 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   EXPECT_NO_THROW(connection = nullptr);
   EXPECT_EQ(journal, (std::vector<std::string>{"EndSession T-1", "CloseConnection", "EndSession N-3", "CloseConnection"}));
   EXPECT_FALSE(State().session.company);
+  EXPECT_EQ(State().session.processor.get(), processor.get());
+  EXPECT_EQ(State().session.ticket, "T-1");
+  EXPECT_EQ(State().session.alternateProcessor.get(), numbering.get());
+  EXPECT_EQ(State().session.alternateTicket, "N-3");
   ResetLibraryState();
 }
 
