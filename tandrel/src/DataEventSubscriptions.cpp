@@ -67,7 +67,7 @@ const com::DispatchTable& dataEventDescriptors::Table() const {
   using D = dataEventDescriptors;
   static const auto table = com::DispatchTable::Build<D>("dataEventDescriptors")
                                 .Get("ObjectState", &D::ObjectState)
-                                .NewEnum(&D::NewEnum)
+                                .Get("NewEnum", &D::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &D::Clear)
                                 .Method("Add", &D::Add)
                                 .Method("Item", &D::Item)

@@ -268,7 +268,7 @@ const com::DispatchTable& DataExtensionDefinitions::Table() const {
                                 .Get("ItemExists", &D::ItemExists)
                                 .Method("Item", &D::ItemMember, com::DISPID_VALUE)
                                 .Get("Count", &D::Count)
-                                .NewEnum(&D::NewEnum)
+                                .Get("NewEnum", &D::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Remove", &D::Remove)
                                 .Method("Clear", &D::Clear)
                                 .Method("Rename", &D::RenameMember)

@@ -29,20 +29,6 @@ inline com::DispatchTable MembersLess(std::string_view className, const com::Dis
   return table.Finish();
 }
 
-// The same members with one of them under another name (its number kept).
-inline com::DispatchTable MemberRenamed(std::string_view className, const com::DispatchTable& base,
-                                        std::string_view from, std::string_view to) {
-  com::TableAssembler table(className);
-  for (const com::Member& m : base.members()) {
-    const std::string_view name = com::EqualsNoCase(m.name, from) ? to : std::string_view(m.name);
-    for (auto slot : {&com::Member::method, &com::Member::get, &com::Member::put, &com::Member::putref}) {
-      const com::Member::Entry& e = m.*slot;
-      if (e.thunk) table.Add(name, m.id, slot, e.thunk, &e.fn, sizeof e.fn, static_cast<std::size_t>(e.arity));
-    }
-  }
-  return table.Finish();
-}
-
 namespace detail {
 inline com::DispatchTable MembersOrdered(std::string_view className, const com::DispatchTable& base,
                                         std::span<const std::string_view> order, bool keepOthers) {

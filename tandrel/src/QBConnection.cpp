@@ -71,12 +71,34 @@ void RequireSession() {
     com::Raise(kErrSessionRequired, "Tandrel", "QBConnect has not been called, or it failed");
 }
 
+namespace {
+
+void TryCall(const com::ComPtr<com::IDispatch>& target, const char* member, const std::string* ticket = nullptr) {
+  try {
+    if (ticket) com::Call(target, member, *ticket);
+    else com::Call(target, member);
+  } catch (const com::ComError&) {
+    // a processor that cannot end or close: the next call is tried all the same
+  }
+}
+
+// Ends a session and its connection, each call on its own and every error ignored.
+void EndQuietly(const com::ComPtr<com::IDispatch>& processor, const std::string& ticket) {
+  if (!processor || ticket.empty()) return;
+  TryCall(processor, "EndSession", &ticket);
+  TryCall(processor, "CloseConnection");
+}
+
+}  // namespace
+
 QBConnection::~QBConnection() {
   // Each call is tried on its own: a processor that cannot end its session still closes, and
-  // the numbering connection ends all the same.
-  EndOpenSession(true);
-  if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("");
-  State().session.company = nullptr;
+  // the numbering connection ends all the same. The processors and tickets stay stored.
+  auto& session = State().session;
+  EndQuietly(session.processor, session.ticket);
+  EndQuietly(session.alternateProcessor, session.alternateTicket);
+  if (!session.debugLogPath.empty()) tandrel::SetDebugLogPath("");
+  session.company = nullptr;
 }
 
 // A processor that cannot be created raises its own error; the connect's failure path gives it
@@ -98,30 +120,17 @@ com::ComPtr<com::IDispatch> QBConnection::CreateRequestProcessor() const {
   return Create("QBXMLRP.RequestProcessor");
 }
 
-namespace {
-
-void CallIgnoringErrors(bool ignore, const com::ComPtr<com::IDispatch>& target, const char* member,
-                        const std::string* ticket = nullptr) {
-  try {
-    if (ticket) com::Call(target, member, *ticket);
-    else com::Call(target, member);
-  } catch (const com::ComError&) {
-    if (!ignore) throw;
-  }
-}
-
-}  // namespace
 
 // Ends the session and its connection, then the numbering one. A processor's error stops the
-// close where it happened and leaves what was not yet ended in place, to be closed again;
-// with `ignoreErrors` each call is tried on its own. The company stays until a company query
-// replaces it or a connection object goes.
-void QBConnection::EndOpenSession(bool ignoreErrors) {
+// close where it happened and leaves what was not yet ended in place, to be closed again. The
+// company stays until a company query replaces it or a connection object goes. The
+// subscription flag is cleared too: left set, no later close would end a session again while
+// reporting that it had.
+void QBConnection::EndOpenSession() {
   auto& session = State().session;
   if (session.processor) {
-    if (!session.subscriptionsOnly && !session.ticket.empty())
-      CallIgnoringErrors(ignoreErrors, session.processor, "EndSession", &session.ticket);
-    CallIgnoringErrors(ignoreErrors, session.processor, "CloseConnection");
+    if (!session.subscriptionsOnly && !session.ticket.empty()) com::Call(session.processor, "EndSession", session.ticket);
+    com::Call(session.processor, "CloseConnection");
   }
   session.processor = nullptr;
   session.ticket.clear();
@@ -129,8 +138,8 @@ void QBConnection::EndOpenSession(bool ignoreErrors) {
   session.openedByConnect = false;
   if (session.alternateProcessor) {
     if (!session.alternateTicket.empty())
-      CallIgnoringErrors(ignoreErrors, session.alternateProcessor, "EndSession", &session.alternateTicket);
-    CallIgnoringErrors(ignoreErrors, session.alternateProcessor, "CloseConnection");
+      com::Call(session.alternateProcessor, "EndSession", session.alternateTicket);
+    com::Call(session.alternateProcessor, "CloseConnection");
   }
   session.alternateProcessor = nullptr;
   session.alternateTicket.clear();
@@ -138,8 +147,10 @@ void QBConnection::EndOpenSession(bool ignoreErrors) {
 
 std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                                    const std::string& CompanyPath) {
-  EndOpenSession(true);  // the old session's processor failing to end does not stop the new connect
   auto& session = State().session;
+  // The session left open is replaced, not ended. A subscription connect before no longer keeps
+  // a close from ending this session.
+  session.subscriptionsOnly = false;
   try {
     OpenAndQuery(AppID, AppName, OpenMode, CompanyPath);
   } catch (const com::ComError& e) {
@@ -277,7 +288,6 @@ void QBConnection::QueryPreferences() {
 }
 
 void QBConnection::ConnectForSubscriptions(const std::string& AppID, const std::string& AppName) {
-  EndOpenSession(true);  // as in Connect
   auto& session = State().session;
   session.processor = CreateRequestProcessor();
   com::Call(session.processor, "OpenConnection", AppID, AppName);
@@ -286,7 +296,6 @@ void QBConnection::ConnectForSubscriptions(const std::string& AppID, const std::
 
 std::int32_t QBConnection::ConnectForSubscriptions2(const std::string& AppID, const std::string& AppName,
                                                     std::int32_t ConnectionPreference) {
-  EndOpenSession(true);  // as in Connect
   auto& session = State().session;
   session.processor = CreateRequestProcessor();
   auto preferences = com::Get(session.processor, "AuthPreferences").ToDispatch();
@@ -311,7 +320,7 @@ com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
 
 void QBConnection::CloseConnection() {
   // Closing ends the session, not the company: its last state stays readable.
-  EndOpenSession(false);
+  EndOpenSession();
   companyPath_.clear();
   State().session.companyPath.clear();
   events_.Fire("ConnectionClosed");

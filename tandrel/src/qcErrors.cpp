@@ -67,7 +67,7 @@ const com::DispatchTable& qcErrors::Table() const {
                                 .Method("Add", &E::Add)
                                 .Method("Item", &E::Item, com::DISPID_VALUE)
                                 .Get("Count", &E::Count)
-                                .NewEnum(&E::NewEnum)
+                                .Get("NewEnum", &E::NewEnum, com::DISPID_NEWENUM)
                                 .Method("AddObject", &E::AddObjectMember)
                                 .Method("Remove", &E::Remove)
                                 .Done();

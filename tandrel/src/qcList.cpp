@@ -727,7 +727,7 @@ const com::DispatchTable& qcList::Members() {
   static const auto table =
       com::DispatchTable::Build<L>("qcList")
           .Get("ListType", &L::ListType)
-          .NewEnum(&L::NewEnum)
+          .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
           .Method("Item", static_cast<com::ComPtr<qcListObject> (L::*)(const com::Variant&) const>(&L::Item),
                   com::DISPID_VALUE)
           .Get("Errors", &L::Errors)

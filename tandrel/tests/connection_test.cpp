@@ -358,22 +358,34 @@ TEST_F(Connection, Connect2HandsOverTheAuthorizationPreferences) {
   EXPECT_EQ(State().session.ticket, "");
 }
 
-TEST_F(Connection, AConnectEndsTheOpenSessionFirst) {
+// A connect replaces the processor and the ticket of a session left open without ending it; a
+// subscription connect before it no longer keeps a close from ending the new session.
+TEST_F(Connection, AConnectReplacesTheSessionLeftOpenWithoutEndingIt) {
   connection->ConnectForSubscriptions("Benivo", "Benivo");
   EXPECT_TRUE(State().session.subscriptionsOnly);
   EXPECT_EQ(connection->qbxmlVersion(), "13.0");
   ASSERT_EQ(ConnectError(), 0u);
   EXPECT_FALSE(State().session.subscriptionsOnly);
   const std::string first = State().session.ticket;
+  const auto firstProcessor = State().session.processor;
   ASSERT_EQ(ConnectError(), 0u);
-  EXPECT_NE(State().session.ticket, first);
-  // The first ticket's session was ended: the package no longer knows it.
-  auto builder = com::MakeObject<xmlBldr>();
   const std::string current = State().session.ticket;
-  State().session.ticket = first;
-  EXPECT_THROW(builder->QueryFullTableExecute("HostQueryRq", 0), com::ComError);
-  State().session.ticket = current;
-  EXPECT_NO_THROW(builder->QueryFullTableExecute("HostQueryRq", 0));
+  EXPECT_NE(current, first);
+  EXPECT_NE(State().session.processor.get(), firstProcessor.get());
+  // The first ticket's session is still open at the package, through its own processor.
+  const auto currentProcessor = State().session.processor;
+  const auto askHost = [&](const com::ComPtr<com::IDispatch>& processor, const std::string& ticket) {
+    State().session.processor = processor;
+    State().session.ticket = ticket;
+    com::MakeObject<xmlBldr>()->QueryFullTableExecute("HostQueryRq", 0);
+  };
+  EXPECT_NO_THROW(askHost(firstProcessor, first));
+  EXPECT_NO_THROW(askHost(currentProcessor, current));
+  // The close ends the current session only; the first one is closed on its own.
+  connection->CloseConnection();
+  EXPECT_THROW(askHost(currentProcessor, current), com::ComError);
+  EXPECT_NO_THROW(askHost(firstProcessor, first));
+  connection->CloseConnection();
 }
 
 }  // namespace

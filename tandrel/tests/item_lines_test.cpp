@@ -556,6 +556,55 @@ TEST_F(ItemLinesTest, EachOwnerWritesItsOwnForm) {
   EXPECT_EQ(Written(*old, false, false).find("Other1"), std::string::npos);
 }
 
+// What a line writes follows its item's kind: a discount line has no quantity, a subtotal line
+// neither quantity, rate, class nor amount, and an estimate line of no quantity no markup.
+TEST_F(ItemLinesTest, ALinesElementsFollowItsItemsKind) {
+  processor->replies = {Rs("ItemQueryRs",
+                           "<ItemDiscountRet><ListID>I4</ListID><Name>Early</Name><FullName>Early</FullName>"
+                           "<ItemDesc>Paid early</ItemDesc><DiscountRate>5</DiscountRate><AccountRef><FullName>Fees"
+                           "</FullName></AccountRef></ItemDiscountRet>"
+                           "<ItemSubtotalRet><ListID>I5</ListID><Name>Sum</Name><FullName>Sum</FullName><ItemDesc>"
+                           "So far</ItemDesc></ItemSubtotalRet>"
+                           "<ItemServiceRet><ListID>I3</ListID><Name>Hours</Name><FullName>Hours</FullName>"
+                           "<SalesOrPurchase><Desc>Time</Desc><Price>12.5</Price><AccountRef><FullName>Fees"
+                           "</FullName></AccountRef></SalesOrPurchase></ItemServiceRet>")};
+  ASSERT_EQ(Master<Items>("Items")->GetAll(), 3);
+  struct Case {
+    const char* what;
+    std::int32_t owner;
+    std::function<void(txnItemLine&)> fill;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a discount line", qoOwnerInvoice,
+       [](txnItemLine& l) {
+         l.SetItem("Early");
+         l.SetQuantity(2);
+       },
+       "<InvoiceLineAdd><ItemRef><FullName>Early</FullName></ItemRef><Desc>Paid early</Desc><Rate>0000005.00000"
+       "</Rate><Amount>10.00</Amount><Other1></Other1><Other2></Other2></InvoiceLineAdd>"},
+      {"a subtotal line", qoOwnerInvoice,
+       [](txnItemLine& l) {
+         l.SetItem("Sum");
+         l.SetServiceDate(com::Date{38418});
+       },
+       "<InvoiceLineAdd><ItemRef><FullName>Sum</FullName></ItemRef><Desc>So far</Desc><ServiceDate>2005-03-07"
+       "</ServiceDate><Other1></Other1><Other2></Other2></InvoiceLineAdd>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto line = Lines(c.owner)->Add();
+    c.fill(*line);
+    EXPECT_EQ(Written(*line, false, false), c.expected);
+  }
+  // An estimate line writes its markup only while it has a quantity.
+  auto estimate = Lines(qoOwnerEstimate)->Add("Hours");
+  estimate->SetMarkup(25);
+  EXPECT_NE(Written(*estimate, false, false).find("<MarkupRate>0000025.00000</MarkupRate>"), std::string::npos);
+  estimate->SetQuantity(0);
+  EXPECT_EQ(Written(*estimate, false, false).find("Markup"), std::string::npos) << Written(*estimate, false, false);
+}
+
 TEST_F(ItemLinesTest, AReplyLineIsReadAsItCameAndWrittenBackWithoutAQuantity) {
   auto line = Read(qoOwnerInvoice,
                    "<InvoiceLineRet><TxnLineID>L4</TxnLineID><ItemRef><ListID>I3</ListID><FullName>Hours</FullName>"

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "fake_processor.h"
 #include "member_names.h"
 #include "tandrel/Address.h"
+#include "tandrel/DataEventSubscriptions.h"
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/DataExtensions.h"
 #include "tandrel/DeletedItems.h"
@@ -22,6 +24,7 @@
 #include "tandrel/base/txnExpenseLine.h"
 #include "tandrel/base/txnItemLine.h"
 #include "tandrel/base/txnLinkedTransaction.h"
+#include "tandrel/qcErrors.h"
 #include "tandrel/qcListObjectRef.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -103,7 +106,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
        "UserData Errors TxnId TxnType TxnDate RefNumber BalanceRemaining DiscountAmount DiscountAccount "
        "Amount Credits FromDom"},
       {com::MakeObject<txnAppliedTos>(),
-       "ObjectState Errors Add ItemExists Item Count _NewEnum Clear TotalDiscounts TotalCredits Total Remove"},
+       "ObjectState Errors Add ItemExists Item Count NewEnum Clear TotalDiscounts TotalCredits Total Remove"},
       {com::MakeObject<Address>(),
        "ObjectState Errors UserData IsEmpty Line1 Line2 Line3 Line4 Line5 Note City State PostalCode "
        "Country Validate CopyAddress"},
@@ -120,7 +123,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<dataExtAssignedTos>(),
        "ObjectState Clear Add Item Count Remove"},
       {com::MakeObject<DataExtensionDefinitions>(),
-       "Errors ItemExists Item Count _NewEnum Remove Clear Rename Add Delete GetBy GetByOwner "
+       "Errors ItemExists Item Count NewEnum Remove Clear Rename Add Delete GetBy GetByOwner "
        "GetByAssignedToObject GetAll Commit2 Commit SaveToXml LoadFromXml Validate"},
       {com::MakeObject<DataExtension>(),
        "TxnLineId UserData ObjectState Errors ListOrTxnId Name DataType ValueAsString Value FromDom"},
@@ -133,10 +136,40 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
        "DeletedObjectType ListOrTxnId TimeCreated TimeDeleted FullNameOrRefNumber"},
   };
   for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
-  // The expense lines' enumerator, named NewEnum, still serves for-each.
-  com::DISPID each = 0;
-  ASSERT_EQ(com::MakeObject<txnExpenseLines>()->Table().IdOfName("NewEnum", each), com::S_OK);
-  EXPECT_EQ(each, com::DISPID_NEWENUM);
+}
+
+// The collections of the object base, the error list and the event descriptors name their
+// enumerator NewEnum, and it is the for-each member: a walk visits what each holds.
+TEST(BaseInterfaces, EveryCollectionEnumeratesThroughNewEnum) {
+  ResetLibraryState();
+  auto errors = com::MakeObject<qcErrors>();
+  errors->Add(qErrorValidateFailed, "1", "first");
+  errors->Add(qErrorValidateFailed, "2", "second");
+  auto descriptors = com::MakeObject<dataEventDescriptors>();
+  descriptors->Add(14, true, false, false, false);
+  auto refs = com::MakeObject<qcListObjectRefs>();
+  refs->Add("Parent:Child", 5, "L1");
+  const struct {
+    com::ComPtr<com::Object> collection;
+    std::size_t held;
+  } cases[] = {
+      {com::MakeObject<testing::TestClasses>(), 0}, {com::MakeObject<txnItemLines>(), 0},
+      {com::MakeObject<txnExpenseLines>(), 0},      {com::MakeObject<txnAppliedTos>(), 0},
+      {com::MakeObject<txnDetailLines>(), 0},       {com::MakeObject<txnLinkedTransactions>(), 0},
+      {refs, 1},                                    {com::MakeObject<DataExtensionDefinitions>(), 0},
+      {com::MakeObject<DataExtensions>(), 0},       {com::MakeObject<DeletedItems>(), 0},
+      {errors, 2},                                  {descriptors, 1},
+  };
+  for (const auto& c : cases) {
+    const com::DispatchTable& table = c.collection->Table();
+    SCOPED_TRACE(table.ClassName());
+    com::DISPID each = 0;
+    ASSERT_EQ(table.IdOfName("NewEnum", each), com::S_OK);
+    EXPECT_EQ(each, com::DISPID_NEWENUM);
+    EXPECT_EQ(table.IdOfName("_NewEnum", each), com::DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(com::Items(com::Variant(c.collection)).size(), c.held);
+  }
+  ResetLibraryState();
 }
 
 TEST_F(References, ResolvingAsksThePackageOnlyForWhatIsNotLoaded) {

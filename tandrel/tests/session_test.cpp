@@ -89,7 +89,7 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
        "SubscriberId AppName CLSID ProgId DeliveryAlways TrackLostEvents CollectionKey EventDescriptors "
        "ObjectState Validate"},
       {com::MakeObject<dataEventDescriptors>(),
-       "ObjectState _NewEnum Clear Add Item Count Remove"},
+       "ObjectState NewEnum Clear Add Item Count Remove"},
       {com::MakeObject<DataEventSubcriptions>(),
        "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll Commit2 Commit Validate"},
       {com::MakeObject<UISubscription>(),
@@ -135,7 +135,7 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<qcError>(),
        "Key Number Field Description CollectionKey"},
       {com::MakeObject<qcErrors>(),
-       "Clear Add Item Count _NewEnum AddObject Remove"},
+       "Clear Add Item Count NewEnum AddObject Remove"},
       {com::MakeObject<qcEventSink>(),
        "Raise Disabled"},
       {com::MakeObject<qcEnumValue>(),
@@ -365,7 +365,8 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   EXPECT_EQ(numbering->ended.back(), "N-2");
   EXPECT_FALSE(State().session.processor);
 
-  // A connection object that goes tries every call on its own and drops the company.
+  // A connection object that goes tries every call on its own and drops the company; the
+  // processors and tickets stay stored.
   testing::OpenCannedSession(processor, com::MakeObject<Company>());
   State().session.alternateProcessor = numbering;
   State().session.alternateTicket = "N-3";
@@ -374,6 +375,10 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   EXPECT_NO_THROW(connection = nullptr);
   EXPECT_EQ(journal, (std::vector<std::string>{"EndSession T-1", "CloseConnection", "EndSession N-3", "CloseConnection"}));
   EXPECT_FALSE(State().session.company);
+  EXPECT_EQ(State().session.processor.get(), processor.get());
+  EXPECT_EQ(State().session.ticket, "T-1");
+  EXPECT_EQ(State().session.alternateProcessor.get(), numbering.get());
+  EXPECT_EQ(State().session.alternateTicket, "N-3");
   ResetLibraryState();
 }
 

@@ -142,7 +142,7 @@ class QBConnection : public com::Object {
   void QueryHost();
   void QueryCompany();
   void QueryPreferences();
-  void EndOpenSession(bool ignoreErrors);
+  void EndOpenSession();
   void OpenForSubscriptions();
   std::int32_t ConnectForDBMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                                   std::optional<std::string> CompanyPath) {

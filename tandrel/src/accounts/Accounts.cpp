@@ -124,7 +124,7 @@ const com::DispatchTable& Accounts::Table() const {
           com::DISPID_VALUE)
           .Method("Add", &A::AddMember)
           .Method("GetByAccountType", &A::GetByAccountTypeMember)
-          .Inherit(MemberRenamed("Accounts", qcList::ListMembers(), "_NewEnum", "NewEnum"))
+          .Inherit(qcList::ListMembers())
           .Done(),
       kAccountsOrder);
   return table;

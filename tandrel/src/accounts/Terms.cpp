@@ -168,7 +168,7 @@ const com::DispatchTable& Terms::Table() const {
           .Method("GetByDateSpan", &C::DateSpanMember)
           .Method("Commit2", &C::Commit2)
           .Method("Commit", &C::CommitOptionalMember)
-          .Inherit(MemberRenamed("Terms", qcList::Members(), "_NewEnum", "NewEnum"))
+          .Inherit(qcList::Members())
           .Done(),
       kTermsOrder);
   return table;

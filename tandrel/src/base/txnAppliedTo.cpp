@@ -261,7 +261,7 @@ const com::DispatchTable& txnAppliedTos::Table() const {
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &L::Clear)
                                 .Get("TotalDiscounts", &L::TotalDiscounts)
                                 .Get("TotalCredits", &L::TotalCredits)

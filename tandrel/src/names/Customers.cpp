@@ -252,7 +252,7 @@ const com::DispatchTable& Customers::Table() const {
           .Method("GetNext", &C::GetNextMember)
           .Method("GetByListIDs", &C::ListIDsForm)
           .Method("GetByFullNames", &C::FullNamesForm)
-          .Inherit(MemberRenamed("Customers", BalanceMembers(), "_NewEnum", "NewEnum"))
+          .Inherit(BalanceMembers())
           .Done(),
       kCustomersOrder);
   return table;

@@ -420,7 +420,7 @@ const com::DispatchTable& Employees::Table() const {
           .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
           .Method("Add", &C::AddMember)
           .Get("CustomFieldNames", &C::CustomFieldNamesMember)
-          .Inherit(MemberRenamed("Employees", qcList::ListMembers(), "_NewEnum", "NewEnum"))
+          .Inherit(qcList::ListMembers())
           .Done(),
       kEmployeesOrder);
   return table;

@@ -80,7 +80,7 @@ const com::DispatchTable& Entities::Table() const {
           .Method("GetByListIDs", &E::ListIDsForm)
           .Method("GetByFullNames", &E::FullNamesForm)
           .Get("NewEnum", &E::NewEnum, com::DISPID_NEWENUM)
-          .Inherit(MembersLess("Entities", qcList::ListMembers(), {"_NewEnum"}))
+          .Inherit(MembersLess("Entities", qcList::ListMembers(), {"NewEnum"}))
           .Done(),
       kEntitiesOrder);
   return table;

@@ -68,7 +68,7 @@ const com::DispatchTable& OtherNames::Table() const {
       com::DispatchTable::Build<C>("OtherNames")
           .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
           .Method("Add", &C::AddMember)
-          .Inherit(MemberRenamed("OtherNames", qcList::ListMembers(), "_NewEnum", "NewEnum"))
+          .Inherit(qcList::ListMembers())
           .Done(),
       kOtherNamesOrder);
   return table;

@@ -117,7 +117,7 @@ const com::DispatchTable& Vendors::Table() const {
           .Get("CustomFieldNames", &C::CustomFieldNamesMember)
           .Method("GetMultiple", &C::GetMultipleMember)
           .Method("GetByListIDs", &C::ListIDsForm)
-          .Inherit(MemberRenamed("Vendors", BalanceMembers(), "_NewEnum", "NewEnum"))
+          .Inherit(BalanceMembers())
           .Done(),
       kVendorsOrder);
   return table;

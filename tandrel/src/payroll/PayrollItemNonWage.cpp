@@ -84,7 +84,7 @@ const com::DispatchTable& PayrollItemNonWages::Table() const {
           .Method("GetByNameMatch", &C::GetByNameMatchMember)
           .Method("GetByDateSpan", &C::GetByDateSpanMember)
           // The enumerator is called by name: the collection has no for-each member.
-          .Inherit(MembersLess("PayrollItemNonWages", qcList::Members(), {"_NewEnum"}))
+          .Inherit(MembersLess("PayrollItemNonWages", qcList::Members(), {"NewEnum"}))
           .Done(),
       kPayrollItemNonWagesOrder);
   return table;

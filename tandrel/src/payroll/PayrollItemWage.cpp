@@ -130,7 +130,7 @@ const com::DispatchTable& PayrollItemWages::Table() const {
           .Method("Commit2", &C::Commit2)
           .Method("Commit", &C::CommitOptionalMember)
           // The enumerator is named NewEnum and still serves for-each.
-          .Inherit(MemberRenamed("PayrollItemWages", qcList::Members(), "_NewEnum", "NewEnum"))
+          .Inherit(qcList::Members())
           .Done(),
       kPayrollItemWagesOrder);
   return table;

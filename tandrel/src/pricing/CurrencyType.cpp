@@ -113,7 +113,7 @@ const com::DispatchTable& CurrencyTypes::Table() const {
           .Get("NewEnum", &C::NewEnum)
           .Method("Add", &C::AddMember)
           // The enumerator is called by name: the collection has no for-each member.
-          .Inherit(MembersLess("CurrencyTypes", qcList::ListMembers(), {"_NewEnum"}))
+          .Inherit(MembersLess("CurrencyTypes", qcList::ListMembers(), {"NewEnum"}))
           .Done(),
       kCurrencyTypesOrder);
   return table;

@@ -173,7 +173,7 @@ const com::DispatchTable& PriceLevels::Table() const {
           .Method("GetByNameRange", &C::GetByNameRangeMember)
           .Method("GetByNameMatch", &C::GetByNameMatchMember)
           .Method("GetByDateSpan", &C::GetByDateSpanMember)
-          .Inherit(MemberRenamed("PriceLevels", qcList::Members(), "_NewEnum", "NewEnum"))
+          .Inherit(qcList::Members())
           .Done(),
       kPriceLevelsOrder);
   return table;

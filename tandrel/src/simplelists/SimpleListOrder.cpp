@@ -59,9 +59,7 @@ std::span<const std::string_view> NamesOf(SimpleListOrder order) {
 }  // namespace
 
 com::DispatchTable SimpleListInOrder(std::string_view className, const com::DispatchTable& all, SimpleListOrder order) {
-  // The simple lists' interfaces name their enumerator NewEnum (still the for-each member); an
-  // element's table has none, and renaming leaves it as it is.
-  return MembersInOrder(className, MemberRenamed(className, all, "_NewEnum", "NewEnum"), NamesOf(order));
+  return MembersInOrder(className, all, NamesOf(order));
 }
 
 }  // namespace tandrel

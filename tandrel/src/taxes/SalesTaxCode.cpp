@@ -94,7 +94,7 @@ const com::DispatchTable& SalesTaxCodes::Table() const {
       "SalesTaxCodes",
       com::DispatchTable::Build<C>("SalesTaxCodes")
           .Method("Add", &C::AddMember)
-          .Inherit(MemberRenamed("SalesTaxCodes", qcList::ListMembers(), "_NewEnum", "NewEnum"))
+          .Inherit(qcList::ListMembers())
           .Done(),
       kSalesTaxCodesOrder);
   return table;

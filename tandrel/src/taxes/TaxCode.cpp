@@ -95,7 +95,7 @@ const com::DispatchTable& TaxCodes::Table() const {
           .Method("GetActive", &C::ListQueryMember)
           .Method("GetByFullName", &C::GetByFullNameMember)
           .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
-          .Inherit(MemberRenamed("TaxCodes", qcList::Members(), "_NewEnum", "NewEnum"))
+          .Inherit(qcList::Members())
           .Done(),
       kTaxCodesOrder);
   return table;
