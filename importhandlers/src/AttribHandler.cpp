@@ -71,6 +71,8 @@ void cAttribs::LoadAttribs(const std::string& destination, const std::string& de
   state.attribsLoaded = true;
 }
 
+// A row that cannot be added raises: answering 0 would pass the failure off as an item's id,
+// and the importer leaves the field empty and tells the run's trace.
 std::int32_t cAttribs::Insert(const com::Variant& context, const std::string& kind, const std::string& table,
                               const std::string& text) {
   DestinationConnection cn(context, destinationDsn_);

@@ -204,6 +204,18 @@ TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT", "9").ToString(), "9");
 }
 
+// An item whose row cannot be added fails the value rather than answering 0 as its id; the texts
+// the list holds still answer.
+TEST_F(CodeListHandlerTest, AFailedAttributeInsertRaisesRatherThanAnsweringAnId) {
+  auto handler = TransferringAttribHandler();
+  const Variant ctx = Context(out);
+  const char* text = "custom::a::DONORS::x::RECEIPTGROUP";
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), text, "RECEIPT").ToInt32(), 1);
+  Exec(out, {"DROP TABLE donor_list_receiptgroup"});
+  EXPECT_THROW(Value(*handler, ctx, SourceOn(3), text, "RECEIPT"), com::ComError);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), text, "RECEIPT").ToInt32(), 1);
+}
+
 TEST_F(CodeListHandlerTest, AResetAttributeHandlerKeepsItsListsAndTheDonorListCache) {
   auto handler = TransferringAttribHandler();
   const Variant ctx = Context(out);

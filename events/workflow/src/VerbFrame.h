@@ -43,7 +43,7 @@ bool Completed(const Variant& dialogAnswer);  // the dialog's Create() answered 
 
 // The event's record lock, held while the object lives (Release lets it go earlier). Empty
 // when another user holds it: the document has told the user. The event verbs and the
-// participant and reservation verbs stop then; the expense, task and activity verbs go on.
+// reservation verbs stop then; the expense, task, activity and participant verbs go on.
 class EventLock {
  public:
   explicit EventLock(const Variant& eventId);

@@ -1,5 +1,5 @@
-// The verbs against a scripted host: the event's lock held by another user (an event, participant
-// or reservation verb stops; an expense, task or activity verb goes on to its check), a
+// The verbs against a scripted host: the event's lock held by another user (an event or
+// reservation verb stops; an expense, task, activity or participant verb goes on), a
 // record gone (the manager's reason shown, the pages refreshed), a refusal of the manager (no
 // refresh asked), values in addresses and in the reservation list's filter with "&" and "~", and
 // an activity's reservation fields renamed or retyped while reservations include it; a payment
@@ -58,6 +58,14 @@ class Verbs : public ::testing::Test {
         else if (a.size() > 3) a[3].Deref() = Variant(record.get());
         return Variant(valid);
       });
+    // A new participant list and participant as the manager makes them.
+    manage->On("GetNewEventParticipants", [this](std::span<Variant>) { return Variant(participants.get()); });
+    manage->On("GetNewEventParticipant", [this](std::span<Variant> a) {
+      participant->Set("FKEventId", a[0].Deref());
+      participant->Set("FKdonorId", a[1].Deref());
+      participant->Set("Status", Variant(1));
+      return Variant(participant.get());
+    });
     kit::OnInitialize(Variant(app.get()), false);
   }
   void TearDown() override {
@@ -73,6 +81,8 @@ class Verbs : public ::testing::Test {
   com::ComPtr<Fake> addin, manage;
   com::ComPtr<Fake> services = com::MakeObject<Fake>("Services");
   com::ComPtr<Fake> record = com::MakeObject<Fake>("Record");
+  com::ComPtr<Fake> participants = com::MakeObject<Fake>("Participants");
+  com::ComPtr<Fake> participant = com::MakeObject<Fake>("Participant");
   com::ComPtr<hostdouble::FakeDialog> dialog = com::MakeObject<hostdouble::FakeDialog>();
   com::ComPtr<WorkflowEvents> verbs = com::MakeObject<WorkflowEvents>();
   bool heldByAnother = false, valid = true, answer = true;
@@ -83,11 +93,13 @@ class Verbs : public ::testing::Test {
 };
 
 // One call of a verb that may change an event, on event 5 and record 9; `check` is the check and
-// action code of a verb that goes on under a lock another user holds (nullptr: the verb stops).
+// action code of a verb that goes on under a lock another user holds, `opens` the dialog of one
+// that goes on without a check (both nullptr: the verb stops).
 struct LockedVerb {
   const char* verb;
   std::vector<Variant> args;
   const char* check = nullptr;
+  const char* opens = nullptr;
 };
 const std::vector<LockedVerb> kLockedVerbs = {
     {"EditEvent", {Variant(5), Variant::Missing()}},
@@ -98,8 +110,12 @@ const std::vector<LockedVerb> kLockedVerbs = {
     {"EditEventTask", {Variant(5), Variant(9)}, "IsValidEventTaskAction 9 2"},
     {"DeleteEventTask", {Variant(5), Variant(9)}, "IsValidEventTaskAction 9 4"},
     {"CompleteEventTask", {Variant(5), Variant(9)}, "IsValidEventTaskAction 9 7"},
-    {"EditEventParticipant", {Variant(5), Variant(9), Variant()}},
-    {"AddEventParticipants", {Variant(5), Variant()}},
+    {"EditEventParticipant", {Variant(5), Variant(9), Variant()}, "IsValidEventParticipantAction 9 2"},
+    {"DeleteEventParticipant", {Variant(5), Variant(9), Variant()}, "IsValidEventParticipantAction 9 4"},
+    {"AddEventParticipants", {Variant(5), Variant()}, nullptr, "addeventparticipants"},
+    {"AddEventParticipant", {Variant(5), Variant(), Variant(7)}, nullptr, "addeventparticipant"},
+    {"EditEventParticipants", {Variant(5), Variant()}, nullptr, "editeventparticipants"},
+    {"DeleteEventParticipants", {Variant(5), Variant(), Variant()}, nullptr, "deleteeventparticipants"},
     {"EditEventReservation", {Variant(5), Variant(9)}},
     {"DeleteEventReservation", {Variant(5), Variant(9)}},
     {"EditEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 2"},
@@ -116,14 +132,16 @@ TEST_F(Verbs, ALockAnotherUserHoldsStopsSomeVerbsBeforeTheirCheckAndNotOthers) {
   heldByAnother = true;
   // Not valid without a reason: a verb that goes on stops at its check, silently.
   valid = false;
+  answer = false;
   for (const LockedVerb& v : kLockedVerbs) {
     SCOPED_TRACE(v.verb);
-    locks.clear(), checks.clear();
+    locks.clear(), checks.clear(), shown.clear();
     Call(Verbs_(), v);
     EXPECT_EQ(locks, (std::vector<std::string>{"event 5"}));
     EXPECT_EQ(checks, v.check ? std::vector<std::string>{v.check} : std::vector<std::string>{});
+    EXPECT_EQ(shown, v.opens ? std::vector<std::string>{v.opens} : std::vector<std::string>{});
   }
-  EXPECT_TRUE(shown.empty());
+  answer = true;
   EXPECT_TRUE(Log("App.shell.navigate").empty());
   // A valid request goes all the way: the task is completed, saved and the pages refreshed.
   valid = true;
@@ -142,7 +160,7 @@ TEST_F(Verbs, ARecordGoneIsToldOnceAndThePagesRefreshed) {
   valid = false;
   reason = "The event no longer exists.</br></br>The request to Edit the event is no longer valid.";
   for (const LockedVerb& v : kLockedVerbs) {
-    if (std::string(v.verb) == "AddEventParticipants" || std::string(v.verb) == "EditEventParticipant") continue;
+    if (std::string(v.verb).find("Participant") != std::string::npos) continue;
     SCOPED_TRACE(v.verb);
     app->Log().clear();
     Call(Verbs_(), v);
@@ -212,6 +230,139 @@ TEST_F(Verbs, TheRefreshDoesNotWaitOnTheManagersAnswer) {
   promptAnswer = 7;
   com::Call(Verbs_(), "DeleteEventExpense", 5, 9);
   EXPECT_TRUE(manage->CallsOf("DeleteEventExpense").empty());
+}
+
+// Adding one participant: the event and the donor are asked for only when not given, in that
+// order, and the event's lock is taken once the event is known (a cancelled find takes none).
+// The add dialog gets a list of the one new participant under its donor's id; the event opens on
+// its participants tab only when asked and the dialog completed.
+TEST_F(Verbs, AParticipantIsAddedToTheEventAndDonorFoundOrGiven) {
+  auto donors = com::MakeObject<Fake>("GetDonor");
+  bool donorChosen = true;
+  donors->On("Create", [&](std::span<Variant>) { return Variant(donorChosen); });
+  donors->Set("DonorId", Variant(7));
+  app->Child("Modules")->Child("donor")->Child("Dialogs")->On("NewDialog", [&](std::span<Variant>) {
+    shown.push_back("getdonor");
+    return Variant(donors.get());
+  });
+  Variant handed;  // the list the add dialog's page receives
+  const auto viewed = [&] { return services->Child("Events")->CallsOf("ViewEvent"); };
+  const struct {
+    std::int32_t event, donor;
+    bool navigate, found, chosen, added;
+    std::vector<std::string> dialogs, locks;
+    bool force;
+  } cases[] = {
+      {0, 0, false, true, true, true, {"findevent", "getdonor", "addeventparticipant"}, {"event 12"}, true},
+      {5, 7, true, true, true, true, {"addeventparticipant"}, {"event 5"}, true},
+      {5, 7, true, true, true, false, {"addeventparticipant"}, {"event 5"}, false},
+      {0, 7, false, false, true, true, {"findevent"}, {}, false},
+      {5, 0, false, true, false, true, {"getdonor"}, {"event 5"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.event) + " " + std::to_string(c.donor) + " " + std::to_string(c.added));
+    shown.clear(), locks.clear(), handed = Variant();
+    participants->calls.clear();
+    services->Child("Events")->calls.clear();
+    donorChosen = c.chosen;
+    Variant force(true);
+    page = [&, found = c.found, added = c.added] {
+      if (shown.back() == "findevent") {
+        dialog->clipboard->SetValue("eventid", Variant(12));
+        dialog->SetReturnValue(Variant(found));
+      }
+      if (shown.back() == "addeventparticipant") {
+        handed = dialog->Clip("eventparticipants");
+        dialog->SetReturnValue(Variant(added));
+      }
+    };
+    com::Call(Verbs_(), "AddEventParticipant", c.event, Variant::ByRef(force), c.donor, c.navigate);
+    EXPECT_EQ(shown, c.dialogs);
+    EXPECT_EQ(locks, c.locks);
+    EXPECT_EQ(force.vt(), com::VT_BOOL);
+    EXPECT_EQ(force.ToBool(), c.force);
+    if (c.dialogs.back() != "addeventparticipant") continue;
+    const std::int32_t event = c.event ? c.event : 12;
+    EXPECT_EQ(handed.RawDispatch(), participants.get());
+    EXPECT_EQ(participants->calls, (std::vector<std::string>{"Add(<object>, 7)"}));
+    EXPECT_EQ(participant->Stored("FKEventId").ToInt32(), event);
+    EXPECT_EQ(viewed(), c.navigate && c.added ? std::vector<std::string>{"ViewEvent(5, events_participants)"}
+                                              : std::vector<std::string>{});
+  }
+}
+
+// Deleting one participant asks by the donor's name when the donor loads with one, else without a
+// name; No changes nothing (ForceUpdate Null), Yes deletes through the manager (false). A
+// participant another user removed is told under "Request Is Not Valid" (true); a reservation for
+// it, or a view of its donor, then refreshes the pages. A cancelled edit saves nothing.
+TEST_F(Verbs, AParticipantIsDeletedAfterAQuestionByItsDonorsName) {
+  record->Set("FKdonorId", Variant(42));
+  record->Set("FKEventId", Variant(5));
+  auto donor = com::MakeObject<Fake>("Donor");
+  Variant loaded;  // what GetDonor answers; Empty: it fails
+  app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [&](std::span<Variant>) {
+    if (loaded.IsEmpty()) com::Raise(5, "DonorManage", "No such donor");
+    return loaded;
+  });
+  const struct {
+    const char* display;  // nullptr: the donor does not load
+    std::int32_t answer;
+    const char* question;
+    bool deleted;
+  } cases[] = {
+      {"Ann Lee", 6, "Are you sure you want to remove Ann Lee from the participant list?", true},
+      {"Ann Lee", 7, "Are you sure you want to remove Ann Lee from the participant list?", false},
+      {"", 6, "Are you sure you want to delete this event participant?", true},
+      {nullptr, 6, "Are you sure you want to delete this event participant?", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    app->Log().clear();
+    manage->calls.clear();
+    donor->Set("Display", Variant(c.display ? c.display : ""));
+    loaded = c.display ? Variant(donor.get()) : Variant();
+    promptAnswer = c.answer;
+    Variant force(true);
+    com::Call(Verbs_(), "DeleteEventParticipant", 5, 9, Variant::ByRef(force));
+    EXPECT_EQ(Log("App.shell.msgprompt"),
+              (std::vector<std::string>{"App.shell.msgprompt(" + std::string(c.question) + ", 4, Delete Participant)"}));
+    EXPECT_EQ(manage->CallsOf("DeleteEventParticipant"),
+              c.deleted ? std::vector<std::string>{"DeleteEventParticipant(5, 9)"} : std::vector<std::string>{});
+    EXPECT_EQ(force.IsNull(), !c.deleted);
+    EXPECT_EQ(force.vt() == com::VT_BOOL && !force.ToBool(), c.deleted);
+  }
+  // A cancelled edit: nothing saved, nothing to reload.
+  answer = false;
+  Variant force(true);
+  com::Call(Verbs_(), "EditEventParticipant", 5, 9, Variant::ByRef(force));
+  EXPECT_TRUE(force.IsNull());
+  EXPECT_TRUE(manage->CallsOf("UpdateEventParticipant").empty());
+  // The donor's page, by the participant's donor.
+  com::Call(Verbs_(), "ViewEventParticipantDonor", 9);
+  EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://donor/details-donor?id=42)"}));
+  // Removed meanwhile by another user.
+  valid = false;
+  reason = "The event participant no longer exists.</br></br>The request to Delete the event participant is no longer valid.";
+  const std::string told = "App.shell.msgbox(The event participant no longer exists.\r\n\r\nThe request to Delete the event "
+                           "participant is no longer valid.\r\nClick OK to continue., Request Is Not Valid)";
+  for (const char* verb : {"EditEventParticipant", "DeleteEventParticipant"}) {
+    SCOPED_TRACE(verb);
+    app->Log().clear();
+    force = Variant();
+    com::Call(Verbs_(), verb, 5, 9, Variant::ByRef(force));
+    EXPECT_EQ(Log("App.shell.msgbox"), (std::vector<std::string>{told}));
+    EXPECT_TRUE(force.ToBool());
+    EXPECT_EQ(Refreshes(), 0);
+  }
+  for (const char* verb : {"AddEventParticipantReservation", "ViewEventParticipantDonor"}) {
+    SCOPED_TRACE(verb);
+    app->Log().clear(), locks.clear();
+    com::Call(Verbs_(), verb, 9);
+    EXPECT_EQ(Log("App.shell.msgbox"), (std::vector<std::string>{told}));
+    EXPECT_EQ(Refreshes(), 1);
+    EXPECT_TRUE(locks.empty());
+    EXPECT_TRUE(Log("App.shell.navigate").empty());
+  }
 }
 
 // A task added without an event first finds the event, then refreshes the pages itself and
