@@ -52,18 +52,20 @@ std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak) {
   return text;
 }
 
-void RaiseApiError(std::uint32_t code, const std::string& source, const std::string& description) {
+void RaiseApiError(std::uint32_t code, const std::string& source, const std::string& description,
+                   const std::string& separator) {
   if (code == 0) code = win::GetLastError();
-  std::string text = GetErrorMessage(code);
+  std::string text = GetErrorMessage(code, separator);
   if (!description.empty()) {
     const std::string own = Trim(description);
-    text = own + (EndsWithStop(own) ? "" : ".") + "\r\n" + text;
+    text = own + (EndsWithStop(own) ? "" : ".") + separator + text;
   }
-  // The number is 0x80070000 plus the code as signed 32-bit values; a sum outside that range
-  // is an overflow.
-  const std::int64_t number = static_cast<std::int64_t>(static_cast<std::int32_t>(0x80070000u)) +
-                              static_cast<std::int32_t>(code);
-  if (number < INT32_MIN || number > INT32_MAX) com::Raise(6);
+  // The number is 0x80070000 plus the code. Codes from 0x7FF90000 up would carry the sum past
+  // 0xFFFFFFFF (to 0 and beyond, an error number that reads as success), codes below -0x70000
+  // below the signed range: both are an overflow.
+  const auto signedCode = static_cast<std::int32_t>(code);
+  if (signedCode >= 0x7FF90000 || signedCode < -0x70000) com::Raise(6);
+  const std::int64_t number = static_cast<std::int64_t>(static_cast<std::int32_t>(0x80070000u)) + signedCode;
   throw com::ComError(static_cast<com::HRESULT>(number), source.empty() ? kLibrarySource : source, text);
 }
 
