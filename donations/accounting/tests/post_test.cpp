@@ -15,6 +15,8 @@
 #include "com/safearray.h"
 #include "ledger/AccountingManage.h"
 #include "tandrel/Company.h"
+#include "tandrel/EnumerationConstants.h"
+#include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/names/Customers.h"
 
@@ -207,6 +209,47 @@ TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
     EXPECT_EQ(Count("donor_transaction_batch"), 0);
     EXPECT_EQ(ReadCompany().entries, 0);
   }
+}
+
+// The checks on their own: an empty list answers true and leaves the progress where it was;
+// an account whose number is empty here and in the package, its name and type agreeing, passes.
+TEST_F(ExportPost, AnEmptyCheckPassesAndAnAccountWithoutANumberMatches) {
+  const auto check = [&](const std::vector<std::int32_t>& ids, QBManage::PostContext& post) {
+    auto list = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : ids)
+      Add(*list, Item(id, Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = " + std::to_string(id)).ToString(),
+                      "Account " + std::to_string(id)));
+    return manage->ValidatePostAccounts(com::Variant(static_cast<com::IDispatch*>(list.get())), post, true);
+  };
+  QBManage::PostContext empty;
+  empty.progress = StartPostProgress(0, 0, 1, 1, 100, 0);
+  empty.progress.percent = 7;
+  EXPECT_TRUE(check({}, empty));
+  EXPECT_FALSE(empty.status.failed);
+  EXPECT_EQ(empty.status.message, "");
+  EXPECT_EQ(empty.progress.doneCount, 0);
+  EXPECT_EQ(empty.progress.percent, 7);
+
+  // An income account the package keeps without a number, linked to one of ours without one.
+  std::string listId;
+  {
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
+    auto* accounts = dynamic_cast<tandrel::Accounts*>(connection->GetCompany()->Collection("Accounts").get());
+    auto added = accounts->Add(tandrel::qbIncome, "Unnumbered Gifts");
+    ASSERT_EQ(accounts->Commit(), 0);
+    listId = added->ListID();
+    connection->CloseConnection();
+  }
+  ASSERT_FALSE(listId.empty());
+  Sql("INSERT INTO donor_list_accounts ([value], description, [order], [default], visible, accounttype, accountid, "
+      "accountingid) VALUES ('Unnumbered Gifts', '', 0, 0, 1, 'Income', '', '" + listId + "')");
+  const std::int32_t unnumbered = Scalar("SELECT MAX(id) FROM donor_list_accounts").ToInt32();
+  QBManage::PostContext one;
+  one.progress = StartPostProgress(1, 0, 1, 1, 100, 0);
+  EXPECT_TRUE(check({unnumbered}, one)) << one.status.message;
+  EXPECT_EQ(one.status.message, "");
+  EXPECT_EQ(one.progress.doneCount, 1);
 }
 
 TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImport) {
