@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "com/convert.h"
 #include "com/safearray.h"
 #include "ledger/AccountingManage.h"
 #include "tandrel/Company.h"
@@ -312,11 +313,33 @@ TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowWithItsEntry) {
   EXPECT_EQ(view.entries, 2);
   EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
   EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Bo Jones"), view.customers.end());
+  // The history task's actions, in order; the start and the end carry the time as the user's
+  // settings write a date and time.
   const auto& actions = shell->history->task->actions->added;
-  ASSERT_GE(actions.size(), 16u);
-  EXPECT_EQ(actions[1], (std::pair<std::string, std::string>{"quickbooks-post-repost", "False"}));
-  EXPECT_EQ(actions[5], (std::pair<std::string, std::string>{"quickbooks-post-summary-period", "Using Transaction Date"}));
-  EXPECT_EQ(actions[12], (std::pair<std::string, std::string>{"quickbooks-company-path", company}));
+  ASSERT_EQ(actions.size(), 16u);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"quickbooks-post-start", actions[0].second},
+      {"quickbooks-post-repost", "False"},
+      {"quickbooks-post-batch-id", std::to_string(batch)},
+      {"quickbooks-post-summary-option", "Accrual"},
+      {"quickbooks-post-summary-option", "Detailed"},
+      {"quickbooks-post-summary-period", "Using Transaction Date"},
+      {"quickbooks-post-name-format", "FirstLast"},
+      {"quickbooks-post-include-name-in-address", "False"},
+      {"quickbooks-post-accounts", "2"},
+      {"quickbooks-post-classes", "0"},
+      {"quickbooks-post-donors", "2"},
+      {"quickbooks-post-transactions", "2"},
+      {"quickbooks-company-path", company},
+      {"quickbooks-post-error", "False"},
+      {"quickbooks-post-results-message", Clip("message")},
+      {"quickbooks-post-end", actions[15].second},
+  };
+  EXPECT_EQ(actions, expected);
+  for (const std::size_t at : {0u, 15u}) {
+    EXPECT_EQ(actions[at].second, com::Variant(com::Variant(actions[at].second).ToDate()).ToString());
+    EXPECT_NEAR(com::Variant(actions[at].second).ToDate().days, com::Now(), 2.0 / 1440) << actions[at].second;
+  }
 }
 
 // A progress page that never reports initialized ends the post after 1500 waiting passes: the
