@@ -54,6 +54,9 @@ std::int16_t LoWord(std::int32_t value);
 std::int32_t MakeLong(std::int16_t low, std::int16_t high);
 // The text before its first NUL character.
 std::string TrimAtNull(const std::string& text);
+// The name of the user the thread acts as (its file-system user: the impersonated one while an
+// impersonation lasts); empty when the user database names none. Never raises.
+std::string GetCurrentUserName();
 // The local computer's name; a failure raises the system's error with the library's source.
 std::string GetLocalComputerName();
 // A size or position: a Long below 2^31, else a Decimal.

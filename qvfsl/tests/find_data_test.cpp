@@ -1,5 +1,8 @@
 // The find-data holder and the file-time object (sizes and times in and out, the record layout),
 // and the system errors the library raises.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -189,6 +192,18 @@ TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
   EXPECT_EQ(GetErrorMessage(0x80070002u), GetErrorMessage(2));
   EXPECT_EQ(GetErrorMessage(0x80004005u), GetErrorMessage(0x4005));
   EXPECT_EQ(GetErrorMessage(0x7ABC), ".");  // no text for the code
+  // Finding a text leaves the thread's last error as it was.
+  win::SetLastError(5);
+  for (const std::uint32_t code : {0u, 2u, 12003u, 12029u, 0x7ABCu}) {
+    GetErrorMessage(code);
+    EXPECT_EQ(win::GetLastError(), 5u) << code;
+  }
+}
+
+TEST_F(FindDataTest, TheCurrentUserIsTheOneTheThreadActsAs) {
+  const passwd* self = ::getpwuid(::geteuid());
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(GetCurrentUserName(), self->pw_name);
 }
 
 }  // namespace
