@@ -237,8 +237,15 @@ TEST_F(StreamsTest, AnOpenFilesSettingsOutliveItsCloseAndItsSizeWidens) {
   EXPECT_EQ(com::Get(file, "Sharing").ToInt32(), 1);  // the default sharing, ShareRead
   EXPECT_EQ(com::Get(file, "Mode").ToInt32(), 3);
   EXPECT_EQ(static_cast<std::uint32_t>(com::Get(file, "Access").ToInt32()), 0x80000000u);
-  for (const char* member : {"Size", "Name", "LastWriteTime", "PreciseCreationTime"})
-    EXPECT_EQ(ErrorOf([&] { com::Get(file, member); }), com::ComError::FromNumber(5).hr()) << member;
+  for (const char* member : {"Size", "Name", "LastWriteTime", "PreciseCreationTime"}) {
+    try {
+      com::Get(file, member);
+      ADD_FAILURE() << member << " answered on a closed file";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), com::ComError::FromNumber(5).hr()) << member;
+      EXPECT_EQ(e.source(), "QVFSL") << member;
+    }
+  }
 
   Write("large.bin", "");
   std::filesystem::resize_file(At("large.bin"), 3000000000ull);  // sparse: no blocks written
