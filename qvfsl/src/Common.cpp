@@ -1,7 +1,12 @@
 // Errors, Decimals and file times of the library.
 #include "Common.h"
 
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <vector>
 
 #include "FindData.h"
 #include "WinInet.h"
@@ -31,7 +36,12 @@ constexpr std::uint64_t kIntervalsPerDay = 864000000000ull;
 }  // namespace
 
 std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak) {
-  if (code == 0) code = win::GetLastError();
+  // The caller's last error is the same afterwards, whatever finding the text does with it.
+  struct KeepLastError {
+    std::uint32_t saved = win::GetLastError();
+    ~KeepLastError() { win::SetLastError(saved); }
+  } keep;
+  if (code == 0) code = keep.saved;
   if ((code & 0x8000u) == 0) code &= 0xFFFFu;
   // A code the message table has no text for gives none: the message is then "." alone.
   std::string text = code >= 12000 && code <= 12999 ? InternetErrorText(code) : win::KnownSystemErrorText(code).value_or("");
@@ -52,18 +62,20 @@ std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak) {
   return text;
 }
 
-void RaiseApiError(std::uint32_t code, const std::string& source, const std::string& description) {
+void RaiseApiError(std::uint32_t code, const std::string& source, const std::string& description,
+                   const std::string& separator) {
   if (code == 0) code = win::GetLastError();
-  std::string text = GetErrorMessage(code);
+  std::string text = GetErrorMessage(code, separator);
   if (!description.empty()) {
     const std::string own = Trim(description);
-    text = own + (EndsWithStop(own) ? "" : ".") + "\r\n" + text;
+    text = own + (EndsWithStop(own) ? "" : ".") + separator + text;
   }
-  // The number is 0x80070000 plus the code as signed 32-bit values; a sum outside that range
-  // is an overflow.
-  const std::int64_t number = static_cast<std::int64_t>(static_cast<std::int32_t>(0x80070000u)) +
-                              static_cast<std::int32_t>(code);
-  if (number < INT32_MIN || number > INT32_MAX) com::Raise(6);
+  // The number is 0x80070000 plus the code. Codes from 0x7FF90000 up would carry the sum past
+  // 0xFFFFFFFF (to 0 and beyond, an error number that reads as success), codes below -0x70000
+  // below the signed range: both are an overflow.
+  const auto signedCode = static_cast<std::int32_t>(code);
+  if (signedCode >= 0x7FF90000 || signedCode < -0x70000) com::Raise(6);
+  const std::int64_t number = static_cast<std::int64_t>(static_cast<std::int32_t>(0x80070000u)) + signedCode;
   throw com::ComError(static_cast<com::HRESULT>(number), source.empty() ? kLibrarySource : source, text);
 }
 
@@ -113,6 +125,19 @@ std::int32_t MakeLong(std::int16_t low, std::int16_t high) {
 }
 
 std::string TrimAtNull(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+std::string GetCurrentUserName() {
+  try {
+    const auto uid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> text(16384);
+    if (::getpwuid_r(uid, &entry, text.data(), text.size(), &found) != 0 || !found) return {};
+    return found->pw_name;
+  } catch (...) {
+    return {};
+  }
+}
 
 std::string GetLocalComputerName() {
   std::string name;

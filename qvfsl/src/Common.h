@@ -19,10 +19,13 @@ inline constexpr const char* kLibrarySource = "QVFSL";
 // the first character of `lineBreak` unless it is CR LF; a final "." is added when missing.
 std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak = "\r\n");
 
-// Raises 0x80070000 + code (0: the thread's last error) with `source` and the system's text,
-// after `description` (trimmed, ended with a period) when one is given.
+// Raises 0x80070000 + code (0: the thread's last error) with `source` (empty: the library's)
+// and the system's text, after `description` (trimmed, ended with a period) and `separator`
+// when a description is given; the system's text takes `separator` for its line breaks as
+// GetErrorMessage does. A code of 0x7FF90000 or more, or below -0x70000, raises error 6
+// (overflow) instead.
 [[noreturn]] void RaiseApiError(std::uint32_t code, const std::string& source,
-                                   const std::string& description = {});
+                                   const std::string& description = {}, const std::string& separator = "\r\n");
 // Sets the last error from errno (in `context`) and raises it.
 [[noreturn]] void RaiseErrno(const std::string& source, win::ErrnoContext context = win::ErrnoContext::File,
                              const std::string& description = {});
@@ -51,6 +54,9 @@ std::int16_t LoWord(std::int32_t value);
 std::int32_t MakeLong(std::int16_t low, std::int16_t high);
 // The text before its first NUL character.
 std::string TrimAtNull(const std::string& text);
+// The name of the user the thread acts as (its file-system user: the impersonated one while an
+// impersonation lasts); empty when the user database names none. Never raises.
+std::string GetCurrentUserName();
 // The local computer's name; a failure raises the system's error with the library's source.
 std::string GetLocalComputerName();
 // A size or position: a Long below 2^31, else a Decimal.

@@ -147,14 +147,7 @@ void Impersonator::ImpersonateUser(const std::string& domain, const std::string&
   impersonating_ = true;
 }
 
-std::string Impersonator::UserID() const {
-  const auto uid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  std::vector<char> text(16384);
-  if (::getpwuid_r(uid, &entry, text.data(), text.size(), &found) != 0 || !found) return {};
-  return found->pw_name;
-}
+std::string Impersonator::UserID() const { return GetCurrentUserName(); }
 
 // Ends the thread's impersonation, whoever started it.
 void Impersonator::RevertToSelf() {

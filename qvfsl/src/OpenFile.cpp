@@ -106,7 +106,7 @@ OpenFile::~OpenFile() {
 void OpenFile::Init(com::ComPtr<com::IDispatch> folderItem, int handle, std::int32_t mode, std::uint32_t access,
                     std::int32_t sharing, std::uint32_t openFlags, std::string deletePath) {
   if (handle <= 0) RaiseApiError(0, "OpenFile");
-  if (!folderItem) RaiseInvalidArgument();
+  if (!folderItem) RaiseInvalidArgument(kLibrarySource);
   owner_ = std::move(folderItem);
   fd_ = handle;
   mode_ = mode;
@@ -117,12 +117,13 @@ void OpenFile::Init(com::ComPtr<com::IDispatch> folderItem, int handle, std::int
 }
 
 com::ComPtr<com::IDispatch> OpenFile::FolderItem() const {
-  if (!owner_) com::RaiseTypeMismatch();
+  if (!owner_) com::RaiseTypeMismatch(kLibrarySource);
   return owner_;
 }
 
+// A closed file's times, size and name are refused with the library's own source.
 void OpenFile::CheckOpen() const {
-  if (fd_ <= 0) RaiseInvalidArgument();
+  if (fd_ <= 0) RaiseInvalidArgument(kLibrarySource);
 }
 
 std::int32_t OpenFile::GetAttributes() const { return com::Get(com::Variant(owner_), "Attributes").ToInt32(); }

@@ -12,8 +12,9 @@ namespace qvfsl {
 
 enum FileMode : std::int32_t { CreateNew = 1, CreateAlways = 2, OpenExisting = 3, OpenOrCreate = 4, Truncate = 5, Append = 6 };
 enum FileAccess : std::uint32_t {
-  AccessRead = 0x80000000u, AccessWrite = 0x40000000u, AccessReadWrite = 0xC0000000u, AccessReadControl = 0x20000u,
-  AccessWriteDac = 0x40000u, AccessWriteOwner = 0x80000u,
+  AccessRead = 0x80000000u, AccessWrite = 0x40000000u, AccessReadWrite = 0xC0000000u, AccessDelete = 0x10000u,
+  AccessReadControl = 0x20000u, AccessWriteDac = 0x40000u, AccessWriteOwner = 0x80000u, AccessSynchronize = 0x100000u,
+  AccessStandardRightsRequired = 0xF0000u, AccessStandardRightsAll = 0x1F0000u, AccessSystemSecurity = 0x1000000u,
 };
 enum FileShare : std::int32_t { ShareNone = 0, ShareRead = 1, ShareWrite = 2, ShareReadWrite = 3, ShareDelete = 4 };
 enum OpenFileFlags : std::uint32_t {

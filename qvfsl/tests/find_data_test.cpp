@@ -1,5 +1,8 @@
 // The find-data holder and the file-time object (sizes and times in and out, the record layout),
 // and the system errors the library raises.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -147,6 +150,7 @@ TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
     const char* description;
     com::HRESULT number;
     std::string source_out, text;
+    std::string separator = "\r\n";
   } cases[] = {
       {5, "FolderItem", "", static_cast<com::HRESULT>(0x80070005u), "FolderItem", denied},
       {5, "FolderItem", "Stop!", static_cast<com::HRESULT>(0x80070005u), "FolderItem", "Stop!\r\n" + denied},
@@ -155,10 +159,14 @@ TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
       {5, "FolderItem", "   ", static_cast<com::HRESULT>(0x80070005u), "FolderItem", ".\r\n" + denied},
       {5, "", "", static_cast<com::HRESULT>(0x80070005u), "QVFSL", denied},
       {0x10000, "Volume", "", static_cast<com::HRESULT>(0x80080000u), "Volume", GetErrorMessage(0x10000)},
+      // The caller's separator joins the description to the system's text.
+      {5, "FolderItem", "Stop", static_cast<com::HRESULT>(0x80070005u), "FolderItem", "Stop. " + denied, " "},
+      {5, "FolderItem", "Stop", static_cast<com::HRESULT>(0x80070005u), "FolderItem", "Stop." + denied, ""},
   };
   for (const auto& c : cases) {
     try {
-      RaiseApiError(c.code, c.source, c.description);
+      RaiseApiError(c.code, c.source, c.description, c.separator);
+      ADD_FAILURE() << "nothing raised for " << c.code;
     } catch (const com::ComError& e) {
       EXPECT_EQ(e.hr(), c.number) << c.code;
       EXPECT_EQ(e.source(), c.source_out) << c.code;
@@ -168,14 +176,34 @@ TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
   // Code 0 with no error pending is raised as it stands.
   win::SetLastError(0);
   EXPECT_EQ(ErrorOf([] { RaiseApiError(0, "Path"); }), static_cast<com::HRESULT>(0x80070000u));
-  // The sum is signed 32-bit arithmetic: it overflows only below the range.
-  EXPECT_EQ(ErrorOf([] { RaiseApiError(static_cast<std::uint32_t>(-0x70001), "Path"); }),
-            com::ComError::FromNumber(6).hr());
-  EXPECT_EQ(ErrorOf([] { RaiseApiError(static_cast<std::uint32_t>(-0x70000), "Path"); }),
-            static_cast<com::HRESULT>(0x80000000u));
+  // Codes from 0x7FF90000 up and below -0x70000 are an overflow (error 6) in place of the error.
+  const struct {
+    std::int32_t code;
+    com::HRESULT raised;
+  } edges[] = {
+      {0x7FF90000, com::ComError::FromNumber(6).hr()},
+      {0x7FFFFFFF, com::ComError::FromNumber(6).hr()},
+      {0x7FF8FFFF, static_cast<com::HRESULT>(0xFFFFFFFFu)},
+      {-0x70001, com::ComError::FromNumber(6).hr()},
+      {-0x70000, static_cast<com::HRESULT>(0x80000000u)},
+  };
+  for (const auto& e : edges)
+    EXPECT_EQ(ErrorOf([&] { RaiseApiError(static_cast<std::uint32_t>(e.code), "Path"); }), e.raised) << e.code;
   EXPECT_EQ(GetErrorMessage(0x80070002u), GetErrorMessage(2));
   EXPECT_EQ(GetErrorMessage(0x80004005u), GetErrorMessage(0x4005));
   EXPECT_EQ(GetErrorMessage(0x7ABC), ".");  // no text for the code
+  // Finding a text leaves the thread's last error as it was.
+  win::SetLastError(5);
+  for (const std::uint32_t code : {0u, 2u, 12003u, 12029u, 0x7ABCu}) {
+    GetErrorMessage(code);
+    EXPECT_EQ(win::GetLastError(), 5u) << code;
+  }
+}
+
+TEST_F(FindDataTest, TheCurrentUserIsTheOneTheThreadActsAs) {
+  const passwd* self = ::getpwuid(::geteuid());
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(GetCurrentUserName(), self->pw_name);
 }
 
 }  // namespace

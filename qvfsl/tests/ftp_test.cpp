@@ -649,6 +649,10 @@ TEST_F(FtpTest, TextStreamsAppendOrReplace) {
 
   auto reading = com::Call(item, "OpenTextStream");
   EXPECT_EQ(com::Get(com::Get(reading, "OpenFile"), "OpenFlags").ToInt32() & OverlappedIO, 0);
+  // The local copy's open file names the server's item as its owner.
+  const com::Variant owner = com::Get(com::Get(reading, "OpenFile"), "FolderItem");
+  EXPECT_EQ(com::Get(owner, "Name").ToString(), "notes.txt");
+  EXPECT_TRUE(com::Call(owner, "IsSupported", static_cast<std::int32_t>(ifiSize)).ToBool());
   EXPECT_EQ(com::Call(reading, "ReadLine").ToString(), "first");
   EXPECT_EQ(com::Call(reading, "ReadToEnd").ToString(), "second\r\n");
   com::Call(reading, "CloseStream");

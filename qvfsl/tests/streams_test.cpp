@@ -227,12 +227,25 @@ TEST_F(StreamsTest, AnOpenFilesSettingsOutliveItsCloseAndItsSizeWidens) {
   const com::Variant size = com::Get(file, "Size");
   EXPECT_EQ(size.vt(), com::VT_I4);
   EXPECT_EQ(size.ToInt32(), 100);
+  EXPECT_EQ(com::Call(file, "GetIoBufferSizeHint").ToInt32(), 65536);
+  EXPECT_GT(com::Get(file, "Handle").ToInt32(), 0);
   com::Call(file, "CloseFile");
+  EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
+  com::Call(file, "CloseFile");  // a second close does nothing
+  EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
+  EXPECT_EQ(com::Call(file, "GetIoBufferSizeHint").ToInt32(), 65536);
   EXPECT_EQ(com::Get(file, "Sharing").ToInt32(), 1);  // the default sharing, ShareRead
   EXPECT_EQ(com::Get(file, "Mode").ToInt32(), 3);
   EXPECT_EQ(static_cast<std::uint32_t>(com::Get(file, "Access").ToInt32()), 0x80000000u);
-  for (const char* member : {"Size", "Name", "PreciseCreationTime"})
-    EXPECT_EQ(ErrorOf([&] { com::Get(file, member); }), com::ComError::FromNumber(5).hr()) << member;
+  for (const char* member : {"Size", "Name", "LastWriteTime", "PreciseCreationTime"}) {
+    try {
+      com::Get(file, member);
+      ADD_FAILURE() << member << " answered on a closed file";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), com::ComError::FromNumber(5).hr()) << member;
+      EXPECT_EQ(e.source(), "QVFSL") << member;
+    }
+  }
 
   Write("large.bin", "");
   std::filesystem::resize_file(At("large.bin"), 3000000000ull);  // sparse: no blocks written
@@ -258,6 +271,11 @@ TEST_F(StreamsTest, FileTimesAndCreationTimeCannotBeSet) {
   com::Call(a, "SetLastWriteTime", com::Variant(com::Decimal{132000000001234567ull, 0, 0, false}));
   com::Call(b, "SetLastWriteTime", com::Get(a, "PreciseLastWriteTime"));
   EXPECT_EQ(com::Get(b, "PreciseLastWriteTime").ToDecimal(), (com::Decimal{132000000001234567ull, 0, 0, false}));
+  // A Date sets whole seconds: 2020-03-01 12:00:30 UTC.
+  const com::Date noon = com::Variant("2020-03-01 12:00:30").ToDate();
+  com::Call(b, "SetLastWriteTime", com::Variant(noon));
+  EXPECT_EQ(com::Get(b, "PreciseLastWriteTime").ToDecimal(), (com::Decimal{132275376300000000ull, 0, 0, false}));
+  EXPECT_EQ(com::Get(b, "LastWriteTime").ToDate().days, noon.days);
   EXPECT_FALSE(com::Call(b, "IsSupported", 18).ToBool());
   EXPECT_TRUE(com::Call(b, "IsSupported", 16).ToBool());
   EXPECT_EQ(ErrorOf([&] { com::Call(b, "SetCreationTime", com::Get(a, "PreciseLastWriteTime")); }), Win32(50));

@@ -80,7 +80,7 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
   context.summaryType = post.summaryType;
   context.summaryPeriod = post.summaryPeriod;
   context.nameFormat = post.nameFormat;
-  context.today = com::Variant(NowText()).ToDate();
+  context.today = com::Date{com::Now()};
   context.funds = NamesById(accounting->GetFunds());
   context.classes = NamesById(accounting->GetClasses(com::Variant::Missing(), com::Variant::Missing()));
   const auto paymentTypes = PaymentTypeTexts();

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "ado/row_reader.h"
+#include "com/convert.h"
 #include "com/strings.h"
 
 namespace donations::accounting::shared {
@@ -82,14 +83,7 @@ void AddAction(const std::string& data, const std::string& description) {
   }
 }
 
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::strftime(text, sizeof text, "%m/%d/%Y %I:%M:%S %p", &local);
-  return text;
-}
+std::string NowText() { return com::Variant(com::Date{com::Now()}).ToString(); }
 
 void ReportUnexpected(std::string_view member, const com::ComError& e) {
   host::ErrorUnexpected("QBManage:" + std::string(member) + ":" + e.description());

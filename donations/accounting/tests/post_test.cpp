@@ -12,9 +12,12 @@
 #include <chrono>
 #include <thread>
 
+#include "com/convert.h"
 #include "com/safearray.h"
 #include "ledger/AccountingManage.h"
 #include "tandrel/Company.h"
+#include "tandrel/EnumerationConstants.h"
+#include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/names/Customers.h"
 
@@ -209,6 +212,47 @@ TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
   }
 }
 
+// The checks on their own: an empty list answers true and leaves the progress where it was;
+// an account whose number is empty here and in the package, its name and type agreeing, passes.
+TEST_F(ExportPost, AnEmptyCheckPassesAndAnAccountWithoutANumberMatches) {
+  const auto check = [&](const std::vector<std::int32_t>& ids, QBManage::PostContext& post) {
+    auto list = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : ids)
+      Add(*list, Item(id, Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = " + std::to_string(id)).ToString(),
+                      "Account " + std::to_string(id)));
+    return manage->ValidatePostAccounts(com::Variant(static_cast<com::IDispatch*>(list.get())), post, true);
+  };
+  QBManage::PostContext empty;
+  empty.progress = StartPostProgress(0, 0, 1, 1, 100, 0);
+  empty.progress.percent = 7;
+  EXPECT_TRUE(check({}, empty));
+  EXPECT_FALSE(empty.status.failed);
+  EXPECT_EQ(empty.status.message, "");
+  EXPECT_EQ(empty.progress.doneCount, 0);
+  EXPECT_EQ(empty.progress.percent, 7);
+
+  // An income account the package keeps without a number, linked to one of ours without one.
+  std::string listId;
+  {
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
+    auto* accounts = dynamic_cast<tandrel::Accounts*>(connection->GetCompany()->Collection("Accounts").get());
+    auto added = accounts->Add(tandrel::qbIncome, "Unnumbered Gifts");
+    ASSERT_EQ(accounts->Commit(), 0);
+    listId = added->ListID();
+    connection->CloseConnection();
+  }
+  ASSERT_FALSE(listId.empty());
+  Sql("INSERT INTO donor_list_accounts ([value], description, [order], [default], visible, accounttype, accountid, "
+      "accountingid) VALUES ('Unnumbered Gifts', '', 0, 0, 1, 'Income', '', '" + listId + "')");
+  const std::int32_t unnumbered = Scalar("SELECT MAX(id) FROM donor_list_accounts").ToInt32();
+  QBManage::PostContext one;
+  one.progress = StartPostProgress(1, 0, 1, 1, 100, 0);
+  EXPECT_TRUE(check({unnumbered}, one)) << one.status.message;
+  EXPECT_EQ(one.status.message, "");
+  EXPECT_EQ(one.progress.doneCount, 1);
+}
+
 TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImport) {
   struct Case {
     std::int32_t id;
@@ -269,11 +313,33 @@ TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowWithItsEntry) {
   EXPECT_EQ(view.entries, 2);
   EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
   EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Bo Jones"), view.customers.end());
+  // The history task's actions, in order; the start and the end carry the time as the user's
+  // settings write a date and time.
   const auto& actions = shell->history->task->actions->added;
-  ASSERT_GE(actions.size(), 16u);
-  EXPECT_EQ(actions[1], (std::pair<std::string, std::string>{"quickbooks-post-repost", "False"}));
-  EXPECT_EQ(actions[5], (std::pair<std::string, std::string>{"quickbooks-post-summary-period", "Using Transaction Date"}));
-  EXPECT_EQ(actions[12], (std::pair<std::string, std::string>{"quickbooks-company-path", company}));
+  ASSERT_EQ(actions.size(), 16u);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"quickbooks-post-start", actions[0].second},
+      {"quickbooks-post-repost", "False"},
+      {"quickbooks-post-batch-id", std::to_string(batch)},
+      {"quickbooks-post-summary-option", "Accrual"},
+      {"quickbooks-post-summary-option", "Detailed"},
+      {"quickbooks-post-summary-period", "Using Transaction Date"},
+      {"quickbooks-post-name-format", "FirstLast"},
+      {"quickbooks-post-include-name-in-address", "False"},
+      {"quickbooks-post-accounts", "2"},
+      {"quickbooks-post-classes", "0"},
+      {"quickbooks-post-donors", "2"},
+      {"quickbooks-post-transactions", "2"},
+      {"quickbooks-company-path", company},
+      {"quickbooks-post-error", "False"},
+      {"quickbooks-post-results-message", Clip("message")},
+      {"quickbooks-post-end", actions[15].second},
+  };
+  EXPECT_EQ(actions, expected);
+  for (const std::size_t at : {0u, 15u}) {
+    EXPECT_EQ(actions[at].second, com::Variant(com::Variant(actions[at].second).ToDate()).ToString());
+    EXPECT_NEAR(com::Variant(actions[at].second).ToDate().days, com::Now(), 2.0 / 1440) << actions[at].second;
+  }
 }
 
 // A progress page that never reports initialized ends the post after 1500 waiting passes: the

@@ -57,13 +57,15 @@ TEST(DatabaseTest, NamesItsFiles) {
   STRING name;
   db.MakeFileName(&name, ".inx");
   EXPECT_EQ(name.Str(), dir.Path() + "qvp.inx");
-  for (int i = 0; i < 7; ++i) db.AddFieldDefinition([&] {
+  for (int i = 0; i < 123; ++i) db.AddFieldDefinition([&] {
       FIELDDEF d;
       d.SetFieldName(STRING(("f" + std::to_string(i + 1)).c_str()));
       return d;
     }());
   db.GetFieldFileName(STRING("F7"), &name);
   EXPECT_EQ(name.Str(), dir.Path() + "qvp.007");
+  db.GetFieldFileName(STRING("F123"), &name);
+  EXPECT_EQ(name.Str(), dir.Path() + "qvp.123");
   db.GetFieldFileName(STRING("UNDEFINED"), &name);
   EXPECT_EQ(name.Str(), dir.Path() + "qvp.000");
   const struct { const char* file; int answer; } cases[] = {

@@ -78,6 +78,8 @@ TEST(TypedFieldsTest, NumericRelations) {
   const struct { double key; int relation; Records found; } cases[] = {
       {2, 1, {1}}, {2, 2, {1, 2}}, {2, 3, {2}}, {2, 4, {2, 3}}, {2, 5, {3}},
       {0, 1, {}}, {10, 4, {}}, {0, 4, {1, 2, 3}}, {10, 1, {1, 2, 3}}, {2.5, 3, {}}, {2, 7, {}},
+      // An equal search for a key below or above every value finds nothing.
+      {0, 3, {}}, {10, 3, {}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(t.Records(index->NumericSearch(c.key, STRING("n"), c.relation)), c.found) << c.key << " " << c.relation;

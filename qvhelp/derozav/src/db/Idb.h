@@ -38,7 +38,7 @@ class IDB : public IDBOBJ {
   int GetFieldText(const RESULT& result, const STRING& field, STRING* out) override;
   // Every value of a typed field inside the record as stored ("%.15g" numbers, "|" between
   // them), for the presentations; other types as their texts.
-  int GetTypedFieldValues(const RESULT& result, const STRING& field, const STRING& type, STRING* out) override;
+  int GetTypedFieldValues(const RESULT& result, const STRING& field, const STRING& type, STRING* out);
   void GetDocTypeOptions(STRINGLIST* out) const override { *out = DocTypeOptions; }
   void MakeFileName(STRING* out, const char* suffix) const override;
   void AddParsedRecord(const RECORD& record) override;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/Idb.h"
 #include "idb/Messages.h"
 #include "idb/Paths.h"
 
@@ -48,6 +49,11 @@ bool ListValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out)
   return true;
 }
 
+int TypedFieldValues(IDBOBJ* db, const RESULT& result, const STRING& field, const STRING& type, STRING* out) {
+  auto* database = dynamic_cast<IDB*>(db);
+  return database ? database->GetTypedFieldValues(result, field, type, out) : 0;
+}
+
 bool TypedValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out) {
   *out = "";
   STRING upper(field), type;
@@ -61,7 +67,7 @@ bool TypedValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out
     def.GetFieldName(&name);
     if (name == upper) def.GetFieldType(&type);
   }
-  if (!db->GetTypedFieldValues(result, upper, type, out)) return false;
+  if (!TypedFieldValues(db, result, upper, type, out)) return false;
   Flatten(out);
   return true;
 }

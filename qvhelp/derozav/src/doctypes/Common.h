@@ -24,6 +24,9 @@ bool ListValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out)
 // The field's value as its type stores it (a date its number, text its texts joined by "|"),
 // flattened; false when it does not occur.
 bool TypedValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out);
+// The database's typed values of a field inside the record (IDB::GetTypedFieldValues); 0 for a
+// database object that is no IDB, which keeps no typed values.
+int TypedFieldValues(IDBOBJ* db, const RESULT& result, const STRING& field, const STRING& type, STRING* out);
 
 // The record's full file name with everything after its last "." replaced by extension; a name
 // without "." is replaced by the extension.

@@ -65,7 +65,7 @@ void GILSXML::Present(const RESULT& result, const STRING& elementSet, const STRI
   result.GetFullFileName(&full);
   const auto locator = [&](const char* field) {
     STRING v;
-    if (!Db->GetTypedFieldValues(result, STRING(field), STRING("TEXT"), &v)) return std::string(" (not available)");
+    if (!doctypes::TypedFieldValues(Db, result, STRING(field), STRING("TEXT"), &v)) return std::string(" (not available)");
     doctypes::Flatten(&v);
     return v.Str();
   };
@@ -79,7 +79,7 @@ void GILSXML::Present(const RESULT& result, const STRING& elementSet, const STRI
     DOCTYPE::Present(result, elementSet, out);
     return;
   }
-  std::string title = Db->GetTypedFieldValues(result, STRING("TITLE"), STRING("TEXT"), &value) ? value.Str() : name.Str();
+  std::string title = doctypes::TypedFieldValues(Db, result, STRING("TITLE"), STRING("TEXT"), &value) ? value.Str() : name.Str();
   STRING flatTitle(title);
   doctypes::Flatten(&flatTitle);
   title = flatTitle.Str();

@@ -27,7 +27,6 @@ class IDBOBJ {
   virtual int GetFieldTexts(const RESULT& result, const STRING& field, STRINGLIST* out) { return 0; }
   virtual int GetFieldText(const RESULT& result, const STRING& field, STRING* out) { return 0; }
   virtual int GetTypedFieldText(const RESULT& result, const STRING& field, const STRING& type, STRING* out) { return 0; }
-  virtual int GetTypedFieldValues(const RESULT& result, const STRING& field, const STRING& type, STRING* out) { return 0; }
   virtual void GetDocTypeOptions(STRINGLIST* out) const {}
   virtual void MakeFileName(STRING* out, const char* suffix) const {}
   virtual void AddParsedRecord(const RECORD& record) {}

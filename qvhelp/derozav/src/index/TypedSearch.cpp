@@ -169,6 +169,8 @@ IRSET* INDEX::NumericSearch(double key, const STRING& fieldName, int relation) {
     any = ra != 0 && rb != 1 && ra != -1 && rb != -1;
     start = below != -1 ? below + 1 : -1;
     end = above != -1 ? above - 1 : -1;
+    // Every entry above the key: the range would end before the first entry, and an end of -1
+    // reads as "the last entry", which would answer every record for a key that none holds.
     if (above == 0) any = false;
   } else if (relation == 4 || relation == 5) {
     const int r = table.FindValue(key, relation, &index);
