@@ -360,25 +360,27 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
     EnsureConnected();
     std::string names;
     for (const char* name : kFiguresFunctions) names += std::string(names.empty() ? "'" : ", '") + name + "'";
-    // One read of the functions' own settings; a function absent from the answer lacks them.
-    std::set<std::string> carrying;
+    // One read of the functions' own settings. A database without them (not at this design)
+    // is not this mend's to make whole.
+    bool lacking = false;
     auto rs = Self().Query("SELECT proname, COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname IN (" +
                            names + ")");
-    for (; !rs->EOF_(); rs->MoveNext()) {
-      const std::string settings = "," + com::ToLower(rs->Value(1).ToDisplayString()) + ",";
-      if (settings.find(",jit=off,") != std::string::npos) carrying.insert(com::ToLower(rs->Value(0).ToDisplayString()));
-    }
+    for (; !rs->EOF_(); rs->MoveNext())
+      if (("," + com::ToLower(rs->Value(1).ToDisplayString()) + ",").find(",jit=off,") == std::string::npos) lacking = true;
     rs->Close();
-    if (carrying.size() == std::size(kFiguresFunctions)) return false;
+    if (!lacking) return false;
     const bool began = manager_->BeginTrans() > 0;
     try {
       install();
       if (began) manager_->CommitTrans();
-    } catch (const com::ComError& e) {
+    } catch (const std::exception& e) {
       if (began) try { manager_->RollbackTrans(); } catch (const com::ComError&) {}
-      // Another program installing them at the same moment, a login that may not: the
-      // functions stay as they were and are tried again at the next sign-in.
-      datastore::TraceStore("The donors' figures functions were not installed again: " + e.description());
+      // Another program installing them at the same moment, a login that may not, a schema file
+      // that cannot be read: the functions stay as they were and are tried again at the next
+      // sign-in, which goes on.
+      const auto* error = dynamic_cast<const com::ComError*>(&e);
+      datastore::TraceStore("The donors' figures functions were not installed again: " +
+                            (error ? error->description() : std::string(e.what())));
       return false;
     }
     datastore::TraceStore("The donors' figures functions were installed again with their own settings");

@@ -325,6 +325,16 @@ TEST_F(Schema31SqlTest, TheSigninGivesTheFiguresFunctionsTheirSettingsBack) {
     EXPECT_EQ(Rows(kFigures), expected) << lacking;
   }
   EXPECT_FALSE(store.MendFiguresFunctions()) << "mended";
+  // An install that fails half-way is undone whole, and the sign-in goes on.
+  Exec("ALTER FUNCTION sp_update_donor_aggregates RESET jit");
+  SetFiguresFunctionsInstaller([this] {
+    Exec("ALTER FUNCTION sp_update_donor_aggregates SET jit = off");
+    com::Raise(1717, "Upgrade", "The schema file holds no procedures to install.");
+  });
+  EXPECT_NO_THROW(store.MendDatabase());
+  EXPECT_EQ(Rows("SELECT COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname = "
+                 "'sp_update_donor_aggregates'"),
+            std::vector<std::string>{""});
   SetFiguresFunctionsInstaller(nullptr);
 }
 

@@ -85,7 +85,8 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // A server database whose donors' figures functions lack their own settings (made before the
   // functions carried them, at the same design version) has them installed again, in one
   // transaction; checked at every sign-in with one catalogue read. Answers whether it installed
-  // them. A file, or a program without an installer (SetFiguresFunctionsInstaller), answers false.
+  // them. A file, a database without them, or a program without an installer
+  // (SetFiguresFunctionsInstaller) answers false.
   bool MendFiguresFunctions();
 
   // The late-bound faces of the members above whose arguments are optional or passed back:
