@@ -337,6 +337,57 @@ bool DataStoreBase<Derived, Manager, Lock>::MendStoredQueries() {
   return true;
 }
 
+const char* const kFiguresFunctions[4] = {"sp_build_aggregate_temp_table", "sp_donor_aggregate_rows",
+                                           "sp_gift_received_rows", "sp_update_donor_aggregates"};
+
+namespace {
+std::function<void()>& FiguresFunctionsInstaller() {
+  static std::function<void()> install;
+  return install;
+}
+}  // namespace
+
+void SetFiguresFunctionsInstaller(std::function<void()> install) { FiguresFunctionsInstaller() = std::move(install); }
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
+  if constexpr (!std::is_same_v<Derived, DatastoreSQL>) {
+    return false;
+  } else {
+    const auto& install = FiguresFunctionsInstaller();
+    if (!install) return false;
+    AssertValid();
+    EnsureConnected();
+    std::string names;
+    for (const char* name : kFiguresFunctions) names += std::string(names.empty() ? "'" : ", '") + name + "'";
+    // One read of the functions' own settings. A database without them (not at this design)
+    // is not this mend's to make whole.
+    bool lacking = false;
+    auto rs = Self().Query("SELECT proname, COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname IN (" +
+                           names + ")");
+    for (; !rs->EOF_(); rs->MoveNext())
+      if (("," + com::ToLower(rs->Value(1).ToDisplayString()) + ",").find(",jit=off,") == std::string::npos) lacking = true;
+    rs->Close();
+    if (!lacking) return false;
+    const bool began = manager_->BeginTrans() > 0;
+    try {
+      install();
+      if (began) manager_->CommitTrans();
+    } catch (const std::exception& e) {
+      if (began) try { manager_->RollbackTrans(); } catch (const com::ComError&) {}
+      // Another program installing them at the same moment, a login that may not, a schema file
+      // that cannot be read: the functions stay as they were and are tried again at the next
+      // sign-in, which goes on.
+      const auto* error = dynamic_cast<const com::ComError*>(&e);
+      datastore::TraceStore("The donors' figures functions were not installed again: " +
+                            (error ? error->description() : std::string(e.what())));
+      return false;
+    }
+    datastore::TraceStore("The donors' figures functions were installed again with their own settings");
+    return true;
+  }
+}
+
 template <class Derived, class Manager, class Lock>
 void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
   AssertValid();
@@ -378,6 +429,8 @@ void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
       datastore::TraceStore(std::string("The database mend ") + step.setting + " did not complete: " + e.description());
     }
   }
+  // Not remembered: a database restored from an older copy may bring the older functions back.
+  MendFiguresFunctions();
 }
 
 template class DataStoreBase<DataStoreJet, ConnectionManagerJet, RecordLockJet>;

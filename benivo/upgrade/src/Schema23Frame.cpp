@@ -10,7 +10,9 @@
 #include "com/strings.h"
 #include "core/DialogTemplate.h"
 #include "core/ProviderServices.h"
+#include "datastore/DataStoreBase.h"
 #include "upgrade/Schema23.h"
+#include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/Schema27.h"
 #include "upgrade/modUpgrade.h"
@@ -86,6 +88,8 @@ void InstallSchemaSteps() {
   SetUpgradeStep(29, [](const std::string& startSchema) { return UpgradeToSchema29(startSchema); });
   SetUpgradeStep(30, [](const std::string& startSchema) { return UpgradeToSchema30(startSchema); });
   SetUpgradeStep(31, [](const std::string& startSchema) { return UpgradeToSchema31(startSchema); });
+  // A server database already at 31 whose figures functions lack their settings gets them at sign-in.
+  SetFiguresFunctionsInstaller(InstallAggregateProcedures);
 }
 
 }  // namespace benivo::modUpgrade

@@ -70,7 +70,7 @@ void AddPledgeAggregates() {
     for (std::size_t i = 0; i < 5; ++i) DropColumn("donor_ext_aggregates", group[i].name);
   }
   for (const auto& sql : schema::PledgeAggregateStatements()) Execute(sql);
-  for (const auto& id : AggregateProcedureIds()) InstallSqlProcedure(id, "");
+  InstallAggregateProcedures();
   // A deleted soft credit takes its donor's figures with it in the same statement: the
   // update of a payment's own donor no longer reaches the donor it credited.
   for (const char* id : {"bv_credit_donors_follow_function", "bv_credit_donors_follow_trigger"}) InstallSqlProcedure(id, "");
@@ -108,6 +108,10 @@ const std::vector<std::string>& AggregateProcedureIds() {
       "sp_gift_received_rows",           "sp_refresh_donor_aggregates",
       "sp_refresh_groups_prepare"};
   return ids;
+}
+
+void InstallAggregateProcedures() {
+  for (const auto& id : AggregateProcedureIds()) InstallSqlProcedure(id, "");
 }
 
 std::vector<std::string> RecurringProfileStatements(bool server) {

@@ -9,6 +9,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
 #include "schema/GiftRowSources.h"
@@ -122,6 +123,32 @@ class Schema31SqlTest : public testds::SqlStoreTest {
   }
 
   com::ComPtr<UpgradeDialog> dialog = com::MakeObject<UpgradeDialog>();
+  // Two donors' gifts and payments, one in a group.
+  void SeedFigures() {
+    SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME, '2026-01-15')",
+                 "CONVERT(DATETIME, '2020-03-01')", "1");
+    Exec("UPDATE donor_gifts_payments SET actualDate = expectedDate WHERE id = 3");
+    Exec("INSERT INTO donor_list_group (id, [value], [order]) VALUES (1, 'Board', 1)");
+    Exec("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
+  }
+  static constexpr const char* kFigures =
+      "SELECT FKDonorId, TotalDonations, NumberDonations, LargestDonation, FirstDonationAmount, LastDonationAmount, "
+      "HasUnacknowledgedDonations, FKGroupIdString, GroupNameString, MailingListNameString FROM donor_ext_aggregates ORDER "
+      "BY FKDonorId";
+  // The figures functions' own settings as the schema file gives them, by name.
+  inline static const std::vector<std::string> kFunctionSettings = {
+      "sp_build_aggregate_temp_table|jit=off,enable_hashagg=off",
+      "sp_donor_aggregate_rows|jit=off,enable_hashagg=off,work_mem=64MB,max_parallel_workers_per_gather=0",
+      "sp_gift_received_rows|jit=off,enable_hashagg=off,max_parallel_workers_per_gather=0",
+      "sp_refresh_donor_aggregates|jit=off,enable_hashagg=off,max_parallel_workers_per_gather=7,parallel_tuple_cost=0.001",
+      "sp_update_donor_aggregates|jit=off"};
+  static std::string FunctionSettings() {
+    std::string names;
+    for (const auto& row : kFunctionSettings) names += (names.empty() ? "'" : ", '") + row.substr(0, row.find('|')) + "'";
+    return "SELECT proname, COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname IN (" + names +
+           ") ORDER BY proname";
+  }
+
   com::ComPtr<RefreshingDonors> donors = com::MakeObject<RefreshingDonors>();
   com::ComPtr<DocumentProvider> doc;
 };
@@ -248,45 +275,67 @@ TEST_F(Schema31SqlTest, TheStepTwiceOnTheServer) {
 // The refresh run as one procedure or through its work table gives the same figures.
 TEST_F(Schema31SqlTest, TheAggregateProceduresComputeTheSameFigures) {
   OnlyServerGates({801});
-  SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME, '2026-01-15')",
-               "CONVERT(DATETIME, '2020-03-01')", "1");
-  Exec("UPDATE donor_gifts_payments SET actualDate = expectedDate WHERE id = 3");
-  Exec("INSERT INTO donor_list_group (id, [value], [order]) VALUES (1, 'Board', 1)");
-  Exec("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
-  const std::string figures =
-      "SELECT FKDonorId, TotalDonations, NumberDonations, LargestDonation, FirstDonationAmount, LastDonationAmount, "
-      "HasUnacknowledgedDonations, FKGroupIdString, GroupNameString, MailingListNameString FROM donor_ext_aggregates ORDER "
-      "BY FKDonorId";
+  SeedFigures();
   Exec("exec sp_refresh_donor_aggregates");
-  const auto once = Rows(figures);
+  const auto once = Rows(kFigures);
   ASSERT_EQ(once.size(), 2u);
   EXPECT_EQ(once[1], "2|15|1|15|15|15|True|~1~|Board|");
   Exec("DELETE FROM donor_ext_aggregates");
   Exec("exec sp_build_aggregate_temp_table");
   Exec("exec sp_update_aggregate_temp_table");
   Exec("exec sp_update_temp_donor_aggregates");
-  EXPECT_EQ(Rows(figures), once);
+  EXPECT_EQ(Rows(kFigures), once);
 }
 
 // Each function of the donors' figures that also runs on its own (the work table, a donor's
 // update, the per-range rows) carries the settings it needs, JIT off first: on a new database as
 // it is made, and on one whose functions were made without them once the step has run.
 TEST_F(Schema31SqlTest, TheAggregateFunctionsCarryTheirOwnSettings) {
-  const std::vector<std::string> expected = {
-      "sp_build_aggregate_temp_table|jit=off,enable_hashagg=off",
-      "sp_donor_aggregate_rows|jit=off,enable_hashagg=off,work_mem=64MB,max_parallel_workers_per_gather=0",
-      "sp_gift_received_rows|jit=off,enable_hashagg=off,max_parallel_workers_per_gather=0",
-      "sp_refresh_donor_aggregates|jit=off,enable_hashagg=off,max_parallel_workers_per_gather=7,parallel_tuple_cost=0.001",
-      "sp_update_donor_aggregates|jit=off"};
-  std::string names;
-  for (const auto& row : expected) names += (names.empty() ? "'" : ", '") + row.substr(0, row.find('|')) + "'";
-  const std::string settings = "SELECT proname, COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname IN (" +
-                               names + ") ORDER BY proname";
-  EXPECT_EQ(Rows(settings), expected) << "a new database";
-  for (const auto& row : expected) Exec("ALTER FUNCTION " + row.substr(0, row.find('|')) + " RESET ALL");
-  for (const auto& row : Rows(settings)) EXPECT_EQ(row.substr(row.find('|')), "|") << row;
+  EXPECT_EQ(Rows(FunctionSettings()), kFunctionSettings) << "a new database";
+  for (const auto& row : kFunctionSettings) Exec("ALTER FUNCTION " + row.substr(0, row.find('|')) + " RESET ALL");
+  for (const auto& row : Rows(FunctionSettings())) EXPECT_EQ(row.substr(row.find('|')), "|") << row;
   OnlyServerGates({801});
-  EXPECT_EQ(Rows(settings), expected) << "an upgraded database";
+  EXPECT_EQ(Rows(FunctionSettings()), kFunctionSettings) << "an upgraded database";
+}
+
+// A database already at 31 whose figures functions were made before they carried their settings
+// gets them back at the sign-in's mend, whichever one lacks JIT off, and computes the same
+// figures with them; once they carry them the mend only reads the catalogue.
+TEST_F(Schema31SqlTest, TheSigninGivesTheFiguresFunctionsTheirSettingsBack) {
+  InstallSchemaSteps();
+  OnlyServerGates({801});
+  SeedFigures();
+  Exec("exec sp_refresh_donor_aggregates");
+  const auto expected = Rows(kFigures);
+  ASSERT_EQ(expected.size(), 2u);
+  auto& store = dynamic_cast<DatastoreSQL&>(*doc->DataStore());
+  EXPECT_FALSE(store.MendFiguresFunctions()) << "nothing lacks them";
+  for (const char* lacking : kFiguresFunctions) {
+    for (const char* name : kFiguresFunctions) Exec(std::string("ALTER FUNCTION ") + name + " RESET jit");
+    for (const char* name : kFiguresFunctions)
+      if (std::string(name) != lacking) Exec(std::string("ALTER FUNCTION ") + name + " SET jit = off");
+    const auto settings = Rows(FunctionSettings());
+    ASSERT_NE(settings, kFunctionSettings) << lacking;
+    store.MendDatabase();
+    EXPECT_EQ(Rows(FunctionSettings()), kFunctionSettings) << lacking;
+    EXPECT_EQ(Rows("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'db_schema'"),
+              std::vector<std::string>{"31"});
+    Exec("DELETE FROM donor_ext_aggregates");
+    Exec("exec sp_refresh_donor_aggregates");
+    EXPECT_EQ(Rows(kFigures), expected) << lacking;
+  }
+  EXPECT_FALSE(store.MendFiguresFunctions()) << "mended";
+  // An install that fails half-way is undone whole, and the sign-in goes on.
+  Exec("ALTER FUNCTION sp_update_donor_aggregates RESET jit");
+  SetFiguresFunctionsInstaller([this] {
+    Exec("ALTER FUNCTION sp_update_donor_aggregates SET jit = off");
+    com::Raise(1717, "Upgrade", "The schema file holds no procedures to install.");
+  });
+  EXPECT_NO_THROW(store.MendDatabase());
+  EXPECT_EQ(Rows("SELECT COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname = "
+                 "'sp_update_donor_aggregates'"),
+            std::vector<std::string>{""});
+  SetFiguresFunctionsInstaller(nullptr);
 }
 
 // The same records give the same rows as on a file.

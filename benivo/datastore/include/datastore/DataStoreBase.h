@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ado/recordset.h"
@@ -15,6 +16,13 @@
 #include "datastore/UserPreferences.h"
 
 namespace benivo {
+
+// The functions that compute the donors' figures on a server and must each carry "jit=off"
+// (compiling their statements costs seconds per call).
+extern const char* const kFiguresFunctions[4];
+// What installs the figures' functions from the schema file (the upgrade registers its own);
+// an empty one leaves MendFiguresFunctions without effect.
+void SetFiguresFunctionsInstaller(std::function<void()> install);
 
 template <class Derived, class Manager, class Lock>
 class DataStoreBase : public com::Object, public UserDataRows {
@@ -74,6 +82,12 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // A file made before its schema kept the stored queries that take parameters (the contact
   // refresh's) gets them from the schema description; a server database has its procedures.
   bool MendStoredQueries();
+  // A server database whose donors' figures functions lack their own settings (made before the
+  // functions carried them, at the same design version) has them installed again, in one
+  // transaction; checked at every sign-in with one catalogue read. Answers whether it installed
+  // them. A file, a database without them, or a program without an installer
+  // (SetFiguresFunctionsInstaller) answers false.
+  bool MendFiguresFunctions();
 
   // The late-bound faces of the members above whose arguments are optional or passed back:
   // `errMsg` receives the validation message; an omitted cursor location is the store's own

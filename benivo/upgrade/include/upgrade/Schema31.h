@@ -28,6 +28,9 @@ std::string UpdateWhereDiffers(const std::string& table, const std::vector<std::
 
 // The seven procedures the server's aggregate refresh is made of, in the order they are installed.
 const std::vector<std::string>& AggregateProcedureIds();
+// Drops and makes again each of them from the installed schema file, in that order (the step does
+// this; a sign-in does it where a server database's figures functions lack their own settings).
+void InstallAggregateProcedures();
 
 // Columns a new database has and no earlier step makes, made first (before the server's
 // aggregate procedures, which read the gifts' figures): the gift's received amount, first
