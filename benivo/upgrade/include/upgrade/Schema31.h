@@ -26,7 +26,7 @@ class SchemaStep;
 // without rewriting the rows that hold it.
 std::string UpdateWhereDiffers(const std::string& table, const std::vector<std::pair<std::string, std::string>>& values);
 
-// The seven procedures the server's aggregate refresh is made of, in the order they are installed.
+// The nine procedures the server's aggregate refresh is made of, in the order they are installed.
 const std::vector<std::string>& AggregateProcedureIds();
 // Drops and makes again each of them from the installed schema file, in that order (the step does
 // this; a sign-in does it where a server database's figures functions lack their own settings).
