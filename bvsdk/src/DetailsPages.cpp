@@ -4,8 +4,6 @@
 #include "bvsdk/ApplicationLink.h"
 #include "bvsdk/EventData.h"
 #include "bvsdk/SecureCollection.h"
-#include "com/enum.h"
-#include "com/strings.h"
 #include "host.h"
 
 namespace bvsdk {
@@ -75,48 +73,6 @@ com::ComPtr<com::IDispatch> Donors::GetNewLink() { return com::MakeObject<Applic
 com::ComPtr<ClassExtension> Donors::GetNewExtension() { return com::MakeObject<ClassExtension>(); }
 com::ComPtr<com::IDispatch> Donors::GetNewDonorDeleteEventData() { return com::MakeObject<DonorDeleteEventData>(); }
 
-com::Variant Donors::SummarySections() {
-  auto page = Object("DetailsPage");
-  auto* tabs = static_cast<SecureCollection*>(static_cast<DetailsPage*>(page.get())->Object("Tabs").get());
-  com::Variant tab = tabs->ItemByKey(com::Variant(kSummaryTabKey));
-  if (tab.IsEmpty()) {
-    auto made = static_cast<DetailsPage*>(page.get())->GetNewTab();
-    made->Set("Key", com::Variant(kSummaryTabKey));
-    made->Set("Title", com::Variant("Summary"));
-    tabs->AddItem(made.get(), kSummaryTabKey);
-    tab = tabs->ItemByKey(com::Variant(kSummaryTabKey));
-    if (tab.IsEmpty()) return com::Variant();  // the user may not see the summary
-  }
-  return com::Get(tab, "Sections");
-}
-
-com::ComPtr<com::IDispatch> Donors::SummarySection(const std::string& key) {
-  const com::Variant sections = SummarySections();
-  if (sections.IsEmpty()) return {};
-  com::ComPtr<com::IDispatch> found;
-  com::ForEach(sections, [&](const com::Variant& section) {
-    if (!com::EqualsNoCase(com::Get(section, "Key").ToString(), key)) return true;
-    found = section.ToDispatch();
-    return false;
-  });
-  if (found) return found;
-  auto section = com::MakeObject<DetailsPageSection>();
-  section->Set("Key", com::Variant(key));
-  com::Call(sections, "Add", com::Variant(section));
-  return section;
-}
-
-void Donors::AddDonorSection(const std::string& key) { SummarySection(key); }
-
-void Donors::SetDonorSection(const std::string& key, const std::string& title) {
-  if (auto section = SummarySection(key)) com::Put(section, "Title", title);
-}
-
-void Donors::ResetSummary() {
-  const com::Variant sections = SummarySections();
-  if (!sections.IsEmpty()) host::RemoveEach(sections);
-}
-
 const com::DispatchTable& Donors::Table() const {
   static const auto table = Slots(kDonorsFields, com::DispatchTable::Build<Donors>("Donors")
                                 .Method("DetailsPage", &Record::Made<"DetailsPage">)
@@ -126,9 +82,6 @@ const com::DispatchTable& Donors::Table() const {
                                 .Method("GetNewLink", &Donors::GetNewLink)
                                 .Method("GetNewExtension", &Donors::GetNewExtension)
                                 .Method("GetNewDonorDeleteEventData", &Donors::GetNewDonorDeleteEventData)
-                                .Method("AddDonorSection", &Donors::AddDonorSection)
-                                .Method("SetDonorSection", &Donors::SetDonorSection)
-                                .Method("ResetSummary", &Donors::ResetSummary)
                                 .Done());
   return table;
 }

@@ -59,6 +59,26 @@ class HostFixture : public ::testing::Test {
 
   std::string ProgramPath() const { return (root_ / "app/quorvane").string(); }
   void WriteIni(const std::string& text) const { std::ofstream(root_ / "app/quorvane.ini") << text; }
+  // The splash bitmap beside the program: a black 24-bit bitmap file of that size. Answers its path.
+  std::string WriteSplashBitmap(int width, int height) const {
+    const std::uint32_t row = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    std::string bmp(54 + row * static_cast<std::uint32_t>(height), '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const std::string file = (root_ / "app/quorvane.bmp").string();
+    std::ofstream(file, std::ios::binary) << bmp;
+    return file;
+  }
 #ifdef QUORVANE_UI_LIBRARY
   std::filesystem::path UiLibraryPath() const {
     return root_ / "app" / std::filesystem::path(QUORVANE_UI_LIBRARY).filename();

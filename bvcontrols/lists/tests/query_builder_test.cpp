@@ -175,6 +175,109 @@ INSTANTIATE_TEST_SUITE_P(
         CriterionCase{"UnknownType", Category("colour", ""), [](auto&) {}, "C1", "", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The sentence's edge cases: a list's default text, an empty custom date, the unit count in
+// the singular and in lower case after the whole template, and " for any year " with a preset.
+TEST_F(QueryBuilderTest, TheDescriptionAppendsTheUnitCountAndTheIgnoredYearAfterTheTemplate) {
+  const std::string pastDates =
+      "<category id=\"C1\" type=\"date\"><name>Gift Date</name><description>Gift date %s in the past</description>"
+      "<details></details><sql>X</sql></category>";
+  auto preset = [](int position, const char* count) {
+    return [position, count](QueryBuilderTest& q) {
+      q.Input("Combobox1", Variant(position));
+      if (count) q.Input("UnitNumber", {}, Variant(count));
+    };
+  };
+  const struct {
+    const char* name;
+    std::string category;
+    std::function<void(QueryBuilderTest&)> act;
+    std::string description;
+  } cases[] = {
+      {"list none checked, default text", StatesWith("<description-default>Any state at all</description-default>"),
+       [](auto&) {}, "Any state at all"},
+      {"list none checked, blank default", StatesWith("<description-default>   </description-default>"), [](auto&) {},
+       "Field blank"},
+      {"custom date before, empty box", Category("date", ""),
+       [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateRadio", Variant(1)); }, "Field is before #7##/7#"},
+      {"one month", Category("date", ""), preset(25, "1"), "Field is 'Last X Months' (1 month)"},
+      {"three months", Category("date", ""), preset(25, "3"), "Field is 'Last X Months' (3 months)"},
+      {"no count typed", Category("date", ""), preset(25, ""), "Field is 'Last X Months' (0 months)"},
+      {"fiscal years in lower case", Category("date", ""), preset(34, "2"), "Field is 'X Fiscal Years Ago' (2 fiscal years)"},
+      {"after the whole template", pastDates, preset(24, "30"), "Gift date is 'Last X Days' in the past (30 days)"},
+      {"any year", Category("date", ""),
+       [](auto& q) { q.Input("Combobox1", Variant(5)); q.Input("CheckIgnoreYear", {}, Variant(true)); },
+       "Field is 'Current Month' for any year "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->SetCategory(Element(c.category));
+    c.act(*this);
+    EXPECT_EQ(editor->GetFormattedDescription().ToString(), c.description);
+  }
+}
+
+// Loading a category puts its panel's first choices in place over whatever the user had set:
+// the comparison panels end on "Is equal to" with the details in the first box and the second
+// box closed; the number panel takes no decimals for "number" and two for "double".
+TEST_F(QueryBuilderTest, LoadingAComparisonCategoryStartsOnIsEqualTo) {
+  auto& ui = editor->Children();
+  const struct {
+    const char* type;
+    const char *radio, *first, *second, *label;
+    int decimals;
+  } cases[] = {{"currency", "CurrencyRadio", "CurrencyEdit1", "CurrencyEdit2", "CurrencyLabel", 0},
+               {"number", "NumberRadio", "NumberEdit1", "NumberEdit2", "NumberLabel", 0},
+               {"double", "NumberRadio", "NumberEdit1", "NumberEdit2", "NumberLabel", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    editor->SetCategory(Element(Category(c.type, "", "25")));
+    Input(c.radio, Variant(2));  // "Is between" opens the second box
+    Input(c.second, {}, Variant("99"));
+    editor->SetCategory(Element(Category(c.type, "", "25")));
+    EXPECT_EQ(ui.panel, c.type == std::string("currency") ? "currency" : "number");
+    if (ui.panel == "number") {
+      EXPECT_EQ(ui.numberDecimals, c.decimals);
+    }
+    EXPECT_TRUE(ui.options[c.radio][5].selected);
+    EXPECT_FALSE(ui.options[c.radio][2].selected);
+    EXPECT_EQ(ui.entries[c.first].text, "25");
+    EXPECT_TRUE(ui.entries[c.first].enabled);
+    EXPECT_FALSE(ui.entries[c.second].enabled);
+    EXPECT_FALSE(ui.labels[c.label].enabled);
+  }
+}
+
+// A date category starts with no date option, every date input closed and empty, "ignore year"
+// cleared and "All Dates" chosen; a type of none of the seven names shows no panel and has no
+// condition text.
+TEST_F(QueryBuilderTest, LoadingADateCategoryClosesItsInputsAndAnUnknownTypeShowsNoPanel) {
+  auto& ui = editor->Children();
+  editor->SetCategory(Element(Category("date", "")));
+  Input("Combobox1", Variant(1));  // "Custom Dates"
+  Input("DateRadio", Variant(3));
+  Input("DateEdit1", {}, Variant("1/1/2024"));
+  Input("DateEdit2", {}, Variant("2/1/2024"));
+  Input("CheckIgnoreYear", {}, Variant(true));
+  editor->SetCategory(Element(Category("date", "", "3/3/2024")));
+  EXPECT_EQ(ui.panel, "date");
+  for (const auto& [index, option] : ui.options["DateRadio"]) {
+    EXPECT_FALSE(option.selected) << index;
+    EXPECT_FALSE(option.enabled) << index;
+  }
+  for (const char* box : {"DateEdit1", "DateEdit2"}) {
+    EXPECT_FALSE(ui.entries[box].enabled) << box;
+    EXPECT_EQ(ui.entries[box].text, "") << box;
+  }
+  EXPECT_FALSE(ui.labels["DateLabel"].enabled);
+  EXPECT_FALSE(ui.checkIgnoreYear.selected);
+  ASSERT_EQ(ui.curSel, 0);
+  EXPECT_EQ(ui.presets[0].first, "All Dates");
+
+  editor->SetCategory(Element(Category("Colour", "")));
+  EXPECT_EQ(ui.panel, "");
+  EXPECT_EQ(editor->GetFormattedSql().ToString(), "");
+}
+
 TEST_F(QueryBuilderTest, AUnitPresetIsIncompleteUntilItsCountIsApplied) {
   editor->SetCategory(Element(Category("date", "")));
   Input("Combobox1", Variant(30));  // "X Days Ago"

@@ -55,18 +55,7 @@ class Donors : public Record {
   com::ComPtr<com::IDispatch> GetNewLink();
   com::ComPtr<ClassExtension> GetNewExtension();
   com::ComPtr<com::IDispatch> GetNewDonorDeleteEventData();
-  // The donor summary, as the donors module lays it out: sections of the "summary" tab of
-  // the donor details page, found by key.
-  void AddDonorSection(const std::string& key);
-  void SetDonorSection(const std::string& key, const std::string& title);
-  void ResetSummary();
   const com::DispatchTable& Table() const override;
-
- private:
-  // The summary tab's section with `key`, added when there is none (null when the user may
-  // not see the summary tab).
-  com::ComPtr<com::IDispatch> SummarySection(const std::string& key);
-  com::Variant SummarySections();
 };
 
 class Donations : public Record {
@@ -81,7 +70,5 @@ class RecurringProfiles : public Record {
   RecurringProfiles();
   const com::DispatchTable& Table() const override;
 };
-
-inline constexpr const char* kSummaryTabKey = "summary";
 
 }  // namespace bvsdk

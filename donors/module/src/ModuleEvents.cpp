@@ -131,7 +131,7 @@ void Module::OnCommand(const std::string& url, com::IDispatch* queryString) {
     com::Put(dialog, "ActionId", QueryId(queryString));
     com::Call(dialog, "Create");
   } else if (url == "individual-summary-reset") {
-    // The donor summary is the SDK's; its reset empties the sections other modules added.
+    // The SDK's donor registry offers no summary reset; a registry that answers one is asked.
     const com::Variant donors = com::Get(Sdk(), "Donors");
     if (com::HasMember(donors, "ResetSummary")) com::Call(donors, "ResetSummary");
   }

@@ -1,6 +1,5 @@
 // The windows collection, the closed-window list, the utilities' failures and the splash
 // window.
-#include <fstream>
 
 #include "HostTestSupport.h"
 #include "state/SplashWindow.h"
@@ -68,39 +67,61 @@ TEST_F(UtilitiesTest, MissingComponentsAnswerTheLookupFailure) {
 }
 
 TEST_F(UtilitiesTest, SplashShowsCentredTopMostAndClosesOnce) {
-  // A 4 x 2 pixel, 24-bit bitmap file.
-  std::string bmp(54 + 2 * 12, '\0');
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(bmp.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 4);
-  put32(22, 2);
-  bmp[26] = 1;
-  bmp[28] = 24;
-  std::string file = (root_ / "app/quorvane.bmp").string();
-  std::ofstream(file, std::ios::binary) << bmp;
-
+  const std::string file = WriteSplashBitmap(4, 2);
   SplashWindow& splash = SplashWindow::Instance();
   EXPECT_FALSE(splash.Close()) << "Close before Show does nothing";
   EXPECT_EQ(splash.Show(file, -1), 1);
   win::HWND w = splash.window();
   ASSERT_TRUE(win::IsWindow(w));
   EXPECT_EQ(win::GetClassName(w), "SPLASH");
+  EXPECT_EQ(win::GetWindowText(w), "Banner");
+  EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_STYLE)) & win::WS_POPUP, win::WS_POPUP);
   auto ex = static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_EXSTYLE));
   EXPECT_TRUE(ex & win::WS_EX_TOPMOST);
   EXPECT_TRUE(ex & win::WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(ex & win::WS_EX_LAYERED) << "-1 keeps the splash opaque";
+  win::WNDCLASS wc;
+  ASSERT_TRUE(win::GetClassInfo("SPLASH", wc));
+  EXPECT_EQ(wc.style, win::CS_BYTEALIGNWINDOW | win::CS_BYTEALIGNCLIENT);
+  EXPECT_EQ(wc.cbWndExtra, 30);
+  EXPECT_EQ(wc.hCursor, win::IDC_WAIT);
+  EXPECT_EQ(wc.hIcon, 0);
   win::RECT r;
   win::GetWindowRect(w, r);
   EXPECT_EQ(r.right - r.left, 4);
+  EXPECT_EQ(r.bottom - r.top, 2);
   EXPECT_EQ(r.left, (win::GetSystemMetrics(win::SM_CXFULLSCREEN) - 4) / 2);
+  EXPECT_EQ(r.top, (win::GetSystemMetrics(win::SM_CYFULLSCREEN) - 2) / 2);
   EXPECT_TRUE(splash.Close());
   EXPECT_FALSE(splash.Close());
   EXPECT_FALSE(win::IsWindow(w));
+  EXPECT_FALSE(win::GetClassInfo("SPLASH", wc)) << "the class goes with the window";
+}
+
+// A transparent colour other than -1 is kept for later showings and keys the window's colour
+// out; 0 means none.
+TEST_F(UtilitiesTest, SplashKeepsItsTransparentColourUntilAnotherIsGiven) {
+  const std::string file = WriteSplashBitmap(4, 2);
+  SplashWindow& splash = SplashWindow::Instance();
+  const struct {
+    std::int64_t given;
+    bool layered;
+  } cases[] = {{0xFF00FF, true}, {-1, true}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    splash.Show(file, c.given);
+    const win::HWND w = splash.window();
+    ASSERT_TRUE(win::IsWindow(w));
+    EXPECT_EQ((static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_EXSTYLE)) & win::WS_EX_LAYERED) != 0, c.layered);
+    std::uint32_t key = 0;
+    win::DWORD flags = 0;
+    EXPECT_EQ(win::GetLayeredWindowAttributes(w, &key, nullptr, &flags), c.layered);
+    if (c.layered) {
+      EXPECT_EQ(key, 0xFF00FFu);
+      EXPECT_EQ(flags, win::LWA_COLORKEY);
+    }
+  }
+  splash.Close();
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include "HostTestSupport.h"
 #include "model/ModuleRegistry.h"
 #include "shell/ShellObject.h"
+#include "state/SplashWindow.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "quorvane/interfaces.h"
 #include "win/profile.h"
 #include "win/registry.h"
+#include "win/window.h"
 
 #include <filesystem>
 #include <fstream>
@@ -140,6 +142,29 @@ TEST_F(StartupTest, OnlyTheAutomationTrueDelaysTheWindow) {
     hostdoubles::CurrentScript().info[appDelayWindowDisplay] = c.value;
     ASSERT_EQ(Start(), com::S_OK) << ErrorReportText();
     EXPECT_EQ(Host().delayWindowDisplay, c.delayed);
+    if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
+  }
+}
+
+// The start shows the splash only for an empty command line and only when the program's
+// bitmap is there: a missing file never makes a window.
+TEST_F(StartupTest, TheSplashShowsForAnEmptyCommandLineWhenItsBitmapIsThere) {
+  const struct {
+    bool bitmap;
+    const char* commandLine;
+    bool shown;
+  } cases[] = {{true, "", true}, {false, "", false}, {true, "letter.txt", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bitmap ? "bitmap" : "no bitmap") + ", command line '" + c.commandLine + "'");
+    ResetHost();
+    ClearErrorReport();
+    hostdoubles::Reset();
+    WriteIni(StandardIni());
+    std::filesystem::remove(root_ / "app/quorvane.bmp");
+    if (c.bitmap) WriteSplashBitmap(4, 2);
+    ASSERT_EQ(Start(c.commandLine), com::S_OK) << ErrorReportText();
+    EXPECT_EQ(win::IsWindow(SplashWindow::Instance().window()), c.shown);
+    SplashWindow::Instance().Close();
     if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
   }
 }
