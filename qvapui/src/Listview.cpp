@@ -27,9 +27,10 @@ void Listview::OnDetach() {
 }
 
 const com::DispatchTable& Listview::Table() const {
+  // The stock properties come first, then the list's own method.
   static const auto table = com::DispatchTable::Build<Listview>("Listview")
-      .Method("InsertItem", &Listview::InsertItem, 1)
       .Inherit(StockControl::StockMembers())
+      .Method("InsertItem", &Listview::InsertItem, 1)
       .Done();
   return table;
 }

@@ -2,6 +2,7 @@
 // stock properties, the placeholder, and the widget page's height and window.external.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Listview.h"
@@ -64,6 +65,20 @@ TEST_F(ControlTest, ListViewInsertsByPositionWhileOnItsPage) {
   EXPECT_EQ(site.patches.back(), R"({"insert":1,"text":""})");
   site.Unload();
   EXPECT_TRUE(list.Items().empty());
+}
+
+// The list view's members: the 24 stock properties in their slot order, then InsertItem.
+TEST(ListViewMembers, TheStockPropertiesComeBeforeInsertItem) {
+  RegisterLibraryOnce();
+  auto lv = com::ClassRegistry::Instance().CreateObject("Quorvane.Listview");
+  std::vector<std::string> names;
+  for (const com::Member& m : static_cast<Listview*>(lv.get())->Table().members()) names.push_back(m.name);
+  const auto insert = std::find(names.begin(), names.end(), "InsertItem");
+  ASSERT_NE(insert, names.end());
+  std::vector<std::string> stock;
+  for (const auto& p : StockControl::Properties()) stock.emplace_back(p.name);
+  ASSERT_GE(insert - names.begin(), static_cast<std::ptrdiff_t>(stock.size()));
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + stock.size()), stock);
 }
 
 TEST_F(ControlTest, StockPropertiesReadBackAndMarkTheControlDirty) {

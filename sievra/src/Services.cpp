@@ -393,9 +393,9 @@ com::ComPtr<ManageBrowseList> Services::GetManageBrowseList() {
   if (!browse_) browse_ = com::MakeObject<ManageBrowseList>();
   return browse_;
 }
+// The template's id as text, the empty text when the type has no valid one.
 com::Variant Services::GetSmartListTemplate(const com::Variant& type) {
-  const std::string id = sievra::GetSmartListTemplate(type.Deref().ToString());
-  return id.empty() ? com::Variant() : com::Variant(id);
+  return com::Variant(sievra::GetSmartListTemplate(type.Deref().ToString()));
 }
 
 }  // namespace sievra

@@ -240,7 +240,8 @@ TEST_F(StorageTest, DeletingTheTemplateClearsItsDefaultAndTheRowsGoTogether) {
   auto list = StoreList(ServicesVariant(), {"template", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
   defaults["DonorSmartListTemplate"] = std::to_string(list->id);
   EXPECT_EQ(com::Call(ServicesVariant(), "GetSmartListTemplate", "donors").ToString(), std::to_string(list->id));
-  EXPECT_TRUE(com::Call(ServicesVariant(), "GetSmartListTemplate", "Donors").IsEmpty());
+  const com::Variant none = com::Call(ServicesVariant(), "GetSmartListTemplate", "Donors");
+  EXPECT_TRUE(none.IsString() && none.ToString().empty()) << "no template is the empty text";
   list->Delete();
   EXPECT_EQ(defaults["DonorSmartListTemplate"], "");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = " + std::to_string(list->id)).ToInt32(), 0);
@@ -270,9 +271,9 @@ TEST_F(StorageTest, ATemplateIsTheIdOfAnExistingListUnderItsTypesKey) {
   for (const auto& c : cases) {
     defaults[c.key] = c.value;
     const com::Variant answer = com::Call(ServicesVariant(), "GetSmartListTemplate", c.type);
-    // No template is an empty value, not an empty text.
-    if (c.expected.empty()) EXPECT_TRUE(answer.IsEmpty()) << c.type << " " << c.value;
-    else EXPECT_EQ(answer.ToString(), c.expected) << c.type;
+    // The services object answers text: no template is the empty text.
+    EXPECT_TRUE(answer.IsString()) << c.type << " " << c.value;
+    EXPECT_EQ(answer.ToString(), c.expected) << c.type << " " << c.value;
     defaults.erase(c.key);
   }
 }

@@ -89,7 +89,6 @@ const Def kDefs[Payment::kFieldCount] = {
 };
 
 // The members of the interface in their order; each one's id is the first id plus its place here.
-// The card number's reveal for the edit page stands after them.
 constexpr const char* kOrder[] = {
     "IsNew", "Parent", "Deleted", "PermDeleted", "TypeId", "id", "GiftId", "ExpectedAmount", "actualAmount",
     "workingAmount", "updatePaymentID", "receiptedAmount", "Description", "equipmentManufacturer", "equipmentModel",
@@ -101,8 +100,7 @@ constexpr const char* kOrder[] = {
     "FKreceiptAction", "FKmatch", "FKFund", "FKRecurringProfileId", "MailingList", "HistoryRecord", "HistoryEntry",
     "PaymentCredits", "TransactionsLoaded", "Transactions", "HtmlSummary", "SynchWithRS", "Save", "Validate",
     "DisplayName", "checkDate", "ExpectedDate", "ActualDate", "Pledge", "VaredIdadidSource", "FundraiserId",
-    "VaredIdadidEventId", "VaredIdadidTeamId", "VaredIdadidContactId", "VaredIdadidFundraiserId",
-    "RevealCreditAccountNumber"};
+    "VaredIdadidEventId", "VaredIdadidTeamId", "VaredIdadidContactId", "VaredIdadidFundraiserId"};
 constexpr com::DISPID kFirstId = 1000;
 
 com::DISPID Slot(std::string_view name) {
@@ -213,12 +211,6 @@ std::string Payment::MaskedCardNumber() const { return cards::Mask(cardNumber_);
 void Payment::SetCardNumberFromPage(const std::string& v) {
   if (cards::IsMasked(v) && v == cards::Mask(cardNumber_)) return;  // the masked text written back
   cardNumber_ = v;
-}
-
-std::string Payment::RevealCreditAccountNumber() const {
-  if (!host::IsAllowed("donations/edit"))
-    com::Raise(1717, "Donations.Payment", "Based on your current security settings, you are not authorized to see card numbers.");
-  return cardNumber_;
 }
 
 com::Variant Payment::HistoryEntry() {
@@ -511,8 +503,6 @@ const com::DispatchTable& Payment::Table() const {
                             .Property("checkDate", &P::checkDate, &P::SetCheckDate, Slot("checkDate"))
                             .Property("ExpectedDate", &P::ExpectedDate, &P::SetExpectedDate, Slot("ExpectedDate"))
                             .Property("ActualDate", &P::ActualDate, &P::SetActualDate, Slot("ActualDate"))
-                            .Method("RevealCreditAccountNumber", &P::RevealCreditAccountNumber,
-                                    Slot("RevealCreditAccountNumber"))
                             .Done();
   return t;
 }

@@ -131,10 +131,9 @@ TEST_F(PaymentTest, CardNumbersAreProtectedAtRestAndMaskedOnPages) {
   EXPECT_EQ(com::Get(page, "CreditAccountNumber").ToString(), "************1111");
   com::Put(page, "CreditAccountNumber", "************1111");  // written back by a page as shown
   EXPECT_EQ(AsPayment(page)->CardNumber(), "4111111111111111");
-  EXPECT_EQ(com::Call(page, "RevealCreditAccountNumber").ToString(), "4111111111111111");
-  Rights({"donations/view"});
-  EXPECT_THROW(com::Call(page, "RevealCreditAccountNumber"), com::ComError);
-  Rights({"donations/view", "donations/edit"});
+  com::DISPID reveal = 0;
+  EXPECT_EQ(AsPayment(page)->GetIDsOfNames("RevealCreditAccountNumber", reveal), com::DISP_E_UNKNOWNNAME)
+      << "no member hands the clear number out";
 
   // A number an earlier version stored in clear is read, and protected at its next save.
   Sql("UPDATE donor_gifts_payments SET creditAccountNumber = '5500000000000004' WHERE Id = " + std::to_string(p->id()));

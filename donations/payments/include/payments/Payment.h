@@ -65,13 +65,11 @@ class Payment : public com::Object {
   void SetCheckDate(const com::Variant& v);
 
   // The card number: pages get the masked form, and a masked text written back keeps the
-  // number. CardNumber is the module's own access; RevealCreditAccountNumber serves the payment
-  // edit page and needs the right "donations/edit".
+  // number. CardNumber is the module's own access.
   std::string MaskedCardNumber() const;
   void SetCardNumberFromPage(const std::string& v);
   const std::string& CardNumber() const { return cardNumber_; }
   void SetCardNumber(const std::string& v) { cardNumber_ = v; }
-  std::string RevealCreditAccountNumber() const;
 
   com::Variant HistoryRecord() const { return com::Variant(historyRecord_); }
   void SetHistoryRecord(const com::Variant& v) { historyRecord_ = v.ToBool(); }
