@@ -43,6 +43,11 @@ bool IsIdentitySection(std::string_view category) { return com::EqualsNoCase(cat
 
 }  // namespace
 
+bool DefaultSettingProvider::KeyLess::operator()(const Key& a, const Key& b) const {
+  int c = com::CompareNoCase(a.first, b.first);
+  return c != 0 ? c < 0 : com::CompareNoCase(a.second, b.second) < 0;
+}
+
 const com::DispatchTable& DefaultSettingProvider::Table() const {
   static const auto table = com::DispatchTable::Build<DefaultSettingProvider>("QuorvaneSettingProvider").Done();
   return table;
@@ -63,6 +68,7 @@ com::HRESULT DefaultSettingProvider::Load(const std::string& folder, bool& exist
   iniPath_ = folder + "/identity.ini";
   exists = true;
   settings_.clear();
+  deleted_.clear();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(win::NativePath(iniPath_), ec)) {
     exists = exists_ = false;
@@ -94,21 +100,26 @@ com::HRESULT DefaultSettingProvider::WriteSetting(const std::string& category, c
   const com::Variant& v = value.Deref();
   if (v.IsEmpty()) {
     auto c = settings_.find(category);
-    if (c != settings_.end()) c->second.erase(name);
+    if (c != settings_.end() && c->second.erase(name) > 0) deleted_.insert({category, name});
     return com::S_OK;
   }
   com::Variant text;
   if (com::Failed(com::VariantChangeType(text, v, com::VT_BSTR))) return Fail(kNotAString);
   settings_[category][name] = text.RawString();
+  deleted_.erase({category, name});
   return com::S_OK;
 }
 
 com::HRESULT DefaultSettingProvider::FlushSettings() {
   if (iniPath_.empty()) return Fail("Ini file has not been specified yet");
-  // Each section is written at once: the file's own lines, with memory's values over them and
-  // memory's new names after them. A flush never takes a line out of the file, so a setting
-  // removed in memory is read again at the next load.
-  for (const auto& [category, names] : settings_) {
+  // Every section that changed: its lines in the file, updated from memory, written at once.
+  std::map<std::string, std::vector<Key>, com::NoCaseLess> removals;
+  for (const Key& key : deleted_) removals[key.first].push_back(key);
+  std::set<std::string, com::NoCaseLess> sections;
+  for (const auto& [category, names] : settings_) sections.insert(category);
+  for (const auto& [category, keys] : removals) sections.insert(category);
+
+  for (const std::string& category : sections) {
     if (IsIdentitySection(category)) continue;
     std::vector<std::pair<std::string, std::string>> lines;
     std::map<std::string, std::size_t, com::NoCaseLess> at;
@@ -116,19 +127,27 @@ com::HRESULT DefaultSettingProvider::FlushSettings() {
       auto entry = SplitLine(line);
       if (at.emplace(entry.first, lines.size()).second) lines.push_back(std::move(entry));
     }
-    for (const auto& [name, value] : names) {
-      auto [it, added] = at.emplace(name, lines.size());
-      if (added) lines.emplace_back(name, value);
-      else lines[it->second].second = value;
+    if (auto c = settings_.find(category); c != settings_.end()) {
+      for (const auto& [name, value] : c->second) {
+        auto [it, added] = at.emplace(name, lines.size());
+        if (added) lines.emplace_back(name, value);
+        else lines[it->second].second = value;
+      }
     }
-    if (lines.empty()) continue;
+    std::set<std::string, com::NoCaseLess> gone;
+    if (auto r = removals.find(category); r != removals.end())
+      for (const Key& key : r->second) gone.insert(key.second);
     std::string text;
     for (const auto& [name, value] : lines) {
+      if (gone.count(name)) continue;
       text += name + "=" + value;
       text.push_back('\0');
     }
-    if (!win::WritePrivateProfileSection(category, text, iniPath_)) return com::E_FAIL;
+    std::optional<std::string_view> body;
+    if (!text.empty()) body = text;
+    if (!win::WritePrivateProfileSection(category, body, iniPath_)) return com::E_FAIL;
   }
+  deleted_.clear();
   return com::S_OK;
 }
 

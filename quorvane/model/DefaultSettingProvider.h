@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,10 @@ class DefaultSettingProvider : public com::Object, public IQuorvaneSettingProvid
 
  private:
   using Names = std::map<std::string, std::string, com::NoCaseLess>;
+  using Key = std::pair<std::string, std::string>;
+  struct KeyLess {
+    bool operator()(const Key& a, const Key& b) const;
+  };
 
   com::HRESULT Fail(const std::string& text) const;
   // The blob's file, or E_UNEXPECTED before a load and E_INVALIDARG (with a text) for names
@@ -45,6 +50,8 @@ class DefaultSettingProvider : public com::Object, public IQuorvaneSettingProvid
 
   std::string iniPath_, folder_;
   std::map<std::string, Names, com::NoCaseLess> settings_;
+  // Removed since the last load; a flush takes them out of the file too.
+  std::set<Key, KeyLess> deleted_;
   bool exists_ = false;
 };
 

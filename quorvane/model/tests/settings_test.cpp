@@ -1,6 +1,6 @@
 // Settings through the preferences object and the default setting provider: reading with
-// defaults, round trips through the identity's file, removals that last until the next load,
-// the identity section that is never written, and blob files that stay inside the identity folder.
+// defaults, round trips through the identity's file, removals that last, the identity section
+// that is never written, and blob files that stay inside the identity folder.
 #include <filesystem>
 #include <fstream>
 
@@ -65,7 +65,7 @@ TEST_F(SettingsTest, FlushWritesSectionsAndAReloadReadsThemBack) {
   EXPECT_TRUE(com::Get(prefs, "Exist").ToBool());
 }
 
-TEST_F(SettingsTest, ARemovedSettingComesBackFromTheFileAtTheNextLoad) {
+TEST_F(SettingsTest, RemovedSettingsStayRemovedAfterAFlushAndReload) {
   com::Put(prefs, "Value", "Grid", "Rows", 5);
   com::Put(prefs, "Value", "Grid", "Cols", 7);
   com::Put(prefs, "Value", "Grid", "Sort", "Name");
@@ -74,17 +74,13 @@ TEST_F(SettingsTest, ARemovedSettingComesBackFromTheFileAtTheNextLoad) {
   com::Put(prefs, "Value", "Grid", "Rows", com::Variant());  // read from the file, then removed
   com::Put(prefs, "Value", "Grid", "Cols", com::Variant());  // removed, then written again
   com::Put(prefs, "Value", "Grid", "Cols", 9);
-  com::Put(prefs, "Value", "Grid", "Width", 3);
-  com::Put(prefs, "Value", "Grid", "Width", com::Variant());  // never in the file
   EXPECT_TRUE(com::Get(prefs, "Value", "Grid", "Rows").IsEmpty());
   Flush();
-  EXPECT_EQ(FileValue("Grid", "Rows"), "5") << "a flush never takes a line out of the file";
-  EXPECT_EQ(FileValue("Grid", "Width"), "<none>");
   Reload();
-  EXPECT_EQ(com::Get(prefs, "Value", "Grid", "Rows").ToString(), "5");
+  EXPECT_TRUE(com::Get(prefs, "Value", "Grid", "Rows").IsEmpty());
   EXPECT_EQ(com::Get(prefs, "Value", "Grid", "Cols").ToString(), "9");
   EXPECT_EQ(com::Get(prefs, "Value", "Grid", "Sort").ToString(), "Name");
-  EXPECT_TRUE(com::Get(prefs, "Value", "Grid", "Width").IsEmpty());
+  EXPECT_EQ(FileValue("Grid", "Rows"), "<none>");
 }
 
 TEST_F(SettingsTest, TheIdentitySectionIsReadButNeverWritten) {
