@@ -745,8 +745,28 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
   }
   auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
   const Variant m(manage);
-  app->session->values["selected-emailservice-provider-key"] = Variant("Other");
-  EXPECT_THROW(com::Get(m, "ClassType"), com::ComError);  // no service of that name
+  // With nothing picked, or a name of neither service, there is no service object to read.
+  for (const char* picked : {"", "Other"}) {
+    app->session->values["selected-emailservice-provider-key"] = Variant(picked);
+    try {
+      com::Get(m, "ClassType");
+      ADD_FAILURE() << "no service: " << picked;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91) << picked;
+      EXPECT_EQ(e.description(), "Object variable or With block variable not set");
+    }
+  }
+  // The service object is made once per pick: its account is read when it is made, so a
+  // change of the stored account shows only after the pick has changed and come back.
+  app->session->values["selected-emailservice-provider-key"] = Variant("ConstantContact");
+  EXPECT_EQ(com::Get(m, "UserName").ToString(), "office@example.org");
+  app->provider->emailServiceUser = "events@example.org";
+  EXPECT_EQ(com::Get(m, "UserName").ToString(), "office@example.org");
+  app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
+  EXPECT_EQ(com::Get(m, "ClassType").ToString(), "MailChimp");
+  app->session->values["selected-emailservice-provider-key"] = Variant("ConstantContact");
+  EXPECT_EQ(com::Get(m, "UserName").ToString(), "events@example.org");
+  app->provider->emailServiceUser = "office@example.org";
   app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
   EXPECT_THROW(com::Call(m, "GetApiKey"), com::ComError);
   const Variant chimp(com::CreateObject("Donors.MailChimpManage"));
