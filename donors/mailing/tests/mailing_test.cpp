@@ -767,10 +767,17 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
   app->session->values["selected-emailservice-provider-key"] = Variant("ConstantContact");
   EXPECT_EQ(com::Get(m, "UserName").ToString(), "events@example.org");
   app->provider->emailServiceUser = "office@example.org";
+  // MailChimp has no key: the member is not there.
   app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
-  EXPECT_THROW(com::Call(m, "GetApiKey"), com::ComError);
   const Variant chimp(com::CreateObject("Donors.MailChimpManage"));
-  EXPECT_THROW(com::Call(chimp, "GetApiKey"), com::ComError);
+  for (const Variant& asked : {m, chimp}) {
+    try {
+      com::Call(asked, "GetApiKey");
+      ADD_FAILURE() << "a key from MailChimp";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 438);
+    }
+  }
   // A service object written by the caller keeps both of its account's fields.
   const Variant contact(com::CreateObject("Donors.ConstantContactManage"));
   com::Put(contact, "UserName", std::string("gala@example.org"));
@@ -1543,6 +1550,10 @@ TEST_F(MailingTest, ServiceRequestsCarryTheKeyAndTheAccount) {
   app->provider->emailServiceUser = "office@example.org";
   app->provider->emailServicePassword = "s3cret";
   auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
+  // The installation's key comes back as it is configured: a GUID of 36 characters.
+  const std::string key = com::Call(Variant(manage), "GetApiKey").ToString();
+  EXPECT_EQ(key, "0f3c2a10-5b7d-4e21-9a6c-1d2e3f405162");
+  EXPECT_EQ(key.size(), 36u);
   EXPECT_EQ(manage->Request("get", "/lists?status=ACTIVE", Variant()), "[{\"id\":\"11\",\"name\":\"Spring\"}]");
   const auto sent = service.Requests();
   ASSERT_EQ(sent.size(), 1u);
