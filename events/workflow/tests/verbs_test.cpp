@@ -603,6 +603,14 @@ TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
     EXPECT_EQ(stored, (std::vector<std::string>{"donorid=3", "donor-entitytype=0", "donation-reservationId=9",
                                                 "donation-return-to-caller=true"}));
   }
+  // The payment's step takes the event's lock (the payments dialog takes none) and starts the
+  // wizard under another user's lock as well.
+  heldByAnother = true;
+  locks.clear();
+  started = 0;
+  com::Call(Verbs_(), "EditEventReservationPayments", 5, 9);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(locks, (std::vector<std::string>{"event 5"}));
 }
 
 // The payments page asks for a payment only by "addpayment" as written, blanks around it aside;
