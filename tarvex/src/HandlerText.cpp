@@ -64,8 +64,11 @@ void ParseHandler(std::string& handler, HandlerParse& out, std::string_view fiel
     auto upper = [&](std::size_t i) { return com::ToUpper(parts[i]); };
     if (kind == "OUTLOOK") {
       out.type = handlerOutlook;
-      NeedParts(parts, 3, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
+      // The sub-type is taken before the property is looked for: a text without the property
+      // keeps it.
+      NeedParts(parts, 2, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
       if (parts[1] == "CONTACTS") out.subType = outlookContacts;
+      NeedParts(parts, 3, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
       out.param1 = upper(2);
       out.numParam = GetContactPropertyIndex(out.param1);
     } else if (kind == "COMMAND") {

@@ -76,6 +76,13 @@ TEST(HandlerText, SyntaxErrorsCarryTheParsingLine) {
        "Parsing handler: value='command::later'... \r\n--> Command Handler: type is not recognized: later name: First <--"},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseFailure(c.text), c.description) << c.text;
+  // A failed parse keeps what was taken before the failure: here the type and the sub-type.
+  HandlerParse kept;
+  std::string outlook = "outlook::CONTACTS";
+  EXPECT_THROW(ParseHandler(outlook, kept, "First", outlook), com::ComError);
+  EXPECT_EQ(kept.type, handlerOutlook);
+  EXPECT_EQ(kept.subType, outlookContacts);
+  EXPECT_EQ(kept.param1, "");
 }
 
 TEST(HandlerText, TheInlineFunctionIsTheTextInTheFirstBraces) {

@@ -745,12 +745,39 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
   }
   auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
   const Variant m(manage);
-  app->session->values["selected-emailservice-provider-key"] = Variant("Other");
-  EXPECT_THROW(com::Get(m, "ClassType"), com::ComError);  // no service of that name
+  // With nothing picked, or a name of neither service, there is no service object to read.
+  for (const char* picked : {"", "Other"}) {
+    app->session->values["selected-emailservice-provider-key"] = Variant(picked);
+    try {
+      com::Get(m, "ClassType");
+      ADD_FAILURE() << "no service: " << picked;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91) << picked;
+      EXPECT_EQ(e.description(), "Object variable or With block variable not set");
+    }
+  }
+  // The service object is made once per pick: its account is read when it is made, so a
+  // change of the stored account shows only after the pick has changed and come back.
+  app->session->values["selected-emailservice-provider-key"] = Variant("ConstantContact");
+  EXPECT_EQ(com::Get(m, "UserName").ToString(), "office@example.org");
+  app->provider->emailServiceUser = "events@example.org";
+  EXPECT_EQ(com::Get(m, "UserName").ToString(), "office@example.org");
   app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
-  EXPECT_THROW(com::Call(m, "GetApiKey"), com::ComError);
+  EXPECT_EQ(com::Get(m, "ClassType").ToString(), "MailChimp");
+  app->session->values["selected-emailservice-provider-key"] = Variant("ConstantContact");
+  EXPECT_EQ(com::Get(m, "UserName").ToString(), "events@example.org");
+  app->provider->emailServiceUser = "office@example.org";
+  // MailChimp has no key: the member is not there.
+  app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
   const Variant chimp(com::CreateObject("Donors.MailChimpManage"));
-  EXPECT_THROW(com::Call(chimp, "GetApiKey"), com::ComError);
+  for (const Variant& asked : {m, chimp}) {
+    try {
+      com::Call(asked, "GetApiKey");
+      ADD_FAILURE() << "a key from MailChimp";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 438);
+    }
+  }
   // A service object written by the caller keeps both of its account's fields.
   const Variant contact(com::CreateObject("Donors.ConstantContactManage"));
   com::Put(contact, "UserName", std::string("gala@example.org"));
@@ -1523,6 +1550,10 @@ TEST_F(MailingTest, ServiceRequestsCarryTheKeyAndTheAccount) {
   app->provider->emailServiceUser = "office@example.org";
   app->provider->emailServicePassword = "s3cret";
   auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
+  // The installation's key comes back as it is configured: a GUID of 36 characters.
+  const std::string key = com::Call(Variant(manage), "GetApiKey").ToString();
+  EXPECT_EQ(key, "0f3c2a10-5b7d-4e21-9a6c-1d2e3f405162");
+  EXPECT_EQ(key.size(), 36u);
   EXPECT_EQ(manage->Request("get", "/lists?status=ACTIVE", Variant()), "[{\"id\":\"11\",\"name\":\"Spring\"}]");
   const auto sent = service.Requests();
   ASSERT_EQ(sent.size(), 1u);

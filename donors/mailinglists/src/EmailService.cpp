@@ -130,7 +130,8 @@ EmailServiceAccount& EmailServiceManage::Current() {
     if (wanted == "CONSTANTCONTACT") current_ = com::MakeObject<EmailServiceAccount>(true);
     if (wanted == "MAILCHIMP") current_ = com::MakeObject<EmailServiceAccount>(false);
   }
-  if (!current_) com::Raise(91, "EmailServiceManage", "No e-mail marketing service is selected.");
+  // No service picked, or a name of neither service: the members have no object to read.
+  if (!current_) com::Raise(91, "EmailServiceManage", "Object variable or With block variable not set");
   return *current_;
 }
 

@@ -24,7 +24,6 @@ void WorkflowEvents::CreateEvent(Variant& oEvent, const Variant& InDialog) {
 void WorkflowEvents::EditEvent(const Variant& EventId, Variant& EventSourceType) {
   const std::string suffix = Given(EventSourceType) ? "&actiontype=" + UrlValue(EventSourceType) : "";
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   bool shown = false;
   if (!Check("IsValidEventAction", EventId, kEdit, nullptr, &shown)) {
     if (shown) ForceUpdate();
@@ -54,7 +53,6 @@ void WorkflowEvents::ViewEvent(const Variant& EventId, const Variant& TabName, c
 
 void WorkflowEvents::CopyEvent(const Variant& EventId) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   bool shown = false;
   if (!Check("IsValidEventAction", EventId, kCopy, nullptr, &shown)) {
     if (shown) ForceUpdate();
@@ -81,7 +79,6 @@ void WorkflowEvents::AddEvent() {
 
 void WorkflowEvents::DeleteEvent(const Variant& EventId) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   bool shown = false;
   if (!Check("IsValidEventAction", EventId, kDelete, nullptr, &shown)) {
     if (shown) ForceUpdate();

@@ -61,7 +61,7 @@ void WorkflowEvents::AddEventReservation(const Variant& EventId, Variant& DonorI
     eventId = Whole(*chosen);
   }
   EventLock lock{Variant(eventId)};
-  if (!lock.Held() || !HasActivities(eventId)) return;
+  if (!HasActivities(eventId)) return;
   std::int32_t donorId = Whole(DonorId);
   if (donorId == 0) {
     Variant donors = com::Call(com::Get(DonorModule(), "Dialogs"), "NewDialog", std::string("getdonor"));
@@ -92,7 +92,6 @@ void WorkflowEvents::AddEventReservation(const Variant& EventId, Variant& DonorI
 void WorkflowEvents::CreateEventReservation(const Variant& EventId, Variant& oEventReservation, const Variant& TabName,
                                             const Variant& CheckActivities, const Variant& InDialog) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   const bool check = CheckActivities.Deref().IsMissing() || Truthy(CheckActivities);
   if (check && !HasActivities(Whole(EventId))) return;
   std::string url = "quorvane://events/eventreservation-fulledit?action=new";
@@ -108,7 +107,6 @@ void WorkflowEvents::CreateEventReservation(const Variant& EventId, Variant& oEv
 
 void WorkflowEvents::EditEventReservation(const Variant& EventId, const Variant& EventReservationId) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   bool shown = false;
   if (!Check("IsValidEventReservationAction", EventReservationId, kEdit, nullptr, &shown)) {
     if (shown) ForceUpdate();
@@ -122,7 +120,6 @@ void WorkflowEvents::EditEventReservation(const Variant& EventId, const Variant&
 void WorkflowEvents::DeleteEventReservation(const Variant& EventId, const Variant& EventReservationId,
                                             const Variant& DonorId) {
   EventLock lock(EventId);
-  if (!lock.Held()) return;
   bool shown = false;
   if (!Check("IsValidEventReservationAction", EventReservationId, kDelete, nullptr, &shown)) {
     if (shown) ForceUpdate();
@@ -167,7 +164,6 @@ void WorkflowEvents::ViewEventReservationPayments(const Variant& EventId, const 
 
 void WorkflowEvents::StartReservationPayment(std::int32_t EventId, std::int32_t EventReservationId) {
   EventLock lock{Variant(EventId)};
-  if (!lock.Held()) return;
   Variant reservation;
   bool shown = false;
   if (!Check("IsValidEventReservationAction", Variant(EventReservationId), kEdit, &reservation, &shown)) {

@@ -41,13 +41,12 @@ void FilterReservationsOnDonor(std::int32_t eventId, std::int32_t donorId);
 void ForceUpdate();
 bool Completed(const Variant& dialogAnswer);  // the dialog's Create() answered True
 
-// The event's record lock, held while the object lives (Release lets it go earlier). Empty
-// when another user holds it: the document has told the user. The event verbs and the
-// reservation verbs stop then; the expense, task, activity and participant verbs go on.
+// The event's record lock, held while the object lives (Release lets it go earlier). No verb
+// looks at its answer: when another user holds the lock the document has told the user, and
+// the verb goes on to its check (the managers take the lock again before they write).
 class EventLock {
  public:
   explicit EventLock(const Variant& eventId);
-  bool Held() const { return !lock_.IsEmpty(); }
   void Release() { lock_ = Variant(); }
 
  private:

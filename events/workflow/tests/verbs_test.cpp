@@ -1,5 +1,5 @@
-// The verbs against a scripted host: the event's lock held by another user (an event or
-// reservation verb stops; an expense, task, activity or participant verb goes on), a
+// The verbs against a scripted host: the event's lock held by another user (every verb goes
+// on, its answer not looked at), a
 // record gone (the manager's reason shown, the pages refreshed), a refusal of the manager (no
 // refresh asked), values in addresses and in the reservation list's filter with "&" and "~", and
 // an activity's reservation fields renamed or retyped while reservations include it; a payment
@@ -93,8 +93,8 @@ class Verbs : public ::testing::Test {
 };
 
 // One call of a verb that may change an event, on event 5 and record 9; `check` is the check and
-// action code of a verb that goes on under a lock another user holds, `opens` the dialog of one
-// that goes on without a check (both nullptr: the verb stops).
+// action code the verb reaches under a lock another user holds, `opens` the dialog of one that
+// has no check.
 struct LockedVerb {
   const char* verb;
   std::vector<Variant> args;
@@ -102,9 +102,9 @@ struct LockedVerb {
   const char* opens = nullptr;
 };
 const std::vector<LockedVerb> kLockedVerbs = {
-    {"EditEvent", {Variant(5), Variant::Missing()}},
-    {"CopyEvent", {Variant(5)}},
-    {"DeleteEvent", {Variant(5)}},
+    {"EditEvent", {Variant(5), Variant::Missing()}, "IsValidEventAction 5 2"},
+    {"CopyEvent", {Variant(5)}, "IsValidEventAction 5 10"},
+    {"DeleteEvent", {Variant(5)}, "IsValidEventAction 5 4"},
     {"EditEventExpense", {Variant(5), Variant(9)}, "IsValidEventExpenseAction 9 2"},
     {"DeleteEventExpense", {Variant(5), Variant(9)}, "IsValidEventExpenseAction 9 4"},
     {"EditEventTask", {Variant(5), Variant(9)}, "IsValidEventTaskAction 9 2"},
@@ -116,8 +116,8 @@ const std::vector<LockedVerb> kLockedVerbs = {
     {"AddEventParticipant", {Variant(5), Variant(), Variant(7)}, nullptr, "addeventparticipant"},
     {"EditEventParticipants", {Variant(5), Variant()}, nullptr, "editeventparticipants"},
     {"DeleteEventParticipants", {Variant(5), Variant(), Variant()}, nullptr, "deleteeventparticipants"},
-    {"EditEventReservation", {Variant(5), Variant(9)}},
-    {"DeleteEventReservation", {Variant(5), Variant(9)}},
+    {"EditEventReservation", {Variant(5), Variant(9)}, "IsValidEventReservationAction 9 2"},
+    {"DeleteEventReservation", {Variant(5), Variant(9)}, "IsValidEventReservationAction 9 4"},
     {"EditEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 2"},
     {"DeleteEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 4"},
     {"CopyEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 10"},
@@ -128,9 +128,9 @@ void Call(const Variant& verbs, const LockedVerb& v) {
   com::InvokeByName(com::DispatchOf(verbs), v.verb, com::DISPATCH_METHOD, args);
 }
 
-TEST_F(Verbs, ALockAnotherUserHoldsStopsSomeVerbsBeforeTheirCheckAndNotOthers) {
+TEST_F(Verbs, ALockAnotherUserHoldsStopsNoVerbBeforeItsCheck) {
   heldByAnother = true;
-  // Not valid without a reason: a verb that goes on stops at its check, silently.
+  // Not valid without a reason: each verb stops at its check, silently.
   valid = false;
   answer = false;
   for (const LockedVerb& v : kLockedVerbs) {
@@ -154,6 +154,20 @@ TEST_F(Verbs, ALockAnotherUserHoldsStopsSomeVerbsBeforeTheirCheckAndNotOthers) {
   com::Call(Verbs_(), "EditEventActivity", 5, 9);
   EXPECT_EQ(Log("App.shell.navigate"),
             (std::vector<std::string>{"App.shell.navigate(quorvane://events/eventactivity-fulledit?action=edit&persist=eventactivity)"}));
+  // A new reservation, asked for with its donor, reaches its page under the other user's lock:
+  // the lock is taken by the adding verb and again by the one that opens the page.
+  auto activities = com::MakeObject<Fake>("Activities");
+  activities->Set("Count", Variant(1));
+  manage->On("GetEventActivities", [&](std::span<Variant>) { return Variant(activities.get()); });
+  auto fresh = com::MakeObject<Fake>("Reservation");
+  manage->On("GetNewEventReservation", [&](std::span<Variant>) { return Variant(fresh.get()); });
+  app->Log().clear(), locks.clear();
+  Variant donor(7);
+  com::Call(Verbs_(), "AddEventReservation", 5, Variant::ByRef(donor), std::string());
+  EXPECT_EQ(locks, (std::vector<std::string>{"event 5", "event 5"}));
+  EXPECT_EQ(Log("App.shell.navigate"),
+            (std::vector<std::string>{
+                "App.shell.navigate(quorvane://events/eventreservation-fulledit?action=new&persist=eventreservation&eventid=5&tabname=)"}));
 }
 
 TEST_F(Verbs, ARecordGoneIsToldOnceAndThePagesRefreshed) {
@@ -589,6 +603,14 @@ TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
     EXPECT_EQ(stored, (std::vector<std::string>{"donorid=3", "donor-entitytype=0", "donation-reservationId=9",
                                                 "donation-return-to-caller=true"}));
   }
+  // The payment's step takes the event's lock (the payments dialog takes none) and starts the
+  // wizard under another user's lock as well.
+  heldByAnother = true;
+  locks.clear();
+  started = 0;
+  com::Call(Verbs_(), "EditEventReservationPayments", 5, 9);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(locks, (std::vector<std::string>{"event 5"}));
 }
 
 // The payments page asks for a payment only by "addpayment" as written, blanks around it aside;
