@@ -63,7 +63,7 @@ struct LentMessage {
 SentMessageObserver sentMessageObserver = nullptr;
 
 // The dialog that stops the program when the transport cannot create its objects: shown
-// modally, closed by its one button. The XML layer is part of the program, so there is no
+// modally, closed by its one button. The XML layer is built into the program, so there is no
 // installer to offer a link to.
 void ShowParserMissing() {
   win::MessageBox(win::NullWindow,
