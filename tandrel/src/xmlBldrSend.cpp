@@ -11,6 +11,8 @@
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
+#include "win/types.h"
+#include "win/ui.h"
 
 namespace tandrel {
 
@@ -60,6 +62,18 @@ struct LentMessage {
 
 SentMessageObserver sentMessageObserver = nullptr;
 
+// The dialog that stops the program when the transport cannot create its objects: shown
+// modally, closed by its one button. The XML layer is built into the program, so there is no
+// installer to offer a link to.
+void ShowParserMissing() {
+  win::MessageBox(win::NullWindow,
+                  "The installation of the Microsoft XML Parser version 4.0 is either missing or corrupted.  "
+                  "This application will not function until the parser installation has been corrected.  "
+                  "Click on the following link to upgrade your installation and then select \"Open\" when "
+                  "prompted.  After upgrading your parser installation you will need to restart this application.",
+                  "ERROR - This application cannot continue.", win::MB_OK);
+}
+
 }  // namespace
 
 void SetSentMessageObserver(SentMessageObserver observer) { sentMessageObserver = observer; }
@@ -79,6 +93,10 @@ std::string xmlBldr::Exchange(std::string& message, bool subscription) {
                 ? com::Call(session.processor, "ProcessSubscription", com::Ref(lent.text)).ToString()
                 : com::Call(session.processor, "ProcessRequest", session.ticket, com::Ref(lent.text)).ToString();
   } catch (const com::ComError& e) {
+    if (e.number() == 429) {
+      ShowParserMissing();
+      com::Raise(kErrParserMissing, "tandrel", "Microsoft XML 4.0 parser not installed.");
+    }
     Fail(e);
   }
   WriteDebugLine("<RETURNS>");

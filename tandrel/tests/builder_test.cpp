@@ -17,6 +17,8 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
 #include "testing/temp_dir.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
 
 namespace tandrel {
 namespace {
@@ -277,6 +279,38 @@ TEST_F(Builder, FailuresAreRecordedAndRaisedAgain) {
   EXPECT_EQ(b->ErrMsg(), "The connection to the accounting package was cut.");
   EXPECT_NE(p->sent.back().find("<CustomerAddRq requestID = \"2\"><CustomerAdd><Name>x</Name></CustomerAdd>"),
             std::string::npos);
+}
+
+// An object the transport cannot create (429) stops the program: the dialog comes up once for
+// each attempt, and the send fails with the parser's own error, the status left as it stood.
+TEST_F(Builder, AnObjectTheTransportCannotCreateShowsTheParserDialog) {
+  auto& ui = *win::Desktop::Current().InProcess();
+  auto p = Connect();
+  p->fail = true;
+  p->failure = 429;
+  const std::function<void()> sends[] = {
+      [&] { b->QueryFullTableExecute("HostQueryRq", 0); },
+      [&] { b->XMLQuerySingleExecute("CustomerQueryRq", "Ann", "FullName", 0, 14); },
+  };
+  for (const auto& send : sends) {
+    ui.messageBoxes.clear();
+    try {
+      send();
+      ADD_FAILURE() << "the send raised nothing";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800407CFu);
+      EXPECT_EQ(e.source(), "tandrel");
+      EXPECT_EQ(e.description(), "Microsoft XML 4.0 parser not installed.");
+    }
+    ASSERT_EQ(ui.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes[0].caption, "ERROR - This application cannot continue.");
+    EXPECT_EQ(ui.messageBoxes[0].type, win::MB_OK);
+    EXPECT_EQ(ui.messageBoxes[0].text.rfind("The installation of the Microsoft XML Parser version 4.0 is either "
+                                            "missing or corrupted.  ", 0), 0u);
+    EXPECT_NE(ui.messageBoxes[0].text.find("then select \"Open\" when prompted.  After upgrading"), std::string::npos);
+    EXPECT_EQ(b->ErrNumber(), 0);
+    EXPECT_EQ(b->ErrMsg(), "");
+  }
 }
 
 TEST_F(Builder, TheMessageSentIsTheProcessorsAndStaysReadable) {

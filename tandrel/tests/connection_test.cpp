@@ -388,6 +388,28 @@ TEST_F(Connection, AConnectReplacesTheSessionLeftOpenWithoutEndingIt) {
   connection->CloseConnection();
 }
 
+// A connection object that goes ends the session another one opened and leaves its ticket
+// stored; that one's close then asks the processor, whose connection is gone, to end the ticket
+// again. Its refusal reaches the caller, and nothing after the failing call runs: processor and
+// ticket stay.
+TEST_F(Connection, ACloseAfterAnotherObjectWentEndsTheEndedSessionAgain) {
+  ASSERT_EQ(ConnectError(), 0u);
+  const std::string ticket = State().session.ticket;
+  const auto processor = State().session.processor;
+  { auto other = com::MakeObject<QBConnection>(); }
+  EXPECT_FALSE(State().session.company);
+  EXPECT_EQ(State().session.ticket, ticket);
+  std::uint32_t number = 0;
+  try {
+    connection->CloseConnection();
+  } catch (const com::ComError& e) {
+    number = static_cast<std::uint32_t>(e.number());
+  }
+  EXPECT_EQ(number, static_cast<std::uint32_t>(qbxmlrp::kErrNoConnection));
+  EXPECT_EQ(State().session.processor.get(), processor.get());
+  EXPECT_EQ(State().session.ticket, ticket);
+}
+
 }  // namespace
 }  // namespace tandrel
 

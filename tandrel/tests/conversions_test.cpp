@@ -152,6 +152,7 @@ TEST_F(Conversions, EnumerationTextsAndTheirErrors) {
   EXPECT_EQ(XmlToEnum("Accounts Payable", qoeAccountType), 1);
   EXPECT_EQ(XmlToEnum("BillPayment", qoeObjectType), 42);
   EXPECT_EQ(XmlToEnum("OpenPurchaseOrders", qoeReport), 17);
+  EXPECT_EQ(XmlToEnum("Open Purchase Orders", qoeReport), 17);
   EXPECT_EQ(XmlToEnumIndex("OpenPOs", qoeReport), 17);
   // A tag that is not the key is the reader's to map: the bill payments' two kinds.
   EXPECT_EQ(XmlToObjectType("BillPaymentCheck"), 42);
@@ -170,6 +171,7 @@ TEST_F(Conversions, EnumerationTextsAndTheirErrors) {
       {[] { XmlToEnum("Nothing", qoeAccountType); }, kErrInvalidEnumString},
       {[] { XmlToEnum("BillPaymentCheck", qoeObjectType); }, kErrInvalidEnumString},
       {[] { XmlToEnum("OpenPOs", qoeReport); }, kErrInvalidEnumString},
+      {[] { XmlToEnumIndex("OpenPurchaseOrders", qoeReport); }, kErrInvalidEnumString},
       {[] { XmlToEnum("DataExtDef", qoeDataBaseTableName); }, kErrInvalidEnumString},
       {[] { XmlToObjectType("Nothing"); }, kErrInvalidEnumString},
       {[] { XmlToEnum("Bank", 0); }, kErrInvalidEnumString},

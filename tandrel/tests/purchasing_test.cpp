@@ -813,7 +813,10 @@ constexpr const char* kSavedCredit =
     "</VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName></AccountRef>"
     "<Amount>5.00</Amount></ExpenseLineRet></VendorCreditRet>";
 
-TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
+// A changed credit has no modify request: its writer's refusal ends the whole commit before
+// anything is sent, in either error mode, and the new credit beside it waits for the next one.
+TEST_F(PurchasingTest, AChangedCreditEndsTheCommitAndTheMasterKeepsPendingWork) {
+  SetVersion(130000);  // the first version whose published schema has the credit's modify
   VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
   processor->replies = {Rs("VendorCreditQueryRs", kSavedCredit)};
   ASSERT_EQ(credits.GetAll(), 1);
@@ -822,27 +825,26 @@ TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPending
   auto fresh = credits.Add();
   fresh->SetVendor("Acme");
   fresh->ExpenseLines()->Add("Rent", Money(3));
-  processor->replies = {Reply(
-      "<VendorCreditAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"
-      "<VendorCreditRet><TxnID>C2</TxnID><EditSequence>1</EditSequence></VendorCreditRet></VendorCreditAddRs>")};
   processor->sent.clear();
+  for (const bool errorMode : {false, true}) {
+    State().session.errorMode = errorMode;
+    EXPECT_EQ(testing::RaisedText([&] { credits.Commit(); }), "800403EB Tandrel: VendorCredit: ModRq not supported")
+        << errorMode;
+    EXPECT_TRUE(processor->sent.empty());
+    EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+    EXPECT_TRUE(fresh->TxnId().empty());
+  }
   State().session.errorMode = false;
-  EXPECT_EQ(credits.Commit(), 1);
-  ASSERT_EQ(processor->sent.size(), 1u);
-  EXPECT_EQ(processor->sent[0].find("VendorCreditModRq"), std::string::npos);
-  EXPECT_EQ(fresh->TxnId(), "C2");
-  ASSERT_EQ(saved->Errors()->Count(), 1);
-  EXPECT_EQ(static_cast<std::uint32_t>(saved->Errors()->Item(com::Variant(1))->Number()), 0x800403EBu);
-  EXPECT_EQ(static_cast<std::uint32_t>(credits.Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
 
   // A load into the master keeps what is New or Dirty; the rest is replaced.
   auto pending = credits.Add();
   processor->replies = {Rs("VendorCreditQueryRs", "<VendorCreditRet><TxnID>C1</TxnID></VendorCreditRet>"
                                                   "<VendorCreditRet><TxnID>C3</TxnID></VendorCreditRet>")};
-  ASSERT_EQ(credits.GetAll(), 3);
+  ASSERT_EQ(credits.GetAll(), 4);
   EXPECT_EQ(credits.Item(com::Variant(1)).get(), saved.get());
-  EXPECT_EQ(credits.Item(com::Variant(2)).get(), pending.get());
-  EXPECT_EQ(credits.Item(com::Variant(3))->TxnId(), "C3");
+  EXPECT_EQ(credits.Item(com::Variant(2)).get(), fresh.get());
+  EXPECT_EQ(credits.Item(com::Variant(3)).get(), pending.get());
+  EXPECT_EQ(credits.Item(com::Variant(4))->TxnId(), "C3");
 }
 
 // A credit refuses its modify in any state, with the library's source; its own refusals carry
@@ -885,6 +887,17 @@ TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
   EXPECT_TRUE(processor->sent.empty());
   EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(saved->Errors()->Count(), 0);
+
+  // In the error mode a commit that sends nothing still raises the status the builder's last
+  // reply left, here a refused query's.
+  processor->replies = {Reply("<VendorCreditQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Object not found\"/>")};
+  EXPECT_EQ(credits.GetAll(), 0);
+  processor->sent.clear();
+  EXPECT_EQ(credits.Commit(), 0);
+  State().session.errorMode = true;
+  EXPECT_EQ(testing::RaisedText([&] { credits.Commit(); }), "00000C30 VendorCredit: Object not found");
+  EXPECT_TRUE(processor->sent.empty());
 }
 
 TEST_F(PurchasingTest, ValidatingCreditsLeavesTheReasonsToEachCredit) {

@@ -32,6 +32,10 @@
 #include "tandrel/QBConnection.h"
 #include "test_list.h"
 #include "testing/temp_dir.h"
+#include "com/registry.h"
+#include "com/safearray.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
 
 namespace tandrel {
 namespace {
@@ -379,6 +383,56 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   EXPECT_EQ(State().session.ticket, "T-1");
   EXPECT_EQ(State().session.alternateProcessor.get(), numbering.get());
   EXPECT_EQ(State().session.alternateTicket, "N-3");
+  ResetLibraryState();
+}
+
+// A processor that opens its session and then cannot create what an exchange needs (429).
+class ParserlessProcessor : public com::Object {
+ public:
+  void OpenConnection(const std::string&, const std::string&) {}
+  std::string BeginSession(const std::string&, std::int32_t) { return "T-9"; }
+  std::string GetCurrentCompanyFileName(const std::string&) { return "/files/hope.qbw"; }
+  com::Variant QBXMLVersionsForSession(const std::string&) {
+    return com::Variant(com::SafeArray::FromVector(std::vector<com::Variant>{com::Variant("13.0")}, 0));
+  }
+  std::string ProcessRequest(const std::string&, const std::string&) {
+    com::Raise(429, "QBXMLRP2", "ActiveX component can't create object");
+  }
+  void EndSession(const std::string&) {}
+  void CloseConnection() {}
+  const com::DispatchTable& Table() const override {
+    using P = ParserlessProcessor;
+    static const auto table = com::DispatchTable::Build<P>("ParserlessProcessor")
+                                  .Method("OpenConnection", &P::OpenConnection)
+                                  .Method("BeginSession", &P::BeginSession)
+                                  .Method("GetCurrentCompanyFileName", &P::GetCurrentCompanyFileName)
+                                  .Method("QBXMLVersionsForSession", &P::QBXMLVersionsForSession)
+                                  .Method("ProcessRequest", &P::ProcessRequest)
+                                  .Method("EndSession", &P::EndSession)
+                                  .Method("CloseConnection", &P::CloseConnection)
+                                  .Done();
+    return table;
+  }
+};
+
+// The first request of a connect that cannot create its objects brings the parser dialog up
+// once and the connect fails with the parser's error; a second attempt shows it again.
+TEST(SessionState, AConnectWithoutTheParserShowsTheDialogOnEachAttempt) {
+  ResetLibraryState();
+  com::ClassRegistry::Instance().RegisterClass<ParserlessProcessor>(
+      "TandrelTests.ParserlessProcessor", com::MakeGuid("5B1E7C20-4D3A-4F19-9E61-2A7C0B9D4E11"));
+  auto& ui = *win::Desktop::Current().InProcess();
+  auto connection = com::MakeObject<QBConnection>();
+  connection->RequestProcessorProgId = "TandrelTests.ParserlessProcessor";
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    ui.messageBoxes.clear();
+    EXPECT_EQ(ErrorOf([&] { connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x800407CFu)
+        << attempt;
+    ASSERT_EQ(ui.messageBoxes.size(), 1u) << attempt;
+    EXPECT_EQ(ui.messageBoxes[0].caption, "ERROR - This application cannot continue.");
+    EXPECT_TRUE(State().session.ticket.empty());
+  }
+  connection = nullptr;
   ResetLibraryState();
 }
 

@@ -27,6 +27,8 @@ inline constexpr std::int32_t kErrOnMaster = static_cast<std::int32_t>(0x8004040
 inline constexpr const char* kOnMasterText = "This operation is not permitted on the master collection";
 inline constexpr std::int32_t kErrNotMember = static_cast<std::int32_t>(0x800403FEu);
 inline constexpr std::int32_t kErrCommitErrors = static_cast<std::int32_t>(0x800403FFu);
+// The transport's object could not be created (429): reported after the parser dialog.
+inline constexpr std::int32_t kErrParserMissing = static_cast<std::int32_t>(0x800407CFu);
 inline constexpr const char* kValidateFailedText =
     "Indicated object failed validation.  Check object's errors for details.";
 

@@ -123,6 +123,10 @@ class VendorCredits : public PurchaseTxns<VendorCredit> {
  protected:
   // Each credit keeps its own reasons; the list records none.
   bool ValidateRecordsFailures() const override { return false; }
+  // A changed credit ends the commit with its writer's refusal, before anything is sent.
+  bool UnmodifiableFailsAlone() const override { return false; }
+  // In the error mode a commit that sends nothing still raises what its builder's last send left.
+  bool CommitRaisesRecordedStatus() const override { return true; }
 
  private:
   // By member name a credit query of one account takes no paid status.
