@@ -89,7 +89,7 @@ TEST(NameCollections, ListTheirMembersInSlotOrder) {
       {com::MakeObject<empEarningsType>(),
        "ObjectState WageItem Rate RateIsPercent"},
       {com::MakeObject<empEarningsTypes>(),
-       "ObjectState Add ItemExists Item Count _NewEnum Clear Remove"},
+       "ObjectState Add ItemExists Item Count NewEnum Clear Remove"},
   };
   for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
 }

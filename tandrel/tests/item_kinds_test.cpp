@@ -2,6 +2,7 @@
 // tax arithmetic, and the totals of transaction lines that carry them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -373,6 +374,41 @@ TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {
             "</EditSequence><Name>Cash</Name><IsActive>true</IsActive><ItemDesc></ItemDesc><DepositToAccountRef>"
             "<FullName>Checking</FullName></DepositToAccountRef><PaymentMethodRef><FullName>Cash</FullName>"
             "</PaymentMethodRef>");
+}
+
+// A payment item's account and method are looked up (an empty method is not), yet what the
+// package lacks makes no error: the name alone decides.
+TEST_F(ItemKindsTest, APaymentItemValidatesOnItsNameWhateverItsReferencesFind) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* account;
+    const char* method;
+    bool valid;
+    bool methodAsked;
+  };
+  const Case cases[] = {
+      {"an account the package lacks", "Cash", "Nowhere", "", true, false},
+      {"no account and no method", "Cash", "", "", true, false},
+      {"a method the package lacks", "Card", "Nowhere", "Visa", true, true},
+      {"no name", "", "Nowhere", "", false, false},
+  };
+  const auto asked = [&](const char* request) {
+    return std::any_of(processor->sent.begin(), processor->sent.end(),
+                       [&](const std::string& sent) { return sent.find(request) != std::string::npos; });
+  };
+  for (const auto& c : cases) {
+    auto payment = com::MakeObject<ItemPayment>();
+    payment->SetName(c.name);
+    payment->SetDepositToAccount(c.account);
+    payment->SetPaymentMethod(c.method);
+    processor->replies = {Rs("AccountQueryRs", ""), Rs("PaymentMethodQueryRs", "")};
+    processor->sent.clear();
+    EXPECT_EQ(payment->Validate(), c.valid) << c.what;
+    EXPECT_EQ(payment->Errors()->Count(), c.valid ? 0 : 1) << c.what;
+    if (*c.account) EXPECT_TRUE(asked("AccountQueryRq")) << c.what;
+    EXPECT_EQ(asked("PaymentMethodQueryRq"), c.methodAsked) << c.what;
+  }
 }
 
 class LinesWithKindsTest : public testing::CannedCompanyTest {

@@ -293,6 +293,10 @@ TEST_F(PaymentLinesTest, LinksAreReadAndWrittenBackByTheirTypeName) {
   EXPECT_EQ(partial.GetXML().ToString(), "<LinkedTxn><TxnID>123-457</TxnID>");  // written before the type
   EXPECT_EQ(ErrorOf([&] { links.Remove(com::Variant(1)); }), 0x800403EAu);
   EXPECT_EQ(txnLinkedTransactions().ObjectState(), qoObjectStateNew);
+  // `Item` is reached by name: the collection has no default member.
+  EXPECT_EQ(links.Table().Find(com::DISPID_VALUE), nullptr);
+  com::DISPID item = 0;
+  EXPECT_EQ(links.Table().IdOfName("Item", item), com::S_OK);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/modQBObjLib.h"
+#include "tandrel/names/EmployeePayroll.h"
+#include "tandrel/reports/ReportResults.h"
 #include "tandrel/qcTxnList.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
@@ -138,8 +140,9 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
   for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
-// The collections of the object base, the error list and the event descriptors name their
-// enumerator NewEnum, and it is the for-each member: a walk visits what each holds.
+// The collections of the object base, the error list, the event descriptors, the earnings lines
+// and the report results name their enumerator NewEnum, and it is the for-each member: a walk
+// visits what each holds.
 TEST(BaseInterfaces, EveryCollectionEnumeratesThroughNewEnum) {
   ResetLibraryState();
   auto errors = com::MakeObject<qcErrors>();
@@ -149,6 +152,8 @@ TEST(BaseInterfaces, EveryCollectionEnumeratesThroughNewEnum) {
   descriptors->Add(14, true, false, false, false);
   auto refs = com::MakeObject<qcListObjectRefs>();
   refs->Add("Parent:Child", 5, "L1");
+  auto rows = com::MakeObject<rptRows>();
+  rows->Add();
   const struct {
     com::ComPtr<com::Object> collection;
     std::size_t held;
@@ -159,6 +164,8 @@ TEST(BaseInterfaces, EveryCollectionEnumeratesThroughNewEnum) {
       {refs, 1},                                    {com::MakeObject<DataExtensionDefinitions>(), 0},
       {com::MakeObject<DataExtensions>(), 0},       {com::MakeObject<DeletedItems>(), 0},
       {errors, 2},                                  {descriptors, 1},
+      {com::MakeObject<empEarningsTypes>(), 0},     {com::MakeObject<rptColumnHeaders>(), 0},
+      {rows, 1},                                    {com::MakeObject<rptColumns>(), 0},
   };
   for (const auto& c : cases) {
     const com::DispatchTable& table = c.collection->Table();

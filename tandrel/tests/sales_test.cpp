@@ -583,6 +583,33 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
   EXPECT_TRUE(memos.ItemExists(com::Variant(second->CollectionKey())));
 }
 
+// A reply's links replace those held; a reply without any leaves the collection empty and New.
+TEST_F(SalesTest, AReplyWithoutLinksLeavesTheLinksEmptyAndNew) {
+  const std::string link = "<LinkedTxn><TxnID>E1</TxnID><TxnType>Estimate</TxnType></LinkedTxn>";
+  struct Case {
+    const char* what;
+    std::string first, second;
+    int count;
+    std::int32_t state;
+  };
+  const Case cases[] = {
+      {"no links", "", "", 0, qoObjectStateNew},
+      {"one link", link, "", 1, qoObjectStateClean},
+      {"links read again", link, link, 1, qoObjectStateClean},
+      {"links dropped by a later reply", link, "<Memo>x</Memo>", 0, qoObjectStateNew},
+  };
+  for (const auto& c : cases) {
+    auto txn = Saved<Invoice>("Invoice", c.first);
+    if (!c.second.empty()) {
+      xml::Document doc;
+      doc.LoadXml("<InvoiceRet><TxnID>X1</TxnID><EditSequence>8</EditSequence>" + c.second + "</InvoiceRet>");
+      txn->FromDom(*doc.documentElement());
+    }
+    EXPECT_EQ(txn->LinkedTxns()->Count(), c.count) << c.what;
+    EXPECT_EQ(txn->LinkedTxns()->ObjectState(), c.state) << c.what;
+  }
+}
+
 // A transaction read without its lines is read again at the first read of them: a Clean one as
 // GetMe reads it (values, edit sequence and links replaced), one holding changes not yet sent
 // takes only the lines; a failed exchange reaches the reader.

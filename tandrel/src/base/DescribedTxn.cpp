@@ -375,7 +375,7 @@ void DescribedTxn::AdoptLinesOf(DescribedTxn& scratch, bool links) {
     }
   }
   if (links && links_ && scratch.links_) {
-    links_->Clear();
+    links_->Reset();
     for (const auto& link : scratch.links_->Links()) links_->AdoptLink(link);
   }
 }
@@ -396,7 +396,7 @@ com::ComPtr<txnItemLines> DescribedTxn::ItemLines() {
 void DescribedTxn::BeginRead() {
   itemLines_->Reset();
   if (expenseLines_) expenseLines_->Reset();
-  if (links_) links_->Clear();
+  if (links_) links_->Reset();
   linesPending_ = true;
 }
 

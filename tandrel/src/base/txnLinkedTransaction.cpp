@@ -121,6 +121,11 @@ void txnLinkedTransactions::AddFromDom(const xml::Node& node) {
   state_ = qoObjectStateClean;
 }
 
+void txnLinkedTransactions::Reset() {
+  links_.Clear();
+  state_ = qoObjectStateNew;
+}
+
 void txnLinkedTransactions::AdoptLink(const com::ComPtr<txnLinkedTransaction>& link) {
   links_.Append(link, link->TxnId().empty() ? std::nullopt : std::optional<std::string>(link->TxnId()));
   state_ = qoObjectStateClean;
@@ -136,7 +141,7 @@ const com::DispatchTable& txnLinkedTransactions::Table() const {
                                 .Get("ObjectState", &L::ObjectState)
                                 .Get("Errors", &L::Errors)
                                 .Get("ItemExists", &L::ItemExists)
-                                .Method("Item", &L::Item, com::DISPID_VALUE)
+                                .Method("Item", &L::Item)  // by name: the links have no default member
                                 .Get("Count", &L::Count)
                                 .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &L::Clear)

@@ -159,7 +159,7 @@ const com::DispatchTable& empEarningsTypes::Table() const {
                                 .Get("ItemExists", &E::ItemExists)
                                 .Method("Item", &E::Item, com::DISPID_VALUE)
                                 .Get("Count", &E::Count)
-                                .NewEnum(&E::NewEnum)
+                                .Get("NewEnum", &E::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &E::Clear)
                                 .Method("Remove", &E::Remove)
                                 .Done();

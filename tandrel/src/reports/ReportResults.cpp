@@ -312,7 +312,7 @@ const com::DispatchTable& rptColumnHeaders::Table() const {
                             .Method("Add", &H::Add)
                             .Method("Item", &H::Item)
                             .Get("Count", &H::Count)
-                            .NewEnum(&H::NewEnum)
+                            .Get("NewEnum", &H::NewEnum, com::DISPID_NEWENUM)
                             .Method("AddObject", &H::AddObject)
                             .Method("Remove", &H::Remove)
                             .Done();
@@ -352,7 +352,7 @@ const com::DispatchTable& rptColumns::Table() const {
                             .Method("Add", &C::Add)
                             .Method("Item", &C::Item)
                             .Get("Count", &C::Count)
-                            .NewEnum(&C::NewEnum)
+                            .Get("NewEnum", &C::NewEnum, com::DISPID_NEWENUM)
                             .Method("AddObject", &C::AddObject)
                             .Method("Remove", &C::Remove)
                             .Done();
@@ -434,7 +434,7 @@ const com::DispatchTable& rptRows::Table() const {
                             .Method("AddWithKey", &R::AddWithKey)
                             .Method("Item", &R::Item)
                             .Get("Count", &R::Count)
-                            .NewEnum(&R::NewEnum)
+                            .Get("NewEnum", &R::NewEnum, com::DISPID_NEWENUM)
                             .Method("AddObject", &R::AddObject)
                             .Method("Remove", &R::Remove)
                             .Done();

@@ -77,6 +77,9 @@ class txnLinkedTransactions : public com::Object {
   void AddFromDom(const xml::Node& node);
   void XMLInsert(xmlBldr& b) const;
   const std::vector<com::ComPtr<txnLinkedTransaction>>& Links() const { return links_.Lines(); }
+  // Before a reading of the owner: no links and New again, as made, so that a reply without
+  // links leaves the collection empty and New.
+  void Reset();
   // Takes a link another reading of the same transaction made, keyed as a reading keys it.
   void AdoptLink(const com::ComPtr<txnLinkedTransaction>& link);
 
