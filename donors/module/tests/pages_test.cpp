@@ -681,6 +681,44 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   EXPECT_EQ(Js(*page, "byId('entryvalue').value"), "");
 }
 
+// Typing after a code list's refusal makes the message line blank but keeps its room (the form's
+// own input handler, as the editor writes it), so "Add the entry" does not move up under the
+// pointer; the next save takes the line away or tells its own refusal in it.
+TEST(DonorPages, ACodeListRefusalKeepsItsRoomWhileTheUserTypes) {
+  auto page = LoadPage("manage-data-field-basic.htm");
+  page->ExecuteStatement(
+      "var __added = [];"
+      "__provider = { Codes: { GetListAttributes: function () { return { Table: 'donor_list_status' }; },"
+      "  GetList: function () { return __list([]); } } };"
+      "window.external.CreateObject = function (n) { return n !== 'Benivo.CodeListEditor' ? __any() : {"
+      "  Lists: __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]),"
+      "  AddItem: function (k, v, d) { __added.push(v); return 7; } }; };");
+  RunOnload(*page, "manage-data-field-basic.htm");
+  page->ExecuteStatement(
+      "var __markup = '';"
+      "Object.defineProperty(byId('codelist'), 'innerHTML', { get: function () { return __markup; },"
+      "  set: function (v) { __markup = v; } });"
+      "codeListEditor();"
+      "var __typed = new Function(/<form [^>]*oninput=\"([^\"]*)\"/.exec(__markup)[1]);"
+      "function state() { var b = byId('message'); return b.style.display + '|' + (b.style.visibility || '') + '|' + b.textContent; }");
+  const std::string refused = "Type the entry's value.";
+  const struct {
+    const char* run;
+    std::string state;  // display | visibility | text
+  } steps[] = {
+      {"byId('entryvalue').value = ' '; saveEntry();", "block||" + refused},
+      {"byId('entryvalue').value = ' L'; __typed();", "block|hidden|" + refused},
+      {"byId('entryvalue').value = ' La'; __typed();", "block|hidden|" + refused},
+      {"byId('entryvalue').value = ''; saveEntry();", "block||" + refused},
+      {"byId('entryvalue').value = 'Lapsed'; __typed(); saveEntry();", "none|hidden|" + refused},
+  };
+  for (const auto& s : steps) {
+    page->ExecuteStatement(s.run);
+    EXPECT_EQ(Js(*page, "state()"), s.state) << s.run;
+  }
+  EXPECT_EQ(Js(*page, "__added.join()"), "Lapsed");
+}
+
 // The organization groups' page edits the code list "orggroup" where the database defines it; a
 // database that does not (every one brought up to date) is told so and offered the groups, and
 // nothing more is asked of a list it has not got.
