@@ -363,15 +363,11 @@ com::Variant AccountingManage::RestoreTransaction(const com::Variant& oTransacti
     }
     if (action.empty())
       action = t.Amount() > com::Currency{0} ? (t.IsPledgePayment() ? "Pledge Payment" : "Gift") : "Pledge";
-    auto again = com::MakeObject<Transaction>();
-    again->SetPaymentId(t.PaymentId());
-    again->SetFundId(t.FundId());
-    again->SetClassId(t.ClassId());
-    again->SetAmount(t.Amount());
-    again->SetAccounts(com::ComPtr<Account>(t.DebitAccount()), com::ComPtr<Account>(t.CreditAccount()));
-    again->SetAction(action);
-    again->SetActive(true);
-    Insert(*again);
+    // The record itself becomes the booking written again.
+    t.SetAccounts(com::ComPtr<Account>(t.DebitAccount()), com::ComPtr<Account>(t.CreditAccount()));
+    t.SetAction(action);
+    t.SetActive(true);
+    Insert(t);
     tx.Commit();
     result = com::Variant(true);
   });

@@ -87,6 +87,13 @@ TEST_F(LedgerTest, PostingSequencesBalanceToTheCent) {
       EXPECT_TRUE(manage->RestoreTransactions(active));
       EXPECT_EQ(Scalar("SELECT [Action] FROM donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " +
                        std::to_string(payment)).ToString(), "Gift");
+      // The restored record is the booking written again: the first row's direction and action.
+      auto* restored = AsTransaction(com::Call(active, "Item", 1));
+      ASSERT_TRUE(restored);
+      EXPECT_EQ(restored->CreditAccount()->id(), 4);
+      EXPECT_EQ(restored->Action(), "Gift");
+      EXPECT_EQ(restored->id(), Scalar("SELECT id FROM donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " +
+                                       std::to_string(payment)).ToInt32());
     }
     EXPECT_NEAR(Net(payment, 4), c.net, 1e-9);
     EXPECT_NEAR(-Net(payment, 1), c.net, 1e-9);
