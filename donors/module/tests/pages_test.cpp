@@ -659,9 +659,9 @@ TEST(DonorPages, TheMergeFieldPickerFindsAFieldByTheWordsOfItsCaption) {
   }
 }
 
-// A code list's entry the list refuses (here: longer than its table holds) keeps what was typed
-// in the form; one it accepts is added and the form emptied. The page reads no table itself.
-TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
+// The donor statuses' page over an empty code list whose editor takes an entry of at most 100
+// characters (`__added` holds key:value:description of each one added); no table is read.
+com::ComPtr<script::ScriptControl> StatusCodeListPage() {
   auto page = LoadPage("manage-data-field-basic.htm");
   page->ExecuteStatement(
       "var __added = [];"
@@ -672,6 +672,13 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
       "  AddItem: function (k, v, d) { if (v.length > 100) return 0; __added.push(k + ':' + v + ':' + d); return 7; } }; };"
       "window.external.Document = { GetDataSet: function () { throw new Error('the page read a table'); } };");
   RunOnload(*page, "manage-data-field-basic.htm");
+  return page;
+}
+
+// A code list's entry the list refuses (here: longer than its table holds) keeps what was typed
+// in the form; one it accepts is added and the form emptied. The page reads no table itself.
+TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
+  auto page = StatusCodeListPage();
   page->ExecuteStatement("byId('entryvalue').value = new Array(102).join('s'); saveEntry();");
   EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
   EXPECT_EQ(Js(*page, "__added.length"), "0");
@@ -685,15 +692,7 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
 // own input handler, as the editor writes it), so "Add the entry" does not move up under the
 // pointer; the next save takes the line away or tells its own refusal in it.
 TEST(DonorPages, ACodeListRefusalKeepsItsRoomWhileTheUserTypes) {
-  auto page = LoadPage("manage-data-field-basic.htm");
-  page->ExecuteStatement(
-      "var __added = [];"
-      "__provider = { Codes: { GetListAttributes: function () { return { Table: 'donor_list_status' }; },"
-      "  GetList: function () { return __list([]); } } };"
-      "window.external.CreateObject = function (n) { return n !== 'Benivo.CodeListEditor' ? __any() : {"
-      "  Lists: __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]),"
-      "  AddItem: function (k, v, d) { __added.push(v); return 7; } }; };");
-  RunOnload(*page, "manage-data-field-basic.htm");
+  auto page = StatusCodeListPage();
   page->ExecuteStatement(
       "var __markup = '';"
       "Object.defineProperty(byId('codelist'), 'innerHTML', { get: function () { return __markup; },"
@@ -716,7 +715,7 @@ TEST(DonorPages, ACodeListRefusalKeepsItsRoomWhileTheUserTypes) {
     page->ExecuteStatement(s.run);
     EXPECT_EQ(Js(*page, "state()"), s.state) << s.run;
   }
-  EXPECT_EQ(Js(*page, "__added.join()"), "Lapsed");
+  EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
 }
 
 // The organization groups' page edits the code list "orggroup" where the database defines it; a
