@@ -10,7 +10,7 @@
 namespace donors {
 
 SmartEntryDialog::SmartEntryDialog(const char* page)
-    : page_(page), template_(com::MakeObject<modkit::DialogTemplate>(this)) {}
+    : page_(page), template_(com::MakeObject<modkit::CoreDialogTemplate>(this)) {}
 
 SmartEntryDialog::~SmartEntryDialog() { template_->SetEvents(nullptr); }
 

@@ -140,23 +140,33 @@ com::Variant AccountingManage::GetTransaction(const com::Variant& TransactionId)
   });
 }
 
-// One statement reads every row of the list with the payment's and gift's values.
+// The list's ids come from the ledger alone (the payment is joined only to reach the gift), in
+// the order the database answers them, so a row whose payment or gift is gone is still listed;
+// each is then read as GetTransaction reads it, many at a time (a row that read finds nothing
+// for stays a blank record under its id).
 com::ComPtr<Transactions> AccountingManage::LoadTransactions(bool onlyActive, std::optional<std::int32_t> paymentId,
                                                              std::optional<std::int32_t> donationId) {
+  std::string sql = "SELECT DGPT.id FROM donor_gifts_payments_transactions DGPT";
+  if (donationId) sql += " INNER JOIN donor_gifts_payments DGP ON DGPT.FKPayment = DGP.id";
   std::string where;
   auto add = [&](const std::string& condition) { where += (where.empty() ? " WHERE " : " AND ") + condition; };
   if (onlyActive) add("DGPT.Active <> 0");
   if (paymentId) add("DGPT.FKPayment = " + Num(*paymentId));
   if (donationId) add("DGP.GiftId = " + Num(*donationId));
+  std::vector<std::int32_t> ids;
+  {
+    ado::RowReader rows(host::Query(sql + where));
+    for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(0).ToInt32());
+    rows.Close();
+  }
+  const auto found = LoadTransactions(ids);
   auto list = com::MakeObject<Transactions>();
-  ado::RowReader rows(host::Query(TransactionQuery() + where + " ORDER BY DGPT.id"));
-  AccountCache cache;
-  for (; !rows.AtEnd(); rows.MoveNext()) {
-    com::ComPtr<Transaction> t = ReadTransaction(rows, cache);
-    com::Variant key(t->id());
+  for (std::int32_t id : ids) {
+    auto it = found.find(id);
+    com::ComPtr<Transaction> t = it != found.end() ? it->second : com::MakeObject<Transaction>();
+    com::Variant key(id);
     list->Add(com::Variant(t), key);
   }
-  rows.Close();
   return list;
 }
 
@@ -353,15 +363,11 @@ com::Variant AccountingManage::RestoreTransaction(const com::Variant& oTransacti
     }
     if (action.empty())
       action = t.Amount() > com::Currency{0} ? (t.IsPledgePayment() ? "Pledge Payment" : "Gift") : "Pledge";
-    auto again = com::MakeObject<Transaction>();
-    again->SetPaymentId(t.PaymentId());
-    again->SetFundId(t.FundId());
-    again->SetClassId(t.ClassId());
-    again->SetAmount(t.Amount());
-    again->SetAccounts(com::ComPtr<Account>(t.DebitAccount()), com::ComPtr<Account>(t.CreditAccount()));
-    again->SetAction(action);
-    again->SetActive(true);
-    Insert(*again);
+    // The record itself becomes the booking written again.
+    t.SetAccounts(com::ComPtr<Account>(t.DebitAccount()), com::ComPtr<Account>(t.CreditAccount()));
+    t.SetAction(action);
+    t.SetActive(true);
+    Insert(t);
     tx.Commit();
     result = com::Variant(true);
   });

@@ -87,6 +87,13 @@ TEST_F(LedgerTest, PostingSequencesBalanceToTheCent) {
       EXPECT_TRUE(manage->RestoreTransactions(active));
       EXPECT_EQ(Scalar("SELECT [Action] FROM donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " +
                        std::to_string(payment)).ToString(), "Gift");
+      // The restored record is the booking written again: the first row's direction and action.
+      auto* restored = AsTransaction(com::Call(active, "Item", 1));
+      ASSERT_TRUE(restored);
+      EXPECT_EQ(restored->CreditAccount()->id(), 4);
+      EXPECT_EQ(restored->Action(), "Gift");
+      EXPECT_EQ(restored->id(), Scalar("SELECT id FROM donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " +
+                                       std::to_string(payment)).ToInt32());
     }
     EXPECT_NEAR(Net(payment, 4), c.net, 1e-9);
     EXPECT_NEAR(-Net(payment, 1), c.net, 1e-9);
@@ -383,6 +390,59 @@ TEST_F(LedgerTest, IdZeroSelectsNoRows) {
   EXPECT_TRUE(manage->DeletePaymentTransactions(com::Variant(0), com::Variant(true), com::Variant(false)));
   EXPECT_TRUE(manage->DeleteDonationTransactions(com::Variant(0), com::Variant(true)));
   EXPECT_EQ(Rows(payment), 1);
+}
+
+// The list is read from the ledger itself: a row whose gift, or whose payment, is gone is still
+// listed under its id, as GetTransaction reads it (blank: its payment and gift are not there to
+// join), while the gift's own rows are found through their payment.
+TEST_F(LedgerTest, RowsWithoutAPaymentOrAGiftAreStillListed) {
+  const std::int32_t kept = GiftWithPayment(10);
+  Book(kept, 10);
+  const std::int32_t giftless = GiftWithPayment(20);
+  Book(giftless, 20);
+  Sql("DELETE FROM donor_gifts WHERE Id = " + std::to_string(GiftOf(giftless)));
+  const std::int32_t paymentless = GiftWithPayment(30);
+  Book(paymentless, 30);
+  Sql("DELETE FROM donor_gifts_payments WHERE Id = " + std::to_string(paymentless));
+  auto id = [&](std::int32_t payment) {
+    return Scalar("SELECT MIN(id) FROM donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(payment))
+        .ToInt32();
+  };
+  struct Case {
+    const char* name;
+    bool onlyActive;
+    com::Variant paymentId, giftId;
+    std::vector<std::int32_t> listed;
+  };
+  const Case cases[] = {
+      {"the whole ledger", false, com::Missing(), com::Missing(), {id(kept), id(giftless), id(paymentless)}},
+      {"only active", true, com::Missing(), com::Missing(), {id(kept), id(giftless), id(paymentless)}},
+      {"a payment whose gift is gone", false, com::Variant(giftless), com::Missing(), {id(giftless)}},
+      {"a payment that is gone", true, com::Variant(paymentless), com::Missing(), {id(paymentless)}},
+      {"a gift, through its payment", true, com::Missing(), com::Variant(GiftOf(kept)), {id(kept)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    com::Variant onlyActive(c.onlyActive);
+    com::Variant answer = manage->GetTransactions(onlyActive, c.paymentId, c.giftId);
+    auto* list = dynamic_cast<Transactions*>(answer.RawDispatch());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Count(), static_cast<std::int32_t>(c.listed.size()));
+    for (std::int32_t row : c.listed) {
+      auto* t = AsTransaction(list->ItemByKey(std::to_string(row)));
+      ASSERT_TRUE(t) << row;
+      auto* alone = AsTransaction(manage->GetTransaction(com::Variant(row)));
+      EXPECT_EQ(t->id(), alone->id());
+      EXPECT_EQ(t->PaymentId(), alone->PaymentId());
+    }
+  }
+  com::Variant all(false);
+  com::Variant answer = manage->GetTransactions(all, com::Missing(), com::Missing());
+  auto* list = dynamic_cast<Transactions*>(answer.RawDispatch());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(AsTransaction(list->ItemByKey(std::to_string(id(kept))))->PaymentId(), kept);
+  EXPECT_EQ(AsTransaction(list->ItemByKey(std::to_string(id(paymentless))))->id(), 0);  /* nothing to join */
+  EXPECT_TRUE(app->shell->errors.empty());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class SmartEntryDialog : public com::Object, public modkit::DialogTemplateEvents
   com::Variant Invoke(bool child, const com::Variant& cookie);
   const char* page_;
   com::Variant title_, heading_;
-  com::ComPtr<modkit::DialogTemplate> template_;
+  com::ComPtr<modkit::CoreDialogTemplate> template_;  // the variant with IsChild, as every donors dialog has
 };
 
 class SavedSmartEntryDialog : public SmartEntryDialog {

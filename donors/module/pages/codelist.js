@@ -19,7 +19,7 @@ function codeListEditor() {
   byId('codelist').innerHTML =
     '<table class="list"><thead><tr><th>Entry</th><th>Description</th><th>Shown</th><th></th></tr></thead>' +
     '<tbody id="entries"></tbody></table><p id="noentries" style="display:none">The list has no entries yet.</p>' +
-    '<div id="entryform"><h2>ADD AN ENTRY</h2><form onsubmit="try { saveEntry(); } finally { return false; }" oninput="hideMessage()">' +
+    '<div id="entryform"><h2>ADD AN ENTRY</h2><form onsubmit="try { saveEntry(); } finally { return false; }" oninput="blankMessage()">' +
     '<label for="entryvalue">Entry</label><input type="text" id="entryvalue">' +
     '<label for="entrydescription">Description</label><input type="text" id="entrydescription" class="wide">' +
     '<button type="submit" class="go" id="saveentry">Add the entry</button>' +
@@ -45,6 +45,12 @@ function showCodeList(key) {
   } catch (e) { showError(e); }
 }
 function hideMessage() { byId('message').style.display = 'none'; }
+// Typing after a refusal makes its line blank but keeps its room until the next save, so the
+// form below it does not move up under the pointer while the user mends what was refused.
+function blankMessage() {
+  var box = byId('message');
+  if (box.style.display === 'block') box.style.visibility = 'hidden';
+}
 function editEntry(e) {
   codeList.editing = Number(e.id);
   byId('entryvalue').value = text(e.value);

@@ -659,9 +659,9 @@ TEST(DonorPages, TheMergeFieldPickerFindsAFieldByTheWordsOfItsCaption) {
   }
 }
 
-// A code list's entry the list refuses (here: longer than its table holds) keeps what was typed
-// in the form; one it accepts is added and the form emptied. The page reads no table itself.
-TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
+// The donor statuses' page over an empty code list whose editor takes an entry of at most 100
+// characters (`__added` holds key:value:description of each one added); no table is read.
+com::ComPtr<script::ScriptControl> StatusCodeListPage() {
   auto page = LoadPage("manage-data-field-basic.htm");
   page->ExecuteStatement(
       "var __added = [];"
@@ -672,6 +672,13 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
       "  AddItem: function (k, v, d) { if (v.length > 100) return 0; __added.push(k + ':' + v + ':' + d); return 7; } }; };"
       "window.external.Document = { GetDataSet: function () { throw new Error('the page read a table'); } };");
   RunOnload(*page, "manage-data-field-basic.htm");
+  return page;
+}
+
+// A code list's entry the list refuses (here: longer than its table holds) keeps what was typed
+// in the form; one it accepts is added and the form emptied. The page reads no table itself.
+TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
+  auto page = StatusCodeListPage();
   page->ExecuteStatement("byId('entryvalue').value = new Array(102).join('s'); saveEntry();");
   EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
   EXPECT_EQ(Js(*page, "__added.length"), "0");
@@ -679,6 +686,36 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   page->ExecuteStatement("byId('entryvalue').value = 'Lapsed'; saveEntry();");
   EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
   EXPECT_EQ(Js(*page, "byId('entryvalue').value"), "");
+}
+
+// Typing after a code list's refusal makes the message line blank but keeps its room (the form's
+// own input handler, as the editor writes it), so "Add the entry" does not move up under the
+// pointer; the next save takes the line away or tells its own refusal in it.
+TEST(DonorPages, ACodeListRefusalKeepsItsRoomWhileTheUserTypes) {
+  auto page = StatusCodeListPage();
+  page->ExecuteStatement(
+      "var __markup = '';"
+      "Object.defineProperty(byId('codelist'), 'innerHTML', { get: function () { return __markup; },"
+      "  set: function (v) { __markup = v; } });"
+      "codeListEditor();"
+      "var __typed = new Function(/<form [^>]*oninput=\"([^\"]*)\"/.exec(__markup)[1]);"
+      "function state() { var b = byId('message'); return b.style.display + '|' + (b.style.visibility || '') + '|' + b.textContent; }");
+  const std::string refused = "Type the entry's value.";
+  const struct {
+    const char* run;
+    std::string state;  // display | visibility | text
+  } steps[] = {
+      {"byId('entryvalue').value = ' '; saveEntry();", "block||" + refused},
+      {"byId('entryvalue').value = ' L'; __typed();", "block|hidden|" + refused},
+      {"byId('entryvalue').value = ' La'; __typed();", "block|hidden|" + refused},
+      {"byId('entryvalue').value = ''; saveEntry();", "block||" + refused},
+      {"byId('entryvalue').value = 'Lapsed'; __typed(); saveEntry();", "none|hidden|" + refused},
+  };
+  for (const auto& s : steps) {
+    page->ExecuteStatement(s.run);
+    EXPECT_EQ(Js(*page, "state()"), s.state) << s.run;
+  }
+  EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
 }
 
 // The organization groups' page edits the code list "orggroup" where the database defines it; a

@@ -211,5 +211,29 @@ TEST_F(DialogsTest, LoadShowsTheNextPageUnderTheRestorePoint) {
   EXPECT_EQ(dialog().restorePoints.back(), "mine");
 }
 
+// The page talks to the donors module's template, whose IsChild tells a page shown in a window
+// of its own from a next page of the open dialog.
+TEST_F(DialogsTest, ThePageSeesWhetherItIsAChildPage) {
+  struct Case {
+    const char* name;
+    bool child;
+  };
+  for (const Case& c : {Case{"a window of its own", false}, Case{"the next page", true}}) {
+    SCOPED_TRACE(c.name);
+    auto pick = com::MakeObject<SavedSmartEntryDialog>();
+    com::Variant seen;
+    context->page = [&](ClipBoard&) { seen = com::Get(dialog().handler, "IsChild"); };
+    context->answer = com::Variant(false);
+    if (c.child) {
+      com::Variant cookie("mine");
+      EXPECT_TRUE(pick->Load(cookie).ToBool());
+      seen = com::Get(dialog().handler, "IsChild");
+    } else {
+      pick->Create();
+    }
+    EXPECT_EQ(seen.ToBool(), c.child);
+  }
+}
+
 }  // namespace
 }  // namespace donors::writetest
