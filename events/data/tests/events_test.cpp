@@ -615,6 +615,17 @@ TEST_F(EventDeleteTest, RefusalsAndBadIdsChangeNothing) {
   EXPECT_TRUE(deletedGifts.empty());
 }
 
+// Another user working on the event: the document tells of its lock, and nothing is deleted.
+TEST_F(EventDeleteTest, AnEventAnotherUserHoldsIsNotDeleted) {
+  Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES ('event', " +
+      std::to_string(ids[0]) + ", 99, '" + benivo::RecordLock::OwnComputerName() + "', " +
+      (SqlServer() ? "'3/5/2008 12:00:00'" : "#3/5/2008 12:00:00#") + ", " + std::to_string(getpid()) + ")");
+  EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
+  EXPECT_EQ(userErrors.size(), 1u) << "the lock's holder told";
+  EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
+  EXPECT_TRUE(deletedGifts.empty());
+}
+
 TEST(EventDeleteStatements, BothDialects) {
   const auto jet = EventDeleteStatements(4, true, false), sql = EventDeleteStatements(4, true, true);
   ASSERT_EQ(jet.size(), 10u);

@@ -84,6 +84,12 @@ TEST_F(PartsTest, SavedOnceListedNewestFirstAndEdited) {
   EXPECT_TRUE(x->IsDirty());
   EXPECT_EQ(Text("SELECT Description FROM events_event_expenses WHERE Id = " + std::to_string(x->Int("Id"))), "Hall, deposit");
   EXPECT_TRUE(manage->GetEventExpense(Variant(std::int32_t{999})).IsNothing());
+  // Loaded and not changed: accepted, and nothing written.
+  const Variant untouched = manage->GetEventExpense(Variant(older->Int("Id")));
+  Sql("UPDATE events_event_expenses SET Description = 'Changed meanwhile' WHERE Id = " + std::to_string(older->Int("Id")));
+  EXPECT_TRUE(Save(*dynamic_cast<cEventExpense*>(untouched.RawDispatch())));
+  EXPECT_EQ(Text("SELECT Description FROM events_event_expenses WHERE Id = " + std::to_string(older->Int("Id"))),
+            "Changed meanwhile");
   // Unchanged, with its event gone meanwhile: nothing to write, and still refused (1001).
   Sql("DELETE FROM events_event_info WHERE Id = " + std::to_string(events[0]));
   const Variant unchanged = manage->GetEventExpense(Variant(newer->Int("Id")));
@@ -142,6 +148,7 @@ TEST_F(PartsTest, AnEditWritesTheEventAndADeleteTakesTheRowOfTheIdGiven) {
   EXPECT_EQ(Text("SELECT Description FROM events_event_expenses"), "Hall");
   EXPECT_TRUE(manage->DeleteEventExpense(Variant(events[0]), Variant(kept->Int("Id"))));
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "0");
+  EXPECT_TRUE(manage->DeleteEventExpense(Variant(events[0]), Variant(std::int32_t{999})));  // no such row: nothing to do
   EXPECT_FALSE(manage->DeleteEventExpense(Variant(events[0]), Variant(std::int32_t{0})));
   EXPECT_EQ(unexpected.back(), "Could not delete event expense because event expense id is not valid (expenseid=0)");
   Variant message, object;
@@ -151,6 +158,7 @@ TEST_F(PartsTest, AnEditWritesTheEventAndADeleteTakesTheRowOfTheIdGiven) {
             "The event expense no longer exists.</br></br>The request to Edit the event expense is no longer valid.");
   EXPECT_TRUE(manage->IsValidEventExpenseAction(Variant(std::int32_t{0}), Variant(std::int32_t{1}), m, o));
   EXPECT_TRUE(dynamic_cast<cEventExpense*>(object.RawDispatch())->IsNew());
+  EXPECT_EQ(dynamic_cast<cEventExpense*>(object.RawDispatch())->Int("FKEventId"), 0);
 }
 
 TEST_F(PartsTest, TasksFollowTheSamePattern) {

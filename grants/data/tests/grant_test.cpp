@@ -346,6 +346,8 @@ TEST_F(GrantTest, AlertNotesAndTheNextTask) {
   EXPECT_EQ(text.rfind("<font color='red'>Call &lt;Ann&gt; by ", 0), 0u) << text;  // a minute past due
   assignments = {{"Later", kMarch5 + 2, false}};
   EXPECT_EQ(g->NextTaskString().rfind("Later by ", 0), 0u);
+  assignments = {{"Tonight", kMarch5 + 0.75, false}};  // later today: not past due
+  EXPECT_EQ(g->NextTaskString(), "Tonight by 3/5/2008 6:00:00 PM");
 }
 
 }  // namespace

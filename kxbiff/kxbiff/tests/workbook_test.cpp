@@ -1277,6 +1277,56 @@ TEST(Workbook, TheProtectionBlockIsOffUntilAPasswordSwitchesItOn) {
   EXPECT_EQ(p.WriteRecords(), on);
 }
 
+// In the sheet's stream: with the workbook's password, PROTECT, SCENPROTECT, OBJPROTECT and
+// PASSWORD between SETUP and DEFCOLWIDTH, the same verifier on every sheet, and kept by a sheet
+// after the workbook's password is cleared; without one none of them. The merged ranges come
+// after WINDOW2 as one MERGEDCELLS record.
+TEST(Workbook, TheProtectionBlockFollowsSetupAndTheMergedRangesWindow2) {
+  const std::uint16_t v = PasswordVerifier("secret");
+  const std::vector<std::uint16_t> locked = {0x00A1, 0x0012, 0x00DD, 0x0063, 0x0013, 0x0055}, open = {0x00A1, 0x0055};
+  // The records of each sheet from SETUP to DEFCOLWIDTH, and its MERGEDCELLS records.
+  const auto sheets = [](ExcelWorkbook& book, std::vector<std::vector<std::uint16_t>>& around,
+                         std::vector<Bytes>& merged, std::vector<Bytes>& passwords) {
+    around.clear(), merged.clear(), passwords.clear();
+    bool inSheet = false, between = false;
+    std::uint16_t previous = 0;
+    for (const Record& r : Records(book.BuildStream())) {
+      if (r.sid == 0x0809) inSheet = r.body[2] == 0x10;  // a worksheet's BOF
+      if (!inSheet) continue;
+      if (r.sid == 0x00A1) around.emplace_back(), between = true;
+      if (between) around.back().push_back(r.sid);
+      if (r.sid == 0x0055) between = false;
+      if (r.sid == 0x0013) passwords.push_back(r.body);
+      if (r.sid == 0x00E5) {
+        EXPECT_EQ(previous, 0x023E) << "MERGEDCELLS follows WINDOW2";
+        merged.push_back(r.body);
+      }
+      previous = r.sid;
+    }
+  };
+  auto book = Book();
+  auto first = book->CreateSheet();
+  book->CreateSheet();
+  first->MergeCells(1, 1, 3, 2);
+  std::vector<std::vector<std::uint16_t>> around;
+  std::vector<Bytes> merged, passwords;
+  sheets(*book, around, merged, passwords);
+  EXPECT_EQ(around, (std::vector<std::vector<std::uint16_t>>{open, open}));
+  ASSERT_EQ(merged.size(), 1u);
+  Bytes record = {0xE5, 0x00, 0x0A, 0x00};
+  record.insert(record.end(), merged[0].begin(), merged[0].end());
+  EXPECT_EQ(record, FromHex("E5 00 0A 00 01 00 00 00 01 00 00 00 02 00"));
+  book->SetPassword("secret");
+  sheets(*book, around, merged, passwords);
+  EXPECT_EQ(around, (std::vector<std::vector<std::uint16_t>>{locked, locked}));
+  const Bytes verifier = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+  EXPECT_EQ(passwords, (std::vector<Bytes>{verifier, verifier}));
+  book->SetPassword("");
+  sheets(*book, around, merged, passwords);
+  EXPECT_EQ(around, (std::vector<std::vector<std::uint16_t>>{locked, locked})) << "each sheet keeps the password it was given";
+  EXPECT_EQ(passwords, (std::vector<Bytes>{verifier, verifier}));
+}
+
 TEST(Workbook, MergedRangesAreKeptAsGivenInTheOrderAdded) {
   MergedCell m;
   EXPECT_EQ(m.Count(), 0);

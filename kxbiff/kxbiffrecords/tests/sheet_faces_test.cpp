@@ -66,6 +66,11 @@ TEST(SheetRecordFaces, EachRecordIsWrittenFromItsProperties) {
        {{"FirstColumn", I16(1)}, {"LastColumn", I16(2)}, {"Width", I16(300)}, {"CellStyle", I16(15)}},
        "7D000C00 0100 0200 FFFF 0F00 0000 0000"},
       {"Protect", Face<Value16Face<ProtectKind>>(), {{"Protect", I16(1)}}, "120002000100"},
+      {"WindowProtect", Face<Value16Face<WindowProtectKind>>(), {{"Protect", I16(1)}}, "190002000100"},
+      // A byte the format's 8-bit strings cannot carry (they are the low bytes of UTF-16 units,
+      // and 0x80 is the euro sign in the text's code page) goes as the UTF-16 unit it stands for.
+      {"Footer with a euro sign", Face<HeaderFooterFace<FooterKind>>(), {{"Header", TextBytes("5\x80")}},
+       "15000700 0200 01 3500AC20"},
       {"Setup, new", Face<SetupFace>(), {}, "A1002200 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000"},
   };
   for (const auto& c : cases) {

@@ -9,8 +9,8 @@
 //   against the engine's aggregates of the same memberships and payments (goal: at most 1.5
 //   times), and the same with the memberships' loading, for information;
 // - a list of 50,000 memberships with each one's display text, state and dues read, against the
-//   same statement's rows read alone (goal: at least 5,000 rows a second, and one statement for
-//   the whole list).
+//   same statement's rows read alone (goal: at least 5,000 rows a second, and two statements for
+//   the whole list: its rows and its programs' and levels' names).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -224,9 +224,9 @@ TEST_F(MembershipsBench, FiguresAndList) {
     const Variant found = manage->GetMembershipsBySearch(criteria);
     for (const Variant& v : dynamic_cast<cMemberships*>(found.RawDispatch())->View()) {
       auto* m = dynamic_cast<cMembership*>(v.RawDispatch());
-      // The display text is made on each read from the program and level (two look-ups), so it
-      // is not among what the list itself carries.
-      texts += m->Text("Notes").size() + static_cast<std::size_t>(m->State()) + (m->Field("Dues").ToCurrency().scaled > 0);
+      // The display texts of one pass read the list's programs' and levels' names together.
+      texts += m->Display().size() + m->Text("Notes").size() + static_cast<std::size_t>(m->State()) +
+               (m->Field("Dues").ToCurrency().scaled > 0);
       ++listed;
     }
   });
@@ -234,13 +234,13 @@ TEST_F(MembershipsBench, FiguresAndList) {
   const double alone =
       Median(3, [&] { DataSet(MembershipsManage::SearchSql(*dynamic_cast<cMembershipsCriteria*>(criteria.RawDispatch()))); });
   const double rate = listed / (list / 1000);
-  std::printf("%-4s list of %zu memberships with their states and dues: %.1f ms = %.0f rows/s in %d statement(s); the statement "
+  std::printf("%-4s list of %zu memberships with their display texts, states and dues: %.1f ms = %.0f rows/s in %d statement(s); the statement "
               "alone %.1f ms, ratio %.2f; goal 5000 rows/s %s\n",
               kEngine, listed, list, rate, statements, alone, list / alone, rate >= 5000 ? "met" : "MISSED");
   std::fflush(stdout);
   EXPECT_EQ(listed, static_cast<std::size_t>(kListed));
   EXPECT_GE(texts, listed);
-  EXPECT_EQ(statements, 1);
+  EXPECT_EQ(statements, 2);  // the list's rows, then its names
   EXPECT_GE(rate, 5000);
 }
 

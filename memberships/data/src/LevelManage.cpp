@@ -3,6 +3,7 @@
 
 #include "Access.h"
 #include "memberships/Levels.h"
+#include "memberships/Membership.h"
 
 namespace memberships {
 
@@ -71,6 +72,7 @@ Variant LevelManage::GetMembershipProgramLevels(const Variant& ProgramId, const 
 }
 
 bool LevelManage::Save(cLevel& level, Unit& unit) {
+  cMembership::NamesChanged();
   // The start code is kept as text and stored as its number.
   const std::string startText = benivo::TrimBlanks(level.Text("Start"));
   const std::string start = Sql(Variant(startText.empty() ? std::int32_t{0} : Variant(startText).ToInt32()), kNumber);
@@ -100,6 +102,7 @@ bool LevelManage::Save(cLevel& level, Unit& unit) {
 }
 
 void LevelManage::Remove(std::int32_t id) {
+  cMembership::NamesChanged();
   Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + Num(id));
   Execute("DELETE FROM donor_list_membership_levels WHERE Id = " + Num(id));
 }

@@ -8,9 +8,6 @@
 #include "Access.h"
 #include "ado/row_reader.h"
 #include "com/error.h"
-#include "memberships/Levels.h"
-#include "memberships/LevelManage.h"
-#include "memberships/ProgramManage.h"
 #include "kit/GiftFigures.h"
 #include "procedures/gift_rows.h"
 #include "procedures/money_text.h"
@@ -57,8 +54,48 @@ bool IsZero(com::Date d) { return d.days == 0; }
 }  // namespace
 
 namespace {
-constexpr std::size_t kFiguresPerStatement = 400;
+
+// A few hundred ids to a statement keep each statement short on a long list.
+constexpr std::size_t kIdsPerStatement = 400;
+
+// Counts the changes of programs and levels this module made; a list's names read before the
+// latest change are read again.
+std::uint64_t namesGeneration = 1;
+
+// The names of the programs and levels with the ids given (those above 0), both kinds in one
+// statement of at most kIdsPerStatement ids of each; an id without a row is not answered.
+void ReadNames(const std::set<std::int32_t>& programs, const std::set<std::int32_t>& levels,
+               std::map<std::int32_t, std::string>& programNames, std::map<std::int32_t, std::string>& levelNames) {
+  auto p = programs.lower_bound(1), l = levels.lower_bound(1);
+  const auto list = [](std::set<std::int32_t>::const_iterator& at, const std::set<std::int32_t>& ids) {
+    std::string text;
+    for (std::size_t n = 0; at != ids.end() && n < kIdsPerStatement; ++at, ++n) text += (text.empty() ? "" : ",") + Num(*at);
+    return text;
+  };
+  while (p != programs.end() || l != levels.end()) {
+    std::string sql;
+    if (const std::string ids = list(p, programs); !ids.empty())
+      sql = "SELECT 1 As Kind, Id, [Value] FROM donor_list_membership_programs WHERE Id IN (" + ids + ")";
+    if (const std::string ids = list(l, levels); !ids.empty())
+      sql += (sql.empty() ? "" : " UNION ALL ") +
+             std::string("SELECT 2 As Kind, Id, [Value] FROM donor_list_membership_levels WHERE Id IN (") + ids + ")";
+    ado::RowReader rows(DataSet(sql));
+    for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
+      const Variant name = rows.Value(std::size_t{2});
+      auto& names = rows.Value(std::size_t{0}).ToInt32() == 1 ? programNames : levelNames;
+      names[rows.Value(std::size_t{1}).ToInt32()] = name.IsNull() || name.IsEmpty() ? std::string() : name.ToDisplayString();
+    }
+  }
+}
+
+std::string NameOf(const std::map<std::int32_t, std::string>& names, std::int32_t id) {
+  const auto found = names.find(id);
+  return found == names.end() ? std::string() : found->second;
+}
+
 }  // namespace
+
+void cMembership::NamesChanged() { ++namesGeneration; }
 
 cMembership::cMembership() : FieldRecord("cMembership", kFields) {
   Store("ObjectType", Variant("Membership"));
@@ -71,14 +108,37 @@ std::int32_t cMembership::State() const {
 }
 
 std::string cMembership::Display() {
-  // Nothing is kept: every read looks the program and the level up, so a name changed since the
-  // membership was read shows at once. One that no longer exists reads as an empty name: a
-  // deleted code never makes a membership unlistable.
-  const auto program = ProgramManage::Find(Int("FKMembershipProgram"));
-  const auto level = LevelManage::Find(Int("FKMembershipLevel"));
+  // Nothing is kept past one reading of the names: every read looks the program and the level
+  // up, alone or with the other memberships of its list, so a name changed since the membership
+  // was read shows at once. One that no longer exists reads as an empty name: a deleted code
+  // never makes a membership unlistable.
+  const std::int32_t program = Int("FKMembershipProgram"), level = Int("FKMembershipLevel");
+  std::string programName, levelName;
+  if (names_) {
+    NamesBatch& b = *names_;
+    const auto asked = [](const std::set<std::int32_t>& ids, std::int32_t id) { return id <= 0 || ids.count(id) > 0; };
+    if (b.serial == 0 || b.serial == namesTaken_ || b.generation != namesGeneration || !asked(b.programs, program) ||
+        !asked(b.levels, level)) {
+      if (program > 0) b.programs.insert(program);
+      if (level > 0) b.levels.insert(level);
+      std::map<std::int32_t, std::string> programNames, levelNames;
+      ReadNames(b.programs, b.levels, programNames, levelNames);
+      b.programNames = std::move(programNames);
+      b.levelNames = std::move(levelNames);
+      b.generation = namesGeneration;
+      ++b.serial;
+    }
+    namesTaken_ = b.serial;
+    programName = NameOf(b.programNames, program);
+    levelName = NameOf(b.levelNames, level);
+  } else {
+    std::map<std::int32_t, std::string> programNames, levelNames;
+    ReadNames({program}, {level}, programNames, levelNames);
+    programName = NameOf(programNames, program);
+    levelName = NameOf(levelNames, level);
+  }
   const com::Date start = When("StartDate");
-  return (program ? program->Text("Name") : std::string()) + " - " + (level ? level->Text("Name") : std::string()) + " " +
-         (IsZero(start) ? std::string() : benivo::ShortDateText(start));
+  return programName + " - " + levelName + " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
 }
 
 Variant cMembership::HistoryEntry() {
@@ -128,8 +188,8 @@ const cMembership::Figures& cMembership::DonationFigures() {
       // A few hundred ids to a statement keep each statement short on a long list.
       std::map<std::int32_t, events::kit::GiftFigures> all;
       const std::span<const std::int32_t> ids(batch_->ids);
-      for (std::size_t at = 0; at < ids.size(); at += kFiguresPerStatement)
-        all.merge(events::kit::ReadGiftFigures("FKMembershipId", ids.subspan(at, std::min(kFiguresPerStatement, ids.size() - at))));
+      for (std::size_t at = 0; at < ids.size(); at += kIdsPerStatement)
+        all.merge(events::kit::ReadGiftFigures("FKMembershipId", ids.subspan(at, std::min(kIdsPerStatement, ids.size() - at))));
       batch_->read = std::move(all);
     }
     const auto found = batch_->read->find(Int("Id"));

@@ -83,11 +83,20 @@ com::ComPtr<cMemberships> MembershipsManage::Search(const cMembershipsCriteria& 
     list->AddKeyed(Variant(r.get()), m->Int("Id"));
     kept.push_back(m);
   }
-  // A list asked for each membership's gifts (a page's totals) reads them in one statement.
+  // A list asked for each membership's gifts (a page's totals) reads them in one statement, and
+  // so are its programs' and levels' names asked for by each membership's display text.
   if (kept.size() > 1) {
     auto batch = std::make_shared<cMembership::FiguresBatch>();
-    for (cMembership* m : kept) batch->ids.push_back(m->Int("Id"));
-    for (cMembership* m : kept) m->JoinFiguresBatch(batch);
+    auto names = std::make_shared<cMembership::NamesBatch>();
+    for (cMembership* m : kept) {
+      batch->ids.push_back(m->Int("Id"));
+      if (const std::int32_t p = m->Int("FKMembershipProgram"); p > 0) names->programs.insert(p);
+      if (const std::int32_t l = m->Int("FKMembershipLevel"); l > 0) names->levels.insert(l);
+    }
+    for (cMembership* m : kept) {
+      m->JoinFiguresBatch(batch);
+      m->JoinNamesBatch(names);
+    }
   }
   return list;
 }

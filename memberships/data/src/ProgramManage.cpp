@@ -4,6 +4,7 @@
 #include "Access.h"
 #include "memberships/LevelManage.h"
 #include "memberships/Levels.h"
+#include "memberships/Membership.h"
 
 namespace memberships {
 
@@ -36,6 +37,7 @@ com::ComPtr<cPrograms> Load(const std::string& sql) {
 // The program's row and its levels (each given the program's id) in the caller's unit; false
 // for a stored program without changes (nothing written).
 bool Save(cProgram& p, Unit& unit) {
+  cMembership::NamesChanged();
   const std::string name = Sql(p.Field("Name"), kText);
   if (p.IsNew()) {
     Execute("INSERT INTO donor_list_membership_programs  ([Value], [FKFund], [FKcampaign], [FKAppeal], [Description], "
@@ -67,6 +69,7 @@ bool Save(cProgram& p, Unit& unit) {
 }
 
 void Remove(std::int32_t id) {
+  cMembership::NamesChanged();
   Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel IN (SELECT Id FROM "
           "donor_list_membership_levels WHERE FKProgram = " +
           Num(id) + ")");

@@ -2,6 +2,7 @@
 // and the request check.
 #include "com/late.h"
 #include "memberships_fixture.h"
+#include "testing/faulty_document.h"
 
 namespace memberships::testing {
 namespace {
@@ -71,8 +72,6 @@ TEST_F(SearchTest, NewCriteriaAnswerEveryMembershipNewestFirstAsLoadedRecords) {
   EXPECT_EQ(Ids(manage->GetMemberships(Variant(std::int32_t{0}))).size(), 3u);
 }
 
-// A list's display texts come with its rows: renaming the codes afterwards changes none of them
-// until the membership's program or level changes; a code already gone lists as empty.
 // A listed membership's display is made on each read: a name changed since the list was read
 // shows at once, and a program deleted meanwhile reads as an empty name.
 TEST_F(SearchTest, AListedMembershipsDisplayLooksItsNamesUpOnEachRead) {
@@ -89,6 +88,55 @@ TEST_F(SearchTest, AListedMembershipsDisplayLooksItsNamesUpOnEachRead) {
   EXPECT_EQ(listed->Display(), "Annual - Platinum 10/31/2021");
   listed->Put("StartDate", Variant(com::Date{44501}));
   EXPECT_EQ(listed->Display(), "Annual - Platinum 11/1/2021");
+}
+
+// A list's display texts read the names of its programs and levels together, one statement for
+// a pass over the list: a membership that reads its text again, or any after a program or level
+// was saved here, reads them again, so every text shows the names as they stand. A membership
+// read alone reads its two names in one statement.
+TEST_F(SearchTest, AListsDisplayTextsReadTheirNamesInOneStatementAPass) {
+  const std::int32_t silver = Level(program, "Silver", 1, 4);
+  Add(bob, program, silver, 44600, 44964, 1);
+  const Variant list = manage->GetMemberships(com::Missing());
+  auto* members = dynamic_cast<cMemberships*>(list.RawDispatch());
+  ASSERT_EQ(members->Count(), 4);
+  const auto item = [&](std::size_t at) { return dynamic_cast<cMembership*>(members->View()[at].RawDispatch()); };
+  auto counting = com::MakeObject<testing_support::FaultyDocument>();
+  counting->inner = com::ComPtr<com::IDispatch>(doc.get());
+  int statements = 0;
+  counting->intercept = [&statements](const std::string& member, Variant&) {
+    if (member == "GetDataSet") ++statements;
+    return false;
+  };
+  app->Set("Document", Variant(counting.get()));
+  const auto texts = [&](std::size_t from) {
+    std::vector<std::string> out;
+    for (std::size_t at = from; at < 4; ++at) out.push_back(item(at)->Display());
+    return out;
+  };
+  EXPECT_EQ(texts(0), (std::vector<std::string>{"Annual - Silver 2/8/2022", "Annual - Gold 10/31/2021",
+                                                "Annual - Gold 6/18/2021", "Annual - Gold 6/18/2020"}));
+  EXPECT_EQ(statements, 1) << "one pass over the list";
+  // Renamed behind the program's back: the next pass reads again from its first text.
+  Sql("UPDATE donor_list_membership_levels SET [Value] = 'Argent' WHERE Id = " + std::to_string(silver));
+  statements = 0;
+  EXPECT_EQ(texts(0)[0], "Annual - Argent 2/8/2022");
+  EXPECT_EQ(statements, 1);
+  // Renamed here between two texts of one pass: the later texts show the new name.
+  statements = 0;
+  EXPECT_EQ(item(0)->Display(), "Annual - Argent 2/8/2022");
+  auto gold = com::MakeObject<LevelManage>()->GetMembershipLevel(Variant(level));
+  com::Put(gold, "Name", Variant("Or"));
+  ASSERT_TRUE(com::MakeObject<LevelManage>()->UpdateMembershipLevel(gold));
+  EXPECT_EQ(texts(1), (std::vector<std::string>{"Annual - Or 10/31/2021", "Annual - Or 6/18/2021", "Annual - Or 6/18/2020"}));
+  // A program or level the list did not hold when it was read is looked up with the others.
+  const std::int32_t bronze = Level(program, "Bronze", 1, 4);
+  item(0)->Put("FKMembershipLevel", Variant(bronze));
+  EXPECT_EQ(item(0)->Display(), "Annual - Bronze 2/8/2022");
+  statements = 0;
+  EXPECT_EQ(com::Get(manage->GetMembership(Variant(first), com::Missing()), "Display").ToString(), "Annual - Or 6/18/2020");
+  EXPECT_EQ(statements, 2) << "the membership's row, then its two names";
+  app->Set("Document", Variant(doc.get()));
 }
 
 TEST_F(SearchTest, TheMembershipsOfOneSearchReadTheirGiftsTogether) {

@@ -125,8 +125,9 @@ void WorkflowMemberships::ActivateMembership(const Variant& MembershipId) {
   if (!modkit::IsTrue(com::Call(dialog, "Create"))) return;
   events::kit::RefreshPages();
   auto saver = com::MakeObject<MembershipsManage>();
-  {
-    // Both statuses or neither: a refused second save takes the first back.
+  // Both statuses or neither: a refused second save takes the first back. The pages are
+  // refreshed after the saves either way.
+  [&] {
     events::kit::access::Unit unit;
     com::Put(activating, "FKMembershipStatus", com::Get(dialog, "ActiveStatusId"));
     if (!saver->UpdateMembership(activating, Variant(true), Variant(false))) return;
@@ -139,7 +140,7 @@ void WorkflowMemberships::ActivateMembership(const Variant& MembershipId) {
       if (!saver->UpdateMembership(deactivating, Variant(true), Variant(false))) return;
     }
     unit.Commit();
-  }
+  }();
   events::kit::RefreshPages();
 }
 

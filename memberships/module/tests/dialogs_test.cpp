@@ -21,6 +21,7 @@
 #include "mshipsmodule/Workflow.h"
 #include "modkit/DialogController.h"
 #include "procedures/accessors.h"
+#include "testing/faulty_document.h"
 #include "testing/slot_order.h"
 
 namespace memberships::testing {
@@ -469,20 +470,24 @@ TEST_F(WorkflowTest, CreateEditAndViewGoToTheirPages) {
   EXPECT_TRUE(app->Child("Session")->Stored("Value").IsObject()) << "the membership handed on in the session";
   const auto m = Add(donor, program, level, 46000, 46364);
   com::Call(Verbs(), "EditMembership", m->Int("Id"), com::Ref(three));
+  EXPECT_EQ(Count("INTERNAL_locks"), "0") << "the edit gives its lock up before the page opens";
   com::Call(Verbs(), "ViewMembership", m->Int("Id"));
   const std::string id = std::to_string(m->Int("Id"));
   EXPECT_EQ(navigated, (std::vector<std::string>{"quorvane://memberships/membership-fulledit?action=new",
                                                  "quorvane://memberships/membership-fulledit?id=" + id + "&action=edit&actiontype=3",
                                                  "quorvane://memberships/membership-details?id=" + id + " ignore"}));
   EXPECT_TRUE(boxes.empty());
-  // A membership another user deleted: the reason, and no page.
+  // A membership another user deleted: the reason, and no page, for the view and the edit alike.
   Sql("DELETE FROM donor_memberships");
   navigated.clear();
   com::Call(Verbs(), "ViewMembership", m->Int("Id"));
+  com::Call(Verbs(), "EditMembership", m->Int("Id"), com::Ref(three));
   EXPECT_TRUE(navigated.empty());
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("Click OK to continue."), std::string::npos);
-  EXPECT_EQ(boxes[0].find("</br>"), std::string::npos);
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const std::string& box : boxes) {
+    EXPECT_NE(box.find("Click OK to continue."), std::string::npos);
+    EXPECT_EQ(box.find("</br>"), std::string::npos);
+  }
 }
 
 TEST_F(WorkflowTest, AddAsksForTheDonorFirstAndMarksARenewal) {
@@ -533,7 +538,21 @@ TEST_F(WorkflowTest, ActivatingMakesTheDonorsActiveMembershipInactiveInOneTransa
     std::vector<std::string> handed;
     context->Answer(answers, true, &handed);
     dialog->clipboard->log.clear();
+    // While the dialog is open the verb holds one lock a membership; the pages are refreshed
+    // before and after the saves, a refused save too.
+    std::string lockedWhileOpen;
+    context->page = [&, page = context->page] {
+      lockedWhileOpen = Count("INTERNAL_locks", "[key] = 'membership'");
+      page();
+    };
+    auto counting = com::MakeObject<testing_support::FaultyDocument>();
+    counting->inner = com::ComPtr<com::IDispatch>(doc.get());
+    app->Set("Document", Variant(counting.get()));
     com::Call(Verbs(), "ActivateMembership", id);
+    app->Set("Document", Variant(doc.get()));
+    EXPECT_EQ(lockedWhileOpen, c.othersActive ? "2" : "1");
+    EXPECT_EQ(counting->forceUpdates, 2);
+    EXPECT_EQ(Count("INTERNAL_locks"), "0") << "both locks given up";
     EXPECT_EQ(handed[3], c.othersActive ? "deactivatingmembership&object" : "deactivatingmembership&Nothing");
     const std::string others = other ? Text("SELECT FKMembershipStatus FROM donor_memberships WHERE Id = " + std::to_string(other)) : "-";
     EXPECT_EQ(others + "," + Text("SELECT FKMembershipStatus FROM donor_memberships WHERE Id = " + std::to_string(id)), c.statuses);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <string>
 #include <vector>
@@ -37,6 +38,21 @@ class cMembership : public events::kit::FieldRecord {
   // Program name, " - ", level name, " " and the start date, both names looked up on every
   // read; a program or level that no longer exists reads as empty.
   std::string Display();
+  // The names the memberships of one list show, read for the whole list in one statement (a
+  // long list's distinct programs and levels a few hundred to a statement): each membership
+  // takes its program's and level's names from the latest reading once. Its next read, a
+  // program or level the reading did not ask for, or a change this module made to a program or
+  // level since, reads them again for the whole list, so a name changed since the list was
+  // read shows as it would were each membership to look its names up alone.
+  struct NamesBatch {
+    std::set<std::int32_t> programs, levels;                      // the ids a reading asks for
+    std::map<std::int32_t, std::string> programNames, levelNames;  // what it found
+    std::uint64_t serial = 0;      // the latest reading's number; 0 before the first
+    std::uint64_t generation = 0;  // NamesGeneration() when it was read
+  };
+  void JoinNamesBatch(std::shared_ptr<NamesBatch> batch) { names_ = std::move(batch); }
+  // Told by the program and level managers whenever they write or delete a program or a level.
+  static void NamesChanged();
   com::Variant HistoryEntry();
   // Whether the history entry was read (a caller may have preset it).
   bool HasHistoryEntry() const { return !historyEntry_.IsEmpty(); }
@@ -91,6 +107,8 @@ class cMembership : public events::kit::FieldRecord {
   com::Variant ReadDonationRows();
   std::optional<Figures> figures_;
   std::shared_ptr<FiguresBatch> batch_;
+  std::shared_ptr<NamesBatch> names_;
+  std::uint64_t namesTaken_ = 0;  // the reading of names_ this membership took its names from
   std::optional<com::Variant> donationRecordSet_;
 };
 
