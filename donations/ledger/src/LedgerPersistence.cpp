@@ -39,12 +39,14 @@ std::optional<std::int32_t> IdHandedIn(const com::Variant& v) {
 
 }  // namespace
 
-std::string AccountingManage::TransactionQuery() const {
+std::string AccountingManage::TransactionQuery(bool forList) const {
   const std::string pledgeDate = host::IsSqlServer() ? "IsNull(DGP.actualDate, DG.created)"
                                                      : "IIf(DGP.actualDate IS NULL, DG.created, DGP.actualDate)";
-  return "SELECT DGPT.*, DG.pledge, DGP.paymentType, DGP.checkNumber, " + pledgeDate +
-         " AS DonationPledgeDate FROM (donor_gifts_payments_transactions DGPT INNER JOIN donor_gifts_payments DGP ON "
-         "DGPT.FKPayment = DGP.id) INNER JOIN donor_gifts DG ON DGP.giftId = DG.id";
+  const std::string join = forList ? " LEFT JOIN " : " INNER JOIN ";
+  return "SELECT DGPT.*, DG.pledge, DGP.paymentType, DGP.checkNumber, " + pledgeDate + " AS DonationPledgeDate" +
+         (forList ? ", DGP.id AS joinedPaymentId, DG.id AS joinedGiftId" : "") +
+         " FROM (donor_gifts_payments_transactions DGPT" + join + "donor_gifts_payments DGP ON DGPT.FKPayment = DGP.id)" +
+         join + "donor_gifts DG ON DGP.giftId = DG.id";
 }
 
 com::ComPtr<Transaction> AccountingManage::ReadTransaction(ado::RowReader& rows, AccountCache& cache) {
@@ -140,33 +142,27 @@ com::Variant AccountingManage::GetTransaction(const com::Variant& TransactionId)
   });
 }
 
-// The list's ids come from the ledger alone (the payment is joined only to reach the gift), in
-// the order the database answers them, so a row whose payment or gift is gone is still listed;
-// each is then read as GetTransaction reads it, many at a time (a row that read finds nothing
-// for stays a blank record under its id).
+// Every ledger row the conditions select is listed, in the order the database answers them, in
+// one statement: the payment and gift are joined from the row (outer joins; the gift's condition
+// goes through the payment), and a row whose payment or gift is gone is the blank record under its
+// id that GetTransaction reads for it.
 com::ComPtr<Transactions> AccountingManage::LoadTransactions(bool onlyActive, std::optional<std::int32_t> paymentId,
                                                              std::optional<std::int32_t> donationId) {
-  std::string sql = "SELECT DGPT.id FROM donor_gifts_payments_transactions DGPT";
-  if (donationId) sql += " INNER JOIN donor_gifts_payments DGP ON DGPT.FKPayment = DGP.id";
   std::string where;
   auto add = [&](const std::string& condition) { where += (where.empty() ? " WHERE " : " AND ") + condition; };
   if (onlyActive) add("DGPT.Active <> 0");
   if (paymentId) add("DGPT.FKPayment = " + Num(*paymentId));
   if (donationId) add("DGP.GiftId = " + Num(*donationId));
-  std::vector<std::int32_t> ids;
-  {
-    ado::RowReader rows(host::Query(sql + where));
-    for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(0).ToInt32());
-    rows.Close();
-  }
-  const auto found = LoadTransactions(ids);
   auto list = com::MakeObject<Transactions>();
-  for (std::int32_t id : ids) {
-    auto it = found.find(id);
-    com::ComPtr<Transaction> t = it != found.end() ? it->second : com::MakeObject<Transaction>();
-    com::Variant key(id);
+  AccountCache cache;
+  ado::RowReader rows(host::Query(TransactionQuery(true) + where));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    const bool joined = host::Present(rows.Value("joinedPaymentId")) && host::Present(rows.Value("joinedGiftId"));
+    com::ComPtr<Transaction> t = joined ? ReadTransaction(rows, cache) : com::MakeObject<Transaction>();
+    com::Variant key(rows.Value("id").ToInt32());
     list->Add(com::Variant(t), key);
   }
+  rows.Close();
   return list;
 }
 

@@ -139,7 +139,9 @@ class AccountingManage : public com::Object {
   using AccountCache = std::map<std::int32_t, com::ComPtr<Account>>;
   com::ComPtr<Account> CachedAccount(AccountCache& cache, const com::Variant& id);
   com::ComPtr<Transaction> ReadTransaction(ado::RowReader& rows, AccountCache& cache);
-  std::string TransactionQuery() const;
+  // The row with its payment's and gift's values (inner joins). For a list, outer joins that also
+  // answer the joined payment's and gift's ids, so one statement tells which rows find none.
+  std::string TransactionQuery(bool forList = false) const;
   com::ComPtr<Accounts> ReadAccounts(const std::string& condition);
   com::ComPtr<Classes> ReadClasses(const std::string& condition);
   com::ComPtr<DonationTypeAccounts> ReadPairs(const std::string& condition);
