@@ -196,12 +196,24 @@ TEST_F(DialogTest, TheFactoryMakesControllersByTrimmedKeyWithoutRegardToCase) {
     ASSERT_FALSE(host.shell().errors.empty());
     EXPECT_EQ(host.shell().errors.back().message, "A valid dialog key must be provided.");
   }
-  // A key of another part of the core that has not registered its controller says so.
-  Variant other("adduser");
+  // A key of another part of the core whose controller is not installed fails as creating its
+  // class would, and is no invalid key.
   RegisterDialogMaker("adduser", nullptr);  // as before the security library hands in its own
-  EXPECT_THROW(dialogs->NewDialog(other), com::ComError);
+  host.shell().errors.clear();
+  try {
+    com::Call(Variant(com::ComPtr<com::IDispatch>(dialogs)), "NewDialog", std::string(" AddUser "));
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 429);
+    EXPECT_EQ(e.source(), "Benivo.Dialogs");
+    EXPECT_EQ(e.description(), "ActiveX component can't create object");
+  }
+  EXPECT_TRUE(host.shell().errors.empty());
   RegisterDialogMaker("adduser", [] { return com::ComPtr<com::IDispatch>(com::MakeObject<ChooseFolderDialog>()); });
-  EXPECT_TRUE(dialogs->NewDialog(other).IsObject());
+  Variant other("adduser");
+  Variant first = dialogs->NewDialog(other), second = dialogs->NewDialog(other);
+  EXPECT_TRUE(first.IsObject());
+  EXPECT_NE(first.RawDispatch(), second.RawDispatch());
 }
 
 TEST_F(DialogTest, SmallControllersHandTheirPagesTheirInputs) {

@@ -424,6 +424,19 @@ TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
   EXPECT_EQ(host.context->loads[0].width, 780);
 }
 
+namespace {
+// The first line the test's opener wrote to `log`, waiting a little for it; empty when none.
+std::string FirstOpened(const std::string& log) {
+  std::string opened;
+  for (int wait = 0; wait < 60 && opened.empty(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(log);
+    std::getline(in, opened);
+  }
+  return opened;
+}
+}  // namespace
+
 TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
   testing_support::TempDir dir;
   const std::string log = (dir / "opened").string(), opener = (dir / "opener").string();
@@ -447,15 +460,40 @@ TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
     std::filesystem::remove(log);
     auto query = com::MakeObject<FakeQueryString>();
     ASSERT_EQ(module->Execute(c.command, query.get()), com::S_OK);
-    std::string opened;
-    for (int wait = 0; wait < 60 && opened.empty(); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      std::ifstream in(log);
-      std::getline(in, opened);
-    }
-    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(FirstOpened(log), c.opened);
   }
   files::SetShellOpenProgram(before);
+  EXPECT_TRUE(host.context->loads.empty());
+}
+
+TEST_F(ServicesTest, AWebPageGoesToTheBrowserAndAnOpenerThatDoesNotStartIsNotNoticed) {
+  testing_support::TempDir dir;
+  const std::string log = (dir / "opened").string(), opener = (dir / "opener").string();
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string before = files::ShellOpenProgram();
+  auto module = com::MakeObject<ProviderModule>();
+  struct Case {
+    const char* name;
+    std::string program, url;
+    bool succeeds;
+    std::string opened;
+  } cases[] = {
+      {"a web page", opener, "https://www.benivo.example/help?a=1&b=2", true, "https://www.benivo.example/help?a=1&b=2"},
+      {"no opener", (dir / "missing").string(), "https://www.benivo.example/", true, ""},
+      {"a file is never opened", opener, "file:///etc/passwd", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(log);
+    files::SetShellOpenProgram(c.program);
+    auto query = com::MakeObject<FakeQueryString>();
+    query->items["url"] = c.url;
+    EXPECT_EQ(module->Execute("/Window/Web", query.get()) == com::S_OK, c.succeeds);
+    EXPECT_EQ(c.opened.empty() ? std::string() : FirstOpened(log), c.opened);
+  }
+  files::SetShellOpenProgram(before);
+  EXPECT_FALSE(std::filesystem::exists(log));
   EXPECT_TRUE(host.context->loads.empty());
 }
 
