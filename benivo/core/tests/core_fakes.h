@@ -162,8 +162,10 @@ class FakeShell : public hostdouble::Shell {
   int beeps = 0;
   bool canNavigateAway = true;
   std::vector<std::string> navigations;
+  std::vector<std::string> themes;  // every Theme the code set, in order
 
   std::string Caption() const { return caption; }
+  void SetTheme(const std::string& theme) { themes.push_back(theme); }
   void Transfer(const std::string& url) { navigations.push_back("transfer:" + url); }
   void Navigate(const std::string& url) { navigations.push_back("navigate:" + url); }
   void SetCaption(const std::string& c) { caption = c; }
@@ -186,6 +188,7 @@ class FakeShell : public hostdouble::Shell {
     static const auto t = com::DispatchTable::Build<S>("QuorvaneShell")
         .Inherit(hostdouble::Shell::Table())
         .Property("Caption", &S::Caption, &S::SetCaption)
+        .Put("Theme", &S::SetTheme)
         .Method("MsgBeep", &S::MsgBeep)
         .Method("CanNavigateAway", &S::CanNavigateAway)
         .Method("Transfer", &S::Transfer)
