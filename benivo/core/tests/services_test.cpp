@@ -425,25 +425,35 @@ TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
 }
 
 namespace {
-// The first line the test's opener wrote to `log`, waiting a little for it; empty when none.
-std::string FirstOpened(const std::string& log) {
-  std::string opened;
-  for (int wait = 0; wait < 60 && opened.empty(); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(log);
-    std::getline(in, opened);
+// The desktop's opener replaced, for one test, by a script that writes each address it is given
+// to a log; the opener before is put back afterwards.
+struct RecordingOpener {
+  RecordingOpener() {
+    std::ofstream(program) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    files::SetShellOpenProgram(program);
   }
-  return opened;
-}
+  ~RecordingOpener() { files::SetShellOpenProgram(before); }
+  // The first address opened since the log was last cleared, waiting a little for it.
+  std::string FirstOpened() const {
+    std::string opened;
+    for (int wait = 0; wait < 60 && opened.empty(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream in(log);
+      std::getline(in, opened);
+    }
+    return opened;
+  }
+  void Clear() const { std::filesystem::remove(log); }
+
+  testing_support::TempDir dir;
+  const std::string log = (dir / "opened").string(), program = (dir / "opener").string();
+  const std::string before = files::ShellOpenProgram();
+};
 }  // namespace
 
 TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
-  testing_support::TempDir dir;
-  const std::string log = (dir / "opened").string(), opener = (dir / "opener").string();
-  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
-  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-  const std::string before = files::ShellOpenProgram();
-  files::SetShellOpenProgram(opener);
+  RecordingOpener opener;
   host.app->preferences->identities->current->id = "ID-7";
   auto module = com::MakeObject<ProviderModule>();
   const std::string base = "https://www.benivo.example/redir?app=benivo&version=7.1.2&identity=ID-7";
@@ -457,21 +467,16 @@ TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    std::filesystem::remove(log);
+    opener.Clear();
     auto query = com::MakeObject<FakeQueryString>();
     ASSERT_EQ(module->Execute(c.command, query.get()), com::S_OK);
-    EXPECT_EQ(FirstOpened(log), c.opened);
+    EXPECT_EQ(opener.FirstOpened(), c.opened);
   }
-  files::SetShellOpenProgram(before);
   EXPECT_TRUE(host.context->loads.empty());
 }
 
 TEST_F(ServicesTest, AWebPageGoesToTheBrowserAndAnOpenerThatDoesNotStartIsNotNoticed) {
-  testing_support::TempDir dir;
-  const std::string log = (dir / "opened").string(), opener = (dir / "opener").string();
-  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
-  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-  const std::string before = files::ShellOpenProgram();
+  RecordingOpener opener;
   auto module = com::MakeObject<ProviderModule>();
   struct Case {
     const char* name;
@@ -479,21 +484,20 @@ TEST_F(ServicesTest, AWebPageGoesToTheBrowserAndAnOpenerThatDoesNotStartIsNotNot
     bool succeeds;
     std::string opened;
   } cases[] = {
-      {"a web page", opener, "https://www.benivo.example/help?a=1&b=2", true, "https://www.benivo.example/help?a=1&b=2"},
-      {"no opener", (dir / "missing").string(), "https://www.benivo.example/", true, ""},
-      {"a file is never opened", opener, "file:///etc/passwd", false, ""},
+      {"a web page", opener.program, "https://www.benivo.example/help?a=1&b=2", true, "https://www.benivo.example/help?a=1&b=2"},
+      {"no opener", (opener.dir / "missing").string(), "https://www.benivo.example/", true, ""},
+      {"a file is never opened", opener.program, "file:///etc/passwd", false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(log);
+    opener.Clear();
     files::SetShellOpenProgram(c.program);
     auto query = com::MakeObject<FakeQueryString>();
     query->items["url"] = c.url;
     EXPECT_EQ(module->Execute("/Window/Web", query.get()) == com::S_OK, c.succeeds);
-    EXPECT_EQ(c.opened.empty() ? std::string() : FirstOpened(log), c.opened);
+    EXPECT_EQ(c.opened.empty() ? std::string() : opener.FirstOpened(), c.opened);
   }
-  files::SetShellOpenProgram(before);
-  EXPECT_FALSE(std::filesystem::exists(log));
+  EXPECT_FALSE(std::filesystem::exists(opener.log));
   EXPECT_TRUE(host.context->loads.empty());
 }
 
