@@ -4,6 +4,8 @@
 // the core's helpers use (caption, menu, last error, history, task menu).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <set>
@@ -29,6 +31,16 @@ struct LoadCall {
   std::int32_t flags = 0;
   std::string id;
 };
+
+// What one load opened: which member, the page, its caption and its size.
+inline void ExpectLoad(const LoadCall& load, const std::string& member, const std::string& file,
+                       const std::string& title, std::int32_t width, std::int32_t height) {
+  EXPECT_EQ(load.member, member);
+  EXPECT_EQ(load.file, file);
+  EXPECT_EQ(load.title, title);
+  EXPECT_EQ(load.width, width);
+  EXPECT_EQ(load.height, height);
+}
 
 using FakeTask = hostdouble::FakeTask;
 

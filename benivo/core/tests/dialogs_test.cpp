@@ -387,11 +387,7 @@ TEST_F(DialogTest, EachNamedDialogOpensItsPageAndKeepsOrEmptiesTheClipboard) {
     PageAnswers(Variant(true), {{"mark", Variant("left by the page")}});
     c.open();
     ASSERT_EQ(host.context->loads.size(), 1u);
-    EXPECT_EQ(host.context->loads[0].member, "LoadDialog");
-    EXPECT_EQ(host.context->loads[0].file, c.page);
-    EXPECT_EQ(host.context->loads[0].title, c.title);
-    EXPECT_EQ(host.context->loads[0].width, c.width);
-    EXPECT_EQ(host.context->loads[0].height, c.height);
+    ExpectLoad(host.context->loads[0], "LoadDialog", c.page, c.title, c.width, c.height);
     EXPECT_EQ(host.dialog().waitForClose, c.wait == kModal);
     EXPECT_EQ(host.dialog().clipboard->values.empty(), c.cleared);
   }

@@ -81,11 +81,7 @@ TEST_F(ServicesTest, APageErrorOpensTheWindowOfItsKind) {
     host.shell().lastError->reported = false;
     ASSERT_EQ(provider->NotifyEvent(4), com::S_OK);
     ASSERT_EQ(host.context->loads.size(), 1u);
-    EXPECT_EQ(host.context->loads[0].member, "LoadErrorWindow");
-    EXPECT_EQ(host.context->loads[0].file, c.page);
-    EXPECT_EQ(host.context->loads[0].title, c.title);
-    EXPECT_EQ(host.context->loads[0].width, c.width);
-    EXPECT_EQ(host.context->loads[0].height, c.height);
+    ExpectLoad(host.context->loads[0], "LoadErrorWindow", c.page, c.title, c.width, c.height);
     EXPECT_TRUE(host.shell().lastError->reported);
   }
   // The forced sign-out shows nothing: it signs the user out.
