@@ -198,7 +198,7 @@ TEST_F(DialogTest, TheFactoryMakesControllersByTrimmedKeyWithoutRegardToCase) {
     ASSERT_FALSE(host.shell().errors.empty());
     EXPECT_EQ(host.shell().errors.back().message, "A valid dialog key must be provided.");
   }
-  // A key of another part of the core whose controller is not installed fails as creating its
+  // A key of another library of the core whose controller is not installed fails as creating its
   // class would, and is no invalid key.
   RegisterDialogMaker("adduser", nullptr);  // as before the security library hands in its own
   host.shell().errors.clear();
