@@ -126,7 +126,8 @@ Variant Dialogs::NewDialog(Variant& dialogClass) {
     if (key != other) continue;
     auto it = OtherMakers().find(key);
     if (it != OtherMakers().end()) return Variant(it->second());
-    com::Raise(1717, std::string(ErrorSource()), "The dialog '" + key + "' is not installed.");
+    // The controller's library is not in this build: the key fails as creating its class would.
+    com::Raise(429);
   }
   core::ReportUnexpected("A valid dialog key must be provided.");
   return Variant();

@@ -423,7 +423,8 @@ void ProviderModule::RunExecute(const std::string& command, com::IDispatch* quer
     // never started from a page's link.
     if (!IsWebAddress(target))
       com::Raise(5, std::string(ErrorSource()), "Only web addresses (http or https) can be opened.");
-    if (!files::ShellOpen(target)) com::Raise(1717, std::string(ErrorSource()), "The web page could not be opened.");
+    // As for the server's pages, an opener that does not start is not noticed.
+    files::ShellOpen(target);
     return;
   }
   // A general window of the program. A remote page may show there, but the host's windows

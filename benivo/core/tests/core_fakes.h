@@ -4,6 +4,8 @@
 // the core's helpers use (caption, menu, last error, history, task menu).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <set>
@@ -29,6 +31,16 @@ struct LoadCall {
   std::int32_t flags = 0;
   std::string id;
 };
+
+// What one load opened: which member, the page, its caption and its size.
+inline void ExpectLoad(const LoadCall& load, const std::string& member, const std::string& file,
+                       const std::string& title, std::int32_t width, std::int32_t height) {
+  EXPECT_EQ(load.member, member);
+  EXPECT_EQ(load.file, file);
+  EXPECT_EQ(load.title, title);
+  EXPECT_EQ(load.width, width);
+  EXPECT_EQ(load.height, height);
+}
 
 using FakeTask = hostdouble::FakeTask;
 
@@ -162,8 +174,10 @@ class FakeShell : public hostdouble::Shell {
   int beeps = 0;
   bool canNavigateAway = true;
   std::vector<std::string> navigations;
+  std::vector<std::string> themes;  // every Theme the code set, in order
 
   std::string Caption() const { return caption; }
+  void SetTheme(const std::string& theme) { themes.push_back(theme); }
   void Transfer(const std::string& url) { navigations.push_back("transfer:" + url); }
   void Navigate(const std::string& url) { navigations.push_back("navigate:" + url); }
   void SetCaption(const std::string& c) { caption = c; }
@@ -186,6 +200,7 @@ class FakeShell : public hostdouble::Shell {
     static const auto t = com::DispatchTable::Build<S>("QuorvaneShell")
         .Inherit(hostdouble::Shell::Table())
         .Property("Caption", &S::Caption, &S::SetCaption)
+        .Put("Theme", &S::SetTheme)
         .Method("MsgBeep", &S::MsgBeep)
         .Method("CanNavigateAway", &S::CanNavigateAway)
         .Method("Transfer", &S::Transfer)

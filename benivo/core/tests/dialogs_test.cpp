@@ -2,6 +2,8 @@
 // the factory's keys and the named dialogs, on the fake host dialog.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "core/CoreParts.h"
@@ -196,12 +198,24 @@ TEST_F(DialogTest, TheFactoryMakesControllersByTrimmedKeyWithoutRegardToCase) {
     ASSERT_FALSE(host.shell().errors.empty());
     EXPECT_EQ(host.shell().errors.back().message, "A valid dialog key must be provided.");
   }
-  // A key of another part of the core that has not registered its controller says so.
-  Variant other("adduser");
+  // A key of another library of the core whose controller is not installed fails as creating its
+  // class would, and is no invalid key.
   RegisterDialogMaker("adduser", nullptr);  // as before the security library hands in its own
-  EXPECT_THROW(dialogs->NewDialog(other), com::ComError);
+  host.shell().errors.clear();
+  try {
+    com::Call(Variant(com::ComPtr<com::IDispatch>(dialogs)), "NewDialog", std::string(" AddUser "));
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 429);
+    EXPECT_EQ(e.source(), "Benivo.Dialogs");
+    EXPECT_EQ(e.description(), "ActiveX component can't create object");
+  }
+  EXPECT_TRUE(host.shell().errors.empty());
   RegisterDialogMaker("adduser", [] { return com::ComPtr<com::IDispatch>(com::MakeObject<ChooseFolderDialog>()); });
-  EXPECT_TRUE(dialogs->NewDialog(other).IsObject());
+  Variant other("adduser");
+  Variant first = dialogs->NewDialog(other), second = dialogs->NewDialog(other);
+  EXPECT_TRUE(first.IsObject());
+  EXPECT_NE(first.RawDispatch(), second.RawDispatch());
 }
 
 TEST_F(DialogTest, SmallControllersHandTheirPagesTheirInputs) {
@@ -318,6 +332,65 @@ TEST_F(DialogTest, TheProgressBarCallsItsPagesScript) {
   com::Call(bar, "DisableProgressBar");
   EXPECT_EQ(host.dialog().document->script->calls,
             (std::vector<std::string>{"SetProgress|3|10|Working", "SetDescription|Importing", "DisableProgressBar"}));
+}
+
+TEST_F(DialogTest, EachNamedDialogOpensItsPageAndKeepsOrEmptiesTheClipboard) {
+  auto dialogs = com::MakeObject<Dialogs>();
+  Variant none;
+  Variant settings(com::ComPtr<com::IDispatch>(com::MakeObject<ChooseFolderDialog>()));
+  enum Wait { kUnset, kModal };
+  struct Case {
+    const char* page;
+    std::function<void()> open;
+    const char* title;
+    std::int32_t width, height;  // 0: the host's default
+    Wait wait;
+    bool cleared;
+  } cases[] = {
+      {"dialog-signin1.htm", [&] { dialogs->SigninDialog(none); }, "New or Unknown User", 0, 0, kUnset, true},
+      {"dialog-add-edit-identity.htm", [&] { dialogs->EditIdentityDialog(settings); }, "User Properties", 350, 200,
+       kUnset, true},
+      {"dialog-add-edit-identity.htm", [&] { dialogs->AddIdentityDialog(); }, "New User", 350, 200, kUnset, true},
+      {"dialog-change-identity-name.htm", [&] { dialogs->ChangeIdentityNameDialog(); }, "", 380, 400, kUnset, true},
+      {"dialog-backup-database.htm", [&] { dialogs->BackupDatabase(); }, "Back Up Database", 550, 468, kUnset, true},
+      {"dialog-restore-database.htm", [&] { dialogs->RestoreDatabase(Variant(false)); }, "Restore Database", 550, 468,
+       kUnset, true},
+      {"dialog-rename-database.htm", [&] { dialogs->RenameDatabase(); }, "Rename Database", 415, 175, kUnset, true},
+      {"import-dialogcustomfield.htm", [&] { dialogs->ImportAddCustomFieldDialog(Variant("donor"), none); },
+       "Custom Fields", 0, 0, kModal, true},
+      {"import-dialoggroup1.htm", [&] { dialogs->ImportGroupDialog("a", "A"); }, "Custom Fields", 0, 0, kModal, false},
+      {"import-dialogpaymenttype.htm", [&] { dialogs->ImportPaymentTypeDialog("a", "A"); }, "Payment Type Options", 0,
+       0, kModal, false},
+      {"import-dialogfieldoptions.htm", [&] { dialogs->ImportOptionsDialog("a"); }, "Import Options", 0, 0, kModal,
+       true},
+      {"import-dialog-sourcemenu.htm", [&] { dialogs->ImportSourceMenuDialog(); }, "Import Options", 550, 468, kModal,
+       false},
+      {"import-dialog-parsename.htm", [&] { dialogs->ImportParseNameDialog("a", settings); }, "Import Options", 525,
+       440, kModal, false},
+      {"dialog-update-database-prompt.htm", [&] { dialogs->UpdateDBPrompt(Variant("28")); }, "Benivo Database Upgrade",
+       550, 468, kModal, false},
+      {"dialog-update-database-news.htm", [&] { dialogs->UpdateDBNews(); }, "Welcome to Benivo", 575, 475, kModal,
+       false},
+      {"dialog-homepage-customize.htm", [&] { dialogs->CustomizeHomePage(settings, "Home"); }, "Customize Home Page",
+       550, 468, kUnset, true},
+      {"import-dialog-membershipstatus.htm", [&] { dialogs->ImportMembershipStatusDialog("a", "A"); },
+       "Membership Status Options", 550, 468, kModal, false},
+      {"import-dialog-membershiplevel.htm", [&] { dialogs->ImportMembershipLevelDialog("a", "A"); },
+       "Membership Level Options", 550, 468, kModal, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    host.context->loads.clear();
+    host.dialog().clipboard->values.clear();
+    // A member that does not set the mode leaves the one it found.
+    host.dialog().waitForClose = false;
+    PageAnswers(Variant(true), {{"mark", Variant("left by the page")}});
+    c.open();
+    ASSERT_EQ(host.context->loads.size(), 1u);
+    ExpectLoad(host.context->loads[0], "LoadDialog", c.page, c.title, c.width, c.height);
+    EXPECT_EQ(host.dialog().waitForClose, c.wait == kModal);
+    EXPECT_EQ(host.dialog().clipboard->values.empty(), c.cleared);
+  }
 }
 
 TEST_F(DialogTest, NamedDialogs) {

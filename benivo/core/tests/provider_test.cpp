@@ -3,6 +3,8 @@
 // the host double.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -115,6 +117,26 @@ TEST(ProviderStart, EveryUserModuleLoadsInOrderAndOneTheHostLacksEndsTheStart) {
   ASSERT_EQ(other.app->modules->loaded.size(), 8u);
   EXPECT_EQ(other.app->modules->loaded.back(), "DonorsModule.Module");
   EXPECT_TRUE(other.app->fakeDocument->documentTypes.empty());
+}
+
+TEST(ProviderStart, TheThemePreferenceIsAppliedOnlyWhenItHoldsAName) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> preference;
+    std::vector<std::string> themes;
+  } cases[] = {
+      {"a theme", "Slate", {"Slate"}},
+      {"empty", "", {}},
+      {"none stored", std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    if (c.preference) host.app->preferences->values[{"theme", "theme"}] = Variant(*c.preference);
+    auto provider = com::MakeObject<Provider>();
+    ASSERT_EQ(provider->StartApplication(host.app.get()), com::S_OK);
+    EXPECT_EQ(host.shell().themes, c.themes);
+  }
 }
 
 TEST_F(ProviderTest, MenuCommandsOnlyUseTheLowByteAndAreNeverHandled) {

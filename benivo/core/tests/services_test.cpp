@@ -81,11 +81,7 @@ TEST_F(ServicesTest, APageErrorOpensTheWindowOfItsKind) {
     host.shell().lastError->reported = false;
     ASSERT_EQ(provider->NotifyEvent(4), com::S_OK);
     ASSERT_EQ(host.context->loads.size(), 1u);
-    EXPECT_EQ(host.context->loads[0].member, "LoadErrorWindow");
-    EXPECT_EQ(host.context->loads[0].file, c.page);
-    EXPECT_EQ(host.context->loads[0].title, c.title);
-    EXPECT_EQ(host.context->loads[0].width, c.width);
-    EXPECT_EQ(host.context->loads[0].height, c.height);
+    ExpectLoad(host.context->loads[0], "LoadErrorWindow", c.page, c.title, c.width, c.height);
     EXPECT_TRUE(host.shell().lastError->reported);
   }
   // The forced sign-out shows nothing: it signs the user out.
@@ -424,13 +420,36 @@ TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
   EXPECT_EQ(host.context->loads[0].width, 780);
 }
 
-TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
+namespace {
+// The desktop's opener replaced, for one test, by a script that writes each address it is given
+// to a log; the opener before is put back afterwards.
+struct RecordingOpener {
+  RecordingOpener() {
+    std::ofstream(program) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    files::SetShellOpenProgram(program);
+  }
+  ~RecordingOpener() { files::SetShellOpenProgram(before); }
+  // The first address opened since the log was last cleared, waiting a little for it.
+  std::string FirstOpened() const {
+    std::string opened;
+    for (int wait = 0; wait < 60 && opened.empty(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream in(log);
+      std::getline(in, opened);
+    }
+    return opened;
+  }
+  void Clear() const { std::filesystem::remove(log); }
+
   testing_support::TempDir dir;
-  const std::string log = (dir / "opened").string(), opener = (dir / "opener").string();
-  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
-  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string log = (dir / "opened").string(), program = (dir / "opener").string();
   const std::string before = files::ShellOpenProgram();
-  files::SetShellOpenProgram(opener);
+};
+}  // namespace
+
+TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
+  RecordingOpener opener;
   host.app->preferences->identities->current->id = "ID-7";
   auto module = com::MakeObject<ProviderModule>();
   const std::string base = "https://www.benivo.example/redir?app=benivo&version=7.1.2&identity=ID-7";
@@ -444,18 +463,37 @@ TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    std::filesystem::remove(log);
+    opener.Clear();
     auto query = com::MakeObject<FakeQueryString>();
     ASSERT_EQ(module->Execute(c.command, query.get()), com::S_OK);
-    std::string opened;
-    for (int wait = 0; wait < 60 && opened.empty(); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      std::ifstream in(log);
-      std::getline(in, opened);
-    }
-    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(opener.FirstOpened(), c.opened);
   }
-  files::SetShellOpenProgram(before);
+  EXPECT_TRUE(host.context->loads.empty());
+}
+
+TEST_F(ServicesTest, AWebPageGoesToTheBrowserAndAnOpenerThatDoesNotStartIsNotNoticed) {
+  RecordingOpener opener;
+  auto module = com::MakeObject<ProviderModule>();
+  struct Case {
+    const char* name;
+    std::string program, url;
+    bool succeeds;
+    std::string opened;
+  } cases[] = {
+      {"a web page", opener.program, "https://www.benivo.example/help?a=1&b=2", true, "https://www.benivo.example/help?a=1&b=2"},
+      {"no opener", (opener.dir / "missing").string(), "https://www.benivo.example/", true, ""},
+      {"a file is never opened", opener.program, "file:///etc/passwd", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    opener.Clear();
+    files::SetShellOpenProgram(c.program);
+    auto query = com::MakeObject<FakeQueryString>();
+    query->items["url"] = c.url;
+    EXPECT_EQ(module->Execute("/Window/Web", query.get()) == com::S_OK, c.succeeds);
+    EXPECT_EQ(c.opened.empty() ? std::string() : opener.FirstOpened(), c.opened);
+  }
+  EXPECT_FALSE(std::filesystem::exists(opener.log));
   EXPECT_TRUE(host.context->loads.empty());
 }
 
