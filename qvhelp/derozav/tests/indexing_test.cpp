@@ -302,6 +302,33 @@ TEST(IndexingTest, ARecordNotShorterThanTheBudgetStopsTheRunUnlessTheBudgetHolds
   EXPECT_EQ(r.GetLocalRecordEnd(), big.size() - 1);
 }
 
+TEST(IndexingTest, ARecordOneByteShorterThanTheBudgetFitsAnEmptyBatch) {
+  TempDir dir;
+  constexpr unsigned kBudget = 1048576;  // the smallest budget a database takes
+  std::string text;
+  while (text.size() < kBudget) text += "word ";
+  text.resize(kBudget);
+  dir.Write("edge.qvc", text);
+  const struct {
+    unsigned length;
+    int indexed;
+  } cases[] = {{kBudget - 1, 1}, {kBudget, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    auto db = NewDatabase(dir);
+    db->SetMemoryBudget(kBudget);
+    ASSERT_EQ(db->GetMemoryBudget(), kBudget);
+    db->AddRecord(Record(dir, "edge.qvc", 0, static_cast<int>(c.length) - 1, "edge"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(db->Index(), c.indexed);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("One of the document records you are indexing is too large") != std::string::npos,
+              c.indexed == 0)
+        << errors;
+    EXPECT_EQ(db->GetDocumentTable()->GetTotalEntries(), c.indexed);
+  }
+}
+
 TEST(IndexingTest, ResettingAnIndexedDatabaseEmptiesIt) {
   TempDir dir;
   dir.Write("a.qvc", kPage);
