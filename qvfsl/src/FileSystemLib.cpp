@@ -146,10 +146,10 @@ const com::DispatchTable& FileSystemLib::Table() const {
 
 std::int32_t FileSystemLib::WideCallSupport() const { return GetWideCallSupport(); }
 
-// One UTF-8 call set: the wide calls cannot be chosen.
+// The library runs as on an NT-family system (privileges, impersonation and the move with
+// options are there), so WideVersion is taken and then works as AutoDetect does.
 void FileSystemLib::SetWideCallSupport(std::int32_t value) {
   if (value < 0 || value > 2) RaiseInvalidArgument();
-  if (value == WideVersion) RaiseInvalidArgument(kSource);
   qvfsl::SetWideCallSupport(value);
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FileSystemLib.h"
+#include "FindData.h"
 #include "Path.h"
 #include "com/safearray.h"
 
@@ -258,10 +259,14 @@ TEST_F(LibraryTest, ErrorModeAndCompanionObjects) {
   EXPECT_EQ(com::Get(fs_, "Volumes").RawDispatch(), com::Get(other, "Volumes").RawDispatch());
 }
 
-TEST_F(LibraryTest, WideCallsCannotBeChosen) {
+TEST_F(LibraryTest, WideCallSupportTakesTheThreeOptionsOnly) {
   EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 0);
-  EXPECT_EQ(ErrorOf([&] { com::Put(fs_, "WideCallSupport", 2); }), com::ComError::FromNumber(5).hr());
+  // WideVersion is there as on any NT-family system, and a find record made then is wide.
+  com::Put(fs_, "WideCallSupport", 2);
+  EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 2);
+  EXPECT_EQ(com::MakeObject<Win32FindData>()->Version(), 2);
   EXPECT_EQ(ErrorOf([&] { com::Put(fs_, "WideCallSupport", 3); }), com::ComError::FromNumber(5).hr());
+  EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 2);
   com::Put(fs_, "WideCallSupport", 1);
   EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 1);
   EXPECT_EQ(ErrorOf([&] { com::Put(fs_, "WideCallSupport", -1); }), com::ComError::FromNumber(5).hr());

@@ -229,12 +229,32 @@ TEST_F(ChecksTest, ACheckTakesOnlyABankAccount) {
   }
   EXPECT_EQ(ErrorOf([&] { checks->Add("Visa"); }), 0x800407E3u);
   EXPECT_EQ(checks->Count(), 1);
-  // A card takes any name and finds a wrong one when it is validated, once however often.
-  auto charge = charges->Add("Checking");
-  charge->ExpenseLines()->Add("Postage", com::Currency{10000});
-  charge->Validate();
-  EXPECT_EQ(Numbers(*charge->Errors()), std::vector<std::uint32_t>{0x800407DBu});
-  EXPECT_EQ(charge->Errors()->Item(com::Variant(1))->Field(), "CreditCardCharge");
+  // A card takes any name and finds a wrong one when it is validated, once however often: a
+  // bank account, or a name that is no account at all.
+  const struct {
+    BankingTxn* card;
+    const char* account;
+    const char* field;
+  } cases[] = {
+      {charges->Add("Checking").get(), "Checking", "CreditCardCharge"},
+      {credits->Add("Checking").get(), "Checking", "CreditCardCredit"},
+      {charges->Add("Nowhere").get(), "Nowhere", "CreditCardCharge"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " on " + c.account);
+    EXPECT_EQ(c.card->Account(), c.account);
+    c.card->ExpenseLines()->Add("Postage", com::Currency{10000});
+    processor->replies = {Reply(Rs("AccountQueryRs", "1", 1, "", "No match")),
+                          Reply(Rs("AccountQueryRs", "1", 1, "", "No match"))};
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_FALSE(c.card->Validate());
+      EXPECT_EQ(Numbers(*c.card->Errors()), std::vector<std::uint32_t>{0x800407DBu});
+      EXPECT_EQ(c.card->Errors()->Item(com::Variant(1))->Field(), c.field);
+      EXPECT_EQ(c.card->Errors()->Item(com::Variant(1))->Description(), "Account type must be Credit Card");
+    }
+  }
+  // A card element never filled from a reply has no exchange rate.
+  EXPECT_EQ(cases[0].card->ExchangeRate(), 0.0f);
 }
 
 TEST_F(ChecksTest, ValidationKeepsFilledLinesAndWantsOne) {
@@ -332,8 +352,12 @@ TEST_F(ChecksTest, TheBodiesFollowTheKindTheEditionAndTheVersion) {
   EXPECT_EQ(Body(*credit, 0).find("IsTaxIncluded"), std::string::npos);
   const std::string creditRet = Body(*credit, 2);
   EXPECT_TRUE(creditRet.ends_with("</Memo><IsTaxIncluded>0</IsTaxIncluded>")) << creditRet;
-  for (BankingTxn* card : std::initializer_list<BankingTxn*>{charge.get(), credit.get()})
-    EXPECT_EQ(ErrorOf([&] { Body(*card, 1); }), 0x800403EBu);
+  // No card goes as a modify, at any version.
+  for (const std::int32_t version : {50000, 60000}) {
+    State().session.versionNumber = version;
+    EXPECT_EQ(testing::RaisedText([&] { Body(*charge, 1); }), "800403EB Tandrel: CreditCardCharge: ModRq not supported");
+    EXPECT_EQ(testing::RaisedText([&] { Body(*credit, 1); }), "800403EB Tandrel: CreditCardCredit: ModRq not supported");
+  }
 
   // A tax-inclusive check read back keeps its flag in the modify; the read leaves it Clean.
   auto inclusive = ReadCheck(CheckRet("T2", kExpenseLine + "<IsTaxIncluded>true</IsTaxIncluded>"));

@@ -10,6 +10,8 @@
 #include "fake_processor.h"
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/LibraryState.h"
@@ -348,6 +350,20 @@ TEST_F(TimeTrackingTest, QueriesWriteTheirFiltersWithoutLineItems) {
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_EQ(static_cast<std::uint32_t>(records->GetByEntity({"A", "B"}, true)), 0x80040640u);
   EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), "TimeTracking");
+  // A list that was never dimensioned is recorded; bounds past the 16-bit index overflow.
+  const com::Variant collection(records);
+  EXPECT_EQ(static_cast<std::uint32_t>(com::Call(collection, "GetByEntity", com::Variant()).ToInt32()),
+            0x800403FBu);
+  EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), "GetByEntity");
+  EXPECT_EQ(records->Count(), 0);
+  const auto names = [](std::int32_t lower) {
+    return com::Variant(com::SafeArray::FromVector({com::Variant("A"), com::Variant("B")}, lower));
+  };
+  EXPECT_EQ(ErrorOf([&] { com::Call(collection, "GetByEntity", names(32767)); }), 6u);
+  EXPECT_EQ(processor->sent.size(), sent);
+  processor->replies = {Reply(Response("TimeTrackingQueryRs", "1", 1, "", "No match"))};
+  EXPECT_EQ(com::Call(collection, "GetByEntity", names(32766)).ToInt32(), 0);
+  EXPECT_EQ(processor->sent.size(), sent + 1);
 
   processor->replies = {Reply(Response("TxnDelRs", "1", 0, ""))};
   records->Delete("T1");

@@ -140,6 +140,33 @@ TEST(IndexingTest, RecordsOfSeveralFilesGetTheirOwnGlobalRanges) {
   EXPECT_EQ(title.Str(), "b.qvc");  // no title: the file name
 }
 
+// A record that goes back over bytes of its file already indexed gets a file start of its own:
+// sharing the first one's would give two records the same positions, and the next file would
+// start inside the first record's range.
+TEST(IndexingTest, ARecordGoingBackOverItsFileGetsPositionsOfItsOwn) {
+  TempDir dir;
+  const std::string words = "alpha beta gamma delta";
+  dir.Write("a.qvc", words);
+  dir.Write("b.qvc", "omega psi");
+  auto db = NewDatabase(dir);
+  db->AddRecord(Record(dir, "a.qvc", 0, static_cast<int>(words.size()) - 1, "whole"));
+  db->AddRecord(Record(dir, "a.qvc", 0, 10, "again"));
+  db->AddRecord(Record(dir, "b.qvc", 0, 8, "other"));
+  ASSERT_EQ(db->Index(), 1);
+  MDT* mdt = db->GetDocumentTable();
+  ASSERT_EQ(mdt->GetTotalEntries(), 3);
+  const uint32_t starts[] = {0, 22, 33};
+  for (int i = 1; i <= 3; ++i) {
+    MDTRECORD r;
+    mdt->GetEntry(i, &r);
+    EXPECT_EQ(r.GetGlobalFileStart() + r.GetLocalRecordStart(), starts[i - 1]) << i;
+  }
+  // Every word is found in the one record its position names.
+  std::multiset<int> records;
+  for (uint32_t gp : ReadWords(dir.File("qvp.inx"))) records.insert(mdt->LookupByGp(gp));
+  EXPECT_EQ(records, (std::multiset<int>{1, 1, 1, 1, 2, 2, 3, 3}));
+}
+
 // Text of random words, so that no two word positions share their 64-byte key.
 std::string RandomText(size_t bytes, unsigned seed) {
   std::mt19937 random(seed);
@@ -300,6 +327,33 @@ TEST(IndexingTest, ARecordNotShorterThanTheBudgetStopsTheRunUnlessTheBudgetHolds
   MDTRECORD r;
   db->GetDocumentTable()->GetEntry(1, &r);
   EXPECT_EQ(r.GetLocalRecordEnd(), big.size() - 1);
+}
+
+TEST(IndexingTest, ARecordOneByteShorterThanTheBudgetFitsAnEmptyBatch) {
+  TempDir dir;
+  constexpr unsigned kBudget = 1048576;  // the smallest budget a database takes
+  std::string text;
+  while (text.size() < kBudget) text += "word ";
+  text.resize(kBudget);
+  dir.Write("edge.qvc", text);
+  const struct {
+    unsigned length;
+    int indexed;
+  } cases[] = {{kBudget - 1, 1}, {kBudget, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    auto db = NewDatabase(dir);
+    db->SetMemoryBudget(kBudget);
+    ASSERT_EQ(db->GetMemoryBudget(), kBudget);
+    db->AddRecord(Record(dir, "edge.qvc", 0, static_cast<int>(c.length) - 1, "edge"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(db->Index(), c.indexed);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("One of the document records you are indexing is too large") != std::string::npos,
+              c.indexed == 0)
+        << errors;
+    EXPECT_EQ(db->GetDocumentTable()->GetTotalEntries(), c.indexed);
+  }
 }
 
 TEST(IndexingTest, ResettingAnIndexedDatabaseEmptiesIt) {

@@ -241,12 +241,7 @@ com::ComPtr<JournalEntryLine> JournalEntryLines::Add(const std::string& Account,
 }
 
 bool JournalEntryLines::ItemExists(const com::Variant& vntIndexKey) const {
-  try {
-    LocatePosition(vntIndexKey, lines_.size());
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
+  return HasPosition(vntIndexKey, lines_.size());
 }
 
 com::ComPtr<JournalEntryLine> JournalEntryLines::Item(const com::Variant& vntIndexKey) const {

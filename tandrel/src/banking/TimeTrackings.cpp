@@ -56,6 +56,10 @@ std::int32_t TimeTrackings::GetAll(std::int32_t MaxReturned, const std::string& 
 
 std::int32_t TimeTrackings::GetByEntityMember(const com::Variant& list, std::optional<bool> children,
                                               std::optional<std::string> path) {
+  // The names are counted with a 16-bit index: bounds past it overflow before anything is sent.
+  if (const com::SafeArray* names = list.IsArray() ? list.RawArray() : nullptr;
+      names && names->dims() == 1 && (names->LBound() < -32768 || names->UBound() > 32767))
+    com::RaiseOverflow();
   return GetByEntity(ArrayTexts(list), children.value_or(false), path.value_or(""));
 }
 
