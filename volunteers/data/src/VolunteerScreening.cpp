@@ -161,8 +161,11 @@ void VolunteerManage::DeleteScreeningInteractions() {
   const Variant all = GetVolunteerProfiles();
   auto* profiles = Maybe<cVolunteers>(all);
   if (!profiles) return;
+  // Every profile's notes go in one unit, as the rebuild writes them.
+  Unit unit;
   for (const Variant& v : profiles->View())
     events::kit::DeleteAssignments(Variant("Screening"), com::Missing(), Variant(As<cVolunteer>(v, "VolunteerManage").Int("FKDonorId")));
+  unit.Commit();
 }
 
 // ---- the workflow's checks ----

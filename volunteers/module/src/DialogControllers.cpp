@@ -7,7 +7,9 @@
 #include "kit/DataAccess.h"
 #include "modkit/DialogController.h"
 #include "modkit/HostLink.h"
+#include "volunteers/Collections.h"
 #include "volunteers/Enums.h"
+#include "volunteers/Hour.h"
 #include "volunteers/Job.h"
 #include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
@@ -143,6 +145,10 @@ constexpr const char* kJobHoursProperties[] = {BV_TEXT_NAMES, "JobId", "HoursEnt
 constexpr DialogInput kHourInputs[] = {BV_TEXTS, {"Action", "action"}, {"HoursEntry", "hoursentry", true, true}};
 constexpr const char* kHourProperties[] = {BV_TEXT_NAMES, "Action", "HoursEntry"};
 constexpr DialogOutput kHourOutput[] = {{"hoursentry", "HoursEntry", std::nullopt}};
+// The job's hours dialogs keep their entry as an hour record and their list as an hours list:
+// another object is refused, on a caller's write and on the page's value read back alike.
+constexpr events::kit::DialogObject kHourObjects[] = {{"HoursEntry", IsA<cHour>}};
+constexpr events::kit::DialogObject kJobHoursObjects[] = {{"HoursEntries", IsA<cHours>}, {"HoursEntry", IsA<cHour>}};
 
 #undef BV_TEXTS
 #undef BV_TEXT_NAMES
@@ -305,7 +311,8 @@ const DialogDefinition kDefinitions[] = {
      kVolunteerHoursProperties, ChildPolicy::Close, kVolunteerHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
      {}, &CreateVolunteerHoursChild, {}, events::kit::kMethodsLast},
     {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kHoursOutputs, kJobHoursProperties,
-     ChildPolicy::Close, kJobHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild,
+     ChildPolicy::Close, kJobHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, kJobHoursObjects,
+     &CreateJobHoursChild,
      {}, events::kit::kMethodsLast},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
      ChildPolicy::Close, kDonorAndJobTyped, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage, nullptr, false, {},
@@ -320,7 +327,8 @@ const DialogDefinition kDefinitions[] = {
      {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild, {},
      events::kit::kMethodsLast},
     {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close, {}, nullptr,
-     nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditJobHourChild, {}, events::kit::kMethodsLast},
+     nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, kHourObjects, &EditJobHourChild, {},
+     events::kit::kMethodsLast},
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild, {}, events::kit::kMethodsLast},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,

@@ -18,6 +18,8 @@
 #include "procedures/accessors.h"
 #include "testing/fake.h"
 #include "testing/slot_order.h"
+#include "volunteers/Collections.h"
+#include "volunteers/Hour.h"
 #include "volunteers/Job.h"
 #include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
@@ -49,6 +51,9 @@ class Controllers : public ::testing::Test {
       profile->Set("State", Variant(profileState));
       return Variant(profile.get());
     });
+    // The hours dialogs start with a new entry and list of the hour manager's kinds.
+    services->Child("HourManage")->On("GetNewHour", [](std::span<Variant>) { return Variant(com::MakeObject<cHour>().get()); });
+    services->Child("HourManage")->On("GetNewHours", [](std::span<Variant>) { return Variant(com::MakeObject<cHours>().get()); });
     app->modules->Register("volunteer", com::ComPtr<com::IDispatch>(addin.get()));
     events::kit::OnInitialize(Variant(static_cast<com::IDispatch*>(app.get())), false);
   }
@@ -322,6 +327,26 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
     };
     com::Call(controller, "Create");
     EXPECT_EQ(shown.size(), 1u);
+  }
+  // The job's hours dialogs hold an hour record and an hours list only: another object is
+  // refused and the dialog's own stays; Nothing is taken.
+  auto schedule = com::MakeObject<cSchedule>();
+  const struct {
+    const char* key;
+    const char* property;
+    const char* wrongFrom;  // a property whose object is of the other kind
+  } kinds[] = {{"editjobhour", "HoursEntry", nullptr},
+               {"createjobhours", "HoursEntry", "HoursEntries"},
+               {"createjobhours", "HoursEntries", "HoursEntry"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(std::string(k.key) + "." + k.property);
+    const Variant controller = NewVolunteerDialog(k.key);
+    const Variant own = com::Get(controller, k.property);
+    const Variant wrong = k.wrongFrom ? com::Get(controller, k.wrongFrom) : Variant(schedule.get());
+    EXPECT_THROW(com::PutRef(controller, k.property, wrong), com::ComError);
+    EXPECT_EQ(com::Get(controller, k.property).RawDispatch(), own.RawDispatch());
+    com::PutRef(controller, k.property, Variant::Nothing());
+    EXPECT_TRUE(com::Get(controller, k.property).IsNothing());
   }
 }
 
