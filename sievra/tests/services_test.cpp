@@ -740,6 +740,78 @@ TEST_F(ServicesTest, EachReadPutsTheCustomFieldCriteriaBackAsMade) {
   EXPECT_EQ(count("//field[@key='custom5_display']"), 2);
 }
 
+// A reader that edits a made criterion, or puts a node of its own after the made ones, gets the
+// criteria back as made, at the end of their places, at the next read.
+TEST_F(ServicesTest, EachReadMakesAnEditedOrOvertakenCriterionAgain) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Variant dom = com::Get(schema, "Dom");
+  auto* doc = dynamic_cast<xml::Document*>(xml::Node::FromDispatch(com::DispatchOf(dom)));
+  ASSERT_NE(doc, nullptr);
+  const std::string common = "/builder/action[@type='common']/type[@id='common' and @name='common']";
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"a name changed", [&] { doc->SelectSingleNode("//category[@id='custom5']/name")->put_text("Area"); }},
+      {"an attribute changed", [&] { doc->SelectSingleNode("//category[@id='custom5']")->SetAttribute("type", "date"); }},
+      {"a node put after it", [&] {
+         auto other = doc->CreateElement("category");
+         other->SetAttribute("id", "late");
+         doc->SelectSingleNode(common)->AppendChild(*other);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.edit();
+    com::Get(schema, "Dom");
+    auto made = doc->SelectSingleNode(common + "/category[last()]");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Attribute("id").value_or(""), "custom5");
+    EXPECT_EQ(made->Attribute("type").value_or(""), "list");
+    auto name = made->SelectSingleNode("name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Region");
+    EXPECT_EQ(com::Get(com::Call(dom, "selectNodes", std::string("//category[@id='custom5']")), "length").ToInt32(), 1);
+  }
+}
+
+// A definition that cannot be read fails the read of the document, after the earlier criteria
+// went and those of the definitions before it were made.
+TEST_F(ServicesTest, ADefinitionThatCannotBeReadLeavesThoseBeforeIt) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Variant dom = com::Get(schema, "Dom");
+  auto count = [&](const std::string& xpath) {
+    return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
+  };
+  ASSERT_EQ(count("//category[@id='custom5']"), 1);
+  donorDefinitions->Remove(std::size_t{1});
+  donorDefinitions->Add(Definition(6, 7, "Score"));
+  auto broken = NewBag();
+  broken->Set("id", com::Variant(7)).Set("Caption", com::Variant("Broken"));
+  broken->On("FieldType", [](std::span<com::Variant>) -> com::Variant {
+    com::Raise(3021, "CustomFields", "No current record.");
+  });
+  donorDefinitions->Add(AsVariant(broken));
+  giftDefinitions->Add(Definition(8, 8, "Matched"));
+  try {
+    com::Get(schema, "Dom");
+    ADD_FAILURE() << "the definition could not be read";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3021) << e.description();
+  }
+  EXPECT_EQ(count("//category[@id='custom5']"), 0);
+  EXPECT_EQ(count("//category[@id='custom6']"), 1);
+  EXPECT_EQ(count("//category[@id='custom7']"), 0);
+  EXPECT_EQ(count("//category[@id='customgift8']"), 0);
+  donorDefinitions->Remove(std::size_t{2});
+  com::Get(schema, "Dom");
+  EXPECT_EQ(count("//category[@id='custom6']"), 1);
+  EXPECT_EQ(count("//category[@id='customgift8']"), 1);
+}
+
 // Reading the document again makes nothing again while the custom fields are the same (its
 // version stays, so what is worked out from it may be kept); a new, changed or removed field
 // gives the criteria again, each once.
