@@ -426,6 +426,38 @@ TEST_F(DialogsTest, APickedDonorJoinsThePendingNotifyListOnce) {
   }
 }
 
+// Only the addition to the pending list fails quietly: a confirmed picker without a donor fails
+// the step and leaves the dialog free to close; a cancelled one is not read, and the edit page
+// comes back with its inputs.
+TEST_F(DialogsTest, OnlyTheNotifyListAdditionFailsQuietly) {
+  auto honorarium = com::MakeObject<Honorarium>();
+  honorarium->SetId(3);
+  auto edit = Make<DialogEditHonorarium>();
+  com::PutRef(com::Variant(edit), "Honorarium", com::Variant(honorarium));
+  com::Put(com::Variant(edit), "Action", "edit");
+  com::Variant noDonor(com::MakeObject<DialogAddAccount>());
+  struct Case {
+    bool picked;
+    bool fails;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.picked);
+    dialog->clipboard->values.clear();
+    dialog->wentTo.clear();
+    dialog->returnValue = com::Variant(c.picked);
+    com::Variant allow(true);
+    if (c.fails) {
+      EXPECT_THROW(edit->Template().DialogChildComplete(noDonor, com::Variant("attachdonor"), allow), com::ComError);
+    } else {
+      edit->Template().DialogChildComplete(noDonor, com::Variant("attachdonor"), allow);
+    }
+    EXPECT_EQ(allow.ToBool(), c.fails);
+    EXPECT_EQ(dialog->wentTo.size(), c.fails ? 0u : 1u);
+    EXPECT_EQ(Clip("action").ToString(), c.fails ? "" : "edit");
+    EXPECT_EQ(Clip("Honorarium").RawDispatch(), c.fails ? nullptr : static_cast<com::IDispatch*>(honorarium.get()));
+  }
+}
+
 // The match page's donor step: a confirmed pick takes the child's donor, a cancelled one keeps
 // the previous; either way the match page comes back with its values on the clipboard.
 TEST_F(DialogsTest, TheMatchPagesDonorStepBringsTheMatchPageBack) {
