@@ -2,6 +2,9 @@
 // custom fields generated into the merged document on every read.
 #include "sievra/Schema.h"
 
+#include <exception>
+#include <unordered_map>
+
 #include "bvsdk/SchemaMerge.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -115,42 +118,61 @@ void Schema::BuildFromTypes() {
 
 // The custom fields are read on every refresh, and their criteria made again only when the
 // fields differ from those the document holds, or a reader changed the document where the
-// criteria stand: the version otherwise stays, so what is worked out
+// criteria stand or the criteria themselves: the version otherwise stays, so what is worked out
 // from the document (the smart-list engine's index of it) can be kept while it is unchanged.
+// A failure while the definitions are read leaves the document as a refresh that stopped there
+// would: the earlier generation gone, the criteria of the definitions read before it made.
 void Schema::RefreshCustomFields() {
   if (!Typed(merged_)) return;  // no registered type carries a schema: nothing to add to
-  com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
-  std::vector<CustomField> donor = ReadCustomFields(com::Get(fields, "Definitions"));
-  std::vector<CustomField> gift = ReadCustomFields(com::Get(fields, "Definitions2"));
-  if (customFieldsCurrent_ && donor == donorFields_ && gift == giftFields_ && GeneratedNodesStand()) return;
+  std::vector<CustomField> donor, gift;
+  std::exception_ptr failure;
+  try {
+    com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
+    ReadCustomFields(com::Get(fields, "Definitions"), donor);
+    ReadCustomFields(com::Get(fields, "Definitions2"), gift);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure && customFieldsCurrent_ && donor == donorFields_ && gift == giftFields_ && GeneratedNodesStand()) return;
   // The document changes from here on, also when a generation stops half-way.
   customFieldsCurrent_ = false;
   ++version_;
   RemoveCustomFields();
   AddFieldsOf(donor, false);
   AddFieldsOf(gift, true);
+  if (failure) std::rethrow_exception(failure);
   donorFields_ = std::move(donor);
   giftFields_ = std::move(gift);
   customFieldsCurrent_ = true;
 }
 
-std::vector<Schema::CustomField> Schema::ReadCustomFields(const com::Variant& definitions) {
-  std::vector<CustomField> out;
+// Appends to `out` as it walks, so that a definition that fails to read leaves those before it.
+void Schema::ReadCustomFields(const com::Variant& definitions, std::vector<CustomField>& out) {
   com::ForEach(definitions, [&](const com::Variant& d) {
     out.push_back(CustomField{com::Get(d, "id").ToInt32(), com::Get(d, "FieldType").ToInt32(),
                               com::Get(d, "Caption").ToString()});
   });
-  return out;
 }
 
-// True while the document holds the last generation as it was made and nothing else where the
-// removal looks: then removing and making it again would give the same document.
+// True while the document holds the last generation as it was made, at the end of its places,
+// and nothing else where the removal looks: then removing and making it again would give the
+// same document.
 bool Schema::GeneratedNodesStand() const {
   xml::Node* doc = Typed(merged_);
   if (!doc) return false;
   std::size_t hidden = 0;
-  for (const auto& node : generated_) {
-    if (!node->parentNode()) return false;
+  // Walked from the last: the node made after each one in its place, none for the last there.
+  // (Nodes compare by the document's own node: each look-up hands out a new wrapper.)
+  std::unordered_map<const _xmlNode*, const _xmlNode*> madeAfter;
+  for (std::size_t i = generated_.size(); i-- > 0;) {
+    const auto& node = generated_[i];
+    auto parent = node->parentNode();
+    if (!parent) return false;
+    const _xmlNode*& after = madeAfter[parent->native()];
+    auto next = node->nextSibling();
+    if ((next ? next->native() : nullptr) != after) return false;
+    after = node->native();
+    if (node->xml() != generatedXml_[i]) return false;
     if (node->Attribute("group").value_or("") == "donotshow") ++hidden;
   }
   std::size_t selected = 0;
@@ -170,6 +192,7 @@ void Schema::RemoveCustomFields() {
     if (auto parent = node->parentNode()) parent->RemoveChild(*node);
   }
   generated_.clear();
+  generatedXml_.clear();
   xml::Node* doc = Typed(merged_);
   if (!doc) return;
   for (const char* xpath : kRemovedCustomNodes) {
@@ -196,6 +219,7 @@ void Schema::AddFieldsOf(const std::vector<CustomField>& definitions, bool gift)
     if (!parent) com::Raise(91, "Schema.AddCustomFields", "The builder schema has no place for the custom-field criteria.");
     parent->AppendChild(*node);
     generated_.push_back(node);
+    generatedXml_.push_back(node->xml());
   };
   auto category = [&](const std::string& id, const std::string& type, const std::string& subtype, const std::string& group,
                       const std::string& name, const std::string& details, const std::string& description,

@@ -649,13 +649,23 @@ TEST_F(ServicesTest, ABuildThatFailsKeepsNoDocument) {
   EXPECT_NE(com::Get(schema, "Text").ToString().find("<builder"), std::string::npos);
 }
 
+// The services' schema object, its document read once, and the document's own node.
+struct SchemaRead {
+  com::Variant schema, dom;
+  xml::Document* doc = nullptr;
+};
+SchemaRead ReadSchema(const com::Variant& services) {
+  SchemaRead read{com::Get(services, "Schema")};
+  read.dom = com::Get(read.schema, "Dom");
+  read.doc = dynamic_cast<xml::Document*>(xml::Node::FromDispatch(com::DispatchOf(read.dom)));
+  return read;
+}
+
 // A refresh takes out what stands where the custom fields' criteria stand, whoever brought it;
 // a hidden criterion that a file brought stays.
 TEST_F(ServicesTest, TheCustomFieldRefreshRemovesEveryNodeInTheirPlaces) {
   donorDefinitions->Add(Definition(5, 2, "Region"));
-  com::Variant schema = com::Get(ServicesVariant(), "Schema");
-  com::Variant dom = com::Get(schema, "Dom");
-  auto* doc = dynamic_cast<xml::Document*>(xml::Node::FromDispatch(com::DispatchOf(dom)));
+  auto [schema, dom, doc] = ReadSchema(ServicesVariant());
   ASSERT_NE(doc, nullptr);
   auto add = [&](const char* parent, const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes) {
     auto at = doc->SelectSingleNode(parent);
@@ -687,13 +697,21 @@ TEST_F(ServicesTest, TheCustomFieldRefreshRemovesEveryNodeInTheirPlaces) {
   for (const auto& c : cases) EXPECT_EQ(count(c.xpath), c.count) << c.xpath;
 }
 
+// The number of the error a read of the schema's document fails with; 0 when it does not fail.
+std::int32_t DomErrorNumber(const com::Variant& schema) {
+  try {
+    com::Get(schema, "Dom");
+  } catch (const com::ComError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
 // A place the document lacks fails the refresh only when a node goes there, and what was put in
 // before the failure stays until the next refresh.
 TEST_F(ServicesTest, AMissingPlaceFailsOnlyTheCustomFieldNodesThatGoThere) {
   donorDefinitions->Add(Definition(6, 7, "Score"));
-  com::Variant schema = com::Get(ServicesVariant(), "Schema");
-  com::Variant dom = com::Get(schema, "Dom");
-  auto* doc = dynamic_cast<xml::Document*>(xml::Node::FromDispatch(com::DispatchOf(dom)));
+  auto [schema, dom, doc] = ReadSchema(ServicesVariant());
   ASSERT_NE(doc, nullptr);
   auto shown = doc->SelectSingleNode("/builder/uses/fields[@type='select' and @listtype='common']");
   ASSERT_NE(shown, nullptr);
@@ -706,12 +724,7 @@ TEST_F(ServicesTest, AMissingPlaceFailsOnlyTheCustomFieldNodesThatGoThere) {
   EXPECT_EQ(count("//category[@id='custom7']"), 1);
 
   donorDefinitions->Add(Definition(5, 2, "Region"));
-  try {
-    com::Get(schema, "Dom");
-    ADD_FAILURE() << "the display column had a place";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.number(), 91) << e.description();
-  }
+  EXPECT_EQ(DomErrorNumber(schema), 91) << "the display column has no place";
   EXPECT_EQ(count("//category[@id='custom5']"), 1);
   EXPECT_EQ(count("//field[@key='custom5_display']"), 1) << "the schema fields, not the display column";
 }
@@ -720,9 +733,7 @@ TEST_F(ServicesTest, AMissingPlaceFailsOnlyTheCustomFieldNodesThatGoThere) {
 // takes out what was put there and makes again what was taken away.
 TEST_F(ServicesTest, EachReadPutsTheCustomFieldCriteriaBackAsMade) {
   donorDefinitions->Add(Definition(5, 2, "Region"));
-  com::Variant schema = com::Get(ServicesVariant(), "Schema");
-  com::Variant dom = com::Get(schema, "Dom");
-  auto* doc = dynamic_cast<xml::Document*>(xml::Node::FromDispatch(com::DispatchOf(dom)));
+  auto [schema, dom, doc] = ReadSchema(ServicesVariant());
   ASSERT_NE(doc, nullptr);
   auto count = [&](const std::string& xpath) {
     return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
@@ -738,6 +749,71 @@ TEST_F(ServicesTest, EachReadPutsTheCustomFieldCriteriaBackAsMade) {
   com::Get(schema, "Dom");
   EXPECT_EQ(count("//category[@id='custom5']"), 1);
   EXPECT_EQ(count("//field[@key='custom5_display']"), 2);
+}
+
+// A reader that edits a made criterion, or puts a node of its own after the made ones, gets the
+// criteria back as made, at the end of their places, at the next read.
+TEST_F(ServicesTest, EachReadMakesAnEditedOrOvertakenCriterionAgain) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  auto [schema, dom, doc] = ReadSchema(ServicesVariant());
+  ASSERT_NE(doc, nullptr);
+  const std::string common = "/builder/action[@type='common']/type[@id='common' and @name='common']";
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"a name changed", [&] { doc->SelectSingleNode("//category[@id='custom5']/name")->put_text("Area"); }},
+      {"an attribute changed", [&] { doc->SelectSingleNode("//category[@id='custom5']")->SetAttribute("type", "date"); }},
+      {"a node put after it", [&] {
+         auto other = doc->CreateElement("category");
+         other->SetAttribute("id", "late");
+         doc->SelectSingleNode(common)->AppendChild(*other);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.edit();
+    com::Get(schema, "Dom");
+    auto made = doc->SelectSingleNode(common + "/category[last()]");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Attribute("id").value_or(""), "custom5");
+    EXPECT_EQ(made->Attribute("type").value_or(""), "list");
+    auto name = made->SelectSingleNode("name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Region");
+    EXPECT_EQ(com::Get(com::Call(dom, "selectNodes", std::string("//category[@id='custom5']")), "length").ToInt32(), 1);
+  }
+}
+
+// A definition that cannot be read fails the read of the document, after the earlier criteria
+// went and those of the definitions before it were made.
+TEST_F(ServicesTest, ADefinitionThatCannotBeReadLeavesThoseBeforeIt) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Variant dom = com::Get(schema, "Dom");
+  auto count = [&](const std::string& xpath) {
+    return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
+  };
+  ASSERT_EQ(count("//category[@id='custom5']"), 1);
+  donorDefinitions->Remove(std::size_t{1});
+  donorDefinitions->Add(Definition(6, 7, "Score"));
+  auto broken = NewBag();
+  broken->Set("id", com::Variant(7)).Set("Caption", com::Variant("Broken"));
+  broken->On("FieldType", [](std::span<com::Variant>) -> com::Variant {
+    com::Raise(3021, "CustomFields", "No current record.");
+  });
+  donorDefinitions->Add(AsVariant(broken));
+  giftDefinitions->Add(Definition(8, 8, "Matched"));
+  EXPECT_EQ(DomErrorNumber(schema), 3021) << "the definition cannot be read";
+  EXPECT_EQ(count("//category[@id='custom5']"), 0);
+  EXPECT_EQ(count("//category[@id='custom6']"), 1);
+  EXPECT_EQ(count("//category[@id='custom7']"), 0);
+  EXPECT_EQ(count("//category[@id='customgift8']"), 0);
+  donorDefinitions->Remove(std::size_t{2});
+  com::Get(schema, "Dom");
+  EXPECT_EQ(count("//category[@id='custom6']"), 1);
+  EXPECT_EQ(count("//category[@id='customgift8']"), 1);
 }
 
 // Reading the document again makes nothing again while the custom fields are the same (its

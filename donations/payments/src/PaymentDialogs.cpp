@@ -33,18 +33,18 @@ void ShowAgain(DialogController& c, const char* page, const char* held = nullptr
 
 // The edit page's donor picker ("attachdonor") has closed: a donor picked with OK joins the page's
 // pending notify list "tempNotifyList" under its id, then the edit page comes back with its inputs
-// and the held object ("Honorarium" or "PaymentType").
+// and the held object ("Honorarium" or "PaymentType"). A picker or held object that cannot be
+// read fails the step; only the addition to the list is allowed to fail quietly.
 void AttachPickedDonor(DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose,
                        const char* held, const char* page) {
   if (!(cookie.IsString() && cookie.RawString() == "attachdonor")) return;
   if (modkit::IsTrueReturn(DialogController::DialogReturnValue())) {
+    auto item = com::MakeObject<benivo::ListItem>();
+    item->SetDisplay(com::Get(child, "DonorName").ToString());
+    item->SetFKEntityId(com::Get(child, "DonorId").ToInt32());
+    item->SetFKListId(com::Get(c.Value(held), "id").ToInt32());
+    item->SetIsNew(true);
     try {  // a donor already on the pending list, or no pending list: nothing to add
-      auto item = com::MakeObject<benivo::ListItem>();
-      item->SetDisplay(com::Get(child, "DonorName").ToString());
-      item->SetFKEntityId(com::Get(child, "DonorId").ToInt32());
-      const com::Variant& object = c.Value(held);
-      if (object.IsObject() && !object.IsNothing()) item->SetFKListId(com::Get(object, "id").ToInt32());
-      item->SetIsNew(true);
       com::Variant key = com::Get(child, "DonorId");
       com::Call(DialogController::ClipValue("tempNotifyList"), "Add", com::Variant(item), key);
     } catch (const com::ComError&) {

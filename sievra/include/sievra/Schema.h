@@ -39,7 +39,7 @@ class Schema : public com::Object {
     std::string caption;
     bool operator==(const CustomField&) const = default;
   };
-  static std::vector<CustomField> ReadCustomFields(const com::Variant& definitions);
+  static void ReadCustomFields(const com::Variant& definitions, std::vector<CustomField>& out);
   void RefreshCustomFields();
   void RemoveCustomFields();
   bool GeneratedNodesStand() const;
@@ -50,6 +50,8 @@ class Schema : public com::Object {
   std::uint64_t version_ = 0;
   // The nodes the last generation added; only these are removed before the next one.
   std::vector<com::ComPtr<xml::Node>> generated_;
+  // Each generated node's XML as it was made, to tell a node a reader changed.
+  std::vector<std::string> generatedXml_;
   // The custom fields of the last generation, and whether the document holds their criteria.
   std::vector<CustomField> donorFields_, giftFields_;
   bool customFieldsCurrent_ = false;

@@ -225,6 +225,61 @@ TEST_F(DialogsTest, OutputsAreReadOnlyOnOk) {
   EXPECT_EQ(com::Get(s, "ListId").ToInt32(), 4);  // read before the failing one
 }
 
+// The edit pages hand the caller's object in under the lower-case key and read the same entry
+// back under the capitalised one: a page that leaves it alone, or is cancelled, leaves the
+// caller's object; one that puts another there on OK hands that one back.
+TEST_F(DialogsTest, TheEditPagesHandTheirObjectBackThroughOneEntry) {
+  struct Case {
+    com::ComPtr<DialogController> controller;
+    const char* held;
+    com::Variant mine, other;
+  };
+  const Case cases[] = {
+      {Make<DialogEditHonorarium>(), "Honorarium", com::Variant(com::MakeObject<Honorarium>()),
+       com::Variant(com::MakeObject<Honorarium>())},
+      {Make<DialogEditPaymentType>(), "PaymentType", com::Variant(com::MakeObject<PaymentType>()),
+       com::Variant(com::MakeObject<PaymentType>())},
+  };
+  const auto list = com::Variant(com::MakeObject<benivo::ListItems>());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    const com::Variant v(c.controller);
+    com::Put(v, "Action", "edit");
+    com::Put(v, "Position", 1);
+    com::Put(v, "Index", 1);
+    com::PutRef(v, "List", list);
+    com::PutRef(v, c.held, c.mine);
+    struct Close {
+      std::map<std::string, com::Variant> page;
+      bool ok;
+      const com::Variant* expected;
+    };
+    const Close closes[] = {{{}, true, &c.mine}, {{{c.held, c.other}}, false, &c.mine}, {{{c.held, c.other}}, true, &c.other}};
+    for (const Close& close : closes) {
+      context->page = [&] {
+        EXPECT_EQ(dialog->clipboard->values.size(), 7u) << "one entry for the object, whichever case names it";
+        for (const auto& [k, value] : close.page) dialog->clipboard->values[k] = value;
+        dialog->returnValue = com::Variant(close.ok);
+      };
+      c.controller->Create();
+      EXPECT_EQ(com::Get(v, c.held).RawDispatch(), close.expected->RawDispatch()) << close.ok;
+    }
+  }
+}
+
+TEST_F(DialogsTest, TheHonorListChoiceConvertsWhatThePageReturns) {
+  auto choose = Make<DialogSelectHonorList>();
+  const com::Variant s(choose);
+  Page({{"listid", com::Variant(4.6)}, {"fromdate", com::Variant("1/2/2021")}, {"todate", com::Variant("3/4/2021")}},
+       com::Variant(true));
+  com::Put(s, "ListName", "Tributes");
+  choose->Create();
+  EXPECT_EQ(com::Get(s, "ListId").ToInt32(), 5) << "rounded";
+  EXPECT_EQ(com::Get(s, "ListName").ToString(), "Tributes") << "handed in as listname and left by the page";
+  EXPECT_EQ(com::Get(s, "FromDate").ToDate().days, com::Variant("1/2/2021").ToDate().days);
+  EXPECT_GT(com::Get(s, "ToDate").ToDate().days, com::Get(s, "FromDate").ToDate().days);
+}
+
 TEST_F(DialogsTest, DeleteMatchHandsAnEmptyActionAndReadsTheChoice) {
   auto del = Make<DialogDeleteMatch>();
   com::Variant d(del);
@@ -368,6 +423,38 @@ TEST_F(DialogsTest, APickedDonorJoinsThePendingNotifyListOnce) {
     EXPECT_EQ(Clip(c.held).RawDispatch(), c.object.RawDispatch());
     EXPECT_TRUE(app->shell->errors.empty());
     EXPECT_THROW(com::PutRef(com::Variant(c.controller), c.held, c.wrongObject), com::ComError);
+  }
+}
+
+// Only the addition to the pending list fails quietly: a confirmed picker without a donor fails
+// the step and leaves the dialog free to close; a cancelled one is not read, and the edit page
+// comes back with its inputs.
+TEST_F(DialogsTest, OnlyTheNotifyListAdditionFailsQuietly) {
+  auto honorarium = com::MakeObject<Honorarium>();
+  honorarium->SetId(3);
+  auto edit = Make<DialogEditHonorarium>();
+  com::PutRef(com::Variant(edit), "Honorarium", com::Variant(honorarium));
+  com::Put(com::Variant(edit), "Action", "edit");
+  com::Variant noDonor(com::MakeObject<DialogAddAccount>());
+  struct Case {
+    bool picked;
+    bool fails;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.picked);
+    dialog->clipboard->values.clear();
+    dialog->wentTo.clear();
+    dialog->returnValue = com::Variant(c.picked);
+    com::Variant allow(true);
+    if (c.fails) {
+      EXPECT_THROW(edit->Template().DialogChildComplete(noDonor, com::Variant("attachdonor"), allow), com::ComError);
+    } else {
+      edit->Template().DialogChildComplete(noDonor, com::Variant("attachdonor"), allow);
+    }
+    EXPECT_EQ(allow.ToBool(), c.fails);
+    EXPECT_EQ(dialog->wentTo.size(), c.fails ? 0u : 1u);
+    EXPECT_EQ(Clip("action").ToString(), c.fails ? "" : "edit");
+    EXPECT_EQ(Clip("Honorarium").RawDispatch(), c.fails ? nullptr : static_cast<com::IDispatch*>(honorarium.get()));
   }
 }
 
