@@ -355,6 +355,9 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   processor->sent.clear();
   EXPECT_EQ(ErrorOf([&] { orders.GetAll(true, 0, 7); }), 0x800403EFu);
   EXPECT_EQ(ErrorOf([&] { orders.GetByDateMacro(2, true, 0, 9); }), 0x800403EFu);
+  // A credit query checks its paid status the same way and, like the orders', sends none.
+  EXPECT_EQ(ErrorOf([&] { com::Call(lateCredits, "GetAll", true, 0, 4); }), 0x800403EFu);
+  EXPECT_EQ(ErrorOf([&] { com::Call(lateCredits, "GetByRefNumber", "1", "9", true, 0, 0); }), 0x800403EFu);
   EXPECT_TRUE(processor->sent.empty());
   // Bad lists send nothing and say why.
   processor->sent.clear();
