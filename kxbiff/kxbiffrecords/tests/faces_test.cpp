@@ -130,6 +130,13 @@ TEST(RecordFaces, TheExtendedFormatPacksItsComponents) {
   EXPECT_THROW(com::Put(face, "VerticalAlignment", std::uint8_t{16}), com::ComError);
   com::Put(face, "StyleType", std::int16_t{0});
   EXPECT_EQ(BytesOf(face)[8] | BytesOf(face)[9] << 8, 0xFFF1);  // the style bit alone goes
+
+  // A diagonal flag is the top bit of the first border word and marks the borders used.
+  const Variant diagonal = Face(com::MakeObject<ExtendedFormatFace>());
+  com::Put(diagonal, "DiagLineTopRightToBottonLeft", std::int16_t{1});
+  const Bytes d = BytesOf(diagonal);
+  EXPECT_EQ(d[17], 0x80);
+  EXPECT_EQ(d[13], 0x20);
 }
 
 TEST(RecordFaces, SheetNamesFormatsAndTheStringTableKeepTheirTexts) {
