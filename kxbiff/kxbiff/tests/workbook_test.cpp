@@ -415,6 +415,14 @@ TEST(Workbook, AStyleXfMarksItsBordersUsedOnceALineIsDrawn) {
       << out;
 }
 
+// A new formatting object with what `set` gives it.
+template <class T>
+com::ComPtr<T> Made(const std::function<void(T&)>& set) {
+  auto made = com::MakeObject<T>();
+  set(*made);
+  return made;
+}
+
 // The lookup a save runs for a changed style: fonts match the four default ones first and are
 // added from 5 on (exact names, every attribute counted; a font with no name takes 0 and is never
 // added); formats match by their exact text and are added from 164 on (only the empty text is
@@ -424,11 +432,7 @@ TEST(Workbook, TheLookupNumbersFontsFormatsAndStylesInTheOrderTheyAreAdded) {
   std::thread([&] { nameless = com::MakeObject<ExcelFont>(); }).join();  // no workbook on that thread yet
   auto book = Book();
   book->SetDefaultFont("Arial", 10);
-  auto font = [](std::function<void(ExcelFont&)> set) {
-    auto f = com::MakeObject<ExcelFont>();
-    set(*f);
-    return f;
-  };
+  const auto font = Made<ExcelFont>;
   const struct {
     const char* what;
     com::ComPtr<ExcelFont> font;
@@ -454,11 +458,7 @@ TEST(Workbook, TheLookupNumbersFontsFormatsAndStylesInTheOrderTheyAreAdded) {
     EXPECT_EQ(book->FormatIndex(*f), c.index) << c.text;
   }
 
-  auto style = [](std::function<void(ExcelCellStyle&)> set) {
-    auto s = com::MakeObject<ExcelCellStyle>();
-    set(*s);
-    return s;
-  };
+  const auto style = Made<ExcelCellStyle>;
   const struct {
     const char* what;
     com::ComPtr<ExcelCellStyle> style;
