@@ -237,7 +237,7 @@ class FormulaParser {
   // A sheet part at pos_ ("Data!", "'Other Sheet'!", "Data:'Other Sheet'!", "'Data:Other Sheet'!"):
   // true with its first and last sheet's names and pos_ past the "!", else false with pos_ as it
   // was. A quoted name writes a quote in it twice; a sheet name holds no ":". A "$" before either
-  // name is no part of it ("$Data!A1", "Sheet1:$Data!A1"), as a "$" before a cell's row or column.
+  // name is skipped ("$Data!A1", "Sheet1:$Data!A1"), as one before a cell's row or column is.
   bool SheetPart(std::string& first, std::string& last) {
     std::size_t p = pos_;
     std::vector<std::string> names;
