@@ -445,7 +445,29 @@ Variant ListManage::GetDonorMailingLists(const Variant& DonorId) {
 
 bool ListManage::UpdateDonorMailingListsAggregates(std::int32_t DonorId) {
   try {
-    host::InTransaction([&] { WriteAggregates({DonorId}, true); });
+    // The donor's lists as GetDonorMailingLists reads them; when it cannot, it reports that under
+    // its own name and answers Nothing, which then fails here.
+    const auto [ids, names] = AggregateTexts(GetDonorMailingLists(Variant(DonorId)));
+    // The row is inserted with its texts; when the donor has one already, it is updated. Any
+    // other refusal of the insert is told in the database's words, the row is left as it was
+    // and the refresh still ran to its end.
+    std::string refused;
+    host::InTransaction([&] {
+      try {
+        host::Execute("INSERT INTO donor_ext_aggregates (FKDonorId, FKMailingListIdString, MailingListNameString) VALUES (" +
+                      host::Num(Variant(DonorId)) + ", " + host::Text(Variant(ids)) + ", " + host::Text(Variant(names)) +
+                      ")");
+      } catch (const com::ComError& e) {
+        if (!benivo::modCommon::IsDuplicateKeyError(e.number(), Variant(false))) {
+          refused = e.description();
+          return;
+        }
+        host::Execute("UPDATE donor_ext_aggregates SET FKMailingListIdString= " + host::Text(Variant(ids)) +
+                      ", MailingListNameString= " + host::Text(Variant(names)) +
+                      " WHERE FKDonorId = " + host::Num(Variant(DonorId)));
+      }
+    });
+    if (!refused.empty()) host::ReportUnexpected(refused);
     return true;
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("UpdateDonorMailingListsAggregates", e));
@@ -494,21 +516,15 @@ std::pair<std::string, std::string> ListManage::AggregateTexts(const Variant& li
   return ListTexts(items);
 }
 
-void ListManage::WriteAggregates(const std::vector<std::int32_t>& donorIds, bool reportInsertFailure) {
+void ListManage::WriteAggregates(const std::vector<std::int32_t>& donorIds) {
   constexpr std::size_t kChunk = 500;
   for (std::size_t at = 0; at < donorIds.size(); at += kChunk) {
     const std::size_t end = std::min(donorIds.size(), at + kChunk);
     std::string in;
     for (std::size_t i = at; i < end; ++i) in += (i == at ? "" : ", ") + host::Id(donorIds[i]);
     // Every donor of the chunk gets its row, then the texts of its visible donor lists in order.
-    try {
-      host::Execute("INSERT INTO donor_ext_aggregates (FKDonorId) SELECT d.id FROM donor_donors d WHERE d.id IN (" + in +
-                    ") AND NOT EXISTS (SELECT 1 FROM donor_ext_aggregates x WHERE x.FKDonorId = d.id)");
-    } catch (const com::ComError& e) {
-      if (!reportInsertFailure) throw;
-      host::ReportUnexpected(e.description());
-      return;
-    }
+    host::Execute("INSERT INTO donor_ext_aggregates (FKDonorId) SELECT d.id FROM donor_donors d WHERE d.id IN (" + in +
+                  ") AND NOT EXISTS (SELECT 1 FROM donor_ext_aggregates x WHERE x.FKDonorId = d.id)");
     std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::string>>> byDonor;
     for (std::size_t i = at; i < end; ++i) byDonor[donorIds[i]];
     host::ForEachRow(

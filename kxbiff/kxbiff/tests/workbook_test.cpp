@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -412,6 +413,87 @@ TEST(Workbook, AStyleXfMarksItsBordersUsedOnceALineIsDrawn) {
   const std::string out = ReadBackWorkbook(f.dir / "styled.xls");
   EXPECT_NE(out.find("{\"font\": 5, \"format\": 0, \"style\": true, \"halign\": 0, \"bold\": false}"), std::string::npos)
       << out;
+}
+
+// A new formatting object with what `set` gives it.
+template <class T>
+com::ComPtr<T> Made(const std::function<void(T&)>& set) {
+  auto made = com::MakeObject<T>();
+  set(*made);
+  return made;
+}
+
+// The lookup a save runs for a changed style: fonts match the four default ones first and are
+// added from 5 on (exact names, every attribute counted; a font with no name takes 0 and is never
+// added); formats match by their exact text and are added from 164 on (only the empty text is
+// General); styles match field by field and are added from 21 on.
+TEST(Workbook, TheLookupNumbersFontsFormatsAndStylesInTheOrderTheyAreAdded) {
+  com::ComPtr<ExcelFont> nameless;
+  std::thread([&] { nameless = com::MakeObject<ExcelFont>(); }).join();  // no workbook on that thread yet
+  auto book = Book();
+  book->SetDefaultFont("Arial", 10);
+  const auto font = Made<ExcelFont>;
+  const struct {
+    const char* what;
+    com::ComPtr<ExcelFont> font;
+    std::uint16_t index;
+  } fonts[] = {
+      {"the default font", font([](ExcelFont& f) { f.SetName("Arial"); }), 0},
+      {"bold", font([](ExcelFont& f) { f.SetBold(true); }), 5},
+      {"struck out", font([](ExcelFont& f) { f.SetStruckout(true); }), 6},
+      {"bold again", font([](ExcelFont& f) { f.SetBold(true); }), 5},
+      {"the name in other letters", font([](ExcelFont& f) { f.SetName("ARIAL"); }), 7},
+      {"a font made before any workbook", nameless, 0},
+  };
+  for (const auto& c : fonts) EXPECT_EQ(book->FontIndex(*c.font), c.index) << c.what;
+  EXPECT_TRUE(nameless->name().empty());
+
+  const struct {
+    const char* text;
+    std::uint16_t index;
+  } formats[] = {{"0.00", 164}, {"0.00", 164}, {"0.0", 165}, {"General", 166}, {"", 0}};
+  for (const auto& c : formats) {
+    auto f = com::MakeObject<ExcelFormat>();
+    f->SetFormatString(c.text);
+    EXPECT_EQ(book->FormatIndex(*f), c.index) << c.text;
+  }
+
+  const auto style = Made<ExcelCellStyle>;
+  const struct {
+    const char* what;
+    com::ComPtr<ExcelCellStyle> style;
+    std::uint16_t xf;
+  } styles[] = {
+      {"the first style", style([](ExcelCellStyle& s) { s.SetDiagLineColour(cRed); }), 21},
+      {"a matching one", style([](ExcelCellStyle& s) { s.SetDiagLineColour(cRed); }), 21},
+      {"another diagonal colour", style([](ExcelCellStyle& s) { s.SetDiagLineColour(cBlue); }), 22},
+  };
+  for (const auto& c : styles) EXPECT_EQ(book->XfIndex(*c.style), c.xf) << c.what;
+  EXPECT_EQ(styles[2].style->DiagLineColour(), cBlue);
+  EXPECT_FALSE(styles[1].style->Matches(*styles[2].style));
+}
+
+// A style counts as changed through its own properties or its font's and format's: a new font
+// put in its place changes nothing until the font itself is set. The whole border draws the four
+// sides in the system border colour and leaves the diagonal alone.
+TEST(Workbook, AStyleIsChangedByItsFontAndTheWholeBorderDrawsTheFourSides) {
+  auto style = com::MakeObject<ExcelCellStyle>();
+  style->SetFont(com::MakeObject<ExcelFont>());
+  EXPECT_FALSE(style->IsChanged());
+  com::Put(com::Get(Variant(static_cast<com::IDispatch*>(style.get())), "Font"), "Bold", true);
+  EXPECT_TRUE(style->IsChanged());
+
+  auto border = com::MakeObject<ExcelCellStyle>();
+  border->SetBorderLineStyle(xfbtThin);
+  for (std::int32_t side : {border->LeftLineStyle(), border->RightLineStyle(), border->TopLineStyle(), border->BottomLineStyle()})
+    EXPECT_EQ(side, xfbtThin);
+  for (std::int32_t colour : {border->LeftLineColour(), border->RightLineColour(), border->TopLineColour(),
+                              border->BottomLineColour(), border->BorderColour()})
+    EXPECT_EQ(colour, cSystemBorder);
+  EXPECT_EQ(border->DiagLineStyle(), xfbtNone);
+  const ExtendedFormat xf = border->Record();
+  EXPECT_EQ(xf.Border1 & 0x3FFFFFFF, 0x1111u | 64u << 16 | 64u << 23);
+  EXPECT_EQ(xf.Border2, 64u | 64u << 7);
 }
 
 // The workbook holds the styles and formats it collected by reference: one changed after a save

@@ -27,9 +27,9 @@ com::Variant ByteArray(const Bytes& bytes) { return com::Variant(com::SafeArray:
 
 void BOFFace::SetDataType(std::int16_t v) { record_.DataType = static_cast<BofType>(static_cast<std::uint16_t>(v)); }
 
-void FontFace::SetSize(double points) {
-  const double twips = std::round(points * 20);
-  if (!(twips >= INT16_MIN && twips <= INT16_MAX)) throw com::ComError::FromNumber(kErrOverflow);
+void FontFace::SetSize(std::int16_t points) {
+  const std::int32_t twips = std::int32_t{points} * 20;
+  if (twips < INT16_MIN || twips > INT16_MAX) throw com::ComError::FromNumber(kErrOverflow);
   record_.HeightTwips = static_cast<std::uint16_t>(static_cast<std::int16_t>(twips));
 }
 

@@ -236,12 +236,14 @@ class FormulaParser {
 
   // A sheet part at pos_ ("Data!", "'Other Sheet'!", "Data:'Other Sheet'!", "'Data:Other Sheet'!"):
   // true with its first and last sheet's names and pos_ past the "!", else false with pos_ as it
-  // was. A quoted name writes a quote in it twice; a sheet name holds no ":".
+  // was. A quoted name writes a quote in it twice; a sheet name holds no ":". A "$" before either
+  // name is skipped ("$Data!A1", "Sheet1:$Data!A1"), as one before a cell's row or column is.
   bool SheetPart(std::string& first, std::string& last) {
     std::size_t p = pos_;
     std::vector<std::string> names;
     for (;;) {
       std::string name;
+      if (p < s_.size() && s_[p] == '$') ++p;
       if (!SheetName(p, name)) return false;
       // A quoted "first:last" names both ends.
       for (std::size_t colon; (colon = name.find(':')) != std::string::npos; name.erase(0, colon + 1))

@@ -92,13 +92,13 @@ TEST(RecordFaces, TheFontTakesPointsAndBoldSetsTheWeight) {
   auto font = com::MakeObject<FontFace>();
   const Variant face = Face(font);
   EXPECT_TRUE(BytesOf(face).empty());  // no name: no record
-  com::Put(face, "Size", 10.5);
-  EXPECT_EQ(com::Get(face, "Size").ToInt32(), 10);  // 210 twips: 10.5 points, to the even 10
+  com::Put(face, "Size", 10.5);  // whole points: 10.5 is 10, to the even one
+  EXPECT_EQ(com::Get(face, "Size").ToInt32(), 10);
   com::Put(face, "Attributes", std::int16_t{1});
   com::Put(face, "FontName", "Arial");
   const Bytes b = BytesOf(face);
   ASSERT_EQ(b.size(), 20u + 2 * 5);
-  EXPECT_EQ(b[4] | b[5] << 8, 210);
+  EXPECT_EQ(b[4] | b[5] << 8, 200);
   EXPECT_EQ(b[10] | b[11] << 8, 700);
   EXPECT_EQ(com::Get(face, "RecordSize").ToInt32(), 30);
   EXPECT_THROW(com::Put(face, "FontName", std::string(256, 'x')), com::ComError);
@@ -130,6 +130,13 @@ TEST(RecordFaces, TheExtendedFormatPacksItsComponents) {
   EXPECT_THROW(com::Put(face, "VerticalAlignment", std::uint8_t{16}), com::ComError);
   com::Put(face, "StyleType", std::int16_t{0});
   EXPECT_EQ(BytesOf(face)[8] | BytesOf(face)[9] << 8, 0xFFF1);  // the style bit alone goes
+
+  // A diagonal flag is the top bit of the first border word and marks the borders used.
+  const Variant diagonal = Face(com::MakeObject<ExtendedFormatFace>());
+  com::Put(diagonal, "DiagLineTopRightToBottonLeft", std::int16_t{1});
+  const Bytes d = BytesOf(diagonal);
+  EXPECT_EQ(d[17], 0x80);
+  EXPECT_EQ(d[13], 0x20);
 }
 
 TEST(RecordFaces, SheetNamesFormatsAndTheStringTableKeepTheirTexts) {
@@ -174,9 +181,18 @@ TEST(RecordFaces, TheRecordsTakeTheirValuesAsGiven) {
   const Variant font = Face(com::MakeObject<FontFace>());
   com::Put(font, "FontName", "Arial");
   EXPECT_EQ(com::Get(font, "RecordSize").ToInt32(), 0);  // not written yet
-  for (auto [points, back] : {std::pair{11.5, 12}, {10.5, 10}, {-3.0, 0}}) {
-    com::Put(font, "Size", points);
-    EXPECT_EQ(com::Get(font, "Size").ToInt32(), back) << points;
+  // The size is whole points, a fraction rounded halves to the even one; the height read back
+  // below 1 twip is 0.
+  const struct {
+    double points;
+    std::int32_t back;
+    std::uint16_t twips;
+  } sizes[] = {{11.5, 12, 240}, {10.5, 10, 200}, {-3.0, 0, 0xFFC4}};
+  for (const auto& c : sizes) {
+    com::Put(font, "Size", c.points);
+    EXPECT_EQ(com::Get(font, "Size").ToInt32(), c.back) << c.points;
+    const Bytes height = BytesOf(font);
+    EXPECT_EQ(height[4] | height[5] << 8, c.twips) << c.points;
   }
   EXPECT_THROW(com::Put(font, "Size", 1700.0), com::ComError);  // 34,000 twips
   const Bytes f = BytesOf(font);

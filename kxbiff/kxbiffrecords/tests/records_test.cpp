@@ -436,6 +436,8 @@ TEST(Formulas, AReferencerWritesOneReferenceToken) {
       {"SUM(A1:A9)", "25 00 00 08 00 00 C0 00 C0"},
       {"Sheet1:Data!A1:A2", "3B 01 00 00 00 01 00 00 C0 00 C0"},
       {"Sheet1:Data!B1", "5A 01 00 00 00 01 C0"},
+      {"Sheet1:$Data!B2", "5A 01 00 01 00 01 C0"},
+      {"$Sheet2!C3", "5A 00 00 02 00 02 C0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Hex(r.Serialize(c.reference)), c.tokens) << c.reference;
   EXPECT_EQ(sheets.entries, (std::vector<tExternSheet>{{0, 1, 1}, {0, 0, 2}}));

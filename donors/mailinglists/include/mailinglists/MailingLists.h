@@ -134,9 +134,7 @@ class ListManage : public com::Object {
   static std::pair<std::string, std::string> AggregateTexts(const com::Variant& lists);
   // Writes the donors' aggregate texts (one read of their memberships, one statement per
   // donor); the caller holds the transaction.
-  // `reportInsertFailure`: a failed insert of a missing row is reported with the database's
-  // description alone and the rows are left as they were, instead of failing the call.
-  static void WriteAggregates(const std::vector<std::int32_t>& donorIds, bool reportInsertFailure = false);
+  static void WriteAggregates(const std::vector<std::int32_t>& donorIds);
 };
 
 }  // namespace donors::mailinglists

@@ -79,8 +79,9 @@ class FontFace : public SizedOnWriteFace<Font> {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Font"; }
-  // Points; stored as twips (× 20). Read back in whole points, halves to the even one.
-  void SetSize(double points);
+  // Whole points (a fraction is rounded as any whole-number property's, halves to the even
+  // one); stored as twips (× 20). Read back in whole points, halves to the even one.
+  void SetSize(std::int16_t points);
   std::int16_t GetSize() const;
   // Bit 0 (bold) also sets the weight to 700.
   void SetAttributes(std::int16_t v);

@@ -1,0 +1,94 @@
+// A donor's list texts in its aggregate row, over a Jet file from the schema description: the
+// row is inserted with its texts and, when it exists, updated; the refresh writes the row for
+// whatever id it is given; a list read that fails is told under both members' names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "com/late.h"
+#include "fixture.h"
+#include "mailinglists/MailingLists.h"
+#include "mailinglists/Register.h"
+
+namespace donors::mailinglists::testing {
+namespace {
+
+using com::Variant;
+
+class DonorListTextsTest : public contact::testing::ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    static bool registered = (RegisterMailingListClasses(com::ClassRegistry::Instance()), true);
+    (void)registered;
+    OpenJet();
+  }
+  std::int32_t NewList(const std::string& name, std::int32_t order) {
+    Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order]) VALUES ('" + name + "', -1, " +
+        std::to_string(order) + ")");
+    return Scalar("SELECT Max(id) FROM donor_list_mailinglists").ToInt32();
+  }
+  void Member(std::int32_t record, std::int32_t list) {
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(list) + ", " +
+        std::to_string(record) + ", '')");
+  }
+  // The statements on the aggregate table since `from`, cut to their verbs.
+  std::vector<std::string> AggregateWrites(std::size_t from) const {
+    std::vector<std::string> out;
+    const auto& all = app->document->statements;
+    for (std::size_t i = from; i < all.size(); ++i)
+      if (all[i].find("donor_ext_aggregates") != std::string::npos) out.push_back(all[i].substr(0, all[i].find(' ')));
+    return out;
+  }
+  com::ComPtr<ListManage> lists = com::MakeObject<ListManage>();
+};
+
+// A first refresh inserts the row with its texts; a later one finds the row taken and updates
+// it. A record id without a donor row gets its aggregate row all the same.
+TEST_F(DonorListTextsTest, TheRowIsInsertedWithItsTextsAndUpdatedWhenItExists) {
+  const std::int32_t board = NewList("Board", 1), gala = NewList("Spring Gala", 2);
+  const struct {
+    const char* name;
+    bool donor;
+  } cases[] = {{"a donor", true}, {"an id without a donor", false}};
+  std::int32_t next = 90000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t id = c.donor ? InsertDonor({{"display", "'Ada Byron'"}}) : ++next;
+    Member(id, board), Member(id, gala);
+    const std::string row = " FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(id);
+    std::size_t from = app->document->statements.size();
+    ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(id));
+    EXPECT_EQ(AggregateWrites(from), std::vector<std::string>{"INSERT"});
+    EXPECT_EQ(Scalar("SELECT FKMailingListIdString" + row).ToString(),
+              "~" + std::to_string(board) + "~~" + std::to_string(gala) + "~");
+    EXPECT_EQ(Scalar("SELECT MailingListNameString" + row).ToString(), "Board, Spring Gala");
+
+    Sql("DELETE FROM donor_mailing_lists WHERE FKContentId = " + std::to_string(id) +
+        " AND FKListId = " + std::to_string(board));
+    from = app->document->statements.size();
+    ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(id));
+    EXPECT_EQ(AggregateWrites(from), (std::vector<std::string>{"INSERT", "UPDATE"}));
+    EXPECT_EQ(Scalar("SELECT Count(*)" + row).ToInt32(), 1);
+    EXPECT_EQ(Scalar("SELECT FKMailingListIdString" + row).ToString(), "~" + std::to_string(gala) + "~");
+    EXPECT_EQ(Scalar("SELECT MailingListNameString" + row).ToString(), "Spring Gala");
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The refresh reads the lists through GetDonorMailingLists: a read that fails is told there
+// first, then the refresh fails on the missing lists under its own name and answers False.
+TEST_F(DonorListTextsTest, AListReadThatFailsIsToldByBothMembers) {
+  const std::int32_t ada = InsertDonor({{"display", "'Ada Byron'"}});
+  Sql("DROP TABLE donor_mailing_lists");
+  EXPECT_FALSE(lists->UpdateDonorMailingListsAggregates(ada));
+  const std::vector<std::string> reports = Reports();
+  ASSERT_GE(reports.size(), 2u);
+  const std::string& read = reports[reports.size() - 2];
+  EXPECT_EQ(read.rfind("Error Source::GetDonorMailingLists::", 0), 0u) << read;
+  EXPECT_EQ(reports.back(), "Error Source::UpdateDonorMailingListsAggregates::Object variable or With block variable not set");
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(ada)).ToInt32(), 0);
+}
+
+}  // namespace
+}  // namespace donors::mailinglists::testing
