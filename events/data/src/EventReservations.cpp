@@ -269,8 +269,9 @@ EventsManage::PartDeletion EventsManage::RemoveEventReservation(const Variant& E
         // A gift the donations module keeps (it has told the user why) would stay tied to a
         // reservation that is gone: nothing is deleted, and a caller's transaction is undone too.
         t.Rollback();
-        out.failure = com::ComError::FromNumber(
-            1717, "EventsManage", "Event reservation could not be deleted (reservationid=" + given + ", err=a gift was kept)");
+        out.failure = com::ComError::FromNumber(1717, "EventsManage",
+                                                "Event reservation could not be deleted (reservationid=" + given +
+                                                    ", err=a linked gift was not deleted)");
         return out;
       }
       if (!deleteGifts)
