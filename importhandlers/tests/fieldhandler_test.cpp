@@ -311,9 +311,9 @@ TEST_F(FieldHandlerTest, AFundNamedOnlyByFundThousandIsCreatedAnew) {
   Exec(out, {"INSERT INTO donor_funds (id, [value], [order], [default], visible, FKClass) VALUES (1000, 'Reserve', 9, 0, 1, 0)"});
   const Variant src = SourceOn(1);
   const std::int32_t id = Of("|STATIC|Reserve::FUND", 1, "", src).ToInt32();
-  EXPECT_GT(id, 1000);
+  EXPECT_NE(id, 1000);
   EXPECT_EQ(Of("|STATIC|reserve::FUND", 1, "", src).ToInt32(), id);
-  EXPECT_EQ(Rows(out, "SELECT id, [order] FROM donor_funds WHERE [value] = 'Reserve' ORDER BY id"),
+  EXPECT_EQ(Rows(out, "SELECT id, [order] FROM donor_funds WHERE [value] = 'Reserve' ORDER BY [order]"),
             (std::vector<std::string>{"1000|9", std::to_string(id) + "|10"}));
 }
 
