@@ -152,6 +152,12 @@ TEST_F(ModuleTest, AnEventIsEditedAsAnEventAndAnyOtherActionAsATask) {
   InsertAssignment(gone, 7, true, 4);
   const auto loads = context->CallsOf("LoadDialog").size();
   EXPECT_NE(Execute("/view-action", MakeQuery(std::to_string(gone))), com::S_OK);
+  try {
+    com::Call(services->GetDialogs(), "EditActionDialog", gone);
+    ADD_FAILURE() << "a deleted action was edited";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The specified action does not exist");
+  }
   EXPECT_EQ(context->CallsOf("LoadDialog").size(), loads);
 }
 

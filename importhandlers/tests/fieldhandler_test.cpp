@@ -305,6 +305,18 @@ TEST_F(FieldHandlerTest, FundsAreFoundOrCreatedWithFundOnesAccounts) {
   EXPECT_EQ(Shown(Of("?IGNORE?::FUND", 1, "7")), "7");
 }
 
+// The fund with id 1000 is never matched by name: a record naming it makes a fund of its own,
+// which the next record then finds.
+TEST_F(FieldHandlerTest, AFundNamedOnlyByFundThousandIsCreatedAnew) {
+  Exec(out, {"INSERT INTO donor_funds (id, [value], [order], [default], visible, FKClass) VALUES (1000, 'Reserve', 9, 0, 1, 0)"});
+  const Variant src = SourceOn(1);
+  const std::int32_t id = Of("|STATIC|Reserve::FUND", 1, "", src).ToInt32();
+  EXPECT_NE(id, 1000);
+  EXPECT_EQ(Of("|STATIC|reserve::FUND", 1, "", src).ToInt32(), id);
+  EXPECT_EQ(Rows(out, "SELECT id, [order] FROM donor_funds WHERE [value] = 'Reserve' ORDER BY [order]"),
+            (std::vector<std::string>{"1000|9", std::to_string(id) + "|10"}));
+}
+
 TEST_F(FieldHandlerTest, AFundWhoseAccountsCannotBeCopiedIsNotCreated) {
   Exec(out, {"DROP TABLE donor_funds_accounts"});
   EXPECT_TRUE(Of("FUND::FUND", 2).IsEmpty());

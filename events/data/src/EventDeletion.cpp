@@ -3,8 +3,9 @@
 // The cascade is one document transaction under the event's lock: the event's actions
 // assignments, the gifts (deleted through the donations module, whose right is checked before
 // anything starts, or unlinked), the activities, participants and their groups, reservations and
-// their booked activities, expenses, tasks and the event's row. A failing step rolls everything
-// back, the assignments with it, and answers false.
+// their booked activities, expenses, tasks and the event's row. A failing step, or a gift the
+// donations module declines to delete, rolls everything back, the assignments with it, and
+// answers false.
 #include <algorithm>
 
 #include "Gifts.h"
@@ -115,6 +116,7 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
       benivo::DocumentTransaction t(doc);
       // The actions assignments of the event, whichever donor they are for, first.
       kit::DeleteAssignments(Variant("Event"), Variant(std::to_string(id)), com::Missing());
+      bool giftKept = false;
       if (deleteGifts)
         Step("DeleteEventDonations", [&] {
           const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
@@ -126,8 +128,11 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
                               "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
                               "events_event_reservations.FKEventId = " + n + " AND donor_gifts.FKReservationId <> 0"))
             if (std::find(gifts.begin(), gifts.end(), g) == gifts.end()) gifts.push_back(g);
-          data::DeleteGifts(gifts);
+          giftKept = !data::DeleteGifts(gifts);
         });
+      // A gift the donations module keeps (it has told the user why) would stay tied to an
+      // event that is gone: the whole deletion is undone.
+      if (giftKept) throw StepFailed{};
       for (const EventDeleteStatement& s : EventDeleteStatements(id, !deleteGifts, SqlServer()))
         Step(s.step, [&] { com::Call(doc, "Execute", s.sql); });
       data::RefreshPages();

@@ -263,17 +263,26 @@ EventsManage::PartDeletion EventsManage::RemoveEventReservation(const Variant& E
     const auto found = data::LoadRecords("SELECT * FROM " + row, kAllColumns, MakeReservation);
     if (note && found.empty()) return out;
     const Variant doc = data::Document();
-    benivo::InDocumentTransaction(doc, [&] {
-      if (deleteGifts)
-        data::DeleteGifts(data::Ids(doc, "SELECT Id FROM donor_gifts WHERE FKReservationId = " + n));
-      else
+    {
+      benivo::DocumentTransaction t(doc);
+      if (deleteGifts && !data::DeleteGifts(data::Ids(doc, "SELECT Id FROM donor_gifts WHERE FKReservationId = " + n))) {
+        // A gift the donations module keeps (it has told the user why) would stay tied to a
+        // reservation that is gone: nothing is deleted, and a caller's transaction is undone too.
+        t.Rollback();
+        out.failure = com::ComError::FromNumber(1717, "EventsManage",
+                                                "Event reservation could not be deleted (reservationid=" + given +
+                                                    ", err=a linked gift was not deleted)");
+        return out;
+      }
+      if (!deleteGifts)
         com::Call(doc, "Execute", "UPDATE donor_gifts SET FKReservationId = 0 WHERE FKReservationId = " + n);
       com::Call(doc, "Execute", "DELETE FROM events_event_reservations_activities WHERE FKReservationId = " + n);
       com::Call(doc, "Execute", "DELETE FROM " + row);
       if (note)
         ReservationNote("Reservation Removed From Event: ", "Removed", eventId, found.front()->Int("FKdonorId"),
                         found.front()->Field("ReservationDate"));
-    });
+      t.Commit();
+    }
     out.deleted = true;
     return out;
   } catch (const com::ComError& e) {

@@ -14,11 +14,13 @@ std::vector<std::int32_t> Ids(const com::Variant& doc, const std::string& sql) {
   return ids;
 }
 
-void DeleteGifts(const std::vector<std::int32_t>& gifts) {
-  if (gifts.empty()) return;
+bool DeleteGifts(const std::vector<std::int32_t>& gifts) {
+  if (gifts.empty()) return true;
   const com::Variant donations =
       com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Donation"), "Donations");
-  for (std::int32_t g : gifts) com::Call(donations, "Delete", g, false);
+  for (std::int32_t g : gifts)
+    if (!com::Call(donations, "Delete", g, false).ToBool()) return false;
+  return true;
 }
 
 }  // namespace events::data

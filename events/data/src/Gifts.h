@@ -15,7 +15,10 @@ namespace events::data {
 // The first column of the rows of `sql`, as ids.
 std::vector<std::int32_t> Ids(const com::Variant& doc, const std::string& sql);
 
-// Deletes each gift through the donations module, in the order given.
-void DeleteGifts(const std::vector<std::int32_t>& gifts);
+// Deletes each gift through the donations module, in the order given. False at the first gift
+// the module keeps (its Delete answers False, having told the user why): the gifts after it are
+// not handed over, and the caller undoes its own delete, or the kept gift would stay tied to a
+// record that is gone.
+bool DeleteGifts(const std::vector<std::int32_t>& gifts);
 
 }  // namespace events::data

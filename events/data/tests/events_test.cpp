@@ -589,16 +589,37 @@ TEST_F(EventDeleteTest, AFaultAtAnyStepLeavesEverything) {
   }
 }
 
-TEST_F(EventDeleteTest, AGiftTheDonationsModuleCannotDeleteUndoesTheCascade) {
-  app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
-    deletedGifts.push_back(a[0].Deref().ToInt32());
-    com::Raise(5, "DonationManage", "The gift is posted.");
-    return Variant();
-  });
-  EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
-  EXPECT_EQ(unexpected, std::vector<std::string>{"EventsManage:DeleteEventDonations:The gift is posted."});
-  EXPECT_EQ(deletedGifts.size(), 1u);
-  EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
+// The donations module keeps the second gift: by a failure, told under the step's name, or by
+// answering False (a donor's lock held, a matching gift's question cancelled), having told the
+// user itself. Either way the first gift's delete and the whole cascade are undone: no gift is
+// left tied to an event that is gone.
+TEST_F(EventDeleteTest, AGiftTheDonationsModuleKeepsUndoesTheCascade) {
+  struct Case {
+    bool raises;
+    std::vector<std::string> told;
+  } cases[] = {{true, {"EventsManage:DeleteEventDonations:The gift is posted."}}, {false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raises);
+    SetAssignments({{1, std::to_string(ids[0])}});
+    deletedGifts.clear();
+    unexpected.clear();
+    app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [&](std::span<Variant> a) {
+      const std::int32_t gift = a[0].Deref().ToInt32();
+      deletedGifts.push_back(gift);
+      if (deletedGifts.size() == 2) {
+        if (c.raises) com::Raise(5, "DonationManage", "The gift is posted.");
+        return Variant(false);
+      }
+      com::Call(com::Get(Variant(app.get()), "Document"), "Execute", "DELETE FROM donor_gifts WHERE Id = " + std::to_string(gift));
+      return Variant(true);
+    });
+    EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
+    EXPECT_EQ(unexpected, c.told);
+    EXPECT_EQ(deletedGifts.size(), 2u);
+    EXPECT_EQ(Count("donor_gifts"), "4");
+    EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
+    EXPECT_EQ(Assignments().size(), 1u);
+  }
 }
 
 TEST_F(EventDeleteTest, RefusalsAndBadIdsChangeNothing) {

@@ -50,7 +50,7 @@ class ManageTest : public EventsDb {
       deletedGifts.push_back(a[0].Deref().ToInt32());
       com::Call(com::Get(Variant(app.get()), "Document"), "Execute",
                 "DELETE FROM donor_gifts WHERE Id = " + std::to_string(a[0].Deref().ToInt32()));
-      return Variant();
+      return Variant(true);
     });
     auto actions = app->Child("Modules")->Child("Actions");
     actions->On("NewActionCriteria",

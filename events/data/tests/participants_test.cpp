@@ -563,7 +563,7 @@ class DonorRemovalTest : public ParticipantsTest {
     app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
       com::Call(com::Get(Variant(app.get()), "Document"), "Execute",
                 "DELETE FROM donor_gifts WHERE Id = " + N(a[0].Deref().ToInt32()));
-      return Variant();
+      return Variant(true);
     });
     // Ann coordinates event 0, takes part in both (in two groups in event 0), holds a
     // reservation of two booked activities paid by one gift; Bob has one of each too.
@@ -623,6 +623,28 @@ TEST_F(DonorRemovalTest, AllOfTheDonorsRowsGoAndNothingElse) {
   EXPECT_EQ(Held(bob), std::vector<std::string>(8, "0"));  // the gift deleted through the donations module
   Remove(InsertDonor("Cy"));                               // no events data: nothing to do, nothing told
   EXPECT_TRUE(boxes.empty() && unexpected.empty());
+}
+
+// A gift of the donor's reservation that the donations module keeps (it answers False, having
+// told the user why): the removal is undone and fails to its caller, so that no gift is left
+// tied to a reservation that is gone.
+TEST_F(DonorRemovalTest, AGiftTheDonationsModuleKeepsUndoesTheRemoval) {
+  app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [](std::span<Variant>) {
+    return Variant(false);
+  });
+  const std::vector<std::string> everything{"1", "2", "2", "1", "2", "1", "0", "1"};
+  ASSERT_EQ(Held(bob), everything);
+  const std::string reservation = Text("SELECT Id FROM events_event_reservations WHERE FKDonorId = " + N(bob));
+  try {
+    Remove(bob, Variant(true));
+    ADD_FAILURE() << "the removal answered as done";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Event reservation could not be deleted (reservationid=" + reservation +
+                                   ", err=a linked gift was not deleted)");
+  }
+  EXPECT_EQ(Held(bob), everything);
+  EXPECT_EQ(assignments.count(3), 1u);
+  EXPECT_TRUE(unexpected.empty());
 }
 
 TEST_F(DonorRemovalTest, EachDeleteChecksItsRightAndAFaultLeavesEverything) {

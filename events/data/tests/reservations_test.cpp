@@ -424,6 +424,27 @@ TEST_F(ReservationsTest, DeletedWithItsLinesAndItsGiftsUnlinkedOrDeleted) {
   EXPECT_EQ(Notes(),
             (Grid{{"Reservation Removed From Event: O'Hara <Gala>", "Reservation Date: 3/1/2008 <br>Removed By: Ada",
                    std::to_string(event), std::to_string(ann)}}));
+  // The donations module keeps a gift (it answers False, having told the user why): the
+  // reservation, its lines and its other gift stay, tied together as they were.
+  auto donations = app->Child("Modules")->Child("Donation")->Child("Donations");
+  const auto deleting = donations->methods["Delete"];
+  donations->On("Delete", [&](std::span<Variant> a) {
+    if (deletedGifts.size() == 1) {
+      deletedGifts.push_back(a[0].Deref().ToInt32());
+      return Variant(false);
+    }
+    return deleting(a);
+  });
+  unexpected.clear();
+  EXPECT_FALSE(
+      manage->DeleteEventReservation(Variant(event), Variant(second), Variant(false), Variant(true), Variant(true)));
+  EXPECT_TRUE(unexpected.empty());
+  EXPECT_EQ(deletedGifts.size(), 2u);
+  EXPECT_EQ(Count("donor_gifts WHERE FKReservationId = " + std::to_string(second)), "2");
+  EXPECT_EQ(Count("events_event_reservations WHERE Id = " + std::to_string(second)), "1");
+  EXPECT_EQ(Count("events_event_reservations_activities WHERE FKReservationId = " + std::to_string(second)), "1");
+  donations->On("Delete", deleting);
+  deletedGifts.clear();
   ASSERT_TRUE(
       manage->DeleteEventReservation(Variant(event), Variant(second), Variant(false), Variant(true), Variant(true)));
   EXPECT_EQ(deletedGifts.size(), 2u);

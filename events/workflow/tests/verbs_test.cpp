@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
@@ -802,6 +803,87 @@ TEST_F(ReservationFields, ARenameIsReKeyedUnlessTheNameIsTakenOrTheActivityIsInU
     if (c.inUse && c.messages) EXPECT_NE(boxes[0].find("no longer valid.  Click OK to continue."), std::string::npos);
     TearDown();
   }
+}
+
+// Adding, deleting and editing the list of a field: each asks the check first (an activity in
+// use refuses them, the message closing on its own line's end); a new field goes to the end of
+// the list under its name, and a drop-down one opens the list dialog after one refresh; a
+// cancelled add changes and refreshes nothing; a delete asks no question.
+TEST_F(ReservationFields, AddDeleteAndListItemsFollowTheCheck) {
+  manage->On("GetNewEventActivityReservationField",
+             [](std::span<Variant>) { return Variant(com::MakeObject<cEventActivityReservationField>().get()); });
+  const auto names = [&] {
+    std::string out;
+    com::ForEach(com::Get(Variant(activity.get()), "ReservationFields"),
+                 [&](const Variant& f) { out += (out.empty() ? "" : " ") + com::Get(f, "Name").ToString(); });
+    return out;
+  };
+  struct Added {
+    const char* name;
+    int type;
+    bool addAnswer, listAnswer;
+    const char* names;
+    std::vector<std::string> dialogs;
+    int refreshes;
+  } added[] = {
+      {"Arrival", 4, true, true, "Meal Seat Arrival", {"addeventactivityfield"}, 1},
+      {"Shirt", 2, true, false, "Meal Seat Arrival Shirt", {"addeventactivityfield", "editreservationfielditems"}, 1},
+      {"Diet", 3, true, true, "Meal Seat Arrival Shirt Diet", {"addeventactivityfield", "editreservationfielditems"}, 2},
+      {"Never", 1, false, true, "Meal Seat Arrival Shirt Diet", {"addeventactivityfield"}, 0},
+  };
+  for (const Added& c : added) {
+    SCOPED_TRACE(c.name);
+    shown.clear();
+    const int before = Refreshes();
+    std::vector<std::string> titles;
+    page = [&] {
+      titles.push_back(dialog->Clip("title").ToDisplayString());
+      if (shown.back() == "addeventactivityfield") {
+        dialog->SetReturnValue(Variant(c.addAnswer));
+        dialog->clipboard->SetValue("type", Variant(c.type));
+        dialog->clipboard->SetValue("name", Variant(c.name));
+        dialog->clipboard->SetValue("description", Variant("Asked at the door"));
+      } else {
+        EXPECT_EQ(Refreshes(), before + 1) << "the new field is shown before its list is asked for";
+        dialog->SetReturnValue(Variant(c.listAnswer));
+      }
+    };
+    com::Call(Verbs_(), "AddEventActivityReservationField", Variant(activity.get()));
+    EXPECT_EQ(shown, c.dialogs);
+    EXPECT_EQ(names(), c.names);
+    EXPECT_EQ(Refreshes() - before, c.refreshes);
+    if (c.dialogs.size() == 2) EXPECT_EQ(titles.back(), "Change Reservation Field List");
+  }
+  const Variant diet = com::Call(com::Get(Variant(activity.get()), "ReservationFields"), "Item", std::string("Diet"));
+  EXPECT_EQ(com::Get(diet, "FieldType").ToInt32(), 3);
+  EXPECT_EQ(com::Get(diet, "Description").ToString(), "Asked at the door");
+  EXPECT_EQ(com::Get(com::Get(com::Call(com::Get(Variant(activity.get()), "ReservationFields"), "Item", std::string("Shirt")),
+                              "ListItems"), "Count").ToInt32(), 0);
+  // A delete by key and by position, without a question.
+  int before = Refreshes();
+  com::Call(Verbs_(), "DeleteEventActivityReservationField", Variant("Seat"), Variant(activity.get()));
+  com::Call(Verbs_(), "DeleteEventActivityReservationField", Variant(1), Variant(activity.get()));
+  EXPECT_EQ(names(), "Arrival Shirt Diet");
+  EXPECT_EQ(Refreshes() - before, 2);
+  EXPECT_TRUE(Log("App.shell.msgprompt").empty());
+  // In use: the three verbs are refused with the message, and the pages refreshed after it.
+  valid = false;
+  reason = "The event has reservations that include the activity.</br></br>The request to change the reservation "
+           "information for the event activity is no longer valid.";
+  shown.clear();
+  before = Refreshes();
+  Variant field = diet;
+  com::Call(Verbs_(), "AddEventActivityReservationField", Variant(activity.get()));
+  com::Call(Verbs_(), "DeleteEventActivityReservationField", Variant("Diet"), Variant(activity.get()));
+  com::Call(Verbs_(), "EditEventActivityReservationFieldItems", Variant::ByRef(field), Variant(activity.get()));
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(names(), "Arrival Shirt Diet");
+  EXPECT_EQ(Refreshes() - before, 3);
+  const auto boxes = Log("App.shell.msgbox");
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0], "App.shell.msgbox(The event has reservations that include the activity.\r\n\r\nThe request to "
+                      "change the reservation information for the event activity is no longer valid.  Click OK to "
+                      "continue., Request Is Not Valid)");
 }
 
 // The verbs are the interface's members, in its order, and nothing else.
