@@ -194,7 +194,23 @@ TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
   EXPECT_EQ(names(programs->GetMembershipPrograms(Variant(true), Variant(false))),
             (std::vector<std::string>{"Annual", "Empty", "Hidden"}));
   (void)empty;
-  EXPECT_TRUE(programs->GetMembershipProgram(Variant(std::int32_t{999})).IsNothing());
+}
+
+// One program is read as its row stands: an id without a row fails as a read past the end of
+// the data, and no program comes back.
+TEST_F(ProgramsTest, AProgramWithoutARowFailsItsRead) {
+  const std::int32_t annual = Program("Annual");
+  EXPECT_EQ(com::Get(programs->GetMembershipProgram(Variant(annual)), "Name").ToString(), "Annual");
+  for (const Variant& id : {Variant(std::int32_t{999}), Variant(std::int32_t{0}), Variant(std::to_string(annual + 1))}) {
+    SCOPED_TRACE(id.ToDisplayString());
+    try {
+      programs->GetMembershipProgram(id);
+      ADD_FAILURE() << "a program without a row was read";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), ado::adErrNoCurrentRecord);
+    }
+  }
+  EXPECT_TRUE(unexpected.empty());
 }
 
 // One level is read as its row stands: an id without a row fails as a read past the end of the
