@@ -485,6 +485,22 @@ TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) 
   editor->SetImageMaxBytes(Variant(static_cast<std::int32_t>(std::filesystem::file_size(path))));
   EXPECT_TRUE(editor->InsertPictureFile(path, richtext::Placement::Inline));
   EXPECT_EQ(Messages().size(), 1u);
+  // The dialog's path is taken as chosen: a blank one chooses nothing, and a name that ends in
+  // a blank is that file's (no "wide.bmp" exists).
+  const std::string blankEnded = (dir / "wide.bmp ").string();
+  std::filesystem::copy_file(path, blankEnded);
+  editor->SetImageMaxBytes(Variant(0));
+  std::vector<std::int32_t> sizes;
+  site->On("ImageSizeCheck", [&](std::span<Variant> a) {
+    sizes.push_back(a[0].ToInt32());
+    return true;
+  });
+  for (const std::string& chosen : {std::string("   "), blankEnded}) {
+    ui->fileAnswer = [chosen](const win::FileDialogRequest&) { return std::optional<std::string>(chosen); };
+    EXPECT_NO_THROW(editor->InsertPicture()) << "'" << chosen << "'";
+  }
+  ui->fileAnswer = nullptr;
+  EXPECT_EQ(sizes, std::vector<std::int32_t>{static_cast<std::int32_t>(std::filesystem::file_size(path))});
 }
 
 // SectionMode is True for what compares equal to True (the Boolean, -1, a text of either) and

@@ -16,8 +16,11 @@
 //   (Copy_Results_Out, copy-results-to-record), Read_Gender_Chunk/Expand_Gender_Line/
 //   Gender_Line/Gender_Pointer (Read_Gender_Record/Expand_Gender_Record/Gender_Record/
 //   Block_Position), Split_Words/Join_Particle (Split_Person_Words/Join_Name_Particle,
-//   load-segment-words), Word_Comma/Word_Particle/Word_Surname (Word_Comma_Mark/
-//   Word_Particle_Joined/Word_Surname_Mark), Next_Segment (Skip_Person_Text, skip-segment),
+//   load-segment-words), Word_Table/Word_Length/Word_Count (name-word/name-word-length/
+//   name-word-count), Word_Comma/Word_Particle/Word_Surname (Word_Comma_Mark/
+//   Word_Particle_Joined/Word_Surname_Mark, name-word-joined/name-word-surname),
+//   Split_Particle_Word (split-particle-word), Work_Word (work-word), Next_Segment
+//   (Skip_Person_Text, skip-segment),
 //   Grade_Name_Quality (Rate_Name_Quality, set-name-quality), Assign_FML
 //   (Assign_First_Middle_Last), Gender_Work (Pending_Gender_Code, gender-code), Name_Pieces
 //   (Part_Work_1..3, name-part-N), Compact_Name (Work_Name_Clean).

@@ -450,6 +450,8 @@ TEST_F(Steps, AJoinedParticleWordIsTakenApart) {
       {"Van Der Linde", "Van", "Der Linde", "NN"},
       {"De La Cruz", "De La Cruz", "", "YY"},
       {"Vander Meer", "Vander Meer", "", "YY"},
+      {"Delos Reyes", "Delos Reyes", "", "YY"},
+      {"St Clair", "St Clair", "", "YY"},
       {"Van", "Van", "", "YY"},
   };
   Engine& e = Scan("");

@@ -226,7 +226,7 @@ std::string EditorBase::ProgramTitle() {
 
 bool EditorBase::InsertPictureFromDialog(richtext::Placement placement) {
   const std::string path = ChoosePictureFile();
-  if (path.empty()) return false;
+  if (Trim(path).empty()) return false;
   return InsertPictureFile(path, placement);
 }
 

@@ -3,6 +3,8 @@
 #include "memberships/MembershipsManage.h"
 
 #include "Access.h"
+#include "com/enum.h"
+#include "com/late.h"
 #include "memberships/Membership.h"
 
 #include <memory>
@@ -200,16 +202,15 @@ bool MembershipsManage::IsValidMembershipAction(const Variant& MembershipId, con
   return true;
 }
 
-Variant MembershipsManage::RenewalDateOf(const cMemberships& list) {
+Variant MembershipsManage::RenewalDateOf(const Variant& list) {
   struct Seen {
     bool seen = false;
     double expiry = 0;
   } active, pending, inactive;
-  for (const Variant& v : list.View()) {
-    auto* m = Maybe<cMembership>(v);
-    if (!m) continue;
-    const double expiry = m->When("ExpireDate").days;
-    switch (m->StatusType()) {
+  com::ForEach(list, [&](const Variant& m) {
+    const Variant e = com::Get(m, "ExpireDate");
+    const double expiry = e.IsEmpty() || e.IsNull() ? 0 : e.ToDate().days;
+    switch (com::Get(m, "StatusType").ToInt32()) {
       case 1: active = {true, expiry}; break;
       case 2: pending = {true, expiry}; break;
       case 3:
@@ -217,7 +218,7 @@ Variant MembershipsManage::RenewalDateOf(const cMemberships& list) {
         break;
       default: break;
     }
-  }
+  });
   auto date = [](double d) { return d == 0 ? Variant::Null() : Variant(com::Date{d}); };
   if (active.seen && pending.seen)
     return active.expiry == 0 || pending.expiry == 0 ? Variant::Null() : date(std::max(active.expiry, pending.expiry));
@@ -230,11 +231,11 @@ Variant MembershipsManage::RenewalDateOf(const cMemberships& list) {
 }
 
 void MembershipsManage::ChangeDonorRenewalDate(const Variant& DonorId) {
-  // The donor's memberships as the donor record lists them: newest start first.
-  cMembershipsCriteria criteria;
-  criteria.Field("FKDonorId") = Variant(DonorId.Deref().ToInt32());
-  auto list = Search(criteria);
-  const Variant renewal = list->Count() == 0 ? Variant::Null() : RenewalDateOf(*list);
+  // The donor's memberships as the donor record lists them (newest start first); a donor that
+  // cannot be read is the caller's error, and the date stays.
+  const Variant donors = com::Get(com::Get(modkit::Modules(), "Donor"), "DonorManage");
+  const Variant memberships = com::Get(com::Call(donors, "GetDonor", DonorId.Deref()), "Memberships");
+  const Variant renewal = com::Get(memberships, "Count").ToInt32() == 0 ? Variant::Null() : RenewalDateOf(memberships);
   if (renewal.IsEmpty()) return;  // no membership of a known status type: the date stays
   Execute("UPDATE donor_donors SET renewalDate = " + (renewal.IsNull() ? std::string("NULL") : Sql(renewal, kDate)) +
           " WHERE id = " + Sql(DonorId, kNumber));

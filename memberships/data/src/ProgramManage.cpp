@@ -68,13 +68,14 @@ bool Save(cProgram& p, Unit& unit) {
   return true;
 }
 
+// The program's row first, then its levels (hidden ones too) with their benefit assignments.
 void Remove(std::int32_t id) {
   cMembership::NamesChanged();
+  Execute("DELETE FROM donor_list_membership_programs WHERE Id = " + Num(id));
   Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel IN (SELECT Id FROM "
           "donor_list_membership_levels WHERE FKProgram = " +
           Num(id) + ")");
   Execute("DELETE FROM donor_list_membership_levels WHERE FKProgram = " + Num(id));
-  Execute("DELETE FROM donor_list_membership_programs WHERE Id = " + Num(id));
 }
 
 }  // namespace
@@ -98,8 +99,10 @@ Variant ProgramManage::GetMembershipPrograms(const Variant& IncludeHidden, const
 }
 
 Variant ProgramManage::GetMembershipProgram(const Variant& MembershipProgramId) {
-  auto p = Find(MembershipProgramId.Deref().ToInt32());
-  return p ? Variant(p.get()) : Variant::Nothing();
+  // The row is read as it stands: an id without a row fails as a read past the end of the data.
+  auto list = Load("SELECT * FROM donor_list_membership_programs WHERE id = " + Sql(MembershipProgramId, kNumber));
+  if (list->Count() == 0) RaiseNoCurrentRecord();
+  return list->View().front();
 }
 
 bool ProgramManage::UpdateMembershipProgram(const Variant& MembershipProgram) {

@@ -6,6 +6,8 @@
 #include "com/late.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "memberships/Membership.h"
+#include "memberships/MembershipsManage.h"
 
 namespace memberships::testing {
 
@@ -27,15 +29,19 @@ void MembershipsDb::SetUp() {
     donor->Set("Display", Variant(name));
     return Variant(donor.get());
   });
-  // The whole donor: whether it has a member-since date (the zero date when not) and how many
-  // memberships it has as stored; its save writes the date back.
+  // The whole donor (Nothing for an id without a row): whether it has a member-since date (the
+  // zero date when not) and its memberships as the search lists them; its save writes the date
+  // back.
   donors->On("GetDonor", [this](std::span<Variant> a) {
     const std::string id = std::to_string(a[0].Deref().ToInt32());
+    if (Count("donor_donors", "id = " + id) == "0") return Variant::Nothing();
     auto donor = com::MakeObject<Fake>("Donor");
     donor->Set("Id", Variant(a[0].Deref().ToInt32()));
     const bool since = Count("donor_donors", "id = " + id + " AND memberSince IS NOT NULL") == "1";
     donor->Set("MemberSince", Variant(com::Date{since ? 1.0 : 0.0}));
-    donor->Child("Memberships")->Value("Count", Variant(std::stoi(Count("donor_memberships", "FKDonorId = " + id))));
+    cMembershipsCriteria criteria;
+    criteria.Field("FKDonorId") = Variant(a[0].Deref().ToInt32());
+    donor->Set("Memberships", Variant(MembershipsManage::Search(criteria).get()));
     return Variant(donor.get());
   });
   donors->On("UpdateDonor", [this](std::span<Variant> a) {

@@ -1,4 +1,6 @@
 // Programs, levels and their benefits, and the status and benefit lists.
+#include <functional>
+
 #include "ado/constants.h"
 #include "com/enum.h"
 #include "com/late.h"
@@ -194,21 +196,33 @@ TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
   EXPECT_EQ(names(programs->GetMembershipPrograms(Variant(true), Variant(false))),
             (std::vector<std::string>{"Annual", "Empty", "Hidden"}));
   (void)empty;
-  EXPECT_TRUE(programs->GetMembershipProgram(Variant(std::int32_t{999})).IsNothing());
 }
 
-// One level is read as its row stands: an id without a row fails as a read past the end of the
-// data, and no level comes back.
-TEST_F(ProgramsTest, ALevelWithoutARowFailsItsRead) {
-  const std::int32_t gold = Level(Program("Annual"), "Gold", 1, 4);
-  EXPECT_EQ(com::Get(levels->GetMembershipLevel(Variant(gold)), "Name").ToString(), "Gold");
-  for (const Variant& id : {Variant(std::int32_t{999}), Variant(std::int32_t{0}), Variant(std::to_string(gold + 1))}) {
-    SCOPED_TRACE(id.ToDisplayString());
-    try {
-      levels->GetMembershipLevel(id);
-      ADD_FAILURE() << "a level without a row was read";
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.hr(), ado::adErrNoCurrentRecord);
+// One program or one level is read as its row stands: an id without a row fails as a read past
+// the end of the data, and nothing comes back.
+TEST_F(ProgramsTest, AProgramOrALevelWithoutARowFailsItsRead) {
+  const std::int32_t annual = Program("Annual");
+  const std::int32_t gold = Level(annual, "Gold", 1, 4);
+  const struct {
+    const char* what;
+    std::int32_t stored;
+    const char* name;
+    std::function<Variant(const Variant&)> read;
+  } cases[] = {
+      {"program", annual, "Annual", [&](const Variant& id) { return programs->GetMembershipProgram(id); }},
+      {"level", gold, "Gold", [&](const Variant& id) { return levels->GetMembershipLevel(id); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(com::Get(c.read(Variant(c.stored)), "Name").ToString(), c.name);
+    for (const Variant& id : {Variant(std::int32_t{999}), Variant(std::int32_t{0}), Variant(std::to_string(gold + annual))}) {
+      SCOPED_TRACE(id.ToDisplayString());
+      try {
+        c.read(id);
+        ADD_FAILURE() << "read without a row";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.hr(), ado::adErrNoCurrentRecord);
+      }
     }
   }
   EXPECT_TRUE(unexpected.empty());

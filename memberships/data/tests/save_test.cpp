@@ -170,7 +170,7 @@ TEST_F(SaveTest, RenewalDateDecisionTable) {
       m->Put("ExpireDate", Variant(com::Date{expiry}));
       list->AddKeyed(Variant(m.get()), ++id);
     }
-    const Variant got = MembershipsManage::RenewalDateOf(*list);
+    const Variant got = MembershipsManage::RenewalDateOf(Variant(list.get()));
     EXPECT_EQ(got.IsEmpty(), c.expected.IsEmpty()) << c.name;
     EXPECT_EQ(got.IsNull(), c.expected.IsNull()) << c.name;
     if (!got.IsEmpty() && !got.IsNull()) {
@@ -191,6 +191,8 @@ TEST_F(SaveTest, RenewalDateOnTheDatabase) {
   const std::string before = Renewal();
   manage->ChangeDonorRenewalDate(Variant(ada));
   EXPECT_EQ(Renewal(), before);
+  // A donor that cannot be read is the caller's error.
+  EXPECT_THROW(manage->ChangeDonorRenewalDate(Variant(std::int32_t{9999})), com::ComError);
 }
 
 TEST_F(SaveTest, InsertReadsTheIdBackSetsTheDonorsDatesAndWritesHistory) {

@@ -15,6 +15,8 @@
 #include "mailinglists/FieldItems.h"
 #include "memberships/Levels.h"
 #include "memberships/ListManage.h"
+#include "memberships/Membership.h"
+#include "memberships/MembershipsManage.h"
 #include "memberships_fixture.h"
 #include "mshipsmodule/Dialogs.h"
 #include "mshipsmodule/Services.h"
@@ -41,13 +43,14 @@ class DialogsTest : public MembershipsDb {
       return Variant();
     });
     app->Child("Modules")->Set("memberships", Variant(static_cast<com::IDispatch*>(services.get())));
-    // The donors module's donor: its memberships counted from the table, a member already (a
+    // The donors module's donor: its memberships as the search lists them, a member already (a
     // first membership then leaves the donor unsaved).
-    app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [this](std::span<Variant> a) {
+    app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [](std::span<Variant> a) {
       auto d = com::MakeObject<Fake>("Donor");
       d->Set("MemberSince", Variant(com::Date{1.0}));
-      const std::string donor = std::to_string(a[0].Deref().ToInt32());
-      d->Child("Memberships")->Set("Count", Variant(std::stoi(Count("donor_memberships", "FKDonorId = " + donor))));
+      memberships::cMembershipsCriteria criteria;
+      criteria.Field("FKDonorId") = Variant(a[0].Deref().ToInt32());
+      d->Set("Memberships", Variant(memberships::MembershipsManage::Search(criteria).get()));
       return Variant(static_cast<com::IDispatch*>(d.get()));
     });
     context->dialog = dialog;

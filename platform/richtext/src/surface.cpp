@@ -705,12 +705,13 @@ std::string Surface::ChoosePictureFile() {
   ofn.nMaxFile = 4096;
   ofn.Flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY | 0x8 /* keep the current folder */;
   if (!win::GetOpenFileName(ofn)) return {};
-  return Trimmed(ofn.lpstrFile.substr(0, ofn.lpstrFile.find('\0')));
+  // The path as chosen, up to its NUL: blanks at its ends belong to the file's name.
+  return ofn.lpstrFile.substr(0, ofn.lpstrFile.find('\0'));
 }
 
 bool Surface::InsertPictureFromDialog(Placement placement) {
   const std::string path = ChoosePictureFile();
-  if (path.empty()) return false;
+  if (Trimmed(path).empty()) return false;
   try {
     doc_.InsertPicture(PictureFromFile(path, placement));
   } catch (const PictureError& e) {

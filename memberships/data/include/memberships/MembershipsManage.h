@@ -46,7 +46,7 @@ class MembershipsManage : public com::Object {
   static std::string SearchSql(const cMembershipsCriteria& criteria);
   // The renewal date a donor's memberships give (list order, newest start first): Empty when
   // none of them has a status type of 1, 2 or 3 (nothing is written then), Null for no date.
-  static com::Variant RenewalDateOf(const cMemberships& list);
+  static com::Variant RenewalDateOf(const com::Variant& list);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "MembershipsManage"; }

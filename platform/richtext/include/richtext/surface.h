@@ -90,7 +90,8 @@ class Surface : public web::PageControl {
   // The page's dialog for a command's values (the `k…` cell commands):
   // its id, or 0 when none is open. A dialog is answered through Edit("dialog", …).
   std::int32_t OpenDialog() const { return dialog_.id; }
-  // A picture file chosen in the "Find Image File" dialog; empty when cancelled.
+  // A picture file chosen in the "Find Image File" dialog, as chosen (not trimmed); empty when
+  // cancelled. A path that is blank once trimmed chooses nothing.
   static std::string ChoosePictureFile();
   // Printing: the document's print rendering through the desktop's print path, each
   // section's page setup in it. False when it did not print (no printer, cancelled, failed).
