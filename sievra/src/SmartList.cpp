@@ -37,8 +37,6 @@ const char* TemplateKey(const std::string& contentType) {
   return nullptr;
 }
 
-std::int32_t CurrentUserId() { return com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToInt32(); }
-
 }  // namespace
 
 // modModule.GetSmartListTemplate: the template list id of a content type, or "".
@@ -323,16 +321,6 @@ bool SmartList::IsDirty() {
   return ownDirty;
 }
 
-void SmartList::CheckMayChange(std::string_view action) const {
-  if (isNew) return;
-  const std::int32_t user = CurrentUserId();
-  if (owner == user || owner == 0) return;
-  if (shared && allowEdit) return;
-  if (host::IsAllowed("settings/customize")) return;
-  host::Fail(std::string("SmartList.") + std::string(action),
-             "The list \"" + name + "\" belongs to another user and may not be changed by you.");
-}
-
 void SmartList::WriteHistory(std::int32_t action, const std::string& describe) {
   com::Variant history = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "History");
   com::Variant entry = com::Call(history, "GetNewHistoryEntry");
@@ -354,7 +342,6 @@ void SmartList::WriteHistory(std::int32_t action, const std::string& describe) {
 void SmartList::Update() {
   // Only the list's own flag makes a save; changed criteria wait until the list itself is marked.
   if (!ownDirty) return;
-  CheckMayChange("Update");
   const bool wasNew = isNew;
   const std::int32_t oldId = id;
   try {
@@ -391,7 +378,6 @@ void SmartList::UpdateFilters() {
 
 void SmartList::Delete() {
   if (isNew) return;
-  CheckMayChange("Delete");
   host::InTransaction([&] {
     if (GetSmartListTemplate(contentType) == std::to_string(id)) {
       com::Variant dv = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "DefaultValues");

@@ -542,6 +542,11 @@ TEST_F(Addin, ObjectsAreRememberedByKeyUnlessTheDefinitionSaysOtherwise) {
   EXPECT_EQ(com::DispatchOf(service.Object("handler")), com::DispatchOf(service.Object("handler")));
   EXPECT_EQ(made("kept"), made("kept"));
   EXPECT_NE(made("fresh"), made("fresh"));
+  // A type of "COM" in capitals is a COM object, made by its ProgID and then remembered.
+  const com::Variant made1 = service.Object("com");
+  EXPECT_TRUE(com::HasMember(com::DispatchOf(made1), "EventHandler"));
+  EXPECT_FALSE(com::HasMember(com::DispatchOf(made1), "CodeObject"));
+  EXPECT_EQ(com::DispatchOf(made1), com::DispatchOf(service.Object("com")));
   // The definition's element is looked up by its id as written: another case, an unknown key
   // and a key with a quote all fail as a missing element.
   for (const char* key : {"nokey", "HANDLER", "it's"}) {

@@ -93,8 +93,6 @@ class SmartList : public com::Object {
   com::ComPtr<SmartListSettings> Settings(const std::string& key);
 
  private:
-  // Refuses a change of a stored list the signed-in user may not change.
-  void CheckMayChange(std::string_view action) const;
   void WriteHistory(std::int32_t action, const std::string& describe);
 
   com::ComPtr<ListFilterSets> sets_;
