@@ -270,4 +270,29 @@ TEST(TextCorpusTest, MarcDumpsArePresentedAsEscapedPages) {
   ExpectPresented(last, {{"@0", "B", "SUTRS", "End"}});
 }
 
+TEST(TextCorpusTest, MarcDumpRecordsStartAtTheirIdentifierLines) {
+  // Text before the first "001" line is a record of its own, from the file's first byte; it
+  // fails the first-tag test and gets no fields, though its words are still found.
+  Messages messages("");
+  const std::string stray = "245 10 $a Stray\n";
+  Corpus c("MARCDUMP", {{"dump.txt", stray + "001 z9\n040    $a DLC\n041 0  $a eng\n"}});
+  const std::string second = "@" + std::to_string(stray.size());
+  EXPECT_NE(std::find(messages.Lines.begin(), messages.Lines.end(),
+                      "MARCDUMP::ParseField(): Bogus first tag at RecStart = 0"),
+            messages.Lines.end());
+  ExpectFound(c, {{"stray", {"@0"}}, {"title/stray", {}}, {"245/stray", {}}, {"source/dlc", {second}},
+                  {"040/dlc", {second}}, {"041/eng", {second}}, {"identifier/z9", {second}}});
+  const std::string head = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<HTML>\n<HEAD>\n<TITLE>";
+  const std::string body = "</TITLE>\n</HEAD>\n<BODY BGCOLOR=\"#ffffff\" TEXT=\"#000000\">\n";
+  const std::string end = "</BODY>\n</HTML>\n";
+  // 040 has a descriptive name, 041 none; a last line without a line feed follows the split's
+  // last line end and shows no field line.
+  ExpectPresented(c, {{second.c_str(), "F", "HTML",
+                       head + body + "<B>Identifier: </B>z9<br>\n<B>Source: </B>   $a DLC<br>\n<B>041: </B>0  $a eng<br>\n" +
+                           end}});
+  Corpus single("MARCDUMP", {{"one.txt", "001 solo"}});
+  ExpectFound(single, {{"identifier/solo", {"@0"}}});
+  ExpectPresented(single, {{"@0", "F", "HTML", head + body + end}});
+}
+
 }  // namespace
