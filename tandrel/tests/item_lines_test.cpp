@@ -361,6 +361,42 @@ TEST_F(ItemLinesTest, TheCustomersTaxCodeAndTheItemsChooseTheLinesCode) {
   }
 }
 
+// A line that took the owner's customer code holds that very reference; a later item that
+// carries no code empties the line's code and leaves the owner's as it was.
+TEST_F(ItemLinesTest, ALinesNewCodeLeavesTheOwnersCustomerCodeAsItWas) {
+  processor->replies = {Rs("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Consulting</Name><FullName>"
+                                          "Consulting</FullName><SalesTaxCodeRef><FullName>Tax</FullName>"
+                                          "</SalesTaxCodeRef></ItemServiceRet><ItemServiceRet><ListID>I3</ListID>"
+                                          "<Name>Hours</Name><FullName>Hours</FullName></ItemServiceRet>"
+                                          "<ItemSubtotalRet><ListID>I5</ListID><Name>Sum</Name><FullName>Sum"
+                                          "</FullName></ItemSubtotalRet><ItemPaymentRet><ListID>I6</ListID><Name>"
+                                          "Paid</Name><FullName>Paid</FullName></ItemPaymentRet>")};
+  ASSERT_EQ(Master<Items>("Items")->GetAll(), 4);
+  struct Case {
+    const char* customerCode;
+    const char* then;
+    const char* lineCode;
+  };
+  const Case cases[] = {
+      {"Non", "Sum", ""},   // a subtotal carries no code
+      {"Tax", "Paid", ""},  // nor does a payment
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.customerCode) + " / " + c.then);
+    auto lines = Lines(qoOwnerInvoice);
+    auto code = com::MakeObject<qcListObjectRef>();
+    code->SetList(2);
+    code->SetFullName(c.customerCode);
+    lines->SetCustomer(code);
+    auto line = lines->Add("Hours");  // no code of its own: the customer's reference
+    ASSERT_EQ(line->SalesTaxCode(), c.customerCode);
+    processor->replies = {Rs("ItemQueryRs", "")};
+    line->SetItem(c.then);
+    EXPECT_EQ(line->SalesTaxCode(), c.lineCode);
+    EXPECT_EQ(code->FullName(), c.customerCode);
+  }
+}
+
 TEST_F(ItemLinesTest, APercentageLineAppliesToTheLineAboveOnTheSalesSideOnly) {
   auto invoice = Lines(qoOwnerInvoice);
   invoice->Add("Consulting", 8);  // 200, taxable
