@@ -94,6 +94,14 @@ class ItemLinesTest : public testing::CannedCompanyTest {
     lines->AddFromDom(*doc.documentElement(), false);
     return lines->Item(com::Variant(1));
   }
+  // An invoice's customer sales tax code, handed to its lines as the owner hands it.
+  static com::ComPtr<qcListObjectRef> CustomerCode(txnItemLines& lines, const std::string& name) {
+    auto code = com::MakeObject<qcListObjectRef>();
+    code->SetList(2);
+    code->SetFullName(name);
+    lines.SetCustomer(code);
+    return code;
+  }
   static std::string Written(txnItemLine& line, bool isRet, bool isMod) {
     xmlBldr b;
     line.XMLInsert(b, isRet, isMod);
@@ -351,10 +359,7 @@ TEST_F(ItemLinesTest, TheCustomersTaxCodeAndTheItemsChooseTheLinesCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " / " + c.customerCode);
     auto lines = Lines(qoOwnerInvoice);
-    auto code = com::MakeObject<qcListObjectRef>();
-    code->SetList(2);
-    code->SetFullName(c.customerCode);
-    lines->SetCustomer(code);
+    auto code = CustomerCode(*lines, c.customerCode);
     auto line = lines->Add(c.item);
     EXPECT_EQ(line->SalesTaxCode(), c.expected);
     EXPECT_EQ(line->IsTaxable(), c.taxable);
@@ -384,10 +389,7 @@ TEST_F(ItemLinesTest, ALinesNewCodeLeavesTheOwnersCustomerCodeAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.customerCode) + " / " + c.then);
     auto lines = Lines(qoOwnerInvoice);
-    auto code = com::MakeObject<qcListObjectRef>();
-    code->SetList(2);
-    code->SetFullName(c.customerCode);
-    lines->SetCustomer(code);
+    auto code = CustomerCode(*lines, c.customerCode);
     auto line = lines->Add("Hours");  // no code of its own: the customer's reference
     ASSERT_EQ(line->SalesTaxCode(), c.customerCode);
     processor->replies = {Rs("ItemQueryRs", "")};
