@@ -1,5 +1,7 @@
 // Custom fields over a canned processor: definitions read, written and committed; values
 // made from the definitions, written by their type and state, and read back; the address.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "com/late.h"
@@ -140,6 +142,14 @@ TEST_F(CustomFields, SavedDefinitionsLoadBackAsNew) {
   EXPECT_EQ(loaded->Item(com::Variant("Colour"))->AssignedTos()->Item(com::Variant(1)), 14);
   EXPECT_EQ(loaded->Item(com::Variant(2))->DataType(), qbDataExtTypeINTTYPE);
   EXPECT_EQ(loaded->Item(com::Variant(2))->ObjectState(), qoObjectStateNew);
+  // A file this library did not write is refused before anything is emptied.
+  const std::string foreign = (dir.path() / "other.xml").string();
+  {
+    std::ofstream out(foreign);
+    out << "<?xml version=\"1.0\"?><Other><List><Row><Name>X</Name></Row></List></Other>";
+  }
+  EXPECT_EQ(ErrorOf([&] { loaded->LoadFromXml(foreign); }), 75u);
+  EXPECT_EQ(loaded->Count(), 2);
 }
 
 // A delete goes out at once under the registered owner; the package's refusal raises, a message

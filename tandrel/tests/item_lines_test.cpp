@@ -94,6 +94,14 @@ class ItemLinesTest : public testing::CannedCompanyTest {
     lines->AddFromDom(*doc.documentElement(), false);
     return lines->Item(com::Variant(1));
   }
+  // An invoice's customer sales tax code, handed to its lines as the owner hands it.
+  static com::ComPtr<qcListObjectRef> CustomerCode(txnItemLines& lines, const std::string& name) {
+    auto code = com::MakeObject<qcListObjectRef>();
+    code->SetList(2);
+    code->SetFullName(name);
+    lines.SetCustomer(code);
+    return code;
+  }
   static std::string Written(txnItemLine& line, bool isRet, bool isMod) {
     xmlBldr b;
     line.XMLInsert(b, isRet, isMod);
@@ -351,13 +359,43 @@ TEST_F(ItemLinesTest, TheCustomersTaxCodeAndTheItemsChooseTheLinesCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " / " + c.customerCode);
     auto lines = Lines(qoOwnerInvoice);
-    auto code = com::MakeObject<qcListObjectRef>();
-    code->SetList(2);
-    code->SetFullName(c.customerCode);
-    lines->SetCustomer(code);
+    auto code = CustomerCode(*lines, c.customerCode);
     auto line = lines->Add(c.item);
     EXPECT_EQ(line->SalesTaxCode(), c.expected);
     EXPECT_EQ(line->IsTaxable(), c.taxable);
+  }
+}
+
+// A line that took the owner's customer code holds that very reference; a later item that
+// carries no code empties the line's code and leaves the owner's as it was.
+TEST_F(ItemLinesTest, ALinesNewCodeLeavesTheOwnersCustomerCodeAsItWas) {
+  processor->replies = {Rs("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Consulting</Name><FullName>"
+                                          "Consulting</FullName><SalesTaxCodeRef><FullName>Tax</FullName>"
+                                          "</SalesTaxCodeRef></ItemServiceRet><ItemServiceRet><ListID>I3</ListID>"
+                                          "<Name>Hours</Name><FullName>Hours</FullName></ItemServiceRet>"
+                                          "<ItemSubtotalRet><ListID>I5</ListID><Name>Sum</Name><FullName>Sum"
+                                          "</FullName></ItemSubtotalRet><ItemPaymentRet><ListID>I6</ListID><Name>"
+                                          "Paid</Name><FullName>Paid</FullName></ItemPaymentRet>")};
+  ASSERT_EQ(Master<Items>("Items")->GetAll(), 4);
+  struct Case {
+    const char* customerCode;
+    const char* then;
+    const char* lineCode;
+  };
+  const Case cases[] = {
+      {"Non", "Sum", ""},   // a subtotal carries no code
+      {"Tax", "Paid", ""},  // nor does a payment
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.customerCode) + " / " + c.then);
+    auto lines = Lines(qoOwnerInvoice);
+    auto code = CustomerCode(*lines, c.customerCode);
+    auto line = lines->Add("Hours");  // no code of its own: the customer's reference
+    ASSERT_EQ(line->SalesTaxCode(), c.customerCode);
+    processor->replies = {Rs("ItemQueryRs", "")};
+    line->SetItem(c.then);
+    EXPECT_EQ(line->SalesTaxCode(), c.lineCode);
+    EXPECT_EQ(code->FullName(), c.customerCode);
   }
 }
 

@@ -1881,6 +1881,29 @@ TEST_F(SalesTest, TheReplyFormWritesEachKindsElementsInItsOrder) {
   }
 }
 
+// The answer form writes its addresses with the fifth line, as the package's answer addresses
+// hold it from 6.0 on; before 6.0 there is no such line to write.
+TEST_F(SalesTest, TheReplyFormsAddressesCarryTheFifthLineFromSixPointZero) {
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::vector<std::pair<com::ComPtr<SalesTxn>, std::size_t>> kinds = {
+      {com::MakeObject<Invoice>(), 2},  {com::MakeObject<SalesReceipt>(), 2}, {com::MakeObject<CreditMemo>(), 2},
+      {com::MakeObject<Estimate>(), 1}, {com::MakeObject<SalesOrder>(), 2}};
+  for (const auto& [txn, addresses] : kinds) {
+    SCOPED_TRACE(txn->Traits().kind);
+    SetVersion(60000);
+    txn->BillTo()->SetLine5("Suite 5");
+    const std::string now = Form(*txn, 2);
+    EXPECT_EQ(count(now, "<Addr5>"), addresses);
+    EXPECT_NE(now.find("<Addr5>Suite 5</Addr5>"), std::string::npos);
+    SetVersion(50000);
+    EXPECT_EQ(count(Form(*txn, 2), "<Addr5>"), 0u);
+  }
+}
+
 TEST_F(SalesTest, TheAddBodyWritesEachKindsElementsInItsOrder) {
   // At 6.0 on a US edition: no tax totals and no tax-included flag; empty references and zero
   // due and ship dates left out.

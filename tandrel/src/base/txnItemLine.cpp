@@ -541,7 +541,7 @@ void txnItemLine::DeriveSalesTaxCode() {
   if (!item) return;
   switch (item->ItemType()) {
     case kSalesTaxGroup: case kSalesTax: case kPayment: case kSubtotal: case kGroup: case kFixedAsset:
-      salesTaxCode_->SetFullName("");
+      OwnSalesTaxCode().SetFullName("");
       return;
     default:
       break;
@@ -556,13 +556,20 @@ void txnItemLine::DeriveSalesTaxCode() {
     if (!customerTaxCode_->FullName().empty()) {
       salesTaxCode_ = customerTaxCode_;
     } else {
-      salesTaxCode_->SetFullName(itemCode->Name());
+      OwnSalesTaxCode().SetFullName(itemCode->Name());
     }
   } else if (itemCode) {
     salesTaxCode_ = customerCode && !customerCode->IsTaxable() ? customerTaxCode_ : itemCodeRef;
   } else {
     salesTaxCode_ = customerTaxCode_;
   }
+}
+
+// The line's code may be the very reference its owner holds for the customer: a name given to
+// the line alone goes into a reference of the line's own, so the owner's code never changes.
+qcListObjectRef& txnItemLine::OwnSalesTaxCode() {
+  if (salesTaxCode_ == customerTaxCode_) salesTaxCode_ = NewRef(kListSalesTaxCodes);
+  return *salesTaxCode_;
 }
 
 bool txnItemLine::ConfirmTaxItem(const std::string& name) {
@@ -628,7 +635,7 @@ void txnItemLine::FromDom(const xml::Node& node) {
     } else if (name == "ServiceDate") {
       serviceDate_ = XmlToDate(text);
     } else if (name == "SalesTaxCodeRef") {
-      salesTaxCode_->FromDom(*c);
+      OwnSalesTaxCode().FromDom(*c);
     } else if (name == "MarkupRate" || name == "MarkupRatePercent") {
       markup_ = XmlToDouble(text);
       markupIsPercent_ = name == "MarkupRatePercent";

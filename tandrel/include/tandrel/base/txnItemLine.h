@@ -189,6 +189,8 @@ class txnItemLine : public com::Object {
     return changed;
   }
   void MarkModified(bool strict);
+  // The line's sales tax code reference, never the owner's shared one.
+  qcListObjectRef& OwnSalesTaxCode();
   // The group's member lines, made on first use.
   txnItemLines& Members() const;
   void RequireOwnerType(std::initializer_list<std::int32_t> owners) const;
