@@ -217,11 +217,13 @@ TEST_F(ListCache, DonorVerbsFollowTheListsContentType) {
     cache->Create(com::Variant(std::int32_t{7}));
     cache->EditDonor(com::Missing());
     cache->BrowseDonor(com::Variant(std::int32_t{5}));
+    cache->BrowseDonor(com::Missing());  // an omitted position is passed on as it is
     if (c.edit.empty()) {
       EXPECT_TRUE(app->shell->navigations.empty());
       continue;
     }
-    ASSERT_EQ(app->shell->navigations.size(), 2u);
+    ASSERT_EQ(app->shell->navigations.size(), 3u);
+    EXPECT_EQ(app->shell->navigations[2].rfind("quorvane://donor/details-donor?", 0), 0u);
     EXPECT_EQ(app->shell->navigations[0], c.edit);
     const std::string& browse = app->shell->navigations[1];
     EXPECT_EQ(browse.rfind("quorvane://donor/details-donor?", 0), 0u) << browse;
