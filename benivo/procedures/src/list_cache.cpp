@@ -30,9 +30,11 @@ void SessionListCache::Begin() {
   SetEntry("-recordset", com::Variant::Nothing());
 }
 
-com::Variant SessionListCache::Keep(const com::Variant& list, const com::Variant& items, const com::Variant& id) {
+com::Variant SessionListCache::Keep(const com::Variant& list, const com::Variant& items, const com::Variant& id,
+                                   const com::Variant& requested) {
   com::Put(items, "CursorType", std::int32_t{3});
   com::Put(items, "LockType", std::int32_t{1});
+  if (!requested.IsEmpty()) SetEntry("-id", requested);
   SetEntry("-class", list);
   SetEntry("-id", id);
   SetEntry("-itemlist", items);

@@ -15,6 +15,14 @@ com::Variant DonorListCache::Create(const com::Variant& listId) {
   const com::Variant cached = cache_.Id();
   if (!(cached.IsEmpty() || cached.IsNull()) && cache_.Built() && cached.ToInt32() == listId.ToInt32())
     return cache_.Recordset();
+  // The old record set is closed before the new list loads; a failing close is of no concern.
+  const com::Variant old = cache_.Recordset();
+  if (old.Deref().IsObject() && !old.Deref().IsNothing()) {
+    try {
+      com::Call(old, "Close");
+    } catch (const com::ComError&) {
+    }
+  }
   // Until this build succeeds the object holds no list: a build that fails part way is built
   // again on the next request instead of handing out what it left behind.
   cache_.Begin();
@@ -30,7 +38,7 @@ com::Variant DonorListCache::Create(const com::Variant& listId) {
     com::Call(list, "Load", std::int32_t{1});
     items = com::Get(list, "ItemList");
   }
-  const com::Variant rs = cache_.Keep(list, items, com::Get(list, "id"));
+  const com::Variant rs = cache_.Keep(list, items, com::Get(list, "id"), listId);
   modModule::UpdateDonorListCount(com::Get(list, "id").ToInt32(), com::Get(rs, "RecordCount").ToInt32());
   cache_.Finish();
   return cache_.Recordset();
@@ -48,12 +56,16 @@ bool DonorListCache::CheckCache() {
   }
 }
 
-bool DonorListCache::IsDonorList() {
-  return com::EqualsNoCase(Text(com::Get(cache_.ListClass(), "ContentType")), "donors");
+// The cached list's kind: 0 individuals, 1 organizations, -1 any other content type.
+int DonorListCache::DonorKind() {
+  const com::Variant type = com::Get(cache_.ListClass(), "ContentType").Deref();
+  if (!type.IsNumber()) return -1;
+  const double kind = type.ToDouble();
+  return kind == 0 || kind == 1 ? static_cast<int>(kind) : -1;
 }
 
 void DonorListCache::BrowseDonor(const com::Variant& position) {
-  if (!CheckCache() || !IsDonorList()) return;
+  if (!CheckCache() || DonorKind() < 0) return;
   const com::Variant params = com::Get(com::Get(App(), "Utils"), "NewParamList");
   com::Call(params, "Add", std::string("browse"), true);
   com::Call(params, "Add", std::string("donorlist-id"), ListId());
@@ -62,14 +74,23 @@ void DonorListCache::BrowseDonor(const com::Variant& position) {
 }
 
 void DonorListCache::EditDonor(const com::Variant&) {
-  if (!CheckCache() || !IsDonorList()) return;
-  com::Call(Shell(), "Navigate", "quorvane://donor/fulledit-donor?id=" + Text(cache_.CurrentField("donorId")));
+  if (!CheckCache()) return;
+  const int kind = DonorKind();
+  if (kind == 0)
+    com::Call(Shell(), "Navigate", "quorvane://donor/fulledit-individual?id=" + Text(cache_.CurrentField("donorId")));
+  else if (kind == 1)
+    com::Call(Shell(), "Navigate", "quorvane://donor/fulledit-organization?id=" + Text(cache_.CurrentField("orgId")));
 }
 
+// An individual is deleted by its donorId, an organization by its orgId; both go through the
+// donor manager's deletion of the donor with that id (no reason given, the user confirmed).
 void DonorListCache::DeleteDonor(const com::Variant&) {
-  if (!CheckCache() || !IsDonorList()) return;
+  if (!CheckCache()) return;
+  const int kind = DonorKind();
+  if (kind < 0) return;
   const com::Variant manage = com::Get(Services(), "DonorManage");
-  const com::Variant donor = com::Call(manage, "GetSmallDonor", cache_.CurrentField("donorId").ToInt32());
+  const com::Variant id = cache_.CurrentField(kind == 0 ? "donorId" : "orgId");
+  const com::Variant donor = com::Call(manage, "GetSmallDonor", id.ToInt32());
   com::Call(manage, "DeleteDonor", donor, std::int32_t{0}, true);
 }
 

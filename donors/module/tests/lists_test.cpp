@@ -79,8 +79,8 @@ TEST_F(Finder, NamesTheDonorsOfAListOfIds) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 2);
 }
 
-// The list cache over a smart-list engine that answers each list id with a list of the given
-// content type, and list 99 with no item list.
+// The list cache over a smart-list engine that answers each list id with a list of the content
+// type `content`, and list 99 with no item list.
 class ListCache : public DbFixture {
  protected:
   void SetUp() override {
@@ -95,7 +95,7 @@ class ListCache : public DbFixture {
         const std::int32_t id = a[0].Deref().ToInt32();
         ++loads;
         raw->Value("id", com::Variant(id));
-        raw->Value("ContentType", com::Variant("donors"));
+        raw->Value("ContentType", content);
         raw->Value("Name", com::Variant("List " + std::to_string(id)));
         if (id == 99) {
           raw->Value("ItemList", com::Variant());
@@ -105,7 +105,8 @@ class ListCache : public DbFixture {
         } else {
           auto items = com::MakeObject<Fake>("Items");
           items->Value("Recordset", com::Call(com::Get(app.get(), "Document"), "GetDataSet",
-                                              std::string("SELECT id AS donorId, display FROM donor_donors")));
+                                              std::string("SELECT id AS donorId, id + 100 AS orgId, display "
+                                                          "FROM donor_donors ORDER BY id")));
           raw->Value("ItemList", V(items));
         }
         return com::Variant();
@@ -120,24 +121,33 @@ class ListCache : public DbFixture {
   }
   com::ComPtr<Fake> sievra = com::MakeObject<Fake>("Sievra");
   std::vector<com::ComPtr<Fake>> lists;
+  com::Variant content{std::int32_t{0}};
   int loads = 0;
 };
 
-TEST_F(ListCache, BuildsOncePerObjectAndLeavesOthersTheirRecordSet) {
+TEST_F(ListCache, BuildsOncePerObjectAndClosesTheOldRecordSetOnARebuild) {
   auto cache = com::MakeObject<DonorListCache>();
   const com::Variant first = cache->Create(com::Variant(std::int32_t{7}));
   EXPECT_EQ(Count(7), 2);
   EXPECT_EQ(cache->Create(com::Variant(std::int32_t{7})).RawDispatch(), first.RawDispatch());
   EXPECT_EQ(loads, 1);
-  // Another object rebuilds; the record set the first page holds stays readable.
+  // Another object rebuilds although the session holds list 7: the old record set is closed
+  // and the row's count is written again.
+  Sql("UPDATE donor_saved_lists SET lastCount = 0 WHERE id = 7");
   auto other = com::MakeObject<DonorListCache>();
-  other->Create(com::Variant(std::int32_t{7}));
+  const com::Variant second = other->Create(com::Variant(std::int32_t{7}));
   EXPECT_EQ(loads, 2);
-  EXPECT_EQ(com::Get(first, "RecordCount").ToInt32(), 2);
-  EXPECT_FALSE(com::Get(first, "EOF").ToBool());
+  EXPECT_EQ(com::Get(first, "State").ToInt32(), 0);
+  EXPECT_NE(second.RawDispatch(), first.RawDispatch());
+  EXPECT_EQ(Count(7), 2);
+  Sql("INSERT INTO donor_saved_lists (id, lastCount) VALUES (8, 0)");
+  other->Create(com::Variant(std::int32_t{8}));
+  EXPECT_EQ(loads, 3);
+  EXPECT_EQ(other->ListId().ToInt32(), 8);
+  EXPECT_EQ(Count(8), 2);
   cache->Reset(com::Missing());
   cache->Create(com::Variant(std::int32_t{7}));
-  EXPECT_EQ(loads, 3);
+  EXPECT_EQ(loads, 4);
   EXPECT_EQ(cache->ListId().ToInt32(), 7);
   EXPECT_EQ(cache->Name().ToString(), "List 7");
 }
@@ -165,9 +175,64 @@ TEST_F(ListCache, FallsBackToAllDonorsAndStopsOnAnEmptyCache) {
   cache->EditDonor(com::Missing());
   EXPECT_EQ(app->shell->errors.size(), 1u) << "the member stops after the report";
   cache->Create(com::Variant(std::int32_t{99}));
-  EXPECT_NE(app->shell->errors.back().message.find("The All Donor list was returned instead."), std::string::npos);
+  EXPECT_EQ(app->shell->errors.back().message,
+            "The requested list could not be created. The list may have been \r\ndeleted or is incorrect. The All "
+            "Donor list was returned instead.");
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
   EXPECT_EQ(cache->ListId().ToInt32(), 1);
+  EXPECT_EQ(app->session->values["QXDSVC-donor-list-id"].ToInt32(), 1);
   EXPECT_EQ(Count(1), 2);
+  // A cached id that is no number is reported like an empty cache, by every accessor.
+  app->session->values["QXDSVC-donor-list-id"] = com::Variant("seven");
+  app->shell->errors.clear();
+  cache->Name();
+  cache->ListType();
+  cache->ListId();
+  ASSERT_EQ(app->shell->errors.size(), 3u);
+  for (const auto& e : app->shell->errors) {
+    EXPECT_EQ(e.message, "The cached donor list is either not set or invalid.");
+    EXPECT_EQ(e.code, 1717);
+  }
+}
+
+// The donor verbs follow the cached list's content type: individuals open and delete by their
+// donorId, organizations by their orgId, and a list of any other type is left alone.
+TEST_F(ListCache, DonorVerbsFollowTheListsContentType) {
+  const std::int32_t ada = Scalar("SELECT MIN(id) FROM donor_donors").ToInt32();
+  struct Case {
+    com::Variant type;
+    std::string edit;
+  };
+  const Case cases[] = {
+      {com::Variant(std::int32_t{0}), "quorvane://donor/fulledit-individual?id=" + std::to_string(ada)},
+      {com::Variant(std::int32_t{1}), "quorvane://donor/fulledit-organization?id=" + std::to_string(ada + 100)},
+      {com::Variant("donors"), ""},
+      {com::Variant(std::int32_t{2}), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    content = c.type;
+    app->shell->navigations.clear();
+    auto cache = com::MakeObject<DonorListCache>();
+    cache->Create(com::Variant(std::int32_t{7}));
+    cache->EditDonor(com::Missing());
+    cache->BrowseDonor(com::Variant(std::int32_t{5}));
+    cache->BrowseDonor(com::Missing());  // an omitted position is passed on as it is
+    if (c.edit.empty()) {
+      EXPECT_TRUE(app->shell->navigations.empty());
+      continue;
+    }
+    ASSERT_EQ(app->shell->navigations.size(), 3u);
+    EXPECT_EQ(app->shell->navigations[2].rfind("quorvane://donor/details-donor?", 0), 0u);
+    EXPECT_EQ(app->shell->navigations[0], c.edit);
+    const std::string& browse = app->shell->navigations[1];
+    EXPECT_EQ(browse.rfind("quorvane://donor/details-donor?", 0), 0u) << browse;
+    const auto at = [&](const char* key) { return browse.find(key); };
+    EXPECT_LT(at("browse="), at("donorlist-id=7"));
+    EXPECT_LT(at("donorlist-id=7"), at("donorlist-pos=5"));
+    EXPECT_NE(at("donorlist-pos=5"), std::string::npos);
+    EXPECT_TRUE(app->shell->errors.empty());
+  }
 }
 
 }  // namespace

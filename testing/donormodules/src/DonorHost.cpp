@@ -171,6 +171,7 @@ const com::DispatchTable& Shell::Table() const {
                             .Method("MsgPrompt", &Shell::MsgPrompt)
                             .Method("Trace", &Shell::Trace)
                             .Method("DoEvents", &Shell::DoEvents)
+                            .Method("Navigate", &Shell::Navigate)
                             .Get("Dialog", &Shell::GetDialog)
                             .Done();
   return t;
@@ -410,8 +411,12 @@ com::ComPtr<com::IDispatch> Utils::NewItemList() {
   com::Call(list, "OnInitialize", com::Variant(app));
   return list;
 }
+com::ComPtr<com::IDispatch> Utils::NewParamList() { return com::CreateObject("QUORVANE_1_12.ParamList"); }
 const com::DispatchTable& Utils::Table() const {
-  static const auto t = com::DispatchTable::Build<Utils>("Utils").Get("NewItemList", &Utils::NewItemList).Done();
+  static const auto t = com::DispatchTable::Build<Utils>("Utils")
+                            .Get("NewItemList", &Utils::NewItemList)
+                            .Get("NewParamList", &Utils::NewParamList)
+                            .Done();
   return t;
 }
 

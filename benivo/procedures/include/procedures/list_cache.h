@@ -30,8 +30,10 @@ class SessionListCache {
   // its last holder's release ends it.
   void Begin();
   // Stores a built list: the smart list, its id, and its item list with a static, read-only
-  // cursor (ADO 3 and 1) and that item list's record set, which it answers.
-  com::Variant Keep(const com::Variant& list, const com::Variant& items, const com::Variant& id);
+  // cursor (ADO 3 and 1) and that item list's record set, which it answers. A requested id, when
+  // given, is written first and then replaced by the loaded list's id.
+  com::Variant Keep(const com::Variant& list, const com::Variant& items, const com::Variant& id,
+                    const com::Variant& requested = com::Variant());
   // The build succeeded: the object now holds the cached list.
   void Finish() { state_ = State::Built; }
 

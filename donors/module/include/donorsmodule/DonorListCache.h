@@ -31,7 +31,7 @@ class DonorListCache : public benivo::modModule::ListCacheObject {
   bool CheckCache() override;  // false (after telling the user) when nothing valid is cached
   // The smart list's own page "list-<verb>" for the cached list.
   void OpenList(std::string_view verb) override;
-  bool IsDonorList();
+  int DonorKind();
 };
 
 }  // namespace donors::module

@@ -52,6 +52,9 @@ class Shell : public com::Object {
 
   void ErrorUnexpected(const std::string& message, const com::Variant& code);
   void DoEvents() { ++doEvents; }
+  // The URLs the shell was sent to, in order.
+  std::vector<std::string> navigations;
+  void Navigate(const std::string& url) { navigations.push_back(url); }
   // Message boxes and prompts shown, each as "title: text" ("title (flags): text" for a
   // prompt); every prompt is answered with `promptAnswer`.
   std::vector<std::string> boxes, prompts;
@@ -263,6 +266,7 @@ class Utils : public com::Object {
  public:
   com::IDispatch* app = nullptr;  // not owned: the application owns this object
   com::ComPtr<com::IDispatch> NewItemList();
+  com::ComPtr<com::IDispatch> NewParamList();
   const com::DispatchTable& Table() const override;
 };
 
