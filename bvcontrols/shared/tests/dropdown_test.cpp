@@ -299,6 +299,32 @@ TEST_F(DropdownTest, MenuCaptionOpensOnReleaseOrTheDownKey) {
   EXPECT_EQ(caption->TrackingTimer().Interval(), 20u);
 }
 
+// The caption raises Click for any chosen id but 0; a dismissal or an item 0 raises nothing.
+// A request within 500 ms of the menu closing opens nothing and clears the flag, so the one
+// after it opens the menu.
+TEST_F(DropdownTest, MenuCaptionRaisesClickForEveryIdButZeroAndSwallowsTheClosingClick) {
+  const struct {
+    std::int32_t answer;  // the flat menu's: -1 dismissed
+    std::vector<std::int32_t> clicks;
+  } cases[] = {{-5, {-5}}, {12, {12}}, {0, {}}, {-1, {}}};
+  auto caption = Load<MenuDropdown>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Elapse(500);
+    site->events.clear();
+    Log() = MenuLog{};
+    Log().answer = c.answer;
+    caption->MouseUp();
+    ASSERT_EQ(Log().tracks.size(), 1u);
+    EXPECT_EQ(Clicks(), c.clicks);
+    caption->MouseUp();  // the release that closed the menu
+    EXPECT_EQ(Log().tracks.size(), 1u);
+    EXPECT_FALSE(caption->MenuShown());
+    caption->MouseUp();
+    EXPECT_EQ(Log().tracks.size(), 2u);
+  }
+}
+
 TEST_F(DropdownTest, ElementCoordinatesSumTheOffsetChain) {
   auto body = com::MakeObject<FakeElement>();
   auto outer = com::MakeObject<FakeElement>();

@@ -18,15 +18,12 @@ constexpr const char* kTransferPage = "dialog-transfer-donations.htm";
 
 DialogProperty P(const char* name) { return DialogProperty{name}; }
 
-// A clipboard value as a Boolean: missing, Null or anything without a Boolean reading is False.
+// A clipboard value as a Boolean: missing or Null is False; a value with no Boolean reading
+// fails the caller.
 bool Flag(const com::Variant& v) {
   const com::Variant& d = v.Deref();
-  if (d.IsEmpty() || d.IsNull()) return false;
-  try {
-    return d.ToBool();
-  } catch (const com::ComError&) {
-    return false;
-  }
+  if (d.IsEmpty() || d.IsNull() || d.IsMissing()) return false;
+  return d.ToBool();
 }
 
 void TransferInputs(DialogController& c) {

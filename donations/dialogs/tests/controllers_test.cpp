@@ -246,6 +246,46 @@ TEST_F(ControllersTest, TheDonorStepBringsThePickedDonorBack) {
   }
 }
 
+// The step's "donor-added" is read as a Boolean: missing or Null is False and the transfer page
+// shows at once; a value with no Boolean reading fails the step's completion after the title
+// and heading are back, and no page is shown.
+TEST_F(ControllersTest, TheDonorAddedFlagIsReadAsABoolean) {
+  const struct {
+    const char* what;
+    com::Variant added;
+    bool fails;
+  } cases[] = {{"missing", com::Variant(), false}, {"null", com::Variant::Null(), false},
+               {"a text that is True", com::Variant("True"), false}, {"no Boolean", com::Variant("perhaps"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog->clipboard->values.clear();
+    dialog->wentTo.clear();
+    dialog->nextPages.clear();
+    auto transfer = com::MakeObject<DialogTransferDonation>();
+    com::Put(com::Variant(transfer), "Title", "Transfer Donations");
+    bool failed = false, shown = false;
+    com::Variant title;
+    context->page = [&] {
+      if (!c.added.IsEmpty()) dialog->clipboard->values["donor-added"] = c.added;
+      auto step = com::MakeObject<DialogSelectRecurring>();
+      step->Load(com::Variant("attachdonor"));
+      dialog->returnValue = com::Variant(false);  // the step cancelled: no donor is read
+      const std::size_t went = dialog->wentTo.size(), next = dialog->nextPages.size();
+      try {
+        dialog->CloseByUser();
+      } catch (const com::ComError&) {
+        failed = true;
+      }
+      title = Clip("title");
+      shown = dialog->wentTo.size() > went || dialog->nextPages.size() > next;
+    };
+    transfer->Create();
+    EXPECT_EQ(failed, c.fails);
+    EXPECT_EQ(title.ToDisplayString(), "Transfer Donations");
+    EXPECT_EQ(shown, !c.fails);
+  }
+}
+
 TEST_F(ControllersTest, OnlineTransactionAndDetailsHandTheCallersOwnObject) {
   struct Case {
     com::ComPtr<DialogController> controller;

@@ -7,6 +7,8 @@
 #include "com/enum.h"
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
+#include "procedures/common.h"
+#include "procedures/international.h"
 #include "testing/lock_holder_process.h"
 #include "write_fixture.h"
 
@@ -248,6 +250,82 @@ TEST_F(DeleteMergeTest, ListenersVetoInOneBoxAndWarnInTheSamePrompt) {
 
 // The history entry: written by default, replaced where the caller's entry says otherwise, left
 // out when the caller asks; the events fire either way.
+// App.Provider with the locale-neutral reading of stored values, everything else passed on.
+class ValuesProvider : public com::Object {
+ public:
+  explicit ValuesProvider(com::ComPtr<com::IDispatch> inner) : inner_(std::move(inner)) {}
+  com::Variant GetXMLInValue(const com::Variant& value, const com::Variant& fallback, const com::Variant& type) {
+    return benivo::modInternational::GetXMLInValue(value.Deref(), fallback.Deref(), type.Deref());
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ValuesProvider>("Provider")
+                              .Method("GetXMLInValue", &ValuesProvider::GetXMLInValue)
+                              .Done();
+    return t;
+  }
+
+ protected:
+  static constexpr com::DISPID kOffset = 100000;
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override {
+    const com::HRESULT hr = inner_->GetIDsOfNames(name, id);
+    if (hr == com::S_OK) id += kOffset;
+    return hr;
+  }
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override {
+    if (id < kOffset) return com::DISP_E_MEMBERNOTFOUND;
+    return inner_->Invoke(id - kOffset, flags, args, result, excep);
+  }
+
+ private:
+  com::ComPtr<com::IDispatch> inner_;
+};
+
+// A permanent delete waits while the e-mail marketing service has not yet heard of the donor's
+// last change: refused before any event or prompt, the page still refreshed. Without a service
+// id, or with no change since the last synchronisation, the donor goes.
+TEST_F(DeleteMergeTest, APermanentDeleteWaitsForTheEmailServicesNextSynchronisation) {
+  app->provider = com::MakeObject<ValuesProvider>(app->provider);
+  const double lastSync = 46174;  // the day of the last synchronisation
+  doc->SetSetting("email_service_last_sync",
+                  benivo::modInternational::GetXMLOutValue(com::Variant(com::Date{lastSync}),
+                                                           com::Variant(std::int32_t{com::VT_DATE})));
+  const struct {
+    const char* what;
+    const char* serviceId;
+    double updated;
+    bool refused;
+  } cases[] = {
+      {"changed since", "svc-1", lastSync + 1, true},
+      {"changed at the synchronisation", "svc-1", lastSync, false},
+      {"changed before it", "svc-1", lastSync - 1, false},
+      {"not known to the service", "", lastSync + 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto donor = SavedDonor("Mae", "Synced");
+    const std::string n = N(donor->Id());
+    Sql("UPDATE donor_donors SET deleted = -1, emailserviceid = '" + std::string(c.serviceId) +
+        "', emailservicedatelastupdate = " +
+        benivo::modCommon::VToSQL(com::Variant(com::Date{c.updated}), benivo::icDATE) + " WHERE id = " + n);
+    const std::string display = Scalar("SELECT display FROM donor_donors WHERE id = " + n).ToDisplayString();
+    app->shell->errors.clear();
+    app->shell->prompts.clear();
+    Faults().events.clear();
+    Faults().forceUpdates = 0;
+    manage->DeleteDonorDone(com::Variant(static_cast<com::IDispatch*>(donor.get())), com::Variant(std::int32_t{1}),
+                            com::Variant(true), com::Variant(true));
+    EXPECT_EQ(Count("donor_donors WHERE id = " + n), c.refused ? 1 : 0);
+    EXPECT_EQ(LastError(), c.refused ? display +
+                                           " cannot be permanently deleted since it has been updated since the last "
+                                           "synchronization with Mailhive."
+                                     : "");
+    EXPECT_EQ(Faults().events.empty(), c.refused);
+    EXPECT_EQ(app->shell->prompts.empty(), c.refused);
+    EXPECT_EQ(Faults().forceUpdates, 1);
+  }
+}
+
 TEST_F(DeleteMergeTest, TheHistoryEntryFollowsTheCallersDonor) {
   struct Case {
     bool record;
