@@ -200,7 +200,11 @@ void FtpFolderEnumerator::OpenEnumerator(com::ComPtr<FtpConnection> itemConnecti
 bool FtpFolderEnumerator::GetNextItem() {
   // A closed listing has no find handle to go on with.
   if (!IsOpen()) RaiseApiError(6, kSource);
-  if (++current_ < entries_.size()) return true;
+  if (current_ + 1 < entries_.size()) {
+    ++current_;
+    return true;
+  }
+  // The end leaves the last entry current: its properties still answer after the close.
   CloseEnumerator();
   return false;
 }

@@ -335,9 +335,13 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
     std::set<std::string> out;
     auto listing = com::Call(connection, "EnumFolder", "/box", filter);
     if (!com::Get(listing, "IsOpen").ToBool()) return out;
-    do out.insert(com::Get(listing, "Name").ToString());
+    std::string last;
+    do out.insert(last = com::Get(listing, "Name").ToString());
     while (com::Call(listing, "GetNextItem").ToBool());
     EXPECT_FALSE(com::Get(listing, "IsOpen").ToBool());
+    // The closed listing still answers from its last entry, but makes no item of it.
+    EXPECT_EQ(com::Get(listing, "Name").ToString(), last);
+    EXPECT_EQ(Raised([&] { com::Call(listing, "GetFolderItem"); }).number(), 425);
     EXPECT_EQ(com::Get(listing, "Handle").ToInt32(), -1);
     const com::ComError closed = Raised([&] { com::Call(listing, "GetNextItem"); });
     EXPECT_EQ(closed.hr(), Win32(6));

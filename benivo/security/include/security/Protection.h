@@ -18,7 +18,7 @@ class Protection : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.Protection"; }
 
-  // 0 done, 1 NewPw and ConfirmedPw differ, 2 OriginalPw does not verify, 5 NewPw is empty.
+  // 0 done, 1 NewPw and ConfirmedPw differ, 2 OriginalPw does not verify.
   com::Variant EnableProtection(com::Variant& originalPw, com::Variant& newPw, com::Variant& confirmedPw,
                                 com::Variant& hint);
   // 0 done, 1 the password does not verify.
