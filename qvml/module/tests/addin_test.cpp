@@ -225,6 +225,26 @@ TEST_F(Addin, AMissingHelpFileIsRetriedWithoutAddingWidgetsAgain) {
   EXPECT_TRUE(module->ResourcesLoaded());
 }
 
+// A remote help file that cannot be fetched is reported with the download's text and ends the
+// help step there: the help files after it wait for the next command.
+TEST_F(Addin, AHelpFileThatCannotBeFetchedStopsTheHelpStep) {
+  auto help = def->dom->SelectNodes("./help")->Nodes().at(0);
+  auto* document = static_cast<xml::Document*>(help->ownerDocument().get());
+  auto content = document->CreateElement("content");
+  content->SetAttribute("url", "http://example.org/h.qvc");
+  content->SetAttribute("id", "remote");
+  help->InsertBefore(*content, help->firstChild().get());
+  Run("/idle");
+  ASSERT_EQ(app->shell->reports.size(), 1u);
+  EXPECT_EQ(app->shell->reports[0].message,
+            "Error getting help file: InternetOpenURL call failed: add-in files are accepted over https or from "
+            "local files only: http://example.org/h.qvc");
+  EXPECT_EQ(app->shell->reports[0].code, 1717);
+  EXPECT_FALSE(std::filesystem::exists(app->appDir + "/Help/example-help.qvc"));
+  EXPECT_TRUE(app->shell->help->calls.empty());
+  EXPECT_FALSE(module->ResourcesLoaded());
+}
+
 TEST_F(Addin, EventsReachTheHandlerObjectsTheDefinitionNames) {
   auto payload = com::MakeObject<qvml::Value>();
   EXPECT_TRUE(Fire("Widgets-Load", com::Variant(payload)));

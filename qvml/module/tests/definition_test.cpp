@@ -156,6 +156,49 @@ TEST_F(DefinitionFiles, TheRegistryFindsKeysWithoutRegardToCaseAndRemovesThemExa
   EXPECT_EQ(app->shell->TraceLines("LOADER:EVENTS"), std::vector<std::string>{"x"});
 }
 
+// Each way a definition load fails answers false with its own line in the add-in's trace:
+// an unreadable reference file, a remote definition while offline, and a version table that
+// selects no module element (no matching row, or a row naming a module that is not there).
+TEST_F(DefinitionFiles, AFailedDefinitionLoadTracesWhy) {
+  const std::string full = (dir.path() / "full.module").string();
+  struct Case {
+    const char* what;
+    std::string reference, definition;
+    bool online;
+    std::string trace;  // the line, or its beginning when it ends with the parser's text
+  };
+  const std::string refTo = "<qvml id='k' url=' " + full + " '/>";
+  const Case cases[] = {
+      {"reference not XML", "<qvml id='k'", "", true,
+       "The .module reference file is invalid and will be ingored (" + ModulesFolder() + "/r.module). "
+       "Parsing of xml file failed: "},
+      {"remote while offline", "<qvml id='k' url='https://example.org/k.module'/>", "", false,
+       "Module needs to be online but application is not. Skipping"},
+      {"no row matches", refTo,
+       "<qvml><info><versions><version match='4' module='m'/></versions></info><module id='m'/></qvml>", true,
+       "There was no version match in module definition file. No match for 3.1.0.1250"},
+      {"the row names no module", refTo,
+       "<qvml><info><versions><version match='3' module='x'/><version match='2' module='m'/></versions></info>"
+       "<module id='m'/></qvml>",
+       true, "There was no version match in module definition file. No match for 3.1.0.1250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app->shell->traces.clear();
+    app->online = c.online;
+    Reference("r.module", c.reference);
+    WriteAll(full, c.definition);
+    auto def = com::MakeObject<qvml::ModuleDef>();
+    def->key = "k";
+    def->path = ModulesFolder() + "/r.module";
+    EXPECT_FALSE(qvml::LoadDefinition(*def));
+    EXPECT_FALSE(def->dom);
+    const std::vector<std::string> lines = app->shell->TraceLines("LOADER:K");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, c.trace.size()), c.trace);
+  }
+}
+
 TEST_F(DefinitionFiles, TheStartUpScanLoadsEnabledAddinsAndStopsAtOneTheHostCannotCreate) {
   // The scan does not read the restricted-install flag: a malformed one leaves the add-in loadable.
   Reference("1.module", "<qvml id='alpha' enabled='true' url='/x'><restrictedinstall>maybe</restrictedinstall></qvml>");
