@@ -751,6 +751,16 @@ TEST(Gender, AFirstNameIsLookedUpByItsFirst15Characters) {
 }
 
 // Middle names fill at most the 256 positions of their field; the rest is cut off.
+// The word table as the splitter would leave it holding `words`, each of its own length.
+void LoadWords(Engine& e, const std::vector<std::string>& words) {
+  std::memset(e.Word_Table, ' ', sizeof e.Word_Table);
+  e.Word_Count = static_cast<std::int32_t>(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    Put(e.Word_Table[i], 256, words[i]);
+    e.Word_Length[i] = static_cast<std::int32_t>(words[i].size());
+  }
+}
+
 // The three assignments over one table of words ("" a blank entry; the stored length decides
 // where a final word goes): first | middle | last.
 TEST(Assignment, WordsPlacedFirstMiddleLast) {
@@ -773,12 +783,7 @@ TEST(Assignment, WordsPlacedFirstMiddleLast) {
   };
   auto e = std::make_unique<Engine>();
   for (const Row& row : rows) {
-    std::memset(e->Word_Table, ' ', sizeof e->Word_Table);
-    e->Word_Count = static_cast<std::int32_t>(row.words.size());
-    for (std::size_t i = 0; i < row.words.size(); ++i) {
-      Put(e->Word_Table[i], 256, row.words[i]);
-      e->Word_Length[i] = static_cast<std::int32_t>(row.words[i].size());
-    }
+    LoadWords(*e, row.words);
     using Split = void (Engine::*)(engine::Name_Result&);
     for (auto [split, expected] : {std::pair<Split, const char*>{&Engine::Assign_FML, row.fml},
                                    {&Engine::Assign_First_Middle, row.fm},
@@ -811,6 +816,33 @@ TEST(Assignment, MiddleNamesAreCutAt256Characters) {
   EXPECT_EQ(Text(person.Result_Last, 256), "JOHN");
   EXPECT_EQ(Text(person.Result_First, 256), words[1]);
   EXPECT_EQ(Text(person.Result_Middle, 256), words[2] + " " + words[3] + " SMITH");
+}
+
+// The middle name is written from its first position and never blanked: what lies past the
+// joined words stays, the separators are skipped, not written, and a single word leaves it as
+// it was.
+TEST(Assignment, TheMiddleNameIsWrittenOverNotBlanked) {
+  struct Row {
+    std::vector<std::string> words;
+    const char* middle;
+  };
+  const Row rows[] = {
+      {{"JOHN"}, "xxxxxxxxxxxxxxxxxxxx"},
+      {{"JOHN", "AL"}, "ALxxxxxxxxxxxxxxxxxx"},
+      {{"JOHN", "PAUL", "GEORGE"}, "PAULxGEORGExxxxxxxxx"},
+  };
+  auto e = std::make_unique<Engine>();
+  for (const Row& row : rows) {
+    LoadWords(*e, row.words);
+    engine::Name_Result person;
+    std::memset(&person, ' ', sizeof person);
+    Put(person.Result_Middle, 256, std::string(20, 'x'));
+    Put(person.Result_Last, 256, "KEPT");
+    e->Assign_First_Middle(person);
+    EXPECT_EQ(Text(person.Result_First, 256), row.words[0]);
+    EXPECT_EQ(Text(person.Result_Middle, 256), row.middle) << row.words.size();
+    EXPECT_EQ(Text(person.Result_Last, 256), "KEPT");
+  }
 }
 
 }  // namespace

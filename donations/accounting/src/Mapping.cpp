@@ -136,7 +136,7 @@ com::Variant QBManage::GetAccountTypeFromQBType(const com::Variant& QBAccountTyp
       const auto& items = QBAccountTypes.RawArray()->items();
       for (std::size_t i = 1; i < items.size(); ++i) rows.push_back(Text(items[i]));
     }
-    return com::Variant(AccountTypeOf(rows, Int(QBAccountType)));
+    return com::Variant(AccountTypeOf(rows, QBAccountType.Deref()));
   } catch (const com::ComError& e) {
     ReportUnexpected("GetAccountTypeFromQBType", e);
     return com::Variant("");

@@ -110,14 +110,24 @@ std::map<std::int32_t, std::string> PaymentTypeTexts() {
 
 com::Variant DonorManage() { return com::Get(host::Module("Donor"), "DonorManage"); }
 
-std::string AccountTypeOf(const std::vector<std::string>& rows, std::int32_t code) {
-  const std::string wanted = std::to_string(code);
+std::string AccountTypeOf(const std::vector<std::string>& rows, const com::Variant& code) {
+  // A number matches a row's code by value ("03" is 3), a text only the same text.
+  const bool asText = code.IsString();
+  const double wanted = asText ? 0.0 : code.ToDouble();
   for (const auto& row : rows) {
     const auto joint = row.find("~~");
-    if (joint != std::string::npos && row.substr(0, joint) == wanted) return row.substr(joint + 2);
+    if (joint == std::string::npos) continue;
+    const std::string_view value(row.data(), joint);
+    double number = 0;
+    if (asText ? value == code.RawString() : com::ParseNumber(value, number) && number == wanted)
+      return row.substr(joint + 2);
   }
   if (rows.empty()) com::Raise(9, "QBManage", "The account-type definition file has no rows.");
   return {};
+}
+
+std::string AccountTypeOf(const std::vector<std::string>& rows, std::int32_t code) {
+  return AccountTypeOf(rows, com::Variant(code));
 }
 
 }  // namespace donations::accounting::shared

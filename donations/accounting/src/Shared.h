@@ -51,7 +51,8 @@ std::map<std::int32_t, std::string> PaymentTypeTexts();
 com::Variant DonorManage();
 
 // The module's account type of a package account type, from "value~~type" rows of the
-// account-type definition file; no rows at all raise 9.
+// account-type definition file (the first row whose code equals `code`); no rows at all raise 9.
+std::string AccountTypeOf(const std::vector<std::string>& rows, const com::Variant& code);
 std::string AccountTypeOf(const std::vector<std::string>& rows, std::int32_t code);
 
 }  // namespace donations::accounting::shared

@@ -490,6 +490,28 @@ TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow)
   EXPECT_EQ(manage->GetAccountTypeFromQBType(com::Variant(3), com::Variant("")).ToString(), "");
   ASSERT_EQ(shell->errors.size(), 1u);
   EXPECT_EQ(shell->errors[0].rfind("QBManage:GetAccountTypeFromQBType:", 0), 0u) << shell->errors[0];
+
+  // A number finds the row whose code has its value; a text only the row written the same.
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << "<quickbooks><account_type_mapping><row name=\"Bank\" value=\"03\" type=\"Asset\"/>"
+           "<row name=\"Income\" value=\" 9\" type=\"Income\"/><row name=\"Other\" value=\"x\" type=\"Liability\"/>"
+           "</account_type_mapping></quickbooks>";
+  }
+  shell->errors.clear();
+  struct Translation {
+    com::Variant code;
+    const char* type;
+  };
+  for (const auto& t : {Translation{com::Variant(3), "Asset"}, Translation{com::Variant(std::int16_t{9}), "Income"},
+                        Translation{com::Variant(3.0), "Asset"}, Translation{com::Variant("03"), "Asset"},
+                        Translation{com::Variant("3"), ""}, Translation{com::Variant("x"), "Liability"},
+                        Translation{com::Variant(16), ""}}) {
+    EXPECT_EQ(manage->GetAccountTypeFromQBType(t.code, com::Variant::Missing()).ToString(), t.type) << t.code.ToDisplayString();
+    const com::Variant rows = manage->GetQBAccountTypes(com::Variant::Missing());
+    EXPECT_EQ(manage->GetAccountTypeFromQBType(t.code, rows).ToString(), t.type) << t.code.ToDisplayString();
+  }
+  EXPECT_TRUE(shell->errors.empty());
 }
 
 // During a post, a company file other than the stored one is closed through the module's shared
