@@ -85,7 +85,7 @@ Variant MailingManage::LoadDonationMailingListFromSmartList(const Variant& Smart
                   ", q.payment_queryid, " + tag + " FROM " + rows +
                   " WHERE q.donation_payment_general_date IS NOT NULL AND q.payment_queryid IS NOT NULL AND NOT EXISTS "
                   "(SELECT 1 FROM donor_mailing_lists m WHERE m.FKListId = " + list +
-                  " AND m.FKContentId = q.payment_queryid AND m.ListGuid = " + tag + ")");
+                  " AND m.FKContentId = q.payment_queryid AND m.ListGuid = " + tag + ") ORDER BY q.payment_queryid");
   });
   return Variant(true);
 }

@@ -1745,8 +1745,10 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
     Add(*job, item, 1);
     job->activeCount = c.active ? 1 : 0;
     job->SetPrepared(true);
+    ASSERT_FALSE(job->isDirty);
     job->Validate();
     EXPECT_TRUE(job->HasBeenValidated());
+    EXPECT_TRUE(job->isDirty) << "the flags are written as settings";
     EXPECT_EQ(item->Info(Variant("rank")), c.rank);
     for (const char* key : all) {
       const bool want = std::find_if(c.flags.begin(), c.flags.end(), [&](const char* f) { return std::string(f) == key; }) !=
@@ -1793,6 +1795,10 @@ TEST_F(MailingProcessTest, ASecondValidationCountsOnlyTheRecipientsItSwitchesOff
   empty->activeCount = 4;
   empty->Validate();
   EXPECT_TRUE(empty->HasBeenValidated());
+  EXPECT_TRUE(empty->isDirty);
+  for (const char* key : {"mailing-data-acknowledged", "mailing-data-invalidaddress", "mailing-data-donotmail",
+                          "mailing-data-donotemail", "mailing-data-donotsolicit"})
+    EXPECT_EQ(empty->GetSettings(Variant(key)).ToDisplayString(), "False") << key;
   EXPECT_EQ(empty->activeCount, 4);
 }
 

@@ -867,6 +867,63 @@ TEST_F(StartTest, ADeclinedCopyTellsAPageThroughCanceled) {
   EXPECT_FALSE(app->dialog->isOpen);
 }
 
+// The copy of a donations list asks about unreceived payments only when there is one, adds the
+// received payments in the list's payment order, and closes the progress window only where it
+// adds nothing and was asked to.
+TEST_F(StartTest, TheCopyOfADonationsListAsksOnlyAboutUnreceivedPayments) {
+  const std::string received = std::to_string(p3) + ", " + std::to_string(p1) + ", " + std::to_string(p2);
+  sievra->manager->lists[55] = {"Received", "Donations",
+                                "SELECT p.id AS payment_queryid, p.actualDate AS donation_payment_general_date, "
+                                "p.id AS seq FROM donor_gifts_payments p WHERE p.id IN (" + received + ")"};
+  sievra->manager->lists[56] = {"No payments", "Donations",
+                                "SELECT p.id AS payment_queryid, p.actualDate AS donation_payment_general_date, "
+                                "p.id AS seq FROM donor_gifts_payments p WHERE p.id < 0"};
+  const std::vector<std::string> all = {std::to_string(p1), std::to_string(p2), std::to_string(p3)};
+  const struct {
+    std::int32_t list;
+    bool closeOnExit;
+    std::deque<std::int32_t> answers;
+    std::size_t prompts;
+    std::vector<std::string> added;
+    bool canceled, open;  // open: the progress window is left open
+  } cases[] = {
+      {55, true, {}, 0, all, false, true},     // all received: no question, the window stays for the caller
+      {51, false, {6}, 1, all, false, true},   // yes: the unreceived payment is skipped
+      {51, false, {7}, 1, {}, true, true},     // no: nothing added, the window closes only when asked
+      {51, true, {7}, 1, {}, true, false},
+      {56, false, {}, 0, {}, false, true},     // no payments at all
+      {56, true, {}, 0, {}, false, false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    const std::string guid = "C" + std::to_string(++run);
+    shell->prompts.clear();
+    shell->promptAnswers = c.answers;
+    CloseProgressDialog();
+    asked.clear();
+    const int closes = app->dialog->closes;
+    Variant canceled(false);
+    EXPECT_TRUE(mailing->LoadDonationMailingListFromSmartList(sievra->manager->GetList(c.list), Variant(7),
+                                                              Variant(c.closeOnExit), canceled, Variant(guid))
+                    .ToBool());
+    ASSERT_EQ(shell->prompts.size(), c.prompts) << guid;
+    if (c.prompts) {
+      EXPECT_EQ(shell->prompts[0].message,
+                "There are unreceived payments in this SmartList which cannot be added to a mailing.\r\n\r\n"
+                "Do you want to continue and ignore the unreceived payments?");
+      EXPECT_EQ(shell->prompts[0].flags, 36);
+      EXPECT_EQ(shell->prompts[0].title, "SmartList Mailing");
+    }
+    EXPECT_EQ(Column("SELECT FKContentId FROM donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + guid +
+                     "' ORDER BY Id"),
+              c.added)
+        << guid;
+    EXPECT_EQ(canceled.ToBool(), c.canceled) << guid;
+    EXPECT_EQ(asked, std::vector<std::string>{"savemailing-progress"}) << guid;
+    EXPECT_EQ(app->dialog->closes == closes, c.open) << guid;
+  }
+}
+
 // A smart list's donors go once each into a table of the job's own, keyed by a unique index; a
 // second conversion makes a table under a new name.
 TEST_F(StartTest, AConvertedSmartListHoldsEachDonorOnce) {

@@ -109,16 +109,19 @@ std::string cLevel::BenefitsList() {
   return out;
 }
 
+// The level's own members stand where its interface lists them: IsNew first, IsDirty after
+// ObjectType, SortValue after Duration, the benefits' members and SortOrder after Visible.
 const com::DispatchTable& cLevel::Table() const {
   using L = cLevel;
+  const auto after = [](std::string_view field, int place) { return SlotAfter(kLevelFields, field, place); };
   static const auto t = com::DispatchTable::Build<L>("cLevel")
                             .Get("IsNew", &L::IsNew)
-                            .Get("IsDirty", &L::IsDirty)
-                            .Get("SortOrder", &L::SortOrder)
-                            .Get("SortValue", &L::SortValue)
-                            .Property("BenefitsLoaded", &L::BenefitsLoaded, &L::SetBenefitsLoaded)
-                            .Get("Benefits", &L::Benefits)
-                            .Get("BenefitsList", &L::BenefitsList)
+                            .Get("IsDirty", &L::IsDirty, after("ObjectType", 1))
+                            .Get("SortValue", &L::SortValue, after("Duration", 1))
+                            .Property("BenefitsLoaded", &L::BenefitsLoaded, &L::SetBenefitsLoaded, after("Visible", 1))
+                            .Get("Benefits", &L::Benefits, after("Visible", 2))
+                            .Get("BenefitsList", &L::BenefitsList, after("Visible", 3))
+                            .Get("SortOrder", &L::SortOrder, after("Visible", 4))
                             .Done();
   return t;
 }

@@ -412,18 +412,29 @@ TEST_F(ProgramsTest, TheLevelsCollectionAnswersItsKindAndKeepsADirection) {
   EXPECT_EQ(sorted, (std::vector<std::string>{"Silver", "Gold"}));
 }
 
-TEST_F(ProgramsTest, TheProgramsMembersFollowItsInterfacesOrder) {
-  const char* const order[] = {"IsNew",    "ObjectType",  "IsDirty", "Id",      "Name",         "SortValue",
-                               "FKFund",   "FKCampaign",  "FKAppeal", "Description", "Order",   "Default",
-                               "Visible",  "LevelsLoaded", "Levels", "LevelsList", "SortOrder"};
-  auto p = com::MakeObject<cProgram>();
-  com::DISPID last = -1;
-  std::string previous = "(start)";
-  for (const char* name : order) {
-    const com::DISPID id = com::DispIdOf(p.get(), name);
-    EXPECT_GT(id, last) << name << " should follow " << previous;
-    last = id;
-    previous = name;
+TEST_F(ProgramsTest, TheProgramsAndTheLevelsMembersFollowTheirInterfacesOrder) {
+  const struct {
+    const char* kind;
+    com::ComPtr<com::IDispatch> object;
+    std::vector<const char*> order;
+  } cases[] = {
+      {"cProgram", com::ComPtr<com::IDispatch>(com::MakeObject<cProgram>().get()),
+       {"IsNew", "ObjectType", "IsDirty", "Id", "Name", "SortValue", "FKFund", "FKCampaign", "FKAppeal", "Description",
+        "Order", "Default", "Visible", "LevelsLoaded", "Levels", "LevelsList", "SortOrder"}},
+      {"cLevel", com::ComPtr<com::IDispatch>(com::MakeObject<cLevel>().get()),
+       {"IsNew", "ObjectType", "IsDirty", "Id", "Name", "FKProgram", "Dues", "Units", "Duration", "SortValue",
+        "Description", "Start", "Order", "Default", "Visible", "BenefitsLoaded", "Benefits", "BenefitsList",
+        "SortOrder"}},
+  };
+  for (const auto& c : cases) {
+    com::DISPID last = -1;
+    std::string previous = "(start)";
+    for (const char* name : c.order) {
+      const com::DISPID id = com::DispIdOf(c.object.get(), name);
+      EXPECT_GT(id, last) << c.kind << ": " << name << " should follow " << previous;
+      last = id;
+      previous = name;
+    }
   }
 }
 

@@ -110,7 +110,8 @@ class MailingProcess : public com::Object {
   std::string_view ErrorSource() const override { return "MailingProcess"; }
 
  private:
-  void Setting(const char* key, bool value) { settings_[key] = value ? "True" : "False"; }
+  // A flag written into the settings, as any write of them, marks the job changed.
+  void Setting(const char* key, bool value) { SetSettings(com::Variant(key), com::Variant(value ? "True" : "False")); }
   std::map<std::string, std::string, com::NoCaseLess> settings_;
   com::ComPtr<MailingProcessTemplate> template_ = com::MakeObject<MailingProcessTemplate>();
   com::ComPtr<MailingProcessTrays> trays_;
