@@ -183,6 +183,7 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
   auto read = Loaded<PayrollItemWage>(
       "<PayrollItemWageRet><ListID>8-2</ListID><Name>Bonus</Name><WageType>Bonus</WageType><ExpenseAccountRef>"
       "<ListID>80000009-1</ListID><FullName>Payroll Expenses</FullName></ExpenseAccountRef></PayrollItemWageRet>");
+  EXPECT_EQ(read->FromDomAnswer().vt(), com::VT_EMPTY);  // the object interface's reader answers Empty
   read->SetObjectState(qoObjectStateNew);
   EXPECT_NE(Written(*read).find("<ExpenseAccountRef><ListID>80000009-1</ListID></ExpenseAccountRef>"), std::string::npos);
   read->SetObjectState(qoObjectStateClean);
