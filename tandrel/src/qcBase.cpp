@@ -91,12 +91,12 @@ void qcListObject::FromDom(const xml::Node& obj) {
     if (name == "ListID") listID_ = c->text();
     else if (name == "EditSequence") editSequence_ = c->text();
     else if (name == "Name") name_ = c->text();
-    else if (name == "ParentRef") parentRef_->FromDom(*c);
-    else if (name == "Sublevel") sublevel_ = XmlToInt16(c->text());
     else if (name == "TimeCreated" || name == "TimeModified") {
       std::string text = c->text();
       (name == "TimeCreated" ? timeCreated_ : timeModified_) = XmlToDate(text);
-    } else if (name == "FullName") {
+    } else if (ReadsHierarchy() && name == "ParentRef") parentRef_->FromDom(*c);
+    else if (ReadsHierarchy() && name == "Sublevel") sublevel_ = XmlToInt16(c->text());
+    else if (ReadsHierarchy() && name == "FullName") {
       // Computed from the parent and the name.
     } else {
       TraceUnknownField(ClassName(), "Unknown Field: " + name);

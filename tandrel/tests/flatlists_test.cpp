@@ -92,6 +92,32 @@ TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
   EXPECT_EQ(own->Count(), 0);
 }
 
+// A flat list has no levels: the hierarchy's elements in its record are foreign there, passed
+// over without a conversion, and what a code read so is answers like a code without them.
+TEST_F(FlatListsTest, FlatRecordsPassOverTheHierarchysElements) {
+  const std::string foreign =
+      "<ParentRef><ListID>9-1</ListID><FullName>Top</FullName></ParentRef><Sublevel>x</Sublevel>"
+      "<FullName>Top:Inner</FullName>";
+  auto code = Loaded<SalesTaxCode>("<SalesTaxCodeRet><ListID>8-1</ListID><Name>Taxxx</Name>" + foreign +
+                                   "<IsTaxable>1</IsTaxable></SalesTaxCodeRet>");
+  auto tax = Loaded<TaxCode>("<TaxCodeRet><ListID>5-1</ListID><Name>G</Name>" + foreign + "</TaxCodeRet>");
+  struct Case {
+    qcListObject* element;
+    std::string name;
+  };
+  for (const Case& c : {Case{code.get(), "Taxxx"}, Case{tax.get(), "G"}}) {
+    EXPECT_EQ(c.element->ObjectState(), qoObjectStateClean) << c.name;
+    EXPECT_EQ(c.element->Parent(), "") << c.name;
+    EXPECT_EQ(c.element->Sublevel(), 0) << c.name;
+    EXPECT_EQ(c.element->FullName(), c.name) << c.name;
+    EXPECT_EQ(c.element->CollectionKey(), c.name) << c.name;
+  }
+  EXPECT_TRUE(code->IsTaxable());
+  // Clean: the over-long name is not examined, and no error is left behind.
+  EXPECT_TRUE(code->Validate());
+  EXPECT_EQ(code->Errors()->Count(), 0);
+}
+
 // The master sales tax code list: a commit adds each New code in one message, holds back one
 // that fails its checks, and sends nothing when every code is as read; queries and the delete.
 TEST_F(FlatListsTest, SalesTaxCodesCommitTheirNewCodesAndQueryByStatus) {
@@ -157,6 +183,7 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
   auto read = Loaded<PayrollItemWage>(
       "<PayrollItemWageRet><ListID>8-2</ListID><Name>Bonus</Name><WageType>Bonus</WageType><ExpenseAccountRef>"
       "<ListID>80000009-1</ListID><FullName>Payroll Expenses</FullName></ExpenseAccountRef></PayrollItemWageRet>");
+  EXPECT_EQ(read->FromDomAnswer().vt(), com::VT_EMPTY);  // the object interface's reader answers Empty
   read->SetObjectState(qoObjectStateNew);
   EXPECT_NE(Written(*read).find("<ExpenseAccountRef><ListID>80000009-1</ListID></ExpenseAccountRef>"), std::string::npos);
   read->SetObjectState(qoObjectStateClean);

@@ -117,6 +117,7 @@ TEST_F(TermsTest, BodiesByKindAndTheAddOnlySetters) {
               "<Name>Net 15</Name><IsActive>TRUE</IsActive><StdDueDays>15</StdDueDays><DiscountPct>2.0%</DiscountPct>"
               "<DayOfMonthDue>9</DayOfMonthDue></StandardTermsRet>");
   read->FromDom(*doc.documentElement());
+  EXPECT_EQ(read->FromDomAnswer().vt(), com::VT_EMPTY);  // the object interface's reader answers Empty
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(Written(*read, true),
             "<ListID>80000001-1</ListID><TimeCreated>2026-01-02</TimeCreated><TimeModified>None</TimeModified>"

@@ -25,6 +25,7 @@ class FlatListElement : public qcListObject {
   static const com::DispatchTable& FlatMembers();
 
  protected:
+  bool ReadsHierarchy() const override { return false; }
   // Raises 0x800403EA unless the element is New.
   void CheckFieldChange() const;
   // `IsActive` and `UserData` of a record; false for any other name.

@@ -156,6 +156,9 @@ class qcListObject : public qcBase {
   // True where the class runs the parent's check among its own (`CheckParentInPlace`); by
   // default it runs after them.
   virtual bool ChecksParentInPlace() const { return false; }
+  // False for a list without levels: its record's ParentRef, Sublevel and FullName are foreign
+  // fields there, traced and passed over, so its parent stays empty and its level 0.
+  virtual bool ReadsHierarchy() const { return true; }
   // The parent's check: in a hierarchy, the named parent resolved (0x800403F2 when it names
   // nothing) and handed to `CheckParent`.
   void CheckParentInPlace();

@@ -39,6 +39,8 @@ class TermBase : public FlatListElement, public qcTerm {
   void SetDiscountPercent(com::Currency value);
 
   std::int32_t XMLModify(xmlBldr& b) override;
+  // A term's reader answers Empty through the object interface.
+  com::Variant FromDomAnswer() const override { return {}; }
 
  protected:
   bool ReadShared(const std::string& name, const xml::Node& field);

@@ -29,6 +29,8 @@ class PayrollItemWage : public FlatListElement {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
+  // The item's reader answers Empty through the object interface.
+  com::Variant FromDomAnswer() const override { return {}; }
   const com::DispatchTable& Table() const override;
 
  protected:
