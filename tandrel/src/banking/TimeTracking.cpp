@@ -9,6 +9,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/items/ItemService.h"
 #include "tandrel/names/Customer.h"
+#include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/simplelists/Class.h"
 #include "tandrel/xmlBldr.h"
 
@@ -85,8 +86,9 @@ void TimeTracking::SetItemService(const std::string& name) {
 }
 
 void TimeTracking::SetPayrollItemWage(const std::string& name) {
-  if (!name.empty() && !Find(*payrollItemWage_, name))
-    com::Raise(kErrItemMissing, "Tandrel:TimeTracking", "Item code does not exist");
+  auto found = Find(*payrollItemWage_, name);
+  if (!name.empty() && !found) com::Raise(kErrItemMissing, "Tandrel:TimeTracking", "Item code does not exist");
+  if (found && !dynamic_cast<tandrel::PayrollItemWage*>(found.get())) com::RaiseTypeMismatch("TimeTracking");
   Store(*payrollItemWage_, name);
 }
 
