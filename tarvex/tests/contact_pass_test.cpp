@@ -137,6 +137,20 @@ class ProgressSeen : public com::Object {
   }
 };
 
+// Closing the contact input after a run marks it closed, so running the same context again
+// attaches to the contact store again and imports the same contacts once more.
+TEST_F(ContactPassTest, ASecondRunOfTheSameContextAttachesAgain) {
+  auto importer = com::MakeObject<Importer>();
+  auto context = importer->CreateImportContext();
+  ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", Template())), 0);
+  com::Variant v(static_cast<com::IDispatch*>(context.get()));
+  LogWatch watch;
+  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  ASSERT_EQ(Rows("SELECT lname FROM donor_donors").size(), 2u);
+  EXPECT_EQ(com::Call(v, "Execute").ToInt32(), 0) << watch.Added();
+  EXPECT_EQ(Rows("SELECT lname FROM donor_donors").size(), 4u);
+}
+
 // Two folders, one pass each: the count of contacts runs on from the first folder into the
 // second, and the positions start again at 1; a private contact is counted and reported too.
 TEST_F(ContactPassTest, AFolderAfterAnotherCountsOnAndStartsItsPositionsAgain) {
