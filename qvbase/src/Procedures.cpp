@@ -181,6 +181,19 @@ bool ShellExecuteFile(const std::string& file, std::int32_t, const std::string& 
   return false;
 }
 
+namespace {
+
+// Both stamps first reset the file's attributes to normal, so the read-only bit is gone
+// afterwards whether or not the time could be set. False when `target` is no regular file or
+// cannot be made writable.
+bool ResetAttributes(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & S_IWUSR) != 0 || ::chmod(target.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+}  // namespace
+
 bool SetFileModifiedTime(const std::string& path, std::time_t when, bool isLocal) {
   const std::string target = files::NativePath(path).string();
   std::time_t utc = when;
@@ -191,14 +204,16 @@ bool SetFileModifiedTime(const std::string& path, std::time_t when, bool isLocal
     fields.tm_isdst = -1;
     utc = std::mktime(&fields);
   }
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  // Attributes back to normal: the file is writable by its owner again.
-  if ((st.st_mode & S_IWUSR) == 0 && ::chmod(target.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return false;
+  if (!ResetAttributes(target)) return false;
   return win::SetFileWriteTime(target, utc);
 }
 
-bool SetFileCreatedTime(const std::string&, std::time_t, bool) { return false; }
+// Linux keeps no settable creation time: the attributes are reset as for the other stamp, and
+// the answer is False.
+bool SetFileCreatedTime(const std::string& path, std::time_t, bool) {
+  ResetAttributes(files::NativePath(path).string());
+  return false;
+}
 
 std::string AddBackslash(const std::string& path) {
   if (path.empty()) return "\\";

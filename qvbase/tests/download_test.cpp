@@ -108,7 +108,10 @@ TEST(UpdateProcedures, FileTimesAndPaths) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, when);
   EXPECT_NE(st.st_mode & S_IWUSR, 0u);  // read-only is cleared
+  ::chmod(file.c_str(), 0444);
   EXPECT_FALSE(SetFileCreatedTime(file.string(), when, false));
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);  // the creation stamp clears read-only too
   EXPECT_FALSE(SetFileModifiedTime((dir.path() / "missing").string(), when, false));
 
   EXPECT_EQ(AddBackslash(""), "\\");

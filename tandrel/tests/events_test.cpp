@@ -265,7 +265,12 @@ TEST(MenuExtensions, OneItemDirectlyTwoInASubmenu) {
       "</UIExtensionSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
   State().session.errorMode = false;
   EXPECT_EQ(subscriptions.Commit(), 1);  // recorded, not raised
+  // 3100 is a failure like any other: only the commit error, with no field.
+  ASSERT_EQ(subscriptions.Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(subscriptions.Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
   EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
+  EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Description(),
+            "Indicated object failed commit.  Check object's errors for details.");
   EXPECT_EQ(two->ObjectState(), qoObjectStateClean);
   const std::string& sent = processor->sent.back();
   EXPECT_NE(sent.find("<UIExtensionSubscriptionAdd><SubscriberID>{B1000000-0000-0000-0000-000000000001}</SubscriberID><COMCallbackInfo><AppName>Benivo"

@@ -111,12 +111,6 @@ bool IsIdentifier(const std::string& name) {
   return true;
 }
 
-bool RightHeld() {
-  if (modkit::IsAllowed(ListManage::kRight)) return true;
-  modkit::NotAuthorized("edit the events settings");
-  return false;
-}
-
 std::string ReportName(const LookupRecord& r) {
   return r.Text(r.Kind() == LookupKind::Coordinator ? "Display" : "Name");
 }
@@ -252,7 +246,6 @@ bool ListManage::DonorReady(const LookupRecord& r, com::Variant& lock) {
 bool ListManage::UpdateItem(LookupKind kind, const com::Variant& item) {
   LookupRecord& r = *AsRecord(item, kind);
   if (!r.IsNew() && !r.IsDirty()) return false;
-  if (!RightHeld()) return false;
   const char* caption = Def(kind).caption;
   if (kind == LookupKind::Coordinator && r.IsNew()) {
     com::Variant lock;  // the donor, held until the entry is written
@@ -267,7 +260,6 @@ bool ListManage::UpdateItem(LookupKind kind, const com::Variant& item) {
 bool ListManage::DeleteItem(LookupKind kind, const com::Variant& item) {
   LookupRecord& r = *AsRecord(item, kind);
   if (r.IsNew()) return false;
-  if (!RightHeld()) return false;
   const char* caption = Def(kind).caption;
   return Guarded(std::string(caption) + " could not be deleted (" + caption + "=", ReportName(r), [&] { Delete(r); });
 }
@@ -275,7 +267,6 @@ bool ListManage::DeleteItem(LookupKind kind, const com::Variant& item) {
 bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
   auto* l = dynamic_cast<LookupList*>(list.Deref().RawDispatch());
   if (!l || l->Kind() != kind) com::Raise(13);
-  if (!RightHeld()) return false;
   const char* caption = Def(kind).caption;
   // The failing entry names the message; a failure undoes the whole list.
   LookupRecord* current = nullptr;

@@ -118,16 +118,17 @@ TEST_F(Lists, DeletesClearTheReferencesToTheEntry) {
   EXPECT_FALSE(com::Call(Manager(), "DeleteEventCategory", fresh).ToBool()) << "a new entry has no row";
 }
 
-TEST_F(Lists, NoRightNoChange) {
+// The rights are the settings pages' business: the manager saves for any caller.
+TEST_F(Lists, TheManagerAsksForNoRight) {
   refused.insert("settings/events");
   Variant item = NewItem("eventlocation", "Hall");
-  EXPECT_FALSE(com::Call(Manager(), "UpdateEventLocation", item).ToBool());
-  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventlocations"), "0");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("Based on your current security settings, you are not authorized to ", 0), 0u);
+  EXPECT_TRUE(com::Call(Manager(), "UpdateEventLocation", item).ToBool());
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventlocations"), "1");
   Variant list = com::Call(Manager(), "GetEventLocations", true);
+  com::Put(com::Call(list, "Item", 1), "Name", "Great hall");
   EXPECT_TRUE(com::Call(Manager(), "UpdateEventLocations", list).IsEmpty()) << "a whole-list save answers nothing";
-  EXPECT_EQ(boxes.size(), 2u) << "the list save is refused too";
+  EXPECT_EQ(Text("SELECT Name FROM events_list_eventlocations"), "Great hall");
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Lists, CoordinatorsNameStoredDonorsAndKeepTheirDescription) {

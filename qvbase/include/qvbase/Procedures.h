@@ -53,7 +53,7 @@ ShellError ShellErrorFor(std::int32_t returned);
 // `when` is seconds since 1970; isLocal takes it as local time. The read-only bit is
 // cleared, as the attributes are reset to normal.
 bool SetFileModifiedTime(const std::string& path, std::time_t when, bool isLocal);
-// Linux keeps no settable creation time: always False.
+// Linux keeps no settable creation time: the attributes are reset, the answer is False.
 bool SetFileCreatedTime(const std::string& path, std::time_t when, bool isLocal);
 
 std::string MakeTempFile();

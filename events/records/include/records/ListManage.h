@@ -3,8 +3,8 @@
 // makes new entries, loads one entry or a whole list, and saves and deletes entries one by one
 // or a whole edited list at once, in both database dialects.
 //
-// Saves and deletes need the right settings/events (the lists are the events settings); a
-// refused user is told so and nothing is written. An insert reads the new key back and leaves
+// The settings pages that edit the lists are the ones guarded by the right settings/events;
+// the manager itself asks for no right. An insert reads the new key back and leaves
 // the entry stored (IsNew and IsDirty cleared), so saving it again updates it. A delete (the
 // entry's row and the events' references to it) and a whole-list save (deletions first, then
 // the entries) are one transaction each, stopping at the first failure, which is reported and
@@ -25,8 +25,6 @@ namespace events {
 
 class ListManage : public com::Object {
  public:
-  static constexpr const char* kRight = "settings/events";
-
   com::Variant GetNewItem(const std::string& Key);
   com::Variant GetEventCategory(const com::Variant& Id) { return GetOne(LookupKind::Category, Id); }
   com::Variant GetEventStatus(const com::Variant& Id) { return GetOne(LookupKind::Status, Id); }
@@ -49,7 +47,7 @@ class ListManage : public com::Object {
   bool UpdateItem(LookupKind kind, const com::Variant& item);
   bool DeleteItem(LookupKind kind, const com::Variant& item);
   // A whole edited list: its deleted entries, then its entries, in one transaction (false when
-  // refused or undone). The interface's whole-list saves answer nothing.
+  // undone). The interface's whole-list saves answer nothing.
   bool UpdateList(LookupKind kind, const com::Variant& list);
 
   bool UpdateEventCategory(const com::Variant& v) { return UpdateItem(LookupKind::Category, v); }
