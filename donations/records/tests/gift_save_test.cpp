@@ -285,7 +285,7 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
       {{{7, 60}, {9, 40}}, 1, 600000, 400000, 1},  // a second fund: fund 7 rebooked, fund 9 booked
       {{{7, 40}, {9, 60}}, 1, 400000, 600000, 2},  // both amounts changed
       {{{7, 40}, {9, 60}}, 1, 400000, 600000, 0},  // nothing changed in the ledger
-      {{{7, 40}, {9, 60}}, 2, 400000, 600000, 1},  // another payment type: fund 7's accounts differ
+      {{{7, 40}, {9, 60}}, 2, 400000, 600000, 0},  // another payment type alone: the rows stay
       {{{7, 100}}, 2, 1000000, 0, 2},            // fund 9 removed, fund 7 rebooked
   };
   auto gift = NewGift({{7, 100}});
