@@ -308,6 +308,16 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
     EXPECT_EQ(Count("donor_gifts_payments_transactions", "[Action] = 'Void' AND NOT [Active] = 0"), 0) << step;
   }
   EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE NOT [Active] = 0").ToInt32(), 55);
+  // A fund that lost its accounts for the payment's type fails every save of the gift, even one
+  // that leaves its split as stored, and nothing of that save stays.
+  app->donation->accounting->pairs.erase({7, 2});
+  const std::int32_t rows = Count("donor_gifts_payments_transactions", "Id > 0");
+  auto failing = Load(id);
+  failing->SetByName("Notes", com::Variant(std::string("not stored")));
+  EXPECT_FALSE(Save(*failing));
+  EXPECT_NE(LastError().find("has no accounts for the payment's type"), std::string::npos) << LastError();
+  EXPECT_EQ(Count("donor_gifts", "notes = 'not stored'"), 0);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "Id > 0"), rows);
   // "Gift" and "Void" rows alike are recorded for the user who saved the edit, not the creator.
   EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 7"),
             Count("donor_gifts_payments_transactions", "Id > 0"));
