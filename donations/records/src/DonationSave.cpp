@@ -241,13 +241,6 @@ void CapCredits(const com::Variant& credits, com::Currency cap, bool together) {
   });
 }
 
-void MarkClean(Donation& r) {
-  r.SetIsNew(false);
-  r.SetIsDirty(false);
-  if (auto funds = r.Funds())
-    for (auto& s : funds->Splits()) s->SetIsDirty(false);
-}
-
 // The save flags of a record, its splits and its held credits before a save, put back when the
 // transaction around the save is rolled back after the save itself went through: the record
 // then reads as unsaved again, so a retry writes it again.
@@ -551,7 +544,8 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
     if (formerLock) formerLock->Release();
     lock.Release();
     trans.Commit();
-    MarkClean(*record);
+    // The record stays changed: saving it again writes its rows again (the ledger then matches
+    // and stays) and another history entry.
     record->SetRowStamp(stamp ? *stamp : record->Field(FieldId("DateLastAction")).ToDate().days);
     return true;
   } catch (const com::ComError& e) {

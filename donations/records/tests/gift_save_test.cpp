@@ -434,7 +434,9 @@ TEST_F(GiftSaveTest, WithoutTheMailingListsAnEditIsStoredAndAListRequestRefused)
   EXPECT_NE(LastError().find("MailingManage service is not installed"), std::string::npos) << LastError();
 }
 
-TEST_F(GiftSaveTest, SavingTwiceWritesNothingTwice) {
+// An inserted record is clean; an edited one stays changed, so saving it again writes its rows
+// and another history entry, while its ledger rows and credits are stored once.
+TEST_F(GiftSaveTest, AnEditedRecordStaysChangedAndSavesAgain) {
   auto gift = NewGift({{7, 50}});
   auto credit = manage->GetNewPaymentCredit(com::Variant(0));
   com::Put(credit, "CreditDonorId", other);
@@ -444,11 +446,15 @@ TEST_F(GiftSaveTest, SavingTwiceWritesNothingTwice) {
   EXPECT_FALSE(Save(*gift));  // nothing changed since
   gift->SetByName("Notes", com::Variant("thanks"));
   ASSERT_TRUE(Save(*gift)) << LastError();
-  EXPECT_FALSE(Save(*gift));
+  EXPECT_TRUE(gift->IsDirty());
+  EXPECT_FALSE(gift->IsNew());
+  ASSERT_TRUE(Save(*gift)) << LastError();
   EXPECT_EQ(Count("donor_gifts"), 1);
+  EXPECT_EQ(Count("donor_gifts", "notes = 'thanks'"), 1);
   EXPECT_EQ(Count("donor_gifts_payments_credits"), 1);
   EXPECT_EQ(Count("donor_gifts_payments_transactions"), 1);
-  EXPECT_EQ(Count("history"), 2);
+  EXPECT_EQ(Count("history"), 3);
+  EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of %'"), 2);
   EXPECT_EQ(Scalar("SELECT CreditAmount FROM donor_gifts_payments_credits").ToCurrency().scaled, 200000);
 }
 
