@@ -10,8 +10,6 @@ using namespace manage;
 
 namespace {
 
-constexpr const char* kRight = "settings/accounting";
-
 Fund* RequireFund(const com::Variant& v) {
   if (Fund* f = AsFund(v)) return f;
   com::Raise(13, "AccountingManage", "A fund object is required.");
@@ -158,22 +156,18 @@ bool AccountingManage::RemoveFund(Fund& f) {
 }
 
 bool AccountingManage::InsertFund(com::Variant& oFund) {
-  if (!host::CheckRight(kRight, "Edit Funds", "edit funds")) return false;
   SaveFund(*RequireFund(oFund), true);
   return true;
 }
 bool AccountingManage::UpdateFund(const com::Variant& oFund) {
-  if (!host::CheckRight(kRight, "Edit Funds", "edit funds")) return false;
   SaveFund(*RequireFund(oFund), false);
   return true;
 }
 bool AccountingManage::DeleteFund(const com::Variant& oFund) {
-  if (!host::CheckRight(kRight, "Edit Funds", "edit funds")) return false;
   return RemoveFund(*RequireFund(oFund));
 }
 
 bool AccountingManage::UpdateFunds(const com::Variant& oFunds) {
-  if (!host::CheckRight(kRight, "Edit Funds", "edit funds")) return false;
   auto* list = dynamic_cast<Funds*>(oFunds.Deref().RawDispatch());
   if (!list) com::Raise(13, "AccountingManage", "A funds collection is required.");
   host::OwnTransaction tx;

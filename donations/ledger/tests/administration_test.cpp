@@ -138,14 +138,20 @@ TEST_F(AdministrationTest, AFailedReadingHandsOutNoRecord) {
   EXPECT_EQ(app->shell->errors.back().code, 1717);
 }
 
-TEST_F(AdministrationTest, WithoutTheRightNothingIsWritten) {
+TEST_F(AdministrationTest, WithoutTheRightNoAccountIsWrittenAndFundsAre) {
   Rights({"donations/view"});
   EXPECT_FALSE(manage->InsertAccount(com::Variant(NewAccount("Bank", "Asset"))));
+  EXPECT_EQ(Count("donor_list_accounts"), 4);
+  // The funds' members check no right of their own: their page is the accounting right's task.
   com::Variant list = manage->GetFunds();
   com::Put(com::Get(list, "Item", 1), "Name", "Renamed");
-  EXPECT_FALSE(manage->UpdateFunds(list));
-  EXPECT_EQ(Scalar("SELECT [value] FROM donor_funds").ToString(), "General Fund");
-  EXPECT_EQ(Count("donor_list_accounts"), 4);
+  EXPECT_TRUE(manage->UpdateFunds(list));
+  com::Variant added(manage->GetNewFund());
+  com::Put(added, "Name", "Building Fund");
+  EXPECT_TRUE(manage->InsertFund(added));
+  EXPECT_TRUE(manage->DeleteFund(added));
+  EXPECT_EQ(Scalar("SELECT [value] FROM donor_funds").ToString(), "Renamed");
+  EXPECT_EQ(Count("donor_funds"), 1);
 }
 
 TEST_F(AdministrationTest, ACollectionSaveGoesOnPastARefusedRecordAndMayRunTwice) {

@@ -15,7 +15,6 @@ namespace donations {
 namespace {
 
 constexpr std::int32_t kText = benivo::icSTRING, kNumber = benivo::icNUMBER, kBool = benivo::icBOOLEAN;
-constexpr const char* kRight = "settings/customize";
 
 std::string Lit(const com::Variant& v, std::int32_t kind) { return host::Sql(v, kind); }
 using host::Num;
@@ -455,7 +454,6 @@ void AttributeManage::SaveHonorarium(Honorarium& h, bool insert) {
 
 bool AttributeManage::InsertHonorarium(const com::Variant& vHonorarium) {
   return Reported("InsertHonorarium", false, [&](bool& result) {
-    if (!host::CheckRight(kRight, "Edit Honorariums", "edit honorariums")) return;
     host::OwnTransaction tx;
     SaveHonorarium(*AsHonorarium(vHonorarium), true);
     tx.Commit();
@@ -465,7 +463,6 @@ bool AttributeManage::InsertHonorarium(const com::Variant& vHonorarium) {
 
 bool AttributeManage::UpdateHonorarium(const com::Variant& vHonorarium) {
   return Reported("UpdateHonorarium", false, [&](bool& result) {
-    if (!host::CheckRight(kRight, "Edit Honorariums", "edit honorariums")) return;
     host::OwnTransaction tx;
     SaveHonorarium(*AsHonorarium(vHonorarium), false);
     tx.Commit();
@@ -485,7 +482,6 @@ void AttributeManage::RemoveHonorarium(Honorarium& h) {
 
 bool AttributeManage::DeleteHonorarium(const com::Variant& vHonorarium) {
   return Reported("DeleteHonorarium", false, [&](bool& result) {
-    if (!host::CheckRight(kRight, "Edit Honorariums", "edit honorariums")) return;
     host::OwnTransaction tx;
     RemoveHonorarium(*AsHonorarium(vHonorarium));
     tx.Commit();
@@ -495,7 +491,6 @@ bool AttributeManage::DeleteHonorarium(const com::Variant& vHonorarium) {
 
 bool AttributeManage::UpdateHonorariums(const com::Variant& vHonorariums) {
   return Reported("UpdateHonorariums", false, [&](bool& result) {
-    if (!host::CheckRight(kRight, "Edit Honorariums", "edit honorariums")) return;
     auto* list = AsList<Honorariums>(vHonorariums);
     host::OwnTransaction tx;
     StateGuard<Honorarium> states;

@@ -229,6 +229,13 @@ TEST_F(AttributesTest, DeletingAnHonorariumIsOneStep) {
   EXPECT_FALSE(manage->DeleteHonorarium(manage->GetHonorarium(com::Variant(id))));
   EXPECT_EQ(Scalar("SELECT FKHonorarium FROM donor_gifts WHERE Id = " + std::to_string(gift)).ToInt32(), id);
   Sql("CREATE TABLE donor_recurring_donation_profiles (Id COUNTER PRIMARY KEY, FKPaymentType LONG, FKHonorarium LONG)");
+  // Like the payment types', the honorariums' members check no right of their own.
+  Rights({});
+  com::ComPtr<Honorarium> renamed = manage->LoadHonorarium(id);
+  renamed->SetDisplayName("Tribute to Sam");
+  EXPECT_TRUE(manage->UpdateHonorarium(com::Variant(renamed)));
+  EXPECT_EQ(Count("donor_list_honorariums WHERE [value] = 'Tribute to Sam'"), 1);
+  EXPECT_TRUE(manage->UpdateHonorariums(manage->GetHonorariums(com::Variant(true), com::Missing(), com::Missing())));
   EXPECT_TRUE(manage->DeleteHonorarium(manage->GetHonorarium(com::Variant(id))));
   EXPECT_EQ(Scalar("SELECT FKHonorarium FROM donor_gifts WHERE Id = " + std::to_string(gift)).ToInt32(), 0);
   EXPECT_EQ(Count("donor_list_honorariums_notify"), 0);

@@ -3,6 +3,7 @@
 // in one document transaction that holds every follow-up and the donor's lock row, so a
 // failure anywhere rolls the whole gift back and a save reaches the disk in one commit.
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 #include "DocumentLock.h"
@@ -238,13 +239,6 @@ void CapCredits(const com::Variant& credits, com::Currency cap, bool together) {
     if (capped != amount) com::Put(credit, "CreditAmount", com::Variant(com::Currency{capped}));
     left -= capped;
   });
-}
-
-void MarkClean(Donation& r) {
-  r.SetIsNew(false);
-  r.SetIsDirty(false);
-  if (auto funds = r.Funds())
-    for (auto& s : funds->Splits()) s->SetIsDirty(false);
 }
 
 // The save flags of a record, its splits and its held credits before a save, put back when the
@@ -498,26 +492,34 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
     sql::Execute(UpdateStatement("donor_gifts", tail, "id", record->Long("GiftId")));
     sql::Execute(UpdateStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, false), "id",
                                  record->Long("PaymentId")));
-    // Ledger: a fund no longer split to is voided; a split whose amount, accounts or class
-    // differ from its stored row is voided and booked anew; a new fund is booked.
+    // Ledger: only when the funds or amounts of the splits changed is anything rewritten (a new
+    // payment type or account pair alone leaves the stored rows). Then a fund no longer split to
+    // is voided, a split whose amount, accounts or class differ from its stored row is voided and
+    // booked anew, and a new fund is booked.
     const auto now = record->Funds()->Splits();
     const auto before = stored->Funds()->Splits();
+    std::map<std::int32_t, com::Currency> nowByFund;
+    std::map<std::int32_t, com::ComPtr<DonationFund>> beforeByFund;
+    for (auto& s : now) nowByFund.emplace(s->FKFund(), s->FundAmount());
+    for (auto& old : before) beforeByFund.emplace(old->FKFund(), old);
+    bool changed = false;
     for (auto& old : before) {
-      bool kept = false;
-      for (auto& s : now) kept = kept || s->FKFund() == old->FKFund();
-      if (!kept) VoidTransaction(*stored, *old, false);
+      auto it = nowByFund.find(old->FKFund());
+      changed = changed || it == nowByFund.end() || !(it->second == old->FundAmount());
     }
+    for (auto& s : now) changed = changed || !beforeByFund.count(s->FKFund());
+    for (auto& old : before)
+      if (!nowByFund.count(old->FKFund())) VoidTransaction(*stored, *old, false);
     for (auto& s : now) {
-      com::ComPtr<DonationFund> match;
-      for (auto& old : before)
-        if (!match && old->FKFund() == s->FKFund()) match = old;
+      auto it = beforeByFund.find(s->FKFund());
+      const DonationFund* match = it == beforeByFund.end() ? nullptr : it->second.get();
+      // Looked up for every split, an unchanged one too: a fund without accounts fails the edit.
       const Accounts fresh = AccountsOf(*record, s->FKFund());
-      if (match) {
-        const Accounts was{match->FKDebitAccount(), match->FKCreditAccount(), match->FKClass()};
-        if (was == fresh && match->FundAmount() == s->FundAmount()) continue;
-        VoidTransaction(*stored, *match, false);
-      }
-      sql::Execute(LedgerInsert(*record, s->FKFund(), fresh, s->FundAmount(), "Gift", true));
+      const bool same = match && Accounts{match->FKDebitAccount(), match->FKCreditAccount(), match->FKClass()} == fresh &&
+                        match->FundAmount() == s->FundAmount();
+      if (match && changed && !same) VoidTransaction(*stored, *it->second, false);
+      if (!match || (changed && !same))
+        sql::Execute(LedgerInsert(*record, s->FKFund(), fresh, s->FundAmount(), "Gift", true));
     }
     com::Variant credits = record->PaymentCredits();
     if (credits.IsObject() && !credits.IsNothing()) {
@@ -542,7 +544,8 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
     if (formerLock) formerLock->Release();
     lock.Release();
     trans.Commit();
-    MarkClean(*record);
+    // The record stays changed: saving it again writes its rows again (the ledger then matches
+    // and stays) and another history entry.
     record->SetRowStamp(stamp ? *stamp : record->Field(FieldId("DateLastAction")).ToDate().days);
     return true;
   } catch (const com::ComError& e) {

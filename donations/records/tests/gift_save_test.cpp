@@ -285,7 +285,7 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
       {{{7, 60}, {9, 40}}, 1, 600000, 400000, 1},  // a second fund: fund 7 rebooked, fund 9 booked
       {{{7, 40}, {9, 60}}, 1, 400000, 600000, 2},  // both amounts changed
       {{{7, 40}, {9, 60}}, 1, 400000, 600000, 0},  // nothing changed in the ledger
-      {{{7, 40}, {9, 60}}, 2, 400000, 600000, 1},  // another payment type: fund 7's accounts differ
+      {{{7, 40}, {9, 60}}, 2, 400000, 600000, 0},  // another payment type alone: the rows stay
       {{{7, 100}}, 2, 1000000, 0, 2},            // fund 9 removed, fund 7 rebooked
   };
   auto gift = NewGift({{7, 100}});
@@ -308,6 +308,16 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
     EXPECT_EQ(Count("donor_gifts_payments_transactions", "[Action] = 'Void' AND NOT [Active] = 0"), 0) << step;
   }
   EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE NOT [Active] = 0").ToInt32(), 55);
+  // A fund that lost its accounts for the payment's type fails every save of the gift, even one
+  // that leaves its split as stored, and nothing of that save stays.
+  app->donation->accounting->pairs.erase({7, 2});
+  const std::int32_t rows = Count("donor_gifts_payments_transactions", "Id > 0");
+  auto failing = Load(id);
+  failing->SetByName("Notes", com::Variant(std::string("not stored")));
+  EXPECT_FALSE(Save(*failing));
+  EXPECT_NE(LastError().find("has no accounts for the payment's type"), std::string::npos) << LastError();
+  EXPECT_EQ(Count("donor_gifts", "notes = 'not stored'"), 0);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "Id > 0"), rows);
   // "Gift" and "Void" rows alike are recorded for the user who saved the edit, not the creator.
   EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 7"),
             Count("donor_gifts_payments_transactions", "Id > 0"));
@@ -424,7 +434,9 @@ TEST_F(GiftSaveTest, WithoutTheMailingListsAnEditIsStoredAndAListRequestRefused)
   EXPECT_NE(LastError().find("MailingManage service is not installed"), std::string::npos) << LastError();
 }
 
-TEST_F(GiftSaveTest, SavingTwiceWritesNothingTwice) {
+// An inserted record is clean; an edited one stays changed, so saving it again writes its rows
+// and another history entry, while its ledger rows and credits are stored once.
+TEST_F(GiftSaveTest, AnEditedRecordStaysChangedAndSavesAgain) {
   auto gift = NewGift({{7, 50}});
   auto credit = manage->GetNewPaymentCredit(com::Variant(0));
   com::Put(credit, "CreditDonorId", other);
@@ -434,11 +446,15 @@ TEST_F(GiftSaveTest, SavingTwiceWritesNothingTwice) {
   EXPECT_FALSE(Save(*gift));  // nothing changed since
   gift->SetByName("Notes", com::Variant("thanks"));
   ASSERT_TRUE(Save(*gift)) << LastError();
-  EXPECT_FALSE(Save(*gift));
+  EXPECT_TRUE(gift->IsDirty());
+  EXPECT_FALSE(gift->IsNew());
+  ASSERT_TRUE(Save(*gift)) << LastError();
   EXPECT_EQ(Count("donor_gifts"), 1);
+  EXPECT_EQ(Count("donor_gifts", "notes = 'thanks'"), 1);
   EXPECT_EQ(Count("donor_gifts_payments_credits"), 1);
   EXPECT_EQ(Count("donor_gifts_payments_transactions"), 1);
-  EXPECT_EQ(Count("history"), 2);
+  EXPECT_EQ(Count("history"), 3);
+  EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of %'"), 2);
   EXPECT_EQ(Scalar("SELECT CreditAmount FROM donor_gifts_payments_credits").ToCurrency().scaled, 200000);
 }
 

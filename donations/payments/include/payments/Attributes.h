@@ -138,8 +138,8 @@ class Honorariums : public AttributeList {
 
 // The payment attributes' manager (App.Modules.donation.AttributeManage). Its members report
 // their own failures ("Error Source::<member>::<description>", 1717). Saves of several rows run
-// in one transaction and leave saved records clean with their ids; the honorariums' writes
-// refuse without the right "settings/customize", the payment types' check no right.
+// in one transaction and leave saved records clean with their ids. No member checks a right of
+// its own: the pages that edit the lists are the tasks of the settings right.
 class AttributeManage : public com::Object {
  public:
   com::Variant GetNewAttribute(const com::Variant& vKey);
