@@ -58,6 +58,8 @@ HRESULT ClassObject::QueryExtra(const IID& wanted, void** out) {
 HRESULT ClassObject::CreateInstance(IUnknown* outer, const IID& wanted, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  // The object model here has no outer-unknown delegation, so no class can be aggregated;
+  // the table's flag records which classes the registration calls aggregatable.
   if (outer) return CLASS_E_NOAGGREGATION;
   com::ComPtr<IUnknown> object;
   try {

@@ -487,6 +487,8 @@ bool SecurityProvider::GetIsAllowed(const std::string& operationName) {
   const std::string name = Trimmed(operationName);
   if (name.empty()) return true;
   if (model_ == securityNone) return false;
+  // The key is made from the trimmed name: blanks around a refused name must not make it a key
+  // that no table holds, which would answer allowed.
   std::string key = com::ToLower(name);
   const bool address = key.rfind("quorvane://", 0) == 0;
   if (!address) {

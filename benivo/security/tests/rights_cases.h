@@ -110,6 +110,7 @@ TEST_F(Fixture, StoredRowsOfRolesAndCustomUsers) { \
   SignInWithRole("usersandroles", 2); \
   EXPECT_EQ(Refused(), (std::set<std::string>{"donors/edit", "donors/delete", "settings/security"})); \
   EXPECT_FALSE(security->GetIsAllowed("DONORS/Edit")); \
+  EXPECT_FALSE(security->GetIsAllowed("  donors/edit ")); /* blanks around a name do not slip past a refusal */ \
   EXPECT_FALSE(security->GetIsAllowed("quorvane://donor/fulledit-donor?id=5&x=1")); \
   EXPECT_FALSE(security->GetIsAllowed("quorvane://Donor/FullEdit-Donor")); \
   EXPECT_TRUE(security->GetIsAllowed("quorvane://donor/search-donors")); \
