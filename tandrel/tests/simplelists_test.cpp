@@ -213,8 +213,11 @@ TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply)
   ASSERT_TRUE(todos);
   auto call = todos->Add("Call the board");
   EXPECT_EQ(call->CollectionKey(), "");
-  EXPECT_EQ(call->Name(), "");  // through the element's own table `Name` is the note
-  EXPECT_EQ(call->NoteName(), "Call the board");
+  EXPECT_EQ(call->Name(), "Call the board");
+  EXPECT_EQ(call->FullName(), "");
+  EXPECT_TRUE(call->IsActive());
+  EXPECT_FALSE(call->IsDone());
+  EXPECT_EQ(call->ReminderDate().days, 0);
   EXPECT_EQ(Written(*call), "<Notes>Call the board</Notes><IsActive>1</IsActive><IsDone>0</IsDone>");
   call->SetReminderDate(com::Date{38412});  // 1 March 2005
   call->SetIsDone(true);
@@ -262,6 +265,7 @@ TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply)
   auto named = Loaded<ToDo>("<ToDoRet><ListID>6-1</ListID><Name>Board</Name><Notes>Call</Notes></ToDoRet>");
   const qcListObject& asElement = *named;
   EXPECT_EQ(asElement.FullName(), "Board");
+  EXPECT_EQ(asElement.Name(), "Call");
   EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(named), "FullName").ToString(), "Board");
   EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(named), "Name").ToString(), "Call");
 

@@ -31,7 +31,7 @@ void ToDo::CheckFieldChange() const {
 
 void ToDo::SetNotes(const std::string& notes) {
   CheckFieldChange();
-  notes_ = notes;
+  SetName(notes);
 }
 
 void ToDo::SetIsDone(bool done) {
@@ -46,7 +46,7 @@ void ToDo::SetReminderDate(com::Date date) {
 
 bool ToDo::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
-  if (name == "Notes") notes_ = text;
+  if (name == "Notes") SetName(text);
   else if (name == "Name") storedFullName_ = text;
   else if (name == "IsActive") isActive_ = XmlToBool(text);
   else if (name == "IsDone") isDone_ = XmlToBool(text);
@@ -58,13 +58,13 @@ bool ToDo::ReadField(const std::string& name, const xml::Node& field) {
 }
 
 void ToDo::CheckFields() {
-  if (notes_.empty()) Errors()->Add(kErrNotesNull, "Notes", "Notes cannot be null");
-  else if (com::Utf16Length(notes_) > kNotesLimit)
+  if (Notes().empty()) Errors()->Add(kErrNotesNull, "Notes", "Notes cannot be null");
+  else if (com::Utf16Length(Notes()) > kNotesLimit)
     Errors()->Add(kErrNotesTooLong, "Notes", "Notes cannot exceed 4095 characters");
 }
 
 std::int32_t ToDo::XMLInsert(xmlBldr& b) {
-  if (!notes_.empty()) b.CreateElement("Notes", notes_);
+  if (!Notes().empty()) b.CreateElement("Notes", Notes());
   b.CreateElement("IsActive", BoolToXml(isActive_));
   b.CreateElement("IsDone", BoolToXml(isDone_));
   if (reminderDate_.days != 0) b.CreateElement("ReminderDate", DateToXml(reminderDate_));
@@ -73,7 +73,7 @@ std::int32_t ToDo::XMLInsert(xmlBldr& b) {
 
 std::int32_t ToDo::XMLQueryRs(xmlBldr& b) {
   WriteAnswerIdentity(b);
-  b.CreateElement("Notes", notes_);
+  b.CreateElement("Notes", Notes());
   b.CreateElement("IsActive", BoolToXml(isActive_));
   b.CreateElement("IsDone", BoolToXml(isDone_));
   b.CreateElement("ReminderDate", DateToXml(reminderDate_));
@@ -88,7 +88,7 @@ const com::DispatchTable& ToDo::Table() const {
   using T = ToDo;
   static const auto table =
       SimpleListInOrder("ToDo", com::DispatchTable::Build<T>("ToDo")
-                                .Get("Name", &T::NoteName)
+                                .Get("Name", &T::Notes)
                                 .Get("FullName", &T::FullName)
                                 .Get("IsActive", &T::IsActive)
                                 .Property("Notes", &T::Notes, &T::SetNotes)

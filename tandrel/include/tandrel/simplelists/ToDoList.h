@@ -20,7 +20,8 @@ class ToDo : public qcListObject {
   ToDo() { HoldNoChildren(); }  // a note has no children collection at all
   const ListTraits& Traits() const override { return kToDoTraits; }
 
-  std::string Notes() const { return notes_; }
+  // The note text is held as the element's name, so a note read as a list element names itself by it.
+  std::string Notes() const { return Name(); }
   bool IsDone() const { return isDone_; }
   com::Date ReminderDate() const { return reminderDate_; }
   bool IsActive() const { return isActive_; }
@@ -28,10 +29,8 @@ class ToDo : public qcListObject {
   void SetNotes(const std::string& notes);
   void SetIsDone(bool done);
   void SetReminderDate(com::Date date);
-  // The name the reply gave, also where the library reads the note as a list element;
-  // `Name` is the note itself.
+  // The name the reply gave, also where the library reads the note as a list element.
   std::string FullName() const override { return storedFullName_; }
-  std::string NoteName() const { return notes_; }
   std::string CollectionKey() const override { return key_; }
 
   // ---- library-internal ----
@@ -51,7 +50,7 @@ class ToDo : public qcListObject {
 
  private:
   void CheckFieldChange() const;
-  std::string notes_, storedFullName_, key_;
+  std::string storedFullName_, key_;
   bool isActive_ = true, isDone_ = false;
   com::Date reminderDate_{};
 };
