@@ -312,11 +312,8 @@ std::string Splits::Stamp(std::int32_t payment) const {
 void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   Columns& c = columns_;
   const Variant date = c.Value(r, "actualDate"), expected = c.Value(r, "expectedAmount");
-  const Variant actual = c.Value(r, "actualAmount");
   total_.scaled += Money(expected).scaled;
-  actual_.scaled += Money(actual).scaled;
-  hasTotal_ = hasTotal_ || !Missing(expected);
-  hasActual_ = hasActual_ || !Missing(actual);
+  actual_.scaled += Money(c.Value(r, "actualAmount")).scaled;
   if (Money(expected).scaled != 0) ++expected_;
   if (!Missing(date)) ++paid_;
   else if (Missing(nextDue_) && nextAmount_.IsEmpty()) nextDue_ = c.Value(r, "expectedDate"), nextAmount_ = expected;
@@ -325,7 +322,7 @@ void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   auto field = [&](const std::string& text) { row += TableField(text) + "::"; };
   field(std::to_string(payment));
   field(ValueText(date));
-  field(ValueText(actual));
+  field(ValueText(c.Value(r, "actualAmount")));
   field(ValueText(c.Value(r, "DonationFund")));
   field(ValueText(c.Value(r, "DonationCampaign")));
   field(Missing(date) ? std::string() : ValueText(c.Value(r, "PaymentType")));
@@ -339,27 +336,25 @@ void Pledge::Add(ado::RowReader& r, const Splits& splits) {
 
 std::string Pledge::Value(std::string_view key) const {
   const std::string k = Lower(key);
-  const Variant balance = Column("PledgeBalance");
-  if (k == "pledgeactual") return hasActual_ ? MoneyValue(actual_) : std::string();
-  if (k == "pledgetotal") return hasTotal_ ? MoneyValue(total_) : std::string();
-  if (k == "pledgebalance") return Missing(balance) ? std::string() : MoneyValue(balance.ToCurrency());
+  const com::Currency balance{total_.scaled - actual_.scaled};
+  if (k == "pledgeactual") return MoneyValue(actual_);
+  if (k == "pledgetotal") return MoneyValue(total_);
+  if (k == "pledgebalance") return MoneyValue(balance);
   if (k == "expectedpayments") return std::to_string(expected_);
   if (k == "actualpayments") return std::to_string(paid_);
   if (k == "outstandingpayments") return std::to_string(expected_ - paid_);
   if (k == "nextpaymentdue") return ValueText(nextDue_);
   if (k == "nextpaymentamount") return ValueText(nextAmount_);
-  if (k == "pledgetypedescription")
-    return !Missing(balance) && balance.ToCurrency().scaled != 0 ? "Unfulfilled Pledge" : "Fulfilled Pledge";
+  if (k == "pledgetypedescription") return balance.scaled != 0 ? "Unfulfilled Pledge" : "Fulfilled Pledge";
   if (k == "pledgepaymenttable") return table_;
   com::Raise(5, "PrepareMailing", "The pledge value " + std::string(key) + " is not known.");
 }
 
 Variant Pledge::Column(std::string_view column) const {
   const std::string k = Lower(column);
-  if (k == "pledgeactual") return hasActual_ ? Variant(actual_) : Variant::Null();
-  if (k == "pledgetotal") return hasTotal_ ? Variant(total_) : Variant::Null();
-  if (k == "pledgebalance")
-    return hasTotal_ && hasActual_ ? Variant(com::Currency{total_.scaled - actual_.scaled}) : Variant::Null();
+  if (k == "pledgeactual") return Variant(actual_);
+  if (k == "pledgetotal") return Variant(total_);
+  if (k == "pledgebalance") return Variant(com::Currency{total_.scaled - actual_.scaled});
   if (k == "expectedpayments") return Variant(expected_);
   if (k == "actualpayments") return Variant(paid_);
   if (k == "outstandingpayments") return Variant(expected_ - paid_);

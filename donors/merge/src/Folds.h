@@ -125,9 +125,8 @@ class Splits {
   Columns columns_;
 };
 
-// One pledge's installments folded: sums over the amounts that are not Null (a sum with none is
-// Null, and so is a balance with a Null side), counts, the next unpaid installment and the
-// schedule text.
+// One pledge's installments folded: sums from 0 (a Null amount counts 0), counts, the next
+// unpaid installment and the schedule text.
 class Pledge {
  public:
   void Add(ado::RowReader& rows, const Splits& splits);
@@ -138,7 +137,6 @@ class Pledge {
 
  private:
   com::Currency total_{}, actual_{};
-  bool hasTotal_ = false, hasActual_ = false;
   std::int32_t expected_ = 0, paid_ = 0, rows_ = 0;
   com::Variant nextDue_, nextAmount_;
   std::string table_;

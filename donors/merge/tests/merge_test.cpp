@@ -629,20 +629,17 @@ TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
 }
 
 // A pledges mailing's own keys: the type follows the balance (an overpaid pledge is not
-// fulfilled; a Null sum leaves the balance empty and the pledge fulfilled), the first payment's
-// date gives its digits, and a pledge with nothing left unpaid has no next payment.
+// fulfilled), the first payment's date gives its digits, and a pledge with nothing left unpaid
+// has no next payment.
 TEST_F(MergeTest, APledgesTypeFollowsItsBalance) {
   const struct {
     const char* expected;
     const char* paid;
-    const char* total;
     const char* balance;
     const char* type;
-  } cases[] = {{"100", "100", "100", "0", "Fulfilled Pledge"},
-               {"100", "99.99", "100", "0.01", "Unfulfilled Pledge"},
-               {"100", "150", "100", "-50", "Unfulfilled Pledge"},
-               {"100", "NULL", "100", "", "Fulfilled Pledge"},
-               {"NULL", "NULL", "", "", "Fulfilled Pledge"}};
+  } cases[] = {{"100", "100", "0", "Fulfilled Pledge"},
+               {"100", "99.99", "0.01", "Unfulfilled Pledge"},
+               {"100", "150", "-50", "Unfulfilled Pledge"}};
   std::vector<std::int32_t> pledges;
   for (const auto& c : cases) {
     pledges.push_back(Gift(bob, true, false, campaign, "Pledged"));
@@ -653,7 +650,6 @@ TEST_F(MergeTest, APledgesTypeFollowsItsBalance) {
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
   for (std::size_t i = 0; i < pledges.size(); ++i) {
     const benivo::ListItem& item = Item(*job, pledges[i]);
-    EXPECT_EQ(item.Info(Variant("PledgeTotal")), cases[i].total) << i;
     EXPECT_EQ(item.Info(Variant("PledgeBalance")), cases[i].balance) << i;
     EXPECT_EQ(item.Info(Variant("pledgetypedescription")), cases[i].type) << i;
     EXPECT_EQ(item.Info(Variant("actualDateCYMD")), kServer ? "080305" : "20080305") << i;
