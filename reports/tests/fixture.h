@@ -18,17 +18,12 @@
 #include "reports/ReportEngine.h"
 #include "reports/Services.h"
 #include "testing/fake.h"
+#include "testing/member_names.h"
 #include "testing/named_members.h"
 
 namespace reports::testing {
 
-// The member names of `table` in their order, a member with a get and a put named once.
-inline std::vector<std::string> MemberNames(const com::DispatchTable& table) {
-  std::vector<std::string> out;
-  for (const auto& m : table.members())
-    if (out.empty() || out.back() != m.name) out.push_back(m.name);
-  return out;
-}
+using testing_support::MemberNames;
 
 using testing_support::Fake;
 
