@@ -135,7 +135,16 @@ class ProgramTest : public ::testing::Test {
     fs::remove_all(home);
     fs::create_directories(home);
   }
-  void TearDown() override { fs::remove_all(home); }
+  void TearDown() override {
+    // A program that is closing may still write its last files into its home for a moment.
+    std::error_code ec;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      fs::remove_all(home, ec);
+      if (!ec) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "the program's home could not be removed: " << ec.message();
+  }
   fs::path home;
 };
 
