@@ -3,6 +3,7 @@
 // payment-type lookups (see Payment.h).
 #include <cmath>
 #include <tuple>
+#include <unordered_set>
 
 #include "ado/row_reader.h"
 #include "com/error.h"
@@ -35,12 +36,11 @@ com::ComPtr<Payment> Payments::AddPayment(const com::Variant& RecurringId) {
   auto p = com::MakeObject<Payment>();
   p->SetIsNew(true);
   p->SetDeleted(false);
+  // The first of -1, -2, ... that no payment of the list holds: one pass over the list.
+  std::unordered_set<std::int32_t> held;
+  for (Payment* other : payments()) held.insert(other->id());
   std::int32_t temp = -1;
-  for (bool taken = true; taken; ) {
-    taken = false;
-    for (Payment* other : payments())
-      if (other->id() == temp) { taken = true; --temp; break; }
-  }
+  while (held.count(temp)) --temp;
   p->Set(Payment::kId, com::Variant(temp));
   std::string type;
   if (!RecurringId.IsMissing() && !RecurringId.IsEmpty() && RecurringId.ToInt32() != 0) {

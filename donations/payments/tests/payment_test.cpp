@@ -421,6 +421,16 @@ TEST_F(PaymentTest, DatesDisplayAndValidation) {
   EXPECT_EQ(p->TransactionsValue().RawDispatch(), first.RawDispatch());
 }
 
+// A new payment takes the first temporary id no payment of the list holds, so a gap left by a
+// removed new payment is filled before the next lower id is taken.
+TEST_F(PaymentTest, ANewPaymentTakesTheFirstFreeTemporaryId) {
+  auto list = NewList();
+  for (int i = 0; i < 3; ++i) list->AddPayment(com::Missing());
+  list->DeletePayment(com::Variant(2));  // -2, never stored, leaves the list
+  EXPECT_EQ(list->AddPayment(com::Missing())->id(), -2);
+  EXPECT_EQ(list->AddPayment(com::Missing())->id(), -4);
+}
+
 TEST_F(PaymentTest, TheListsScheduleQuestions) {
   auto list = NewList();
   EXPECT_EQ(list->GiftId(), -1);
