@@ -27,9 +27,13 @@ constexpr Route kRoutes[] = {
 
 Module::Module() : modkit::UserModuleWith<Service>("actions", "Actions.Module", "actions module") {}
 
-void Module::OnInitialize() {
-  // The services object takes the application object and the module context for the module.
+void Module::OnReferencesStored() {
+  // The services object is made and takes the application object and the module context before
+  // the context's page settings are written.
   GetServices()->OnInitialize(host::App(), Context());
+}
+
+void Module::OnInitialize() {
   com::Variant startPage = com::Get(host::Shell(), "StartPage");
   com::Variant widget = com::Call(startPage, "NewWidget", std::string(OpenTasksWidget::kKey));
   com::Put(widget, "ColumnSpan", std::int32_t{2});

@@ -18,6 +18,7 @@ class Module : public modkit::UserModuleWith<Service> {
   bool RunNavigate(const std::string& url) override;
 
  protected:
+  void OnReferencesStored() override;
   void OnInitialize() override;
   void OnCommand(const std::string& url, com::IDispatch* queryString) override;
   void OnEvent(const std::string& key) override;
