@@ -73,13 +73,14 @@ void DonorListCache::BrowseDonor(const com::Variant& position) {
   com::Call(Shell(), "Navigate", "quorvane://donor/details-donor?" + Text(com::Get(params, "Text")));
 }
 
+// Individuals and organizations are edited on the one edit page the module serves for a donor
+// ("fulledit-donor"): the route table has no page of its own for either kind.
 void DonorListCache::EditDonor(const com::Variant&) {
   if (!CheckCache()) return;
   const int kind = DonorKind();
-  if (kind == 0)
-    com::Call(Shell(), "Navigate", "quorvane://donor/fulledit-individual?id=" + Text(cache_.CurrentField("donorId")));
-  else if (kind == 1)
-    com::Call(Shell(), "Navigate", "quorvane://donor/fulledit-organization?id=" + Text(cache_.CurrentField("orgId")));
+  if (kind < 0) return;
+  com::Call(Shell(), "Navigate",
+            "quorvane://donor/fulledit-donor?id=" + Text(cache_.CurrentField(kind == 0 ? "donorId" : "orgId")));
 }
 
 // An individual is deleted by its donorId, an organization by its orgId; both go through the

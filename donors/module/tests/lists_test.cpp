@@ -7,6 +7,7 @@
 #include "db_fixture.h"
 #include "donorsmodule/DonorFinder.h"
 #include "donorsmodule/DonorListCache.h"
+#include "donorsmodule/DonorRoutes.h"
 #include "finder_cases.h"
 
 namespace donors::module::testing {
@@ -204,8 +205,8 @@ TEST_F(ListCache, DonorVerbsFollowTheListsContentType) {
     std::string edit;
   };
   const Case cases[] = {
-      {com::Variant(std::int32_t{0}), "quorvane://donor/fulledit-individual?id=" + std::to_string(ada)},
-      {com::Variant(std::int32_t{1}), "quorvane://donor/fulledit-organization?id=" + std::to_string(ada + 100)},
+      {com::Variant(std::int32_t{0}), "quorvane://donor/fulledit-donor?id=" + std::to_string(ada)},
+      {com::Variant(std::int32_t{1}), "quorvane://donor/fulledit-donor?id=" + std::to_string(ada + 100)},
       {com::Variant("donors"), ""},
       {com::Variant(std::int32_t{2}), ""},
   };
@@ -225,6 +226,13 @@ TEST_F(ListCache, DonorVerbsFollowTheListsContentType) {
     ASSERT_EQ(app->shell->navigations.size(), 3u);
     EXPECT_EQ(app->shell->navigations[2].rfind("quorvane://donor/details-donor?", 0), 0u);
     EXPECT_EQ(app->shell->navigations[0], c.edit);
+    // Both pages the verbs open are routes the module serves with their own page.
+    for (const std::string& url : {app->shell->navigations[0], app->shell->navigations[1]}) {
+      const std::string path = url.substr(std::string("quorvane://donor").size(), url.find('?') - std::string("quorvane://donor").size());
+      const DonorRoute* route = FindDonorRoute(path);
+      ASSERT_NE(route, nullptr) << url;
+      EXPECT_EQ(route->Panel(), path.substr(1) + ".htm") << url;
+    }
     const std::string& browse = app->shell->navigations[1];
     EXPECT_EQ(browse.rfind("quorvane://donor/details-donor?", 0), 0u) << browse;
     const auto at = [&](const char* key) { return browse.find(key); };

@@ -1905,5 +1905,47 @@ TEST(DonorPages, DeletingALetterTemplateNeedsTheLibraryRight) {
   }
 }
 
+// A donor page opened on a saved donor list (the address the list cache's BrowseDonor makes)
+// asks the session's list cache for the list, shows the donor at the address's position (held
+// within the list; an organization list names its donors by orgId) and steps through the list
+// through the cache; an address with a donor's id never asks for a list.
+TEST(DonorPages, TheDetailsPageStepsThroughTheCachedDonorList) {
+  const struct {
+    const char* query;
+    int listType;
+    const char* shown;    // the donor the page asked the donor manager for
+    const char* steps;    // what the list line says
+    const char* next;     // the position the next donor's link asks for ("" without one)
+    const char* created;  // the lists the page asked the cache for
+  } cases[] = {
+      {"{ browse: 'True', 'donorlist-id': '7', 'donorlist-pos': '2' }", 0, "12", "Previous donorDonor 2 of 3Next donor", "3", "7"},
+      {"{ browse: 'True', 'donorlist-id': '7', 'donorlist-pos': '9' }", 1, "113", "Previous donorDonor 3 of 3", "", "7"},
+      {"{ browse: 'True', 'donorlist-id': '7' }", 0, "11", "Donor 1 of 3Next donor", "2", "7"},
+      {"{ id: '5', 'donorlist-id': '7', 'donorlist-pos': '2' }", 0, "5", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    auto details = LoadPage("details-donor.htm");
+    details->ExecuteStatement(kEditPage);
+    details->ExecuteStatement(
+        std::string("__query = ") + c.query + "; var __asked = [], __created = [], __browsed = [];"
+        "var __rows = [{ donorId: 11, orgId: 111 }, { donorId: 12, orgId: 112 }, { donorId: 13, orgId: 113 }], __at = 0;"
+        "var __rs = { RecordCount: 3, MoveFirst: function () { __at = 0; }, Move: function (n) { __at += n; },"
+        "  Fields: function (name) { return { Value: __rows[__at][name] }; } };"
+        "window.external.CreateObject = function (progId) { return progId !== 'DonorsModule.DonorListCache' ? __any() : {"
+        "  ListType: " + std::to_string(c.listType) + ", Create: function (id) { __created.push(id); return __rs; },"
+        "  BrowseDonor: function (p) { __browsed.push(p); } }; };"
+        "__donor.DonorManage.GetDonor = function (id) { __asked.push(id); return __record; };"
+        "__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };"
+        "__donor.Relationship = { GetRelationships: function () { return __list([]); } };");
+    RunOnload(*details, "details-donor.htm");
+    EXPECT_EQ(Js(*details, "__asked.join()"), c.shown);
+    EXPECT_EQ(Js(*details, "__created.join()"), c.created);
+    EXPECT_EQ(Js(*details, "byId('donorlist').children.map(function (e) { return e.textContent; }).join('')"), c.steps);
+    details->ExecuteStatement("byId('donorlist').children.forEach(function (e) { if (e.id === 'nextdonor') e.onclick(); });");
+    EXPECT_EQ(Js(*details, "__browsed.join()"), c.next);
+  }
+}
+
 }  // namespace
 }  // namespace donors::module::testing
