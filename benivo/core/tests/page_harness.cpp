@@ -46,7 +46,11 @@ function importRows() {
     MoveNext: function () { at++; },
     Close: function () { rec('rows closed'); },
     Fields: { get Count() { return answers.columns.length; },
-              Item: function (i) { return { Name: answers.columns[i], get Value() { return answers.rows[at][i]; } }; } }
+              // A field by its position or by its column's name.
+              Item: function (i) {
+                var c = typeof i === 'string' ? answers.columns.indexOf(i) : i;
+                return { Name: answers.columns[c], get Value() { return answers.rows[at][c]; } };
+              } }
   };
   return rs;
 }
@@ -244,6 +248,11 @@ var external = {
       return d;
     },
     AddIdentityDialog: function () { rec('add identity dialog'); return true; },
+    ImportOptionsDialog: function (column) { rec('options dialog ' + column); return answers.dialogAnswer; },
+    ImportParseNameDialog: function (column, rs) {
+      rec('parse name dialog ' + column + ' first ' + rs.Fields.Item(column).Value); return true;
+    },
+    ImportSourceMenuDialog: function () { rec('source menu dialog'); return answers.dialogAnswer; },
     EditIdentityDialog: function (ref) { rec('edit identity dialog ' + ref.value.Id); return true; }
   } } }
 };

@@ -542,6 +542,56 @@ const std::vector<PageCase>& Cases() {
        IMPORT_MDB_SOURCE "answers.columns = ['Surname']; answers.rows = []; fakeSession['import-columns'] = 'email=Other';",
        "OnNavbarNext();", "fields donors\nrows 3 /tmp/d.mdb [Donors] headers true top 1\nrows closed",
        {{kMessage, "Choose the field of at least one column."}}},
+      // ---- the import's dialogs, reached from its steps ----
+      {"a column's options dialog chooses the field it fills", "import-mapping.htm",
+       IMPORT_MDB_SOURCE "answers.columns = ['Surname', 'Mail']; answers.rows = [['Lee', 'a@b.org']]; answers.dialogAnswer = 'email';",
+       "columnOptions(0);", "fields donors\nrows 3 /tmp/d.mdb [Donors] headers true top 1\nrows closed\noptions dialog Surname",
+       {{"byId('map-0').value", "email"}}},
+      {"a cancelled options dialog leaves the column's field", "import-mapping.htm",
+       IMPORT_MDB_SOURCE "answers.columns = ['Surname']; answers.rows = [['Lee']]; answers.dialogAnswer = false;",
+       "columnOptions(0);", "fields donors\nrows 3 /tmp/d.mdb [Donors] headers true top 1\nrows closed\noptions dialog Surname",
+       {{"byId('map-0').value", "last"}}},
+      {"the name-splitting dialog is given the column and its rows", "import-mapping.htm",
+       IMPORT_MDB_SOURCE "answers.columns = ['Id', 'Name']; answers.rows = [['1', 'John and Mary Smith']];",
+       "splitNames(1);",
+       "fields donors\nrows 3 /tmp/d.mdb [Donors] headers true top 1\nrows closed\n"
+       "rows 3 /tmp/d.mdb [Donors] headers true top 5\nparse name dialog Name first John and Mary Smith\nrows closed",
+       {}},
+      {"the source menu leads to the smart import", "import-source.htm", "answers.dialogAnswer = 'smart';", "otherSources();",
+       "source menu dialog\nnavigate quorvane://provider/import-smartimport1", {}},
+      {"the source menu leads to a folder of cards", "import-source.htm",
+       "answers.dialogAnswer = 'cards'; answers.chosenFolder = '/home/ada/cards';", "otherSources();", "source menu dialog",
+       {{"byId('path').value", "/home/ada/cards"}}},
+      {"a cancelled source menu changes nothing", "import-source.htm", "answers.dialogAnswer = false;", "otherSources();",
+       "source menu dialog", {{"byId('path').value", ""}}},
+      {"the options dialog answers the field chosen", "import-dialogfieldoptions.htm",
+       "fakeClip.sourceField = 'Surname'; fakeSession['import-target'] = 'gifts';", "byId('field').value = 'last'; answerFieldOptionsDialog();",
+       "fields gifts\ndialog closed last", {{"byId('column').textContent", "The column Surname"}}},
+      {"the options dialog answers a column not imported", "import-dialogfieldoptions.htm", "fakeClip.sourceField = 'Notes';",
+       "answerFieldOptionsDialog();", "fields donors\ndialog closed ", {}},
+      {"the source menu answers the source chosen", "import-dialog-sourcemenu.htm", "",
+       "check('source', 'cards'); answerSourceMenuDialog();", "dialog closed cards", {}},
+      {"the name-splitting dialog shows the column's first five values", "import-dialog-parsename.htm",
+       "answers.columns = ['Id', 'Name']; answers.rows = [[1, 'A'], [2, 'B & C'], [3, null], [4, 'D'], [5, 'E'], [6, 'F']];"
+       "fakeClip.sourceField = 'Name'; fakeClip.importRs = importRows();", "",
+       "", {{"byId('values').innerHTML", "<li>A</li><li>B &amp; C</li><li></li><li>D</li><li>E</li>"},
+            {"byId('column').textContent", "The column Name"}}},
+      {"the name-splitting dialog without rows says so", "import-dialog-parsename.htm", "fakeClip.sourceField = 'Name';", "", "",
+       {{kMessage, "There are no rows to show."}}},
+      {"the custom-field dialog answers the donors' field chosen", "import-dialogcustomfield.htm",
+       "fakeClip.CustomType = -1; external.Modules.Provider.CustomFields = {"
+       "  Definitions: function (all) { rec('donor fields ' + all); return { Count: 2, Item: function (i) { return [{ id: 7, Caption: 'Shirt size' }, { id: 9, Caption: 'Pet' }][i - 1]; } }; },"
+       "  Definitions2: function () { rec('gift fields'); return { Count: 0 }; } };",
+       "check('customfield', '9'); answerCustomFieldDialog();", "donor fields true\ndialog closed true",
+       {{"fakeClip.CustomFieldId", "9"}}},
+      {"the custom-field dialog of gifts with none says so", "import-dialogcustomfield.htm",
+       "fakeClip.CustomType = 2; external.Modules.Provider.CustomFields = {"
+       "  Definitions2: function (all) { rec('gift fields ' + all); return { Count: 0 }; } };",
+       "answerCustomFieldDialog();", "gift fields true",
+       {{"byId('fields').innerHTML", "<p>The database has no custom fields of this kind yet.</p>"}, {"byId('ok').disabled", "true"},
+        {kMessage, "Choose the custom field the column fills."}, {"fakeClip.CustomFieldId", ""}}},
+      {"the custom-field dialog of another kind offers nothing", "import-dialogcustomfield.htm", "fakeClip.CustomType = 5;", "", "",
+       {{kMessage, "There are no custom fields of this kind."}, {"byId('ok').disabled", "true"}}},
       {"the review writes the map before the preview", "import-review.htm",
        IMPORT_MDB_SOURCE "fakeSession['import-columns'] = 'last=Surname';", "OnNavbarNext();",
        "fields donors\nmap 3 /tmp/d.mdb [Donors] true donors number last=Surname\nnavigate quorvane://provider/import-preview",
@@ -660,9 +710,33 @@ TEST(CorePages, ThePagesTheProgramNamesExist) {
         "dialog-rename-database.htm", "dialog-change-storage-folder.htm", "titlebar-standard-setup.htm", "navbar-next.htm",
         "updates.htm", "dialog-change-my-preferences.htm", "dialog-homepage-customize.htm",
         "window-protected-phonesettings.htm", "dialog-social-message.htm", "dialog-social-search.htm",
-        "dialog-edit-transaction.htm", "dialog-required-fields.htm"}) {
+        "dialog-edit-transaction.htm", "dialog-required-fields.htm", "import-dialogcustomfield.htm",
+        "import-dialoggroup1.htm", "import-dialogpaymenttype.htm", "import-dialog-membershipstatus.htm",
+        "import-dialog-membershiplevel.htm", "import-dialogfieldoptions.htm", "import-dialog-sourcemenu.htm",
+        "import-dialog-parsename.htm"}) {
     SCOPED_TRACE(page);
     EXPECT_NO_THROW(PageRun(page, ""));
+  }
+}
+
+// The value-list dialogs of the import (groups, payment types, membership statuses and levels)
+// name the column the program gave, start from adding an unknown value, and answer the choice on
+// the clipboard, where the program reads it after the page closed.
+TEST(CorePages, TheImportValueListDialogsAnswerOnTheClipboard) {
+  for (const char* page : {"import-dialoggroup1.htm", "import-dialogpaymenttype.htm", "import-dialog-membershipstatus.htm",
+                           "import-dialog-membershiplevel.htm"}) {
+    SCOPED_TRACE(page);
+    PageRun chosen(page, "fakeClip.sourceFieldName = 'DTYPE'; fakeClip.sourceFieldDisplay = 'Donor Type';");
+    EXPECT_EQ(chosen.Text("byId('column').textContent"), "The column Donor Type (DTYPE)");
+    EXPECT_EQ(chosen.Text("byId('valueoption-add').checked"), "true");
+    chosen.Run("check('valueoption', 'skip'); answerValueListDialog();");
+    EXPECT_EQ(chosen.Log(), "dialog closed true");
+    EXPECT_EQ(chosen.Text("fakeClip.valueoption"), "skip");
+    PageRun none(page, "fakeClip.sourceFieldName = 'DTYPE';");
+    EXPECT_EQ(none.Text("byId('column').textContent"), "The column DTYPE");
+    none.Run("check('valueoption', 'none'); answerValueListDialog();");
+    EXPECT_EQ(none.Log(), "");
+    EXPECT_EQ(none.Text(kMessage), "Choose what becomes of a value the list does not have.");
   }
 }
 

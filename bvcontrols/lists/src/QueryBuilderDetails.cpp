@@ -197,7 +197,7 @@ void QueryBuilderDetails::Initialize(const Variant& app, const Variant& listType
   listType_ = Text(listType);
   schemaDom_ = com::Get(com::Get(com::Get(com::Get(app_, "Modules"), "Sievra"), "Schema"), "Dom");
   suppressDateEvents_ = suppressUnitEvents_ = false;
-  dateRangeLoaded_ = false;
+  unitRangeApplied_ = false;
   ShowDetailsPanel();
   Render();
 }
@@ -429,7 +429,7 @@ void QueryBuilderDetails::UserInput(const std::string& name, const Variant& inde
       if (ch >= '0' && ch <= '9' && digits.size() < 5) digits += ch;
     E("UnitNumber").text = digits;
     if (!changingPreset_ && !suppressUnitEvents_) {
-      dateRangeLoaded_ = false;
+      unitRangeApplied_ = false;
       ui_.labels["GoButton"].enabled = true;
       ResetDates();
       Changed();
@@ -662,7 +662,7 @@ std::string QueryBuilderDetails::ItemData() const {
   return ui_.presets[static_cast<std::size_t>(ui_.curSel)].second;
 }
 
-bool QueryBuilderDetails::IsUnitPreset(std::string* unitName) const {
+bool QueryBuilderDetails::HasUnitValue(std::string* unitName) const {
   const bool unit = com::ToUpper(ItemData()).find("{XUNITVALUE}") != std::string::npos;
   if (unitName) {
     unitName->clear();
@@ -683,7 +683,7 @@ bool QueryBuilderDetails::PresetAllowsIgnoreYear() const {
   return !years.count(ui_.curSel);
 }
 
-bool QueryBuilderDetails::CanIgnoreYear() const {
+bool QueryBuilderDetails::RangeAllowsIgnoreYear() const {
   if (!PresetAllowsIgnoreYear()) return false;
   auto a = ui_.entries.find("DateEdit1"), b = ui_.entries.find("DateEdit2");
   const auto d1 = DateOf(a->second.text), d2 = DateOf(b->second.text);
@@ -711,7 +711,7 @@ void QueryBuilderDetails::PresetSelected(int position) {
     FlagScope preset(changingPreset_);
     E("UnitNumber").text = "0";
     std::string unit;
-    if (IsUnitPreset(&unit)) {
+    if (HasUnitValue(&unit)) {
       ui_.labels["UnitNumberLabel"] = {false, true, "Number of " + com::ToLower(unit) + "s:"};
       ui_.labels["UnitNumberLabel"].enabled = true;
       E("UnitNumber").visible = E("UnitNumber").enabled = true;
@@ -725,7 +725,7 @@ void QueryBuilderDetails::PresetSelected(int position) {
     }
     com::Call(com::Get(app_, "Shell"), "DoEvents");
     ui_.labels["GoButton"].enabled = false;
-    dateRangeLoaded_ = false;
+    unitRangeApplied_ = false;
   }
   LoadDateRangeFromSelection();
   Changed();
@@ -747,7 +747,7 @@ std::string QueryBuilderDetails::EvaluateDate(const std::string& sql, bool& fail
 }
 
 void QueryBuilderDetails::LoadDateRangeFromSelection() {
-  const bool unit = IsUnitPreset(nullptr);
+  const bool unit = HasUnitValue(nullptr);
   std::int64_t count = 0;
   if (unit) {
     try {
@@ -804,12 +804,12 @@ void QueryBuilderDetails::LoadDateRangeFromSelection() {
   }
   if (!unit) return;
   if (failed) {
-    dateRangeLoaded_ = false;
+    unitRangeApplied_ = false;
     E("UnitNumber").backColor = kNeedCount;
     Message("The number entered is not valid and the from and to dates cannot be determined.", "Invalid Number");
   } else {
-    dateRangeLoaded_ = true;
-    if (!CanIgnoreYear()) {
+    unitRangeApplied_ = true;
+    if (!RangeAllowsIgnoreYear()) {
       ui_.checkIgnoreYear.selected = false;
       ui_.checkIgnoreYear.enabled = false;
     } else {
@@ -828,7 +828,7 @@ void QueryBuilderDetails::GoButton_OnClick() {
     n = 0;
   }
   if (n != 0) LoadDateRangeFromSelection();
-  else dateRangeLoaded_ = false;
+  else unitRangeApplied_ = false;
   Changed();
 }
 
@@ -879,7 +879,7 @@ std::string QueryBuilderDetails::InputProblem() {
       return {};
     }
     std::string unit;
-    if (IsUnitPreset(&unit) && !dateRangeLoaded_)
+    if (HasUnitValue(&unit) && !unitRangeApplied_)
       return "Enter the number of " + com::ToLower(unit) + "s (a whole number above 0) and click Go.";
     return {};
   }
@@ -946,7 +946,7 @@ com::Variant QueryBuilderDetails::GetContext() {
       s += ":" + ItemData();
     }
     s += std::string(":") + (ui_.checkIgnoreYear.selected ? "1" : "0");
-    s += IsUnitPreset(nullptr) ? ":" + E("UnitNumber").text : std::string(":0");
+    s += HasUnitValue(nullptr) ? ":" + E("UnitNumber").text : std::string(":0");
   } else if (t == "match") {
     s += ":" + E("MatchEdit").text;
   } else if (t == "bool") {
@@ -1048,7 +1048,7 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
     ui_.checkIgnoreYear.selected = k >= 4 && WholeNumber(el[4]) == 1;
     {
       FlagScope units(suppressUnitEvents_);
-      if (IsUnitPreset(nullptr) && k >= 5) E("UnitNumber").text = el[5];
+      if (HasUnitValue(nullptr) && k >= 5) E("UnitNumber").text = el[5];
       if (preset) LoadDateRangeFromSelection();
     }
     ui_.labels["GoButton"].enabled = false;
@@ -1118,7 +1118,7 @@ com::Variant QueryBuilderDetails::GetFormattedDescription() {
     } else {
       d = tmpl("is '" + (ui_.curSel >= 0 ? ui_.presets[static_cast<std::size_t>(ui_.curSel)].first : std::string()) + "'");
       std::string unit;
-      if (IsUnitPreset(&unit)) {
+      if (HasUnitValue(&unit)) {
         std::int64_t n = 0;
         try {
           n = Variant(E("UnitNumber").text).ToInt32();
@@ -1153,13 +1153,13 @@ com::Variant QueryBuilderDetails::IsComplete() {
       if (!d1) r = false;
       if (between && !d2) r = false;
       if (d1 && d2 && between && *d1 > *d2) r = false;
-      if (CanIgnoreYear()) {
+      if (RangeAllowsIgnoreYear()) {
         ui_.checkIgnoreYear.enabled = true;
       } else {
         ui_.checkIgnoreYear.selected = false;
         ui_.checkIgnoreYear.enabled = false;
       }
-    } else if (IsUnitPreset(nullptr) && !dateRangeLoaded_) {
+    } else if (HasUnitValue(nullptr) && !unitRangeApplied_) {
       r = false;
     }
   } else if (t == "list") {

@@ -320,7 +320,7 @@ TEST_F(QueryBuilderTest, AnExpressionTheDatabaseRefusesLeavesTheCountToBeFixed) 
   failDates = true;
   Input("GoButton");
   EXPECT_EQ(host.messages["MsgBox"], "The number entered is not valid and the from and to dates cannot be determined.");
-  EXPECT_FALSE(editor->DateRangeLoaded());
+  EXPECT_FALSE(editor->UnitRangeApplied());
   EXPECT_EQ(editor->Children().entries["UnitNumber"].backColor, QueryBuilderDetails::kNeedCount);
 }
 
@@ -345,7 +345,7 @@ TEST_F(QueryBuilderTest, TheCountOfAUnitPresetDecidesTheRangeAndIgnoreYear) {
     Input("CheckIgnoreYear", {}, Variant(true));
     Input("UnitNumber", {}, Variant(std::to_string(c.count)));
     Input("GoButton");
-    EXPECT_TRUE(editor->DateRangeLoaded()) << c.count;
+    EXPECT_TRUE(editor->UnitRangeApplied()) << c.count;
     EXPECT_EQ(ui.checkIgnoreYear.enabled, c.ignoreYear) << c.count;
     EXPECT_EQ(ui.checkIgnoreYear.selected, c.ignoreYear) << c.count;
   }
@@ -364,7 +364,7 @@ TEST_F(QueryBuilderTest, TheCountOfAUnitPresetDecidesTheRangeAndIgnoreYear) {
   site->events.clear();
   Input("GoButton");
   EXPECT_TRUE(executed.empty());
-  EXPECT_FALSE(editor->DateRangeLoaded());
+  EXPECT_FALSE(editor->UnitRangeApplied());
   EXPECT_EQ(ChangedCount(), 1);
   EXPECT_FALSE(ui.labels["GoButton"].enabled);
 }

@@ -132,7 +132,7 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   QueryChildren& Children() { return ui_; }
   QueryBuilderCategory& Category();
   const std::string& CompareField() const { return compareField_; }
-  bool DateRangeLoaded() const { return dateRangeLoaded_; }
+  bool UnitRangeApplied() const { return unitRangeApplied_; }
 
  protected:
   // The page's "BackColor" (an OLE colour, the window background when it names none) is read
@@ -157,9 +157,9 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   void ShowFieldMenu();  // at the pointer; a choice comes back through FieldMenuClick
   void SetCompareField(const std::string& sql, const std::string& categoryId);
   void PresetSelected(int position);
-  bool IsUnitPreset(std::string* unitName) const;
+  bool HasUnitValue(std::string* unitName) const;
   bool PresetAllowsIgnoreYear() const;
-  bool CanIgnoreYear() const;
+  bool RangeAllowsIgnoreYear() const;
   std::string ItemData() const;
   void ListItemClick(int item, int column);
   void CheckAll(bool check);
@@ -179,7 +179,7 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   std::int32_t maxChecked_ = 0;
   std::int32_t backColor_ = static_cast<std::int32_t>(0x80000005u);  // the window background
   bool suppressDateEvents_ = false, suppressUnitEvents_ = false, suppressEditEvents_ = false;
-  bool dateRangeLoaded_ = false, changingPreset_ = false;
+  bool unitRangeApplied_ = false, changingPreset_ = false;
   std::string compareField_;
   QueryChildren ui_;
   com::Variant menu_ = com::Variant::Nothing();
