@@ -13,9 +13,10 @@
 // - a conversion into the donation or pledge list runs only when the choice is the list's own
 //   type; a conversion of the recipients (and a smart-list job of GetDonorMailingProcess)
 //   takes only donors as the target, other targets are refused before any work;
-// - the previous job goes when a start begins (with its receipts lock): a receipts start of the
-//   same user takes the lock's own row again, and letting the old job go after that would delete
-//   the row the new job holds;
+// - a start that takes the receipts lock lets the previous job go first (with its receipts
+//   lock): a receipts start of the same user takes the lock's own row again, and letting the old
+//   job go after that would delete the row the new job holds; any other start leaves the previous
+//   job in place until its own job replaces it;
 // - a letter whose template is gone goes on without one instead of failing on the missing object;
 // - a second start while one runs (the window's messages run page scripts) is refused.
 #include <algorithm>
@@ -216,7 +217,6 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     }
     // Checked before anything is locked or written.
     if (reissue) s.receiptIds = ReissueIds(reissueText);
-    ReleaseSessionJob();
     s.haveId = Given(SourceId);
     if (s.haveId) s.sourceId = SourceId.Deref().ToInt32();
     s.listGuid = TextArg(ListGuid);
@@ -224,6 +224,7 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     // 4–5: the receipts lock, the source, the receipt selection.
     auto receiptsSource = [&] { return s.source == mailSourceMailingList && s.haveId && s.sourceId == 3; };
     auto takeReceipts = [&]() -> bool {
+      ReleaseSessionJob();
       s.lock = TakeReceiptsLock();
       if (s.lock.IsEmpty()) return false;
       s.receipts = true;
