@@ -561,7 +561,11 @@ TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
   const Variant theirs(app->document->real->GetLock("mailing", 3, unused, Variant(false)));
   app->security->currentUser = me;
   receiptDialog->calls.clear();
+  // An earlier job without the receipts lock stays in place when the start stops.
+  const auto earlier = com::MakeObject<MailingProcess>();
+  session->values["mailing-process-list"] = Variant(earlier);
   EXPECT_TRUE(Start(1, Variant(2), Variant(3)).IsNothing());
+  EXPECT_EQ(Job(SessionJob()), earlier.get());
   EXPECT_EQ(LastBox(), "Donation Receipts Mailing: Receipts may only be managed by one user at a time.  Grace is currently "
                        "managing receipts.");
   ASSERT_FALSE(shell->errors.empty());
