@@ -184,6 +184,7 @@ TEST_F(FieldHandlerTest, CommandsAndTheDefaultRule) {
       {"SEX::BLANK", 1, "", "woman "},
       {"SEX::PREFERENCE", 1, "", "<empty>"},  {"SEX::PREFERENCE", 1, "d", "d"},  // "woman" is neither
       {"PREF::PREFERENCE", 1, "", "1"}, {"PREF::PREFERENCE", 2, "", "2"}, {"BLANK::PREFERENCE", 1, "", "0"},
+      {"NOTHING::PREFERENCE", 1, "d", "<empty>"},  // a Null field fails the value, no default
       {"CARD::ACCOUNTNUMBER", 1, "", "4444"},
       {"?IGNORE?::ACCOUNTNUMBER::|STATIC|cash", 1, "d", "d"},
       {"x|STATIC|::ACCOUNTNUMBER::|STATIC|on file", 1, "", "X ON FILE"},

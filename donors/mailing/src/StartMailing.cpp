@@ -13,9 +13,10 @@
 // - a conversion into the donation or pledge list runs only when the choice is the list's own
 //   type; a conversion of the recipients (and a smart-list job of GetDonorMailingProcess)
 //   takes only donors as the target, other targets are refused before any work;
-// - the previous job goes when a start begins (with its receipts lock): a receipts start of the
-//   same user takes the lock's own row again, and letting the old job go after that would delete
-//   the row the new job holds;
+// - a start that takes the receipts lock first lets a previous job go that holds that lock: a
+//   receipts start of the same user takes the lock's own row again, and letting the old job go
+//   after that would delete the row the new job holds; any other previous job stays in place
+//   until the new start's own job replaces it;
 // - a letter whose template is gone goes on without one instead of failing on the missing object;
 // - a second start while one runs (the window's messages run page scripts) is refused.
 #include <algorithm>
@@ -155,8 +156,13 @@ std::string ColumnName(const std::string& name) {
   return name;
 }
 
-// The job of the last start in the session values goes (with its lock and its run's rows).
-void ReleaseSessionJob() { com::Put(Session(), "Value", std::string(kJob), Variant()); }
+// The job of the last start in the session values goes (with its lock and its run's rows) when
+// it holds the receipts lock; any other job stays until a new job replaces it.
+void ReleaseSessionJobWithReceiptsLock() {
+  const Variant held = com::Get(Session(), "Value", std::string(kJob));
+  const auto* job = held.IsObject() && !held.IsNothing() ? dynamic_cast<MailingProcess*>(held.RawDispatch()) : nullptr;
+  if (job && job->HoldsLock()) com::Put(Session(), "Value", std::string(kJob), Variant());
+}
 
 struct Start {
   std::int32_t source = 0, function = 0, sourceId = 0, templateId = 0;
@@ -216,7 +222,6 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     }
     // Checked before anything is locked or written.
     if (reissue) s.receiptIds = ReissueIds(reissueText);
-    ReleaseSessionJob();
     s.haveId = Given(SourceId);
     if (s.haveId) s.sourceId = SourceId.Deref().ToInt32();
     s.listGuid = TextArg(ListGuid);
@@ -224,6 +229,7 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     // 4–5: the receipts lock, the source, the receipt selection.
     auto receiptsSource = [&] { return s.source == mailSourceMailingList && s.haveId && s.sourceId == 3; };
     auto takeReceipts = [&]() -> bool {
+      ReleaseSessionJobWithReceiptsLock();
       s.lock = TakeReceiptsLock();
       if (s.lock.IsEmpty()) return false;
       s.receipts = true;

@@ -248,9 +248,14 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     shell->navigations.clear();
     shell->messageBoxes.clear();
     session->values.clear();
+    // The job of an earlier start stays in place until a job of this start replaces it.
+    const auto earlier = com::MakeObject<MailingProcess>();
+    session->values["mailing-process-list"] = Variant(earlier);
     // The host breathes once more after the letter's template is read, with the job in place.
     bool breathedWithJob = false;
-    shell->onDoEvents = [&] { breathedWithJob = breathedWithJob || (!SessionJob().IsEmpty() && shell->navigations.empty()); };
+    shell->onDoEvents = [&] {
+      breathedWithJob = breathedWithJob || (Job(SessionJob()) && Job(SessionJob()) != earlier.get() && shell->navigations.empty());
+    };
     const Variant got = Start(c.function, c.source, c.id, c.convertTo);
     shell->onDoEvents = nullptr;
     EXPECT_EQ(session->values["mailing-caller"].ToDisplayString(), "quorvane://donor/details-donor?id=1");
@@ -259,7 +264,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     MailingProcess* job = Job(got);
     if (!c.page) {
       EXPECT_EQ(job, nullptr);
-      EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
+      EXPECT_EQ(Job(SessionJob()), earlier.get()) << "a start that stops leaves the earlier job";
       EXPECT_TRUE(shell->navigations.empty());
       EXPECT_EQ(LastBox(), c.box);
       continue;
@@ -556,7 +561,11 @@ TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
   const Variant theirs(app->document->real->GetLock("mailing", 3, unused, Variant(false)));
   app->security->currentUser = me;
   receiptDialog->calls.clear();
+  // An earlier job without the receipts lock stays in place when the start stops.
+  const auto earlier = com::MakeObject<MailingProcess>();
+  session->values["mailing-process-list"] = Variant(earlier);
   EXPECT_TRUE(Start(1, Variant(2), Variant(3)).IsNothing());
+  EXPECT_EQ(Job(SessionJob()), earlier.get());
   EXPECT_EQ(LastBox(), "Donation Receipts Mailing: Receipts may only be managed by one user at a time.  Grace is currently "
                        "managing receipts.");
   ASSERT_FALSE(shell->errors.empty());

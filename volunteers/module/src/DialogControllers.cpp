@@ -145,10 +145,11 @@ constexpr const char* kJobHoursProperties[] = {BV_TEXT_NAMES, "JobId", "HoursEnt
 constexpr DialogInput kHourInputs[] = {BV_TEXTS, {"Action", "action"}, {"HoursEntry", "hoursentry", true, true}};
 constexpr const char* kHourProperties[] = {BV_TEXT_NAMES, "Action", "HoursEntry"};
 constexpr DialogOutput kHourOutput[] = {{"hoursentry", "HoursEntry", std::nullopt}};
-// The job's hours dialogs keep their entry as an hour record and their list as an hours list:
-// another object is refused, on a caller's write and on the page's value read back alike.
+// The hours dialogs, a volunteer's and a job's alike, keep their entry as an hour record and their
+// list as an hours list: another object is refused, on a caller's write and on the page's value
+// read back alike.
 constexpr events::kit::DialogObject kHourObjects[] = {{"HoursEntry", IsA<cHour>}};
-constexpr events::kit::DialogObject kJobHoursObjects[] = {{"HoursEntries", IsA<cHours>}, {"HoursEntry", IsA<cHour>}};
+constexpr events::kit::DialogObject kHoursObjects[] = {{"HoursEntries", IsA<cHours>}, {"HoursEntry", IsA<cHour>}};
 
 #undef BV_TEXTS
 #undef BV_TEXT_NAMES
@@ -309,9 +310,9 @@ const DialogDefinition kDefinitions[] = {
      .outputs = kJobOutput, .properties = kJobResultsProperties, .created = &NoCriteriaYet, .readOnly = kChosenJob, .methodsAfter = 6},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
      kVolunteerHoursProperties, ChildPolicy::Close, kVolunteerHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
-     {}, &CreateVolunteerHoursChild, {}, events::kit::kMethodsLast},
+     kHoursObjects, &CreateVolunteerHoursChild, {}, events::kit::kMethodsLast},
     {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kHoursOutputs, kJobHoursProperties,
-     ChildPolicy::Close, kJobHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, kJobHoursObjects,
+     ChildPolicy::Close, kJobHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, kHoursObjects,
      &CreateJobHoursChild,
      {}, events::kit::kMethodsLast},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
@@ -324,7 +325,7 @@ const DialogDefinition kDefinitions[] = {
      .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob,
      .methodsAfter = 5, .readsOnReturn = false},
     {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close,
-     {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild, {},
+     {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, kHourObjects, &EditVolunteerHourChild, {},
      events::kit::kMethodsLast},
     {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close, {}, nullptr,
      nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, kHourObjects, &EditJobHourChild, {},

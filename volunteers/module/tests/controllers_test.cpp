@@ -75,7 +75,8 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
   auto schedule = com::MakeObject<Fake>("cSchedule");
   auto job = com::MakeObject<cJob>();
   auto jobSchedule = com::MakeObject<cSchedule>();
-  const Variant sched(schedule.get()), jobRecord(job.get()), jobTime(jobSchedule.get());
+  auto hour = com::MakeObject<cHour>();
+  const Variant sched(schedule.get()), jobRecord(job.get()), jobTime(jobSchedule.get()), hourRecord(hour.get());
   struct Case {
     std::string key;
     std::map<std::string, Variant> set;              // the controller's values
@@ -111,8 +112,8 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
        {{"donorid", Variant(7)}, {"jobid", Variant(3)}}, {}, {}},
       {"createvolunteerhours", {{"DonorId", Variant(7)}, {"SaveContinue", Variant(true)}}, "createvolunteerhours",
        {{"savecontinue", Variant(true)}}, {{"savecontinue", Variant(false)}}, {{"SaveContinue", Variant(false)}}},
-      {"editvolunteerhour", {{"HoursEntry", sched}, {"Action", Variant("add")}}, "editvolunteerhour",
-       {{"hoursentry", sched}, {"action", Variant("add")}}, {}, {}},
+      {"editvolunteerhour", {{"HoursEntry", hourRecord}, {"Action", Variant("add")}}, "editvolunteerhour",
+       {{"hoursentry", hourRecord}, {"action", Variant("add")}}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -328,8 +329,8 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
     com::Call(controller, "Create");
     EXPECT_EQ(shown.size(), 1u);
   }
-  // The job's hours dialogs hold an hour record and an hours list only: another object is
-  // refused and the dialog's own stays; Nothing is taken.
+  // The hours dialogs, a volunteer's and a job's, hold an hour record and an hours list only:
+  // another object is refused and the dialog's own stays; Nothing is taken.
   auto schedule = com::MakeObject<cSchedule>();
   const struct {
     const char* key;
@@ -337,7 +338,10 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
     const char* wrongFrom;  // a property whose object is of the other kind
   } kinds[] = {{"editjobhour", "HoursEntry", nullptr},
                {"createjobhours", "HoursEntry", "HoursEntries"},
-               {"createjobhours", "HoursEntries", "HoursEntry"}};
+               {"createjobhours", "HoursEntries", "HoursEntry"},
+               {"editvolunteerhour", "HoursEntry", nullptr},
+               {"createvolunteerhours", "HoursEntry", "HoursEntries"},
+               {"createvolunteerhours", "HoursEntries", "HoursEntry"}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(std::string(k.key) + "." + k.property);
     const Variant controller = NewVolunteerDialog(k.key);

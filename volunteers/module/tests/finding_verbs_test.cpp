@@ -259,6 +259,64 @@ TEST_F(FindingVerbs, TheAssignmentsActionDialogOpensUnderItsLocksForAnAssignment
   EXPECT_EQ(com::Get(dialogsMade.at("assignmentaction")->Stored("Assignment"), "Id").ToInt32(), id);
 }
 
+// Completing and deleting take an active assignment only; editing takes a completed one too. In
+// the open action dialog each loads its page at once: no lock is taken and nothing is checked.
+TEST_F(FindingVerbs, AnAssignmentsVerbsCheckItsStateExceptInTheActionDialog) {
+  const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
+  Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed, Notes) VALUES (" + std::to_string(job) +
+      ", " + std::to_string(ava) + ", " + Date(45000) + ", 1, '')");
+  const std::int32_t id = std::stoi(Text("SELECT MAX(Id) FROM volunteer_job_assignments"));
+  for (const char* verb : {"CompleteAssignment", "DeleteAssignment"}) {
+    SCOPED_TRACE(verb);
+    boxes.clear();
+    com::Call(Of("Assignment"), verb, Variant(id));
+    EXPECT_TRUE(shown_.empty()) << shown_.front();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("The job assignment has been updated by another user."), std::string::npos) << boxes[0];
+  }
+  boxes.clear();
+  com::Call(Of("Assignment"), "EditAssignment", Variant(id));
+  ASSERT_EQ(shown_, std::vector<std::string>{"editassignment"});
+  EXPECT_EQ(com::Get(dialogsMade.at("editassignment")->Stored("Assignment"), "Id").ToInt32(), id);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+  // Inside the action dialog, whose verb holds the locks: another user's lock stops nothing.
+  HoldElsewhere("assignment", id);
+  const struct {
+    const char* verb;
+    const char* key;
+    const char* value;  // the input that names the assignment
+  } loads[] = {{"CompleteAssignment", "completeassignment", "AssignmentId"},
+               {"EditAssignment", "editassignment", "Assignment"},
+               {"DeleteAssignment", "deleteassignment", "Assignment"}};
+  std::vector<std::string> loaded;
+  services->Child("Dialogs")->On("NewDialog", [&](std::span<Variant> a) {
+    auto dialog = com::MakeObject<Fake>("Dialog");
+    const std::string key = a[0].Deref().ToString();
+    dialog->On("Create", [&, key](std::span<Variant>) {
+      shown_.push_back(key);
+      return Variant(true);
+    });
+    dialog->On("Load", [&, key, d = dialog.get()](std::span<Variant> args) {
+      const Variant named = d->Stored(key == "completeassignment" ? "AssignmentId" : "Assignment");
+      loaded.push_back(key + " " + args[0].Deref().ToDisplayString() + " " + d->Stored("InDialog").ToDisplayString() + " " +
+                       (named.IsObject() ? com::Get(named, "Id").ToDisplayString() : named.ToDisplayString()));
+      return Variant(true);
+    });
+    held_.push_back(dialog);
+    return Variant(dialog.get());
+  });
+  shown_.clear();
+  std::vector<std::string> expected;
+  for (const auto& l : loads) {
+    com::Call(Of("Assignment"), l.verb, Variant(id), Variant(true));
+    expected.push_back(std::string(l.key) + " indialog True " + std::to_string(id));
+  }
+  EXPECT_EQ(loaded, expected);
+  EXPECT_TRUE(shown_.empty()) << shown_.front();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 TEST_F(FindingVerbs, ASkillsVolunteersBecomeASavedDonorListOpenedInTheListPages) {
   auto catalogue = app->Child("Modules")->Child("Sievra")->Child("ListManager");
   auto list = com::MakeObject<Fake>("List");
