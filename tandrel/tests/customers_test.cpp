@@ -352,7 +352,9 @@ TEST_F(CustomersTest, AddedCustomersTakeTheirFullNamesAfterTheCommit) {
   EXPECT_EQ(dup->Errors()->Item(com::Variant(1))->Description(), "The Customer:Job: Smith is duplicated in the QuickBooks file.");
   EXPECT_EQ(refused->ObjectState(), qoObjectStateNew);
   EXPECT_EQ(static_cast<std::uint32_t>(refused->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
-  EXPECT_EQ(customers->Item(com::Variant(4)).get(), refused.get());  // the order is kept
+  // Re-keyed, an added customer leaves its place for the end of the list; the others close up.
+  EXPECT_EQ(customers->Item(com::Variant(3)).get(), refused.get());
+  EXPECT_EQ(customers->Item(com::Variant(4)).get(), jones.get());
 }
 
 // The lookups of many and the balance filter: their texts, a reply handed back as text
@@ -450,11 +452,22 @@ TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
   EXPECT_EQ(smith->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(customers->Item(com::Variant("Smith")).get(), smith.get());
 
+  // Renamed, the customer leaves its place for the end of the list under its new name.
   processor->replies.push_back(none());
   EXPECT_TRUE(customers->Rename(*smith, "Smythe"));
   EXPECT_EQ(smith->ObjectState(), qoObjectStateDirty);
   EXPECT_EQ(customers->Item(com::Variant("Smythe")).get(), smith.get());
   EXPECT_FALSE(customers->ItemExists(com::Variant("Smith")));
+  EXPECT_EQ(customers->Item(com::Variant(2)).get(), smith.get());
+  EXPECT_EQ(customers->Item(com::Variant(1))->Name(), "Jones");
+
+  // A customer the list does not hold under its name is the list's not-found error, unrenamed.
+  auto stranger = Read("<CustomerRet><ListID>80000007-1</ListID><Name>Stray</Name><FullName>Stray</FullName></CustomerRet>");
+  processor->replies.push_back(none());
+  EXPECT_NE(ErrorOf([&] { customers->Rename(*stranger, "Strand"); }), 0u);
+  EXPECT_EQ(stranger->Name(), "Stray");
+  EXPECT_EQ(stranger->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(customers->Count(), 2);
 }
 
 // A job is asked for under its parent: its new full name, not the bare name a customer at the

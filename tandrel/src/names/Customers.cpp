@@ -11,6 +11,7 @@
 #include "xml/node.h"
 #include "KeyedLookup.h"
 #include "MemberSubset.h"
+#include "MoveRenamed.h"
 
 namespace tandrel {
 
@@ -199,11 +200,12 @@ bool Customers::Rename(Customer& Cust, const std::string& NewName) {
     return true;
   }
   // The new key is tested before anything changes: another customer under it is the list's
-  // duplicate-key error, and the customer stays where it was under its old name.
-  if (ItemExists(com::Variant(newKey)) && qcList::Item(com::Variant(newKey)).get() != &Cust) RaiseDuplicateKey();
-  Rekey(Cust, newKey);
-  Cust.SetName(NewName);
-  Cust.SetObjectState(qoObjectStateDirty);
+  // duplicate-key error, and the customer stays where it was under its old name. Renamed, it
+  // joins the end of the list under its new full name.
+  MoveRenamedToEnd(*this, Cust, newKey, [&] {
+    Cust.SetName(NewName);
+    Cust.SetObjectState(qoObjectStateDirty);
+  });
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "com/dispatch.h"
 #include "KeyedLookup.h"
 #include "MemberSubset.h"
+#include "MoveRenamed.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Gates.h"
@@ -30,12 +31,7 @@ bool Vendors::Rename(Vendor& o, const std::string& NewName) {
     o.SetGuardedName(NewName);  // held under its pending key, which does not change
     return true;
   }
-  const com::Variant oldKey(o.CollectionKey());
-  auto held = Item(oldKey);  // not held under its key: the not-found error, nothing changed
-  if (ItemExists(com::Variant(NewName)) && Item(com::Variant(NewName)).get() != held.get()) RaiseDuplicateKey();
-  o.SetGuardedName(NewName);
-  Remove(oldKey);
-  AddObject(held);
+  MoveRenamedToEnd(*this, o, NewName, [&] { o.SetGuardedName(NewName); });
   return true;
 }
 

@@ -29,9 +29,10 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // A new customer, master only; the other fields through its setters. Nothing is sent until
   // `Commit`.
   com::ComPtr<Customer> Add(const std::string& Name, const std::string& Parent = {});
-  // False when the package holds another customer of that full name. A customer held in the
-  // list whose new full name another element holds raises the list's duplicate-key error (457)
-  // and keeps its name.
+  // False when the package holds another customer of that full name. A New customer keeps its
+  // pending key and its place; any other moves to the end of the list under its new full name.
+  // A customer held in the list whose new full name another element holds raises the list's
+  // duplicate-key error (457) and keeps its name.
   bool Rename(Customer& Cust, const std::string& NewName);
   // A customer of the caller's under its key; refused on the master. The new count.
   std::int32_t AddExisting(const com::ComPtr<Customer>& oNew);
@@ -64,6 +65,9 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   CommitOptions CommitSettings() const override;
   bool WritesRetElements() const override;
   bool EmptiedByFullQueries() const override { return true; }
+  // A customer the package has just added leaves its place for the end of the list, under its
+  // full name.
+  bool MovesRekeyedToEnd() const override { return true; }
   // Every query is framed by the list itself, without a requestID, and ends with the owner IDs.
   bool FullQueriesFramedAsFilters() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
