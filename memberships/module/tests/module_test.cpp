@@ -50,8 +50,18 @@ class ModuleTest : public MembershipsDb {
     event->Value("Data", data);
     ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   }
+  // Column files read as XML documents, every column the SDK makes kept in the answer.
+  std::vector<com::ComPtr<Fake>>& ServeColumns() {
+    app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
+    app->Child("Modules")->Child("Benivo")->Child("Sievra")->On("GetNewColumn", [this](std::span<Variant>) {
+      columnsMade.push_back(com::MakeObject<Fake>("Column"));
+      return Variant(columnsMade.back().get());
+    });
+    return columnsMade;
+  }
   com::ComPtr<Fake> context = com::MakeObject<Fake>("Context");
   com::ComPtr<Module> module = com::MakeObject<Module>();
+  std::vector<com::ComPtr<Fake>> columnsMade;
   std::vector<com::ComPtr<Fake>> buttons;
   std::vector<std::string> titles;
 };
@@ -308,12 +318,7 @@ TEST_F(ModuleTest, TheSmartListsTakeTheBuilderFilesOfTheDialectAndTheColumnFileO
                                                 "builder-donations-sql.xml memberships Memberships"}));
 
   // Each list type its own file, every column a field of the builder schema of its list.
-  app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
-  std::vector<com::ComPtr<Fake>> made;
-  app->Child("Modules")->Child("Benivo")->Child("Sievra")->On("GetNewColumn", [&](std::span<Variant>) {
-    made.push_back(com::MakeObject<Fake>("Column"));
-    return Variant(made.back().get());
-  });
+  std::vector<com::ComPtr<Fake>>& made = ServeColumns();
   auto data = com::MakeObject<Fake>("Data");
   const auto schemaText = [&](const char* file) {
     std::ifstream in(folder / "1033" / "memberships" / file);
@@ -350,12 +355,7 @@ TEST_F(ModuleTest, AColumnFileGivesOnlyItsNonEmptyAttributesAndABrokenOneIsTold)
   std::filesystem::create_directories(folder / "1033" / "memberships");
   const std::string file = (folder / "1033" / "memberships" / "donor-record.xml").string();
   app->Set("CacheDir", Variant(folder.string()));
-  app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
-  std::vector<com::ComPtr<Fake>> made;
-  app->Child("Modules")->Child("Benivo")->Child("Sievra")->On("GetNewColumn", [&](std::span<Variant>) {
-    made.push_back(com::MakeObject<Fake>("Column"));
-    return Variant(made.back().get());
-  });
+  std::vector<com::ComPtr<Fake>>& made = ServeColumns();
   auto data = com::MakeObject<Fake>("Data");
   data->Set("ListType", Variant("donors"));
   std::size_t added = 0;
