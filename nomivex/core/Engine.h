@@ -23,7 +23,11 @@
 //   (Skip_Person_Text, skip-segment),
 //   Grade_Name_Quality (Rate_Name_Quality, set-name-quality), Assign_FML
 //   (Assign_First_Middle_Last), Gender_Work (Pending_Gender_Code, gender-code), Name_Pieces
-//   (Part_Work_1..3, name-part-N), Compact_Name (Work_Name_Clean).
+//   (Part_Work_1..3, name-part-N), Compact_Name (Work_Name_Clean), Parse_Style_<style>
+//   (style-<style>, style-lfm-and-fm for LFM&FM), Assign_LFM (split-lfm-person-1), Assign_FML
+//   (split-fml-person-2), Assign_First_Middle (split-fm-person-2),
+//   Particle_As_First_Name (particle-to-first-person-1/2), Determine_Gender
+//   (determine-gender-person-1/2).
 #pragma once
 
 #include <array>

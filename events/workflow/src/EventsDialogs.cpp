@@ -155,8 +155,8 @@ constexpr DialogInput kChooseTypeIn[] = {{"Title", "title"}, {"Heading", "headin
                                          {"DefaultChoice", "defaultchoice"}, {"DonorId", "donorid"}};
 constexpr const char* kChooseTypeProps[] = {"Title", "Heading", "Description", "DefaultChoice", "DonorId", "DonationType",
                                             "EventId", "EventReservationId"};
-constexpr DialogTyped kChooseTypeTyped[] = {{"DonorId", kInt}, {"DonationType", kText}, {"EventId", kInt},
-                                            {"EventReservationId", kInt}};
+constexpr DialogTyped kChooseTypeTyped[] = {{"DefaultChoice", kText}, {"DonorId", kInt}, {"DonationType", kText},
+                                            {"EventId", kInt}, {"EventReservationId", kInt}};
 // The reservation's id when the page chose a reservation, else the event's.
 void ChooseTypeReturned(kit::AddinDialog& d) {
   d.SetProperty("DonationType", d.DialogValue("event-donation-type"));

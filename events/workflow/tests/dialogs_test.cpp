@@ -208,6 +208,13 @@ TEST_F(Controllers, TheFactoryTakesAnyCaseAndBlanksAroundAndRefusesAnythingElse)
   com::Put(del, "EventId", "42");
   EXPECT_EQ(com::Get(del, "EventId").vt(), com::VT_I4);
   EXPECT_THROW(com::Put(del, "EventId", "forty"), com::ComError);
+  // The donation-type dialog's default choice is a text from the start and takes a number as text.
+  const Variant choose = NewEventsDialog("choosedonationtype");
+  EXPECT_EQ(com::Get(choose, "DefaultChoice").vt(), com::VT_BSTR);
+  EXPECT_EQ(com::Get(choose, "DefaultChoice").ToString(), "");
+  com::Put(choose, "DefaultChoice", 2);
+  EXPECT_EQ(com::Get(choose, "DefaultChoice").vt(), com::VT_BSTR);
+  EXPECT_EQ(com::Get(choose, "DefaultChoice").ToString(), "2");
 }
 
 // A lookup dialog takes the list of its own kind and refuses any other (another kind's list, or

@@ -766,6 +766,74 @@ class ReservationFields : public Verbs {
   Variant meal;
 };
 
+// A copy is a new activity of the event given, named "Copy of " and the source's name, with the
+// source's values and its reservation fields in their order, list items included; the source is
+// left as it was and the copy goes to the full-edit page as a new one. A copy of the copy is
+// named once more; an activity added without a tab name ends its address with an empty one.
+TEST_F(ReservationFields, ACopyTakesTheSourcesValuesAndFieldsUnderANewName) {
+  const Variant source(activity.get());
+  com::Put(source, "FKEventId", 3);
+  com::Put(source, "Name", std::string("Dinner"));
+  com::Put(source, "ListPrice", 25);
+  com::Put(source, "QuantityAvailable", 40);
+  com::Put(source, "FKFundId", 7);
+  Variant duplicate;
+  for (const char* item : {"Fish", "Meat"}) com::Call(meal, "AddListItem", std::string(item), true, Variant::ByRef(duplicate));
+  auto third = com::MakeObject<cEventActivityReservationField>();
+  com::Put(Variant(third.get()), "Name", std::string("Note"));
+  com::Call(com::Get(source, "ReservationFields"), "Add", Variant(third.get()), std::string("Note"));
+  Variant checked = source;
+  manage->On("IsValidEventActivityAction", [&](std::span<Variant> a) {
+    a[3].Deref() = checked;
+    return Variant(true);
+  });
+  std::vector<com::ComPtr<cEventActivity>> made;
+  manage->On("GetNewEventActivity", [&](std::span<Variant> a) {
+    made.push_back(com::MakeObject<cEventActivity>());
+    com::Put(Variant(made.back().get()), "FKEventId", a[0].Deref());
+    return Variant(made.back().get());
+  });
+  manage->On("GetNewEventActivityReservationField",
+             [](std::span<Variant>) { return Variant(com::MakeObject<cEventActivityReservationField>().get()); });
+  const auto fieldsOf = [](const Variant& a) {
+    std::vector<std::string> out;
+    com::ForEach(com::Get(a, "ReservationFields"), [&](const Variant& field) {
+      std::string text = com::Get(field, "Name").ToString();
+      com::ForEach(com::Get(field, "ListItems"), [&](const Variant& item) { text += " " + com::Get(item, "Name").ToString(); });
+      out.push_back(text);
+    });
+    return out;
+  };
+
+  com::Call(Verbs_(), "CopyEventActivity", 5, 9);
+  ASSERT_EQ(made.size(), 1u);
+  const Variant copy(made[0].get());
+  EXPECT_EQ(com::Get(copy, "Name").ToString(), "Copy of Dinner");
+  EXPECT_EQ(com::Get(copy, "FKEventId").ToInt32(), 5);
+  EXPECT_EQ(com::Get(copy, "Id").ToInt32(), 0);
+  EXPECT_EQ(com::Get(copy, "ListPrice").ToDisplayString(), "25");
+  EXPECT_EQ(com::Get(copy, "QuantityAvailable").ToInt32(), 40);
+  EXPECT_EQ(com::Get(copy, "FKFundId").ToInt32(), 7);
+  EXPECT_EQ(fieldsOf(copy), (std::vector<std::string>{"Meal Fish Meat", "Seat", "Note"}));
+  EXPECT_EQ(com::Get(source, "Name").ToString(), "Dinner");
+  EXPECT_EQ(fieldsOf(source), (std::vector<std::string>{"Meal Fish Meat", "Seat", "Note"}));
+  EXPECT_NE(com::Call(com::Get(copy, "ReservationFields"), "Item", 1).RawDispatch(), meal.RawDispatch())
+      << "the copy's fields are its own";
+
+  checked = copy;
+  com::Call(Verbs_(), "CopyEventActivity", 5, 0);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(com::Get(Variant(made[1].get()), "Name").ToString(), "Copy of Copy of Dinner");
+
+  com::Call(Verbs_(), "AddEventActivity", 5);
+  EXPECT_EQ(Log("App.shell.navigate"),
+            (std::vector<std::string>{"App.shell.navigate(quorvane://events/eventactivity-fulledit?action=new&persist=eventactivity)",
+                                      "App.shell.navigate(quorvane://events/eventactivity-fulledit?action=new&persist=eventactivity)",
+                                      "App.shell.navigate(quorvane://events/eventactivity-fulledit?action=new&persist=eventactivity&tabname=)"}));
+  EXPECT_EQ(app->Child("Session")->Calls("App.session.value=eventactivity").size(), 3u);
+  EXPECT_TRUE(manage->CallsOf("UpdateEventActivity").empty()) << "nothing is stored before the copy is saved";
+}
+
 TEST_F(ReservationFields, ARenameIsReKeyedUnlessTheNameIsTakenOrTheActivityIsInUse) {
   struct Case {
     const char* newName;

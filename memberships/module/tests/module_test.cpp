@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "com/collection.h"
 #include "com/late.h"
@@ -49,8 +50,18 @@ class ModuleTest : public MembershipsDb {
     event->Value("Data", data);
     ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   }
+  // Column files read as XML documents, every column the SDK makes kept in the answer.
+  std::vector<com::ComPtr<Fake>>& ServeColumns() {
+    app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
+    app->Child("Modules")->Child("Benivo")->Child("Sievra")->On("GetNewColumn", [this](std::span<Variant>) {
+      columnsMade.push_back(com::MakeObject<Fake>("Column"));
+      return Variant(columnsMade.back().get());
+    });
+    return columnsMade;
+  }
   com::ComPtr<Fake> context = com::MakeObject<Fake>("Context");
   com::ComPtr<Module> module = com::MakeObject<Module>();
+  std::vector<com::ComPtr<Fake>> columnsMade;
   std::vector<com::ComPtr<Fake>> buttons;
   std::vector<std::string> titles;
 };
@@ -307,12 +318,7 @@ TEST_F(ModuleTest, TheSmartListsTakeTheBuilderFilesOfTheDialectAndTheColumnFileO
                                                 "builder-donations-sql.xml memberships Memberships"}));
 
   // Each list type its own file, every column a field of the builder schema of its list.
-  app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
-  std::vector<com::ComPtr<Fake>> made;
-  app->Child("Modules")->Child("Benivo")->Child("Sievra")->On("GetNewColumn", [&](std::span<Variant>) {
-    made.push_back(com::MakeObject<Fake>("Column"));
-    return Variant(made.back().get());
-  });
+  std::vector<com::ComPtr<Fake>>& made = ServeColumns();
   auto data = com::MakeObject<Fake>("Data");
   const auto schemaText = [&](const char* file) {
     std::ifstream in(folder / "1033" / "memberships" / file);
@@ -342,6 +348,59 @@ TEST_F(ModuleTest, TheSmartListsTakeTheBuilderFilesOfTheDialectAndTheColumnFileO
   }
   std::filesystem::remove_all(folder);
 }
+// A column takes its caption from the element's text and only the attributes that are given and
+// not empty; a column file that does not parse is told by name and reason and adds nothing.
+TEST_F(ModuleTest, AColumnFileGivesOnlyItsNonEmptyAttributesAndABrokenOneIsTold) {
+  const auto folder = std::filesystem::temp_directory_path() / ("mships-columns-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "1033" / "memberships");
+  const std::string file = (folder / "1033" / "memberships" / "donor-record.xml").string();
+  app->Set("CacheDir", Variant(folder.string()));
+  std::vector<com::ComPtr<Fake>>& made = ServeColumns();
+  auto data = com::MakeObject<Fake>("Data");
+  data->Set("ListType", Variant("donors"));
+  std::size_t added = 0;
+  data->Child("Columns")->On("Add", [&](std::span<Variant>) { ++added; return Variant(); });
+  constexpr const char* kCopied[] = {"Key", "Visible", "Width", "DataField", "DataType", "Operation"};
+  const struct {
+    const char* text;
+    std::size_t columns;
+    const char* caption;
+    std::map<std::string, std::string> stored;  // the copied properties set; the others stay unset
+  } cases[] = {
+      {"<columns><column>Dues</column></columns>", 1, "Dues", {}},
+      {"<columns><column visible=\"\" width=\"120\">Dues</column></columns>", 1, "Dues", {{"Width", "120"}}},
+      {"<columns><column key=\"k\" visible=\"False\" width=\"80\" datafield=\"f\" datatype=\"3\" operation=\"memberships/edit\">"
+       "</column></columns>",
+       1,
+       "",
+       {{"Key", "k"}, {"Visible", "False"}, {"Width", "80"}, {"DataField", "f"}, {"DataType", "3"}, {"Operation", "memberships/edit"}}},
+      {"<columns><column>Dues</column>", 0, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(file, std::ios::trunc) << c.text;
+    made.clear();
+    added = 0;
+    app->Log().clear();
+    Fire("smartlist-columns", Variant(data.get()));
+    EXPECT_EQ(added, c.columns);
+    bool told = false;
+    for (const auto& line : app->Log())
+      told = told || line.find("Could not load columns from file '" + file + "', ") != std::string::npos;
+    EXPECT_EQ(told, c.columns == 0) << ::testing::PrintToString(app->Log());
+    if (!c.columns) continue;
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->Stored("ModuleId").ToString(), "memberships");
+    EXPECT_EQ(made[0]->Stored("Caption").ToString(), c.caption);
+    for (const char* property : kCopied) {
+      const auto want = c.stored.find(property);
+      if (want == c.stored.end()) EXPECT_TRUE(made[0]->Stored(property).IsEmpty()) << property;
+      else EXPECT_EQ(made[0]->Stored(property).ToString(), want->second) << property;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
 
 TEST_F(ModuleTest, TheReportsGetTheModulesFolderAndTheChooserItsReportsByEntity) {
   app->Set("CacheDir", Variant("/app/Cache"));
