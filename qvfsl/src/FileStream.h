@@ -21,6 +21,7 @@ class FileStream : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "FileStream"; }
+  ~FileStream() override;
 
   void Attach(com::ComPtr<qvfsl::OpenFile> openFile);
   // By name: Nothing is an invalid argument, an object that is no local open file a type mismatch.
