@@ -246,6 +246,8 @@ std::int32_t FileStream::StartAsyncTransfer(bool read, std::uint8_t* data, std::
     if (n < 0) {
       if (errno == EINTR) continue;
       error = win::ErrorFromErrno(errno);
+      // A transfer the system refuses at its start is raised at once and is not pending.
+      if (done == 0) RaiseApiError(error, kSource);
       break;
     }
     if (n == 0) {

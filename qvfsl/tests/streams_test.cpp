@@ -345,6 +345,16 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   com::Variant none{std::string()};
   EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(none)).ToInt32(), 0);
   EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+  // A start the system refuses (a write through a handle opened for reading) raises at once, as
+  // the synchronous write does, and nothing is pending; the buffer is already the new one.
+  const com::Variant reading = com::Call(fs_, "OpenStream", At("async.bin"));
+  com::Variant three(com::SafeArray::FromBytes(std::vector<std::uint8_t>(3, 'x')));
+  const com::HRESULT refused = ErrorOf([&] { com::Call(reading, "WriteStream", com::Ref(three)); });
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "WriteStream", com::Ref(three)); }), refused);
+  EXPECT_NE(refused, 0);
+  EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+  EXPECT_EQ(com::Get(stream, "GetAsyncIoBuffer").RawArray()->bytes().size(), 3u);
+  EXPECT_EQ(com::Get(stream, "AsyncErrorNumber").ToInt32(), 0);
 }
 
 // The remote file stream attached to a local open file works that file through the local
