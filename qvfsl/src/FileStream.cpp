@@ -149,7 +149,7 @@ void FileStream::Flush() {
 
 // The stream's last release closes its file, even where another holds the open file.
 FileStream::~FileStream() {
-  if (!file_) return;
+  if (!file_ || !closeOnRelease_) return;
   try {
     CloseStream();
   } catch (...) {

@@ -374,6 +374,13 @@ TEST_F(StreamsTest, ARemoteFileStreamOverALocalFileUsesTheLocalCalls) {
   EXPECT_EQ(std::string(bytes.RawArray()->bytes().begin(), bytes.RawArray()->bytes().end()), "678");
   EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 9);
   EXPECT_EQ(ErrorOf([&] { com::Get(stream, "OpenFile"); }), com::ComError::FromNumber(13).hr());
+  // Attached to another file, it leaves the first one open.
+  Write("other.bin", "x");
+  const com::Variant otherStream = com::Call(fs_, "OpenStream", At("other.bin"));
+  const com::Variant other = com::Get(otherStream, "OpenFile");
+  com::Call(stream, "Attach", other, false);
+  EXPECT_NE(com::Get(file, "Handle").ToInt32(), 0);
+  com::Call(stream, "Attach", file, false);
   com::Call(stream, "CloseStream");
   EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
 }
