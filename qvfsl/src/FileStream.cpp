@@ -58,8 +58,9 @@ BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offsetAr
   }
   const com::VARTYPE vt = b.vt();
   if (vt == com::VT_I8 || vt == com::VT_UI8) {
-    // A memory address (64 bits here); the count must be given.
-    if (count < 0 || b.RawInt() == 0) RaiseInvalidArgument();
+    // A memory address (64 bits here); the count must be given. A Count of 0 moves nothing, and
+    // no bytes are moved through the null address.
+    if (count < 0 || (count > 0 && b.RawInt() == 0)) RaiseInvalidArgument();
     view.data = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(b.RawInt())) + offset;
     view.size = static_cast<std::size_t>(count);
     return view;
@@ -144,6 +145,15 @@ com::Variant FileStream::Position() const { return SizeVariant(PositionBytes());
 
 void FileStream::Flush() {
   if (::fsync(file_->Fd()) != 0) RaiseErrno(kSource);
+}
+
+// The stream's last release closes its file, even where another holds the open file.
+FileStream::~FileStream() {
+  if (!file_ || !closeOnRelease_) return;
+  try {
+    CloseStream();
+  } catch (...) {
+  }
 }
 
 void FileStream::CloseStream() {
@@ -236,6 +246,8 @@ std::int32_t FileStream::StartAsyncTransfer(bool read, std::uint8_t* data, std::
     if (n < 0) {
       if (errno == EINTR) continue;
       error = win::ErrorFromErrno(errno);
+      // A transfer the system refuses at its start is raised at once and is not pending.
+      if (done == 0) RaiseApiError(error, kSource);
       break;
     }
     if (n == 0) {

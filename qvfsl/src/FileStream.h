@@ -21,6 +21,9 @@ class FileStream : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "FileStream"; }
+  ~FileStream() override;
+  // A stream that another stream works through leaves the closing to that one.
+  void LeaveOpenOnRelease() { closeOnRelease_ = false; }
 
   void Attach(com::ComPtr<qvfsl::OpenFile> openFile);
   // By name: Nothing is an invalid argument, an object that is no local open file a type mismatch.
@@ -67,6 +70,7 @@ class FileStream : public com::Object {
   std::int32_t StartAsyncTransfer(bool read, std::uint8_t* data, std::size_t count);
 
   com::ComPtr<qvfsl::OpenFile> file_;
+  bool closeOnRelease_ = true;
   // The transfer of an asynchronous stream: done when started, delivered at the next wait.
   std::vector<std::uint8_t> asyncBuffer_;
   std::uint64_t transferPosition_ = 0;

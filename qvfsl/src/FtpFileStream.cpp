@@ -64,6 +64,7 @@ void FtpFileStream::Attach(const com::Variant& openFile, std::optional<bool> asy
   if (auto* local = dynamic_cast<qvfsl::OpenFile*>(openFile.RawDispatch())) {
     auto stream = com::MakeObject<FileStream>();
     stream->Attach(com::ComPtr<qvfsl::OpenFile>(local));
+    stream->LeaveOpenOnRelease();  // this stream's own close and release close the file
     local_ = std::move(stream);
     file_ = nullptr;
     async_ = asyncronous.value_or(false);

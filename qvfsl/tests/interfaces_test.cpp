@@ -69,7 +69,8 @@ TEST_F(InterfacesTest, ALocalFileStreamsMembersComeInTheirSlotOrder) {
       "AsyncErrorNumber", "AsyncErrorDescription", "AsyncIoPending", "AsyncCancelIo", "GetAsyncIoBuffer",
       "AsyncErrorRaise", "Object"};
   EXPECT_EQ(names, expected);
-  const com::Variant other = com::Get(com::Call(fs_, "OpenStream", At("b.txt")), "OpenFile");
+  const com::Variant otherStream = com::Call(fs_, "OpenStream", At("b.txt"));
+  const com::Variant other = com::Get(otherStream, "OpenFile");
   com::Call(stream, "Attach", other);
   EXPECT_EQ(com::Get(stream, "Length").ToInt32(), 6);
   com::Variant bytes(com::SafeArray::FromBytes(std::vector<std::uint8_t>(6)));

@@ -219,11 +219,37 @@ TEST_F(StreamsTest, WritingSeekingAndLength) {
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "OpenStream", At("w.bin"), 0, 0, 0, 0); }), Win32(80));
 }
 
+// An address buffer with Count 0 moves nothing and answers 0, whatever the address; a negative
+// Count is refused.
+TEST_F(StreamsTest, AnAddressBufferWithCountZeroMovesNothing) {
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("a.bin"), 1, static_cast<std::int32_t>(0xC0000000u), 1, 0);
+  std::uint8_t bytes[3] = {'a', 'b', 'c'};
+  for (const long long address : {0LL, static_cast<long long>(reinterpret_cast<std::uintptr_t>(bytes))}) {
+    com::Variant buffer(address);
+    EXPECT_EQ(com::Call(stream, "WriteStream", com::Ref(buffer), 0, 0).ToInt32(), 0);
+    EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(buffer), 0, 0).ToInt32(), 0);
+    EXPECT_EQ(ErrorOf([&] { com::Call(stream, "WriteStream", com::Ref(buffer), 0, -1); }), com::ComError::FromNumber(5).hr());
+  }
+  EXPECT_EQ(com::Get(stream, "Length").ToInt32(), 0);
+}
+
+// Releasing the stream closes its file, also while a client still holds the open file.
+TEST_F(StreamsTest, ReleasingTheStreamClosesItsFile) {
+  Write("r.bin", "abc");
+  com::Variant stream = com::Call(fs_, "OpenStream", At("r.bin"));
+  const com::Variant file = com::Get(stream, "OpenFile");
+  EXPECT_NE(com::Get(file, "Handle").ToInt32(), 0);
+  stream = com::Variant();
+  EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
+}
+
 // What an open file was opened with stays readable after its close; its size is a Long up to
 // 2^31 - 1 bytes and a Decimal above.
 TEST_F(StreamsTest, AnOpenFilesSettingsOutliveItsCloseAndItsSizeWidens) {
   Write("small.bin", std::string(100, 's'));
-  const com::Variant file = com::Get(com::Call(fs_, "OpenStream", At("small.bin")), "OpenFile");
+  // The stream is held: its release would close the file.
+  const com::Variant smallStream = com::Call(fs_, "OpenStream", At("small.bin"));
+  const com::Variant file = com::Get(smallStream, "OpenFile");
   const com::Variant size = com::Get(file, "Size");
   EXPECT_EQ(size.vt(), com::VT_I4);
   EXPECT_EQ(size.ToInt32(), 100);
@@ -266,8 +292,9 @@ TEST_F(StreamsTest, DeleteOnCloseRemovesTheFileWithItsLastClose) {
 TEST_F(StreamsTest, FileTimesAndCreationTimeCannotBeSet) {
   Write("a.txt", "a");
   Write("b.txt", "b");
-  const com::Variant a = com::Get(com::Call(fs_, "OpenStream", At("a.txt")), "OpenFile");
-  const com::Variant b = com::Get(com::Call(fs_, "OpenStream", At("b.txt"), 3, static_cast<std::int32_t>(0xC0000000u)), "OpenFile");
+  const com::Variant streamA = com::Call(fs_, "OpenStream", At("a.txt"));
+  const com::Variant streamB = com::Call(fs_, "OpenStream", At("b.txt"), 3, static_cast<std::int32_t>(0xC0000000u));
+  const com::Variant a = com::Get(streamA, "OpenFile"), b = com::Get(streamB, "OpenFile");
   com::Call(a, "SetLastWriteTime", com::Variant(com::Decimal{132000000001234567ull, 0, 0, false}));
   com::Call(b, "SetLastWriteTime", com::Get(a, "PreciseLastWriteTime"));
   EXPECT_EQ(com::Get(b, "PreciseLastWriteTime").ToDecimal(), (com::Decimal{132000000001234567ull, 0, 0, false}));
@@ -318,13 +345,24 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   com::Variant none{std::string()};
   EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(none)).ToInt32(), 0);
   EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+  // A start the system refuses (a write through a handle opened for reading) raises at once, as
+  // the synchronous write does, and nothing is pending; the buffer is already the new one.
+  const com::Variant reading = com::Call(fs_, "OpenStream", At("async.bin"));
+  com::Variant three(com::SafeArray::FromBytes(std::vector<std::uint8_t>(3, 'x')));
+  const com::HRESULT refused = ErrorOf([&] { com::Call(reading, "WriteStream", com::Ref(three)); });
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "WriteStream", com::Ref(three)); }), refused);
+  EXPECT_NE(refused, 0);
+  EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+  EXPECT_EQ(com::Get(stream, "GetAsyncIoBuffer").RawArray()->bytes().size(), 3u);
+  EXPECT_EQ(com::Get(stream, "AsyncErrorNumber").ToInt32(), 0);
 }
 
 // The remote file stream attached to a local open file works that file through the local
 // calls, and can seek it; it has no remote open file to hand out.
 TEST_F(StreamsTest, ARemoteFileStreamOverALocalFileUsesTheLocalCalls) {
   Write("local.bin", "0123456789");
-  const com::Variant file = com::Get(com::Call(fs_, "OpenStream", At("local.bin")), "OpenFile");
+  const com::Variant localStream = com::Call(fs_, "OpenStream", At("local.bin"));
+  const com::Variant file = com::Get(localStream, "OpenFile");
   const com::Variant stream(com::MakeObject<FtpFileStream>());
   com::Call(stream, "Attach", file, false);
   EXPECT_TRUE(com::Get(stream, "CanSeek").ToBool());
@@ -336,6 +374,13 @@ TEST_F(StreamsTest, ARemoteFileStreamOverALocalFileUsesTheLocalCalls) {
   EXPECT_EQ(std::string(bytes.RawArray()->bytes().begin(), bytes.RawArray()->bytes().end()), "678");
   EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 9);
   EXPECT_EQ(ErrorOf([&] { com::Get(stream, "OpenFile"); }), com::ComError::FromNumber(13).hr());
+  // Attached to another file, it leaves the first one open.
+  Write("other.bin", "x");
+  const com::Variant otherStream = com::Call(fs_, "OpenStream", At("other.bin"));
+  const com::Variant other = com::Get(otherStream, "OpenFile");
+  com::Call(stream, "Attach", other, false);
+  EXPECT_NE(com::Get(file, "Handle").ToInt32(), 0);
+  com::Call(stream, "Attach", file, false);
   com::Call(stream, "CloseStream");
   EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
 }

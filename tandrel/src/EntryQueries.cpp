@@ -272,7 +272,8 @@ com::ComPtr<qcListObject> ListEntries::GetFirst(std::int32_t MaxReturned) {
 }
 
 com::ComPtr<qcListObject> ListEntries::GetNext() {
-  if (cursor_ >= iteratorRecords_.size()) return nullptr;
+  // The iterator ends at Count, which a table query in between replaces; never past its records.
+  if (cursor_ >= static_cast<std::size_t>(std::max(count_, 0)) || cursor_ >= iteratorRecords_.size()) return nullptr;
   auto customer = com::MakeObject<Customer>();
   customer->FromDom(*iteratorRecords_[cursor_++]);
   return customer;

@@ -97,6 +97,13 @@ TEST_F(EntriesAgainstThePackage, TheIteratorReadsEachRecordAsACustomer) {
   EXPECT_EQ(first->Name(), "Bo Jones");
   ASSERT_TRUE(entries->GetNext());
   EXPECT_FALSE(entries->GetNext());
+
+  // The iterator stops at Count: a table query in between that finds fewer records ends it.
+  ASSERT_TRUE(entries->GetFirst());
+  entries->SetListType(4);  // one item
+  ASSERT_EQ(entries->GetByActiveStatus(1), 0);
+  EXPECT_EQ(entries->Count(), 1);
+  EXPECT_FALSE(entries->GetNext());
 }
 
 // The columns go in and the cells come out as arrays from 1; the iterator's query counts its

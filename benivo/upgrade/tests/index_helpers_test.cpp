@@ -1,6 +1,6 @@
 // The index helpers on a Jet file: an index made again stays one index, a unique index over
-// duplicate values fails after the old one went, a missing index or table is no failure, and a
-// failure other than "not found" is not tolerated.
+// duplicate values fails after the old one went, a missing index or table is no failure; the
+// step's own tolerant statement (TryExecute) passes over "not found" alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>

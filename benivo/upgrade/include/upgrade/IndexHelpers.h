@@ -8,8 +8,8 @@
 
 namespace benivo::modUpgrade {
 
-// Drops the index when it is there; a missing index or table is no failure. Any other failure
-// of the statement (a lost connection, a locked file) goes to the caller.
+// Drops the index when it is there. It never fails: a missing index or table, or any other
+// failure of the statement, is ignored.
 void DropIndex(const std::string& indexName, const std::string& tableName);
 // Drops the index as DropIndex does, then creates it over one column; a failure of the create
 // (a missing column, duplicate values under a unique index) goes to the caller.
