@@ -292,7 +292,7 @@ TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
             "<field key=\"donor_entitytype\" /></select>");
   // The last run was on SQL Server; the periods and distances as the engine reads them.
   const std::string params = type->Stored("DefaultParamsXML").ToString();
-  for (const char* part :
+  for (const char* fragment :
        {"<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\" /></orderby><customperiods active=\"true\">"
         "<period1 id=\"1\" type=\"1\" key=\"9\" startdate=\"CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,CONVERT(DATETIME,"
         "DateAdd(d, -30, GetDate())))))\" enddate=\"DateAdd(s,-1,DateAdd(d,1,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,"
@@ -300,7 +300,7 @@ TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
         "</customperiods><customdistance active=\"true\"><distance1 id=\"1\" name=\"Distance From Location 1\" "
         "distoption=\"zip\" distance=\"mi\" zip=\"\" longitude=\"0\" latitude=\"0\" slongitude=\"0\" slatitude=\"0\"/>",
         "slatitude=\"0\"/></customdistance></params>"})
-    EXPECT_NE(params.find(part), std::string::npos) << part << "\n" << params;
+    EXPECT_NE(params.find(fragment), std::string::npos) << fragment << "\n" << params;
   // The select fields in their own order and spelling, each under its own key.
   const auto fields = type->Child("DefaultSelectFields")->CallsOf("Add");
   ASSERT_EQ(fields.size(), 14u);  // seven for each of the two runs
