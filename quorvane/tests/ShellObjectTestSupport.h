@@ -62,11 +62,13 @@ class EnterEater {
   int enters = 0;
 };
 
-// The module "nest": its Navigate runs what the test put in `onNavigate`.
+// The module "nest": its Navigate runs what the test put in `onNavigate`; the host events it
+// is given are kept in `events`.
 class ScriptedModule final : public com::Object, public IQuorvaneUserModule {
  public:
   static inline std::function<void(const std::string& url)> onNavigate;
   static inline bool saveTask = true;
+  static inline std::vector<std::string> events;
   QUORVANE_UNKNOWN_FROM_OBJECT
   com::HRESULT Load(std::string& hostname) override {
     hostname = "nest";
@@ -83,7 +85,10 @@ class ScriptedModule final : public com::Object, public IQuorvaneUserModule {
     services.reset();
     return com::S_OK;
   }
-  com::HRESULT Execute(const std::string&, com::IDispatch*) override { return com::S_OK; }
+  com::HRESULT Execute(const std::string& event, com::IDispatch*) override {
+    events.push_back(event);
+    return com::S_OK;
+  }
 
  protected:
   com::HRESULT QueryExtra(const com::IID& iid, void** out) override {
@@ -131,6 +136,7 @@ class ShellObjectFixture : public ShellFixture {
     RecordingControls::seen.clear();
     ScriptedModule::onNavigate = nullptr;
     ScriptedModule::saveTask = true;
+    ScriptedModule::events.clear();
   }
 
   void TearDown() override {

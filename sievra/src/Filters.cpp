@@ -154,8 +154,7 @@ bool ListFilter::IsFilterValid() const {
 
 const com::DispatchTable& ListFilters::Table() const {
   static const auto table = com::DispatchTable::Build<ListFilters>("ListFilters")
-      .NewEnum(&ListFilters::NewEnum)
-      .Get("NewEnum", &ListFilters::NewEnum)
+      .Get("NewEnum", &ListFilters::NewEnum, com::DISPID_NEWENUM)  // by name and for for-each
       .Get("Item", &ListFilters::Item, com::DISPID_VALUE)
       .Get("Count", &ListFilters::Count)
       .Method("GetItemById", &ListFilters::ItemById)
@@ -333,8 +332,7 @@ void ListFilterSet::Delete() {
 
 const com::DispatchTable& ListFilterSets::Table() const {
   static const auto table = com::DispatchTable::Build<ListFilterSets>("ListFilterSets")
-      .NewEnum(&ListFilterSets::NewEnum)
-      .Get("NewEnum", &ListFilterSets::NewEnum)
+      .Get("NewEnum", &ListFilterSets::NewEnum, com::DISPID_NEWENUM)  // by name and for for-each
       .Get("Item", &ListFilterSets::Item, com::DISPID_VALUE)
       .Get("Count", &ListFilterSets::Count)
       .Get("ActiveCount", &ListFilterSets::ActiveCount)

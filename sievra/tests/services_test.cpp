@@ -436,6 +436,52 @@ TEST_F(ServicesTest, DialogControllersHaveTheirOwnMembersAndTheCopyDialogCopiesO
   EXPECT_EQ(com::Get(copyDialog, "NewListId").ToInt32(), made);
 }
 
+// Create opens each controller's own page with its values on the clipboard under the page's
+// names; an empty required value is reported and the dialog opens all the same.
+TEST_F(ServicesTest, DialogControllersOpenTheirPagesWithTheirValues) {
+  std::vector<std::string> opened;
+  std::map<std::string, std::string> seen;
+  context->On("LoadDialog", [&](std::span<com::Variant> a) {
+    opened.push_back(a[1].Deref().ToString());
+    for (const auto& [k, v] : clipboard->values) seen[k] = v.ToString();
+    dialog->Set("ReturnValue", com::Variant(false));
+    return com::Variant();
+  });
+  com::Variant dialogs = com::Get(ServicesVariant(), "Dialogs");
+  const std::string missingFromId = "The FromId parameter must be specified before creating the dialog";
+  struct Case {
+    const char* key;
+    std::map<std::string, std::string> set;
+    std::string page;
+    std::map<std::string, std::string> clipboard;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"copysmartlist", {{"Title", "Copy"}, {"FromName", "Main"}}, "dialog-smartlist-copyname.htm",
+       {{"Value|title", "Copy"}, {"Value|heading", ""}, {"Value|fromname", "Main"}, {"Value|fromid", ""}}, {missingFromId}},
+      {"openreport", {}, "dialog-reportopen.htm",
+       {{"Value|list-id", ""}, {"Value|is-list", ""}, {"Value|reportid-type", ""}, {"Value|report-id", ""}}, {}},
+      {"viewcriteria", {{"Heading", "Criteria"}, {"FromName", "Main"}, {"FromId", "4"}}, "dialog-smartlist-viewcriteria.htm",
+       {{"Value|title", ""}, {"Value|heading", "Criteria"}, {"Value|fromname", "Main"}, {"Value|fromid", "4"}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    opened.clear();
+    seen.clear();
+    reports.clear();
+    com::Variant d = com::Call(dialogs, "NewDialog", c.key);
+    for (const auto& [name, value] : c.set) com::Put(d, name, value);
+    EXPECT_FALSE(com::Call(d, "Create").ToBool());
+    EXPECT_EQ(opened, std::vector<std::string>{c.page});
+    EXPECT_EQ(seen, c.clipboard);
+    std::vector<std::string> reported;
+    for (const auto& r : reports) {
+      reported.push_back(r.message);
+      EXPECT_EQ(r.code, 1717);
+    }
+    EXPECT_EQ(reported, c.reports);
+  }
+}
+
 TEST_F(ServicesTest, BrowseListsKeepTheLatestOfEachKey) {
   com::Variant manage = com::Get(ServicesVariant(), "ManageBrowseList");
   com::Variant first = com::Call(manage, "GetNewBrowseList", "donors", "donors");

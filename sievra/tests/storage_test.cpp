@@ -10,6 +10,7 @@
 #include "sievra/Filters.h"
 #include "sievra/Settings.h"
 #include "sievra/SmartList.h"
+#include "testing/slot_order.h"
 #include "xml/document.h"
 #include "xml/node.h"
 #include "xml/node_list.h"
@@ -902,6 +903,22 @@ TEST_F(StorageTest, ParametersThatCannotBeLoadedAreReportedAndAnswerDefaults) {
               "none");
     EXPECT_EQ(params->Xml(), "");
   }
+}
+
+// Late binders see the criteria classes' members in this order and no others; the collections'
+// enumerator answers by its name NewEnum as for-each does.
+TEST(CriteriaMembers, InTheirSlots) {
+  const std::pair<com::ComPtr<com::Object>, std::string> cases[] = {
+      {com::MakeObject<ListFilter>(),
+       "Update IsDirty id SetId Parent Includes Description Filter Context ModuleId ModuleDisplay IsFilterValid"},
+      {com::MakeObject<ListFilters>(), "NewEnum Item Count GetItemById Add Remove RemoveAll Includes"},
+      {com::MakeObject<ListFilterSet>(), "Update UpdateIncludes Load ActiveSet IsDirty id Parent Includes filters"},
+      {com::MakeObject<ListFilterSets>(),
+       "NewEnum Item Count ActiveCount GetItemId GetItemById Add Remove RemoveAll PurgeFilter"},
+  };
+  for (const auto& [object, order] : cases) testing_support::ExpectOnlyMembers(object->Table(), order);
+  for (const auto& collection : {cases[1].first, cases[3].first})
+    EXPECT_EQ(com::DispIdOf(collection.get(), "NewEnum"), com::DISPID_NEWENUM);
 }
 
 }  // namespace

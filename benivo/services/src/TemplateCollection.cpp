@@ -202,7 +202,8 @@ const com::DispatchTable& TemplateCollection::Members() {
                                 .Method("Remove", &T::Remove)
                                 .Method("RemoveByKey", &T::RemoveByKey)
                                 .Method("RemoveAll", &T::RemoveAll)
-                                .NewEnum(&T::NewEnum)
+                                // The enumerator answers by its name as well as for for-each.
+                                .Get("NewEnum", &T::NewEnum, com::DISPID_NEWENUM)
                                 .Get("DeletedItems", &T::DeletedItems)
                                 .Get("Items", &T::Items)
                                 .Method("Move", &T::Move)

@@ -13,6 +13,7 @@
 #include "db_fixture.h"
 #include "procedures/clock.h"
 #include "services/HistoryManage.h"
+#include "testing/slot_order.h"
 
 namespace benivo::testsvc {
 namespace {
@@ -319,4 +320,26 @@ TEST_F(HistoryTest, AGivingEntryDescribesTheGiftAndLinksItsDonor) {
 }
 
 }  // namespace
+// Late binders see the history classes' members in this order and no others; the collections'
+// enumerator answers by its name NewEnum as for-each does.
+TEST(HistoryMembers, InTheirSlots) {
+  const char* collection = "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll NewEnum DeletedItems Items "
+                           "Move MoveByKey Sort";
+  const std::pair<com::ComPtr<com::Object>, std::string> cases[] = {
+      {com::MakeObject<HistoryManage>(),
+       "GetNewHistoryEntity GetNewHistoryCriteria AddGivingHistoryEntry IsHistoryEntryAllowed GetHistoryByEntity "
+       "GetNewHistoryEntry GetNewHistoryEntries InsertHistoryEntry GetHistoryCount GetHistory UpdateHistory DeleteHistory "
+       "DeleteHistoryEntry"},
+      {com::MakeObject<HistoryEntry>(),
+       "ObjectType IsDirty IsNew id UserId Username Source Group Action Target Description HistoryEntities AddEntity "
+       "EntryDate"},
+      {com::MakeObject<HistoryEntity>(), "ObjectType EntityCategory EntityId"},
+      {com::MakeObject<HistoryEntries>(), collection},
+      {com::MakeObject<HistoryEntities>(), collection},
+  };
+  for (const auto& [object, order] : cases) testing_support::ExpectOnlyMembers(object->Table(), order);
+  auto entries = com::MakeObject<HistoryManage>()->GetNewHistoryEntries();
+  EXPECT_EQ(com::DispIdOf(entries.get(), "NewEnum"), com::DISPID_NEWENUM);
+}
+
 }  // namespace benivo::testsvc

@@ -286,8 +286,35 @@ TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
     EXPECT_EQ(type->Stored("SchemaPath").ToString(), dialect ? "/cache/Lists/builder-sql.xml" : "/cache/Lists/builder.xml");
     EXPECT_EQ(type->Stored("RecordXMLPath").ToString(), "/cache/Lists/donor-record.xml");
   }
-  EXPECT_EQ(type->Stored("DefaultSelectXML").ToString().substr(0, 37), "<select><field key=\"donor_queryid\" />");
+  EXPECT_EQ(type->Stored("DefaultSelectXML").ToString(),
+            "<select><field key=\"donor_queryid\" /><field key=\"donor_donorId\" /><field key=\"donor_display\" />"
+            "<field key=\"donor_address\" /><field key=\"donor_citystate\" /><field key=\"donor_phone\" />"
+            "<field key=\"donor_entitytype\" /></select>");
+  // The last run was on SQL Server; the periods and distances as the engine reads them.
+  const std::string params = type->Stored("DefaultParamsXML").ToString();
+  for (const char* fragment :
+       {"<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\" /></orderby><customperiods active=\"true\">"
+        "<period1 id=\"1\" type=\"1\" key=\"9\" startdate=\"CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,CONVERT(DATETIME,"
+        "DateAdd(d, -30, GetDate())))))\" enddate=\"DateAdd(s,-1,DateAdd(d,1,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,"
+        "GetDate())))))\" name=\"Last 30 Days\" campaigns=\"\" appeals=\"\" funds=\"\"/>",
+        "</customperiods><customdistance active=\"true\"><distance1 id=\"1\" name=\"Distance From Location 1\" "
+        "distoption=\"zip\" distance=\"mi\" zip=\"\" longitude=\"0\" latitude=\"0\" slongitude=\"0\" slatitude=\"0\"/>",
+        "slatitude=\"0\"/></customdistance></params>"})
+    EXPECT_NE(params.find(fragment), std::string::npos) << fragment << "\n" << params;
+  // The select fields in their own order and spelling, each under its own key.
+  const auto fields = type->Child("DefaultSelectFields")->CallsOf("Add");
+  ASSERT_EQ(fields.size(), 14u);  // seven for each of the two runs
+  EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 7),
+            (std::vector<std::string>{"Add(donor_display, donor_display)", "Add(donor_donorid, donor_donorid)",
+                                      "Add(donor_queryid, donor_queryid)", "Add(donor_address, donor_address)",
+                                      "Add(donor_citystate, donor_citystate)", "Add(donor_phone, donor_phone)",
+                                      "Add(donor_entitytype, donor_entitytype)"}));
   ASSERT_EQ(tabs.size(), 4u);
+  const char* const titles[] = {"Summary", "Contact Info", "Giving History", "Donations"};
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    EXPECT_EQ(tabs[i]->Stored("Title").ToString(), titles[i]);
+    EXPECT_TRUE(tabs[i]->Stored("DeferredContent").ToBool()) << titles[i];
+  }
   EXPECT_EQ(tabs[1]->Stored("Content").ToString(),
             "<iframe id='DonorPreviewPanel-donor-contact' style='width: 100%; height: 100%; border: 0;' "
             "type='text/x-scriptlet' src='../donor/widget-donors-preview-contact.htm' tabindex=-1></iframe>");

@@ -5,13 +5,16 @@
 // Execute handing its target to the desktop's opener.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "ShellObjectTestSupport.h"
+#include "shell/Theme.h"
 #include "tasks/Task.h"
 #include "com/safearray.h"
 #include "files/shell_open.h"
@@ -244,6 +247,32 @@ TEST_F(ShellObjectTest, TheStatusTextLivesItsTimeout) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"status: SetStatusText", "status: SetStatusText z"}));
   EXPECT_EQ(TheShellObject().StatusTimeout(), -1) << "no timeout";
   EXPECT_TRUE(Traced("QUORVANE:STATUS:'z'"));
+}
+
+// A theme is announced to the provider and to every module whether or not its folder holds a
+// theme.ini; a refused name is announced to no one.
+TEST_F(ShellObjectTest, AThemeIsAnnouncedToTheProviderAndTheModulesWithOrWithoutItsFile) {
+  OpenShellWithModules();
+  std::filesystem::create_directories(std::filesystem::path(Host().themeDirectory) / "bare");
+  std::filesystem::create_directories(std::filesystem::path(Host().themeDirectory) / "filed");
+  std::ofstream(std::filesystem::path(Host().themeDirectory) / "filed" / "theme.ini") << "[controls]\nlist-row-color=7\n";
+  struct Case {
+    std::string theme;
+    bool announced;
+  } cases[] = {{"bare", true}, {"filed", true}, {std::string(255, 't'), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theme.substr(0, 10));
+    hostdoubles::Log().clear();
+    ScriptedModule::events.clear();
+    try {
+      com::Put(shell, "Theme", c.theme);
+    } catch (const com::ComError&) {
+    }
+    EXPECT_EQ(Logged("provider: NotifyEvent 3"), c.announced);
+    EXPECT_EQ(std::count(ScriptedModule::events.begin(), ScriptedModule::events.end(), "theme-changed"),
+              c.announced ? 1 : 0);
+  }
+  EXPECT_EQ(GetListRowColor(), 7u);
 }
 
 TEST_F(ShellObjectTest, AChangedConnectionStateReachesTheStatusBarAndThenTheProvider) {

@@ -189,6 +189,50 @@ TEST_F(WebPanelTest, LoadsEndTheWaitAndReachTheModules) {
   }
 }
 
+// A page learns its frame's name before its start-up, and only a named frame tells it; the
+// modules hear of the load before the page's OnPageInit and of its start-up after it.
+TEST_F(WebPanelTest, ANamedFrameIsToldItsNameBeforeThePageStartsUp) {
+  struct Case {
+    std::string frameName;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"reports", {"OnPageSetId reports after none", "OnPageInit after *pageload"}},
+      {"", {"OnPageInit after *pageload"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameName);
+    auto app = com::MakeObject<RecordingApp>();
+    Host().application = app;
+    std::vector<std::string> seen;
+    auto heard = [&app] {
+      std::string out;
+      for (const auto& e : app->executed) out += (out.empty() ? "" : ",") + e;
+      return out.empty() ? std::string("none") : out;
+    };
+    web::PageDefinition page;
+    page.functions["OnPageSetId"] = [&](web::PageCall& call) {
+      seen.push_back("OnPageSetId " + call.Arg(0).ToString() + " after " + heard());
+      return Variant();
+    };
+    page.functions["OnPageInit"] = [&](web::PageCall&) {
+      seen.push_back("OnPageInit after " + heard());
+      return Variant();
+    };
+    const std::string url = "file:///ui/named" + std::to_string(n++) + ".htm";
+    engine->RegisterPage(url, std::move(page));
+    panel = std::make_unique<WebPanel>();
+    ASSERT_EQ(panel->Create(url, parent, handler.get(), true, c.frameName), com::S_OK);
+    bool timedOut = true;
+    EXPECT_EQ(panel->WaitUntilIdle(5000, timedOut, true), com::S_OK);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(app->executed, (std::vector<std::string>{"*pageload", "*pageinit"}));
+    EXPECT_EQ(panel->Destroy(), com::S_OK);
+    panel.reset();
+    Host().application.reset();
+  }
+}
+
 TEST_F(WebPanelTest, NavigationsCarryTheUserAgent) {
   ShowPage("res://qvapui.dll/agent", {});
   ASSERT_EQ(panel->Navigate("res://qvapui.dll/agent2"), com::S_OK);
