@@ -334,6 +334,7 @@ class CompactingHelper : public com::Object {
  public:
   static inline std::function<std::int32_t(const std::string& path, Variant& error)> compact;
   static inline std::string path;  // the file the store compacts
+  static inline double beforeBytes = 1.0, afterBytes = 1.0;  // the sizes the helper reports
 
   std::int32_t GetConnectedCount(const Variant& c, const std::string& computer) { return real_->GetConnectedCount(c, computer); }
   com::ComPtr<com::Collection> GetConnectedUserRoster(const Variant& c, const std::string& computer) {
@@ -345,8 +346,8 @@ class CompactingHelper : public com::Object {
   std::int32_t GetOtherConnectionCount(const Variant& c) { return real_->GetOtherConnectionCount(c); }
   void BackupDatabase(const Variant& c, const std::string& target) { real_->BackupDatabase(c, target); }
   std::int32_t Compact(const Variant& target, Variant& error, Variant& before, Variant& after) {
-    before = Variant(1.0);
-    after = Variant(1.0);
+    before = Variant(beforeBytes);
+    after = Variant(afterBytes);
     return compact(path, error);
   }
   const com::DispatchTable& Table() const override {
@@ -374,6 +375,7 @@ class CompactTest : public MaintenanceTest {
   }
   void TearDown() override {
     ado::RegisterAdoClasses(com::ClassRegistry::Instance());  // the real helper again
+    CompactingHelper::beforeBytes = CompactingHelper::afterBytes = 1.0;
     MaintenanceTest::TearDown();
   }
   void ReplaceHelper(std::function<std::int32_t(const std::string&, Variant&)> compact) {
@@ -461,6 +463,34 @@ TEST_F(CompactTest, EveryFailureLeavesAUsableDatabase) {
     fs::remove_all(path + ".bak");
     ado::RegisterAdoClasses(com::ClassRegistry::Instance());
   }
+}
+
+// The helper reports bytes; the caller gets megabytes to two decimals.
+TEST_F(CompactTest, TheSizesAreReportedInMegabytes) {
+  struct Case { double beforeBytes, afterBytes, in, out; };
+  const Case cases[] = {{5242880, 3145728, 5, 3}, {1572864, 1048576 * 1.234, 1.5, 1.23}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.beforeBytes);
+    CompactingHelper::beforeBytes = c.beforeBytes;
+    CompactingHelper::afterBytes = c.afterBytes;
+    ReplaceHelper([](const std::string&, Variant&) { return 0; });
+    double in = 0, out = 0;
+    ASSERT_TRUE(store->Compact(false, false, true, &in, &out)) << LastError();
+    EXPECT_DOUBLE_EQ(in, c.in);
+    EXPECT_DOUBLE_EQ(out, c.out);
+  }
+}
+
+// A backup the user declines in its own question (file storage on, its folder gone) answers
+// false without an error: the compaction stops with the first sentence alone.
+TEST_F(CompactTest, ABackupTheUserDeclinesStopsWithTheFirstSentenceOnly) {
+  store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('file-storage-guid', 'G9')");
+  app->shell->promptAnswers = {7};
+  EXPECT_THROW(store->Compact(true, false, true), com::ComError);
+  EXPECT_EQ(app->shell->prompts.back().title, "Backup Without File Storage");
+  EXPECT_EQ(LastError(), "The database was not compacted since it was not able to be backed up successfully. ");
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='last-compact'"), 0);
+  EXPECT_TRUE(store->IsConnected());
 }
 
 // Two programs of this computer keep connecting and committing while the store compacts again

@@ -185,10 +185,6 @@ void SmartListView::ShowPreviewTab(const com::Variant&) {
 const com::DispatchTable& SmartListView::Table() const {
   static const auto table = com::DispatchTable::Build<SmartListView>("SmartListView")
                                 .Method("ShowActionMenu", &SmartListView::ShowActionMenu)
-                                // The module's event dispatch reaches the view by its class name.
-                                .Method("HandleActionMenu", &SmartListView::HandleActionMenu)
-                                .Method("HandleDefaultAction", &SmartListView::HandleDefaultAction)
-                                .Method("ShowPreviewTab", &SmartListView::ShowPreviewTab)
                                 .Done();
   return table;
 }

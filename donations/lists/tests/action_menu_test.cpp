@@ -87,6 +87,16 @@ class ActionMenu : public ListsFixture {
   com::ComPtr<SmartListView> view = com::MakeObject<SmartListView>();
 };
 
+// Pages and add-ins reach the row menu by name; the actions and the preview tab are the module's.
+TEST_F(ActionMenu, OnlyTheMenuIsReachedByName) {
+  const com::ComPtr<com::IDispatch> asDispatch(view.get());
+  const com::Variant byName(asDispatch);
+  EXPECT_TRUE(com::HasMember(byName, "ShowActionMenu"));
+  for (const char* member : {"HandleActionMenu", "HandleDefaultAction", "ShowPreviewTab", "RunAction"})
+    EXPECT_FALSE(com::HasMember(byName, member)) << member;
+  EXPECT_TRUE(asDispatch.As<ISmartListViewEvents>());
+}
+
 TEST_F(ActionMenu, EntriesByRightsAndListType) {
   struct Case {
     const char* type;

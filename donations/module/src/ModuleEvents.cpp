@@ -123,17 +123,23 @@ com::IDispatch* Module::View() {
   return view_.get();
 }
 
+ISmartListViewEvents& Module::ViewEvents() {
+  com::ComPtr<ISmartListViewEvents> events = com::ComPtr<com::IDispatch>(View()).As<ISmartListViewEvents>();
+  if (!events) com::Check(com::E_NOINTERFACE);
+  return *events;  // the view keeps it: view_ holds the object
+}
+
 void Module::OnEvent(const std::string& key) {
-  auto view = [&](const char* member) { com::Call(com::Variant(View()), member, std::string("donations")); };
+  const com::Variant moduleKey(std::string("donations"));
   if (key == "application-signin") OnSignin();
   else if (key == "widgets-load") LoadWidgets(false);
   else if (key == "widgets-content") LoadWidgets(true);
   else if (key == "widgets-options") HandleWidgetOptions(false);
   else if (key == "widgets-options-action") HandleWidgetOptions(true);
-  else if (key == "smartlist-showactionmenu") view("ShowActionMenu");
-  else if (key == "smartlist-handleactionmenu") view("HandleActionMenu");
-  else if (key == "smartlist-handledefaultaction") view("HandleDefaultAction");
-  else if (key == "smartlist-previewtab-content") view("ShowPreviewTab");
+  else if (key == "smartlist-showactionmenu") com::Call(com::Variant(View()), "ShowActionMenu", moduleKey);
+  else if (key == "smartlist-handleactionmenu") ViewEvents().HandleActionMenu(moduleKey);
+  else if (key == "smartlist-handledefaultaction") ViewEvents().HandleDefaultAction(moduleKey);
+  else if (key == "smartlist-previewtab-content") ViewEvents().ShowPreviewTab(moduleKey);
   else if (key == "smartlist-loadtypes") LoadSmartListTypes();
   else if (key == "reports-chooser-dialog") LoadChooserReports();
   else if (key == "security-zones-load") LoadSecurityZones();

@@ -2,6 +2,7 @@
 // sign-in, and the registrations and answers of its host events.
 #include <gtest/gtest.h>
 
+#include "com/implements.h"
 #include "com/registry.h"
 #include "donationsmodule/DonationServices.h"
 #include "module_fixture.h"
@@ -296,23 +297,41 @@ TEST_F(Events, IgnoresTheEventsItOnlyRecognises) {
   }
 }
 
+// The lists' view as the module meets it: its row menu by name, the three events that are the
+// module's own through their interface.
+class RecordingView : public com::Implements<ISmartListViewEvents> {
+ public:
+  std::vector<std::string> log;
+  void ShowActionMenu(const std::string& key) { log.push_back("ShowActionMenu(" + key + ")"); }
+  void HandleActionMenu(const com::Variant& key) override { log.push_back("HandleActionMenu(" + key.ToString() + ")"); }
+  void HandleDefaultAction(const com::Variant& key) override {
+    log.push_back("HandleDefaultAction(" + key.ToString() + ")");
+  }
+  void ShowPreviewTab(const com::Variant& key) override { log.push_back("ShowPreviewTab(" + key.ToString() + ")"); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<RecordingView>("SmartListView")
+                              .Method("ShowActionMenu", &RecordingView::ShowActionMenu)
+                              .Done();
+    return t;
+  }
+};
+
 // The lists' view, by its class name, made once and given the module key of donation lists.
 TEST_F(Events, PassesTheSmartListEventsToTheListsView) {
-  static com::ComPtr<Fake> view = com::MakeObject<Fake>("View");
+  static com::ComPtr<RecordingView> view = com::MakeObject<RecordingView>();
   static int made = 0;
   // Without the lists' view class the event fails back to the event bus.
   EXPECT_TRUE(com::Failed(Fire("smartlist-showactionmenu")));
   com::ClassRegistry::Instance().Register("Donations.SmartListView.99",
                                           com::MakeGuid("7B3E5D20-4C6A-4F81-9B02-3D5E7F9A1F02"), [] {
                                             ++made;
-                                            return com::ComPtr<com::IUnknown>(view.get());
+                                            return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(view.get()));
                                           });
   for (const char* key : {"smartlist-showactionmenu", "smartlist-handleactionmenu", "smartlist-handledefaultaction",
                           "smartlist-previewtab-content"})
     ASSERT_EQ(Fire(key), com::S_OK) << key;
-  EXPECT_EQ(view->Log(), (std::vector<std::string>{"View.showactionmenu(donations)", "View.handleactionmenu(donations)",
-                                                   "View.handledefaultaction(donations)",
-                                                   "View.showpreviewtab(donations)"}));
+  EXPECT_EQ(view->log, (std::vector<std::string>{"ShowActionMenu(donations)", "HandleActionMenu(donations)",
+                                                 "HandleDefaultAction(donations)", "ShowPreviewTab(donations)"}));
   EXPECT_EQ(made, 1);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "donationsmodule/DonationServices.h"
+#include "ledger/SmartListViewEvents.h"
 #include "modkit/UserModule.h"
 
 namespace donations::module {
@@ -42,6 +43,8 @@ class Module : public modkit::UserModuleWith<DonationServices> {
   // The donation lists' view (made by its class name on the first smart-list event), or null
   // when the lists are not installed.
   com::IDispatch* View();
+  // The view's events that are the module's own (the chosen and default action, the preview tab).
+  ISmartListViewEvents& ViewEvents();
 
   com::ComPtr<com::IDispatch> button_;
   com::ComPtr<com::IDispatch> view_;
