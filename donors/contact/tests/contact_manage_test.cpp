@@ -9,6 +9,7 @@
 #include "donors/Donor.h"
 #include "donors/DonorManage.h"
 #include "fixture.h"
+#include "testing/member_names.h"
 
 namespace donors::contact::testing {
 namespace {
@@ -45,6 +46,23 @@ TEST(ContactRankingSql, BothDialectsRankTheLinkedRecordsFirst) {
             "SELECT * FROM( SELECT dce.*, IIf(dce.Id=dd.FKEmail,1,IIf(dce.Id=dd.FKEmail2,2,IIf(dce.Id=dd.FKEmail3,3,4))) "
             "As EmailOrder FROM donor_ContactInfo_Emails dce INNER JOIN donor_donors dd ON dce.FKdonorid = dd.id WHERE "
             "dce.FKdonorid=7) F1 ORDER BY EmailOrder, F1.Id ");
+}
+
+// The interface in its order; the merge copy is the module's own: not reachable by name, only
+// through the module's internal interface.
+TEST_F(ContactManageTest, TheInterfaceListsTheMembersInOrderWithoutTheMergeCopy) {
+  EXPECT_EQ(::testing_support::MemberNames(*manage),
+            (std::vector<std::string>{
+                "GetAddresses", "GetPhones", "GetEmails", "GetAddress", "GetPhone", "GetEmail", "GetNewContact",
+                "InsertAddress", "InsertPhone", "InsertEmail", "UpdateAddress", "UpdatePhone", "UpdateEmail",
+                "DeletePhone", "DeleteAddress", "RemoveAddressAsPrimary", "RemoveEmailAsPrimary", "RemovePhoneAsPrimary",
+                "DeleteEmail", "GetSeasonalDateRange", "SeasonalMonthDayIsValid", "SeasonalAddressIsActive",
+                "SeasonalAddressRangeIsValid", "CalculateMailingAddress", "UpdateDonorMailingAddressById",
+                "UpdateDonorMailingAddressByDonor", "UpdateDonorsMailingAddress", "UpdateDonorsContactInformation",
+                "UpdateDonorContactInformation"}));
+  const Variant asSeen(static_cast<com::IDispatch*>(manage.get()));
+  EXPECT_FALSE(com::HasMember(asSeen, "CopyDonorContactInformation"));
+  EXPECT_NE(dynamic_cast<donors::ContactCopy*>(static_cast<com::IDispatch*>(manage.get())), nullptr);
 }
 
 TEST_F(ContactManageTest, AddressesLoadInRankOrderKeyedByIdAndClean) {
