@@ -5,6 +5,7 @@
 
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/registry.h"
 #include "contact/ContactManage.h"
 #include "donors/Donor.h"
 #include "donors/DonorManage.h"
@@ -60,9 +61,10 @@ TEST_F(ContactManageTest, TheInterfaceListsTheMembersInOrderWithoutTheMergeCopy)
                 "SeasonalAddressRangeIsValid", "CalculateMailingAddress", "UpdateDonorMailingAddressById",
                 "UpdateDonorMailingAddressByDonor", "UpdateDonorsMailingAddress", "UpdateDonorsContactInformation",
                 "UpdateDonorContactInformation"}));
-  const Variant asSeen(static_cast<com::IDispatch*>(manage.get()));
-  EXPECT_FALSE(com::HasMember(asSeen, "CopyDonorContactInformation"));
-  EXPECT_NE(dynamic_cast<donors::ContactCopy*>(static_cast<com::IDispatch*>(manage.get())), nullptr);
+  // As the merge makes it: by its class name.
+  const com::ComPtr<com::IDispatch> made = com::CreateObject("Donors.ContactManage");
+  EXPECT_FALSE(com::HasMember(made.get(), "CopyDonorContactInformation"));
+  EXPECT_NE(dynamic_cast<donors::ContactCopy*>(made.get()), nullptr);
 }
 
 TEST_F(ContactManageTest, AddressesLoadInRankOrderKeyedByIdAndClean) {
