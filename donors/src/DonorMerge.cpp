@@ -19,6 +19,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "donors/ContactCopy.h"
 #include "donors/Donor.h"
 #include "donors/DonorFields.h"
 #include "donors/DonorManage.h"
@@ -131,6 +132,15 @@ bool ShareRegistrations(Donor& from, Donor& to, std::string& message) {
 }
 
 // ---- the re-pointing steps ----
+
+// The merged donor's contact items onto the survivor, through the contact manager's member that
+// only the module calls (it is not on the manager's interface).
+void CopyContactInformation(Donor& from, Donor& to) {
+  const com::ComPtr<com::IDispatch> manager = host::CreateManager(host::kContactManage);
+  auto* copy = dynamic_cast<ContactCopy*>(manager.get());
+  if (!copy) com::Raise(438, "DonorManage", "Object doesn't support this property or method");
+  copy->CopyDonorContactInformation(AsVariant(from), AsVariant(to));
+}
 
 void CopyDonorGroups(Donor& from, Donor& to) {
   com::Variant mine = to.Groups();
@@ -418,7 +428,7 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     // locks are let go once it has ended.
     Transaction tx;
     MergeDonorAttributes(*from, *to);
-    com::Call(host::CreateManager(host::kContactManage), "CopyDonorContactInformation", AsVariant(*from), AsVariant(*to));
+    CopyContactInformation(*from, *to);
     Step("CopyDonorGroups", [&] { CopyDonorGroups(*from, *to); });
     Step("CopyRelationships", [&] { CopyRelationships(*from, *to); });
     Step("MoveInteractions", [&] { MoveInteractions(*from, *to); });

@@ -37,8 +37,7 @@ std::string ForwardSlashes(std::string text) {
 
 com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie,
                                     com::Variant& height, com::Variant& width) {
-  // The core's variant shows IsChild: it takes Recursive's truth before anything else.
-  if (setsIsChildFirst_) isChild_ = recursive.Deref().ToBool();
+  // The sizes first: one that is no number ends the call before the parent or the flag is taken.
   const std::int32_t h = SizeOr(height, kDefaultHeight);
   const std::int32_t w = SizeOr(width, kDefaultWidth);
   owner_ = parent.Deref().ToDispatch();

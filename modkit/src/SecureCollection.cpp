@@ -41,8 +41,8 @@ const com::DispatchTable& SecureCollection::Members() {
                                 .Get("Count", &SecureCollection::Count)
                                 .Method("Item", &SecureCollection::Item, com::DISPID_VALUE)
                                 .Method("Remove", &SecureCollection::Remove)
-                                .NewEnum(&SecureCollection::NewEnum)
-                                .Get("NewEnum", &SecureCollection::NewEnum)
+                                // The enumeration member is NewEnum itself (DISPID -4), no second name beside it.
+                                .Get("NewEnum", &SecureCollection::NewEnum, com::DISPID_NEWENUM)
                                 .Done();
   return table;
 }

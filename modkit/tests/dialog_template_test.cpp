@@ -153,7 +153,7 @@ TEST_F(DialogTemplateTest, ASizeThatIsNoNumberEndsTheCallBeforeAnythingIsTaken) 
     } catch (const com::ComError& e) {
       EXPECT_EQ(e.number(), 13);
     }
-    EXPECT_EQ(owner->dialog->IsChild(), core);
+    EXPECT_FALSE(owner->dialog->IsChild()) << core;
     EXPECT_FALSE(owner->dialog->IsOpen()) << core;
     EXPECT_TRUE(owner->heard.empty());
     EXPECT_FALSE(dialog->handler);

@@ -9,6 +9,7 @@
 #include "modkit/SecureCollection.h"
 #include "procedures/accessors.h"
 #include "script/ScriptControl.h"
+#include "testing/member_names.h"
 
 namespace {
 
@@ -89,6 +90,15 @@ TEST_F(SecureCollectionTest, MissingItemsAndItemsWithoutOperationRaise) {
   }
   EXPECT_THROW(com::Call(tabs, "Add", com::Variant(com::MakeObject<NoOperation>())), com::ComError);
   EXPECT_EQ(tabs->Count(), 1);
+}
+
+// Five members in their order: Item the default member, NewEnum the enumeration member with no
+// second enumerator beside it.
+TEST_F(SecureCollectionTest, TheFiveMembersInOrderWithNewEnumAsTheEnumerator) {
+  EXPECT_EQ(testing_support::MemberNames(*tabs), (std::vector<std::string>{"Add", "Count", "Item", "Remove", "NewEnum"}));
+  EXPECT_EQ(com::DispIdOf(tabs.get(), "Item"), com::DISPID_VALUE);
+  EXPECT_EQ(com::DispIdOf(tabs.get(), "NewEnum"), com::DISPID_NEWENUM);
+  EXPECT_FALSE(com::HasMember(com::Variant(tabs), "_NewEnum"));
 }
 
 TEST_F(SecureCollectionTest, RemovingTheFirstCountTimesEmptiesAndEnumerationKeepsOrder) {

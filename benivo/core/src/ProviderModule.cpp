@@ -241,8 +241,10 @@ void ProviderModule::DoPreSignin() {
     SetHelpKey("missing-info-database");
     return;
   }
-  LoadTitlebar("titlebar.htm", 0);
+  // The flag goes first: whatever of the sign-in frame loads, the next page before sign-in
+  // loads the login frame again.
   loginFrame_ = false;
+  LoadTitlebar("titlebar.htm", 0);
   LoadTaskmenu("loginmenu.htm");
   NoteTaskmenu(kTaskmenuFromModule, "loginmenu.htm", false);
   LoadPanel("signin-simple.htm");

@@ -165,6 +165,16 @@ TEST_F(ServicesTest, TheSignInRouteChoosesTheWelcomeTheDatabaseQuestionOrTheSign
       EXPECT_EQ(host.context->loads.front().height, 61);
     }
   }
+  // The flag is cleared before the sign-in frame loads: a hidden title bar that fails to load
+  // ends the navigation with the login frame to be loaded again.
+  auto module = com::MakeObject<ProviderModule>();
+  host.context->page = [](const LoadCall& call) {
+    if (call.member == "LoadTitlebar" && call.height == 0) com::Raise(5, "Context", "The title bar cannot be loaded.");
+  };
+  bool saveTask = false;
+  EXPECT_TRUE(com::Failed(module->Navigate("/signin", saveTask)));
+  EXPECT_FALSE(module->LoginFrameLoaded());
+  host.context->page = nullptr;
   modProvider::SetDocumentProvider(nullptr);
 }
 

@@ -1,5 +1,6 @@
 // ContactManage's interface, in the order pages and modules see it (the members are in
-// ContactLoad.cpp, ContactSave.cpp, ContactMailing.cpp and ContactRefresh.cpp).
+// ContactLoad.cpp, ContactSave.cpp, ContactMailing.cpp and ContactRefresh.cpp). The merge copy
+// (CopyDonorContactInformation) is the module's own and is not on it.
 #include "contact/ContactManage.h"
 
 namespace donors::contact {
@@ -36,7 +37,6 @@ const com::DispatchTable& ContactManage::Table() const {
                             .Method("UpdateDonorsMailingAddress", &C::UpdateDonorsMailingAddress)
                             .Method("UpdateDonorsContactInformation", &C::UpdateDonorsContactInformation)
                             .Method("UpdateDonorContactInformation", &C::UpdateDonorContactInformation)
-                            .Method("CopyDonorContactInformation", &C::CopyDonorContactInformation)
                             .Done();
   return t;
 }

@@ -5,10 +5,12 @@
 
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/registry.h"
 #include "contact/ContactManage.h"
 #include "donors/Donor.h"
 #include "donors/DonorManage.h"
 #include "fixture.h"
+#include "testing/member_names.h"
 
 namespace donors::contact::testing {
 namespace {
@@ -45,6 +47,24 @@ TEST(ContactRankingSql, BothDialectsRankTheLinkedRecordsFirst) {
             "SELECT * FROM( SELECT dce.*, IIf(dce.Id=dd.FKEmail,1,IIf(dce.Id=dd.FKEmail2,2,IIf(dce.Id=dd.FKEmail3,3,4))) "
             "As EmailOrder FROM donor_ContactInfo_Emails dce INNER JOIN donor_donors dd ON dce.FKdonorid = dd.id WHERE "
             "dce.FKdonorid=7) F1 ORDER BY EmailOrder, F1.Id ");
+}
+
+// The interface in its order; the merge copy is the module's own: not reachable by name, only
+// through the module's internal interface.
+TEST_F(ContactManageTest, TheInterfaceListsTheMembersInOrderWithoutTheMergeCopy) {
+  EXPECT_EQ(::testing_support::MemberNames(*manage),
+            (std::vector<std::string>{
+                "GetAddresses", "GetPhones", "GetEmails", "GetAddress", "GetPhone", "GetEmail", "GetNewContact",
+                "InsertAddress", "InsertPhone", "InsertEmail", "UpdateAddress", "UpdatePhone", "UpdateEmail",
+                "DeletePhone", "DeleteAddress", "RemoveAddressAsPrimary", "RemoveEmailAsPrimary", "RemovePhoneAsPrimary",
+                "DeleteEmail", "GetSeasonalDateRange", "SeasonalMonthDayIsValid", "SeasonalAddressIsActive",
+                "SeasonalAddressRangeIsValid", "CalculateMailingAddress", "UpdateDonorMailingAddressById",
+                "UpdateDonorMailingAddressByDonor", "UpdateDonorsMailingAddress", "UpdateDonorsContactInformation",
+                "UpdateDonorContactInformation"}));
+  // As the merge makes it: by its class name.
+  const com::ComPtr<com::IDispatch> made = com::CreateObject("Donors.ContactManage");
+  EXPECT_FALSE(com::HasMember(made.get(), "CopyDonorContactInformation"));
+  EXPECT_NE(dynamic_cast<donors::ContactCopy*>(made.get()), nullptr);
 }
 
 TEST_F(ContactManageTest, AddressesLoadInRankOrderKeyedByIdAndClean) {

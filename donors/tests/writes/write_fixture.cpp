@@ -11,6 +11,7 @@
 #include "com/guid.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "donors/ContactCopy.h"
 #include "donors/SmartEntry.h"
 #include "procedures/CollectionTemplate.h"
 #include "testing/contenders.h"
@@ -91,7 +92,7 @@ const char* TableOf(const std::string& kind) {
                                                                           : "donor_contactInfo_addresses";
 }
 
-class ContactManage : public com::Object {
+class ContactManage : public com::Object, public donors::ContactCopy {
  public:
   com::Variant List(const std::string& kind, const com::Variant& donorId) {
     auto list = NewList();
@@ -157,7 +158,8 @@ class ContactManage : public com::Object {
                                      const com::Variant&) {
     Step("UpdateDonorContactInformation");
   }
-  void CopyDonorContactInformation(const com::Variant& from, const com::Variant& to) {
+  // The merge reaches the copy inside the module, not by name.
+  void CopyDonorContactInformation(const com::Variant& from, const com::Variant& to) override {
     Step("CopyDonorContactInformation");
     for (const char* list : {"Phones", "EmailAddresses", "Addresses"}) {
       com::Variant target = com::Get(to, list);
@@ -186,7 +188,6 @@ class ContactManage : public com::Object {
                               .Method("DeleteAddress", &C::DeleteAddress)
                               .Method("UpdateDonorMailingAddressById", &C::UpdateDonorMailingAddressById)
                               .Method("UpdateDonorContactInformation", &C::UpdateDonorContactInformation)
-                              .Method("CopyDonorContactInformation", &C::CopyDonorContactInformation)
                               .Done();
     return t;
   }

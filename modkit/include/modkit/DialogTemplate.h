@@ -90,8 +90,6 @@ class DialogTemplate : public com::Object {
   virtual com::Variant AfterOwnWindow();
   // Whether a required input that is missing keeps the page from opening (once reported).
   bool refuseMissingInput_ = false;
-  // Whether Invoke sets IsChild before it converts anything else (the core's variant).
-  bool setsIsChildFirst_ = false;
   // The members in slot order; with `withIsChild` the core's variant's.
   static com::DispatchTable BuildMembers(bool withIsChild);
 
@@ -109,12 +107,10 @@ class DialogTemplate : public com::Object {
 };
 
 // The variant the core and the donors module carry: the same template with IsChild as a
-// read-write member (Invoke sets it from Recursive before anything else).
+// read-write member (Invoke sets it from Recursive once the sizes are converted).
 class CoreDialogTemplate : public DialogTemplate {
  public:
-  explicit CoreDialogTemplate(DialogTemplateEvents* events = nullptr) : DialogTemplate(events) {
-    setsIsChildFirst_ = true;
-  }
+  explicit CoreDialogTemplate(DialogTemplateEvents* events = nullptr) : DialogTemplate(events) {}
   using DialogTemplate::SetIsChild;
   const com::DispatchTable& Table() const override;
 };

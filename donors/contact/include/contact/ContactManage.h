@@ -17,10 +17,11 @@
 #include "com/object.h"
 #include "contact/ContactLists.h"
 #include "contact/ContactRecords.h"
+#include "donors/ContactCopy.h"
 
 namespace donors::contact {
 
-class ContactManage : public com::Object {
+class ContactManage : public com::Object, public donors::ContactCopy {
  public:
   // ---- loading ----
   com::Variant GetAddresses(const com::Variant& FKdonorId);
@@ -72,7 +73,8 @@ class ContactManage : public com::Object {
   void UpdateDonorContactInformation(const com::Variant& DonorId, const com::Variant& Donor,
                                      const com::Variant& UpdateDeliveryPointBarcode,
                                      const com::Variant& UpdateSecondary, const com::Variant& UpdateTertiary);
-  void CopyDonorContactInformation(const com::Variant& MergedDonor, const com::Variant& SurvivingDonor);
+  // Module-internal: the donor merge calls it through ContactCopy; it is not on the interface.
+  void CopyDonorContactInformation(const com::Variant& MergedDonor, const com::Variant& SurvivingDonor) override;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ContactManage"; }
