@@ -234,6 +234,38 @@ TEST_F(ClassesTest, ResponsesLoadedAsNewAreAddedByTheNextCommit) {
   EXPECT_EQ(dept->ObjectState(), qoObjectStateClean);
 }
 
+// The ship methods read a reply's responses as methods to add too: the list is emptied, each
+// method stays New under its name, and the next commit adds each one in its place.
+TEST_F(ClassesTest, ShipMethodsLoadedAsNewAreAddedByTheNextCommit) {
+  auto* ships = dynamic_cast<ShipMethods*>(company->Collection("ShipMethods").get());
+  ASSERT_TRUE(ships);
+  ships->Add("Old");
+  xml::Document reply;
+  reply.LoadXml("<QBXMLMsgsRs><ShipMethodAddRs statusCode=\"0\"><ShipMethodRet><ListID>80000001-1</ListID>"
+                "<Name>UPS</Name><IsActive>false</IsActive></ShipMethodRet></ShipMethodAddRs><ShipMethodAddRs "
+                "statusCode=\"0\"><ShipMethodRet><Name>FedEx</Name></ShipMethodRet></ShipMethodAddRs></QBXMLMsgsRs>");
+  ships->LoadAsNew(*reply.documentElement()->childNodes());
+  ASSERT_EQ(ships->Count(), 2);
+  EXPECT_FALSE(ships->ItemExists(com::Variant("Old")));
+  auto ups = ships->Item(com::Variant("UPS"));
+  EXPECT_EQ(ups->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(ships->Item(com::Variant("FedEx"))->ObjectState(), qoObjectStateNew);
+
+  processor->replies.push_back(Reply("<ShipMethodAddRs requestID=\"1\" statusCode=\"0\"><ShipMethodRet><ListID>"
+                                     "80000001-1</ListID><Name>UPS</Name></ShipMethodRet></ShipMethodAddRs>"
+                                     "<ShipMethodAddRs requestID=\"2\" statusCode=\"0\"><ShipMethodRet><ListID>"
+                                     "80000002-1</ListID><Name>FedEx</Name></ShipMethodRet></ShipMethodAddRs>"));
+  EXPECT_EQ(ships->Commit(), 0);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<ShipMethodAddRq requestID = \"1\"><ShipMethodAdd><Name>UPS</Name><IsActive>0</IsActive>"
+                      "</ShipMethodAdd></ShipMethodAddRq><ShipMethodAddRq requestID = \"2\"><ShipMethodAdd><Name>FedEx"
+                      "</Name><IsActive>1</IsActive></ShipMethodAdd>"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(sent.find("<ListID>"), std::string::npos);
+  EXPECT_EQ(ups->ObjectState(), qoObjectStateClean);
+}
+
 // Lookups and deletes by their edges: an empty name asks nothing and leaves the errors; a
 // delete of a class not held looks it up first and, told not to remove, keeps what it found; a
 // commit with nothing to add sends nothing and raises nothing, whatever the last commit left.

@@ -1099,6 +1099,36 @@ TEST_F(PurchasingTest, ABillsLinesReadAgainAskForDataExtensionsAndAFailedExchang
             "<TxnID>B1</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>");
 }
 
+// With the linked-transactions option on, a bill's or an item receipt's lines read again ask for
+// the linked transactions too; with it off they ask for the lines alone.
+TEST_F(PurchasingTest, LinesReadAgainAskForTheLinkedTransactionsWhenTheOptionIsOn) {
+  SetVersion(130000);
+  struct Case {
+    const char* kind;
+    DescribedTxnList* list;
+  };
+  const Case cases[] = {{"Bill", bills}, {"ItemReceipt", Master<ItemReceipts>("ItemReceipts")}};
+  for (const Case& c : cases) {
+    for (const bool links : {true, false}) {
+      SCOPED_TRACE(std::string(c.kind) + (links ? " with links" : " without links"));
+      const std::string rs = std::string(c.kind) + "QueryRs";
+      const std::string ret = std::string("<") + c.kind + "Ret><TxnID>T1</TxnID><EditSequence>4</EditSequence></" +
+                              c.kind + "Ret>";
+      processor->replies = {Rs(rs.c_str(), ret)};
+      ASSERT_EQ(com::Call(com::ComPtr<com::IDispatch>(c.list), "GetAll", false).ToInt32(), 1);
+      c.list->SetIncludeLinkedTxns(links);
+      processor->replies = {Rs(rs.c_str(), ret)};
+      processor->sent.clear();
+      const com::Variant read = com::Call(com::ComPtr<com::IDispatch>(c.list), "Item", 1);
+      com::Get(read, "ItemLines");
+      ASSERT_EQ(processor->sent.size(), 1u);
+      EXPECT_EQ(Sent(processor->sent[0], std::string(c.kind) + "QueryRq"),
+                std::string("<TxnID>T1</TxnID><IncludeLineItems>true</IncludeLineItems>") +
+                    (links ? "<IncludeLinkedTxns>true</IncludeLinkedTxns>" : ""));
+    }
+  }
+}
+
 std::string BooksRet(const char* onHand, const char* averageCost) {
   return std::string("<ItemInventoryRet><ListID>I2</ListID><Name>Books</Name><FullName>Books</FullName>") +
          "<QuantityOnHand>" + onHand + "</QuantityOnHand><AverageCost>" + averageCost +
