@@ -540,6 +540,85 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
   EXPECT_EQ(entries(*walkIn->Errors()), std::to_string(0x800403F2u) + "|Parent;");
 }
 
+// The flat lists in their own words: a method is added under its name alone, with no parent, and
+// checks only its name; a delete, a list not the master and a commit of read methods alone.
+TEST_F(ClassesTest, TheFlatListsInTheirOwnWords) {
+  struct Kind {
+    const char* collection;
+    std::string kind;
+    std::int32_t objectType, listType;
+    std::function<com::ComPtr<qcList>()> make;
+  };
+  const std::vector<Kind> kinds = {
+      {"ShipMethods", "ShipMethod", 19, 9, [] { return com::ComPtr<qcList>(com::MakeObject<ShipMethods>()); }},
+      {"PaymentMethods", "PaymentMethod", 15, 11, [] { return com::ComPtr<qcList>(com::MakeObject<PaymentMethods>()); }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    auto* list = dynamic_cast<qcList*>(company->Collection(k.collection).get());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->ListType(), k.listType);
+    EXPECT_EQ(company->GetLists()->Item(com::Variant(k.kind)).get(), list);
+    const com::ComPtr<com::IDispatch> face(list);
+    const com::Variant ups = com::Call(face, "Add", "UPS", false);
+    auto* element = dynamic_cast<SimpleListElement*>(ups.ToDispatch().get());
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->ObjectType(), k.objectType);
+    EXPECT_EQ(element->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(element->FullName(), "UPS");
+    EXPECT_EQ(element->CollectionKey(), "UPS");
+    EXPECT_EQ(element->Parent(), "");
+    EXPECT_TRUE(list->ItemExists(com::Variant("ups")));
+    xmlBldr b;
+    element->XMLInsert(b);
+    EXPECT_EQ(b.GetXML().ToString(), "<Name>UPS</Name><IsActive>0</IsActive>");
+    // `Add` takes a name and an active flag, no parent.
+    EXPECT_NE(ErrorOf([&] { com::Call(face, "Add", "FedEx", true, "Top"); }), 0u);
+
+    struct Named {
+      std::string name;
+      std::vector<std::uint32_t> errors;
+    };
+    for (const Named& n : {Named{std::string(31, 'n'), {}}, Named{std::string(32, 'n'), {0x800403F5u}},
+                           Named{"", {0x800403F4u}}}) {
+      list->Clear();
+      auto added = dynamic_cast<SimpleListElement*>(com::Call(face, "Add", n.name).ToDispatch().get());
+      ASSERT_TRUE(added);
+      EXPECT_EQ(added->Validate(), n.errors.empty()) << n.name.size();
+      std::vector<std::uint32_t> numbers;
+      for (int i = 1; i <= added->Errors()->Count(); ++i)
+        numbers.push_back(static_cast<std::uint32_t>(added->Errors()->Item(com::Variant(i))->Number()));
+      EXPECT_EQ(numbers, n.errors) << n.name.size();
+    }
+
+    // Methods read from the package pass their check whatever their name, and a commit of them
+    // alone sends nothing.
+    list->Clear();
+    processor->replies.push_back(Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"0\"><" + k.kind +
+                                       "Ret><ListID>80000001-1</ListID><Name></Name></" + k.kind + "Ret></" + k.kind +
+                                       "QueryRs>"));
+    ASSERT_EQ(list->GetAll(), 1);
+    EXPECT_TRUE(list->Validate());
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(list->Commit(), 0);
+    EXPECT_EQ(processor->sent.size(), sent);
+
+    processor->replies.push_back(Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"1\"/>"));
+    processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
+    com::Call(face, "Delete", "80000009-1");
+    EXPECT_NE(processor->sent.back().find("<ListDelType>" + k.kind + "</ListDelType><ListID>80000009-1</ListID>"),
+              std::string::npos)
+        << processor->sent.back();
+
+    auto own = k.make();
+    const com::ComPtr<com::IDispatch> ownFace(own);
+    const std::string notMaster = "800403FD " + k.kind + ": This operation is only permitted on the master collection";
+    EXPECT_EQ(testing::RaisedText([&] { com::Call(ownFace, "Add", "UPS"); }), notMaster);
+    EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }), notMaster);
+    EXPECT_EQ(own->Count(), 0);
+  }
+}
+
 // A Ret text that does not convert ends the read with the conversion's error (type mismatch,
 // overflow): what came before it is kept and the element does not become Clean.
 TEST_F(ClassesTest, ARetTextThatDoesNotConvertEndsTheRead) {
