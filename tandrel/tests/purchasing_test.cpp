@@ -903,6 +903,27 @@ TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
+// Item receipts commit on their query builder: in the error mode a commit that sends nothing
+// raises the status the builder's last reply left, here a refused query's; without it, nothing.
+TEST_F(PurchasingTest, AReceiptsCommitThatSendsNothingRaisesTheLastStatusInTheErrorMode) {
+  ItemReceipts& receipts = *Master<ItemReceipts>("ItemReceipts");
+  processor->replies = {Reply("<ItemReceiptQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Object not found\"/>")};
+  EXPECT_EQ(receipts.GetAll(), 0);
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(receipts.Commit(), 0);
+  State().session.errorMode = true;
+  EXPECT_EQ(testing::RaisedText([&] { receipts.Commit(); }), "00000C30 ItemReceipt: Object not found");
+  EXPECT_TRUE(processor->sent.empty());
+  // A reply that succeeded leaves nothing to raise.
+  processor->replies = {Rs("ItemReceiptQueryRs", "<ItemReceiptRet><TxnID>R1</TxnID></ItemReceiptRet>")};
+  EXPECT_EQ(receipts.GetAll(), 1);
+  processor->sent.clear();
+  EXPECT_EQ(receipts.Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 TEST_F(PurchasingTest, ValidatingCreditsLeavesTheReasonsToEachCredit) {
   VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
   EXPECT_TRUE(credits.Validate());
