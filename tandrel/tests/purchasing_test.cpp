@@ -319,6 +319,9 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        "<IncludeLineItems>true</IncludeLineItems>"},
       {"receipts by number ask for no links", "ItemReceiptQueryRq", [&] { receipts.GetByRefNumberMatch("1", 1, false); },
        "<RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1</RefNumber></RefNumberFilter>"},
+      // The package's receipt query has no paid status either: the value is checked and not sent.
+      {"receipts not yet paid", "ItemReceiptQueryRq", [&] { receipts.GetByRefNumberMatch("1", 1, false, 0, 3); },
+       "<RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1</RefNumber></RefNumberFilter>"},
       {"all receipts ask for links", "ItemReceiptQueryRq", [&] { receipts.GetAll(); },
        "<IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
       {"receipts of one vendor ask for links", "ItemReceiptQueryRq",
@@ -358,6 +361,9 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   // A credit query checks its paid status the same way and, like the orders', sends none.
   EXPECT_EQ(ErrorOf([&] { com::Call(lateCredits, "GetAll", true, 0, 4); }), 0x800403EFu);
   EXPECT_EQ(ErrorOf([&] { com::Call(lateCredits, "GetByRefNumber", "1", "9", true, 0, 0); }), 0x800403EFu);
+  // So does a receipt query, of one account too.
+  EXPECT_EQ(ErrorOf([&] { receipts.GetAll(true, 0, 4); }), 0x800403EFu);
+  EXPECT_EQ(ErrorOf([&] { receipts.GetBySingleAccount("AP", false, true, "", 0); }), 0x800403EFu);
   EXPECT_TRUE(processor->sent.empty());
   // Bad lists send nothing and say why.
   processor->sent.clear();
