@@ -41,6 +41,38 @@ class ClassesTest : public ::testing::Test {
   Classes* classes = nullptr;
 };
 
+// One simple list as the tests of each kind's own words name it.
+struct ListKind {
+  const char* collection;
+  std::string kind;
+  std::int32_t objectType, listType;
+  std::function<com::ComPtr<qcList>()> make;
+};
+template <class L>
+ListKind KindOf(const char* collection, const char* kind, std::int32_t objectType, std::int32_t listType) {
+  return {collection, kind, objectType, listType, [] { return com::ComPtr<qcList>(com::MakeObject<L>()); }};
+}
+
+// The company's master of the kind, held under the kind's key in its lists.
+qcList* MasterOf(Company& company, const ListKind& k) {
+  auto* list = dynamic_cast<qcList*>(company.Collection(k.collection).get());
+  EXPECT_TRUE(list);
+  if (!list) return nullptr;
+  EXPECT_EQ(list->ListType(), k.listType);
+  EXPECT_EQ(company.GetLists()->Item(com::Variant(k.kind)).get(), list);
+  return list;
+}
+
+// A list a caller made itself refuses `Add` and `Commit` in the kind's words and stays empty.
+void ExpectOnlyTheMasterAddsAndCommits(const ListKind& k, const char* name) {
+  auto own = k.make();
+  const com::ComPtr<com::IDispatch> ownFace(own);
+  const std::string notMaster = "800403FD " + k.kind + ": This operation is only permitted on the master collection";
+  EXPECT_EQ(testing::RaisedText([&] { com::Call(ownFace, "Add", name); }), notMaster);
+  EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }), notMaster);
+  EXPECT_EQ(own->Count(), 0);
+}
+
 TEST_F(ClassesTest, BodiesOfANewAndAReadClass) {
   auto admin = classes->Add("Admin");
   xmlBldr b;
@@ -441,17 +473,9 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
 // sends no add; a name in use, a delete, a refused delete and a list not the master name the kind.
 TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
   State().session.errorMode = false;
-  struct Kind {
-    const char* collection;
-    std::string kind;
-    std::int32_t objectType, listType;
-    std::function<com::ComPtr<qcList>()> make;
-  };
-  const std::vector<Kind> kinds = {
-      {"CustomerTypes", "CustomerType", 16, 6, [] { return com::ComPtr<qcList>(com::MakeObject<CustomerTypes>()); }},
-      {"JobTypes", "JobType", 17, 7, [] { return com::ComPtr<qcList>(com::MakeObject<JobTypes>()); }},
-      {"VendorTypes", "VendorType", 18, 8, [] { return com::ComPtr<qcList>(com::MakeObject<VendorTypes>()); }},
-  };
+  const std::vector<ListKind> kinds = {KindOf<CustomerTypes>("CustomerTypes", "CustomerType", 16, 6),
+                                       KindOf<JobTypes>("JobTypes", "JobType", 17, 7),
+                                       KindOf<VendorTypes>("VendorTypes", "VendorType", 18, 8)};
   const auto entries = [](qcErrors& errors) {
     std::string all;
     for (std::int32_t i = 1; i <= errors.Count(); ++i) {
@@ -460,12 +484,10 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
     }
     return all;
   };
-  for (const Kind& k : kinds) {
+  for (const ListKind& k : kinds) {
     SCOPED_TRACE(k.kind);
-    auto* list = dynamic_cast<qcList*>(company->Collection(k.collection).get());
+    auto* list = MasterOf(*company, k);
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->ListType(), k.listType);
-    EXPECT_EQ(company->GetLists()->Item(com::Variant(k.kind)).get(), list);
     const com::ComPtr<com::IDispatch> face(list);
     const com::Variant sub = com::Call(face, "Add", "Sub", com::Missing(), "Top");
     EXPECT_EQ(com::Get(sub, "FullName").ToString(), "Top:Sub");
@@ -517,11 +539,7 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
           << processor->sent.back();
     }
 
-    auto own = k.make();
-    const com::ComPtr<com::IDispatch> ownFace(own);
-    const std::string notMaster = "800403FD " + k.kind + ": This operation is only permitted on the master collection";
-    EXPECT_EQ(testing::RaisedText([&] { com::Call(ownFace, "Add", "Solo"); }), notMaster);
-    EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }), notMaster);
+    ExpectOnlyTheMasterAddsAndCommits(k, "Solo");
   }
 
   // A parent is looked for in the type's own list only.
@@ -543,22 +561,12 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
 // The flat lists in their own words: a method is added under its name alone, with no parent, and
 // checks only its name; a delete, a list not the master and a commit of read methods alone.
 TEST_F(ClassesTest, TheFlatListsInTheirOwnWords) {
-  struct Kind {
-    const char* collection;
-    std::string kind;
-    std::int32_t objectType, listType;
-    std::function<com::ComPtr<qcList>()> make;
-  };
-  const std::vector<Kind> kinds = {
-      {"ShipMethods", "ShipMethod", 19, 9, [] { return com::ComPtr<qcList>(com::MakeObject<ShipMethods>()); }},
-      {"PaymentMethods", "PaymentMethod", 15, 11, [] { return com::ComPtr<qcList>(com::MakeObject<PaymentMethods>()); }},
-  };
-  for (const Kind& k : kinds) {
+  const std::vector<ListKind> kinds = {KindOf<ShipMethods>("ShipMethods", "ShipMethod", 19, 9),
+                                       KindOf<PaymentMethods>("PaymentMethods", "PaymentMethod", 15, 11)};
+  for (const ListKind& k : kinds) {
     SCOPED_TRACE(k.kind);
-    auto* list = dynamic_cast<qcList*>(company->Collection(k.collection).get());
+    auto* list = MasterOf(*company, k);
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->ListType(), k.listType);
-    EXPECT_EQ(company->GetLists()->Item(com::Variant(k.kind)).get(), list);
     const com::ComPtr<com::IDispatch> face(list);
     const com::Variant ups = com::Call(face, "Add", "UPS", false);
     auto* element = dynamic_cast<SimpleListElement*>(ups.ToDispatch().get());
@@ -610,12 +618,7 @@ TEST_F(ClassesTest, TheFlatListsInTheirOwnWords) {
               std::string::npos)
         << processor->sent.back();
 
-    auto own = k.make();
-    const com::ComPtr<com::IDispatch> ownFace(own);
-    const std::string notMaster = "800403FD " + k.kind + ": This operation is only permitted on the master collection";
-    EXPECT_EQ(testing::RaisedText([&] { com::Call(ownFace, "Add", "UPS"); }), notMaster);
-    EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }), notMaster);
-    EXPECT_EQ(own->Count(), 0);
+    ExpectOnlyTheMasterAddsAndCommits(k, "UPS");
   }
 }
 
