@@ -41,6 +41,38 @@ class ClassesTest : public ::testing::Test {
   Classes* classes = nullptr;
 };
 
+// One simple list as the tests of each kind's own words name it.
+struct ListKind {
+  const char* collection;
+  std::string kind;
+  std::int32_t objectType, listType;
+  std::function<com::ComPtr<qcList>()> make;
+};
+template <class L>
+ListKind KindOf(const char* collection, const char* kind, std::int32_t objectType, std::int32_t listType) {
+  return {collection, kind, objectType, listType, [] { return com::ComPtr<qcList>(com::MakeObject<L>()); }};
+}
+
+// The company's master of the kind, held under the kind's key in its lists.
+qcList* MasterOf(Company& company, const ListKind& k) {
+  auto* list = dynamic_cast<qcList*>(company.Collection(k.collection).get());
+  EXPECT_TRUE(list);
+  if (!list) return nullptr;
+  EXPECT_EQ(list->ListType(), k.listType);
+  EXPECT_EQ(company.GetLists()->Item(com::Variant(k.kind)).get(), list);
+  return list;
+}
+
+// A list a caller made itself refuses `Add` and `Commit` in the kind's words and stays empty.
+void ExpectOnlyTheMasterAddsAndCommits(const ListKind& k, const char* name) {
+  auto own = k.make();
+  const com::ComPtr<com::IDispatch> ownFace(own);
+  const std::string notMaster = "800403FD " + k.kind + ": This operation is only permitted on the master collection";
+  EXPECT_EQ(testing::RaisedText([&] { com::Call(ownFace, "Add", name); }), notMaster);
+  EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }), notMaster);
+  EXPECT_EQ(own->Count(), 0);
+}
+
 TEST_F(ClassesTest, BodiesOfANewAndAReadClass) {
   auto admin = classes->Add("Admin");
   xmlBldr b;
@@ -234,6 +266,38 @@ TEST_F(ClassesTest, ResponsesLoadedAsNewAreAddedByTheNextCommit) {
   EXPECT_EQ(dept->ObjectState(), qoObjectStateClean);
 }
 
+// The ship methods read a reply's responses as methods to add too: the list is emptied, each
+// method stays New under its name, and the next commit adds each one in its place.
+TEST_F(ClassesTest, ShipMethodsLoadedAsNewAreAddedByTheNextCommit) {
+  auto* ships = dynamic_cast<ShipMethods*>(company->Collection("ShipMethods").get());
+  ASSERT_TRUE(ships);
+  ships->Add("Old");
+  xml::Document reply;
+  reply.LoadXml("<QBXMLMsgsRs><ShipMethodAddRs statusCode=\"0\"><ShipMethodRet><ListID>80000001-1</ListID>"
+                "<Name>UPS</Name><IsActive>false</IsActive></ShipMethodRet></ShipMethodAddRs><ShipMethodAddRs "
+                "statusCode=\"0\"><ShipMethodRet><Name>FedEx</Name></ShipMethodRet></ShipMethodAddRs></QBXMLMsgsRs>");
+  ships->LoadAsNew(*reply.documentElement()->childNodes());
+  ASSERT_EQ(ships->Count(), 2);
+  EXPECT_FALSE(ships->ItemExists(com::Variant("Old")));
+  auto ups = ships->Item(com::Variant("UPS"));
+  EXPECT_EQ(ups->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(ships->Item(com::Variant("FedEx"))->ObjectState(), qoObjectStateNew);
+
+  processor->replies.push_back(Reply("<ShipMethodAddRs requestID=\"1\" statusCode=\"0\"><ShipMethodRet><ListID>"
+                                     "80000001-1</ListID><Name>UPS</Name></ShipMethodRet></ShipMethodAddRs>"
+                                     "<ShipMethodAddRs requestID=\"2\" statusCode=\"0\"><ShipMethodRet><ListID>"
+                                     "80000002-1</ListID><Name>FedEx</Name></ShipMethodRet></ShipMethodAddRs>"));
+  EXPECT_EQ(ships->Commit(), 0);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<ShipMethodAddRq requestID = \"1\"><ShipMethodAdd><Name>UPS</Name><IsActive>0</IsActive>"
+                      "</ShipMethodAdd></ShipMethodAddRq><ShipMethodAddRq requestID = \"2\"><ShipMethodAdd><Name>FedEx"
+                      "</Name><IsActive>1</IsActive></ShipMethodAdd>"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(sent.find("<ListID>"), std::string::npos);
+  EXPECT_EQ(ups->ObjectState(), qoObjectStateClean);
+}
+
 // Lookups and deletes by their edges: an empty name asks nothing and leaves the errors; a
 // delete of a class not held looks it up first and, told not to remove, keeps what it found; a
 // commit with nothing to add sends nothing and raises nothing, whatever the last commit left.
@@ -409,17 +473,9 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
 // sends no add; a name in use, a delete, a refused delete and a list not the master name the kind.
 TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
   State().session.errorMode = false;
-  struct Kind {
-    const char* collection;
-    std::string kind;
-    std::int32_t objectType, listType;
-    std::function<com::ComPtr<qcList>()> make;
-  };
-  const std::vector<Kind> kinds = {
-      {"CustomerTypes", "CustomerType", 16, 6, [] { return com::ComPtr<qcList>(com::MakeObject<CustomerTypes>()); }},
-      {"JobTypes", "JobType", 17, 7, [] { return com::ComPtr<qcList>(com::MakeObject<JobTypes>()); }},
-      {"VendorTypes", "VendorType", 18, 8, [] { return com::ComPtr<qcList>(com::MakeObject<VendorTypes>()); }},
-  };
+  const std::vector<ListKind> kinds = {KindOf<CustomerTypes>("CustomerTypes", "CustomerType", 16, 6),
+                                       KindOf<JobTypes>("JobTypes", "JobType", 17, 7),
+                                       KindOf<VendorTypes>("VendorTypes", "VendorType", 18, 8)};
   const auto entries = [](qcErrors& errors) {
     std::string all;
     for (std::int32_t i = 1; i <= errors.Count(); ++i) {
@@ -428,12 +484,10 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
     }
     return all;
   };
-  for (const Kind& k : kinds) {
+  for (const ListKind& k : kinds) {
     SCOPED_TRACE(k.kind);
-    auto* list = dynamic_cast<qcList*>(company->Collection(k.collection).get());
+    auto* list = MasterOf(*company, k);
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->ListType(), k.listType);
-    EXPECT_EQ(company->GetLists()->Item(com::Variant(k.kind)).get(), list);
     const com::ComPtr<com::IDispatch> face(list);
     const com::Variant sub = com::Call(face, "Add", "Sub", com::Missing(), "Top");
     EXPECT_EQ(com::Get(sub, "FullName").ToString(), "Top:Sub");
@@ -485,11 +539,7 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
           << processor->sent.back();
     }
 
-    auto own = k.make();
-    const com::ComPtr<com::IDispatch> ownFace(own);
-    const std::string notMaster = "800403FD " + k.kind + ": This operation is only permitted on the master collection";
-    EXPECT_EQ(testing::RaisedText([&] { com::Call(ownFace, "Add", "Solo"); }), notMaster);
-    EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }), notMaster);
+    ExpectOnlyTheMasterAddsAndCommits(k, "Solo");
   }
 
   // A parent is looked for in the type's own list only.
@@ -506,6 +556,70 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
   processor->replies.push_back(Reply("<CustomerTypeQueryRs requestID=\"1\" statusCode=\"1\"/>"));
   EXPECT_FALSE(walkIn->Validate());
   EXPECT_EQ(entries(*walkIn->Errors()), std::to_string(0x800403F2u) + "|Parent;");
+}
+
+// The flat lists in their own words: a method is added under its name alone, with no parent, and
+// checks only its name; a delete, a list not the master and a commit of read methods alone.
+TEST_F(ClassesTest, TheFlatListsInTheirOwnWords) {
+  const std::vector<ListKind> kinds = {KindOf<ShipMethods>("ShipMethods", "ShipMethod", 19, 9),
+                                       KindOf<PaymentMethods>("PaymentMethods", "PaymentMethod", 15, 11)};
+  for (const ListKind& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    auto* list = MasterOf(*company, k);
+    ASSERT_TRUE(list);
+    const com::ComPtr<com::IDispatch> face(list);
+    const com::Variant ups = com::Call(face, "Add", "UPS", false);
+    auto* element = dynamic_cast<SimpleListElement*>(ups.ToDispatch().get());
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->ObjectType(), k.objectType);
+    EXPECT_EQ(element->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(element->FullName(), "UPS");
+    EXPECT_EQ(element->CollectionKey(), "UPS");
+    EXPECT_EQ(element->Parent(), "");
+    EXPECT_TRUE(list->ItemExists(com::Variant("ups")));
+    xmlBldr b;
+    element->XMLInsert(b);
+    EXPECT_EQ(b.GetXML().ToString(), "<Name>UPS</Name><IsActive>0</IsActive>");
+    // `Add` takes a name and an active flag, no parent.
+    EXPECT_NE(ErrorOf([&] { com::Call(face, "Add", "FedEx", true, "Top"); }), 0u);
+
+    struct Named {
+      std::string name;
+      std::vector<std::uint32_t> errors;
+    };
+    for (const Named& n : {Named{std::string(31, 'n'), {}}, Named{std::string(32, 'n'), {0x800403F5u}},
+                           Named{"", {0x800403F4u}}}) {
+      list->Clear();
+      auto added = dynamic_cast<SimpleListElement*>(com::Call(face, "Add", n.name).ToDispatch().get());
+      ASSERT_TRUE(added);
+      EXPECT_EQ(added->Validate(), n.errors.empty()) << n.name.size();
+      std::vector<std::uint32_t> numbers;
+      for (int i = 1; i <= added->Errors()->Count(); ++i)
+        numbers.push_back(static_cast<std::uint32_t>(added->Errors()->Item(com::Variant(i))->Number()));
+      EXPECT_EQ(numbers, n.errors) << n.name.size();
+    }
+
+    // Methods read from the package pass their check whatever their name, and a commit of them
+    // alone sends nothing.
+    list->Clear();
+    processor->replies.push_back(Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"0\"><" + k.kind +
+                                       "Ret><ListID>80000001-1</ListID><Name></Name></" + k.kind + "Ret></" + k.kind +
+                                       "QueryRs>"));
+    ASSERT_EQ(list->GetAll(), 1);
+    EXPECT_TRUE(list->Validate());
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(list->Commit(), 0);
+    EXPECT_EQ(processor->sent.size(), sent);
+
+    processor->replies.push_back(Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"1\"/>"));
+    processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
+    com::Call(face, "Delete", "80000009-1");
+    EXPECT_NE(processor->sent.back().find("<ListDelType>" + k.kind + "</ListDelType><ListID>80000009-1</ListID>"),
+              std::string::npos)
+        << processor->sent.back();
+
+    ExpectOnlyTheMasterAddsAndCommits(k, "UPS");
+  }
 }
 
 // A Ret text that does not convert ends the read with the conversion's error (type mismatch,

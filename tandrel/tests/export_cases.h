@@ -8,6 +8,7 @@
 #include "tandrel/DataExtensions.h"
 #include "com/late.h"
 #include "tandrel/banking/BankingTxns.h"
+#include "tandrel/simplelists/Classes.h"
 #include "xml/document.h"
 
 namespace tandrel::exporttest {
@@ -33,6 +34,23 @@ TEST_P(ExportAgainstThePackage, OverwriteFillsTheTableAndRecordsItsHistory) {
   EXPECT_EQ(Rows("SELECT TableName, QBWFile FROM history"), "customer|" + State().session.companyPath + ";");
   // The answer went into the database; a full query empties the list before it sends.
   EXPECT_EQ(customers->Count(), 0);
+}
+
+// A full class query with a database path: the list is emptied first, the answer goes into the
+// class table and the query answers 0.
+TEST_P(ExportAgainstThePackage, AClassQueryIntoTheDatabaseLeavesTheListEmpty) {
+  auto* classes = dynamic_cast<Classes*>(company->Collection("Classes").get());
+  ASSERT_TRUE(classes);
+  classes->Add("Dept");
+  classes->Add("Payroll", true, "Dept");
+  ASSERT_EQ(classes->Commit(), 0);
+  ASSERT_EQ(classes->Count(), 2);
+  EXPECT_EQ(classes->GetAll(0, target->Path()), 0);
+  EXPECT_EQ(classes->Count(), 0);
+  // The package's company holds classes of its own beside these two.
+  EXPECT_EQ(Rows("SELECT Name, FullName, ParentRef_FullName FROM class WHERE Name IN ('Dept', 'Payroll') "
+                 "ORDER BY FullName"),
+            "Dept|Dept|" + target->UnsetLongText() + ";Payroll|Dept:Payroll|Dept;");
 }
 
 // A card number reaches its table masked to its last four characters, whatever the reply held;

@@ -319,6 +319,9 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        "<IncludeLineItems>true</IncludeLineItems>"},
       {"receipts by number ask for no links", "ItemReceiptQueryRq", [&] { receipts.GetByRefNumberMatch("1", 1, false); },
        "<RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1</RefNumber></RefNumberFilter>"},
+      // The package's receipt query has no paid status either: the value is checked and not sent.
+      {"receipts not yet paid", "ItemReceiptQueryRq", [&] { receipts.GetByRefNumberMatch("1", 1, false, 0, 3); },
+       "<RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1</RefNumber></RefNumberFilter>"},
       {"all receipts ask for links", "ItemReceiptQueryRq", [&] { receipts.GetAll(); },
        "<IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
       {"receipts of one vendor ask for links", "ItemReceiptQueryRq",
@@ -358,6 +361,9 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   // A credit query checks its paid status the same way and, like the orders', sends none.
   EXPECT_EQ(ErrorOf([&] { com::Call(lateCredits, "GetAll", true, 0, 4); }), 0x800403EFu);
   EXPECT_EQ(ErrorOf([&] { com::Call(lateCredits, "GetByRefNumber", "1", "9", true, 0, 0); }), 0x800403EFu);
+  // So does a receipt query, of one account too.
+  EXPECT_EQ(ErrorOf([&] { receipts.GetAll(true, 0, 4); }), 0x800403EFu);
+  EXPECT_EQ(ErrorOf([&] { receipts.GetBySingleAccount("AP", false, true, "", 0); }), 0x800403EFu);
   EXPECT_TRUE(processor->sent.empty());
   // Bad lists send nothing and say why.
   processor->sent.clear();
@@ -903,6 +909,27 @@ TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
+// Item receipts commit on their query builder: in the error mode a commit that sends nothing
+// raises the status the builder's last reply left, here a refused query's; without it, nothing.
+TEST_F(PurchasingTest, AReceiptsCommitThatSendsNothingRaisesTheLastStatusInTheErrorMode) {
+  ItemReceipts& receipts = *Master<ItemReceipts>("ItemReceipts");
+  processor->replies = {Reply("<ItemReceiptQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Object not found\"/>")};
+  EXPECT_EQ(receipts.GetAll(), 0);
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(receipts.Commit(), 0);
+  State().session.errorMode = true;
+  EXPECT_EQ(testing::RaisedText([&] { receipts.Commit(); }), "00000C30 ItemReceipt: Object not found");
+  EXPECT_TRUE(processor->sent.empty());
+  // A reply that succeeded leaves nothing to raise.
+  processor->replies = {Rs("ItemReceiptQueryRs", "<ItemReceiptRet><TxnID>R1</TxnID></ItemReceiptRet>")};
+  EXPECT_EQ(receipts.GetAll(), 1);
+  processor->sent.clear();
+  EXPECT_EQ(receipts.Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 TEST_F(PurchasingTest, ValidatingCreditsLeavesTheReasonsToEachCredit) {
   VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
   EXPECT_TRUE(credits.Validate());
@@ -1097,6 +1124,36 @@ TEST_F(PurchasingTest, ABillsLinesReadAgainAskForDataExtensionsAndAFailedExchang
   ASSERT_EQ(processor->sent.size(), 1u);
   EXPECT_EQ(Sent(processor->sent[0], "BillQueryRq"),
             "<TxnID>B1</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>");
+}
+
+// With the linked-transactions option on, a bill's or an item receipt's lines read again ask for
+// the linked transactions too; with it off they ask for the lines alone.
+TEST_F(PurchasingTest, LinesReadAgainAskForTheLinkedTransactionsWhenTheOptionIsOn) {
+  SetVersion(130000);
+  struct Case {
+    const char* kind;
+    DescribedTxnList* list;
+  };
+  const Case cases[] = {{"Bill", bills}, {"ItemReceipt", Master<ItemReceipts>("ItemReceipts")}};
+  for (const Case& c : cases) {
+    for (const bool links : {true, false}) {
+      SCOPED_TRACE(std::string(c.kind) + (links ? " with links" : " without links"));
+      const std::string rs = std::string(c.kind) + "QueryRs";
+      const std::string ret = std::string("<") + c.kind + "Ret><TxnID>T1</TxnID><EditSequence>4</EditSequence></" +
+                              c.kind + "Ret>";
+      processor->replies = {Rs(rs.c_str(), ret)};
+      ASSERT_EQ(com::Call(com::ComPtr<com::IDispatch>(c.list), "GetAll", false).ToInt32(), 1);
+      c.list->SetIncludeLinkedTxns(links);
+      processor->replies = {Rs(rs.c_str(), ret)};
+      processor->sent.clear();
+      const com::Variant read = com::Call(com::ComPtr<com::IDispatch>(c.list), "Item", 1);
+      com::Get(read, "ItemLines");
+      ASSERT_EQ(processor->sent.size(), 1u);
+      EXPECT_EQ(Sent(processor->sent[0], std::string(c.kind) + "QueryRq"),
+                std::string("<TxnID>T1</TxnID><IncludeLineItems>true</IncludeLineItems>") +
+                    (links ? "<IncludeLinkedTxns>true</IncludeLinkedTxns>" : ""));
+    }
+  }
 }
 
 std::string BooksRet(const char* onHand, const char* averageCost) {

@@ -54,7 +54,7 @@ const std::array<PurchaseKind, 4>& Rows() {
         "Head VendorRef TxnDate TotalAmount RefNumber Memo Links ExpenseLines Lines UserData", "Links", false, -1,
         true, false, true},
        {.amount = F::Total, .termsFromVendor = false, .linksCountAsLines = true, .refGuard = Guard::Plain},
-       {.dateQueriesTakeEntity = false, .paidStatus = false, .linkedInFilteredQueries = false}},
+       {.dateQueriesTakeEntity = false, .linkedInFilteredQueries = false, .reloadLinksWithOption = true}},
   }};
   return rows;
 }

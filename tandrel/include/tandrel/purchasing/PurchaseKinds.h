@@ -137,6 +137,10 @@ class ItemReceipts : public PurchaseTxns<ItemReceipt> {
  public:
   ItemReceipts() : PurchaseTxns<ItemReceipt>(PurchaseKindId::ItemReceipt) {}
   const com::DispatchTable& Table() const override;
+
+ protected:
+  // In the error mode a commit that sends nothing still raises what its builder's last send left.
+  bool CommitRaisesRecordedStatus() const override { return true; }
 };
 
 }  // namespace tandrel

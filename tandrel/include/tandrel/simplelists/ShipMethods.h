@@ -30,6 +30,8 @@ class PaymentMethod : public SimpleListElement {
 class ShipMethods : public FlatSimpleList<ShipMethod> {
  public:
   ShipMethods() : FlatSimpleList<ShipMethod>(kShipMethodTraits) {}
+  // library-internal: a reply's responses as methods to add (the payment methods have none)
+  void LoadAsNew(const xml::NodeList& responses) { this->LoadResponsesAsNew(responses); }
   const com::DispatchTable& Table() const override {
     static const auto table = MakeFlatTable<ShipMethods>("ShipMethods");
     return table;

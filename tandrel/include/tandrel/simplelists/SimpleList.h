@@ -88,13 +88,15 @@ class SimpleList : public SimpleListBase<E> {
   }
 };
 
-// A flat list (ship and payment methods): `Add(Name, IsActive)`, no parent.
+// A flat list (ship and payment methods): `Add(Name, IsActive)`, no parent. Its commit writes
+// on the list's own query builder rather than on one of its own.
 template <class E>
 class FlatSimpleList : public SimpleList<E> {
  public:
   using SimpleList<E>::SimpleList;
 
  protected:
+  bool CommitsOnQueryBuilder() const override { return true; }
   com::ComPtr<E> FlatAddMember(std::optional<std::string> name, std::optional<bool> active) {
     return this->Add(name.value_or(""), active.value_or(true));
   }
