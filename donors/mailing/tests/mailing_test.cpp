@@ -858,15 +858,15 @@ TEST_F(MailingTest, FieldItemSortKeys) {
   EXPECT_GT(a->SortValue(), b->SortValue());
   EXPECT_EQ(items->ToString(Variant::Missing()), "");
 
-  // The collection's members answer in their slot order (Item is the default member).
-  std::vector<com::DISPID> ids;
-  for (const char* name : {"Add", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll",
-                           "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ToString", "Direction"}) {
-    com::DISPID id = 0;
-    ASSERT_EQ(items->Table().IdOfName(name, id), com::S_OK) << name;
-    ids.push_back(id);
-  }
-  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  // The collection's members answer in their slot order (Item is the default member, NewEnum
+  // the enumerator's).
+  std::vector<std::string> names;
+  for (const auto& m : items->Table().members())
+    if (names.empty() || names.back() != m.name) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey",
+                                             "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort",
+                                             "ToString", "Direction"}));
+  EXPECT_TRUE(com::Get(Variant(items), "NewEnum").IsObject());
 }
 
 // Writing a stored member marks a loaded item changed; its grouping number, key, table and

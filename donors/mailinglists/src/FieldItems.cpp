@@ -130,10 +130,11 @@ std::string cFieldItems::ToString(const Variant& SepChar) const {
 
 const com::DispatchTable& cFieldItems::Table() const {
   using C = cFieldItems;
-  // The keyed collection's members with ToString before Direction.
+  // The keyed collection's members with ToString before Direction; the enumerator answers by
+  // the name NewEnum as well as by its DISPID.
   static const auto t = [] {
     auto b = com::DispatchTable::Build<C>("cFieldItems");
-    benivo::KeyedListMembers(b)
+    benivo::KeyedListMembers(b, "NewEnum")
         .Get("DeletedItems", &C::DeletedItems)
         .Get("Items", &C::Items)
         .Method("Move", &C::Move)

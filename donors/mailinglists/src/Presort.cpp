@@ -375,7 +375,8 @@ const com::DispatchTable& MailingProcessTrays::Table() const {
   using T = MailingProcessTrays;
   static const auto t = [] {
     auto b = com::DispatchTable::Build<T>("MailingProcessTrays");
-    return benivo::KeyedListMembers<T>(b)
+    // The enumerator answers by the name NewEnum as well as by its DISPID.
+    return benivo::KeyedListMembers<T>(b, "NewEnum")
         .Get("DeletedItems", &T::DeletedItems)
         .Method("Sort", &T::Sort)
         .Method("SortByTrayLevel", &T::SortByTrayLevel)

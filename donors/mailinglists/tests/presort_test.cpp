@@ -202,6 +202,31 @@ TEST_F(PresortTest, AddPlacesTraysAndKeepsTheSortedItems) {
   EXPECT_EQ(trays->DeletedItems()->Count(), 3u);
 }
 
+// The trays' members answer in their slot order, the collection's enumerator by the name
+// NewEnum as well as for For Each.
+TEST_F(PresortTest, TheTrayClassesAnswerTheirMembersInOrder) {
+  const auto names = [](const com::DispatchTable& table) {
+    std::vector<std::string> out;
+    for (const auto& m : table.members())
+      if (out.empty() || out.back() != m.name) out.push_back(m.name);
+    return out;
+  };
+  auto trays = com::MakeObject<MailingProcessTrays>();
+  EXPECT_EQ(names(trays->Table()),
+            (std::vector<std::string>{"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey",
+                                      "RemoveAll", "NewEnum", "DeletedItems", "Sort", "SortByTrayLevel",
+                                      "SortTrayContents", "NumberTrays"}));
+  AddTray(*trays, "A", "5DG", "1");
+  EXPECT_TRUE(com::Get(Variant(trays), "NewEnum").IsObject());
+  EXPECT_EQ(KeysOf(Variant(trays)), (std::vector<std::string>{"A"}));
+  EXPECT_EQ(names(com::MakeObject<MailingProcessTray>()->Table()),
+            (std::vector<std::string>{"Key", "Display", "DestinationLine", "DestinationLineZip", "ContentLine",
+                                      "OriginLine", "Barcode", "Minimum", "Maximum", "OptionItems", "OptionFilename",
+                                      "TrayType", "TrayNumber", "TrayLevel", "TraySize", "TrayZip",
+                                      "TrayPriceCategory", "Letters", "LetterGroups", "AddLetter", "RemoveLetter",
+                                      "LetterCount", "SortLetters", "SortGroups"}));
+}
+
 // The sorts leave out a tray of no known level with its letters, and a letter of no group; the
 // collection offers nothing beyond its own members (the pages compare what they filed).
 TEST_F(PresortTest, SortingLeavesOutTheTraysOfNoLevelAndTheLettersOfNoGroup) {

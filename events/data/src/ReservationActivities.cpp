@@ -118,6 +118,75 @@ std::string IdList(const std::vector<std::int32_t>& ids) {
   return list;
 }
 
+// The places of the activities a save books, as each line's own check sees them while the lines
+// are written one after the other: every stored line of the activity but the line's own row, so
+// the lines of this save written before it count and the ones after it do not yet. Read once,
+// after the activities' rows are held, and kept up to date as the lines are deleted and written.
+class Places {
+ public:
+  Places(const Variant& doc, std::int32_t eventId, const std::vector<std::int32_t>& activities) {
+    if (activities.empty()) return;
+    const std::string ids = IdList(activities);
+    ado::RowReader a(com::Call(doc, "GetDataSet",
+                               "SELECT Id, QuantityAvailable FROM events_event_activities WHERE FKEventId = " +
+                                   std::to_string(eventId) + " AND Id IN (" + ids + ")"));
+    for (; !a.AtEnd(); a.MoveNext())
+      available_[a.Value(std::size_t{0}).ToInt32()] = Number(a.Value(std::size_t{1}));
+    ado::RowReader r(com::Call(
+        doc, "GetDataSet",
+        "SELECT Id, FKActivityId, Quantity FROM events_event_reservations_activities WHERE FKActivityId IN (" + ids + ")"));
+    for (; !r.AtEnd(); r.MoveNext()) {
+      const Row row{r.Value(std::size_t{1}).ToInt32(), Number(r.Value(std::size_t{2}))};
+      rows_[r.Value(std::size_t{0}).ToInt32()] = row;
+      booked_[row.activity] += row.quantity;
+    }
+  }
+
+  // The rules that depend on what is stored: the activity is still the event's, and the line's
+  // quantity fits in what the other lines leave of it.
+  void Check(cEventReservationActivity& line) const {
+    const std::int32_t activity = line.Int("FKActivityId");
+    const auto found = available_.find(activity);
+    if (found == available_.end()) throw data::Refusal{kActivityGone, 1505, false};
+    if (found->second <= 0) return;  // unlimited
+    std::int32_t inUse = Booked(activity);
+    if (const Row* own = Own(line); own && own->activity == activity) inUse -= own->quantity;
+    if (line.Int("Quantity") + inUse > found->second) throw data::Refusal{Remaining(found->second - inUse), 1507, true};
+  }
+  void Deleted(std::int32_t id) {
+    const auto it = rows_.find(id);
+    if (it == rows_.end()) return;
+    booked_[it->second.activity] -= it->second.quantity;
+    rows_.erase(it);
+  }
+  void Written(cEventReservationActivity& line) {
+    const Row now{line.Int("FKActivityId"), line.Int("Quantity")};
+    if (const Row* own = Own(line)) {
+      booked_[own->activity] -= own->quantity;
+      rows_[line.Int("Id")] = now;
+    }
+    booked_[now.activity] += now.quantity;
+  }
+
+ private:
+  struct Row {
+    std::int32_t activity = 0, quantity = 0;
+  };
+  static std::int32_t Number(const Variant& v) { return v.IsNull() || v.IsEmpty() ? 0 : v.ToInt32(); }
+  std::int32_t Booked(std::int32_t activity) const {
+    const auto it = booked_.find(activity);
+    return it == booked_.end() ? 0 : it->second;
+  }
+  const Row* Own(cEventReservationActivity& line) const {
+    if (line.IsNew()) return nullptr;
+    const auto it = rows_.find(line.Int("Id"));
+    return it == rows_.end() ? nullptr : &it->second;
+  }
+
+  std::map<std::int32_t, std::int32_t> available_, booked_;
+  std::map<std::int32_t, Row> rows_;
+};
+
 }  // namespace
 
 namespace data {
@@ -138,11 +207,13 @@ bool ValidateLine(cEventReservationActivity& line, const cEventReservationActivi
   if (available <= 0) return true;  // unlimited
   std::int32_t inUse = 0;
   if (lines) {
-    // The stored lines of this reservation are in `lines` as they now are: every other line of
-    // the save counts, an unsaved one (Id 0) included.
+    // The stored lines of this reservation are in `lines` as they now are: every line of the save
+    // with another id counts. Unsaved lines all have the id 0 and do not count each other here;
+    // the check of each line as it is written counts the lines written before it.
     inUse = a->QuantityInUse(com::Missing(), Variant(reservationId));
+    const std::int32_t id = line.Int("Id");
     for (const Variant& other : lines->View())
-      if (other.RawDispatch() != &line && com::Get(other, "FKActivityId").ToInt32() == activityId)
+      if (com::Get(other, "Id").ToInt32() != id && com::Get(other, "FKActivityId").ToInt32() == activityId)
         inUse += com::Get(other, "Quantity").ToInt32();
   } else {
     inUse = a->QuantityInUse(Variant(line.Int("Id")), com::Missing());
@@ -210,11 +281,17 @@ void ReservationLines::Write(const Variant& doc, std::int32_t reservationId, std
     com::Call(doc, "Execute",
               "UPDATE events_event_activities SET QuantityAvailable = QuantityAvailable WHERE Id IN (" +
                   IdList(activities) + ")");
+  Places places(doc, eventId, activities);
   for (const Variant& gone : lines_->DeletedItems()->Items())
-    if (AsLine(gone) && !AsLine(gone)->IsNew()) DeleteLine(doc, AsLine(gone)->Int("Id"));
+    if (AsLine(gone) && !AsLine(gone)->IsNew()) {
+      DeleteLine(doc, AsLine(gone)->Int("Id"));
+      places.Deleted(AsLine(gone)->Int("Id"));
+    }
   const std::string reservation = kit::VToSQL(Variant(reservationId), benivo::icFOREIGN_KEY);
   for (const Variant& item : lines_->View()) {
     cEventReservationActivity& line = *AsLine(item);
+    places.Check(line);
+    if (line.IsNew() || line.IsDirty()) places.Written(line);
     const auto lit = [&line](const char* field, std::int32_t kind) { return kit::VToSQL(line.Field(field), kind); };
     const std::string values = data::BuildReservationFieldValuesXml(Variant(line.ReservationFieldValues().get()));
     if (line.IsNew()) {  // InsertEventReservationActivity

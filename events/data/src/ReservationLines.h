@@ -13,8 +13,9 @@
 namespace events::data {
 
 // The rules of one line (reported as they fail): with `lines`, the places it may take are what
-// the activity has left besides the stored lines of `reservationId` and every other line of
-// `lines`, saved or not; without, besides every stored line but its own.
+// the activity has left besides the stored lines of `reservationId` and the lines of `lines`
+// with another id (unsaved lines, all of id 0, do not count each other); without, besides every
+// stored line but its own.
 bool ValidateLine(cEventReservationActivity& line, const cEventReservationActivities* lines,
                   std::int32_t reservationId);
 
@@ -29,9 +30,10 @@ class ReservationLines {
   bool Validate(std::int32_t reservationId) const;
   // Whether a line was added, changed or removed.
   bool Changed() const;
-  // In the reservation's transaction: the removed lines deleted, the new and changed ones
-  // written with `reservationId`, then the guard (a Refusal when an activity is not the
-  // event's or has fewer places than its stored lines take).
+  // In the reservation's transaction: the removed lines deleted, then each line checked in
+  // order against the lines stored at that moment (those written before it included) and, when
+  // new or changed, written with `reservationId`; then the guard (a Refusal when an activity is
+  // not the event's or has fewer places than its stored lines take).
   void Write(const com::Variant& document, std::int32_t reservationId, std::int32_t eventId);
   // After the commit: the written lines take their keys and reservation (their changed flag kept).
   void Committed();

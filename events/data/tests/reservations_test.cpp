@@ -210,7 +210,8 @@ TEST_F(ReservationsTest, PlacesAreCountedOverEveryLineOfTheSave) {
   } cases[] = {
       {10, {4, 3}, {3}, ""},
       {10, {4, 3}, {4}, "The quantity entered exceeds the maximum remaining available for the activity (3)."},
-      // Two unsaved lines of one activity count each other: refused before anything is written.
+      // Two unsaved lines of one activity pass the check before the save (neither counts the
+      // other); written one after the other, the second meets the first and is refused.
       {5, {}, {4, 4}, "The quantity entered exceeds the maximum remaining available for the activity (1)."},
       {5, {}, {2, 3}, ""},
       {0, {50}, {100}, ""},  // unlimited
@@ -229,6 +230,23 @@ TEST_F(ReservationsTest, PlacesAreCountedOverEveryLineOfTheSave) {
         << trace;
     EXPECT_EQ(Booked(dinner), std::to_string(c.stored.size() + (c.refusal.empty() ? c.saved.size() : 0))) << trace;
   }
+  // The check with the save's lines on its own: unsaved lines (all of id 0) do not count each
+  // other, and a stored line of another reservation does.
+  Clear();
+  Sql("UPDATE events_event_activities SET QuantityAvailable = 5 WHERE Id = " + std::to_string(dinner));
+  auto pair = New(ann, {{dinner, 4}, {dinner, 4}});
+  Variant both(&LinesOf(*pair));
+  for (const Variant& line : LinesOf(*pair).View()) {
+    Variant each(line);
+    EXPECT_TRUE(manage->ValidateEventReservationActivity(each, both));
+  }
+  EXPECT_TRUE(userErrors.empty()) << ::testing::PrintToString(userErrors);
+  Stored(bob, {{dinner, 3}});
+  Variant first(LinesOf(*pair).View()[0]);
+  EXPECT_FALSE(manage->ValidateEventReservationActivity(first, both));
+  EXPECT_EQ(userErrors, std::vector<std::string>{
+                            "The quantity entered exceeds the maximum remaining available for the activity (2)."});
+
   // A stored line of 4 edited to 6, another reservation holding 3 of 10: its own 4 do not count.
   Clear();
   Sql("UPDATE events_event_activities SET QuantityAvailable = 10 WHERE Id = " + std::to_string(dinner));

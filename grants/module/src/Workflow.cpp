@@ -73,8 +73,9 @@ void WorkflowGrants::AddGrant(const Variant& DonorId) {
     if (!modkit::IsTrue(com::Call(finder, "Create"))) return;
     donor = com::Get(finder, "DonorId").ToInt32();
   }
+  // The add dialog comes from a dialog factory of the verb's own.
   Variant key("addgrant");
-  const Variant dialog = com::Call(com::Get(Grants(), "Dialogs"), "NewDialog", com::Ref(key));
+  const Variant dialog = com::Call(Variant(com::MakeObject<Dialogs>().get()), "NewDialog", com::Ref(key));
   com::Put(dialog, "Title", "Add a Grant");
   com::Put(dialog, "Heading", "Name this Grant");
   com::Put(dialog, "Description", "Please name your grant and optionally provide a description.");
@@ -99,7 +100,6 @@ void WorkflowGrants::ShowReport(const Variant& GrantId, const char* title, const
   if (IdOf(id) == 0) {
     Variant finderKey("findgrant");
     const Variant finder = com::Call(com::Get(Grants(), "Dialogs"), "NewDialog", com::Ref(finderKey));
-    if (!finder.IsObject()) return;  // the finder is not built yet: told by the factory
     com::Put(finder, "Title", title);
     if (!modkit::IsTrue(com::Call(finder, "Create"))) return;
     id = com::Get(finder, "GrantId");

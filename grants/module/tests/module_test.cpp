@@ -368,5 +368,95 @@ TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {
   EXPECT_EQ(dialog->Stored("GrantId").ToInt32(), 5);
 }
 
+// The verbs that open no page of a stored grant: a prepared grant handed to the new-grant page,
+// from a page or from within a dialog; the funder found first, or given; the delete dialog's
+// confirmation; a report's grant found first, and the summary's session value set before it opens.
+TEST_F(ModuleFixture, VerbsHandOnTheirGrantFindTheirRecordAndRefreshAfterAConfirmedDialog) {
+  Start();
+  auto verbs = com::MakeObject<WorkflowGrants>();
+  const auto lines = [this](std::initializer_list<const char*> prefixes) {
+    std::vector<std::string> out;
+    for (const auto& line : app->Log())
+      for (const char* p : prefixes)
+        if (line.rfind(p, 0) == 0) out.push_back(line);
+    return out;
+  };
+  Variant grant(com::MakeObject<cGrant>().get()), none = com::Missing();
+  app->Log().clear();
+  verbs->CreateGrant(none, com::Missing());
+  verbs->CreateGrant(grant, Variant(false));
+  verbs->CreateGrant(grant, Variant(true));
+  EXPECT_EQ(lines({"App.session.", "App.shell.navigate", "App.shell.dialog.close"}),
+            (std::vector<std::string>{"App.shell.navigate(quorvane://grants/grant-fulledit?action=new)",
+                                      "App.session.value=grant, <object>",
+                                      "App.shell.navigate(quorvane://grants/grant-fulledit?action=new&persist=grant)",
+                                      "App.session.value=grant, <object>",
+                                      "App.shell.dialog.close(quorvane://grants/grant-fulledit?action=new&persist=grant)"}));
+
+  // The funder: a finder that is cancelled opens no add dialog.
+  auto finder = com::MakeObject<Fake>("Finder");
+  bool found = false;
+  finder->On("Create", [&found](std::span<Variant>) { return Variant(found); });
+  finder->Set("DonorId", Variant(std::int32_t{7}));
+  app->Child("Modules")->Child("donor")->Child("Dialogs")->On("NewDialog", [&finder](std::span<Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToString(), "getdonor");
+    return V(finder);
+  });
+  std::vector<std::int32_t> funders;
+  app->Child("Modules")->Child("grants")->Child("GrantsManage")->On("GetNewGrant", [&funders](std::span<Variant> a) {
+    funders.push_back(a[0].Deref().ToInt32());
+    return Variant(com::MakeObject<cGrant>().get());
+  });
+  verbs->AddGrant(com::Missing());
+  EXPECT_TRUE(funders.empty());
+  EXPECT_TRUE(context->Calls("Context.loaddialog").empty());
+  EXPECT_EQ(finder->Stored("Title").ToString(), "Find a Donor for the Grant");
+  EXPECT_EQ(finder->Stored("Heading").ToString(), "Find a Donor for the Grant");
+  for (const char* flag : {"AllowNew", "AllowAdvanced", "ShowAll"}) EXPECT_TRUE(finder->Stored(flag).ToBool()) << flag;
+  // Found, or given: the add dialog of the verb's own factory opens with the funder's new grant,
+  // and a confirmed one refreshes the pages.
+  found = true;
+  app->Child("Shell")->Child("Dialog")->Set("ReturnValue", Variant(true));
+  app->Log().clear();
+  verbs->AddGrant(com::Missing());
+  verbs->AddGrant(Variant(std::int32_t{9}));
+  EXPECT_EQ(funders, (std::vector<std::int32_t>{7, 9}));
+  EXPECT_EQ(context->Calls("Context.loaddialog").size(), 2u);
+  EXPECT_EQ(lines({"App.document.forceupdate"}).size(), 2u);
+
+  // The delete dialog: refreshed only after a confirmed one.
+  auto lock = com::MakeObject<Fake>("Lock");
+  lock->Set("Locked", Variant(true));
+  app->Child("Document")->On("GetLock", [&lock](std::span<Variant>) { return V(lock); });
+  app->Child("Modules")->Child("grants")->Child("GrantsManage")->On("IsValidGrantAction",
+                                                                     [](std::span<Variant>) { return Variant(true); });
+  auto dialog = com::MakeObject<Fake>("DeleteDialog");
+  bool confirmed = false;
+  dialog->On("Create", [&confirmed](std::span<Variant>) { return Variant(confirmed); });
+  auto grantFinder = com::MakeObject<Fake>("GrantFinder");
+  grantFinder->On("Create", [](std::span<Variant>) { return Variant(false); });
+  app->Child("Modules")->Child("grants")->Child("Dialogs")->On("NewDialog", [&](std::span<Variant> a) {
+    return a[0].Deref().ToString() == "deletegrant" ? V(dialog) : V(grantFinder);
+  });
+  for (bool answer : {false, true}) {
+    confirmed = answer;
+    app->Log().clear();
+    verbs->DeleteGrant(Variant(std::int32_t{12}));
+    EXPECT_EQ(lines({"App.document.forceupdate"}).size(), answer ? 1u : 0u);
+  }
+
+  // A report's grant found first: cancelled, nothing opens; the summary's value goes before it.
+  app->Log().clear();
+  verbs->ShowGrantNotesReport(com::Missing());
+  EXPECT_EQ(grantFinder->Stored("Title").ToString(), "Show Grant Notes");
+  verbs->ShowGrantTasksReport(Variant(std::int32_t{5}));
+  verbs->ShowSummaryReport(Variant(std::int32_t{5}));
+  const auto opened = lines({"App.session.", "App.shell.navigate"});
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0].rfind("App.shell.navigate(", 0), 0u);
+  EXPECT_EQ(opened[1], "App.session.value=grant-summary-single, true");
+  EXPECT_EQ(opened[2].rfind("App.shell.navigate(", 0), 0u);
+}
+
 }  // namespace
 }  // namespace grants::module::testing

@@ -3,7 +3,7 @@
 // for the grant, holds the grant's lock where the action needs it, and then goes to a grants page,
 // runs a grant dialog or opens a report. An action that is no longer valid is told ("Request Is
 // Not Valid") and the pages refreshed; a grant another user holds is told by the document and the
-// verb stops there.
+// verb goes on (the save and the delete take the lock again).
 #pragma once
 
 #include "com/dispatch.h"
