@@ -13,6 +13,7 @@
 #include "host.h"
 #include "progress.h"
 #include "procedures/common.h"
+#include "procedures/international.h"
 #include "procedures/money_text.h"
 #include "procedures/text.h"
 #include "reports/Chart.h"
@@ -206,14 +207,15 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
   RedrawGuard redraw(SharpGrid);
   const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
-  // The theme's width factor for the columns (1 when the theme says nothing).
+  // The theme's width factor for the columns (1 when the theme says nothing), a number in the
+  // US form whatever the user's locale.
   double factor = 1;
   try {
     const std::filesystem::path theme = ThemeFolder() / "listview.xml";
     auto doc = com::MakeObject<xml::Document>(3);
     if (doc->Load(theme.string()))
       if (auto cols = doc->SelectSingleNode("/settings/columns"); cols && cols->Attribute("relwidth"))
-        factor = com::Variant(*cols->Attribute("relwidth")).ToDouble();
+        factor = benivo::modInternational::USStringToDouble(*cols->Attribute("relwidth"));
   } catch (const com::ComError&) {  // an unreadable theme file keeps the widths as they are
   }
   com::Call(grid, "RemoveGroups");

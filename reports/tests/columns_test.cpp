@@ -202,6 +202,13 @@ TEST(ColumnMembers, StandInTheInterfacesOrder) {
   EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 5),
             (std::vector<std::string>{"Add", "Item", "Count", "Remove", "RemoveAll"}));
   EXPECT_NE(std::find(list.begin(), list.end(), "NewEnum"), list.end());
+  // A column made by its name holds empty texts, zeros and false.
+  const auto fresh = com::MakeObject<Column>();
+  const com::Variant made(static_cast<com::IDispatch*>(fresh.get()));
+  for (const char* text : {"Caption", "Field", "Source", "Key", "Total", "TotalAlignment", "Operation", "ModuleId"})
+    EXPECT_EQ(com::Get(made, text).ToString(), "") << text;
+  for (const char* number : {"Width", "Control", "DataType", "SortOrder"}) EXPECT_EQ(com::Get(made, number).ToInt32(), 0) << number;
+  EXPECT_FALSE(com::Get(made, "Visible").ToBool());
 }
 
 TEST_F(ColumnsTest, TheColumnListIsReadFromTheSettingsAndWrittenBackWhole) {

@@ -341,6 +341,41 @@ TEST_F(EngineTest, AReportWithoutColumnsShowsTheSpacersAndTheTitleColumnOnly) {
   EXPECT_EQ(columns, (std::vector<std::string>{"", "", "blank"}));
 }
 
+// The theme's listview.xml scales every column's width by its factor, written in the US form and
+// read so under any locale; a theme file that cannot be read leaves the widths as they are.
+TEST_F(EngineTest, TheThemesFactorScalesTheColumnsWidthsWhateverTheLocale) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  auto grid = Grid();
+  std::map<std::string, double> widths;
+  grid->Child("Control")->On("AddColumn", [&](std::span<com::Variant> a) {
+    widths[a[0].Deref().ToString()] = a[3].Deref().ToDouble();
+    return com::Variant();
+  });
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  const std::filesystem::path theme = appDir / "Cache" / "UI" / "Themes" / "default";
+  std::filesystem::create_directories(theme);
+  com::RegionalSettings comma;
+  comma.decimalSeparator = ",";
+  comma.thousandsSeparator = ".";
+  com::ScopedRegional scope(comma);
+  const struct {
+    const char* file;
+    double factor;
+  } cases[] = {{R"(<settings><columns relwidth="1.5"/></settings>)", 1.5},
+               {R"(<settings><columns/></settings>)", 1},
+               {"<settings><columns relwidth=", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(theme / "listview.xml") << c.file;
+    widths.clear();
+    ShowList(*e, 1, 1);
+    EXPECT_DOUBLE_EQ(widths["donorname"], 2400 * c.factor);
+    EXPECT_DOUBLE_EQ(widths["city"], 1200 * c.factor);
+    EXPECT_DOUBLE_EQ(widths[""], 20);
+  }
+}
+
 // A column whose field the rows lack shows what the data source says of it, in its own cells
 // only; the row's other cells are filled.
 TEST_F(EngineTest, AFieldTheRowsLackShowsTheDataSourcesErrorInItsCellOnly) {

@@ -91,6 +91,11 @@ TEST_F(ModuleTest, TheFavouritesWidgetAnswersOnlyItsOwnEvents) {
   // The widget is made with its right: the start page's collection leaves it out for a user without it.
   fire("Widgets-Load", "");
   EXPECT_EQ(made->Stored("ColumnSpan").ToInt32(), 1);
+  // The widget's page is installed in the module's lower-case folder, which a case-sensitive
+  // file system tells apart from "Reports".
+  EXPECT_EQ(made->Stored("Content").ToString(),
+            "<object id='ReportsFavorites' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
+            "data='../reports/widget-favorites.htm' tabindex=-1></object>");
   EXPECT_EQ(made->Stored("Title").ToString(), "Favorite Reports");
   EXPECT_TRUE(made->Stored("DeferredContent").ToBool());
   EXPECT_EQ(made->Stored("Operation").ToString(), "reports/view");

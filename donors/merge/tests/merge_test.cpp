@@ -1781,6 +1781,58 @@ TEST_F(MergeTest, AJobWhoseRecipientsAreAllOffIsPreparedWithNoRows) {
   for (const benivo::ListItem* item : items) EXPECT_FALSE(item->Visible());
 }
 
+// The recipient table holds one row per active item, in the items' order: an item listed twice
+// gives two rows, an inactive one none, and an item without a record (id 0) a row that joins no
+// record, so it gets no letter. Every item starts the run hidden.
+TEST_F(MergeTest, TheRecipientTableHoldsOneRowPerActiveItem) {
+  auto job = com::MakeObject<mailing::MailingProcess>();
+  job->contentType = -1, job->functionType = 2;
+  auto items = com::MakeObject<benivo::ListItems>();
+  const struct {
+    std::int32_t key, id;
+    bool active;
+  } given[] = {{1, ada, true}, {2, bob, false}, {3, ada, true}, {4, 0, true}};
+  std::vector<benivo::ListItem*> made;
+  for (const auto& g : given) {
+    auto item = com::MakeObject<benivo::ListItem>();
+    item->SetFKEntityId(g.id);
+    item->SetActive(g.active);
+    item->SetVisible(true);
+    Variant key(g.key), sort(false);
+    items->Add(Variant(item), key, sort);
+    made.push_back(item.get());
+  }
+  job->SetItems(Variant(items));
+  // The table is read while the run holds it, at each turn of the message loop after its index.
+  const std::size_t before = app->document->statements.size();
+  std::string table;
+  std::int32_t rows = -1, adas = -1, bobs = -1, zeros = -1;
+  bool reading = false;
+  app->shell->onDoEvents = [&] {
+    const auto& statements = app->document->statements;
+    for (std::size_t i = before; i < statements.size() && table.empty(); ++i)
+      if (statements[i].find("CREATE INDEX idx_id ON ") != std::string::npos)
+        table = statements[i].substr(statements[i].find(" ON ") + 4, statements[i].rfind(" (") - statements[i].find(" ON ") - 4);
+    if (table.empty() || reading) return;
+    reading = true;  // the reads below turn the message loop themselves
+    rows = Scalar("SELECT COUNT(*) FROM " + table).ToInt32();
+    adas = Scalar("SELECT COUNT(*) FROM " + table + " WHERE Id = " + std::to_string(ada)).ToInt32();
+    bobs = Scalar("SELECT COUNT(*) FROM " + table + " WHERE Id = " + std::to_string(bob)).ToInt32();
+    zeros = Scalar("SELECT COUNT(*) FROM " + table + " WHERE Id = 0").ToInt32();
+  };
+  job->Prepare(Variant(false));
+  app->shell->onDoEvents = nullptr;
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(adas, 2);
+  EXPECT_EQ(bobs, 0);
+  EXPECT_EQ(zeros, 1);
+  EXPECT_FALSE(made[1]->Visible());
+  EXPECT_FALSE(made[3]->Visible());
+  EXPECT_FALSE(made[3]->HasInfo("donorid"));
+}
+
 // The recipients' statements skip a failure: a failing index or block of inserts still gives
 // every recipient its letter (a block that fails goes in id by id), and a recipient whose own
 // insert fails stays hidden while the run is prepared.

@@ -41,9 +41,10 @@ bool IsReadOnlyQuery(std::string_view sql);
 class Column final : public FieldObject<Column> {
  public:
   std::string Caption, Field, Source, Key, Total, TotalAlignment, ModuleId, Operation;
+  // A new column holds empty texts, zeros and false.
   std::int32_t Width = 0;  // twelfths of the settings' width
-  bool Visible = true;
-  std::int32_t Control = ctGeneral, DataType = dtString, SortOrder = sortNone;
+  bool Visible = false;
+  std::int32_t Control = ctGeneral, DataType = dtEmtpy, SortOrder = sortNone;
 
   // True when the column needs no right or the signed-in user holds it.
   bool IsAllowed() const;
