@@ -79,6 +79,16 @@ TEST_F(ItemsTest, ExistsOfFilesAndFolders) {
   ::chmod(At("locked").c_str(), 0);
   // An item below a folder that denies access answers with the folder's attributes.
   WithoutFileCapabilities([&] { EXPECT_TRUE(com::Call(fs_, "FolderExists", At("locked/inner")).ToBool()); });
+  // No path at all is an invalid argument under the library's own source, by either member.
+  for (const char* member : {"FileExists", "FolderExists"}) {
+    try {
+      com::Call(fs_, member, "");
+      ADD_FAILURE() << member << " of no path raised nothing";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), com::ComError::FromNumber(5).hr()) << member;
+      EXPECT_EQ(e.source(), "QVFSL") << member;
+    }
+  }
 }
 
 TEST_F(ItemsTest, ItemAnswersFromItsRecordUntilRefreshed) {

@@ -198,6 +198,7 @@ TEST_F(LibraryTest, PathTextProcedures) {
       {"ParentFromPath", "ftp://host/dir", "ftp://host"},
       {"ParentFromPath", "ftp://host", ""},
       {"ParentFromPath", "ab", "ab"},
+      {"ParentFromPath", "abc", "abc"},
       {"NameFromPath", "C:\\dir\\", "dir\\"},
       {"NameFromPath", "/opt/app\\x.htm", "x.htm"},
       {"NameFromPath", "file", "file"},
@@ -214,6 +215,8 @@ TEST_F(LibraryTest, UniqueTempNamesSkipTakenNames) {
   Write("rep~0001.tmp", "x");
   EXPECT_EQ(com::Call(fs_, "GetUniqueTempName", "report", "log", root_).ToString(), At("rep~0001.log"));
   EXPECT_EQ(com::Call(fs_, "GetUniqueTempName", "report", "", root_).ToString(), At("rep~0002.tmp"));
+  // A folder of another system holds no file of this one: its first name is free.
+  EXPECT_EQ(com::Call(fs_, "GetUniqueTempName", "report", "", "C:\\t").ToString(), "C:\\t\\rep~0001.tmp");
 }
 
 TEST_F(LibraryTest, FormatByteDisplay) {

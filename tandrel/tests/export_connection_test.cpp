@@ -236,6 +236,25 @@ TEST_P(ExportAgainstThePackage, TheFetchPassAsksForLinkedOrdersWithTheirLinks) {
   }
 }
 
+// A fetch the package refuses exports nothing and raises nothing: the pass goes on with its next
+// step, and the mode comes back.
+TEST_P(ExportAgainstThePackage, ARefusedFetchGoesOnWithTheNextStep) {
+  const std::vector<std::pair<std::string, std::string>> replies = {
+      {"<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><LinkedTxn>"
+       "<TxnID>SO-1</TxnID><TxnType>SalesOrder</TxnType></LinkedTxn><LinkedTxn><TxnID>PO-1</TxnID><TxnType>"
+       "PurchaseOrder</TxnType></LinkedTxn></InvoiceRet></InvoiceQueryRs>",
+       "Invoice"}};
+  const std::string refused = "<SalesOrderQueryRs statusCode=\"3120\" statusSeverity=\"Error\" statusMessage="
+                              "\"The object specified in the request cannot be found.\"/>";
+  std::vector<std::string> sent;
+  ASSERT_NO_THROW(sent = FetchRequests(replies, target->Path(), 30000, {refused}));
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_NE(sent[0].find("<SalesOrderQueryRq>"), std::string::npos);
+  EXPECT_NE(sent[1].find("<PurchaseOrderQueryRq><TxnID>PO-1</TxnID>"), std::string::npos);
+  EXPECT_EQ(CountOf("salesorder"), 0);
+  EXPECT_EQ(State().session.databaseMode, qoDBUpdate);
+}
+
 // The items of the lines are asked for by ListID in one query; an item that a line names by full
 // name alone is asked for in a query of its own, the package taking one or the other.
 TEST_P(ExportAgainstThePackage, TheFetchPassAsksForItemsByListIdThenByFullName) {

@@ -864,6 +864,55 @@ TEST_F(SalesTest, TheCurrencyCheckAndTheOwnersOfTheFields) {
   EXPECT_EQ(saved->ApplicationFields()->OwnerId(), "");
 }
 
+// Saving the data extensions of a saved transaction: an invoice or an estimate sends its custom
+// fields first and then the application's; a receipt, a credit memo or an order sends only the
+// application's, and answers whether their commit recorded a refusal.
+TEST_F(SalesTest, SavingTheDataExtensionsSendsTheFieldsOfEachKindsRule) {
+  const std::string guid = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = guid;
+  State().session.errorMode = false;
+  const std::string kinds = "<AssignToObject>Invoice</AssignToObject><AssignToObject>SalesReceipt</AssignToObject>"
+                            "<AssignToObject>CreditMemo</AssignToObject><AssignToObject>Estimate</AssignToObject>"
+                            "<AssignToObject>SalesOrder</AssignToObject>";
+  // The company asks for the public definitions and the application's once each.
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>0</OwnerID><DataExtName>Color"
+                              "</DataExtName><DataExtType>STR255TYPE</DataExtType>" + kinds +
+                              "</DataExtDefRet></DataExtDefQueryRs>"),
+                        Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + guid +
+                              "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>" + kinds +
+                              "</DataExtDefRet></DataExtDefQueryRs>")};
+  const std::string added = Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\"/>");
+  const std::string refused = Reply("<DataExtAddRs requestID=\"1\" statusCode=\"3100\" statusMessage=\"taken\"/>");
+  struct Case {
+    const char* kind;
+    std::function<com::ComPtr<SalesTxn>()> make;
+    bool customFirst;
+  };
+  const Case cases[] = {
+      {"Invoice", [] { return com::ComPtr<SalesTxn>(Saved<Invoice>("Invoice")); }, true},
+      {"Estimate", [] { return com::ComPtr<SalesTxn>(Saved<Estimate>("Estimate")); }, true},
+      {"SalesReceipt", [] { return com::ComPtr<SalesTxn>(Saved<SalesReceipt>("SalesReceipt")); }, false},
+      {"CreditMemo", [] { return com::ComPtr<SalesTxn>(Saved<CreditMemo>("CreditMemo")); }, false},
+      {"SalesOrder", [] { return com::ComPtr<SalesTxn>(Saved<SalesOrder>("SalesOrder")); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    for (const bool refusal : {false, true}) {
+      auto txn = c.make();
+      txn->CustomFields()->Item(com::Variant("Color"))->SetValue(com::Variant("Red"));
+      txn->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+      processor->sent.clear();
+      processor->replies = {c.customFirst ? added : (refusal ? refused : added), refusal ? refused : added};
+      const bool answer = txn->SaveDataExtensions("X1");
+      ASSERT_EQ(processor->sent.size(), c.customFirst ? 2u : 1u);
+      if (c.customFirst) EXPECT_NE(processor->sent.front().find("<DataExtValue>Red</DataExtValue>"), std::string::npos);
+      EXPECT_NE(processor->sent.back().find("<DataExtValue>General</DataExtValue>"), std::string::npos);
+      EXPECT_EQ(processor->sent.back().find("<DataExtValue>Red</DataExtValue>"), std::string::npos);
+      if (!c.customFirst) EXPECT_EQ(answer, refusal);
+    }
+  }
+}
+
 // The bill file: the terms, the company as the vendor and the invoice, as three replies under
 // one root, in that order.
 TEST_F(SalesTest, TheBillFileHoldsTermsVendorAndInvoiceInOrder) {

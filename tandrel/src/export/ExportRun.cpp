@@ -308,6 +308,10 @@ void Run::SetValue(TableWriter& table, TableWriter::Row& row, const std::string&
 
 std::string KeyColumnOf(TableWriter& table) { return table.Has("TxnID") ? "TxnID" : "ListID"; }
 
+// The detail tables a record of each kind writes its rows into. A kind whose repeating parts the
+// writers put into tables of their own (the sales-tax group's items, an item's sales and purchase
+// parts, deposit lines, payroll info and the like) lists them too: a record exported again would
+// otherwise keep its earlier rows beside the new ones.
 std::vector<std::string> DetailTablesOf(const std::string& kindUpper) {
   const std::string k = kindUpper == "[CHECK]" || kindUpper == "`CHECK`" ? "CHECK" : kindUpper;
   auto sales = [](const char* p) {

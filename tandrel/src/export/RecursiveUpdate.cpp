@@ -34,7 +34,9 @@ std::string Child(const xml::Node& n, std::string_view name) {
   return {};
 }
 
-// One query of the fetch pass; its answer goes into the export's target.
+// One query of the fetch pass; its answer goes into the export's target. A query the package
+// refuses exports nothing and raises nothing, as any query does with a status: the pass goes on
+// with its next step. A failure of the exchange itself reaches the caller.
 void FetchAndExport(const std::string& rq, const std::function<void(xmlBldr&)>& body, const std::string& table) {
   xmlBldr b;
   b.NewClear();
@@ -42,8 +44,7 @@ void FetchAndExport(const std::string& rq, const std::function<void(xmlBldr&)>& 
   body(b);
   b.EndAggregate(rq);
   auto reply = b.NewSendRequest();
-  if (b.ErrNumber() != 0 && b.ErrNumber() != 1) com::Raise(b.ErrNumber(), "Tandrel", b.ErrMsg());
-  if (!reply) return;
+  if (!reply || b.ErrNumber() != 0) return;
   auto& m = Module();
   m.nestingAllowed = true;
   ExportFirstResponse(*reply, m.exportTarget, table);
@@ -136,8 +137,8 @@ void DBInterface::DynProcessUpdates() {
     b.OpenAggregateOnly("EntityQueryRq");
     for (const auto& entry : m.entities.order) b.CreateElement("ListID", entry.substr(0, entry.find(':')));
     b.EndAggregate("EntityQueryRq");
+    // A refused answer holds no names: none is fetched.
     auto reply = b.NewSendRequest();
-    if (b.ErrNumber() != 0 && b.ErrNumber() != 1) com::Raise(b.ErrNumber(), "Tandrel", b.ErrMsg());
     // Each name in the order the answer gives them: a customer with its ancestors, shortest
     // first, a vendor alone; employees and other names are not fetched.
     auto root = reply ? reply->documentElement() : nullptr;
