@@ -592,13 +592,14 @@ com::Variant SmartListView::Menu() {
   return menu_;
 }
 
+// A press on a data row makes it the selected and current row, as a grid does under the
+// pointer; only the right button then asks for the row menu, and not in preview mode.
 void SmartListView::OnMouseDown(std::int32_t button, std::int32_t, const HitInfo& hit) {
-  if (button != 2 || GetPreviewMode().ToBool()) return;
+  if (button != 1 && button != 2) return;
   if (hit.area != grid::kAreaCell || !grid_.RecordAt(hit.position)) return;
-  grid_.ClearSelection();
-  grid_.SelectRange(hit.position, hit.position);
-  grid_.SetCurrentRow(hit.position);
-  ChangeCurrentRow();
+  if (button == 2 && GetPreviewMode().ToBool()) return;
+  SelectRow(Variant(static_cast<std::int32_t>(hit.position)));
+  if (button == 1) return;
   NotifyStateChange();
   EnsureMenu();
   com::Call(com::Get(currentList_, "ListView"), "ShowActionMenu", menu_);
@@ -619,8 +620,10 @@ void SmartListView::MenuClick(std::int32_t id) {
 }
 
 void SmartListView::OnDoubleClick(const HitInfo& hit) {
-  if (hit.area == grid::kAreaHeading || hit.area == grid::kAreaGroupBox || hit.area == grid::kAreaEmpty ||
-      hit.area == grid::kAreaNone)
+  // Only a data row runs the default action: not the heading, a grouping row, the group box or
+  // the empty space.
+  if (hit.area == grid::kAreaHeading || hit.area == grid::kAreaGroupRow || hit.area == grid::kAreaGroupBox ||
+      hit.area == grid::kAreaEmpty || hit.area == grid::kAreaNone)
     return;
   if (GetPreviewMode().ToBool() || grid_.DataRowCount() < 1 || !grid_.HasDataSource() || SelectedRecordIndex() < 1) return;
   Variant browse;

@@ -531,6 +531,7 @@ TEST_F(SmartListViewTest, TheDefaultActionAndAMenuChoiceOfNothing) {
   } cases[] = {{"a data row", false, 6, grid::kAreaCell, 1},
                {"preview mode", true, 6, grid::kAreaCell, 0},
                {"the heading", false, 6, grid::kAreaHeading, 0},
+               {"a grouping row", false, 6, grid::kAreaGroupRow, 0},
                {"no data rows", false, 0, grid::kAreaCell, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -557,6 +558,50 @@ TEST_F(SmartListViewTest, TheDefaultActionAndAMenuChoiceOfNothing) {
   view->MenuClick(0);
   EXPECT_TRUE(lists.listView->CallsOf("HandleActionMenu").empty());
   EXPECT_TRUE(view->GridModel().Enabled());
+}
+
+// A left press makes the data row under the pointer the selected and current one, reported
+// once, also in preview mode; a press on the heading or a grouping row leaves the selection.
+// A double click then acts on the row pressed.
+TEST_F(SmartListViewTest, ALeftPressSelectsTheDataRowUnderThePointer) {
+  auto browse = MakeFake();
+  host.browseLists->On("GetNewBrowseList", [browse](std::span<Variant>) { return Variant(browse); });
+  Show();
+  view->SetTrackStateChanges(true);
+  auto press = [&](std::int32_t area, std::int32_t row) {
+    view->GridNotify("mousedown", Variant(std::int32_t{1}), Variant(std::int32_t{0}), Variant(std::int32_t{10}),
+                     Variant(std::int32_t{10}), Variant(area), Variant(row), Variant("donor_name"));
+  };
+  struct Case {
+    const char* what;
+    bool preview;
+    std::int32_t area, row;
+    std::vector<std::string> events;
+    std::int32_t selected;
+  } cases[] = {
+      {"a data row", false, grid::kAreaCell, 4, {"SelectionChanged(4)", "OnStateChange"}, 4},
+      {"the same row again", false, grid::kAreaCell, 4, {}, 4},
+      {"the heading", false, grid::kAreaHeading, 0, {}, 4},
+      {"a grouping row", false, grid::kAreaGroupRow, 2, {}, 4},
+      {"a data row in preview mode", true, grid::kAreaCell, 2, {"SelectionChanged(2)", "OnStateChange"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->SetPreviewMode(Variant(c.preview));
+    site->events.clear();
+    press(c.area, c.row);
+    EXPECT_EQ(EventNames(), c.events);
+    EXPECT_EQ(view->SelectedRowPosition().ToInt32(), c.selected);
+    EXPECT_EQ(view->SelectedRecordIndex(), c.selected + 1);
+  }
+  EXPECT_TRUE(lists.listView->CallsOf("ShowActionMenu").empty());
+  view->SetPreviewMode(Variant(false));
+  press(grid::kAreaCell, 5);
+  view->GridNotify("dblclick", Variant::Missing(), Variant::Missing(), Variant::Missing(), Variant::Missing(),
+                   Variant::Missing(), Variant::Missing(), Variant::Missing());
+  const auto ran = lists.listView->CallsOf("HandleDefaultAction");
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0], "HandleDefaultAction(5, 5, Nothing, <object>)");
 }
 
 // A list whose joins repeat a record (ids 7, 8, 7, 9) lists it once in the browse list, and a

@@ -450,6 +450,24 @@ TEST_F(GiftDeleteTest, DeletingOneDonationChecksTheRightUnlinksTheMatchedGiftAnd
   }
 }
 
+// On a Jet file one donation's delete reads no soft credits and asks for the figures of its own
+// donor only (the credited and matched donors' figures count their own gifts there).
+TEST_F(GiftDeleteTest, DeletingOneDonationOnJetRefreshesOnlyItsOwnDonor) {
+  const std::int32_t matched = Stored({{9, 40}}), id = Stored({{7, 10}});
+  const std::string payment = std::to_string(PaymentOf(id));
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" + payment + ", " +
+      std::to_string(other) + ", 5)");
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + std::to_string(matched) + " WHERE Id = " + payment);
+  auto record = Load(id);
+  auto& refreshed = app->donor->donors->aggregates;
+  refreshed.clear();
+  ASSERT_TRUE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(0),
+                                     com::Variant(false)))
+      << LastError();
+  EXPECT_EQ(refreshed, (std::vector<std::int32_t>{donor}));
+  EXPECT_TRUE(record->HeldPaymentCredits().IsEmpty()) << "the credits were read";
+}
+
 // A saved list marks the gifts taken out of it deleted (never removed) before it saves the rest.
 TEST_F(GiftDeleteTest, AListSaveMarksItsRemovedGiftsDeletedBeforeItSavesTheOthers) {
   const std::int32_t removed = Stored({{7, 10}}), kept = Stored({{9, 20}});

@@ -154,6 +154,32 @@ TEST_F(GiftPgTest, ADeleteRefreshesTheCreditedMatchingMatchedAndOwnDonorsInThatO
   EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts_payments WHERE GiftId = " + std::to_string(matched)).ToInt32(), 0);
 }
 
+// On the server one donation's delete reads its soft credits before anything goes, then
+// refreshes the credited donors, the donor of the gift it matches and last its own donor.
+TEST_F(GiftPgTest, DeletingOneDonationRefreshesTheCreditedTheMatchedAndItsOwnDonorInThatOrder) {
+  const std::int32_t third = InsertDonor("Roe, Al"), matchedDonor = InsertDonor("Dee, Di");
+  auto matched = NewGift({{7, 40}});
+  matched->SetByName("DonorId", com::Variant(matchedDonor));
+  ASSERT_TRUE(Save(*matched)) << LastError();
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::string payment = std::to_string(gift->Long("PaymentId")), matchedId = std::to_string(matched->Long("GiftId"));
+  for (std::int32_t credited : {other, third})
+    Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" + payment + ", " +
+        std::to_string(credited) + ", 5)");
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + matchedId + " WHERE Id = " + payment);
+  Sql("UPDATE donor_gifts SET FKMatch = " + payment + " WHERE Id = " + matchedId);
+  auto record = Load(gift->Long("GiftId"));
+  auto& refreshed = app->donor->donors->aggregates;
+  refreshed.clear();
+  ASSERT_TRUE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(1),
+                                     com::Variant(false)))
+      << LastError();
+  EXPECT_EQ(refreshed, (std::vector<std::int32_t>{other, third, matchedDonor, donor}));
+  EXPECT_EQ(Count("donor_gifts_payments_credits"), 0);
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + matchedId).ToInt32(), 0);
+}
+
 // Deleting every gift of a donor refreshes the server's figures of the donor in its own
 // transaction: when that refresh fails, the gifts stay.
 TEST_F(GiftPgTest, AFailedFiguresRefreshLeavesTheDonorsGiftsUndeleted) {
