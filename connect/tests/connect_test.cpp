@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "Context.h"
 #include "Library.h"
@@ -151,7 +152,9 @@ TEST_F(ConnectTest, ANewResultAndContextAreEmpty) {
   EXPECT_FALSE(result->Value()->XmlDocument());
   EXPECT_FALSE(context_->Authenticated());
   EXPECT_EQ(context_->Username(), "");
+  EXPECT_EQ(context_->Endpoint(), "");
   EXPECT_FALSE(context_->LastResult()->Failed());
+  EXPECT_EQ(context_->LastResult()->Value()->Raw(), "");
   try {
     context_->GetServices();
     ADD_FAILURE();
@@ -172,6 +175,53 @@ TEST_F(ConnectTest, FailedIsAnyErrorCodeThatIsNotBlank) {
     result->SetErrorCode(c.code);
     EXPECT_EQ(result->Failed(), c.failed) << "'" << c.code << "'";
   }
+}
+
+// A run-time error and a parse error each fill a cleared result: the code names the kind and
+// the number in signed decimal, the rest comes from the error and the caller's place.
+TEST_F(ConnectTest, ErrorsFillAClearedResult) {
+  auto broken = com::MakeObject<xml::Document>();
+  com::Call(broken, "LoadXml", "<services><unclosed>");
+  const com::Variant parseError = com::Get(broken, "parseError");
+  const std::int32_t parseCode = com::Get(parseError, "ErrorCode").ToInt32();
+  ASSERT_NE(parseCode, 0);
+
+  auto result = com::MakeObject<Result>();
+  const struct {
+    std::function<void()> fill;
+    std::string code, message, source, service;
+  } cases[] = {
+      {[&] { result->SetRuntimeError(429, "ActiveX component can't create object", "Connect.Method", "here"); },
+       "RuntimeError.429", "ActiveX component can't create object", "Connect.Method", "here"},
+      {[&] { result->SetRuntimeError(static_cast<std::int32_t>(0x80070057u), "The parameter is incorrect.", "X", "there"); },
+       "RuntimeError.-2147024809", "The parameter is incorrect.", "X", "there"},
+      {[&] { result->SetXmlParseError(parseError, "ConnectContext.UpdateServices"); },
+       "XmlParseError." + std::to_string(parseCode), com::Get(parseError, "reason").ToDisplayString(),
+       com::Get(parseError, "srcText").ToDisplayString(), "ConnectContext.UpdateServices"},
+  };
+  for (const auto& c : cases) {
+    result->SetValue("<a/>");
+    c.fill();
+    EXPECT_TRUE(result->Failed()) << c.code;
+    EXPECT_EQ(result->ErrorCode(), c.code);
+    EXPECT_EQ(result->ErrorMessage(), c.message) << c.code;
+    EXPECT_EQ(result->GetErrorSource(), c.source) << c.code;
+    EXPECT_EQ(result->Service(), c.service) << c.code;
+    EXPECT_EQ(result->Value()->Raw(), "") << c.code;
+    EXPECT_FALSE(result->Value()->XmlDocument()) << c.code;
+  }
+}
+
+// An empty endpoint is kept as given: the sign-in goes to the scheme followed directly by the
+// accounts path, which reaches no host and fails the sign-in.
+TEST_F(ConnectTest, AnEmptyEndpointSignsInAtTheBarePath) {
+  context_->Authenticate("ada", "right", com::Variant(""), com::Variant::Missing());
+  ASSERT_EQ(app_->utils->urls.size(), 1u);
+  EXPECT_EQ(app_->utils->urls[0], "https:///connect/accounts.rem");
+  EXPECT_EQ(context_->Endpoint(), "");
+  EXPECT_EQ(context_->Username(), "ada");
+  EXPECT_FALSE(context_->Authenticated());
+  EXPECT_TRUE(context_->LastResult()->ErrorCode().starts_with("RuntimeError.")) << context_->LastResult()->ErrorCode();
 }
 
 TEST_F(ConnectTest, PathQueriesOverTheValue) {

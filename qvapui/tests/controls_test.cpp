@@ -67,18 +67,38 @@ TEST_F(ControlTest, ListViewInsertsByPositionWhileOnItsPage) {
   EXPECT_TRUE(list.Items().empty());
 }
 
-// The list view's members: the 24 stock properties in their slot order, then InsertItem.
-TEST(ListViewMembers, TheStockPropertiesComeBeforeInsertItem) {
+// The members of the two stock controls: the 24 stock properties in their slot order, then
+// the control's own (InsertItem for the list view, none for the report view). Beside them
+// stand only the two members that bind a control to its page element.
+TEST(StockControlMembers, TheStockPropertiesComeFirstAndOnlyTheListViewAddsAMember) {
   RegisterLibraryOnce();
-  auto lv = com::ClassRegistry::Instance().CreateObject("Quorvane.Listview");
-  std::vector<std::string> names;
-  for (const com::Member& m : static_cast<Listview*>(lv.get())->Table().members()) names.push_back(m.name);
-  const auto insert = std::find(names.begin(), names.end(), "InsertItem");
-  ASSERT_NE(insert, names.end());
   std::vector<std::string> stock;
   for (const auto& p : StockControl::Properties()) stock.emplace_back(p.name);
-  ASSERT_GE(insert - names.begin(), static_cast<std::ptrdiff_t>(stock.size()));
-  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + stock.size()), stock);
+  const struct {
+    const char* progId;
+    std::vector<std::string> own;
+  } cases[] = {{"Quorvane.Listview", {"InsertItem"}}, {"Qvapui.Reportview", {}}};
+  for (const auto& c : cases) {
+    auto control = com::ClassRegistry::Instance().CreateObject(c.progId);
+    ASSERT_TRUE(control) << c.progId;
+    std::vector<std::string> names;
+    for (const com::Member& m : static_cast<com::Object*>(control.get())->Table().members())
+      if (m.name != "AttachPageElement" && m.name != "DetachPageElement") names.push_back(m.name);
+    std::vector<std::string> expected = stock;
+    expected.insert(expected.end(), c.own.begin(), c.own.end());
+    EXPECT_EQ(names, expected) << c.progId;
+  }
+}
+
+// The report view offers no scripting-safety interface: asking for it fails.
+TEST(ReportViewInterfaces, ObjectSafetyIsNotOffered) {
+  RegisterLibraryOnce();
+  auto rv = com::ClassRegistry::Instance().CreateObject("Qvapui.Reportview.1");
+  ASSERT_TRUE(rv);
+  constexpr com::IID kObjectSafety = com::MakeGuid("CB5BDC81-93C1-11CF-8F20-00805F2CD064");
+  void* safety = nullptr;
+  EXPECT_EQ(rv->QueryInterface(kObjectSafety, &safety), com::E_NOINTERFACE);
+  EXPECT_EQ(safety, nullptr);
 }
 
 TEST_F(ControlTest, StockPropertiesReadBackAndMarkTheControlDirty) {
