@@ -78,9 +78,10 @@ com::Variant cPaymentTypeHandler::GetValue(const com::Variant& context, const co
 }
 
 std::int32_t cPaymentTypeHandler::ChoosePaymentType(const com::Variant& source, const std::string& table) {
+  // Read in this order, so the first field that is missing or Null is the one reported.
   auto text = [&](const char* field) { return DestinationValue(source, table, field).ToString(); };
-  const com::Variant checkDate = DestinationValue(source, table, "checkDate");
   const std::string checkNumber = text("checkNumber");
+  const com::Variant checkDate = DestinationValue(source, table, "checkDate");
   const std::string date = checkDate.IsNull() ? std::string() : checkDate.ToString();
   const std::string account = text("creditAccountNumber"), transaction = text("transactionId");
   const std::string company = text("securityCompany"), shares = text("securityShares");

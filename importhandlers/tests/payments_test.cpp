@@ -82,11 +82,13 @@ class PaymentTypeTest : public ::testing::Test {
   void TearDown() override { benivo::modQuorvane::SetApplication({}); }
 
   // A source whose payment table holds these details and whose current row's PayType is `name`.
-  Variant Source(const Variant& name, const std::map<std::string, Variant>& details) {
+  // A field named in `omit` is not in the table.
+  Variant Source(const Variant& name, const std::map<std::string, Variant>& details, const std::string& omit = {}) {
     source = com::MakeObject<tarvex::xSource>();
     auto table = com::MakeObject<tarvex::xTable>();
     for (const char* f : {"checkNumber", "checkDate", "creditAccountNumber", "transactionId", "securityCompany",
                           "securityShares"}) {
+      if (f == omit) continue;
       auto field = com::MakeObject<tarvex::xField>();
       field->Name = f;
       auto at = details.find(f);
@@ -143,6 +145,13 @@ TEST_F(PaymentTypeTest, OtherPassesAnswerNothingAndAMissingTableFails) {
                                  "?IGNORE?", 0, Variant()),
                com::ComError);
   EXPECT_THROW(Type(Source(Variant(), {{"checkNumber", Variant::Null()}}), "?IGNORE?"), com::ComError);
+  // The check number is read before the check date: its Null is what fails, not the missing date.
+  try {
+    Type(Source(Variant(), {{"checkNumber", Variant::Null()}}, "checkDate"), "?IGNORE?");
+    ADD_FAILURE() << "a Null check number fails the choice";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 94);
+  }
 }
 
 }  // namespace

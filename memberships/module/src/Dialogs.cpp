@@ -181,9 +181,19 @@ void CopyBenefits(AddinDialog& d) {
   }
   d.SetProperty("WorkingBenefits", Variant(copy.get()));
 }
+// Read last, after the visibility: the page's "benefits" entry. The copy it was handed goes back
+// into the opener's collection; another list (or Nothing) the page left there becomes the
+// benefits; an entry the page removed, or anything but a list, fails the read.
 void ReturnBenefits(AddinDialog& d) {
+  const Variant answer = com::Call(com::Get(AddinDialog::HostDialog(), "ClipBoard"), "Value", std::string("benefits"));
   const Variant benefits = d.Property("Benefits"), copy = d.Property("WorkingBenefits");
-  if (!benefits.IsObject() || benefits.IsNothing() || !copy.IsObject() || copy.IsNothing()) return;
+  const bool isCopy = copy.IsObject() && !copy.IsNothing() && answer.IsObject() &&
+                      answer.RawDispatch() == copy.RawDispatch();
+  if (!isCopy || !benefits.IsObject() || benefits.IsNothing()) {
+    if (!answer.IsObject()) com::RaiseTypeMismatch("EditMshipLevelDialog");
+    d.SetProperty("Benefits", answer);
+    return;
+  }
   for (std::int32_t n = com::Get(benefits, "Count").ToInt32(); n > 0; --n) com::Call(benefits, "Remove", n);
   const std::int32_t n = com::Get(copy, "Count").ToInt32();
   for (std::int32_t i = 1; i <= n; ++i) {

@@ -313,7 +313,8 @@ TEST_F(DialogsTest, APageThatChoseNoMembershipAnswersZeroOrEmpty) {
 // `Load` without a restore point shows the page as the open dialog's next page under
 // "subdialog" and answers True at once.
 TEST_F(DialogsTest, AnEntryDialogLoadedWithoutACookieUsesTheSubdialogRestorePoint) {
-  for (const char* key : {"editmembershipstatus", "editmembershipbenefit", "editmembershipprogram"}) {
+  for (const char* key : {"editmembershipstatus", "editmembershipbenefit", "editmembershipprogram",
+                          "editmembershiplevel"}) {
     SCOPED_TRACE(key);
     dialog->restorePoints.clear();
     dialog->wentTo.clear();
@@ -448,6 +449,42 @@ TEST_F(DialogsTest, TheLevelDialogsBenefitsGoBackOnlyWhenItAnswersTrue) {
     // The list stays keyed by its entries' ids.
     EXPECT_EQ(com::Get(com::Call(Obj(benefits.get()), "ItemByKey", answer ? "9" : "7"), "Value").ToString(),
               answer ? "newsletter" : "mug");
+  }
+}
+
+// The "benefits" entry is read last: another list the page left there, or Nothing, becomes the
+// level's benefits; an entry the page removed, or a value that is no list, fails the read after
+// the visibility has been taken.
+TEST_F(DialogsTest, TheLevelDialogsBenefitsEntryIsReadLastAndMustBeAList) {
+  auto mine = com::MakeObject<donors::mailinglists::cFieldItems>();
+  auto other = com::MakeObject<donors::mailinglists::cFieldItems>();
+  enum class Leaves { Other, Nothing, Removed, Text };
+  const struct {
+    Leaves leaves;
+    bool fails;
+    com::IDispatch* benefits;
+  } cases[] = {{Leaves::Other, false, other.get()},
+               {Leaves::Nothing, false, nullptr},
+               {Leaves::Removed, true, mine.get()},
+               {Leaves::Text, true, mine.get()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.leaves));
+    context->page = [&] {
+      auto& values = dialog->clipboard->values;
+      values["visible"] = Variant(true);
+      if (c.leaves == Leaves::Other) values["benefits"] = Obj(other.get());
+      if (c.leaves == Leaves::Nothing) values["benefits"] = Variant::Nothing();
+      if (c.leaves == Leaves::Removed) values.erase("benefits");
+      if (c.leaves == Leaves::Text) values["benefits"] = Variant("mug");
+      dialog->returnValue = Variant(true);
+    };
+    const Variant d = New("editmembershiplevel");
+    com::PutRef(d, "Benefits", Obj(mine.get()));
+    if (c.fails) EXPECT_THROW(com::Call(d, "Create"), com::ComError);
+    else EXPECT_TRUE(modkit::IsTrueReturn(com::Call(d, "Create")));
+    EXPECT_TRUE(com::Get(d, "Visible").ToBool());
+    const Variant benefits = com::Get(d, "Benefits");
+    EXPECT_EQ(benefits.IsNothing() ? nullptr : benefits.RawDispatch(), c.benefits);
   }
 }
 
