@@ -909,25 +909,30 @@ TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
-// Item receipts commit on their query builder: in the error mode a commit that sends nothing
-// raises the status the builder's last reply left, here a refused query's; without it, nothing.
-TEST_F(PurchasingTest, AReceiptsCommitThatSendsNothingRaisesTheLastStatusInTheErrorMode) {
-  ItemReceipts& receipts = *Master<ItemReceipts>("ItemReceipts");
-  processor->replies = {Reply("<ItemReceiptQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
-                              "statusMessage=\"Object not found\"/>")};
-  EXPECT_EQ(receipts.GetAll(), 0);
-  processor->sent.clear();
-  State().session.errorMode = false;
-  EXPECT_EQ(receipts.Commit(), 0);
-  State().session.errorMode = true;
-  EXPECT_EQ(testing::RaisedText([&] { receipts.Commit(); }), "00000C30 ItemReceipt: Object not found");
-  EXPECT_TRUE(processor->sent.empty());
-  // A reply that succeeded leaves nothing to raise.
-  processor->replies = {Rs("ItemReceiptQueryRs", "<ItemReceiptRet><TxnID>R1</TxnID></ItemReceiptRet>")};
-  EXPECT_EQ(receipts.GetAll(), 1);
-  processor->sent.clear();
-  EXPECT_EQ(receipts.Commit(), 0);
-  EXPECT_TRUE(processor->sent.empty());
+// Bills, purchase orders and item receipts commit on their query builder: in the error mode a
+// commit that sends nothing raises the status the builder's last reply left, here a refused
+// query's; without the error mode, or after a reply that succeeded, nothing.
+TEST_F(PurchasingTest, ACommitThatSendsNothingRaisesTheLastStatusInTheErrorMode) {
+  const std::vector<std::pair<std::string, std::string>> kinds = {
+      {"Bills", "Bill"}, {"PurchaseOrders", "PurchaseOrder"}, {"ItemReceipts", "ItemReceipt"}};
+  for (const auto& [collection, kind] : kinds) {
+    SCOPED_TRACE(collection);
+    auto& list = *Master<PurchaseTxnList>(collection.c_str());
+    processor->replies = {Reply("<" + kind + "QueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                                "statusMessage=\"Object not found\"/>")};
+    EXPECT_EQ(list.GetAll(), 0);
+    processor->sent.clear();
+    State().session.errorMode = false;
+    EXPECT_EQ(list.Commit(), 0);
+    State().session.errorMode = true;
+    EXPECT_EQ(testing::RaisedText([&] { list.Commit(); }), "00000C30 " + kind + ": Object not found");
+    EXPECT_TRUE(processor->sent.empty());
+    processor->replies = {Rs(kind + "QueryRs", "<" + kind + "Ret><TxnID>R1</TxnID></" + kind + "Ret>")};
+    EXPECT_EQ(list.GetAll(), 1);
+    processor->sent.clear();
+    EXPECT_EQ(list.Commit(), 0);
+    EXPECT_TRUE(processor->sent.empty());
+  }
 }
 
 TEST_F(PurchasingTest, ValidatingCreditsLeavesTheReasonsToEachCredit) {
