@@ -283,9 +283,13 @@ class GroupManage : public com::Object {
 class ListManage : public com::Object {
  public:
   void UpdateDonorMailingListsAggregates(const com::Variant&) { Step("UpdateDonorMailingListsAggregates"); }
-  com::Variant GetMailingLists(const com::Variant&, const com::Variant&, const com::Variant&, const com::Variant&) {
+  // The lists of donors, the hidden ones only when asked for.
+  com::Variant GetMailingLists(const com::Variant&, const com::Variant& includeHidden, const com::Variant&,
+                               const com::Variant&) {
     auto list = com::MakeObject<com::Collection>();
-    ado::RowReader rows(Exec("SELECT id FROM donor_list_mailinglists WHERE contentType = -1 ORDER BY id"));
+    const bool hidden = !includeHidden.IsMissing() && !includeHidden.IsEmpty() && includeHidden.ToBool();
+    ado::RowReader rows(Exec(std::string("SELECT id FROM donor_list_mailinglists WHERE contentType = -1") +
+                             (hidden ? "" : " AND visible <> 0") + " ORDER BY id"));
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
       list->Add(NewGroup(rows.Value(std::size_t{0}).ToInt32()));
     }
