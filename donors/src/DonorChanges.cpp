@@ -167,14 +167,17 @@ com::Variant DonorManage::ResetDonorsQBMapping() {
 }
 
 namespace {
-com::Variant SdkDonors() { return com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Donors"); }
+// The SDK's registries by name: the summary sections are asked of `Donor`, the reset of `Donors`.
+// A registry or an operation the SDK lacks fails the caller as an unknown name.
+com::Variant SdkRegistry(const char* name) {
+  return com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), name);
+}
 }  // namespace
 
 void DonorManage::CreateDonorSummarySections(const com::Variant&) {
-  // The summary sections live in the SDK's donors registry.
-  com::Variant donors = SdkDonors();
+  com::Variant donor = SdkRegistry("Donor");
   for (const char* key : {"primary-information", "about-information", "donation-statistics"})
-    com::Call(donors, "AddDonorSection", key);
+    com::Call(donor, "AddDonorSection", key);
 }
 
 void DonorManage::CreateDonorSummary(std::int16_t entityType) {
@@ -183,13 +186,13 @@ void DonorManage::CreateDonorSummary(std::int16_t entityType) {
   if (entityType != 0) return;
   com::Variant donor = com::Call(DonorService("DonorManage"), "GetDonor", id);
   if (!donor.IsObject() || donor.IsNothing()) return;
-  com::Variant donors = SdkDonors();
-  com::Call(donors, "SetDonorSection", "primary-information", "Primary Information");
-  com::Call(donors, "SetDonorSection", "about-information", "About " + com::Get(donor, "Display").ToDisplayString());
-  com::Call(donors, "SetDonorSection", "donation-statistics", "Donation Statistics");
+  com::Variant sections = SdkRegistry("Donor");
+  com::Call(sections, "SetDonorSection", "primary-information", "Primary Information");
+  com::Call(sections, "SetDonorSection", "about-information", "About " + com::Get(donor, "Display").ToDisplayString());
+  com::Call(sections, "SetDonorSection", "donation-statistics", "Donation Statistics");
 }
 
-void DonorManage::ResetDonorSummary() { com::Call(SdkDonors(), "ResetSummary"); }
+void DonorManage::ResetDonorSummary() { com::Call(SdkRegistry("Donors"), "ResetSummary"); }
 
 bool DonorManage::DonorHasAlertNotes(const com::Variant& donorId) {
   com::Variant actions = com::Get(com::Get(host::App(), "Modules"), "Actions");

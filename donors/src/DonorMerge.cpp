@@ -7,7 +7,8 @@
 //
 // Where the first design lost or bent data, the steps keep it: a survivor's valid key is never
 // replaced by an unset one; every custom text field is merged; every action assignment moves
-// (one already held by the survivor stays behind); honorarium notifications are not doubled;
+// (one already held by the survivor stays behind); the memberships of hidden mailing lists are
+// copied as well; honorarium notifications are not doubled;
 // a gift's credited donor is re-pointed only where it named the merged-away donor; the
 // survivor's giving is counted after its gifts moved; the accounting id carries over when the
 // survivor has none.
@@ -184,6 +185,7 @@ void MoveInteractions(Donor& from, Donor& to) {
 
 void CopyMailingLists(Donor& from, Donor& to) {
   com::Variant listManage = DonorService("ListManage"), mailing = DonorService("MailingManage");
+  // Hidden lists too: a membership left with the merged-away donor would go with its deletion.
   com::Variant lists = com::Call(listManage, "GetMailingLists", std::int32_t{-1}, true);
   std::vector<com::Variant> ids;
   com::ForEach(lists, [&](const com::Variant& list) { ids.push_back(com::Get(list, "id")); });

@@ -866,8 +866,19 @@ TEST_F(PurchasingTest, ACreditRefusesItsModifyInAnyStateAndAnswersInItsOwnOrder)
   for (VendorCredit* credit : {fresh.get(), saved.get()})
     EXPECT_EQ(testing::RaisedText([&] { Form(*credit, 1); }), "800403EB Tandrel: VendorCredit: ModRq not supported");
   EXPECT_EQ(testing::RaisedText([&] { fresh->SetVendor(""); }), "800407D3 Tandrel:VendorCredit: Vendor does not exist");
-  EXPECT_EQ(testing::RaisedText([&] { saved->SetText<F::Memo, Guard::Restricted>("x"); }),
-            "800403EA VendorCredit: Field cannot be modified");
+  // Once read, every header setter but the three tax ones refuses, a known name included.
+  const std::vector<std::pair<const char*, std::function<void()>>> refused = {
+      {"Memo", [&] { saved->SetText<F::Memo, Guard::Restricted>("x"); }},
+      {"RefNumber", [&] { saved->SetText<F::RefNumber, Guard::Restricted>("2002"); }},
+      {"TxnDate", [&] { saved->SetTxnDateGuarded(Day(2006, 4, 1)); }},
+      {"Vendor", [&] { saved->SetVendor("Acme"); }},
+      {"APAccount", [&] { saved->SetAPAccount("AP"); }}};
+  for (const auto& [what, change] : refused) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(testing::RaisedText(change), "800403EA VendorCredit: Field cannot be modified");
+    EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  }
+  EXPECT_EQ(saved->Text<F::RefNumber>(), "1001");
 
   fresh->SetVendor("Acme");
   fresh->SetText<F::Memo, Guard::Restricted>("note");
@@ -909,25 +920,40 @@ TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
-// Item receipts commit on their query builder: in the error mode a commit that sends nothing
-// raises the status the builder's last reply left, here a refused query's; without it, nothing.
-TEST_F(PurchasingTest, AReceiptsCommitThatSendsNothingRaisesTheLastStatusInTheErrorMode) {
-  ItemReceipts& receipts = *Master<ItemReceipts>("ItemReceipts");
-  processor->replies = {Reply("<ItemReceiptQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
-                              "statusMessage=\"Object not found\"/>")};
-  EXPECT_EQ(receipts.GetAll(), 0);
-  processor->sent.clear();
-  State().session.errorMode = false;
-  EXPECT_EQ(receipts.Commit(), 0);
-  State().session.errorMode = true;
-  EXPECT_EQ(testing::RaisedText([&] { receipts.Commit(); }), "00000C30 ItemReceipt: Object not found");
-  EXPECT_TRUE(processor->sent.empty());
-  // A reply that succeeded leaves nothing to raise.
-  processor->replies = {Rs("ItemReceiptQueryRs", "<ItemReceiptRet><TxnID>R1</TxnID></ItemReceiptRet>")};
-  EXPECT_EQ(receipts.GetAll(), 1);
-  processor->sent.clear();
-  EXPECT_EQ(receipts.Commit(), 0);
-  EXPECT_TRUE(processor->sent.empty());
+// Bills, purchase orders, item receipts and assembly builds commit on their query builder: in
+// the error mode a commit that sends nothing raises the status the builder's last reply left,
+// here a refused query's; without the error mode, or after a reply that succeeded, nothing.
+TEST_F(PurchasingTest, ACommitThatSendsNothingRaisesTheLastStatusInTheErrorMode) {
+  struct Case {
+    const char* kind;
+    qcTxnList* list;
+    std::function<std::int32_t()> getAll;
+  };
+  auto* orders = Master<PurchaseOrders>("PurchaseOrders");
+  auto* receipts = Master<ItemReceipts>("ItemReceipts");
+  auto* builds = Master<AssemblyBuilds>("AssemblyBuilds");
+  const std::vector<Case> cases = {{"Bill", bills, [&] { return bills->GetAll(); }},
+                                   {"PurchaseOrder", orders, [&] { return orders->GetAll(); }},
+                                   {"ItemReceipt", receipts, [&] { return receipts->GetAll(); }},
+                                   {"BuildAssembly", builds, [&] { return builds->GetAll(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string kind = c.kind;
+    processor->replies = {Reply("<" + kind + "QueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                                "statusMessage=\"Object not found\"/>")};
+    EXPECT_EQ(c.getAll(), 0);
+    processor->sent.clear();
+    State().session.errorMode = false;
+    EXPECT_EQ(c.list->Commit(), 0);
+    State().session.errorMode = true;
+    EXPECT_EQ(testing::RaisedText([&] { c.list->Commit(); }), "00000C30 " + kind + ": Object not found");
+    EXPECT_TRUE(processor->sent.empty());
+    processor->replies = {Rs(kind + "QueryRs", "<" + kind + "Ret><TxnID>R1</TxnID></" + kind + "Ret>")};
+    EXPECT_EQ(c.getAll(), 1);
+    processor->sent.clear();
+    EXPECT_EQ(c.list->Commit(), 0);
+    EXPECT_TRUE(processor->sent.empty());
+  }
 }
 
 TEST_F(PurchasingTest, ValidatingCreditsLeavesTheReasonsToEachCredit) {

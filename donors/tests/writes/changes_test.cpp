@@ -307,7 +307,7 @@ TEST_F(ChangesTest, TheSummaryTitlesAreSetOnlyForADonorOfThePage) {
       asked.push_back(args[0].Deref().ToInt32());
       return c.found ? com::Variant(static_cast<com::IDispatch*>(donor.get())) : com::Variant::Nothing();
     });
-    auto sdk = page->Child("Modules")->Child("Benivo")->Child("Donors");
+    auto sdk = page->Child("Modules")->Child("Benivo")->Child("Donor");
     benivo::modQuorvane::SetApplication(page);
     manage->CreateDonorSummary(c.entityType);
     benivo::modQuorvane::SetApplication(kept);

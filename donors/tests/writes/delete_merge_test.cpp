@@ -379,6 +379,11 @@ TEST_F(DeleteMergeTest, AMergeMovesEverythingToTheSurvivorAndRemovesTheOtherDono
   Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (9, " + t + ")");
   Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (8, " + f + ")");
   Sql("INSERT INTO donor_contactInfo_phones (FKdonorId) VALUES (" + f + ")");
+  for (const char* visible : {"1", "0"}) {
+    Sql(std::string("INSERT INTO donor_list_mailinglists ([value], contentType, [order], visible) VALUES ('List ") +
+        visible + "', -1, 1, " + visible + ")");
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) SELECT MAX(id), " + f + " FROM donor_list_mailinglists");
+  }
   Sql("UPDATE donor_donors SET FKstatus = 7, FKsource = 0 WHERE id = " + f);
   Sql("UPDATE donor_donors SET FKstatus = 1, FKsource = 1 WHERE id = " + t);
 
@@ -397,6 +402,7 @@ TEST_F(DeleteMergeTest, AMergeMovesEverythingToTheSurvivorAndRemovesTheOtherDono
   EXPECT_EQ(Count("donor_donor_relationships WHERE FKDonorId = " + t + " AND FKRelatedToId = " + x), 1);
   EXPECT_EQ(Count("varedidadid_teams_members WHERE FKDonorId = " + t), 2);
   EXPECT_EQ(Count("donor_contactInfo_phones WHERE FKdonorId = " + t), 1);
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKContentId = " + t), 2);  // a hidden list's membership too
   const std::string row = " FROM donor_donors WHERE id = " + t;
   EXPECT_EQ(Scalar("SELECT accountingId" + row).ToString(), "QB-1");
   EXPECT_EQ(Scalar("SELECT entitytype" + row).ToInt32(), 0);  // an affiliate with gifts now is a donor

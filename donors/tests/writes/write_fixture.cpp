@@ -283,9 +283,13 @@ class GroupManage : public com::Object {
 class ListManage : public com::Object {
  public:
   void UpdateDonorMailingListsAggregates(const com::Variant&) { Step("UpdateDonorMailingListsAggregates"); }
-  com::Variant GetMailingLists(const com::Variant&, const com::Variant&, const com::Variant&, const com::Variant&) {
+  // The lists of donors, the hidden ones only when asked for.
+  com::Variant GetMailingLists(const com::Variant&, const com::Variant& includeHidden, const com::Variant&,
+                               const com::Variant&) {
     auto list = com::MakeObject<com::Collection>();
-    ado::RowReader rows(Exec("SELECT id FROM donor_list_mailinglists WHERE contentType = -1 ORDER BY id"));
+    const bool hidden = !includeHidden.IsMissing() && !includeHidden.IsEmpty() && includeHidden.ToBool();
+    ado::RowReader rows(Exec(std::string("SELECT id FROM donor_list_mailinglists WHERE contentType = -1") +
+                             (hidden ? "" : " AND visible <> 0") + " ORDER BY id"));
     for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
       list->Add(NewGroup(rows.Value(std::size_t{0}).ToInt32()));
     }
@@ -444,16 +448,10 @@ class SdkDonors : public com::Object {
   com::Variant extensions;
   com::Variant DonorExtensions() { return extensions; }
   com::Variant GetNewDonorDeleteEventData() { return Obj(com::MakeObject<DeleteEventData>().get()); }
-  void AddDonorSection(const std::string& key) { Faults().calls.push_back("AddDonorSection:" + key); }
-  void SetDonorSection(const std::string& key, const std::string& title) {
-    Faults().calls.push_back("SetDonorSection:" + key + "=" + title);
-  }
   void ResetSummary() { Faults().calls.push_back("ResetSummary"); }
   const com::DispatchTable& Table() const override {
     using S = SdkDonors;
     static const auto t = com::DispatchTable::Build<S>("Donors")
-                              .Method("AddDonorSection", &S::AddDonorSection)
-                              .Method("SetDonorSection", &S::SetDonorSection)
                               .Method("ResetSummary", &S::ResetSummary)
                               .Get("DonorExtensions", &S::DonorExtensions)
                               .Method("GetNewDonorDeleteEventData", &S::GetNewDonorDeleteEventData)
@@ -461,12 +459,31 @@ class SdkDonors : public com::Object {
     return t;
   }
 };
+// The donor registry the summary sections are asked of.
+class SdkDonor : public com::Object {
+ public:
+  void AddDonorSection(const std::string& key) { Faults().calls.push_back("AddDonorSection:" + key); }
+  void SetDonorSection(const std::string& key, const std::string& title) {
+    Faults().calls.push_back("SetDonorSection:" + key + "=" + title);
+  }
+  const com::DispatchTable& Table() const override {
+    using S = SdkDonor;
+    static const auto t = com::DispatchTable::Build<S>("Donor")
+                              .Method("AddDonorSection", &S::AddDonorSection)
+                              .Method("SetDonorSection", &S::SetDonorSection)
+                              .Done();
+    return t;
+  }
+};
 class Sdk : public com::Object {
  public:
   com::ComPtr<SdkDonors> donors = com::MakeObject<SdkDonors>();
+  com::ComPtr<SdkDonor> donor = com::MakeObject<SdkDonor>();
   com::Variant Donors() { return Obj(donors.get()); }
+  com::Variant Donor() { return Obj(donor.get()); }
   const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<Sdk>("Benivo").Get("Donors", &Sdk::Donors).Done();
+    static const auto t =
+        com::DispatchTable::Build<Sdk>("Benivo").Get("Donors", &Sdk::Donors).Get("Donor", &Sdk::Donor).Done();
     return t;
   }
 };

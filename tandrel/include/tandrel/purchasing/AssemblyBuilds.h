@@ -56,6 +56,8 @@ class AssemblyBuilds : public DescribedTxnList {
   // A message that could not be sent ends the commit with the exchange's own error.
   bool CommitTransportRaises() const override { return true; }
   bool MemberFailureNamedZero() const override { return true; }
+  // In the error mode a commit that sends nothing still raises what its builder's last send left.
+  bool CommitRaisesRecordedStatus() const override { return true; }
 
  private:
   // `Add` with the caller's date, which a 0 leaves holding the present.

@@ -70,6 +70,8 @@ class PurchaseTxnList : public DescribedTxnList {
   // A message that could not be sent ends the commit with the exchange's own error.
   bool CommitTransportRaises() const override { return true; }
   bool MemberFailureNamedZero() const override { return true; }
+  // In the error mode a commit that sends nothing still raises what its builder's last send left.
+  bool CommitRaisesRecordedStatus() const override { return true; }
   // The kind's `Add` on a new element: master only, then the setters in the kind's order.
   void FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a);
   static const com::DispatchTable& Members();
@@ -125,8 +127,6 @@ class VendorCredits : public PurchaseTxns<VendorCredit> {
   bool ValidateRecordsFailures() const override { return false; }
   // A changed credit ends the commit with its writer's refusal, before anything is sent.
   bool UnmodifiableFailsAlone() const override { return false; }
-  // In the error mode a commit that sends nothing still raises what its builder's last send left.
-  bool CommitRaisesRecordedStatus() const override { return true; }
 
  private:
   // By member name a credit query of one account takes no paid status.
@@ -137,10 +137,6 @@ class ItemReceipts : public PurchaseTxns<ItemReceipt> {
  public:
   ItemReceipts() : PurchaseTxns<ItemReceipt>(PurchaseKindId::ItemReceipt) {}
   const com::DispatchTable& Table() const override;
-
- protected:
-  // In the error mode a commit that sends nothing still raises what its builder's last send left.
-  bool CommitRaisesRecordedStatus() const override { return true; }
 };
 
 }  // namespace tandrel
