@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,38 @@ class RefreshingDonors : public com::Object {
   }
 };
 
+// A document that hands every member call to the real one, except the statements listed: each
+// of those fails as an object in use would, with an error other than "not found", and is kept.
+class FailingDocument : public com::Object {
+ public:
+  FailingDocument(com::ComPtr<com::IDispatch> inner, std::set<std::string> failing)
+      : inner_(std::move(inner)), failing_(std::move(failing)) {}
+  std::vector<std::string> failed;
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override {
+    const com::HRESULT hr = inner_->GetIDsOfNames(name, id);
+    if (hr >= 0 && com::ToLower(std::string(name)) == "execute") execute_ = id;
+    return hr;
+  }
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override {
+    if (id == execute_ && !args.empty()) {
+      const std::string sql = args[args.size() - 1].Deref().ToDisplayString();
+      if (failing_.count(sql)) {
+        failed.push_back(sql);
+        throw com::ComError(com::MakeHResult(0x80004005), "Test.Document", "The object is in use.");
+      }
+    }
+    return inner_->Invoke(id, flags, args, result, excep);
+  }
+
+ private:
+  com::ComPtr<com::IDispatch> inner_;
+  std::set<std::string> failing_;
+  com::DISPID execute_ = -100;
+};
+
 class UpgradeTest : public testds::StoreTest {
  protected:
   void SetUp() override {
@@ -327,6 +360,20 @@ class UpgradeTest : public testds::StoreTest {
     std::vector<std::string> lines;
     for (const auto& line : recorder->lines) lines.push_back(line.substr(line.find(": ") + 2));
     return lines;
+  }
+  // Runs `run` on a document whose listed statements fail otherwise than "not found"; answers
+  // the statements failed, in order. The provider is the test's document again afterwards.
+  std::vector<std::string> WithFailing(std::set<std::string> failing, const std::function<void()>& run) {
+    auto failingDoc = com::MakeObject<FailingDocument>(com::ComPtr<com::IDispatch>(doc), std::move(failing));
+    modProvider::SetDocumentProvider(failingDoc);
+    try {
+      run();
+    } catch (...) {
+      modProvider::SetDocumentProvider(doc);
+      throw;
+    }
+    modProvider::SetDocumentProvider(doc);
+    return failingDoc->failed;
   }
   void Exec(const std::string& sql) { com::Call(doc, "Execute", sql); }
   // The names of a table's indexes, as the catalog shows them.
