@@ -21,6 +21,7 @@
 #include "schema22_fixture.h"
 #include "services/CustomFields.h"
 #include "services/DefaultValues.h"
+#include "statement_recorder.h"
 #include "store_fixture.h"
 #include "upgrade/Schema27.h"
 #include "upgrade/modUpgrade.h"
@@ -223,38 +224,6 @@ class RefreshingDonors : public com::Object {
   }
 };
 
-// A document that hands every member call to the real one, except the statements listed: each
-// of those fails as an object in use would, with an error other than "not found", and is kept.
-class FailingDocument : public com::Object {
- public:
-  FailingDocument(com::ComPtr<com::IDispatch> inner, std::set<std::string> failing)
-      : inner_(std::move(inner)), failing_(std::move(failing)) {}
-  std::vector<std::string> failed;
-
- protected:
-  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override {
-    const com::HRESULT hr = inner_->GetIDsOfNames(name, id);
-    if (hr >= 0 && com::ToLower(std::string(name)) == "execute") execute_ = id;
-    return hr;
-  }
-  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
-                             com::ExcepInfo* excep) override {
-    if (id == execute_ && !args.empty()) {
-      const std::string sql = args[args.size() - 1].Deref().ToDisplayString();
-      if (failing_.count(sql)) {
-        failed.push_back(sql);
-        throw com::ComError(com::MakeHResult(0x80004005), "Test.Document", "The object is in use.");
-      }
-    }
-    return inner_->Invoke(id, flags, args, result, excep);
-  }
-
- private:
-  com::ComPtr<com::IDispatch> inner_;
-  std::set<std::string> failing_;
-  com::DISPID execute_ = -100;
-};
-
 class UpgradeTest : public testds::StoreTest {
  protected:
   void SetUp() override {
@@ -344,12 +313,10 @@ class UpgradeTest : public testds::StoreTest {
          "FROM donor_donors");
   }
   void SetOption(const std::string& key, const Variant& value) { dialog->clipboard->values[key] = value; }
-  // The text of every statement `run` issues through the document provider, in order; the
-  // provider is the test's document again afterwards.
-  template <typename Recorder>
-  std::vector<std::string> StatementsOf(const std::function<void()>& run) {
-    auto recorder = com::MakeObject<Recorder>(com::ComPtr<com::IDispatch>(doc), [] { return 0; });
-    modProvider::SetDocumentProvider(recorder);
+  // Runs `run` with `wrapper` as the document provider; the provider is the test's document
+  // again afterwards.
+  void OnDocument(const com::ComPtr<com::IDispatch>& wrapper, const std::function<void()>& run) {
+    modProvider::SetDocumentProvider(wrapper);
     try {
       run();
     } catch (...) {
@@ -357,22 +324,21 @@ class UpgradeTest : public testds::StoreTest {
       throw;
     }
     modProvider::SetDocumentProvider(doc);
+  }
+  // The text of every statement `run` issues through the document provider, in order.
+  template <typename Recorder>
+  std::vector<std::string> StatementsOf(const std::function<void()>& run) {
+    auto recorder = com::MakeObject<Recorder>(com::ComPtr<com::IDispatch>(doc), [] { return 0; });
+    OnDocument(com::ComPtr<com::IDispatch>(recorder), run);
     std::vector<std::string> lines;
     for (const auto& line : recorder->lines) lines.push_back(line.substr(line.find(": ") + 2));
     return lines;
   }
   // Runs `run` on a document whose listed statements fail otherwise than "not found"; answers
-  // the statements failed, in order. The provider is the test's document again afterwards.
+  // the statements failed, in order.
   std::vector<std::string> WithFailing(std::set<std::string> failing, const std::function<void()>& run) {
     auto failingDoc = com::MakeObject<FailingDocument>(com::ComPtr<com::IDispatch>(doc), std::move(failing));
-    modProvider::SetDocumentProvider(failingDoc);
-    try {
-      run();
-    } catch (...) {
-      modProvider::SetDocumentProvider(doc);
-      throw;
-    }
-    modProvider::SetDocumentProvider(doc);
+    OnDocument(com::ComPtr<com::IDispatch>(failingDoc), run);
     return failingDoc->failed;
   }
   void Exec(const std::string& sql) { com::Call(doc, "Execute", sql); }
