@@ -59,7 +59,9 @@ void Schema23Run::ChangeStructure() {
       "picture LONGBINARY NULL, pictureExt VARCHAR(10) WITH COMPRESSION NOT NULL DEFAULT '', "
       "FKdonortype INT NULL DEFAULT 0, profile BYTE NOT NULL DEFAULT 0, entitytype SMALLINT NOT NULL DEFAULT 0");
   Execute("ALTER TABLE donor_saved_lists ADD paramsXML MEMO");
-  TryExecute("ALTER TABLE donor_saved_lists DROP COLUMN [queryXML]");  // a database without it is fine
+  // A database without the column is fine, and so is any other failure of the drop: the column
+  // is no longer read.
+  ExecuteIgnoringErrors("ALTER TABLE donor_saved_lists DROP COLUMN [queryXML]");
   RecreateIndex("idx_FKdonortype", "donor_donors", "FKdonortype", false);
   RecreateIndex("idx_profile", "donor_donors", "profile", false);
   Execute("CREATE TABLE donor_ext_aggregates (FKDonorId INT NOT NULL, "

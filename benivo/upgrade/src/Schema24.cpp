@@ -144,7 +144,7 @@ void MoveFieldDefinitions(const FieldKind& kind) {
   for (const Variant& id : Ids("SELECT id FROM " + d + " WHERE ([visible] = 0) OR ([type] <> 2 AND [type] <> 3)")) {
     Execute("DELETE FROM donor_lists WHERE [key] = " +
             Literal(Variant(NumberedName(kind.keyPrefix, id, 0, 1000000)), icSTRING));
-    TryExecute("DROP TABLE " + NumberedName(kind.listPrefix, id, 0, 1000000));
+    ExecuteIgnoringErrors("DROP TABLE " + NumberedName(kind.listPrefix, id, 0, 1000000));
   }
   auto addDefinitions = [&](std::int32_t from, std::int32_t to, std::int32_t type) {
     for (std::int32_t id = from; id <= to; ++id)
@@ -251,13 +251,13 @@ void AddDeliveryPoints() {
 }
 
 void AddPrimaryAndSeasonalAddresses() {
-  TryExecute("DROP INDEX FKPrimary ON donor_donors");
-  TryExecute("ALTER TABLE donor_donors DROP FKPrimary");
+  ExecuteIgnoringErrors("DROP INDEX FKPrimary ON donor_donors");
+  ExecuteIgnoringErrors("ALTER TABLE donor_donors DROP FKPrimary");
   Execute("ALTER TABLE donor_donors ADD FKPrimary INT DEFAULT 0");
   Execute("UPDATE donor_donors SET FKPrimary=FKMailing");
   Execute("CREATE INDEX FKPrimary ON donor_donors (FKPrimary)");
   for (const char* column : {"seasonal", "begmonth", "begday", "endmonth", "endday"}) {
-    TryExecute(std::string("ALTER TABLE donor_contactInfo_addresses DROP ") + column);
+    ExecuteIgnoringErrors(std::string("ALTER TABLE donor_contactInfo_addresses DROP ") + column);
     Execute(std::string("ALTER TABLE donor_contactInfo_addresses ADD ") + column +
             (std::string(column) == "seasonal" ? " YESNO DEFAULT 0" : " SMALLINT DEFAULT 0"));
   }

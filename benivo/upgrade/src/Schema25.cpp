@@ -71,7 +71,7 @@ void ConvertCreditCards() {
 
 void MakeUserNamesUnique() {
   RenameDuplicates({"INTERNAL_users", "fullname", "userid", "active", 80});
-  TryExecute("DROP INDEX [idx_fullname] ON INTERNAL_users");
+  ExecuteIgnoringErrors("DROP INDEX [idx_fullname] ON INTERNAL_users");
   Execute("CREATE UNIQUE INDEX idx_fullname ON INTERNAL_users ([fullname])");
 }
 

@@ -98,7 +98,7 @@ void AddContactColumns() {
   const auto columns = ContactColumns();
   std::string add, reset;
   for (const auto& c : columns) {
-    TryExecute("ALTER TABLE donor_donors DROP " + c.name);
+    ExecuteIgnoringErrors("ALTER TABLE donor_donors DROP " + c.name);
     add += (add.empty() ? "" : ",") + c.name +
            (c.size ? " nvarchar(" + std::to_string(c.size) + ") WITH COMPRESSION NOT NULL DEFAULT \"\"" : " INT NULL DEFAULT 0");
     reset += (reset.empty() ? "" : ", ") + c.name + (c.size ? " = \"\"" : " = 0");
@@ -111,7 +111,7 @@ void ContactInformation(SchemaStep& s) {
   if (s.Gate(7)) AddContactColumns();
   if (s.Gate(8))
     for (const char* n : {"2", "3"}) {
-      TryExecute(std::string("DROP VIEW sp_donor_contactInfo_update") + n);
+      ExecuteIgnoringErrors(std::string("DROP VIEW sp_donor_contactInfo_update") + n);
       Execute(ContactProcedure(n, false));
     }
   if (s.Gate(9))
@@ -136,7 +136,7 @@ void ZeroDollarDonations(SchemaStep& s) {
 }
 
 void AddMailingDefinitions() {
-  TryExecute("DROP TABLE donor_list_mailing_definitions");
+  ExecuteIgnoringErrors("DROP TABLE donor_list_mailing_definitions");
   Execute("CREATE TABLE donor_list_mailing_definitions (Id IDENTITY(1,1), [Value] MEMO WITH COMPRESSION NOT NULL "
           "DEFAULT \"\", CONSTRAINT PrimaryKey PRIMARY KEY (Id))");
 }

@@ -59,7 +59,7 @@ void Prepare(SchemaStep& s) {
 }
 
 void AddSavedReports() {
-  TryExecute("DROP TABLE donor_saved_reports");
+  ExecuteIgnoringErrors("DROP TABLE donor_saved_reports");
   Execute("CREATE TABLE donor_saved_reports ([Id] IDENTITY(1,1), [UserId] INT DEFAULT 0, [ReportKey] TEXT(50) WITH "
           "COMPRESSION NOT NULL DEFAULT \"\", [Name] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", [Description] "
           "MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", CONSTRAINT PrimaryKey PRIMARY KEY ([Id]))");

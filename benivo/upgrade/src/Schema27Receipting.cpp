@@ -45,9 +45,9 @@ void AddReceiptGroups() {
 // The columns are dropped first, one statement per table (a failure there is no failure of the
 // step), so a second run makes them anew and empty.
 void AddReceiptColumns() {
-  TryExecute("ALTER TABLE donor_donors DROP COLUMN [receiptGifts], [FKdefaultReceiptGroup]");
-  TryExecute("ALTER TABLE donor_gifts DROP COLUMN [receiptPayments], [FKdefaultReceiptGroup]");
-  TryExecute("ALTER TABLE donor_gifts_payments DROP COLUMN [receipt], [FKreceiptGroup], [receiptHistory], "
+  ExecuteIgnoringErrors("ALTER TABLE donor_donors DROP COLUMN [receiptGifts], [FKdefaultReceiptGroup]");
+  ExecuteIgnoringErrors("ALTER TABLE donor_gifts DROP COLUMN [receiptPayments], [FKdefaultReceiptGroup]");
+  ExecuteIgnoringErrors("ALTER TABLE donor_gifts_payments DROP COLUMN [receipt], [FKreceiptGroup], [receiptHistory], "
              "[appraiserName], [appraiserAddress], [appraiserCity], [appraiserState], [appraiserZip]");
   Execute("ALTER TABLE donor_donors ADD [receiptGifts] YESNO, [FKdefaultReceiptGroup] int NULL DEFAULT 0");
   Execute("ALTER TABLE donor_gifts ADD [receiptPayments] YESNO, [FKdefaultReceiptGroup] int NULL DEFAULT 0");
@@ -65,7 +65,7 @@ void AddReceiptColumns() {
 
 void AddReceiptDefaults() {
   for (const char* value : {"receiptdonations", "receiptgroup"})
-    TryExecute("DELETE FROM donor_list_defaultvalues WHERE [contentType] = 0 AND [value] = " + Text(value));
+    ExecuteIgnoringErrors("DELETE FROM donor_list_defaultvalues WHERE [contentType] = 0 AND [value] = " + Text(value));
   for (const auto& [value, setting] : {std::pair<const char*, const char*>{"receiptdonations", "True"}, {"receiptgroup", "1"}})
     Execute("INSERT INTO donor_list_defaultvalues ([contentType], [value], [description], [order], [default], "
             "[visible], [defaultValue], [lastUpdate]) VALUES (0, " + Text(value) + ", " + Text("") + ", 0, " +
@@ -122,14 +122,14 @@ void AddReceipting(SchemaStep& s) {
 
 void SplitHonorariums(SchemaStep& s) {
   if (s.Gate(15)) {
-    TryExecute("DROP INDEX [idx_value] ON donor_list_honorariums");
-    TryExecute("ALTER TABLE donor_list_honorariums DROP COLUMN [title]");
+    ExecuteIgnoringErrors("DROP INDEX [idx_value] ON donor_list_honorariums");
+    ExecuteIgnoringErrors("ALTER TABLE donor_list_honorariums DROP COLUMN [title]");
     Execute("ALTER TABLE donor_list_honorariums ADD [title] TEXT(255) WITH COMPRESSION NOT NULL DEFAULT \"\"");
   }
   if (s.Gate(16)) SplitTitles();
   if (s.Gate(17)) AddHonorariumValueIndex();
   if (s.Gate(18)) {
-    TryExecute("DROP INDEX [idx_honorarium] ON donor_gifts");
+    ExecuteIgnoringErrors("DROP INDEX [idx_honorarium] ON donor_gifts");
     Execute("CREATE INDEX [idx_honorarium] ON donor_gifts ([FKHonorarium])");
   }
 }

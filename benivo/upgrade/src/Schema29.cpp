@@ -48,7 +48,7 @@ void RewriteTexts(const std::string& table, const std::string& column, const std
 
 void ContactProcedures() {
   for (const char* n : {"", "2", "3"}) {
-    TryExecute(std::string("DROP VIEW sp_donor_contactInfo_update") + n);
+    ExecuteIgnoringErrors(std::string("DROP VIEW sp_donor_contactInfo_update") + n);
     Execute(ContactProcedure(n, true));
   }
 }

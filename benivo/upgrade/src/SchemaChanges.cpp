@@ -543,7 +543,11 @@ void InstallCodeList(const std::string& table, const std::vector<ListItem>& item
   LookupList list;
   list.table = table;
   list.seedRows = items;
-  InstallLookupList(list);
+  // The old table's drop passes over any failure; the creation after it answers for a table
+  // still in the way.
+  const auto statements = InstallLookupListStatements(list);
+  ExecuteIgnoringErrors(statements.front());
+  for (std::size_t i = 1; i < statements.size(); ++i) Execute(statements[i]);
   Execute("DELETE FROM donor_lists WHERE [TableName] = " + Text(table) + " OR [Key] = " + Text(oldKey));
   Execute(registration);
 }

@@ -201,6 +201,13 @@ TEST_F(FixesTest, TheYearlyComparisonIsLeftAtTheFormOfItsLastFix) {
   const auto rows = Rows("EXEC sp_donor_donation_comparison_yearly 1, 1");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].substr(rows[0].find('|')), "|100|100");  // this year: the average and the donor's total
+  // No years back: this year is compared, and so is a later one that holds payments, but not last year.
+  Exec("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate) VALUES (1, 40, DateAdd(\"yyyy\", 1, Date()))");
+  Exec("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate) VALUES (1, 70, DateAdd(\"yyyy\", -1, Date()))");
+  std::vector<std::string> totals;
+  for (const auto& row : Rows("EXEC sp_donor_donation_comparison_yearly 1, 0")) totals.push_back(row.substr(row.find('|')));
+  std::sort(totals.begin(), totals.end());
+  EXPECT_EQ(totals, (std::vector<std::string>{"|100|100", "|40|40"}));
 }
 
 TEST_F(FixesTest, ThePledgeReminderIsOneRtfLetterOfMergeFields) {

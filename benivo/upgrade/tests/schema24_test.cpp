@@ -99,6 +99,20 @@ TEST_F(Schema24Test, AFailureIsReportedOnceAndRaisedAs1717) {
   EXPECT_EQ(page().Steps().size(), 4u) << "the step stopped in its fourth entry";
 }
 
+// The drops the step tolerates pass over any failure, not only a missing object's.
+TEST_F(Schema24Test, ATolerableDropPassesOverAnyFailure) {
+  ToSchema23();
+  Exec("INSERT INTO donor_field_metadata (id, caption, [type], visible, [order]) VALUES (8, 'Old list', 2, 0, 4)");
+  OnlyGates({103, 106});
+  const std::set<std::string> drops = {"DROP TABLE donor_list_custom8", "DROP INDEX FKPrimary ON donor_donors",
+                                       "ALTER TABLE donor_donors DROP FKPrimary",
+                                       "ALTER TABLE donor_contactInfo_addresses DROP seasonal"};
+  const auto failed = WithFailing(drops, [] { ASSERT_TRUE(UpgradeToSchema24("23")); });
+  EXPECT_EQ(std::set<std::string>(failed.begin(), failed.end()), drops);
+  EXPECT_TRUE(page().Reports("Progress").empty());
+  EXPECT_EQ(One("SELECT COUNT(*) FROM donor_contactInfo_addresses WHERE seasonal <> 0"), "0");
+}
+
 TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
   // Donor fields: 1 a visible text, 5 a visible date, 7 a visible list with two items, 8 a
   // hidden list; gift field 9 a visible list.

@@ -42,6 +42,24 @@ TEST_F(Schema25Test, TheProgressLinesWhateverThePageAnswers) {
   EXPECT_EQ(page().Steps().front(), "preparing schema 25|Step 1 of 34");
 }
 
+// The two list tables' drops and the full-name index's pass over any failure, not only a
+// missing object's; the creations after them then run on a file without them.
+TEST_F(Schema25Test, ATolerableDropPassesOverAnyFailure) {
+  const std::set<std::string> drops = {"DROP TABLE donor_list_suffixes", "DROP TABLE donor_list_creditcards",
+                                       "DROP INDEX [idx_fullname] ON INTERNAL_users"};
+  for (const std::string& drop : drops) {
+    try {
+      Exec(drop);
+    } catch (const com::ComError&) {
+    }
+  }
+  OnlyGates({202, 203, 204});
+  const auto failed = WithFailing(drops, [] { ASSERT_TRUE(UpgradeToSchema25("24")); });
+  EXPECT_EQ(std::set<std::string>(failed.begin(), failed.end()), drops);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM donor_list_suffixes"), "3");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM donor_list_creditcards"), "6");
+}
+
 TEST_F(Schema25Test, TheRepairsRunOnce) {
   Exec("INSERT INTO donor_lists ([Key], UpdateQuery1) VALUES ('contacttype', 'old')");
   Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId) VALUES (1, 4, 9)");

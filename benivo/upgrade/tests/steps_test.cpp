@@ -114,6 +114,13 @@ TEST_F(StepsTest, Step4PassesADatabaseWithoutTheOldQueryColumn) {
   EXPECT_TRUE(HasTable("donor_list_donortypes"));
 }
 
+TEST_F(StepsTest, Step4PassesOverAnyFailureOfTheOldQueryColumnsDrop) {
+  const auto failed = WithFailing({"ALTER TABLE donor_saved_lists DROP COLUMN [queryXML]"}, [&] { RunSteps({4}); });
+  EXPECT_EQ(failed.size(), 1u);
+  EXPECT_TRUE(HasTable("donor_list_donortypes"));
+  EXPECT_EQ(One("SELECT COUNT(paramsXML) FROM donor_saved_lists"), "0");
+}
+
 TEST_F(StepsTest, Step5CopiesNameAndOrganizationFields) {
   Organization(20, "Acme Inc", 21);
   Individual(21, "John", "O'Brien", 20);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "schema22_fixture.h"
 #include "services/CustomFields.h"
 #include "services/DefaultValues.h"
+#include "statement_recorder.h"
 #include "store_fixture.h"
 #include "upgrade/Schema27.h"
 #include "upgrade/modUpgrade.h"
@@ -311,12 +313,10 @@ class UpgradeTest : public testds::StoreTest {
          "FROM donor_donors");
   }
   void SetOption(const std::string& key, const Variant& value) { dialog->clipboard->values[key] = value; }
-  // The text of every statement `run` issues through the document provider, in order; the
-  // provider is the test's document again afterwards.
-  template <typename Recorder>
-  std::vector<std::string> StatementsOf(const std::function<void()>& run) {
-    auto recorder = com::MakeObject<Recorder>(com::ComPtr<com::IDispatch>(doc), [] { return 0; });
-    modProvider::SetDocumentProvider(recorder);
+  // Runs `run` with `wrapper` as the document provider; the provider is the test's document
+  // again afterwards.
+  void OnDocument(const com::ComPtr<com::IDispatch>& wrapper, const std::function<void()>& run) {
+    modProvider::SetDocumentProvider(wrapper);
     try {
       run();
     } catch (...) {
@@ -324,9 +324,22 @@ class UpgradeTest : public testds::StoreTest {
       throw;
     }
     modProvider::SetDocumentProvider(doc);
+  }
+  // The text of every statement `run` issues through the document provider, in order.
+  template <typename Recorder>
+  std::vector<std::string> StatementsOf(const std::function<void()>& run) {
+    auto recorder = com::MakeObject<Recorder>(com::ComPtr<com::IDispatch>(doc), [] { return 0; });
+    OnDocument(com::ComPtr<com::IDispatch>(recorder), run);
     std::vector<std::string> lines;
     for (const auto& line : recorder->lines) lines.push_back(line.substr(line.find(": ") + 2));
     return lines;
+  }
+  // Runs `run` on a document whose listed statements fail otherwise than "not found"; answers
+  // the statements failed, in order.
+  std::vector<std::string> WithFailing(std::set<std::string> failing, const std::function<void()>& run) {
+    auto failingDoc = com::MakeObject<FailingDocument>(com::ComPtr<com::IDispatch>(doc), std::move(failing));
+    OnDocument(com::ComPtr<com::IDispatch>(failingDoc), run);
+    return failingDoc->failed;
   }
   void Exec(const std::string& sql) { com::Call(doc, "Execute", sql); }
   // The names of a table's indexes, as the catalog shows them.

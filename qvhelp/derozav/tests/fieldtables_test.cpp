@@ -5,6 +5,7 @@
 #include <set>
 
 #include <cstdio>
+#include <cstring>
 
 #include "db/DocTypeRegistry.h"
 #include "fixture.h"
@@ -188,6 +189,33 @@ TEST(DocTypeTest, FindsWordStarts) {
     std::vector<int> list(10, -1);
     EXPECT_EQ(base.ParseWords(buffer.data(), static_cast<int>(buffer.size()), 1000, list.data(), c.limit), c.result)
         << c.text;
+    list.resize(c.positions.size());
+    EXPECT_EQ(list, c.positions) << c.text;
+  }
+}
+
+// A stop word is asked about before the list is found full: it takes no entry, and so a full
+// list ends the parse only at a word that would take one.
+class StopWordDb : public NoDb {
+ public:
+  int IsStopWord(const char* word, int left) override { return left >= 2 && std::strncmp(word, "cd", 2) == 0; }
+};
+
+TEST(DocTypeTest, SkipsStopWordsBeforeTheListIsFull) {
+  StopWordDb db;
+  DOCTYPE base(&db);
+  const struct { const char* text; int limit; int result; std::vector<int> positions; } cases[] = {
+      {"ab cd", 1, 1, {1000}},
+      {"cd ab", 10, 1, {1003}},
+      {"ab cd ef", 1, -1, {1000}},
+  };
+  for (const auto& c : cases) {
+    std::string buffer = c.text;
+    std::vector<int> list(10, -1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(base.ParseWords(buffer.data(), static_cast<int>(buffer.size()), 1000, list.data(), c.limit), c.result)
+        << c.text;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.result < 0 ? "GpListSize >= GpLength\n" : "") << c.text;
     list.resize(c.positions.size());
     EXPECT_EQ(list, c.positions) << c.text;
   }

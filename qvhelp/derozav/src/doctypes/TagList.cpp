@@ -41,8 +41,8 @@ void TAGLIST::ParseFields(RECORD* record) {
 void TAGLIST::NormalizeBuffer(char* buffer, unsigned length) {
   int wanted = 0;
   if (char** tags = sgml_parse_tags(buffer, static_cast<int>(length), &wanted)) {
-    // The engine scans a record's words before it parses its fields, so the regions of this
-    // record are taken here, from the same bytes.
+    // The regions of this record are taken here, from the bytes its words are found in; its
+    // fields, parsed from the file, give the same regions.
     FindRegions(tags, buffer, nullptr);
     // Unwanted tags vanish from the indexed text; wanted ones keep their words.
     for (char** e = tags; *e; ++e) {

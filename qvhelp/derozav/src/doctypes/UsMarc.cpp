@@ -100,8 +100,8 @@ bool USMARC::PatternMatches(const char* pattern, const std::string& value) {
 }
 
 void USMARC::NormalizeBuffer(char* buffer, unsigned length) {
-  // The engine finds a record's words before its fields: the raw bytes are taken here, before
-  // normalising turns the delimiters into blanks.
+  // The words are found in the raw bytes: they are taken here, before normalising turns the
+  // delimiters into blanks.
   Loaded.assign(buffer, buffer + length);
   Loaded.push_back(0);
   if (!ReadDirectory(Loaded, &Base, &Directory)) Directory.clear();

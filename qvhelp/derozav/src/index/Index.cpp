@@ -129,7 +129,10 @@ bool INDEX::IndexRecordQueue(FILE* queue) {
       std::memset(text + got, ' ', static_cast<size_t>(length) - got);
       STRING docType;
       record.GetDocumentType(&docType);
+      // The text prepared in place, the record's fields parsed, then its words found. A record
+      // carried over is parsed again in the next batch; its field table is made anew there.
       Db->NormalizeBuffer(record, text, static_cast<unsigned>(length));
+      Db->ParseFields(&record);
       const int found = Db->ParseWords(docType, text, static_cast<int>(length), static_cast<int>(fill),
                                        offsets.data() + count, static_cast<int>(offsets.size()) - count);
       if (found < 0) {
@@ -142,7 +145,6 @@ bool INDEX::IndexRecordQueue(FILE* queue) {
         batchEnded = true;
         break;
       }
-      Db->ParseFields(&record);
       MDTRECORD entry;
       entry.SetDocumentType(docType);
       STRING text2;
