@@ -93,6 +93,16 @@ class ImportRoad : public ProgramRoad {
       EXPECT_NE(text.find(says), std::string::npos) << "the preview says:\n" << text;
     }
   }
+  // A text file `name`.csv holding `text` through the pages to its preview, which says `says`,
+  // and imported (benivo-import-<name>-*.png); `done` reads "1" once the import wrote.
+  void TextFileRoad(const std::string& name, const std::string& text, const std::string& says, const std::string& done) {
+    const fs::path file = home / (name + ".csv");
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string pictures = "benivo-import-" + name;
+    StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/" + pictures + "-no-toolbar.png");
+    ASSERT_NO_FATAL_FAILURE(ToThePreview(file, false, pictures, says));
+    ASSERT_NO_FATAL_FAILURE(ImportAndWait(done, pictures + "-record-log.png"));
+  }
   // The last step's Next imports; waits until `done` reads "1" and the record log has shown.
   void ImportAndWait(const std::string& done, const std::string& picture,
                      std::chrono::seconds longest = std::chrono::seconds(20)) {
@@ -138,14 +148,11 @@ TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList)
 // the preview and the record log name the bad rows (benivo-import-bad-rows-*.png); the good
 // row is written whole, with its gift's payment and ledger row, and the bad rows leave nothing.
 TEST_F(ImportRoad, ATextFilesBadRowsAreLeftOutWhole) {
-  const fs::path file = home / "gifts.csv";
-  std::ofstream(file, std::ios::binary) << "First,Last,Amount,Date\r\nAnn,Lee,25,2026-03-14\r\n"
-                                           "Bo,Ng,\"12,5x\",2026-03-15\r\nCy,Ode,7,2027-02-30\r\n";
-  StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/benivo-import-bad-rows-no-toolbar.png");
-  ASSERT_NO_FATAL_FAILURE(
-      ToThePreview(file, false, "benivo-import-bad-rows", "The first 3 rows: 1 would be imported, 2 would not."));
-  ASSERT_NO_FATAL_FAILURE(
-      ImportAndWait("SELECT COUNT(*) FROM donor_gifts_payments_transactions", "benivo-import-bad-rows-record-log.png"));
+  ASSERT_NO_FATAL_FAILURE(TextFileRoad("bad-rows",
+                                       "First,Last,Amount,Date\r\nAnn,Lee,25,2026-03-14\r\n"
+                                       "Bo,Ng,\"12,5x\",2026-03-15\r\nCy,Ode,7,2027-02-30\r\n",
+                                       "The first 3 rows: 1 would be imported, 2 would not.",
+                                       "SELECT COUNT(*) FROM donor_gifts_payments_transactions"));
   EXPECT_EQ(Query("SELECT group_concat(lName, ',') FROM donor_donors"), "Lee");
   EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount || ':' || t.Amount || ':' || t.FKDebitAccount || ':' || "
                   "t.FKCreditAccount FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id JOIN "
@@ -157,13 +164,11 @@ TEST_F(ImportRoad, ATextFilesBadRowsAreLeftOutWhole) {
 // what the import then does, and the import writes them with the rows they point at
 // (benivo-import-text-*.png).
 TEST_F(ImportRoad, ThePreviewOfATextFileSaysWhatTheImportDoes) {
-  const fs::path file = home / "people.csv";
-  std::ofstream(file, std::ios::binary) << "First,Last,Email,City\nZoe,Bronte,zoe@example.org,Quebec\n"
-                                           "Amos,Fernandez,amos@example.org,Lyon\n";
-  StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/benivo-import-text-no-toolbar.png");
-  ASSERT_NO_FATAL_FAILURE(
-      ToThePreview(file, false, "benivo-import-text", "The first 2 rows: 2 would be imported, 0 would not."));
-  ASSERT_NO_FATAL_FAILURE(ImportAndWait("SELECT COUNT(*) = 2 FROM donor_contactInfo_emails", "benivo-import-text-record-log.png"));
+  ASSERT_NO_FATAL_FAILURE(TextFileRoad("text",
+                                       "First,Last,Email,City\nZoe,Bronte,zoe@example.org,Quebec\n"
+                                       "Amos,Fernandez,amos@example.org,Lyon\n",
+                                       "The first 2 rows: 2 would be imported, 0 would not.",
+                                       "SELECT COUNT(*) = 2 FROM donor_contactInfo_emails"));
   EXPECT_EQ(Query("SELECT group_concat(d.display || '|' || e.[value] || '|' || a.city, ';') FROM "
                   "(SELECT * FROM donor_donors ORDER BY id) d JOIN donor_contactInfo_emails e ON e.id = d.FKEmail "
                   "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary"),

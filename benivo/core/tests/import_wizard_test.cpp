@@ -291,6 +291,15 @@ class NoDefaults : public com::Object {
   }
 };
 
+// What the import handlers read of a program splitting whole names: the core's default values
+// (none set) and the name engine.
+void WithTheNameEngine(auto& app) {
+  app.modules->Register("Provider", com::MakeObject<NoDefaults>());
+  nomivex::SetEngineLibraryPath(BV_NAME_ENGINE);
+  com::ClassRegistry::Instance().RegisterClass<nomivex::Parse>("Nomivex.Parse",
+                                                               com::MakeGuid("5E0B7C21-9A44-4D1E-B6F3-2C8D0A41E901"));
+}
+
 // The shipped template of an Access table, its connections filled in as the import page fills
 // them, run with the import handlers: every row is a donor, named "Last, First", with the
 // profile, salutations and addressees the donor-information handler gives.
@@ -369,10 +378,7 @@ TEST_F(ImportRunTest, APreviewConvertsEveryRowAndWritesNothing) {
 // import of the file then says: new donors with their e-mail and address rows (which the donor's
 // row points at once written), and whole names that make a household with its members.
 TEST_F(ImportRunTest, APreviewOfATextFileSaysWhatTheImportDoes) {
-  app->modules->Register("Provider", com::MakeObject<NoDefaults>());
-  nomivex::SetEngineLibraryPath(BV_NAME_ENGINE);
-  com::ClassRegistry::Instance().RegisterClass<nomivex::Parse>("Nomivex.Parse",
-                                                               com::MakeGuid("5E0B7C21-9A44-4D1E-B6F3-2C8D0A41E901"));
+  WithTheNameEngine(*app);
   app->appDir = dir.string();
   struct Case {
     const char* text;
@@ -548,10 +554,7 @@ TEST_F(ImportRunTest, ABadRowIsLeftOutWholeAndNamed) {
 // own title, salutations, addressees and address row), and a category the code list did not
 // have is added to it once.
 TEST_F(ImportRunTest, WholeNamesMakeHouseholdsAndFillTheCategoryList) {
-  app->modules->Register("Provider", com::MakeObject<NoDefaults>());
-  nomivex::SetEngineLibraryPath(BV_NAME_ENGINE);
-  com::ClassRegistry::Instance().RegisterClass<nomivex::Parse>("Nomivex.Parse",
-                                                               com::MakeGuid("5E0B7C21-9A44-4D1E-B6F3-2C8D0A41E901"));
+  WithTheNameEngine(*app);
   app->appDir = dir.string();
   std::ofstream(dir / "people.csv", std::ios::binary)
       << "Name,Street,City,Kind\r\nDr. Ana & Luis García,1 Calle Mayor,Madrid,Alumni\r\n"
