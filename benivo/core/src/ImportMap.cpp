@@ -402,8 +402,8 @@ class MapWriter {
   }
 
   // The condition that finds the row the table `key` wrote for this record, and the test that
-  // it was written. A preview writes no row and so has no id to find it by: the table then takes
-  // no part in the record, since an update-only table that finds no row would end the record
+  // it was written. A preview writes no row and so has no id to find it by: the table is then
+  // skipped for the record, since an update-only table that finds no row would end the record
   // there and leave it out of the preview's record log.
   static std::string FoundAgain(const std::string& key) {
     return "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n"
