@@ -63,16 +63,14 @@ function answerCustomFieldDialog() {
   } catch (e) { showError(e); }
 }
 // The column options dialog: the field the column "sourceField" fills, of the fields the
-// import's target offers. The program empties the clipboard once the page closed, so the answer
+// import's target offers, chosen at first as the mapping page left it in the session
+// ("import-column-field"). The program empties the clipboard once the page closed, so the answer
 // is the return value: the field's key ("" for a column not imported), false when cancelled.
 function initFieldOptionsDialog() {
   try {
     byId('column').textContent = columnText('', clipText('sourceField'));
     var fields = importFields(sessionValue('import-target') || 'donors');
-    var options = '<option value="">(not imported)</option>';
-    for (var k = 0; k < fields.length; k++)
-      options += '<option value="' + escapeHtml(fields[k].key) + '">' + escapeHtml(fields[k].caption) + '</option>';
-    byId('fieldbox').innerHTML = '<select id="field">' + options + '</select>';
+    byId('fieldbox').innerHTML = '<select id="field">' + fieldOptions(fields, sessionValue('import-column-field')) + '</select>';
   } catch (e) { showError(e); }
 }
 function answerFieldOptionsDialog() {

@@ -61,6 +61,14 @@ function importFields(target) {
   return String(importWizard().Fields(target) || '').split('::').filter(function (e) { return e !== ''; })
       .map(function (e) { var bar = e.indexOf('|'); return { key: e.substring(0, bar), caption: e.substring(bar + 1) }; });
 }
+// The options of a list of `fields` with "(not imported)" first, the field `chosen` selected.
+function fieldOptions(fields, chosen) {
+  var options = '<option value=""' + (chosen ? '' : ' selected') + '>(not imported)</option>';
+  for (var k = 0; k < fields.length; k++)
+    options += '<option value="' + escapeHtml(fields[k].key) + '"' + (fields[k].key === chosen ? ' selected' : '') + '>' +
+               escapeHtml(fields[k].caption) + '</option>';
+  return options;
+}
 // The file's columns with the first row's values: [{ name, sample }].
 function importColumns(source) {
   var rs = importService().GetImportRS(source.type, source.file, source.table, source.headers, '', 1);

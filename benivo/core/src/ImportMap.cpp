@@ -398,14 +398,19 @@ class MapWriter {
            "updateonly=\"true\">\n";
     out += Field("profile", "INTEGER", 0, "command::static::0");
     out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
-    out += FoundBy(member) + Written(member) + "    </table>\n";
+    out += FoundAgain(member) + "    </table>\n";
   }
 
-  // The condition that finds the row the table `key` wrote for this record.
-  static std::string FoundBy(const std::string& key) {
+  // The condition that finds the row the table `key` wrote for this record, and the test that
+  // it was written. A preview writes no row and so has no id to find it by: the table is then
+  // skipped for the record, since an update-only table that finds no row would end the record
+  // there and leave it out of the preview's record log.
+  static std::string FoundAgain(const std::string& key) {
     return "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n"
            "        <updatefield name=\"id\" type=\"INTEGER\" handler=\"lookup::" + key +
-           "::id\" operator=\"=\" logic=\"\" required=\"YES\"/>\n      </update>\n";
+           "::id\" operator=\"=\" logic=\"\" required=\"YES\"/>\n      </update>\n      <test>\n" + WrittenField(key) +
+           "        <testfield type=\"INTEGER\" lhshandler=\"lookup::" + key +
+           "::id\" rhshandler=\"command::static::0\" operator=\"&gt;\" logic=\"AND\"/>\n      </test>\n";
   }
 
   // A member's own salutations and addressees, as the donor-information handler builds them for
@@ -423,7 +428,7 @@ class MapWriter {
       for (const char* column : {"FKPrimary", "FKMailing"})
         out += Field(column, "INTEGER", 0, "lookup::" + member + "_address::id");
     out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
-    out += FoundBy(member) + Written(member) + "    </table>\n";
+    out += FoundAgain(member) + "    </table>\n";
   }
 
   // An address row `key` of the donor the table `owner` wrote, with the row's address columns;
@@ -486,10 +491,7 @@ class MapWriter {
     // The row's own key among the columns read, so that the change goes to this row alone and
     // not to another one with the same values.
     out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
-    out += "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n"
-           "        <updatefield name=\"id\" type=\"INTEGER\" handler=\"lookup::donor::id\" operator=\"=\" logic=\"\" "
-           "required=\"YES\"/>\n      </update>\n";
-    out += DonorWritten() + "    </table>\n";
+    out += FoundAgain("donor") + "    </table>\n";
   }
 
   // A donor already in the database, found by the match column among the donors not deleted;
@@ -518,9 +520,10 @@ class MapWriter {
   // donor is left out leaves no address, e-mail or gift of nobody.
   static std::string DonorWritten() { return Written("donor"); }
   // The table's test that the row of the table `key` was written for this record.
-  static std::string Written(const std::string& key) {
-    return "      <test>\n        <testfield type=\"BOOLEAN\" lhshandler=\"lookup::" + key + "::hasrecord\" "
-           "rhshandler=\"command::static::True\" operator=\"==\" logic=\"\"/>\n      </test>\n";
+  static std::string Written(const std::string& key) { return "      <test>\n" + WrittenField(key) + "      </test>\n"; }
+  static std::string WrittenField(const std::string& key) {
+    return "        <testfield type=\"BOOLEAN\" lhshandler=\"lookup::" + key + "::hasrecord\" "
+           "rhshandler=\"command::static::True\" operator=\"==\" logic=\"\"/>\n";
   }
 
   void Gift(std::string& out) const {

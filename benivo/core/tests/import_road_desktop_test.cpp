@@ -7,7 +7,9 @@
 // import's road: a bank's text file of payments, its columns found by their headers, one payment
 // edited in the review's dialog (its payer and amount), and the gifts written as edited. A text
 // file with two bad rows: the good row written whole with its ledger row, the bad ones left out.
+// A text file of new donors whose preview, read back from the page, counts what the import does.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <fstream>
 #include <string>
@@ -44,11 +46,23 @@ class ImportRoad : public ProgramRoad {
     if (!page.empty()) ASSERT_NO_FATAL_FAILURE(WaitForPage(page, count));
   }
   std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
+  // The text of the step's page, as a user copies it: the page clicked beside its heading (below
+  // the area's title bar), all of it selected and copied, the clipboard read.
+  std::string CopiedPageText() {
+    Click(shell, {WindowWidth(shell) - 60, kBelowBars + 60});
+    SelectAll();
+    Key(XK_c, true);
+    std::this_thread::sleep_for(500ms);
+    gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    const std::string text = copied ? copied : "";
+    g_free(copied);
+    return text;
+  }
   // Settings › Data management › Import from a file, new donors, the file's path typed, its first
   // rows, what its rows are, the columns matched by their headers, the review and the preview,
   // each step kept as `pictures` + "-<step>.png". An Access file's first Next lists its tables
   // and asks for one; a text file has none to list.
-  void ToThePreview(const fs::path& file, bool listsTables, const std::string& pictures) {
+  void ToThePreview(const fs::path& file, bool listsTables, const std::string& pictures, const std::string& says = "") {
     ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Settings", std::string(BENIVO_ARTEFACTS) + "/" + pictures + "-no-settings.png"));
     ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-overview.htm"));
     ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "manage-database.htm"));
@@ -73,6 +87,21 @@ class ImportRoad : public ProgramRoad {
     ASSERT_NO_FATAL_FAILURE(PressNext("import-preview.htm"));
     Keep(shell, pictures + "-preview.png");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), "0") << "the preview wrote";
+    // `says`: a line of the preview's page, its count of the rows or a row of its record log.
+    if (!says.empty()) {
+      const std::string text = CopiedPageText();
+      EXPECT_NE(text.find(says), std::string::npos) << "the preview says:\n" << text;
+    }
+  }
+  // A text file `name`.csv holding `text` through the pages to its preview, which says `says`,
+  // and imported (benivo-import-<name>-*.png); `done` reads "1" once the import wrote.
+  void TextFileRoad(const std::string& name, const std::string& text, const std::string& says, const std::string& done) {
+    const fs::path file = home / (name + ".csv");
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string pictures = "benivo-import-" + name;
+    StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/" + pictures + "-no-toolbar.png");
+    ASSERT_NO_FATAL_FAILURE(ToThePreview(file, false, pictures, says));
+    ASSERT_NO_FATAL_FAILURE(ImportAndWait(done, pictures + "-record-log.png"));
   }
   // The last step's Next imports; waits until `done` reads "1" and the record log has shown.
   void ImportAndWait(const std::string& done, const std::string& picture,
@@ -119,18 +148,31 @@ TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList)
 // the preview and the record log name the bad rows (benivo-import-bad-rows-*.png); the good
 // row is written whole, with its gift's payment and ledger row, and the bad rows leave nothing.
 TEST_F(ImportRoad, ATextFilesBadRowsAreLeftOutWhole) {
-  const fs::path file = home / "gifts.csv";
-  std::ofstream(file, std::ios::binary) << "First,Last,Amount,Date\r\nAnn,Lee,25,2026-03-14\r\n"
-                                           "Bo,Ng,\"12,5x\",2026-03-15\r\nCy,Ode,7,2027-02-30\r\n";
-  StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/benivo-import-bad-rows-no-toolbar.png");
-  ASSERT_NO_FATAL_FAILURE(ToThePreview(file, false, "benivo-import-bad-rows"));
-  ASSERT_NO_FATAL_FAILURE(
-      ImportAndWait("SELECT COUNT(*) FROM donor_gifts_payments_transactions", "benivo-import-bad-rows-record-log.png"));
+  ASSERT_NO_FATAL_FAILURE(TextFileRoad("bad-rows",
+                                       "First,Last,Amount,Date\r\nAnn,Lee,25,2026-03-14\r\n"
+                                       "Bo,Ng,\"12,5x\",2026-03-15\r\nCy,Ode,7,2027-02-30\r\n",
+                                       "The first 3 rows: 1 would be imported, 2 would not.",
+                                       "SELECT COUNT(*) FROM donor_gifts_payments_transactions"));
   EXPECT_EQ(Query("SELECT group_concat(lName, ',') FROM donor_donors"), "Lee");
   EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount || ':' || t.Amount || ':' || t.FKDebitAccount || ':' || "
                   "t.FKCreditAccount FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id JOIN "
                   "donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
             "25:25:25:1:4");
+}
+
+// A text file of new donors with their e-mail addresses and cities: the preview says of each row
+// what the import then does, and the import writes them with the rows they point at
+// (benivo-import-text-*.png).
+TEST_F(ImportRoad, ThePreviewOfATextFileSaysWhatTheImportDoes) {
+  ASSERT_NO_FATAL_FAILURE(TextFileRoad("text",
+                                       "First,Last,Email,City\nZoe,Bronte,zoe@example.org,Quebec\n"
+                                       "Amos,Fernandez,amos@example.org,Lyon\n",
+                                       "The first 2 rows: 2 would be imported, 0 would not.",
+                                       "SELECT COUNT(*) = 2 FROM donor_contactInfo_emails"));
+  EXPECT_EQ(Query("SELECT group_concat(d.display || '|' || e.[value] || '|' || a.city, ';') FROM "
+                  "(SELECT * FROM donor_donors ORDER BY id) d JOIN donor_contactInfo_emails e ON e.id = d.FKEmail "
+                  "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary"),
+            "Bronte, Zoe|zoe@example.org|Quebec;Fernandez, Amos|amos@example.org|Lyon");
 }
 
 // A long text file, 2,600 gifts of as many new donors (more rows than the importer holds of its

@@ -291,6 +291,15 @@ class NoDefaults : public com::Object {
   }
 };
 
+// What the import handlers read of a program splitting whole names: the core's default values
+// (none set) and the name engine.
+void WithTheNameEngine(auto& app) {
+  app.modules->Register("Provider", com::MakeObject<NoDefaults>());
+  nomivex::SetEngineLibraryPath(BV_NAME_ENGINE);
+  com::ClassRegistry::Instance().RegisterClass<nomivex::Parse>("Nomivex.Parse",
+                                                               com::MakeGuid("5E0B7C21-9A44-4D1E-B6F3-2C8D0A41E901"));
+}
+
 // The shipped template of an Access table, its connections filled in as the import page fills
 // them, run with the import handlers: every row is a donor, named "Last, First", with the
 // profile, salutations and addressees the donor-information handler gives.
@@ -361,6 +370,48 @@ TEST_F(ImportRunTest, APreviewConvertsEveryRowAndWritesNothing) {
   EXPECT_EQ(outcome->Result, 0) << outcome->Message;
   EXPECT_EQ(outcome->Records, 3);
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors") + "/" + Query("SELECT COUNT(*) FROM donor_gifts"), before);
+  // Row by row it says what the import then does.
+  EXPECT_EQ(outcome->Lines, ImportDonors(3)->Lines);
+}
+
+// A preview of a text file's first rows, as its page asks for it, says of each row what the
+// import of the file then says: new donors with their e-mail and address rows (which the donor's
+// row points at once written), and whole names that make a household with its members.
+TEST_F(ImportRunTest, APreviewOfATextFileSaysWhatTheImportDoes) {
+  WithTheNameEngine(*app);
+  app->appDir = dir.string();
+  struct Case {
+    const char* text;
+    const char* columns;
+    const char* lines;
+  } cases[] = {
+      {"First,Last,Email,City\nZoe,Bronte,zoe@example.org,Quebec\nAmos,Fernandez,amos@example.org,Lyon\n",
+       "first=First\nlast=Last\nemail=Email\ncity=City",
+       "Row 1: Zoe Bronte zoe@example.org\timported\t\nRow 2: Amos Fernandez amos@example.org\timported\t\n"},
+      {"Name,City,Phone\r\nDr. Ana & Luis García,Madrid,555-0101\r\n,Leeds,555-0102\r\n",
+       "fullname=Name\ncity=City\nphone=Phone",
+       "Row 1: Dr. Ana & Luis García\timported\t\n"
+       "Row 2\tnot imported\tThe row has no last name, first name or organisation.\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "people.csv", std::ios::binary) << c.text;
+    const std::string copy = wizard->PrepareTextSource((dir / "people.csv").string());
+    wizard->WriteMap(6, copy, "", true, "donors", "number", c.columns);
+    const std::string before = Query("SELECT COUNT(*) FROM donor_donors");
+    auto preview = wizard->Run(2, 25);
+    EXPECT_EQ(preview->Result, 0) << preview->Message;
+    EXPECT_EQ(preview->Lines, c.lines) << c.columns;
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), before) << "the preview wrote";
+    auto outcome = wizard->Run(3, 0);
+    ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+    EXPECT_EQ(outcome->Lines, c.lines) << c.columns;
+  }
+  // The rows the donors point at were written: two people's e-mail and city, a household's phone.
+  EXPECT_EQ(Query("SELECT group_concat(d.display || '|' || IFNULL(e.[value], '-') || '|' || IFNULL(a.city, '-') || '|' || "
+                  "IFNULL(p.[value], '-'), ';') FROM (SELECT * FROM donor_donors WHERE profile <> 0 OR FKEmail IS NOT NULL "
+                  "ORDER BY id) d LEFT JOIN donor_contactInfo_emails e ON e.id = d.FKEmail LEFT JOIN "
+                  "donor_contactInfo_addresses a ON a.id = d.FKPrimary LEFT JOIN donor_contactInfo_phones p ON p.id = d.FKPhone"),
+            "Bronte, Zoe|zoe@example.org|Quebec|-;Fernandez, Amos|amos@example.org|Lyon|-;García, Ana and Luis|-|Madrid|555-0101");
 }
 
 // Without the data-management right nothing runs and nothing is written; the preview needs no
@@ -503,10 +554,7 @@ TEST_F(ImportRunTest, ABadRowIsLeftOutWholeAndNamed) {
 // own title, salutations, addressees and address row), and a category the code list did not
 // have is added to it once.
 TEST_F(ImportRunTest, WholeNamesMakeHouseholdsAndFillTheCategoryList) {
-  app->modules->Register("Provider", com::MakeObject<NoDefaults>());
-  nomivex::SetEngineLibraryPath(BV_NAME_ENGINE);
-  com::ClassRegistry::Instance().RegisterClass<nomivex::Parse>("Nomivex.Parse",
-                                                               com::MakeGuid("5E0B7C21-9A44-4D1E-B6F3-2C8D0A41E901"));
+  WithTheNameEngine(*app);
   app->appDir = dir.string();
   std::ofstream(dir / "people.csv", std::ios::binary)
       << "Name,Street,City,Kind\r\nDr. Ana & Luis García,1 Calle Mayor,Madrid,Alumni\r\n"
