@@ -26,6 +26,14 @@ class StorageTest : public SievraFixture {
   }
   com::Variant Manager() { return com::Get(ServicesVariant(), "ListManager"); }
   com::ComPtr<SmartList> Load(std::int32_t id) { return AsSmartList(com::Call(Manager(), "GetList", id)); }
+  // A new list of the type in design mode, carrying `stored` as its own settings.
+  com::ComPtr<SmartList> DesignList(const std::string& type, const std::string& stored = {}) {
+    auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+    list->SetContentType(type);
+    list->designMode = true;
+    list->settingsXml = stored;
+    return list;
+  }
   std::vector<std::vector<std::string>> FilterRows(std::int32_t list) {
     return Rows("SELECT setid, includes, filter, context FROM donor_saved_lists_filters WHERE parent = " + std::to_string(list) +
                     " ORDER BY setid, id",
@@ -702,10 +710,7 @@ TEST_F(StorageTest, AStoredCustomFieldColumnIsTheFieldOfTheListsOwnType) {
     SCOPED_TRACE(std::string(c.type) + (c.mayViewDonations ? "" : ", no donations/view"));
     if (c.mayViewDonations) denied.erase("donations/view");
     else denied.insert("donations/view");
-    auto list = AsSmartList(com::Call(Manager(), "CreateList"));
-    list->SetContentType(c.type);
-    list->designMode = true;
-    list->settingsXml = stored;
+    auto list = DesignList(c.type, stored);
     auto settings = list->Settings("main");
     ASSERT_EQ(LastReport(), "");
     xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(settings->Root()));
@@ -721,14 +726,11 @@ TEST_F(StorageTest, AStoredCustomFieldColumnIsTheFieldOfTheListsOwnType) {
 // the list's own brings none, and a module's column takes its registration's.
 TEST_F(StorageTest, StoredSettingsBringNoColumnSourceOfTheirOwn) {
   donorDefinitions->Add(Definition(12, 2, "Region"));
-  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
-  list->SetContentType("donors");
-  list->designMode = true;
-  list->settingsXml =
-      "<settings revision=\"9\"><columns>"
-      "<column field=\"donor_city\" key=\"donor_city\" control=\"4\" src=\"SELECT id, Password AS value FROM users\">City</column>"
-      "<column field=\"custom_FKcustom12\" key=\"custom12\" control=\"4\" src=\"DELETE FROM donor_donors\" "
-      "moduleid=\"donor\">Region</column></columns></settings>";
+  auto list = DesignList("donors",
+                         "<settings revision=\"9\"><columns>"
+                         "<column field=\"donor_city\" key=\"donor_city\" control=\"4\" src=\"SELECT id, Password AS value FROM users\">City</column>"
+                         "<column field=\"custom_FKcustom12\" key=\"custom12\" control=\"4\" src=\"DELETE FROM donor_donors\" "
+                         "moduleid=\"donor\">Region</column></columns></settings>");
   auto settings = list->Settings("main");
   ASSERT_EQ(LastReport(), "");
   xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(settings->Root()));
@@ -752,9 +754,7 @@ TEST_F(StorageTest, TheFilesPeriodAndDistanceColumnsTakeTheParametersNames) {
   ASSERT_NE(donors, nullptr);
   const com::Variant installed = donors->Get("RecordXMLPath");
   donors->Set("RecordXMLPath", com::Variant(file));
-  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
-  list->SetContentType("donors");
-  list->designMode = true;
+  auto list = DesignList("donors");
   auto settings = list->Settings("main");
   donors->Set("RecordXMLPath", installed);
   ASSERT_EQ(LastReport(), "");
@@ -848,13 +848,10 @@ TEST_F(StorageTest, OfferedColumnsAreMergedIntoTheStoredOnesAndMarkedWhenPlaced)
     add("grant_placed", "Placed elsewhere", com::Variant(true));
     return com::Variant(true);
   });
-  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
-  list->SetContentType("donors");
-  list->designMode = true;
-  list->settingsXml =
-      "<settings revision=\"9\"><columns><column field=\"donor_display\" key=\"donor_display\">Name</column>"
-      "<column field=\"grant_total\" key=\"old\" width=\"20\" visible=\"false\" moduleid=\"grants\">Old</column>"
-      "<column field=\"grant_gone\" key=\"grant_gone\" moduleid=\"grants\">Gone</column></columns></settings>";
+  auto list = DesignList("donors",
+                         "<settings revision=\"9\"><columns><column field=\"donor_display\" key=\"donor_display\">Name</column>"
+                         "<column field=\"grant_total\" key=\"old\" width=\"20\" visible=\"false\" moduleid=\"grants\">Old</column>"
+                         "<column field=\"grant_gone\" key=\"grant_gone\" moduleid=\"grants\">Gone</column></columns></settings>");
   auto settings = list->Settings("main");
   ASSERT_EQ(LastReport(), "");
   ASSERT_EQ(offered.size(), 3u);
