@@ -598,6 +598,15 @@ TEST_F(StorageTest, SettingsComeFromTheNewestRevisionAndGiveTheSelectDocument) {
   settings->Save(com::Missing());
   EXPECT_NE(list->settingsXml.find("custom_FKcustom12"), std::string::npos);
   EXPECT_TRUE(settings->IsCustomized());
+  // A reset empties the list's own text: the file's settings apply again.
+  list->settingsXml = cases[1].stored;
+  settings = list->Settings("reset");
+  settings->Reset();
+  EXPECT_EQ(list->settingsXml, "");
+  EXPECT_FALSE(settings->IsCustomized());
+  settings->WriteSelectXML();
+  EXPECT_NE(list->selectXml.find("donor_display"), std::string::npos);
+  EXPECT_EQ(list->selectXml.find("donor_zip"), std::string::npos);
 }
 
 // The template's settings apply when their revision is at least the file's (1 here), the list's
