@@ -522,6 +522,11 @@ TEST_F(ServicesTest, BrowseListsKeepTheLatestOfEachKey) {
   EXPECT_EQ(com::Get(got, "Item", "7").ToInt32(), 7);
   for (int index : {0, 3}) com::Call(got, "Remove", index);
   EXPECT_EQ(com::Get(got, "Count").ToInt32(), 2);
+  // A position that is no number fails before the registry changes.
+  const std::size_t navigations = shell->CallsTo("Navigate").size();
+  EXPECT_THROW(com::Call(manage, "Browse", scratch, "x", "quorvane://donor/c"), com::ComError);
+  EXPECT_THROW(com::Call(manage, "GetBrowseList", "scratch"), com::ComError);
+  EXPECT_EQ(shell->CallsTo("Navigate").size(), navigations);
 }
 
 TEST_F(ServicesTest, CategoriesTakeTemporaryKeysAndRememberRemovedOnes) {

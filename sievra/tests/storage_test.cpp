@@ -26,6 +26,14 @@ class StorageTest : public SievraFixture {
   }
   com::Variant Manager() { return com::Get(ServicesVariant(), "ListManager"); }
   com::ComPtr<SmartList> Load(std::int32_t id) { return AsSmartList(com::Call(Manager(), "GetList", id)); }
+  // A new list of the type in design mode, carrying `stored` as its own settings.
+  com::ComPtr<SmartList> DesignList(const std::string& type, const std::string& stored = {}) {
+    auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+    list->SetContentType(type);
+    list->designMode = true;
+    list->settingsXml = stored;
+    return list;
+  }
   std::vector<std::vector<std::string>> FilterRows(std::int32_t list) {
     return Rows("SELECT setid, includes, filter, context FROM donor_saved_lists_filters WHERE parent = " + std::to_string(list) +
                     " ORDER BY setid, id",
@@ -590,6 +598,15 @@ TEST_F(StorageTest, SettingsComeFromTheNewestRevisionAndGiveTheSelectDocument) {
   settings->Save(com::Missing());
   EXPECT_NE(list->settingsXml.find("custom_FKcustom12"), std::string::npos);
   EXPECT_TRUE(settings->IsCustomized());
+  // A reset empties the list's own text: the file's settings apply again.
+  list->settingsXml = cases[1].stored;
+  settings = list->Settings("reset");
+  settings->Reset();
+  EXPECT_EQ(list->settingsXml, "");
+  EXPECT_FALSE(settings->IsCustomized());
+  settings->WriteSelectXML();
+  EXPECT_NE(list->selectXml.find("donor_display"), std::string::npos);
+  EXPECT_EQ(list->selectXml.find("donor_zip"), std::string::npos);
 }
 
 // The template's settings apply when their revision is at least the file's (1 here), the list's
@@ -680,6 +697,90 @@ TEST_F(StorageTest, OtherModulesColumnsNameTheListsPeriods) {
   EXPECT_EQ(com::Get(columns[2], "Caption").ToString(), "Period 2 Total");
 }
 
+// A stored custom-field column is the donor's field on a donor list and the gift's field on a
+// donation list, where the donor's field keeps its prefix; without the right to view donations
+// the gift's field is not offered, so the stored column leaves the document.
+TEST_F(StorageTest, AStoredCustomFieldColumnIsTheFieldOfTheListsOwnType) {
+  donorDefinitions->Add(Definition(12, 1, "Region"));
+  giftDefinitions->Add(Definition(12, 1, "Appeal note"));
+  const std::string stored =
+      "<settings revision=\"9\"><columns><column field=\"custom12\" key=\"old\" width=\"20\" visible=\"true\" "
+      "moduleid=\"donor\">Old</column></columns></settings>";
+  const struct {
+    const char* type;
+    bool mayViewDonations;
+    std::vector<std::string> columns;  // field/key/width/visible/caption, in document order
+  } cases[] = {
+      {"donors", true, {"custom12/custom12/150/true/Region"}},
+      {"donations", true, {"custom12/customgift12/150/true/Appeal note", "custom_custom12/custom12/150/false/Region"}},
+      {"donations", false, {"custom_custom12/custom12/150/false/Region"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.mayViewDonations ? "" : ", no donations/view"));
+    if (c.mayViewDonations) denied.erase("donations/view");
+    else denied.insert("donations/view");
+    auto list = DesignList(c.type, stored);
+    auto settings = list->Settings("main");
+    ASSERT_EQ(LastReport(), "");
+    xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(settings->Root()));
+    std::vector<std::string> columns;
+    for (auto& e : root->SelectNodes("//column[@moduleid='donor']")->Nodes())
+      columns.push_back(e->Attribute("field").value_or("") + "/" + e->Attribute("key").value_or("") + "/" +
+                        e->Attribute("width").value_or("") + "/" + e->Attribute("visible").value_or("") + "/" + e->text());
+    EXPECT_EQ(columns, c.columns);
+  }
+}
+
+// A column's source is SQL the grid runs: only a registration gives one, so a stored column of
+// the list's own brings none, and a module's column takes its registration's.
+TEST_F(StorageTest, StoredSettingsBringNoColumnSourceOfTheirOwn) {
+  donorDefinitions->Add(Definition(12, 2, "Region"));
+  auto list = DesignList("donors",
+                         "<settings revision=\"9\"><columns>"
+                         "<column field=\"donor_city\" key=\"donor_city\" control=\"4\" src=\"SELECT id, Password AS value FROM users\">City</column>"
+                         "<column field=\"custom_FKcustom12\" key=\"custom12\" control=\"4\" src=\"DELETE FROM donor_donors\" "
+                         "moduleid=\"donor\">Region</column></columns></settings>");
+  auto settings = list->Settings("main");
+  ASSERT_EQ(LastReport(), "");
+  xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(settings->Root()));
+  auto city = root->SelectSingleNode("//column[@field='donor_city']");
+  auto region = root->SelectSingleNode("//column[@field='custom_FKcustom12']");
+  ASSERT_TRUE(city && region);
+  EXPECT_FALSE(city->Attribute("src").has_value());
+  EXPECT_EQ(region->Attribute("src").value_or(""), "SELECT id, value FROM donor_list_custom12");
+}
+
+// With custom periods and distances on, the record file's period and distance columns show the
+// names of the list's parameters; asked not to rename, the definitions keep the file's captions.
+TEST_F(StorageTest, TheFilesPeriodAndDistanceColumnsTakeTheParametersNames) {
+  const std::string file = (dir / "named-record.xml").string();
+  std::ofstream(file) << "<record><settings revision=\"1\"><columns>"
+                         "<column field=\"Period2Total\" key=\"p2\">Gifts in Period 2</column>"
+                         "<column field=\"Distance1\" key=\"d1\">Distance 1</column>"
+                         "<column field=\"donor_city\" key=\"donor_city\">City</column>"
+                         "</columns></settings></record>";
+  auto* donors = dynamic_cast<Bag*>(types->Item("donors").RawDispatch());
+  ASSERT_NE(donors, nullptr);
+  const com::Variant installed = donors->Get("RecordXMLPath");
+  donors->Set("RecordXMLPath", com::Variant(file));
+  auto list = DesignList("donors");
+  auto settings = list->Settings("main");
+  donors->Set("RecordXMLPath", installed);
+  ASSERT_EQ(LastReport(), "");
+  com::Call(list->Params().Root(), "loadXML",
+            std::string("<params><customperiods active=\"true\"><period2 name=\"Last year\"/></customperiods>"
+                        "<customdistance active=\"true\"><distance1 name=\"Near office\" distance=\"mi\"/>"
+                        "</customdistance></params>"));
+  auto captions = [&](bool rename) {
+    std::vector<std::string> out;
+    com::ForEach(settings->ColumnDefinitions(com::Variant(rename)),
+                 [&](const com::Variant& d) { out.push_back(com::Get(d, "Caption").ToString()); });
+    return out;
+  };
+  EXPECT_EQ(captions(false), (std::vector<std::string>{"Gifts in Period 2", "Distance 1", "City"}));
+  EXPECT_EQ(captions(true), (std::vector<std::string>{"Gifts in Last year", "Near office (mi)", "City"}));
+}
+
 // A document without a columns element loads while no dynamic column has to be added to it;
 // a value put on the missing element changes nothing.
 TEST_F(StorageTest, SettingsWithoutColumnsLoadWhileNoDynamicColumnIsOffered) {
@@ -756,13 +857,10 @@ TEST_F(StorageTest, OfferedColumnsAreMergedIntoTheStoredOnesAndMarkedWhenPlaced)
     add("grant_placed", "Placed elsewhere", com::Variant(true));
     return com::Variant(true);
   });
-  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
-  list->SetContentType("donors");
-  list->designMode = true;
-  list->settingsXml =
-      "<settings revision=\"9\"><columns><column field=\"donor_display\" key=\"donor_display\">Name</column>"
-      "<column field=\"grant_total\" key=\"old\" width=\"20\" visible=\"false\" moduleid=\"grants\">Old</column>"
-      "<column field=\"grant_gone\" key=\"grant_gone\" moduleid=\"grants\">Gone</column></columns></settings>";
+  auto list = DesignList("donors",
+                         "<settings revision=\"9\"><columns><column field=\"donor_display\" key=\"donor_display\">Name</column>"
+                         "<column field=\"grant_total\" key=\"old\" width=\"20\" visible=\"false\" moduleid=\"grants\">Old</column>"
+                         "<column field=\"grant_gone\" key=\"grant_gone\" moduleid=\"grants\">Gone</column></columns></settings>");
   auto settings = list->Settings("main");
   ASSERT_EQ(LastReport(), "");
   ASSERT_EQ(offered.size(), 3u);

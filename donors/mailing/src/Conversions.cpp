@@ -91,15 +91,17 @@ Variant MailingManage::LoadDonationMailingListFromSmartList(const Variant& Smart
 }
 
 bool ConvertList(MailingProcess& job) {
-  // Only a smart list's donors can be taken over; any other source has nothing to convert (and
-  // without a table of donors the converted job would have nothing to read).
-  if (job.sourceType == mailSourceMailingList || job.sourceType == mailSourceHonorarium)
+  // The table's name is the user's id and a new GUID, made whatever the source.
+  const std::string user = com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
+  const std::string table = "[TEMP_CUSTOM_" + user + benivo::modWinFunctions::CreateGuidString() + "]";
+  // A saved mailing list or an honorarium's notify list is not converted: the user is told and
+  // the start goes on without a table, as it does for any other source but a smart list.
+  if (job.sourceType == mailSourceMailingList || job.sourceType == mailSourceHonorarium) {
     host::MsgBox("Not implemented", "Not implemented");
-  if (job.sourceType != mailSourceSmartList) return false;
-  std::string table;
+    return true;
+  }
+  if (job.sourceType != mailSourceSmartList) return true;
   try {
-    const std::string user = com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
-    table = "[TEMP_CUSTOM_" + user + benivo::modWinFunctions::CreateGuidString() + "]";
     const Variant list = com::Call(ListManager(), "CreateList");
     com::Call(list, "Load", job.sourceId);
     const std::string rows = "(" + ItemStatement(list, "<field key=\"donor_donorid\" />") + ") q";

@@ -304,7 +304,7 @@ bool MailingManage::AddToMailingList(const Variant& EntityId, std::int32_t ListI
     if (ListId != 0 && entity != 0 && !IsInMailingList(Variant(entity), ListId)) {
       list = com::Call(host::ServicesMember("ListManage"), "GetMailingList", ListId);
       if (!list.IsObject() || list.IsNothing())
-        com::Raise(5, "MailingManage", "There is no mailing list " + std::to_string(ListId) + ".");
+        com::Raise(91, "MailingManage", "Object variable or With block variable not set");
       service = com::Get(list, "IsEmailServiceList").ToBool();
       if (service && com::Get(list, "ContentType").ToInt32() == -1) {
         const Variant donor = com::Call(host::ServicesMember("DonorManage"), "GetSmallDonor", entity);

@@ -467,6 +467,8 @@ Variant MailingManage::GetDonorMailingProcess(const Variant& MailingFunction, co
       }
       add(job->sourceId, Variant(job->sourceId));
       Variant collection(items), flags, show(false);
+      // Merge data that failed to load (the failure was reported) gives no job: a job without
+      // them would go on as ready and mail a letter with empty fields.
       if (!PopulateMailingInfo(Variant(contentDonors), collection, flags, show).ToBool()) return Variant::Nothing();
       job->SetItems(collection);
     } else if (source == mailSourceSmartList) {

@@ -654,6 +654,12 @@ TEST_F(MailingTest, MembershipRules) {
                                                        "cannot be added to the Newsletter mailing list."}
                             : std::vector<std::string>{});
   }
+  // A list that is not there has no e-mail binding to ask for: the missing object is reported.
+  {
+    Variant handle(false);
+    EXPECT_FALSE(mailing->AddToMailingList(Variant(newcomer), 987654, Variant::Missing(), handle, Variant("")));
+    EXPECT_EQ(Reports().back(), "Error Source::AddToMailingList::Object variable or With block variable not set");
+  }
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKContentId = " + std::to_string(newcomer)), "0");
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 0"), "1");
   EXPECT_TRUE(mailing->IsInMailingList(Variant(noMail), plain));

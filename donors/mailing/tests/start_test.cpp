@@ -835,7 +835,9 @@ TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
                        "send mail.  Contact your database administrator");
 }
 
-// A saved list of donations has no donors of its own to convert to: the start says so and stops.
+// A saved list of donations is not converted to its donors: the user is told, the conversion
+// counts as done, and the job of converted donors then finds no table to read, which stops the
+// start with the builder's report instead of the conversion's message.
 TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
   auto l = com::MakeObject<mailinglists::MailingList>();
   l->isNew = true, l->name = "Spring payments", l->order = 1, l->contentType = 2, l->visible = true;
@@ -844,13 +846,42 @@ TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
   Variant show(false);
   mailing->AddToMailingList(Variant(p1), list, Variant(false), show, Variant(""));
   shell->messageBoxes.clear();
+  shell->errors.clear();
   EXPECT_EQ(Job(Start(1, Variant(2), Variant(list), Variant(-1))), nullptr);
   std::vector<std::string> boxes;
   for (const auto& b : shell->messageBoxes) boxes.push_back(b.title + ": " + b.message);
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Not implemented: Not implemented",
-                                             "Error Converting: There was an error converting this list."}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Not implemented: Not implemented"}));
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0].message.rfind("Error Source::GetListContents::", 0), 0u) << shell->errors[0].message;
   EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
   EXPECT_TRUE(shell->navigations.empty());
+}
+
+// Only a smart list is converted: a saved mailing list or an honorarium says it is not, any other
+// source passes silently; each counts as converted and makes no table.
+TEST_F(StartTest, OnlyASmartListIsConvertedIntoATable) {
+  const struct {
+    std::int32_t source;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {mailSourceMailingList, {"Not implemented: Not implemented"}},
+      {mailSourceHonorarium, {"Not implemented: Not implemented"}},
+      {mailSourceDonation, {}},
+      {mailSourceDonor, {}},
+  };
+  for (const auto& c : cases) {
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = c.source;
+    job->sourceId = 51;
+    shell->messageBoxes.clear();
+    shell->errors.clear();
+    EXPECT_TRUE(ConvertList(*job)) << c.source;
+    std::vector<std::string> boxes;
+    for (const auto& b : shell->messageBoxes) boxes.push_back(b.title + ": " + b.message);
+    EXPECT_EQ(boxes, c.boxes) << c.source;
+    EXPECT_TRUE(job->customTable.empty()) << c.source;
+    EXPECT_TRUE(shell->errors.empty()) << c.source;
+  }
 }
 
 // A smart list's type name gives the content type, in any letter case; any other name none.
