@@ -94,13 +94,13 @@ bool ConvertList(MailingProcess& job) {
   // The table's name is the user's id and a new GUID, made whatever the source.
   const std::string user = com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
   const std::string table = "[TEMP_CUSTOM_" + user + benivo::modWinFunctions::CreateGuidString() + "]";
-  // A saved mailing list or an honorarium's notify list is not converted: the user is told and
-  // the start goes on without a table, as it does for any other source but a smart list.
-  if (job.sourceType == mailSourceMailingList || job.sourceType == mailSourceHonorarium) {
+  // A saved mailing list or an honorarium's notify list is not converted: the user is told. Only
+  // a smart list is converted; any other source answers that it was not, since a job of converted
+  // donors without its table would go on to read a table that was never made and end in an
+  // unexpected error rather than the start's own message.
+  if (job.sourceType == mailSourceMailingList || job.sourceType == mailSourceHonorarium)
     host::MsgBox("Not implemented", "Not implemented");
-    return true;
-  }
-  if (job.sourceType != mailSourceSmartList) return true;
+  if (job.sourceType != mailSourceSmartList) return false;
   try {
     const Variant list = com::Call(ListManager(), "CreateList");
     com::Call(list, "Load", job.sourceId);

@@ -835,9 +835,7 @@ TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
                        "send mail.  Contact your database administrator");
 }
 
-// A saved list of donations is not converted to its donors: the user is told, the conversion
-// counts as done, and the job of converted donors then finds no table to read, which stops the
-// start with the builder's report instead of the conversion's message.
+// A saved list of donations has no donors of its own to convert to: the start says so and stops.
 TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
   auto l = com::MakeObject<mailinglists::MailingList>();
   l->isNew = true, l->name = "Spring payments", l->order = 1, l->contentType = 2, l->visible = true;
@@ -850,15 +848,15 @@ TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
   EXPECT_EQ(Job(Start(1, Variant(2), Variant(list), Variant(-1))), nullptr);
   std::vector<std::string> boxes;
   for (const auto& b : shell->messageBoxes) boxes.push_back(b.title + ": " + b.message);
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Not implemented: Not implemented"}));
-  ASSERT_EQ(shell->errors.size(), 1u);
-  EXPECT_EQ(shell->errors[0].message.rfind("Error Source::GetListContents::", 0), 0u) << shell->errors[0].message;
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Not implemented: Not implemented",
+                                             "Error Converting: There was an error converting this list."}));
+  EXPECT_TRUE(shell->errors.empty()) << shell->errors[0].message;
   EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
   EXPECT_TRUE(shell->navigations.empty());
 }
 
 // Only a smart list is converted: a saved mailing list or an honorarium says it is not, any other
-// source passes silently; each counts as converted and makes no table.
+// source passes silently; none counts as converted or makes a table.
 TEST_F(StartTest, OnlyASmartListIsConvertedIntoATable) {
   const struct {
     std::int32_t source;
@@ -875,7 +873,7 @@ TEST_F(StartTest, OnlyASmartListIsConvertedIntoATable) {
     job->sourceId = 51;
     shell->messageBoxes.clear();
     shell->errors.clear();
-    EXPECT_TRUE(ConvertList(*job)) << c.source;
+    EXPECT_FALSE(ConvertList(*job)) << c.source;
     std::vector<std::string> boxes;
     for (const auto& b : shell->messageBoxes) boxes.push_back(b.title + ": " + b.message);
     EXPECT_EQ(boxes, c.boxes) << c.source;
