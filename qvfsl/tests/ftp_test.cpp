@@ -323,6 +323,26 @@ TEST_F(FtpTest, RemoteOpenFileMembers) {
   com::Call(stream, "CloseStream");
 }
 
+// A remote file's size is a signed 32-bit number below 4 GiB (negative from 2 GiB on) and a
+// Decimal from 4 GiB up. The files are sparse; only their size is read, never their bytes.
+TEST_F(FtpTest, ARemoteOpenFilesSizeIsALongBelowFourGiBAndADecimalFromThere) {
+  const struct {
+    std::uint64_t size;
+    com::VARTYPE vt;
+  } cases[] = {{3ull << 30, com::VT_I4}, {4ull << 30, com::VT_DECIMAL}, {(4ull << 30) + 5, com::VT_DECIMAL}};
+  auto connection = Connect();
+  for (const auto& c : cases) {
+    Put("box/big.bin", "");
+    std::filesystem::resize_file(At("home/box/big.bin"), c.size);
+    auto stream = com::Call(com::Call(connection, "GetFolderItem", "/box/big.bin"), "OpenStreamReader");
+    const com::Variant size = com::Get(com::Get(stream, "OpenFile"), "Size");
+    EXPECT_EQ(size.Deref().vt(), c.vt) << c.size;
+    if (c.vt == com::VT_I4) EXPECT_EQ(size.ToInt32(), static_cast<std::int32_t>(static_cast<std::uint32_t>(c.size)));
+    else EXPECT_EQ(size.ToDouble(), static_cast<double>(c.size));
+    com::Call(stream, "CloseStream");
+  }
+}
+
 TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   Put("box/a.txt", "a");
   Put("box/b.log", "bb");

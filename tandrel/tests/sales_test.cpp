@@ -16,6 +16,7 @@
 
 #include "canned_company.h"
 #include "testing/temp_dir.h"
+#include "com/convert.h"
 #include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -571,6 +572,26 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
   auto memo = Saved<CreditMemo>("CreditMemo", "<TotalAmount>150.00</TotalAmount><CreditRemaining>20.00</CreditRemaining>");
   EXPECT_EQ(memo->AmountOf<F::Total>(), Money(150));
   EXPECT_EQ(memo->AmountOf<F::CreditRemaining>(), Money(20));
+  // The children are counted as a 16-bit number before any is read: 32768 of them are read,
+  // one more overflows with the lines emptied and the state as it was.
+  for (const int children : {32768, 32769}) {
+    std::string ret = "<InvoiceRet><TxnID>X3</TxnID><Memo>Big</Memo>";
+    for (int i = 2; i < children; ++i) ret += "<Other>x</Other>";
+    xml::Document doc;
+    doc.LoadXml(ret + "</InvoiceRet>");
+    auto big = Saved<Invoice>("Invoice", "<InvoiceLineRet><TxnLineID>L1</TxnLineID></InvoiceLineRet>");
+    big->SetObjectState(qoObjectStateDirty);
+    if (children == 32768) {
+      big->FromDom(*doc.documentElement());
+      EXPECT_EQ(big->Text<F::Memo>(), "Big");
+      EXPECT_EQ(big->ObjectState(), qoObjectStateClean);
+    } else {
+      EXPECT_EQ(ErrorOf([&] { big->FromDom(*doc.documentElement()); }), 6u);
+      EXPECT_EQ(big->HeldItemLines().Count(), 0);
+      EXPECT_NE(big->Text<F::Memo>(), "Big");
+      EXPECT_EQ(big->ObjectState(), qoObjectStateDirty);
+    }
+  }
   auto receipt = Saved<SalesReceipt>("SalesReceipt", "<LinkedTxn><TxnID>Z</TxnID></LinkedTxn><TermsRef><FullName>Net 30"
                                                      "</FullName></TermsRef>");
   EXPECT_FALSE(receipt->Has(F::Terms));
@@ -2005,6 +2026,31 @@ TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolv
   }
   com::ComPtr<com::IDispatch> receipt(com::MakeObject<SalesReceipt>());
   EXPECT_EQ(com::Get(receipt, "FOB").ToDisplayString(), "");
+
+  // Every kind is dated at the moment it is made, time of day included; invoices and orders
+  // also fall due and ship then, the others have no due date.
+  struct Dated {
+    const char* kind;
+    std::function<com::ComPtr<SalesTxn>()> make;
+    bool datesFromCreation;
+  };
+  const Dated dated[] = {
+      {"Invoice", [] { return com::ComPtr<SalesTxn>(com::MakeObject<Invoice>()); }, true},
+      {"SalesOrder", [] { return com::ComPtr<SalesTxn>(com::MakeObject<SalesOrder>()); }, true},
+      {"SalesReceipt", [] { return com::ComPtr<SalesTxn>(com::MakeObject<SalesReceipt>()); }, false},
+      {"CreditMemo", [] { return com::ComPtr<SalesTxn>(com::MakeObject<CreditMemo>()); }, false},
+      {"Estimate", [] { return com::ComPtr<SalesTxn>(com::MakeObject<Estimate>()); }, false},
+  };
+  for (const auto& d : dated) {
+    const double before = com::Now();
+    const auto txn = d.make();
+    const double after = com::Now();
+    const double made = txn->TxnDate().days;
+    EXPECT_GE(made, before) << d.kind;
+    EXPECT_LE(made, after) << d.kind;
+    EXPECT_EQ(txn->DateOf<F::DueDate>().days, d.datesFromCreation ? made : 0.0) << d.kind;
+    if (d.datesFromCreation) EXPECT_EQ(txn->DateOf<F::ShipDate>().days, made) << d.kind;
+  }
   // An Add without FOB keeps the default where the kind takes it, and stores the empty text
   // where it always writes the argument; the printing flag is always written.
   auto invoice = invoices->Add();

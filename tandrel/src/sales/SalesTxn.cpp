@@ -5,6 +5,8 @@
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
@@ -73,11 +75,12 @@ class SalesTxn::Relay : public com::Object {
 SalesTxn::SalesTxn(const SalesKind& kind) : DescribedTxn(kind.txn), kind_(kind), relay_(com::MakeObject<Relay>()) {
   relay_->owner = this;
   EventSink()->Events().Advise(relay_.get(), cookie_);
+  // A sales transaction is dated at the moment it is made, its time of day included.
+  const com::Date now{com::Now()};
+  qcTxnObject::SetTxnDate(now);
   if (kind.rules.defaultsFromPreferences) {
     auto* company = dynamic_cast<Company*>(State().session.company.get());
     if (auto prefs = company ? company->GetPreferences() : nullptr) {
-      const com::Date now{com::Now()};
-      qcTxnObject::SetTxnDate(now);
       SetStoredDate(F::DueDate, now);
       SetStoredDate(F::ShipDate, now);
       // The two tax defaults go through their writes, so a default that does not resolve
@@ -386,6 +389,14 @@ void SalesTxn::BeginRead() {
   }
   keptLineFields_ = std::move(kept);
   DescribedTxn::BeginRead();
+}
+
+void SalesTxn::FromDom(const xml::Node& obj) {
+  if (obj.childNodes()->length() - 1 > INT16_MAX) {
+    BeginRead();
+    com::RaiseOverflow(Traits().kind);
+  }
+  DescribedTxn::FromDom(obj);
 }
 
 bool SalesTxn::ReadField(const std::string& name, const xml::Node& field) { return DescribedTxn::ReadField(name, field); }

@@ -108,6 +108,9 @@ class SalesTxn : public DescribedTxn {
   com::ConnectionPoint& Events() { return events_; }
   // Fills `FOB` and `ShipMethod` from the company's preferences, as `Add` does first.
   void TakePreferredShipping();
+  // Reads a `...Ret` element. Its children are counted as a 16-bit number first: more than
+  // 32768 of them overflow before any is read (the lines are emptied by then, the state kept).
+  void FromDom(const xml::Node& obj) override;
 
  protected:
   void BeginRead() override;
