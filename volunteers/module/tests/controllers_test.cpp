@@ -303,10 +303,17 @@ TEST_F(Controllers, AScheduleIsEditedAsACopyAndWrittenBackOnlyOnOk) {
       EXPECT_NE(copy.RawDispatch(), static_cast<com::IDispatch*>(schedule.get())) << "the page edits a copy";
       EXPECT_EQ(com::Get(copy, "Hours").ToDouble(), 2.0);
       com::Put(copy, "Hours", Variant(5.0));
+      com::Put(copy, "Monday", Variant(false));
+      com::Put(copy, "Sunday", Variant(false));
       dialog->SetReturnValue(Variant(ok));
     };
     com::Call(controller, "Create");
-    EXPECT_EQ(com::Get(Variant(schedule.get()), "Hours").ToDouble(), ok ? 5.0 : 2.0);
+    const Variant after(schedule.get());
+    EXPECT_EQ(com::Get(after, "Hours").ToDouble(), ok ? 5.0 : 2.0);
+    // The weekday flags travel with the other fields.
+    EXPECT_EQ(com::Get(after, "Monday").ToBool(), !ok);
+    EXPECT_EQ(com::Get(after, "Sunday").ToBool(), !ok);
+    EXPECT_TRUE(com::Get(after, "Tuesday").ToBool());
   }
 }
 
