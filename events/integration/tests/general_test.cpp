@@ -152,8 +152,14 @@ TEST_F(General, TheEventsButtonOpensTheListWhenTheUserSkipsTheOverview) {
     EXPECT_EQ(made[0]->Stored("Action").ToString(), "unchanged");
     EXPECT_EQ(made[1]->Stored("Action").ToString(), "quorvane://events/" + page);
     EXPECT_EQ(made[2]->Stored("Action").ToString(), "quorvane://events/" + page);
-    EXPECT_EQ(toolbar->CallsOf("Update").size(), 1u);
+    EXPECT_EQ(toolbar->CallsOf("Update").size(), 2u) << "once for each button it points";
   }
+  // Without a button of that title the toolbar is not redrawn.
+  buttons->Remove(3);
+  buttons->Remove(2);
+  toolbar->calls.clear();
+  general.UpdateToolbarButton();
+  EXPECT_TRUE(toolbar->CallsOf("Update").empty());
 }
 
 }  // namespace

@@ -29,13 +29,11 @@ std::string GetNodeAttribute(const com::Variant& node, const char* name) {
 
 void PointToolbarButtons(std::string_view title, const std::string& action) {
   const com::Variant toolbar = com::Get(modkit::Shell(), "Toolbar");
-  bool changed = false;
   com::ForEach(com::Get(toolbar, "Buttons"), [&](const com::Variant& button) {
     if (com::AsciiLower(modkit::Text(com::Get(button, "Title"))) != title) return;
     com::Put(button, "Action", action);
-    changed = true;
+    com::Call(toolbar, "Update");
   });
-  if (changed) com::Call(toolbar, "Update");
 }
 
 void InitializeAddin(const SchemaPolicy& policy, const std::function<void()>& cleanUps) {

@@ -7,6 +7,7 @@
 #include "kit/DataAccess.h"
 #include "modkit/DialogController.h"
 #include "modkit/HostLink.h"
+#include "volunteers/Assignment.h"
 #include "volunteers/Collections.h"
 #include "volunteers/Enums.h"
 #include "volunteers/Hour.h"
@@ -123,6 +124,9 @@ constexpr const char* kCompleteProperties[] = {BV_TEXT_NAMES, "AssignmentId", "I
 constexpr DialogInput kEditAssignmentInputs[] = {BV_TEXTS, {"Assignment", "assignment", true}, {"InDialog", "indialog"}};
 constexpr DialogInput kDeleteAssignmentInputs[] = {BV_TEXTS, {"Assignment", "assignment", true, true}, {"InDialog", "indialog"}};
 constexpr const char* kAssignmentProperties[] = {BV_TEXT_NAMES, "Assignment", "InDialog"};
+// The action, edit and delete dialogs hand their page the assignment record itself: another
+// object is refused when a caller sets it.
+constexpr events::kit::DialogObject kAssignmentObjects[] = {{"Assignment", IsA<cAssignment>}};
 
 std::string CreateAssignmentPage(const AddinDialog& d) {
   const com::Variant profile =
@@ -292,9 +296,9 @@ const DialogDefinition kDefinitions[] = {
     {.className = "MatchupDialog", .key = "matchup", .height = kH, .width = kW, .inputs = kTextInputs, .outputs = {},
      .properties = kTextProperties, .methodsAfter = events::kit::kMethodsLast},
     {.className = "EditAssignmentDialog", .key = "editassignment", .height = kH, .width = kW, .inputs = kEditAssignmentInputs, .outputs = {},
-     .properties = kAssignmentProperties, .methodsAfter = events::kit::kMethodsLast},
+     .properties = kAssignmentProperties, .objects = kAssignmentObjects, .methodsAfter = events::kit::kMethodsLast},
     {.className = "DeleteAssignmentDialog", .key = "deleteassignment", .height = kH, .width = kW, .inputs = kDeleteAssignmentInputs, .outputs = {},
-     .properties = kAssignmentProperties, .methodsAfter = events::kit::kMethodsLast},
+     .properties = kAssignmentProperties, .objects = kAssignmentObjects, .methodsAfter = events::kit::kMethodsLast},
     {.className = "CompleteAssignmentDialog", .key = "completeassignment", .height = kH, .width = kW, .inputs = kCompleteInputs, .outputs = {},
      .properties = kCompleteProperties, .methodsAfter = events::kit::kMethodsLast},
     {.className = "FindVolunteerDialog", .key = "findvolunteer", .height = kH, .width = kW, .inputs = kFindInputs,
@@ -331,7 +335,8 @@ const DialogDefinition kDefinitions[] = {
      nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, kHourObjects, &EditJobHourChild, {},
      events::kit::kMethodsLast},
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild, {}, events::kit::kMethodsLast},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kAssignmentObjects, &ActionChild, {},
+     events::kit::kMethodsLast},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,
      ChildPolicy::StateGoNext, kDonorTyped, nullptr, nullptr, nullptr, nullptr, &StatePage, nullptr, false, {}, nullptr, {},
      events::kit::kMethodsLast},

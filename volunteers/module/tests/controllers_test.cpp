@@ -18,6 +18,7 @@
 #include "procedures/accessors.h"
 #include "testing/fake.h"
 #include "testing/slot_order.h"
+#include "volunteers/Assignment.h"
 #include "volunteers/Collections.h"
 #include "volunteers/Hour.h"
 #include "volunteers/Job.h"
@@ -302,10 +303,17 @@ TEST_F(Controllers, AScheduleIsEditedAsACopyAndWrittenBackOnlyOnOk) {
       EXPECT_NE(copy.RawDispatch(), static_cast<com::IDispatch*>(schedule.get())) << "the page edits a copy";
       EXPECT_EQ(com::Get(copy, "Hours").ToDouble(), 2.0);
       com::Put(copy, "Hours", Variant(5.0));
+      com::Put(copy, "Monday", Variant(false));
+      com::Put(copy, "Sunday", Variant(false));
       dialog->SetReturnValue(Variant(ok));
     };
     com::Call(controller, "Create");
-    EXPECT_EQ(com::Get(Variant(schedule.get()), "Hours").ToDouble(), ok ? 5.0 : 2.0);
+    const Variant after(schedule.get());
+    EXPECT_EQ(com::Get(after, "Hours").ToDouble(), ok ? 5.0 : 2.0);
+    // The weekday flags travel with the other fields.
+    EXPECT_EQ(com::Get(after, "Monday").ToBool(), !ok);
+    EXPECT_EQ(com::Get(after, "Sunday").ToBool(), !ok);
+    EXPECT_TRUE(com::Get(after, "Tuesday").ToBool());
   }
 }
 
@@ -351,6 +359,45 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
     EXPECT_EQ(com::Get(controller, k.property).RawDispatch(), own.RawDispatch());
     com::PutRef(controller, k.property, Variant::Nothing());
     EXPECT_TRUE(com::Get(controller, k.property).IsNothing());
+  }
+}
+
+// The assignment dialogs hand their page the assignment record itself: an assignment is taken
+// and reaches the page as it is; any other object is refused with a type mismatch of the
+// controller and what was set stays; Nothing is taken.
+TEST_F(Controllers, TheAssignmentDialogsTakeAnAssignmentRecordOnly) {
+  auto assignment = com::MakeObject<cAssignment>();
+  auto hour = com::MakeObject<cHour>();
+  auto job = com::MakeObject<cJob>();
+  const struct {
+    const char* key;
+    const char* className;
+  } dialogs[] = {{"assignmentaction", "AssignmentActionDialog"},
+                 {"editassignment", "EditAssignmentDialog"},
+                 {"deleteassignment", "DeleteAssignmentDialog"}};
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.key);
+    const Variant controller = NewVolunteerDialog(d.key);
+    com::Put(controller, "Assignment", Variant(assignment.get()));
+    for (const Variant& wrong : {Variant(hour.get()), Variant(job.get())}) {
+      try {
+        com::PutRef(controller, "Assignment", wrong);
+        ADD_FAILURE() << "another object taken";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 13);
+        EXPECT_EQ(e.source(), d.className);
+      }
+      EXPECT_EQ(com::Get(controller, "Assignment").RawDispatch(), static_cast<com::IDispatch*>(assignment.get()));
+    }
+    shown.clear();
+    page = [&] {
+      EXPECT_EQ(dialog->Clip("assignment").RawDispatch(), static_cast<com::IDispatch*>(assignment.get()));
+      dialog->SetReturnValue(Variant(false));
+    };
+    com::Call(controller, "Create");
+    EXPECT_EQ(shown, std::vector<std::string>{d.key});
+    com::PutRef(controller, "Assignment", Variant::Nothing());
+    EXPECT_TRUE(com::Get(controller, "Assignment").IsNothing());
   }
 }
 

@@ -18,7 +18,7 @@
 namespace events::kit {
 
 // Points the toolbar's buttons titled `title` (any case) at `action`; the toolbar is redrawn
-// when one changed.
+// after each button it points, and not at all when none has the title.
 void PointToolbarButtons(std::string_view title, const std::string& action);
 
 // The sign-in work: the schema step with the definition's `schema`, then `cleanUps` unless the
