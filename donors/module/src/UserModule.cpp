@@ -95,7 +95,7 @@ bool Module::RunNavigate(const std::string& url) {
         } else {
           // The address goes on as written; only what a mail link would read as more than an
           // address (an "&", a "?", a "%") is encoded on either side of its "@", the last one,
-          // since a quoted local part may hold one and the domain never does.
+          // since a quoted mailbox name may hold one and the domain never does.
           const std::size_t at = to.rfind('@');
           com::Call(Shell(), "Navigate",
                     "mailto:" + net::PercentEncode(to.substr(0, at)) + "@" + net::PercentEncode(to.substr(at + 1)));

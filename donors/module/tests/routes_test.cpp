@@ -160,7 +160,7 @@ TEST_F(Routes, OpenAMailLinkOnlyToOneEncodedAddress) {
   const std::pair<const char*, const char*> links[] = {
       {"ada@example.org", "App.shell.navigate(mailto:ada@example.org)"},
       {"ada&x@example.org", "App.shell.navigate(mailto:ada%26x@example.org)"},
-      // A quoted local part holding an "@": the link splits at the domain's.
+      // A quoted mailbox name holding an "@": the link splits at the domain's.
       {"\"ada@home\"@example.org", "App.shell.navigate(mailto:%22ada%40home%22@example.org)"},
   };
   for (const auto& [to, navigated] : links) {
