@@ -566,14 +566,15 @@ TEST_F(FlatListsTest, TaxCodesAreReadAndFoundByName) {
   const std::string two = "<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-1</ListID><Name>G</Name>"
                           "<IsActive>false</IsActive></TaxCodeRet><TaxCodeRet><ListID>8-2</ListID><Name>H</Name>"
                           "</TaxCodeRet></TaxCodeQueryRs>";
-  // The active ones are all of them, inactive included, by the same request, late bound or not.
-  for (bool lateBound : {true, false}) {
-    processor->replies = {Reply(two)};
-    EXPECT_EQ(lateBound ? com::Call(com::ComPtr<com::IDispatch>(taxCodes), "GetActive", 5).ToInt32()
-                        : taxCodes->GetActive(5),
-              2);
-    EXPECT_NE(processor->sent.back().find("<TaxCodeQueryRq requestID = \"1\"></TaxCodeQueryRq>"), std::string::npos);
-  }
+  // Through the list interface the active ones are all of them, inactive included, by the same
+  // request; the tax codes' own interface has no GetActive and sends nothing for it.
+  processor->replies = {Reply(two)};
+  EXPECT_EQ(taxCodes->GetActive(5), 2);
+  EXPECT_NE(processor->sent.back().find("<TaxCodeQueryRq requestID = \"1\"></TaxCodeQueryRq>"), std::string::npos);
+  const auto asked = processor->sent.size();
+  for (const char* member : {"GetActive", "Commit"})
+    EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(taxCodes), member); }), 438u) << member;
+  EXPECT_EQ(processor->sent.size(), asked);
 
   const auto sent = processor->sent.size();
   EXPECT_FALSE(taxCodes->GetByFullName(""));

@@ -87,11 +87,15 @@ bool Module::RunNavigate(const std::string& url) {
       case K::Feedback: pages::LoadPanel(loader, kUiModule, "feedback.htm", true); break;
       case K::Email: {
         const std::string to = QueryValue(com::Get(Shell(), "QueryString"), "to");
-        if (!modCommon::IsValidEmailAddress(com::Variant(to), com::Variant(";"))) {
+        // One address, never a list: the link is "mailto:" and that address. A value from the
+        // page's address that is no address (a list, or one carrying "?cc=…&body=…") is refused,
+        // since the mail program would read it as more than the recipient.
+        if (!modCommon::IsValidEmailAddress(com::Variant(to), com::Variant(std::string()))) {
           ErrorUser("\"" + to + "\" is not a valid e-mail address.");
         } else {
           // The address goes on as written; only what a mail link would read as more than an
-          // address (an "&", a "?", a "%") is encoded on either side of its "@".
+          // address (an "&", a "?", a "%") is encoded on either side of its "@", the last one,
+          // since a quoted mailbox name may hold one and the domain never does.
           const std::size_t at = to.rfind('@');
           com::Call(Shell(), "Navigate",
                     "mailto:" + net::PercentEncode(to.substr(0, at)) + "@" + net::PercentEncode(to.substr(at + 1)));

@@ -160,6 +160,8 @@ TEST_F(Routes, OpenAMailLinkOnlyToOneEncodedAddress) {
   const std::pair<const char*, const char*> links[] = {
       {"ada@example.org", "App.shell.navigate(mailto:ada@example.org)"},
       {"ada&x@example.org", "App.shell.navigate(mailto:ada%26x@example.org)"},
+      // A quoted mailbox name holding an "@": the link splits at the domain's.
+      {"\"ada@home\"@example.org", "App.shell.navigate(mailto:%22ada%40home%22@example.org)"},
   };
   for (const auto& [to, navigated] : links) {
     query->On("Item", [to](std::span<com::Variant>) { return com::Variant(to); });
@@ -167,11 +169,15 @@ TEST_F(Routes, OpenAMailLinkOnlyToOneEncodedAddress) {
     EXPECT_FALSE(Go("/email")) << to;
     EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{navigated}) << to;
   }
-  query->On("Item", [](std::span<com::Variant>) { return com::Variant("ada@example.org?cc=eve@example.org"); });
-  app->Log().clear();
-  EXPECT_FALSE(Go("/email"));
-  EXPECT_TRUE(app->Calls("App.shell.navigate").empty());
-  EXPECT_EQ(app->Calls("App.shell.erroruser").size(), 1u);
+  // Not one address: a list (with ";" or ","), headers after the address, separators alone.
+  for (const char* to : {"ada@example.org?cc=eve@example.org", "ada@example.org;eve@example.org",
+                         "ada@example.org,eve@example.org", ";;"}) {
+    query->On("Item", [to](std::span<com::Variant>) { return com::Variant(to); });
+    app->Log().clear();
+    EXPECT_FALSE(Go("/email")) << to;
+    EXPECT_TRUE(app->Calls("App.shell.navigate").empty()) << to;
+    EXPECT_EQ(app->Calls("App.shell.erroruser").size(), 1u) << to;
+  }
 }
 
 TEST_F(Routes, AskTheRightOfWritePagesThatNoTaskGuards) {

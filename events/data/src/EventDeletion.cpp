@@ -110,7 +110,6 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
       return false;
     }
     const Variant lock = data::LockEvent(id);
-    if (lock.IsEmpty()) return false;
     const Variant doc = data::Document();
     {
       benivo::DocumentTransaction t(doc);

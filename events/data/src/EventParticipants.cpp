@@ -350,7 +350,6 @@ bool EventsManage::AddEventParticipants(const Variant& EventId, const Variant& E
   try {
     const std::int32_t eventId = EventId.Deref().ToInt32();
     const Variant lock = data::LockEvent(eventId);  // held for the whole batch
-    if (lock.IsEmpty()) return false;
     if (!EventExists(eventId)) {
       com::Call(modkit::Shell(), "ErrorUser", "The event does not exist.  It may have been deleted by another user.",
                 std::int32_t{1001}, false);
@@ -437,7 +436,6 @@ EventsManage::PartDeletion EventsManage::RemoveEventParticipant(const Variant& E
     Variant lock;
     if (!Given(LockEvent) || LockEvent.Deref().ToBool()) {
       lock = data::LockEvent(eventId);
-      if (lock.IsEmpty()) return out;
     }
     std::int32_t donorId = 0;
     if (note) {

@@ -255,7 +255,6 @@ EventsManage::PartDeletion EventsManage::RemoveEventReservation(const Variant& E
     Variant held;
     if (lock) {
       held = data::LockEvent(eventId);
-      if (held.IsEmpty()) return out;
     }
     const std::string n = std::to_string(id);
     const std::string row = "events_event_reservations WHERE Id = " + n;

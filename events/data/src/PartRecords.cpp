@@ -154,7 +154,6 @@ bool DeletePart(const PartKind& k, const Variant& eventId, const Variant& id) {
       return false;
     }
     const Variant lock = LockEvent(event);
-    if (lock.IsEmpty()) return false;
     // The row of the id given, after what goes with it; the event names the lock.
     const Variant doc = Document();
     benivo::InDocumentTransaction(doc, [&] {

@@ -491,9 +491,16 @@ TEST_F(EventsTest, LockHeldByAnotherUserStopsTheEdit) {
       std::to_string(e->Int("Id")) + ", 99, '" + benivo::RecordLock::OwnComputerName() + "', " +
       (SqlServer() ? "'3/5/2008 12:00:00'" : "#3/5/2008 12:00:00#") + ", " + std::to_string(getpid()) + ")");
   e->Put("Notes", Variant("mine"));
+  unexpected.clear();
+  userErrors.clear();
   EXPECT_FALSE(Update(*e));
   EXPECT_EQ(Text("SELECT Notes FROM events_event_info WHERE Id = " + std::to_string(e->Int("Id"))), "");
   EXPECT_TRUE(e->IsDirty());
+  // The document told who holds the lock; the page took that report, so the lock came back not
+  // held, and the save ended through its failure path.
+  ASSERT_EQ(userErrors.size(), 1u);
+  EXPECT_EQ(userErrors[0].rfind("This record is currently locked by user '", 0), 0u) << userErrors[0];
+  EXPECT_EQ(unexpected, std::vector<std::string>{"EventsManage:UpdateEvent:The event is locked by another user."});
 }
 
 // ---- deletion ----
@@ -641,8 +648,11 @@ TEST_F(EventDeleteTest, AnEventAnotherUserHoldsIsNotDeleted) {
   Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES ('event', " +
       std::to_string(ids[0]) + ", 99, '" + benivo::RecordLock::OwnComputerName() + "', " +
       (SqlServer() ? "'3/5/2008 12:00:00'" : "#3/5/2008 12:00:00#") + ", " + std::to_string(getpid()) + ")");
+  unexpected.clear();
   EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
   EXPECT_EQ(userErrors.size(), 1u) << "the lock's holder told";
+  EXPECT_EQ(unexpected, std::vector<std::string>{"Event could not be deleted (event=" + std::to_string(ids[0]) +
+                                                 ", err=The event is locked by another user.)"});
   EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
   EXPECT_TRUE(deletedGifts.empty());
 }

@@ -77,10 +77,17 @@ bool RequestStillValid(const com::Variant& manage, const char* check, std::int32
   return false;
 }
 
+com::Variant GetLock(const std::string& entity, std::int32_t id) {
+  return com::Call(Document(), "GetLock", entity, id);
+}
+
+bool Locked(const com::Variant& lock) {
+  return lock.IsObject() && !lock.IsNothing() && com::Get(lock, "Locked").ToBool();
+}
+
 com::Variant TakeLock(const std::string& entity, std::int32_t id) {
-  com::Variant message;
-  com::Variant lock = com::Call(Document(), "GetLock", entity, id, com::Variant::ByRef(message), true);
-  if (!lock.IsObject() || lock.IsNothing() || !com::Get(lock, "Locked").ToBool()) return {};
+  com::Variant lock = GetLock(entity, id);
+  if (!Locked(lock)) return {};
   return lock;
 }
 

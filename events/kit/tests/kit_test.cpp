@@ -7,6 +7,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "kit/Common.h"
+#include "kit/DataAccess.h"
 #include "kit/FieldRecord.h"
 #include "kit/Interactions.h"
 #include "kit/KeyedCollection.h"
@@ -207,6 +208,29 @@ TEST_F(Kit, NotesAndAssignmentsGoThroughTheActionsModule) {
   EXPECT_EQ(deleted.size(), 5u);
   DeleteAssignments();
   EXPECT_EQ(deleted.size(), 5u) << "no group and no record selects nothing";
+}
+
+// The lock is asked with the key and the index alone (the document's own message and display),
+// and the object it answers comes back whether it holds the lock or not.
+TEST_F(Kit, ALockIsAskedWithItsKeyAndIndexAndAnsweredAsTheDocumentGaveIt) {
+  for (const bool held : {true, false}) {
+    auto lock = com::MakeObject<Fake>("Lock");
+    lock->Set("Locked", Variant(held));
+    std::vector<std::size_t> arity;
+    std::vector<std::string> asked;
+    app->Child("Document")->On("GetLock", [&](std::span<Variant> a) {
+      arity.push_back(a.size());
+      asked.push_back(a[0].Deref().ToString() + "/" + a[1].Deref().ToDisplayString());
+      return Obj(lock.get());
+    });
+    const Variant answered = GetLock("donor", 7);
+    EXPECT_EQ(answered.RawDispatch(), static_cast<com::IDispatch*>(lock.get())) << held;
+    EXPECT_EQ(Locked(answered), held);
+    EXPECT_EQ(TakeLock("donor", 7).IsEmpty(), !held) << "only a held lock is kept";
+    EXPECT_EQ(arity, (std::vector<std::size_t>{2, 2}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"donor/7", "donor/7"}));
+  }
+  EXPECT_FALSE(Locked(Variant::Nothing()));
 }
 
 TEST_F(Kit, NewKeysCountDownAndKeysFindWithoutConversion) {

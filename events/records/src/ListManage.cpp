@@ -9,6 +9,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "kit/Common.h"
+#include "kit/DataAccess.h"
 #include "modkit/HostLink.h"
 #include "procedures/document_transaction.h"
 
@@ -235,9 +236,8 @@ void ListManage::Delete(LookupRecord& r) {
 }
 
 bool ListManage::DonorReady(const LookupRecord& r, com::Variant& lock) {
-  com::Variant message;
-  lock = com::Call(Document(), "GetLock", "donor", r.Int("FKdonorId"), com::Variant::ByRef(message), true);
-  if (!lock.IsObject() || lock.IsNothing() || !com::Get(lock, "Locked").ToBool()) return false;
+  lock = kit::GetLock("donor", r.Int("FKdonorId"));
+  if (!kit::Locked(lock)) return false;
   com::Variant donor =
       com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", r.Int("FKdonorId"));
   return donor.IsObject() && !donor.IsNothing();

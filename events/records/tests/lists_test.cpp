@@ -181,6 +181,10 @@ TEST_F(Lists, ACoordinatorWhoseDonorIsHeldElsewhereIsNotSaved) {
   com::Put(item, "FKdonorId", donor);
   EXPECT_FALSE(com::Call(Manager(), "UpdateEventCoordinator", item).ToBool());
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcoordinators"), "0");
+  // The document's own lock message, and no report of the manager's.
+  ASSERT_EQ(userErrors.size(), 1u);
+  EXPECT_EQ(userErrors[0].rfind("This record is currently locked by user '", 0), 0u) << userErrors[0];
+  EXPECT_TRUE(unexpected.empty());
   other.Kill();
 }
 

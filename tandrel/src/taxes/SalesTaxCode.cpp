@@ -81,7 +81,8 @@ com::ComPtr<SalesTaxCode> SalesTaxCodes::Add(const std::string& Name, const std:
 }
 
 namespace {
-// The interface's order, for late binders that cache member numbers.
+// The interface's members in its order, for late binders that cache member numbers; the list
+// interface's ListType is the library's, not the interface's.
 constexpr std::string_view kSalesTaxCodesOrder[] = {
     "Item", "Add", "Delete", "Errors", "ItemExists", "Count", "NewEnum", "Remove", "Clear", "GetAll",
     "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan",
@@ -90,7 +91,7 @@ constexpr std::string_view kSalesTaxCodesOrder[] = {
 
 const com::DispatchTable& SalesTaxCodes::Table() const {
   using C = SalesTaxCodes;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "SalesTaxCodes",
       com::DispatchTable::Build<C>("SalesTaxCodes")
           .Method("Add", &C::AddMember)

@@ -79,7 +79,9 @@ com::ComPtr<qcListObject> TaxCodes::GetByListID(const std::string&) { return nul
 std::int32_t TaxCodes::DeleteCode(const std::string& ListID) { return DeleteAs(ListID, kTaxCodeTraits.objectType, false); }
 
 namespace {
-// The interface's order, for late binders that cache member numbers.
+// The interface's members in its order, for late binders that cache member numbers. The list
+// interface's own members (GetActive, Commit, Validate, ListType, GetByListID) are the library's,
+// not the interface's.
 constexpr std::string_view kTaxCodesOrder[] = {
     "Item", "Delete", "Errors", "ItemExists", "Count", "NewEnum", "Remove", "Clear", "GetAll",
     "GetByFullName"};
@@ -87,14 +89,12 @@ constexpr std::string_view kTaxCodesOrder[] = {
 
 const com::DispatchTable& TaxCodes::Table() const {
   using C = TaxCodes;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "TaxCodes",
       com::DispatchTable::Build<C>("TaxCodes")
           .Method("Delete", &C::DeleteMember)
           .Method("GetAll", &C::GetAllMember)
-          .Method("GetActive", &C::ListQueryMember)
           .Method("GetByFullName", &C::GetByFullNameMember)
-          .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
           .Inherit(qcList::Members())
           .Done(),
       kTaxCodesOrder);

@@ -64,9 +64,6 @@ class TaxCodes : public ListCollection<TaxCode> {
   bool WritesElementRequests() const override { return false; }
 
  private:
-  std::int32_t ListQueryMember(std::optional<std::int32_t>, std::optional<std::string> path) {
-    return LoadAll(path.value_or(""));
-  }
   std::int32_t GetAllMember(std::optional<std::string> path) { return LoadAll(path.value_or("")); }
   std::int32_t DeleteMember(const std::string& id, std::optional<bool>) { return DeleteCode(id); }
   // With a database path the answer goes there and nothing is returned or held.
