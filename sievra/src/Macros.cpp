@@ -41,13 +41,19 @@ std::string IdClause(const std::string& list) {
 // A period bound of type 1: a date as text (US month/day/year) or one of the fiscal-year
 // macros, which are expanded later with the rest of the template. The text never enters the
 // statement as it stands: it is read as a date and written as the database's date literal,
-// so a bound like "1/1/2024' OR 1=1 --" fails with the parser's error.
+// so a bound like "1/1/2024' OR 1=1 --" stops the list with the message below.
 std::string TextBound(const std::string& value) {
   const std::string v = Trim(value);
   for (const char* macro : {"{CURRENTFISCALYEARSTART}", "{CURRENTFISCALYEAREND}", "{PREVIOUSFISCALYEARSTART}",
                             "{PREVIOUSFISCALYEAREND}"})
     if (v == macro) return v;
-  return benivo::modCommon::VToSQL(com::Variant(benivo::modInternational::USStringToDate(v)), benivo::icDATE);
+  com::Date d{};
+  try {
+    d = benivo::modInternational::USStringToDate(v);
+  } catch (const com::ComError&) {
+    host::Fail("ReplacePeriodMacros", "The period bound \"" + value + "\" is not a date.");
+  }
+  return benivo::modCommon::VToSQL(com::Variant(d), benivo::icDATE);
 }
 
 // A number given as a value or as text: text is read as a US-format number whatever the
