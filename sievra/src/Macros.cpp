@@ -17,8 +17,6 @@ using namespace text;  // the shared helpers (text.h)
 
 namespace {
 
-
-
 std::string Number(const com::Variant& v) { return benivo::modCommon::VToSQL(v, benivo::icNUMBER); }
 
 // A comma-separated list of record ids as "IN(…)", or "<> -1" when it is empty. Every id
@@ -41,7 +39,9 @@ std::string IdClause(const std::string& list) {
 }
 
 // A period bound of type 1: a date as text (US month/day/year) or one of the fiscal-year
-// macros, which are expanded later with the rest of the template.
+// macros, which are expanded later with the rest of the template. The text never enters the
+// statement as it stands: it is read as a date and written as the database's date literal,
+// so a bound like "1/1/2024' OR 1=1 --" stops the list with the message below.
 std::string TextBound(const std::string& value) {
   const std::string v = Trim(value);
   for (const char* macro : {"{CURRENTFISCALYEARSTART}", "{CURRENTFISCALYEAREND}", "{PREVIOUSFISCALYEARSTART}",
@@ -56,25 +56,19 @@ std::string TextBound(const std::string& value) {
   return benivo::modCommon::VToSQL(com::Variant(d), benivo::icDATE);
 }
 
+// A number given as a value or as text: text is read as a US-format number whatever the
+// user's locale; the parser's error reaches the caller.
+double NumberValue(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  return v.IsString() ? benivo::modInternational::USStringToDouble(v.ToString()) : v.ToDouble();
+}
+
 }  // namespace
 
 std::string ReplaceUnitValueMacro(const std::string& text, const com::Variant& value) {
   std::string out = text;
   if (out.find("{XUNITVALUE}") == std::string::npos) return out;
-  const com::Variant& v = value.Deref();
-  double d = 0;
-  if (v.IsString()) {
-    // A count stored as text is read as a US-format number, whatever the user's locale.
-    const std::string t = Trim(v.ToString());
-    try {
-      d = benivo::modInternational::USStringToDouble(t);
-    } catch (const com::ComError&) {
-      host::Fail("ReplaceUnitValueMacro", "The unit count \"" + t + "\" is not a number.");
-    }
-  } else {
-    d = v.ToDouble();
-  }
-  ReplaceAll(out, "{XUNITVALUE}", Number(com::Variant(d)));
+  ReplaceAll(out, "{XUNITVALUE}", Number(com::Variant(NumberValue(value))));
   return out;
 }
 
@@ -88,13 +82,8 @@ std::string ReplacePeriodMacros(const std::string& text, std::int32_t n, const s
     e = TextBound(end);
   } else if (Trim(type) == "2") {
     auto serial = [](const std::string& v) {
-      double d = 0;
-      try {
-        d = benivo::modInternational::USStringToDouble(Trim(v));
-      } catch (const com::ComError&) {
-        host::Fail("ReplacePeriodMacros", "The period bound \"" + v + "\" is not a day number.");
-      }
-      return benivo::modCommon::VToSQL(com::Variant(com::Date{d}), benivo::icDATE);
+      return benivo::modCommon::VToSQL(com::Variant(com::Date{benivo::modInternational::USStringToDouble(v)}),
+                                       benivo::icDATE);
     };
     s = serial(start);
     e = serial(end);
@@ -114,17 +103,7 @@ std::string ReplacePeriodMacros(const std::string& text, std::int32_t n, const s
 
 std::string ReplaceDistanceMacros(const std::string& text, std::int32_t n, const com::Variant& latitude,
                                   const com::Variant& longitude, const std::string& unit) {
-  auto number = [](const com::Variant& v) {
-    const com::Variant& d = v.Deref();
-    if (d.IsString()) {
-      try {
-        return Number(com::Variant(benivo::modInternational::USStringToDouble(Trim(d.ToString()))));
-      } catch (const com::ComError&) {
-        host::Fail("ReplaceDistanceMacros", "The position \"" + d.ToString() + "\" is not a number.");
-      }
-    }
-    return Number(d);
-  };
+  auto number = [](const com::Variant& v) { return Number(com::Variant(NumberValue(v))); };
   std::string out = text;
   const std::string k = std::to_string(n);
   ReplaceAll(out, "{latitude" + k + "}", number(latitude));

@@ -3,10 +3,12 @@
 // values, and the cases that must fail closed.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "criteria_oracle.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
+#include "procedures/international.h"
 #include "sievra/SmartList.h"
 
 namespace sievra::testing {
@@ -67,7 +69,8 @@ TEST_F(EngineTest, HostileValuesNeitherChangeTheStatementNorWidenTheList) {
       {"number spelled as infinity", "total-given", "1:inf", "", true, "is not a number"},
       {"number written in hexadecimal", "total-given", "1:0x10", "", true, "is not a number"},
       {"date that is none", "date-entered", "3:1/1/2020) OR (1=1:1/1/2030", "", true, "is not a date"},
-      {"unit count that is none", "donor-gave", Preset(false, "Last X Days") + ":0:5) OR (1=1", "", true, "is not a number"},
+      {"unit count that is none", "donor-gave", Preset(false, "Last X Days") + ":0:5) OR (1=1", "", true,
+       "Error converting string to double value"},
       {"preset with a tail", "donor-gave", Preset(false, "Today") + " OR 1=1:0", "", true, "is not a date"},
       {"fiscal macro in a value", "donor-lastname", "{CURRENTFISCALYEARSTART}", "", false, ""},
       {"period ids that are none", "period-total", "1:0:0",
@@ -781,6 +784,34 @@ TEST_F(EngineTest, TheMacrosOfPeriodsDistancesAndUnitCountsAreReplacedExactly) {
         << d.unit;
 
   EXPECT_EQ(ReplaceUnitValueMacro("{XUNITVALUE} to {XUNITVALUE}", com::Variant(std::int32_t{3})), "3 to 3");
+}
+
+// A value the US-format parser cannot read stops the expansion with the parser's own error.
+TEST_F(EngineTest, AValueThatIsNotANumberRaisesTheParsersError) {
+  const std::string parser = [] {
+    try {
+      benivo::modInternational::USStringToDouble("abc");
+    } catch (const com::ComError& e) {
+      return e.description();
+    }
+    return std::string();
+  }();
+  ASSERT_FALSE(parser.empty());
+  const std::function<void()> calls[] = {
+      [] { ReplaceUnitValueMacro("{XUNITVALUE}", com::Variant("abc")); },
+      [] { ReplacePeriodMacros("{PERIOD1START}", 1, "2", "abc", "45001", "", "", "", ""); },
+      [] { ReplaceDistanceMacros("{latitude1}", 1, com::Variant("abc"), com::Variant(0.0), "mi"); },
+  };
+  for (const auto& call : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), parser);
+    }
+  }
+  // Without the macro the text comes back as it is.
+  EXPECT_EQ(ReplaceUnitValueMacro("no macro", com::Variant("abc")), "no macro");
 }
 
 }  // namespace

@@ -520,6 +520,9 @@ TEST_F(StorageTest, ParametersOfADonorListCarryFourDistancesAndReadTheirDefaults
   auto& params = list->Params();
   EXPECT_EQ(params.GetValue("customdistance/distance3", com::Variant("name"), com::Missing(), com::Missing()).ToString(),
             "Distance From Location 3");
+  EXPECT_EQ(params.GetValue("customdistance", com::Variant("active"), com::Missing(), com::Missing()).ToString(), "true");
+  EXPECT_EQ(params.GetValue("customdistance/distance4", com::Variant("slatitude"), com::Missing(), com::Missing()).ToString(),
+            "0");
   EXPECT_EQ(params.GetValue("customperiods", com::Variant("active"), com::Variant("false"), com::Missing()).ToString(), "false");
   // The default block's zip is there but empty: it reads as the default.
   EXPECT_EQ(params.GetValue("customdistance/distance1", com::Variant("zip"), com::Variant("none"), com::Missing()).ToString(),

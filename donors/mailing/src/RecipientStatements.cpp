@@ -9,8 +9,10 @@ namespace donors::mailing {
 
 namespace {
 
-// The donor's status is read once, with the donor's first columns (the donor block would name it
-// a second time, and an engine answers two columns of one name under different names).
+// The donor's status is read once, with the donor's first columns: the data layer answers a name
+// that a result holds twice qualified by its table ("donor_donors.FKstatus"), so the donor block's
+// second column would leave none under the plain name. The pledge statement's MIN form is no
+// table's column and keeps the plain name, so there the block names it as well.
 
 // The 75 custom columns of a donor or a gift, in their order.
 std::vector<std::string> CustomColumns() {
@@ -45,7 +47,7 @@ const char* kDonorBlock =
 std::string MinDonorBlock() {
   std::string out = "MIN(donor_donors.FKemail) As FKemail";
   for (const char* c : {"FKdonortype", "salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal",
-                        "FKsource", "memberSince", "assignedTo", "renewalDate"})
+                        "FKstatus", "FKsource", "memberSince", "assignedTo", "renewalDate"})
     out += std::string(", MIN(donor_donors.") + c + ") AS " + c;
   out += ", MIN(donor_ext_aggregates.GroupNameString) AS GroupNameString, MIN(donor_ext_aggregates.MailingListNameString) "
          "AS MailingListNameString";

@@ -1972,9 +1972,10 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 
 // The statements read straight: a payment whose gift has no fund, campaign, recurring profile,
 // fundraising event, team or fundraiser still gives its row (Null fund and campaign, the other
-// four empty), and a pledge of three payments is one row of their expected sum.
+// four empty), and a pledge of three payments is one row of their expected sum, the donor's
+// status under its plain name.
 TEST_F(RecipientsTest, TheStatementsKeepAPaymentWithoutItsCodesAndSumAPledge) {
-  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"FKstatus", "3"}});
   Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", 0, 0, '')");
   const std::int32_t gift = Last("donor_gifts");
   Sql("UPDATE donor_gifts SET FKcampaign = NULL WHERE id = " + std::to_string(gift));
@@ -2010,6 +2011,7 @@ TEST_F(RecipientsTest, TheStatementsKeepAPaymentWithoutItsCodesAndSumAPledge) {
     ASSERT_FALSE(row.AtEnd());
     EXPECT_EQ(row.Value("PledgeTotal").ToDouble(), 50.0);
     EXPECT_EQ(row.Value("pledgeType").ToDisplayString(), "Fulfilled Pledge");
+    EXPECT_EQ(row.Value("FKstatus").ToInt32(), 3);
     row.MoveNext();
     EXPECT_TRUE(row.AtEnd());
   }
