@@ -250,6 +250,37 @@ TEST_F(HostWindowTest, AModalWindowsLoadAnswersHowItsLoopEnded) {
   }
 }
 
+// A modal window placed without a position is centred on its owner, six pixels lower on major
+// version 6; asked to show on its first message, it stays hidden until its loop takes one.
+TEST_F(HostWindowTest, AModalWindowIsCentredOnItsOwnerAndShownByItsLoopsFirstMessage) {
+  win::OSVERSIONINFO vista;
+  vista.dwMajorVersion = 6;
+  win::SetReportedVersion(vista);
+  auto window = com::MakeObject<HostWindow>();
+  WindowRequest request;
+  request.id = request.title = "centred";
+  ASSERT_EQ(window->Create(request, WindowKind::Modal, "QUORVANEASYNCWINDOW"), com::S_OK);
+  Variant w{com::ComPtr<com::IDispatch>(window)};
+  com::Call(w, "SetPosition", 300, 200);
+  win::RECT box, owner;
+  win::GetWindowRect(window->Window(), box);
+  win::GetWindowRect(Host().shellWindow, owner);
+  EXPECT_EQ(box.Width(), 300);
+  EXPECT_EQ(box.Height(), 194);
+  EXPECT_EQ(box.left, owner.left + (owner.Width() - 300) / 2);
+  EXPECT_EQ(box.top, owner.top + (owner.Height() - 194) / 2);
+  com::Call(w, "ShowWindow", -1);
+  EXPECT_FALSE(win::IsWindowVisible(window->Window())) << "nothing is shown before the loop runs";
+  bool shownInLoop = false;
+  During(30, [&] {
+    shownInLoop = win::IsWindowVisible(window->Window());
+    window->Close();
+  });
+  window->Load("res://donorui.dll/HTML/w.htm");
+  EXPECT_TRUE(shownInLoop);
+  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
+}
+
 TEST_F(HostWindowTest, AWindowObjectWithoutAWindowAnswersWhatItCan) {
   auto made = com::Get(Host().windows, "NewWindow");
   EXPECT_FALSE(com::Get(made, "Visible").ToBool());

@@ -270,6 +270,34 @@ TEST_F(ListsTest, SkillsByCategoryMovedAndRemovedWithTheirHolders) {
   EXPECT_EQ(Count("volunteer_list_skillscategories"), "2");
 }
 
+// Skills are deleted before the others are saved, categories saved before the others are
+// deleted: with both halves failing, the first failure reported is the half that runs first.
+TEST_F(ListsTest, SkillAndCategoryListSavesRunTheirHalvesInTheirOrder) {
+  const std::int32_t trades = Category("Trades"), office = Category("Office");
+  const std::int32_t saw = Skill(trades, "Saw");
+  Skill(trades, "Paint");
+  Sql("CREATE UNIQUE INDEX ux_skills_name ON volunteer_list_skills (Name)");
+  Sql("CREATE UNIQUE INDEX ux_categories_name ON volunteer_list_skillscategories (Name)");
+  Sql("DROP TABLE volunteer_job_skills");  // every delete fails on its holders' rows
+
+  const Variant skills = lists->GetSkills(Variant(0), Variant(true));
+  auto* skillList = dynamic_cast<cSkills*>(skills.RawDispatch());
+  skillList->RemoveByKey(Variant(saw), Variant(true));
+  com::Put(skillList->View()[0], "Name", Variant("Saw"));  // the removed skill's name is still taken
+  lists->UpdateSkills(skills);
+  EXPECT_EQ(unexpected.back().rfind("Skill could not be deleted (Skill=Saw, err=", 0), 0u) << unexpected.back();
+
+  const Variant categories = lists->GetSkillCategories(Variant(false), Variant(true));
+  auto* categoryList = dynamic_cast<cSkillCategories*>(categories.RawDispatch());
+  categoryList->RemoveByKey(Variant(office), Variant(true));
+  com::Put(categoryList->View()[0], "Name", Variant("Office"));
+  lists->UpdateSkillCategories(categories);
+  EXPECT_EQ(unexpected.back().rfind("Skill category could not be added/updated (Skill Category=Office, err=", 0), 0u)
+      << unexpected.back();
+  EXPECT_EQ(Rows("SELECT Name FROM volunteer_list_skillscategories ORDER BY Name"),
+            (std::vector<std::vector<std::string>>{{"Office"}, {"Trades"}}));
+}
+
 TEST_F(ListsTest, AFailedInUseCheckAnswersInUse) {
   Sql("DROP TABLE volunteer_job_skills");
   EXPECT_TRUE(lists->IsSkillInUse(Variant(1)));

@@ -264,6 +264,31 @@ TEST_F(RecordsTest, AssignmentStates) {
   EXPECT_TRUE(copy->IsDirty());
 }
 
+// The assignments' list: only open ones count as active, whatever their end date; a key is
+// never a position; a removal that records no deletion leaves none.
+TEST_F(RecordsTest, AssignmentListCountsItsOpenAssignmentsAndKeepsKeysApartFromPositions) {
+  auto list = com::MakeObject<cAssignments>();
+  const struct {
+    bool completed;
+    double end;
+  } held[] = {{false, kToday + 3}, {false, kToday - 3}, {true, kToday + 3}};
+  std::int32_t key = 6;
+  for (const auto& h : held) {
+    auto a = com::MakeObject<cAssignment>();
+    a->Put("Completed", Variant(h.completed));
+    a->Put("EndDate", Variant(com::Date{h.end}));
+    list->AddKeyed(Variant(a.get()), ++key);
+  }
+  const Variant l(static_cast<com::IDispatch*>(list.get()));
+  EXPECT_EQ(com::Get(l, "ActiveCount").ToInt32(), 2);
+  EXPECT_EQ(list->ItemByKey(Variant(7)).RawDispatch(), list->View()[0].RawDispatch());
+  EXPECT_THROW(list->Item(Variant(7)), com::ComError) << "the seventh position, which three items lack";
+  list->RemoveByKey(Variant(8), Variant(false));
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->DeletedItems()->Count(), 0u);
+  EXPECT_EQ(com::Get(l, "ActiveCount").ToInt32(), 1);
+}
+
 TEST_F(RecordsTest, LazyListsAreFetchedOnceAndHeld) {
   const std::int32_t donor = Profile("Lazy Volunteer");
   const Variant p = volunteers->GetVolunteerProfile(Variant(donor));
