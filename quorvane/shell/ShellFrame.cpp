@@ -139,6 +139,12 @@ int ShellFrame::GetUserPanelHeight() const {
   return Client().Height() - metrics_.statusbarHeight - metrics_.toolbarHeight;
 }
 
+win::RECT ShellFrame::FirstPlacement(const win::RECT& work) {
+  const int width = std::min(kFirstWidth, work.Width()), height = std::min(kFirstHeight, work.Height());
+  const int left = work.left + (work.Width() - width) / 2, top = work.top + (work.Height() - height) / 2;
+  return {left, top, left + width, top + height};
+}
+
 void ShellFrame::RestorePlacement() {
   const int x = ReadIntSetting(kWindowManager, "WindowX", -1);
   const int y = ReadIntSetting(kWindowManager, "WindowY", -1);

@@ -92,6 +92,11 @@ class ShellFrame {
   FrameMetrics& Metrics() { return metrics_; }
   const FrameMetrics& Metrics() const { return metrics_; }
 
+  // The shell window's size before a placement was saved: what the pages are laid out for
+  // (the gift form's widest row among them), within `work`, the screen's work area, and
+  // centred on it.
+  static constexpr int kFirstWidth = 1024, kFirstHeight = 720;
+  static win::RECT FirstPlacement(const win::RECT& work);
   // Reads the saved placement and applies it when it lies on the screen and is big enough;
   // then places the help window from its own saved placement and loads its page.
   void RestorePlacement();

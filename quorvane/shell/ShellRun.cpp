@@ -22,6 +22,7 @@
 #include "shell/WebpanelHandler.h"
 #include "com/strings.h"
 #include "com/late.h"
+#include "win/desktop.h"
 #include "win/instance.h"
 #include "win/queue.h"
 #include "win/system.h"
@@ -206,9 +207,10 @@ com::HRESULT CreateShellWindow() {
   if (Shell* shell = TheShell()) shell->SetTheme("default");
   InstallFrameDuties();
   if (com::Failed(RegisterShellClass())) return ReportError("Failed to load container window", com::E_FAIL);
-  // At the desktop's default place and size; the opening moves it to the placement saved since.
-  win::HWND window = win::CreateWindowEx(0, ShellWindowClass(), "", win::WS_OVERLAPPEDWINDOW, win::CW_USEDEFAULT,
-                                         win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::NullWindow);
+  // Made where a first start shows it; the opening moves it to the placement saved since.
+  const win::RECT first = ShellFrame::FirstPlacement(win::GetWorkArea());
+  win::HWND window = win::CreateWindowEx(0, ShellWindowClass(), "", win::WS_OVERLAPPEDWINDOW, first.left, first.top,
+                                         first.Width(), first.Height(), win::NullWindow);
   if (win::IsNull(window)) return ReportError("Failed to load container window", com::E_FAIL);
   if (com::Failed(InitializeShellPanes(window))) return ReportError("Failed to initialize the app shell", com::E_FAIL);
   Frame().StartTimers();

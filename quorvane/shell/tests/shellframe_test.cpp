@@ -203,6 +203,22 @@ TEST_F(ShellFrameWindowTest, SavedPlacementRoundTripsThroughTheSettings) {
   EXPECT_EQ(FileValue("WindowManager", "WindowWidth"), "640");
 }
 
+// The first start opens at the size the pages are laid out for, centred, or on a smaller
+// screen at all of its work area.
+TEST(ShellFrameFirstPlacement, ThePagesSizeWithinTheWorkArea) {
+  struct Case {
+    const char* name;
+    win::RECT work, expected;
+  } cases[] = {
+      {"a large screen", {0, 0, 1920, 1080}, {448, 180, 1472, 900}},
+      {"a work area below a panel", {0, 30, 1280, 1024}, {128, 167, 1152, 887}},
+      {"a screen of the pages' size", {0, 0, 1024, 720}, {0, 0, 1024, 720}},
+      {"a small screen", {0, 0, 800, 600}, {0, 0, 800, 600}},
+      {"a second monitor's", {1920, 0, 2944, 768}, {1920, 24, 2944, 744}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShellFrame::FirstPlacement(c.work), c.expected) << c.name;
+}
+
 // The size a user leaves the window at is the one the next start opens at: made smaller by the
 // desktop, or maximised and restored (the size before the maximise), whatever was largest before.
 TEST_F(ShellFrameWindowTest, TheNextStartOpensAtTheSizeTheUserLeftTheWindowAt) {

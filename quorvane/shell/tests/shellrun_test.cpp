@@ -17,7 +17,6 @@
 #include "shell/WebPanel.h"
 #include "com/late.h"
 #include "web/headless.h"
-#include "win/desktop.h"
 #include "win/input.h"
 #include "win/queue.h"
 #include "win/system.h"
@@ -82,35 +81,6 @@ TEST_F(ShellRunTest, RunsFromStartToExitThroughTheCloseBox) {
   EXPECT_TRUE(win::IsNull(Host().shellWindow));
   EXPECT_EQ(ShellPanel(Pane::MainPage), nullptr);
   EXPECT_EQ(ReadIntSetting("WindowManager", "State", -7), -7) << "the provider is gone, so is its setting provider";
-}
-
-// The shell window is made where and as large as the desktop makes a window it is given no
-// place for; a first start, with no placement saved, shows it there.
-TEST_F(ShellRunTest, TheShellWindowIsMadeAtTheDesktopsDefaultPlaceAndSize) {
-  ASSERT_EQ(InitializeApplication(Options()), com::S_OK) << ErrorReportText();
-  ASSERT_EQ(CreateShellWindow(), com::S_OK) << ErrorReportText();
-  win::WNDCLASS wc;
-  wc.lpszClassName = "ShellRunTestProbe";
-  wc.lpfnWndProc = win::DefWindowProc;
-  win::RegisterClass(wc);
-  const win::HWND probe = win::CreateWindowEx(0, wc.lpszClassName, "", win::WS_OVERLAPPEDWINDOW, win::CW_USEDEFAULT,
-                                              win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
-                                              win::NullWindow);
-  win::RECT shellBox, probeBox;
-  win::GetWindowRect(Host().shellWindow, shellBox);
-  win::GetWindowRect(probe, probeBox);
-  win::DestroyWindow(probe);
-  EXPECT_EQ(shellBox.Width(), probeBox.Width());
-  EXPECT_EQ(shellBox.Height(), probeBox.Height());
-  const win::RECT work = win::GetWorkArea();
-  EXPECT_EQ(shellBox.left - work.left, shellBox.top - work.top) << "on the desktop's cascade of new windows";
-  EXPECT_NE(shellBox.left, probeBox.left) << "the next new window steps on from the shell's place";
-  ASSERT_EQ(Host().provider->StartApplication(Host().application.get()), com::S_OK);
-  ASSERT_EQ(OpenShell(-1), com::S_OK) << ErrorReportText();
-  win::RECT opened;
-  win::GetWindowRect(Host().shellWindow, opened);
-  EXPECT_EQ(opened.Width(), shellBox.Width()) << "no placement was saved";
-  EXPECT_EQ(opened.Height(), shellBox.Height());
 }
 
 TEST_F(ShellRunTest, ACloseIsRefusedByThePageOrTheProviderAndOtherwiseContinues) {
