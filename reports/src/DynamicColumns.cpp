@@ -114,10 +114,10 @@ void GetCustomColumns(const com::Variant& list, const std::string& kind, bool se
 
 }  // namespace
 
-std::string TotalTypeText(std::int32_t number) { return TextOfNumber(kTotals, number, "None"); }
-std::int32_t TotalTypeNumber(const std::string& text) { return NumberOfText(kTotals, text); }
-std::string TotalAlignText(std::int32_t number) { return TextOfNumber(kAligns, number, "General"); }
-std::int32_t TotalAlignNumber(const std::string& text) { return NumberOfText(kAligns, text); }
+std::string ConvertTotalType(std::int32_t number) { return TextOfNumber(kTotals, number, "None"); }
+std::int32_t ConvertTotalType(const std::string& text) { return NumberOfText(kTotals, text); }
+std::string ConvertTotalAlign(std::int32_t number) { return TextOfNumber(kAligns, number, "General"); }
+std::int32_t ConvertTotalAlign(const std::string& text) { return NumberOfText(kAligns, text); }
 
 std::string ReportEngine::GetCustomFieldsType(xml::Document& settings) {
   auto columns = settings.SelectSingleNode("/settings/columns");
@@ -161,8 +161,8 @@ com::Variant ReportEngine::GetDynamicColumns(xml::Document& settings, const std:
       com::Put(c, "DataField", field);
       com::Put(c, "Width", NumberOr(n->Attribute("width"), 150));
       com::Put(c, "DataType", NumberOr(n->Attribute("type"), 8));
-      com::Put(c, "TotalType", TotalTypeNumber(com::AsciiLower(Attr(*n, "total"))));
-      com::Put(c, "TotalAlign", TotalAlignNumber(com::AsciiLower(Attr(*n, "aligntotal"))));
+      com::Put(c, "TotalType", ConvertTotalType(com::AsciiLower(Attr(*n, "total"))));
+      com::Put(c, "TotalAlign", ConvertTotalAlign(com::AsciiLower(Attr(*n, "aligntotal"))));
       const std::int32_t control = NumberOr(n->Attribute("control"), 0);
       com::Put(c, "ControlType", control);
       if (control == ctDropEdit || control == ctDropList) com::Put(c, "DataSource", Attr(*n, "src"));
@@ -194,8 +194,8 @@ void ReportEngine::LoadDynamicColumns(com::ComPtr<xml::Document>& settings, cons
       n.SetAttribute("control", std::to_string(com::Get(c, "ControlType").ToInt32()));
       n.SetAttribute("src", com::Get(c, "DataSource").ToString());
       n.SetAttribute("type", std::to_string(com::Get(c, "DataType").ToInt32()));
-      n.SetAttribute("total", TotalTypeText(com::Get(c, "TotalType").ToInt32()));
-      n.SetAttribute("aligntotal", TotalAlignText(com::Get(c, "TotalAlign").ToInt32()));
+      n.SetAttribute("total", ConvertTotalType(com::Get(c, "TotalType").ToInt32()));
+      n.SetAttribute("aligntotal", ConvertTotalAlign(com::Get(c, "TotalAlign").ToInt32()));
       n.put_text(com::Get(c, "Caption").ToString());
       n.SetAttribute("moduleid", com::Get(c, "ModuleId").ToString());
     };

@@ -108,10 +108,7 @@ void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant&
   // A name without its folder would land wherever the program happens to run.
   if (!fs::path(path).is_absolute())
     host::Fail("ReportEngine.ExportToCSV", "Enter the whole path of the file, beginning with its folder, such as /home/me/donors.csv.");
-  try {
-    com::Call(host::Shell(), "SetWaitCursor");
-  } catch (const com::ComError&) {  // a shell without a wait cursor exports all the same
-  }
+  com::Call(host::Shell(), "SetWaitCursor");
   // The filter and view exported are the current ones, written back as a render writes them.
   std::int32_t view = 0, filter = 0;
   ResolveViewAndFilter(std::nullopt, std::nullopt, view, filter);
@@ -172,7 +169,7 @@ bool ReportRows::Send(ReportEngine& e, const std::string& from, const std::strin
   com::Put(mail, "ToAddr", to);
   com::Put(mail, "Subject", subject.empty() ? e.Caption() : subject);
   std::string attachment;
-  if (format == 2 && e.ViewKind(e.CurrentView()) == vtHtml) {
+  if (format == 2 && e.ViewKind(e.CurrentView()) == viewtypeHtml) {
     com::Variant html, err;
     // The section render reads the rows handed over: the caller's, else the view's own for the
     // while of the render.

@@ -432,7 +432,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   const std::string caption = Caption();
   TitlePage(caption);
   const std::int32_t kind = ViewKind(view);
-  const Escape escape = kind == vtHtml ? Escape::kHtml : kind == vtRtf ? Escape::kRtf : Escape::kNone;
+  const Escape escape = kind == viewtypeHtml ? Escape::kHtml : kind == viewtypeRtf ? Escape::kRtf : Escape::kNone;
   auto part = [&](const char* name) {
     auto child = node->SelectSingleNode(name);
     if (!child)
@@ -556,7 +556,7 @@ std::string ReportRows::Chart(ReportEngine& e, const std::optional<std::int32_t>
   e.ResolveViewAndFilter(viewId, filterId, view, filter);
   auto node = e.ViewNode(view);
   const std::int32_t kind = e.ViewKind(view);
-  if (kind != vtBarChart && kind != vtLineChart && kind != vtPieChart)
+  if (kind != viewtypeBarChart && kind != viewtypeLineChart && kind != viewtypePieChart)
     host::Fail("ReportRows.Chart", "The view \"" + e.ViewCaption(view) + "\" is no chart.");
   auto data = e.Definition().SelectSingleNode("/report/data");
   const std::string label = Attr(node, "label"), value = Attr(node, "value");
@@ -590,7 +590,7 @@ std::string ReportRows::Chart(ReportEngine& e, const std::optional<std::int32_t>
   }
   e.rowCount_ = e.recordCount_ = static_cast<std::int32_t>(points.size());
   e.stopped_ = false;
-  const ChartKind chart = kind == vtBarChart ? ChartKind::kBar : kind == vtLineChart ? ChartKind::kLine : ChartKind::kPie;
+  const ChartKind chart = kind == viewtypeBarChart ? ChartKind::kBar : kind == viewtypeLineChart ? ChartKind::kLine : ChartKind::kPie;
   return ChartSvg(chart, e.Caption() + " \xE2\x80\x94 " + e.ViewCaption(view), points);
 }
 

@@ -164,9 +164,9 @@ namespace {
 std::int32_t KindOf(const std::optional<std::string>& type) {
   const std::string t = com::AsciiLower(type.value_or(""));
   if (benivo::TrimBlanks(t).empty()) com::Raise(1000, "ReportEngine.ViewType", "Value is invalid");
-  static const std::pair<const char*, std::int32_t> kKinds[] = {{"columnar", vtColumnar}, {"html", vtHtml},
-                                                                {"barchart", vtBarChart}, {"linechart", vtLineChart},
-                                                                {"piechart", vtPieChart}, {"rtf", vtRtf}};
+  static const std::pair<const char*, std::int32_t> kKinds[] = {{"columnar", viewtypeColumnar}, {"html", viewtypeHtml},
+                                                                {"barchart", viewtypeBarChart}, {"linechart", viewtypeLineChart},
+                                                                {"piechart", viewtypePieChart}, {"rtf", viewtypeRtf}};
   for (const auto& [name, kind] : kKinds)
     if (t == name) return kind;
   com::Raise(1000, "ReportEngine.ViewType", "Value is not recognized");

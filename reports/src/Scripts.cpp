@@ -22,9 +22,11 @@ std::string ReadInclude(const std::filesystem::path& path) {
   return text;
 }
 
+// The control's error as source, description and line; a control that has not failed has an
+// empty source and description and line 0.
 std::string ErrorText(const script::ScriptControl& control) {
   const auto e = control.Error();
-  return e ? e->Source() + ":" + e->Description() + ":" + std::to_string(e->Line()) : std::string("script error");
+  return e ? e->Source() + ":" + e->Description() + ":" + std::to_string(e->Line()) : std::string("::0");
 }
 
 }  // namespace
@@ -51,8 +53,9 @@ std::string ReportEngine::ScriptValue(const std::string& id, const std::string& 
     control->SetLanguage("vbscript");
     const auto script = scripts_.find(key);
     if (script == scripts_.end()) {
+      // No code to add: the text is the control's own error, which it has none of yet.
       status = 2;
-      return "ScriptControl:The report has no script \"" + id + "\".:0";
+      return ErrorText(*control);
     }
     try {
       control->AddCode(script->second);

@@ -478,8 +478,8 @@ TEST_F(EngineTest, ViewMembersAndMenusFollowTheDefinitionsViews) {
 </report>)QVDF");
   auto e = Engine(url);
   const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
-  EXPECT_EQ(com::Get(engine, "ViewType").ToInt32(), vtColumnar);
-  EXPECT_EQ(com::Get(engine, "ViewType", std::int32_t{1}).ToInt32(), vtColumnar);
+  EXPECT_EQ(com::Get(engine, "ViewType").ToInt32(), viewtypeColumnar);
+  EXPECT_EQ(com::Get(engine, "ViewType", std::int32_t{1}).ToInt32(), viewtypeColumnar);
   EXPECT_TRUE(com::Call(engine, "IsViewCalculated").ToBool());
   EXPECT_EQ(com::Call(engine, "GetAutoResize").ToString(), "  3x ");
   EXPECT_FALSE(com::Call(engine, "UseDisconnectedDataSet", std::int32_t{2}).ToBool());
@@ -524,6 +524,20 @@ TEST_F(EngineTest, ViewMembersAndMenusFollowTheDefinitionsViews) {
   doc->SetPreferences("reportengine", "views-report-filter-id", com::Variant("second"), com::Variant::Missing());
   EXPECT_THROW(e->FillFilterMenu(m), com::ComError);
   EXPECT_TRUE(items.empty());
+  // Without a definition's address both menus refuse before the menu is touched.
+  auto bare = services->GetReport();
+  for (const bool views : {true, false}) {
+    items = {"kept"};
+    try {
+      views ? bare->FillViewMenu(m) : bare->FillFilterMenu(m);
+      ADD_FAILURE() << "no failure";
+    } catch (const com::ComError& err) {
+      EXPECT_EQ(err.number(), 1000);
+      EXPECT_EQ(err.source(), "ReportEngine");
+      EXPECT_EQ(err.description(), "ReportURL cannot be empty. Aborting.");
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"kept"}));
+  }
 }
 
 // Typed reads convert only away from the US locale (there the stored text is the value); a
@@ -1313,7 +1327,7 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   EXPECT_EQ(Sections(*e, buffer, err, 6, 2), 0);
   const std::string broken = "aScriptControl:Sub or Function not defined: :0bADODB.Fields:Item cannot be found in the "
                              "collection corresponding to the requested name or ordinal.c";
-  EXPECT_EQ(buffer.ToString(), "\r\n\r\n" + broken + "ScriptControl:The report has no script &quot;missing&quot;.:0\r\n" +
+  EXPECT_EQ(buffer.ToString(), "\r\n\r\n" + broken + "::0\r\n" +
                                    broken + "ScriptControl:Sub or Function not defined: run:0d\r\n\r\n\r\n");
   // A script cannot stop the render (the engine offers no member for it): only the user's close
   // of the progress window does.
@@ -2007,12 +2021,12 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       SCOPED_TRACE(e->ViewCaption(v));
       try {
         const std::int32_t kind = e->ViewKind(v);
-        if (kind == vtColumnar) {
+        if (kind == viewtypeColumnar) {
           ShowList(*e, v, std::nullopt);
           auto buffer = com::MakeObject<FakeRowBuffer>();
           buffer->count = 100;
           e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
-        } else if (kind == vtHtml || kind == vtRtf) {
+        } else if (kind == viewtypeHtml || kind == viewtypeRtf) {
           com::Variant buffer, err;
           Sections(*e, buffer, err, v, std::nullopt);
           EXPECT_EQ(err.IsEmpty() ? std::string() : err.ToString(), "");

@@ -683,5 +683,60 @@ TEST_F(CustomFields, AddressRules) {
   EXPECT_EQ(written.GetXML().ToString().find("Addr4"), std::string::npos);
 }
 
+// One call reports every length at once, lines first; the note alone is no content; a reply's
+// region under any of its three names fills the state, an absent line keeps its text and an
+// element the address does not know is passed over.
+TEST_F(CustomFields, AddressReportsEveryLengthAndReadsEveryRegion) {
+  State().session.versionNumber = 60000;
+  Address a;
+  a.SetLine3(std::string(42, 'l'));
+  a.SetCity(std::string(32, 'c'));
+  a.SetState(std::string(22, 's'));
+  a.SetPostalCode(std::string(14, 'p'));
+  a.SetCountry(std::string(32, 'n'));
+  EXPECT_FALSE(a.Validate());
+  const std::pair<const char*, const char*> expected[] = {
+      {"Line3", "Address lines cannot exceed 41 characters."},
+      {"City", "Address city cannot exceed 31 characters."},
+      {"State", "Address state cannot exceed 21 characters."},
+      {"Postal Code", "Address postal code cannot exceed 13 characters."},
+      {"Country", "Address country cannot exceed 31 characters."},
+  };
+  ASSERT_EQ(a.Errors()->Count(), 5);
+  for (std::int32_t i = 0; i < 5; ++i) {
+    auto e = a.Errors()->Item(com::Variant(i + 1));
+    EXPECT_EQ(static_cast<std::uint32_t>(e->Number()), 0x800404B2u);
+    EXPECT_EQ(e->Field(), expected[i].first);
+    EXPECT_EQ(e->Description(), expected[i].second);
+  }
+  Address noted;
+  noted.SetNote("Ring twice");
+  EXPECT_TRUE(noted.IsEmpty());
+
+  for (const char* region : {"State", "Province", "County"}) {
+    SCOPED_TRACE(region);
+    Address read;
+    read.SetLine2("kept");
+    xml::Document reply;
+    ASSERT_TRUE(reply.LoadXml(std::string("<ShipAddress><Addr1>1 High St</Addr1><") + region + ">Kent</" + region +
+                              "><Extra>x</Extra></ShipAddress>"));
+    read.FromDom(*reply.documentElement());
+    EXPECT_EQ(read.State(), "Kent");
+    EXPECT_EQ(read.Line1(), "1 High St");
+    EXPECT_EQ(read.Line2(), "kept");
+    EXPECT_EQ(read.ObjectState(), qoObjectStateClean);
+  }
+  // An Australian connection names the region as the UK one does.
+  State().session.isUSProduct = false;
+  State().session.isUK = false;
+  State().session.isAustralian = true;
+  Address au;
+  xmlBldr b;
+  au.XMLInsert(b, false);
+  EXPECT_NE(b.GetXML().ToString().find("<County></County>"), std::string::npos);
+  EXPECT_EQ(b.GetXML().ToString().find("Addr5"), std::string::npos);
+  State().session.isAustralian = false;
+}
+
 }  // namespace
 }  // namespace tandrel

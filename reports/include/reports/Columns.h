@@ -29,10 +29,10 @@ enum SortOrderTypes : std::int32_t { sortDescending = -1, sortNone = 0, sortAsce
 // A total kind and a total alignment as the settings store them ("Sum", "Right") and as the
 // SDK's columns hold them (ColumnTotalType, ColumnAlignment). A number without a text gives
 // "None" / "General"; a text without a number (either letter case of a listed text) gives 0.
-std::string TotalTypeText(std::int32_t number);
-std::int32_t TotalTypeNumber(const std::string& text);
-std::string TotalAlignText(std::int32_t number);
-std::int32_t TotalAlignNumber(const std::string& text);
+std::string ConvertTotalType(std::int32_t number);
+std::int32_t ConvertTotalType(const std::string& text);
+std::string ConvertTotalAlign(std::int32_t number);
+std::int32_t ConvertTotalAlign(const std::string& text);
 
 // True when `sql` is one SELECT statement that only reads: no second statement, no comment,
 // no INTO, no statement keyword that changes data or the schema outside literals.

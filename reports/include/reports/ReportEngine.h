@@ -48,12 +48,12 @@ class WindowedRows;
 namespace reports {
 
 enum ViewTypes : std::int32_t {
-  vtColumnar = 1,
-  vtHtml = 2,
-  vtBarChart = 3,
-  vtLineChart = 4,
-  vtPieChart = 5,
-  vtRtf = 6
+  viewtypeColumnar = 1,
+  viewtypeHtml = 2,
+  viewtypeBarChart = 3,
+  viewtypeLineChart = 4,
+  viewtypePieChart = 5,
+  viewtypeRtf = 6
 };
 
 // What report scripts see as `Helper`.
