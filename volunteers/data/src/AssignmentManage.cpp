@@ -338,7 +338,7 @@ void AssignmentManage::DeleteAssignmentInteractions() {
 bool AssignmentManage::IsValidAction(const Variant& AssignmentId, const Variant& Action, Variant& Assignment,
                                      const Variant& State, const Variant& DisplayPopup) {
   static const std::map<std::int32_t, const char*> kVerbs = {
-      {assignmentManage, "Manage"}, {assignmentComplete, "Close"}, {assignmentEdit, "Edit"}, {assignmentDelete, "Delete"}};
+      {AssignmentActions::Manage, "Manage"}, {AssignmentActions::Complete, "Close"}, {AssignmentActions::Edit, "Edit"}, {AssignmentActions::Delete, "Delete"}};
   const auto verb = kVerbs.find(Action.Deref().ToInt32());
   if (verb == kVerbs.end()) RefuseAction("A valid job assignment action must be provided.");
   const std::string tail =

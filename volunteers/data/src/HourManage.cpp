@@ -217,25 +217,25 @@ Variant HourManage::GetNewHours() { return Variant(com::MakeObject<cHours>().get
 
 bool HourManage::IsValidAction(const Variant& KeyId, const Variant& Action, Variant& Hour, const Variant& DisplayPopup) {
   static const std::map<std::int32_t, const char*> kRequests = {
-      {hourRecordJobHours, "Record Hours for this job"},
-      {hourRecordVolunteerHours, "Record Hours for this volunteer"},
-      {hourViewJobHours, "View the recorded hours for this job"},
-      {hourViewVolunteerHours, "View the recored hours for this volunteer"},
-      {hourEdit, "Edit the recorded hours"},
-      {hourDelete, "Delete the recorded hours"}};
+      {HourActions::RecordJobHours, "Record Hours for this job"},
+      {HourActions::RecordVolunteerHours, "Record Hours for this volunteer"},
+      {HourActions::ViewJobHours, "View the recorded hours for this job"},
+      {HourActions::ViewVolunteerHours, "View the recored hours for this volunteer"},
+      {HourActions::Edit, "Edit the recorded hours"},
+      {HourActions::Delete, "Delete the recorded hours"}};
   const std::int32_t action = Action.Deref().ToInt32();
   const auto request = kRequests.find(action);
   if (request == kRequests.end()) RefuseAction("A valid recorded hours action must be provided.");
   const std::string tail = std::string("The request to ") + request->second + " is no longer valid.\r\nClick OK to continue.";
   std::string message;
-  if (action == hourEdit || action == hourDelete) {
+  if (action == HourActions::Edit || action == HourActions::Delete) {
     const Variant found = GetHour(KeyId);
     if (IsObject(found)) {
       if (!Hour.IsMissing()) Hour.Deref() = found;
     } else {
       message = "The recorded hours no longer exists.\r\n\r\n" + tail;
     }
-  } else if (action == hourRecordJobHours || action == hourViewJobHours) {
+  } else if (action == HourActions::RecordJobHours || action == HourActions::ViewJobHours) {
     if (!JobManage::Find(KeyId.Deref().ToInt32())) message = "The job no longer exists.\r\n\r\n" + tail;
   } else if (VolunteerManage::Profile(KeyId)->State() == stateNotAVolunteer) {
     message = "The volunteer no longer exists.\r\n\r\n" + tail;

@@ -82,11 +82,11 @@ Variant JobManage::GetHours(const Variant& JobId) {
 
 bool JobManage::IsValidAction(const Variant& JobId, const Variant& Action, Variant& Job, const Variant& State,
                               const Variant& DisplayPopup) {
-  static const std::map<std::int32_t, const char*> kVerbs = {{jobCreate, "Create"},
-                                                             {jobEdit, "Edit"},
-                                                             {jobView, "View"},
-                                                             {jobDelete, "Delete"},
-                                                             {jobAssignVolunteer, "Assign a Volunteer to"}};
+  static const std::map<std::int32_t, const char*> kVerbs = {{JobActions::Create, "Create"},
+                                                             {JobActions::Edit, "Edit"},
+                                                             {JobActions::View, "View"},
+                                                             {JobActions::Delete, "Delete"},
+                                                             {JobActions::AssignVolunteer, "Assign a Volunteer to"}};
   const std::int32_t action = Action.Deref().ToInt32();
   const auto verb = kVerbs.find(action);
   // An action outside the list is told, and the job is still checked (with no verb to name).
@@ -97,7 +97,7 @@ bool JobManage::IsValidAction(const Variant& JobId, const Variant& Action, Varia
   auto* job = Maybe<cJob>(found);
   if (job && !Job.IsMissing()) Job.Deref() = found;
   std::string message;
-  if (action == jobCreate) {
+  if (action == JobActions::Create) {
     if (job) message = "The job already exists.\r\n" + tail;
   } else if (!job) {
     message = "The job no longer exists.\r\n\r\n" + tail;

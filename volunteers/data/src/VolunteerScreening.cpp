@@ -173,9 +173,9 @@ void VolunteerManage::DeleteScreeningInteractions() {
 bool VolunteerManage::IsValidAction(const Variant& DonorId, const Variant& Action, Variant& volunteer,
                                     const Variant& State, const Variant& DisplayPopup) {
   static const std::map<std::int32_t, const char*> kVerbs = {
-      {volunteerCreate, "Create"}, {volunteerView, "View"},         {volunteerEdit, "Edit"},
-      {volunteerDelete, "Delete"}, {volunteerScreen, "Screen"},     {volunteerRescreen, "Rescreen"},
-      {volunteerAssignJob, "Assign a Job to"}};
+      {VolunteerActions::Create, "Create"}, {VolunteerActions::View, "View"},         {VolunteerActions::Edit, "Edit"},
+      {VolunteerActions::Delete, "Delete"}, {VolunteerActions::Screen, "Screen"},     {VolunteerActions::Rescreen, "Rescreen"},
+      {VolunteerActions::AssignJob, "Assign a Job to"}};
   const std::int32_t action = Action.Deref().ToInt32();
   const auto verb = kVerbs.find(action);
   // An action outside the list is told, and the profile is still checked (with no verb to name).
@@ -186,7 +186,7 @@ bool VolunteerManage::IsValidAction(const Variant& DonorId, const Variant& Actio
   if (!volunteer.IsMissing()) volunteer.Deref() = Variant(profile.get());
   const std::int32_t state = profile->State();
   std::string message;
-  if (action == volunteerCreate) {
+  if (action == VolunteerActions::Create) {
     if (state != stateNotAVolunteer) message = "The volunteer profile already exists.\r\n" + tail;
   } else if (state == stateNotAVolunteer) {
     message = "The volunteer profile no longer exists.\r\n" + tail;

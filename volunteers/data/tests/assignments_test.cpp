@@ -224,15 +224,15 @@ TEST_F(AssignmentsTest, RequestValidity) {
   const auto a = Create(job, ann);
   const std::int32_t id = a->Int("Id");
   Variant found;
-  EXPECT_TRUE(assignments->IsValidAction(Variant(id), Variant(assignmentComplete), found, Variant(1), com::Missing()));
+  EXPECT_TRUE(assignments->IsValidAction(Variant(id), Variant(AssignmentActions::Complete), found, Variant(1), com::Missing()));
   EXPECT_EQ(com::Get(found, "Id").ToInt32(), id);
   EXPECT_TRUE(dynamic_cast<cAssignment*>(found.RawDispatch())->IsDirty()) << "the reader leaves it dirty";
   Sql("UPDATE volunteer_job_assignments SET Completed = " + True());
-  EXPECT_FALSE(assignments->IsValidAction(Variant(id), Variant(assignmentEdit), found, Variant(1), com::Missing()));
+  EXPECT_FALSE(assignments->IsValidAction(Variant(id), Variant(AssignmentActions::Edit), found, Variant(1), com::Missing()));
   EXPECT_EQ(boxes.back(),
             "The job assignment has been updated by another user.\r\nThe request to Edit the job assigment is no longer "
             "valid.\r\nClick OK to continue.");
-  EXPECT_FALSE(assignments->IsValidAction(Variant(999), Variant(assignmentDelete), found, com::Missing(), Variant(false)));
+  EXPECT_FALSE(assignments->IsValidAction(Variant(999), Variant(AssignmentActions::Delete), found, com::Missing(), Variant(false)));
   EXPECT_TRUE(dynamic_cast<cAssignment*>(found.RawDispatch())->IsNew());
   EXPECT_THROW(assignments->IsValidAction(Variant(id), Variant(7), found, com::Missing(), com::Missing()), com::ComError);
   EXPECT_EQ(unexpected.back(), "A valid job assignment action must be provided.");
@@ -335,8 +335,8 @@ TEST_F(AssignmentsTest, ValidationTakesNoLockForAnIdOfZero) {
   EXPECT_FALSE(hours->ValidateHour(Variant(none.get())));
   EXPECT_EQ(userErrors.back().rfind("The selected volunteer for the 2 hours recorded for 3/5/2008 no longer exists.", 0), 0u);
   Variant unused;
-  EXPECT_FALSE(hours->IsValidAction(Variant(999), Variant(hourDelete), unused, Variant(false)));
-  EXPECT_FALSE(hours->IsValidAction(Variant(none->Int("FKDonorId")), Variant(hourViewVolunteerHours), unused, com::Missing()));
+  EXPECT_FALSE(hours->IsValidAction(Variant(999), Variant(HourActions::Delete), unused, Variant(false)));
+  EXPECT_FALSE(hours->IsValidAction(Variant(none->Int("FKDonorId")), Variant(HourActions::ViewVolunteerHours), unused, com::Missing()));
   EXPECT_EQ(boxes.back(), "The volunteer no longer exists.\r\n\r\nThe request to View the recored hours for this volunteer is "
                           "no longer valid.\r\nClick OK to continue.");
   EXPECT_THROW(hours->IsValidAction(Variant(1), Variant(9), unused, com::Missing()), com::ComError);

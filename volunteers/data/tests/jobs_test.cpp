@@ -240,14 +240,14 @@ TEST_F(JobsTest, RequestValidityAndTheStateDialog) {
     bool valid;
     std::string message;
   } cases[] = {
-      {open, jobCreate, com::Missing(), false,
+      {open, JobActions::Create, com::Missing(), false,
        "The job already exists.\r\nThe request to Create the job is no longer valid.\r\nClick OK to continue."},
-      {999, jobEdit, com::Missing(), false,
+      {999, JobActions::Edit, com::Missing(), false,
        "The job no longer exists.\r\n\r\nThe request to Edit the job is no longer valid.\r\nClick OK to continue."},
-      {filled, jobDelete, Variant(1), false,
+      {filled, JobActions::Delete, Variant(1), false,
        "The job has been updated by another user.\r\nThe request to Delete the job is no longer valid.\r\nClick OK to continue."},
-      {open, jobAssignVolunteer, Variant(1), true, ""},
-      {filled, jobView, com::Missing(), true, ""},
+      {open, JobActions::AssignVolunteer, Variant(1), true, ""},
+      {filled, JobActions::View, com::Missing(), true, ""},
   };
   for (const Case& c : cases) {
     boxes.clear();

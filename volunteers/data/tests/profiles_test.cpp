@@ -263,15 +263,15 @@ TEST_F(ProfilesTest, RequestValidity) {
     bool valid;
     std::string message;
   } cases[] = {
-      {donor, volunteerCreate, com::Missing(), false,
+      {donor, VolunteerActions::Create, com::Missing(), false,
        "The volunteer profile already exists.\r\nThe request to Create the volunteer is no longer valid.\r\nClick OK to continue."},
-      {none, volunteerEdit, com::Missing(), false,
+      {none, VolunteerActions::Edit, com::Missing(), false,
        "The volunteer profile no longer exists.\r\nThe request to Edit the volunteer is no longer valid.\r\nClick OK to continue."},
-      {donor, volunteerAssignJob, Variant(4), false,
+      {donor, VolunteerActions::AssignJob, Variant(4), false,
        "The volunteer has been updated by another user.\r\nThe request to Assign a Job to the volunteer is no longer "
        "valid.\r\nClick OK to continue."},
-      {donor, volunteerView, Variant(8), true, ""},
-      {none, volunteerCreate, com::Missing(), true, ""},
+      {donor, VolunteerActions::View, Variant(8), true, ""},
+      {none, VolunteerActions::Create, com::Missing(), true, ""},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -283,7 +283,7 @@ TEST_F(ProfilesTest, RequestValidity) {
   }
   boxes.clear();
   Variant ignored = com::Missing();
-  EXPECT_FALSE(volunteers->IsValidAction(Variant(none), Variant(volunteerEdit), ignored, com::Missing(), Variant(false)));
+  EXPECT_FALSE(volunteers->IsValidAction(Variant(none), Variant(VolunteerActions::Edit), ignored, com::Missing(), Variant(false)));
   EXPECT_TRUE(boxes.empty());
   // An unknown action is told, and the profile is still checked, with no verb in the refusal.
   boxes.clear();

@@ -98,8 +98,8 @@ struct ScheduleOwner {
   std::int32_t editAction;
   const char* dialogKey;
 };
-constexpr ScheduleOwner kAvailability{"VolunteerManage", "donor", volunteerEdit, "editprofileschedule"};
-constexpr ScheduleOwner kJobSchedule{"JobManage", "job", jobEdit, "editjobschedule"};
+constexpr ScheduleOwner kAvailability{"VolunteerManage", "donor", VolunteerActions::Edit, "editprofileschedule"};
+constexpr ScheduleOwner kJobSchedule{"JobManage", "job", JobActions::Edit, "editjobschedule"};
 bool ChangeSchedule(const ScheduleOwner& owner, std::int32_t id, std::int32_t scheduleId, bool remove) {
   const Variant lock = Lock(owner.lockKey, id);
   if (lock.IsEmpty()) return false;
@@ -172,7 +172,7 @@ void WorkflowVolunteer::CreateProfile(const Variant& DonorId) {
     donor = Id(com::Get(find, "DonorId"));
   }
   Variant profile;
-  if (!Valid("VolunteerManage", donor, volunteerCreate, profile, Variant::Missing(), Variant(false))) {
+  if (!Valid("VolunteerManage", donor, VolunteerActions::Create, profile, Variant::Missing(), Variant(false))) {
     const std::string text = "A Volunteer profile already exists for " + modkit::Text(com::Get(profile, "Display")) +
                              ". \r\n\r\nWould you like to view that profile?";
     if (com::Call(modkit::Shell(), "MsgPrompt", text, kMsgYesNo, "Volunteer Profile Already Exists").ToInt32() == kRetYes)
@@ -188,14 +188,14 @@ void WorkflowVolunteer::EditProfile(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
   {
     const Variant lock = Lock("donor", donor);
-    if (lock.IsEmpty() || !Valid("VolunteerManage", donor, volunteerEdit)) return;
+    if (lock.IsEmpty() || !Valid("VolunteerManage", donor, VolunteerActions::Edit)) return;
   }
   Navigate(PageAddress("volunteer-edit", "id=" + std::to_string(donor) + "&action=edit"));
 }
 
 void WorkflowVolunteer::ViewProfile(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
-  if (!Valid("VolunteerManage", donor, volunteerView)) return;
+  if (!Valid("VolunteerManage", donor, VolunteerActions::View)) return;
   Navigate(PageAddress("volunteer-details", "id=" + std::to_string(donor)), true);
 }
 
@@ -214,11 +214,11 @@ void ProfileDialog(std::int32_t donor, std::int32_t action, const Variant& mask,
 }  // namespace
 
 void WorkflowVolunteer::DeleteProfile(const Variant& DonorId) {
-  ProfileDialog(Id(DonorId), volunteerDelete, Variant::Missing(), "deleteprofile");
+  ProfileDialog(Id(DonorId), VolunteerActions::Delete, Variant::Missing(), "deleteprofile");
 }
 
 void WorkflowVolunteer::ScreenProfile(const Variant& DonorId) {
-  ProfileDialog(Id(DonorId), volunteerScreen, Variant(std::int32_t{stateUnscreenedVolunteer}), "screenprofile");
+  ProfileDialog(Id(DonorId), VolunteerActions::Screen, Variant(std::int32_t{stateUnscreenedVolunteer}), "screenprofile");
 }
 
 void WorkflowVolunteer::ReScreenProfile(const Variant& DonorId) {
@@ -227,7 +227,7 @@ void WorkflowVolunteer::ReScreenProfile(const Variant& DonorId) {
   if (lock.IsEmpty()) return;
   if (!com::Call(Manage("VolunteerManage"), "PreScreening", donor).ToBool()) return;
   Variant profile;
-  if (!Valid("VolunteerManage", donor, volunteerRescreen, profile,
+  if (!Valid("VolunteerManage", donor, VolunteerActions::Rescreen, profile,
              Variant(std::int32_t{stateAvailableVolunteer + stateRejectedVolunteer})))
     return;
   const Variant dialog = NewDialog("rescreenprofile");
@@ -240,7 +240,7 @@ void WorkflowVolunteer::ActivateProfile(const Variant& DonorId) {
   const Variant lock = Lock("donor", donor);
   if (lock.IsEmpty()) return;
   Variant profile;
-  if (!Valid("VolunteerManage", donor, volunteerEdit, profile)) return;
+  if (!Valid("VolunteerManage", donor, VolunteerActions::Edit, profile)) return;
   com::Put(profile, "Status", std::int32_t{statusVolunteerActive});
   com::Call(Manage("VolunteerManage"), "UpdateVolunteerProfile", profile);
 }
@@ -251,7 +251,7 @@ void WorkflowVolunteer::AssignJob(const Variant& DonorId) {
   if (lock.IsEmpty()) return;
   if (!com::Call(Manage("VolunteerManage"), "PreAssignment", donor).ToBool()) return;
   Variant profile;
-  if (!Valid("VolunteerManage", donor, volunteerAssignJob, profile)) return;
+  if (!Valid("VolunteerManage", donor, VolunteerActions::AssignJob, profile)) return;
   const Variant dialog = NewDialog("assignjob");
   com::Put(dialog, "Title", "Assign Volunteer");
   com::Put(dialog, "DonorId", donor);
@@ -333,7 +333,7 @@ void WorkflowJob::EditJob(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
   {
     const Variant lock = Lock("job", job);
-    if (lock.IsEmpty() || !Valid("JobManage", job, jobEdit)) return;
+    if (lock.IsEmpty() || !Valid("JobManage", job, JobActions::Edit)) return;
   }
   Navigate(PageAddress("job-edit", "id=" + std::to_string(job) + "&action=edit"));
 }
@@ -350,7 +350,7 @@ void WorkflowJob::CreateJob(const Variant& oJob, const Variant& InDialog) {
 
 void WorkflowJob::ViewJob(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
-  if (!Valid("JobManage", job, jobView)) return;
+  if (!Valid("JobManage", job, JobActions::View)) return;
   Navigate(PageAddress("job-details", "id=" + std::to_string(job)), true);
 }
 
@@ -359,7 +359,7 @@ void WorkflowJob::ManageJobs() { Navigate(PageAddress("job-view"), true); }
 void WorkflowJob::DeleteJob(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
   const Variant lock = Lock("job", job);
-  if (lock.IsEmpty() || !Valid("JobManage", job, jobDelete)) return;
+  if (lock.IsEmpty() || !Valid("JobManage", job, JobActions::Delete)) return;
   const Variant dialog = NewDialog("deletejob");
   com::Put(dialog, "JobId", job);
   com::Call(dialog, "Create");
@@ -372,7 +372,7 @@ void SaveJob(std::int32_t job, Change change) {
   const Variant lock = Lock("job", job);
   if (lock.IsEmpty()) return;
   Variant record;
-  if (!Valid("JobManage", job, jobEdit, record)) return;
+  if (!Valid("JobManage", job, JobActions::Edit, record)) return;
   change(record);
   com::Call(Manage("JobManage"), "UpdateJob", record);
 }
@@ -393,7 +393,7 @@ void WorkflowJob::AssignVolunteer(const Variant& JobId) {
   const Variant lock = Lock("job", job);
   if (lock.IsEmpty()) return;
   if (!com::Call(Manage("JobManage"), "PreAssignment", job).ToBool()) return;
-  if (!Valid("JobManage", job, jobAssignVolunteer)) return;
+  if (!Valid("JobManage", job, JobActions::AssignVolunteer)) return;
   const Variant dialog = NewDialog("AssignVolunteer");
   com::Put(dialog, "Title", "Assign to a Volunteer");
   com::Put(dialog, "JobId", job);
@@ -462,11 +462,11 @@ Variant WorkflowAssignment::CreateAssignment(const Variant& DonorId, const Varia
   const Variant donorLock = Lock("donor", donor);
   if (donorLock.IsEmpty()) return {};
   const auto jobStep = [&] {
-    return com::Call(Manage("JobManage"), "PreAssignment", job).ToBool() && Valid("JobManage", job, jobAssignVolunteer);
+    return com::Call(Manage("JobManage"), "PreAssignment", job).ToBool() && Valid("JobManage", job, JobActions::AssignVolunteer);
   };
   const auto volunteerStep = [&] {
     return com::Call(Manage("VolunteerManage"), "PreAssignment", donor).ToBool() &&
-           Valid("VolunteerManage", donor, volunteerAssignJob);
+           Valid("VolunteerManage", donor, VolunteerActions::AssignJob);
   };
   const bool jobFirst = Order.Deref().IsMissing() || Id(Order) == 1;
   if (jobFirst ? !(jobStep() && volunteerStep()) : !(volunteerStep() && jobStep())) return {};
@@ -508,7 +508,7 @@ Variant WorkflowAssignment::AssignmentAction(const Variant& AssignmentId) {
   const Variant lock = Lock("assignment", id);
   if (lock.IsEmpty()) return {};
   Variant record;
-  if (!Valid("AssignmentManage", id, assignmentManage, record)) return {};
+  if (!Valid("AssignmentManage", id, AssignmentActions::Manage, record)) return {};
   const Variant jobLock = Lock("job", Id(com::Get(record, "FKJobId")));
   if (jobLock.IsEmpty()) return {};
   const Variant donorLock = Lock("donor", Id(com::Get(record, "FKDonorId")));
@@ -520,13 +520,13 @@ Variant WorkflowAssignment::AssignmentAction(const Variant& AssignmentId) {
 }
 
 void WorkflowAssignment::CompleteAssignment(const Variant& AssignmentId, const Variant& InDialog) {
-  AssignmentDialog(AssignmentId, InDialog, "completeassignment", assignmentComplete, Variant(std::int32_t{1}), false);
+  AssignmentDialog(AssignmentId, InDialog, "completeassignment", AssignmentActions::Complete, Variant(std::int32_t{1}), false);
 }
 void WorkflowAssignment::EditAssignment(const Variant& AssignmentId, const Variant& InDialog) {
-  AssignmentDialog(AssignmentId, InDialog, "editassignment", assignmentEdit, Variant::Missing(), true);
+  AssignmentDialog(AssignmentId, InDialog, "editassignment", AssignmentActions::Edit, Variant::Missing(), true);
 }
 void WorkflowAssignment::DeleteAssignment(const Variant& AssignmentId, const Variant& InDialog) {
-  AssignmentDialog(AssignmentId, InDialog, "deleteassignment", assignmentDelete, Variant(std::int32_t{1}), true);
+  AssignmentDialog(AssignmentId, InDialog, "deleteassignment", AssignmentActions::Delete, Variant(std::int32_t{1}), true);
 }
 
 const com::DispatchTable& WorkflowAssignment::Table() const {
@@ -564,7 +564,7 @@ void OpenHourDialog(const char* key, const char* action, const Variant& entry, b
 void WorkflowHour::DeleteHour(const Variant& Hour) {
   const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
   const Variant lock = Lock("hour", id);
-  if (lock.IsEmpty() || !ValidHour(id, hourDelete)) return;
+  if (lock.IsEmpty() || !ValidHour(id, HourActions::Delete)) return;
   const std::string text = "This will delete the " + modkit::Text(com::Get(Hour.Deref(), "Hours")) +
                            " volunteer hours recorded for " + modkit::Text(com::Get(Hour.Deref(), "StartDate")) +
                            ".\r\n\r\nAre you sure you want to delete the hours?";
@@ -616,14 +616,14 @@ void RecordHours(const HoursLoop& loop, const Variant& givenId, const Variant& n
 void WorkflowHour::CreateVolunteerHours(const Variant& DonorId, const Variant& NextPage) {
   RecordHours({"findvolunteer", "DonorId", "Select a Volunteer With Hours to Record",
                "Enter all or part of the volunteer name with hours to record. Leave blank to show all volunteers.", "donor",
-               "createvolunteerhours", "DonorId", hourRecordVolunteerHours},
+               "createvolunteerhours", "DonorId", HourActions::RecordVolunteerHours},
               DonorId, NextPage);
 }
 
 void WorkflowHour::CreateJobHours(const Variant& JobId, const Variant& NextPage) {
   RecordHours({"findjob", "JobId", "Select a Job to Record Hours",
                "Enter all or part of the job name to record hours. Leave blank to show all jobs.", "job", "createjobhours",
-               "JobId", hourRecordJobHours},
+               "JobId", HourActions::RecordJobHours},
               JobId, NextPage);
 }
 
@@ -631,7 +631,7 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
                                        const Variant& NextPage) {
   const std::int32_t donor = Id(DonorId);
   const Variant lock = Lock("donor", donor);
-  if (lock.IsEmpty() || !ValidHour(donor, hourRecordVolunteerHours)) return;
+  if (lock.IsEmpty() || !ValidHour(donor, HourActions::RecordVolunteerHours)) return;
   const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
   com::Put(entry, "FKDonorId", donor);
   if (const std::int32_t job = Id(JobId); job != 0) {
@@ -647,7 +647,7 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
 void WorkflowHour::CreateJobHour(const Variant& JobId, const Variant& InDialog, const Variant& NextPage) {
   const std::int32_t job = Id(JobId);
   const Variant lock = Lock("job", job);
-  if (lock.IsEmpty() || !ValidHour(job, hourRecordJobHours)) return;
+  if (lock.IsEmpty() || !ValidHour(job, HourActions::RecordJobHours)) return;
   const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
   com::Put(entry, "FKJobId", job);
   com::Put(entry, "JobTitle", com::Get(com::Call(Manage("JobManage"), "GetJob", job), "Title"));
@@ -656,13 +656,13 @@ void WorkflowHour::CreateJobHour(const Variant& JobId, const Variant& InDialog, 
 
 void WorkflowHour::ViewJobHours(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
-  if (!ValidHour(job, hourViewJobHours)) return;
+  if (!ValidHour(job, HourActions::ViewJobHours)) return;
   Navigate(PageAddress("job-hours", "id=" + std::to_string(job)));
 }
 
 void WorkflowHour::ViewVolunteerHours(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
-  if (!ValidHour(donor, hourViewVolunteerHours)) return;
+  if (!ValidHour(donor, HourActions::ViewVolunteerHours)) return;
   Navigate(PageAddress("volunteer-hours", "id=" + std::to_string(donor)));
 }
 
@@ -671,7 +671,7 @@ void WorkflowHour::EditHour(const Variant& Hour, const Variant& FromJob, const V
   const Variant lock = Lock("hour", id);
   if (lock.IsEmpty()) return;
   Variant stored;
-  if (!ValidHour(id, hourEdit, stored)) return;
+  if (!ValidHour(id, HourActions::Edit, stored)) return;
   const bool fromJob = Flag(FromJob);
   const Variant ownerLock =
       fromJob ? Lock("job", Id(com::Get(stored, "FKJobId"))) : Lock("donor", Id(com::Get(stored, "FKDonorId")));

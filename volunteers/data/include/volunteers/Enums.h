@@ -1,5 +1,6 @@
 // The enumerations of the volunteers add-in's records and managers. The states are single bits,
-// so a set of states (a search's filter, the states a caller saw) is their sum.
+// so a set of states (a search's filter, the states a caller saw) is their sum. The actions share
+// member names (Create, Edit, ...), so each is held in a scope of its enumeration's name.
 #pragma once
 
 #include <cstdint>
@@ -16,21 +17,17 @@ enum VolunteerProfileStates : std::int32_t {
 
 enum VolunteerProfileStatuses : std::int32_t { statusVolunteerActive = 0, statusVolunteerInactive = 1 };
 
-enum VolunteerActions : std::int32_t {
-  volunteerCreate = 1,
-  volunteerEdit = 2,
-  volunteerView = 3,
-  volunteerDelete = 4,
-  volunteerScreen = 5,
-  volunteerRescreen = 6,
-  volunteerAssignJob = 7,
+struct VolunteerActions {
+  enum : std::int32_t { Create = 1, Edit = 2, View = 3, Delete = 4, Screen = 5, Rescreen = 6, AssignJob = 7 };
 };
 
 enum JobStates : std::int32_t { stateOpenJob = 1, stateFilledjob = 2, stateInactiveJob = 4, stateClosedJob = 8 };
 
 enum JobStatuses : std::int32_t { statusJobActive = 0, statusJobInactive = 1 };
 
-enum JobActions : std::int32_t { jobCreate = 1, jobEdit = 2, jobView = 3, jobDelete = 4, jobAssignVolunteer = 8 };
+struct JobActions {
+  enum : std::int32_t { Create = 1, Edit = 2, View = 3, Delete = 4, AssignVolunteer = 8 };
+};
 
 enum AssignmentStates : std::int32_t {
   stateActiveAssignment = 1,
@@ -38,15 +35,12 @@ enum AssignmentStates : std::int32_t {
   stateClosedAssignment = 4,
 };
 
-enum AssignmentActions : std::int32_t { assignmentManage = 1, assignmentComplete = 2, assignmentEdit = 3, assignmentDelete = 4 };
+struct AssignmentActions {
+  enum : std::int32_t { Manage = 1, Complete = 2, Edit = 3, Delete = 4 };
+};
 
-enum HourActions : std::int32_t {
-  hourRecordJobHours = 1,
-  hourRecordVolunteerHours = 2,
-  hourViewJobHours = 3,
-  hourViewVolunteerHours = 4,
-  hourEdit = 5,
-  hourDelete = 6,
+struct HourActions {
+  enum : std::int32_t { RecordJobHours = 1, RecordVolunteerHours = 2, ViewJobHours = 3, ViewVolunteerHours = 4, Edit = 5, Delete = 6 };
 };
 
 }  // namespace volunteers
