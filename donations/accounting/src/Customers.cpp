@@ -143,7 +143,7 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
             post.status.Report(descriptionDiffers ? description : friendly, " - ", "Another Benivo donor (",
                                descriptionDiffers ? otherLF : otherFL, ") has already been linked to the QuickBooks customer (",
                                customer->FullName(), ").");
-            if (!SameName(description, otherLF) && !SameName(friendly, otherFL))
+            if (Lower(description) != Lower(otherLF) && Lower(friendly) != Lower(otherFL))
               post.status.Report("Rename the customer in QuickBooks to match the linked Benivo donor name.");
             else
               post.status.Report("The donor name being posted must be changed in Benivo.");

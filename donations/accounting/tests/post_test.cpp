@@ -544,8 +544,8 @@ TEST_F(ExportPost, TheCustomerTakesTheDonorsFieldsCutAndTheNameInTheAddressWhenA
 }
 
 // A customer found by name that another donor is linked to refuses the post before anything is
-// sent, with the rename advice when the two donors' names differ and the change-the-donor advice
-// when they are the same.
+// sent, with the rename advice when both of the two donors' names differ and the change-the-donor
+// advice when either is the same.
 TEST_F(ExportPost, ACustomerLinkedToAnotherDonorRefusesThePostWithItsAdvice) {
   AddCustomer("Ann Smith");
   std::string listId;
@@ -560,6 +560,13 @@ TEST_F(ExportPost, ACustomerLinkedToAnotherDonorRefusesThePostWithItsAdvice) {
       {"Smith, Ann", "Ann Smith",
        "Ann Smith - Another Benivo donor (Ann Smith) has already been linked to the QuickBooks customer (Ann Smith).<br>"
        "The donor name being posted must be changed in Benivo.<br>"},
+      // the names compare without regard to case, but a blank is part of a name
+      {"SMITH, ANN", "ANN SMITH",
+       "Smith, Ann - Another Benivo donor (SMITH, ANN) has already been linked to the QuickBooks customer (Ann Smith).<br>"
+       "The donor name being posted must be changed in Benivo.<br>"},
+      {"Smith, Ann ", "Ann Smith ",
+       "Smith, Ann - Another Benivo donor (Smith, Ann ) has already been linked to the QuickBooks customer (Ann Smith).<br>"
+       "Rename the customer in QuickBooks to match the linked Benivo donor name.<br>"},
   };
   for (const auto& c : cases) {
     Sql("UPDATE donor_donors SET accountingId = ''");
