@@ -560,7 +560,7 @@ TEST_F(ExportPost, ACustomerLinkedToAnotherDonorRefusesThePostWithItsAdvice) {
       {"Smith, Ann", "Ann Smith",
        "Ann Smith - Another Benivo donor (Ann Smith) has already been linked to the QuickBooks customer (Ann Smith).<br>"
        "The donor name being posted must be changed in Benivo.<br>"},
-      // the names compare without regard to case, but a blank is part of a name
+      // the names compare without regard to case, but a blank counts
       {"SMITH, ANN", "ANN SMITH",
        "Smith, Ann - Another Benivo donor (SMITH, ANN) has already been linked to the QuickBooks customer (Ann Smith).<br>"
        "The donor name being posted must be changed in Benivo.<br>"},
