@@ -50,7 +50,8 @@ void TDrainRaster::DrawEnd(const com::Variant& attrs, const com::Variant& data) 
 
 void TDrainRaster::PagePixels(std::int32_t& width, std::int32_t& height) {
   const gdi::Picture& p = *CurrentPage("INITPAGE").picture;
-  // 32-bit arithmetic as the sizes have always been computed, rounded toward zero.
+  // Each quotient is a 32-bit number rounded toward zero; the product is taken in 64 bits so
+  // that a very long page does not wrap to a wrong or negative size.
   width = static_cast<std::int32_t>(static_cast<std::int64_t>(p.physicalWidth()) * horizontalResolution / 2540);
   height = static_cast<std::int32_t>(static_cast<std::int64_t>(p.physicalHeight()) * verticalResolution / 2540);
 }

@@ -1,8 +1,8 @@
 // The donor step of a post: every donor of the batch becomes (or stays) a customer of the
 // package, found by the donor's accounting id or by name, refused when two donors would share a
 // name or the customer found belongs to another donor; the found ones are updated and committed
-// in one message, the new ones in a second; every customer the package answered with a list id
-// is linked to its donor.
+// in one message, each new one in a message of its own; the customers of every commit that
+// succeeded are linked to their donors.
 #include <map>
 #include <memory>
 #include <set>
@@ -143,7 +143,7 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
             post.status.Report(descriptionDiffers ? description : friendly, " - ", "Another Benivo donor (",
                                descriptionDiffers ? otherLF : otherFL, ") has already been linked to the QuickBooks customer (",
                                customer->FullName(), ").");
-            if (!SameName(description, otherLF) && !SameName(friendly, otherFL))
+            if (Lower(description) != Lower(otherLF) && Lower(friendly) != Lower(otherFL))
               post.status.Report("Rename the customer in QuickBooks to match the linked Benivo donor name.");
             else
               post.status.Report("The donor name being posted must be changed in Benivo.");
@@ -160,30 +160,22 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
       if (refused) return;
     }
     post.outcome.namesAccepted = true;
-    CommitCustomerList(donors, post, false);
+    CommitCustomerList(donors, post);
     if (post.summaryType == kSummary) return;
 
-    // The new customers in one message: the package answers each on its own, so one refused
-    // name does not keep the others out.
+    // Each new customer is added and committed on its own, so one the package refuses keeps no
+    // other out, and its report lines stand with its donor's.
     const std::int32_t n = com::Get(donors, "Count").ToInt32();
-    bool anyNew = false;
     for (std::int32_t i = 1; i <= n; ++i) {
       const com::Variant item = com::Call(donors, "Item", i);
       if (Int(com::Get(item, "EntityType")) != 2) continue;
       Advance(post, 1, kDonorsText);
-      if (!anyNew) customers.Clear();
-      anyNew = true;
+      customers.Clear();
       auto added = customers.Add(PostedName(item, post.nameFormat));
       com::Put(item, "Info", std::string("QBName"), added->FullName());
       UpdateCustomer(*added, item, post);
-      // Each new customer is validated on its own, as if it were sent alone: one that fails is
-      // reported and left out of the message, and the others still go.
-      if (!added->Validate()) {
-        CustomerErrorHandler("", 0, donors, post);
-        customers.Remove(com::Variant(added->CollectionKey()));
-      }
+      CommitCustomerList(donors, post);
     }
-    if (anyNew && customers.Count() > 0) CommitCustomerList(donors, post, true);
   } catch (const com::ComError& e) {
     CustomerErrorHandler(e.description(), e.number(), donors, post);
   }
@@ -256,9 +248,8 @@ void QBManage::UpdateCustomer(tandrel::Customer& customer, const com::Variant& i
 }
 
 // Validates and commits what the master customer list holds and links the donors of a commit
-// that succeeded. A failed commit of the matched customers links none of them; of the added
-// ones, each the package answered with a list id is linked, as if each had been sent alone.
-void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post, bool addedOnes) {
+// that succeeded; a failed commit links none of them.
+void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post) {
   auto& customers = CustomersOf(*Company());
   std::string description;
   std::int32_t number = 0;
@@ -283,7 +274,7 @@ void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post,
     number = e.number();
   }
   if (failed) CustomerErrorHandler(description, number, donors, post);
-  if (!failed || addedOnes) UpdatePostedCustomers(post);
+  else UpdatePostedCustomers(post);
 }
 
 // The links go in one document transaction (one commit for the whole list, not one per

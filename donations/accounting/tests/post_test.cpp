@@ -544,8 +544,8 @@ TEST_F(ExportPost, TheCustomerTakesTheDonorsFieldsCutAndTheNameInTheAddressWhenA
 }
 
 // A customer found by name that another donor is linked to refuses the post before anything is
-// sent, with the rename advice when the two donors' names differ and the change-the-donor advice
-// when they are the same.
+// sent, with the rename advice when both of the two donors' names differ and the change-the-donor
+// advice when either is the same.
 TEST_F(ExportPost, ACustomerLinkedToAnotherDonorRefusesThePostWithItsAdvice) {
   AddCustomer("Ann Smith");
   std::string listId;
@@ -560,6 +560,13 @@ TEST_F(ExportPost, ACustomerLinkedToAnotherDonorRefusesThePostWithItsAdvice) {
       {"Smith, Ann", "Ann Smith",
        "Ann Smith - Another Benivo donor (Ann Smith) has already been linked to the QuickBooks customer (Ann Smith).<br>"
        "The donor name being posted must be changed in Benivo.<br>"},
+      // the names compare without regard to case, but a blank counts
+      {"SMITH, ANN", "ANN SMITH",
+       "Smith, Ann - Another Benivo donor (SMITH, ANN) has already been linked to the QuickBooks customer (Ann Smith).<br>"
+       "The donor name being posted must be changed in Benivo.<br>"},
+      {"Smith, Ann ", "Ann Smith ",
+       "Smith, Ann - Another Benivo donor (Smith, Ann ) has already been linked to the QuickBooks customer (Ann Smith).<br>"
+       "Rename the customer in QuickBooks to match the linked Benivo donor name.<br>"},
   };
   for (const auto& c : cases) {
     Sql("UPDATE donor_donors SET accountingId = ''");
@@ -630,8 +637,8 @@ TEST_F(ExportPost, TheLastFirstFormatRenamesACustomerFoundUnderTheOtherForm) {
   EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 1);
 }
 
-// New customers are sent together but each stands alone: one whose name is longer than the
-// package takes is reported and left out, and the one after it is still added and linked.
+// Each new customer is sent on its own: one whose name is longer than the package takes is
+// reported and left out, and the one after it is still added and linked.
 TEST_F(ExportPost, ANewCustomerThatFailsValidationKeepsNoOtherNewOneOut) {
   const std::string longLast(40, 'q');
   Batch({{"Lee", longLast, 25}, {"Bo", "Jones", 40}});
@@ -644,6 +651,27 @@ TEST_F(ExportPost, ANewCustomerThatFailsValidationKeepsNoOtherNewOneOut) {
   const auto view = ReadCompany();
   EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Bo Jones"), view.customers.end());
   EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "Lee " + longLast), view.customers.end());
+}
+
+// Each new customer's lines stand with its donor: the package's refusal of the first comes
+// before the second donor's own line, and the second, whose donor is gone, is still added with
+// its name only and linked to nobody.
+TEST_F(ExportPost, EachNewCustomersLinesFollowItsOwnCommit) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  donorServices->manage->donors.erase(Scalar("SELECT MAX(id) FROM donor_donors").ToInt32());  // Bo, added last
+  peer->Control({"status", "CustomerAddRq", "3170", "Refused for the test."});  // the next add only
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  const std::string message = Clip("message");
+  const auto ann = message.find("Ann Smith - QuickBooks customer (Ann Smith) cannot be updated");
+  const auto bo = message.find("Bo Jones - Unable to retrieve the donor information from Benivo.");
+  ASSERT_NE(ann, std::string::npos) << message;
+  ASSERT_NE(bo, std::string::npos) << message;
+  EXPECT_LT(ann, bo) << message;
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 0);
+  const auto view = ReadCompany();
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Bo Jones"), view.customers.end());
+  EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
 }
 
 // A post killed after the package took its entries and before the rows were marked: the rows
@@ -725,9 +753,9 @@ TEST_F(ExportPost, ThePostDialogsEntryPostsThePeriodsUnpostedRowsInANewBatch) {
   EXPECT_EQ(Count("donor_transaction_batch"), 1);
 }
 
-// A post of many donors reads the company's customers once and sends the new ones in one
-// message: a donor the company knows by name is linked to that customer, the others are added.
-TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
+// A post of many donors reads the company's customers once: a donor the company knows by name is
+// linked to that customer, and each of the others is added in a message of its own.
+TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsEachOfTheRestOnItsOwn) {
   std::vector<Donor> donors;
   for (int i = 1; i <= 60; ++i) donors.push_back({"Donor", std::to_string(i), 10});
   Batch(donors);
@@ -736,6 +764,16 @@ TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
   Post();
   EXPECT_EQ(Clip("error"), "False") << Clip("message");
   EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 60);
+  const auto recorded = peer->Control({"recorded"});
+  EXPECT_EQ(std::count_if(recorded.begin() + 1, recorded.end(),
+                          [](const std::string& m) { return m.find("<CustomerAddRq") != std::string::npos; }),
+            59);
+  EXPECT_EQ(std::count_if(recorded.begin() + 1, recorded.end(),
+                          [](const std::string& m) {
+                            const auto first = m.find("<CustomerAddRq");
+                            return first != std::string::npos && m.find("<CustomerAddRq", first + 1) != std::string::npos;
+                          }),
+            0);
   const auto view = ReadCompany();
   EXPECT_EQ(std::count_if(view.customers.begin(), view.customers.end(),
                           [](const std::string& n) { return n.rfind("Donor ", 0) == 0; }),
@@ -745,7 +783,8 @@ TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
 
 // Whatever the number of donors, the customers are looked up in one message (the donors' ids
 // and names below 50 donors, the whole list from 50 on), the entries' customers in one more,
-// and the linked accounts in one: the post's messages do not grow with its donors or accounts.
+// and the linked accounts in one: beside the one message per added customer, the post's
+// messages do not grow with its donors or accounts.
 TEST_F(ExportPost, LookUpsAreOneMessageEachWhateverTheNumberOfDonors) {
   struct Case {
     int donors;
@@ -777,7 +816,9 @@ TEST_F(ExportPost, LookUpsAreOneMessageEachWhateverTheNumberOfDonors) {
     EXPECT_EQ(carrying("<CustomerQueryRq"), 1) << c.donors;
     EXPECT_EQ(carrying("<EntityQueryRq"), 1) << c.donors;
     EXPECT_EQ(carrying("<AccountQueryRq"), 1) << c.donors;  // two accounts
-    messages.push_back(recorded.size() - 1);
+    const auto added = carrying("<CustomerAddRq");
+    EXPECT_EQ(added, c.donors - 1) << c.donors;
+    messages.push_back(recorded.size() - 1 - static_cast<std::size_t>(added));
     const auto view = ReadCompany();
     for (int i = 1; i <= c.donors; ++i)
       EXPECT_EQ(std::count(view.customers.begin(), view.customers.end(), "Donor " + std::to_string(from + i)), 1) << i;

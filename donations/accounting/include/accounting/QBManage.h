@@ -148,9 +148,8 @@ class QBManage : public com::Object {
   // Renames the customer to the donor's posted name where needed and copies the donor onto it
   // (not committed); a donor that cannot be loaded or a rename refused is reported.
   void UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post);
-  // `addedOnes`: the list holds the added customers, each of which the package takes or refuses on
-  // its own, so those it took are linked also when others were refused.
-  void CommitCustomerList(const com::Variant& donors, PostContext& post, bool addedOnes);
+  // Validates and commits the master customer list; a commit that succeeded links its donors.
+  void CommitCustomerList(const com::Variant& donors, PostContext& post);
   void CustomerErrorHandler(const std::string& description, std::int32_t number, const com::Variant& donors,
                             PostContext& post);
   void UpdatePostedCustomers(PostContext& post);
