@@ -680,7 +680,7 @@ constexpr const char* kHelpTree =
     "  'put:Value': function (c, n, v) { prefs[c + '/' + n] = v; } };"
     "host.Modules = { Help: { IsStopWord: function (w) { return w.toLowerCase() === 'and'; } } };"
     "var query = '';"
-    "host.Shell.Help = { Mode: 0, Search: rec('Search'), GoContext: rec('GoContext'), GoBack: rec('GoBack'),"
+    "host.Shell.Help = { Mode: 0, Docked: true, Search: rec('Search'), GoContext: rec('GoContext'), GoBack: rec('GoBack'),"
     "  GoForward: rec('GoForward'),"
     // The query: one text for every name, or the values by name.
     "  QueryString: { Item: function (n) { var v = typeof query === 'object' ? query[n] || '' : query;"
@@ -769,6 +769,49 @@ TEST(HelpPanel, KeepsAndRestoresItsContentAndSearch) {
   };
   RunAll(cases, {"inc.js", "userpanel-script.js"});
 }
+
+// The pane shown before its page was there: once loaded the page does the activation it missed,
+// asking again for what the help's mode stands for until content arrives; with nothing kept it
+// never falls back on the table of contents in context mode; the floating window's page loaded
+// hidden beside a docked help asks for nothing. GoContext answers with the context
+// help at its third call, as a host does once it has seen the page loaded.
+constexpr const char* kLateHelp =
+    "var asks = 0; host.Shell.Help.GoContents = rec('GoContents');"
+    "host.Shell.Help.GoContext = rec('GoContext', function () {"
+    "  if (++asks === 3) SetUserContents('HelpContents', 'Start page help'); });";
+
+// What each case reads: the asks for the context help and for the contents, and what shows.
+#define ASKED_AND_SHOWN "[called('GoContext').length, called('GoContents').length, out(contents)].join()"
+
+TEST(HelpPanel, ShownBeforeItsPageLoadedItAsksForWhatItsModeShows) {
+  const std::string late = std::string(kHelpTree) + kLateHelp;
+  const PageCase cases[] = {
+      {"in context mode it asks for the context help until it comes, never for the contents", late.c_str(),
+       "host.Shell.Help.Mode = modeContextSensitive; InitImages();" ASKED_AND_SHOWN, "3,0,Start page help"},
+      {"context help that came before the load stays: nothing is asked", late.c_str(),
+       "host.Shell.Help.Mode = modeContextSensitive; SetUserContents('HelpContents', 'Start page help');"
+       "InitImages();" ASKED_AND_SHOWN,
+       "0,0,Start page help"},
+      {"shown again in context mode with nothing kept it asks for the context alone", late.c_str(),
+       "host.Shell.Help.Mode = modeContextSensitive; OnHelpActivate();" ASKED_AND_SHOWN, "1,0,"},
+      {"in contents mode with nothing kept it asks for the contents it missed, once", late.c_str(),
+       "host.Shell.Help.Mode = modeContents;"
+       "host.Shell.Help.GoContents = rec('GoContents', function () { SetUserContents('HelpContents', 'Topics'); });"
+       "InitImages();" ASKED_AND_SHOWN,
+       "0,1,Topics"},
+      {"the floating window's page, loaded hidden while help is docked, asks nothing", late.c_str(),
+       "host.Shell.Help.Mode = modeContextSensitive; var later = []; setTimeout = function (f) { later.push(f); };"
+       "InitImages(); OnPageInit(); while (later.length) later.shift()();"
+       ASKED_AND_SHOWN,
+       "0,0,"},
+      {"in contents mode the content kept comes back and nothing is asked", late.c_str(),
+       "host.Shell.Help.Mode = modeContents; store['help-last-id'] = 'HelpContents';"
+       "store['help-last-contents'] = 'Topics'; InitImages();" ASKED_AND_SHOWN,
+       "0,0,Topics"},
+  };
+  RunAll(cases, {"inc.js", "userpanel-script.js"});
+}
+#undef ASKED_AND_SHOWN
 
 TEST(PageResources, EveryShellPageIsServedWithoutRegardToCase) {
   web::ResourceRegistry registry;

@@ -71,19 +71,29 @@ class HelpRoad : public ProgramRoad {
     Click(shell, item);
   }
   bool Traced(const std::string& text, std::chrono::milliseconds limit = 10s) { return program->WaitFor(text, limit); }
-  // How many pixels of the shell between the two corners are dark (text), or of the links' blue.
-  int DarkPixels(Point from, Point to, bool blue = false) {
+  // How many pixels of the shell between the two corners pass `test` (given a pixel's RGB).
+  template <typename Test>
+  int Pixels(Point from, Point to, Test test) {
     GdkPixbuf* shot = Capture(shell);
     if (!shot) return 0;
-    int dark = 0;
+    int count = 0;
     for (int y = std::max(from.y, 0); y < std::min(to.y, gdk_pixbuf_get_height(shot)); ++y)
-      for (int x = std::max(from.x, 0); x < std::min(to.x, gdk_pixbuf_get_width(shot)); ++x) {
-        const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
-                          x * gdk_pixbuf_get_n_channels(shot);
-        if (blue ? p[2] > p[0] + 80 && p[2] > p[1] + 80 : p[0] + p[1] + p[2] < 400) ++dark;
-      }
+      for (int x = std::max(from.x, 0); x < std::min(to.x, gdk_pixbuf_get_width(shot)); ++x)
+        count += test(gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                      x * gdk_pixbuf_get_n_channels(shot));
     g_object_unref(shot);
-    return dark;
+    return count;
+  }
+  // Dark pixels (text), or of the links' blue.
+  int DarkPixels(Point from, Point to, bool blue = false) {
+    return Pixels(from, to, [blue](const guchar* p) {
+      return blue ? p[2] > p[0] + 80 && p[2] > p[1] + 80 : p[0] + p[1] + p[2] < 400;
+    });
+  }
+  // White pixels: the text of the tools' links on their grey bar (a greyed label is lighter
+  // grey, not white).
+  int WhitePixels(Point from, Point to) {
+    return Pixels(from, to, [](const guchar* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; });
   }
   // The pane's page between its tools and its search box, pixel by pixel.
   std::vector<std::uint32_t> Pane() {
@@ -373,10 +383,11 @@ TEST_F(HelpRoad, ARecurringGiftIsFoundAndOpenedAndTheManualIsShown) {
   EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
 }
 
-// The Help pane open when the program ends is open at the next start with the table of
-// contents in it, not empty, however the pane's page and the first page race at start-up
+// The Help pane open when the program ends is open at the next start with the first page's
+// context help in it (the program starts in context mode): the start page's topic, not the table
+// of contents and not empty, however the pane's page and the first page race at start-up
 // (started three times: the start page loading first left the pane empty one start in two).
-TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
+TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithTheFirstPagesContextHelp) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
   const int width = Width();
   const Point inPane{width - 100, 300};
@@ -394,13 +405,21 @@ TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
     // The pane's page loads beside the first page; the display is read once it has.
     ASSERT_TRUE(Traced("Load complete 'res://qvapui.dll/userpanel'", 40s)) << "the pane's page did not load\n"
                                                                           << program->Stderr();
-    EXPECT_TRUE(ContentsShown(15s)) << "the pane came back empty\n" << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(Traced("Event Fired: Key=application-contexthelp", 15s))
+        << "no context help was asked for\n" << program->Stderr();
+    std::this_thread::sleep_for(2500ms);
     Keep(shell, "reopened-" + std::to_string(start));
     EXPECT_NE(Pixel(inPane), kPageBackground) << "no Help pane beside the page";
-    // The pane's page is there (its caption bar) with the contents' text in it.
+    // The pane's page is there (its caption bar) with the topic's text in it, and it stays
+    // there in context mode: "Current Task" greyed, "Table of Contents" a link, no contents.
     EXPECT_TRUE(WaitForColour(shell, kPaneCaption, 5s, 20)) << "the pane shows no page";
-    EXPECT_GT(DarkPixels({width - 195, 110}, {width - 10, 230}), 200) << "the pane shows no contents";
+    EXPECT_GT(DarkPixels({width - 195, 110}, {width - 10, 230}), 200) << "the pane came back empty";
+    EXPECT_FALSE(ContentsOnScreen()) << "the pane shows the table of contents";
+    const int pane = width - kPaneWidth;
+    EXPECT_LT(WhitePixels({pane + 5, kToolsY - 6}, {pane + 62, kToolsY + 6}), 5)
+        << "Current Task is a link: the pane is not in context mode";
+    EXPECT_GT(WhitePixels({pane + 75, kToolsY - 6}, {pane + 155, kToolsY + 6}), 20)
+        << "Table of Contents is greyed: the pane shows the contents";
   }
   program->Signal(SIGTERM);
   EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();

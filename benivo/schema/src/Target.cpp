@@ -18,9 +18,9 @@ bool Target::TryExecute(const std::string& sql) const {
   try {
     Execute(sql);
     return true;
-  } catch (const com::ComError& e) {
-    if (!IsNotFound(e)) throw;
-    return false;  // what it drops is not there: nothing to do
+  } catch (const std::exception& e) {
+    if (tolerated != Tolerated::AnyFailure && !IsNotFound(e)) throw;
+    return false;  // what it drops is not there, or stays for the statement after it to meet
   }
 }
 

@@ -280,7 +280,7 @@ std::string GiftPayments(const GiftViews& x) {
 }
 
 void Replace(const std::string& name, const std::string& create) {
-  TryExecute("DROP VIEW " + name);
+  ExecuteIgnoringErrors("DROP VIEW " + name);
   Execute(create);
 }
 
@@ -314,11 +314,11 @@ void AddDonorListViews() {
 void AddGiftViews() {
   const auto views = Schema30ListViews(false, false);
   for (std::size_t i = 0; i < views.size(); ++i) {
-    TryExecute("DROP VIEW " + views[i].first);
+    ExecuteIgnoringErrors("DROP VIEW " + views[i].first);
     Execute(Schema30ListViews(modCommon::IsSqlServerDocument(), false)[i].second);
   }
   if (!EventsAddInInitialised()) return;
-  TryExecute("DROP VIEW " + schema::ReservationsDonations(false).name);
+  ExecuteIgnoringErrors("DROP VIEW " + schema::ReservationsDonations(false).name);
   Execute(schema::ReservationsDonations(modCommon::IsSqlServerDocument()).create);
 }
 

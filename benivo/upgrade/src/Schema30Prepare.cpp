@@ -77,7 +77,7 @@ void AddMailingListAggregates() {
 
 void AddRecurringProfiles() {
   const std::string table = "donor_recurring_donation_profiles";
-  TryExecute("DROP TABLE " + table);
+  ExecuteIgnoringErrors("DROP TABLE " + table);
   if (Server()) {
     Execute("CREATE TABLE [dbo].[donor_recurring_donation_profiles]([id] [int] IDENTITY(1,1) NOT NULL, [FKDonorId] [int] "
             "NULL, [name] [nvarchar](255) NOT NULL, [frequency] int NULL, [amount] [money] NULL, [monthlyAmount] [money] "

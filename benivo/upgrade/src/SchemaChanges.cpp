@@ -250,7 +250,7 @@ void DropColumn(const std::string& table, const std::string& column) {
     for (const auto& name : constraints) Execute("ALTER TABLE " + Bracket(table) + " DROP CONSTRAINT " + Bracket(name));
   }
   DropTableIndexes(table, column);
-  TryExecute("ALTER TABLE " + Bracket(table) + " DROP COLUMN " + Bracket(column));
+  ExecuteIgnoringErrors("ALTER TABLE " + Bracket(table) + " DROP COLUMN " + Bracket(column));
 }
 
 void AddColumnAfresh(const std::string& table, const std::string& column, const std::string& definition,
@@ -343,7 +343,7 @@ void InstallSqlProcedure(const std::string& procedureId, const std::string& mark
   if (!install) RaiseMissingNode();
   auto node = install->SelectSingleNode("procedures/procedure[@id=" + XPathLiteral(procedureId) + "]");
   DoEvents();
-  TryExecute("DROP PROCEDURE [dbo]." + Bracket(procedureId));
+  ExecuteIgnoringErrors("DROP PROCEDURE [dbo]." + Bracket(procedureId));
   if (!node) RaiseMissingNode();
   Execute(node->text());
   DoEvents();

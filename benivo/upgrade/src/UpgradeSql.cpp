@@ -37,10 +37,8 @@ Variant ExecuteRows(const std::string& sql) { return com::Call(Document(), "Exec
 
 schema::Target DocumentTarget() {
   return schema::Target{modCommon::IsSqlServerDocument(), schema::Catalogue::Upgraded,
-                        [](const std::string& sql) { Execute(sql); }};
+                        [](const std::string& sql) { Execute(sql); }, schema::Tolerated::AnyFailure};
 }
-
-bool IsNotFound(const std::exception& error) { return schema::IsNotFound(error); }
 
 std::vector<std::string> InstallLookupListStatements(const LookupList& list) {
   return schema::InstallLookupListStatements(list, DocumentTarget());
@@ -54,10 +52,6 @@ void RegisterLookupList(const ListRegistration& registration) {
 }
 
 // The dialect plays no part in running one statement.
-bool TryExecute(const std::string& sql) {
-  return schema::Target{false, schema::Catalogue::Upgraded, [](const std::string& s) { Execute(s); }}.TryExecute(sql);
-}
-
 void ExecuteIgnoringErrors(const std::string& sql) {
   schema::Target{false, schema::Catalogue::Upgraded, [](const std::string& s) { Execute(s); }}.ExecuteIgnoringErrors(sql);
 }

@@ -1,6 +1,6 @@
 // The index helpers on a Jet file: an index made again stays one index, a unique index over
 // duplicate values fails after the old one went, a missing index or table is no failure; the
-// step's own tolerant statement (TryExecute) passes over "not found" alone.
+// step's own tolerated statement passes over any failure, not only "not found".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,10 +49,12 @@ TEST_F(IndexHelpersTest, DroppingWhatIsNotThereIsNoFailure) {
   EXPECT_EQ(Count("donor_donors", "type"), 0);
 }
 
-TEST_F(IndexHelpersTest, OtherFailuresOfTheDropAreNotTolerated) {
-  // A statement that fails for another reason than "not found" (here its syntax) reaches the caller.
-  EXPECT_FALSE(TryExecute("DROP TABLE no_such_table"));
-  EXPECT_THROW(TryExecute("DROP TABLE"), com::ComError);
+TEST_F(IndexHelpersTest, OtherFailuresOfAToleratedDropArePassedOverToo) {
+  // A missing table, and a statement that fails for another reason (here its syntax).
+  EXPECT_NO_THROW(ExecuteIgnoringErrors("DROP TABLE no_such_table"));
+  EXPECT_NO_THROW(ExecuteIgnoringErrors("DROP TABLE"));
+  EXPECT_NO_THROW(DocumentTarget().TryExecute("DROP TABLE"));
+  EXPECT_TRUE(HasTable("donor_donors"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "views_fixture.h"
 #include "schema/GiftRowSources.h"
@@ -158,6 +159,25 @@ TEST_F(Schema30RunTest, ATableInTheWayOfAnEventsViewEndsTheStepAtItsCreation) {
             std::vector<std::string>{"The database upgrade from 29 to 30 experienced an error (table "
                                      "vw_events_donor_summary already exists)"});
   EXPECT_TRUE(HasTable("vw_events_events"));
+}
+
+// Every kind of tolerated statement of the step passes over a failure other than "not found"
+// (here an object in use) and the step goes on to its end: a column's last drop, the profiles'
+// table, a lookup list's and a keyed table's drop, the grants' and memberships' views' drops.
+TEST_F(Schema30RunTest, AToleratedStatementPassesOverAnyFailure) {
+  RunFrom22Through(29, [this] { SetCardFields(); });
+  ClearPage();
+  const std::set<std::string> tolerated = {
+      "ALTER TABLE [donor_lists] DROP COLUMN [moduleId]", "DROP TABLE donor_recurring_donation_profiles",
+      "DROP TABLE donor_list_recurringtitles",            "DROP TABLE donor_grants",
+      "DROP VIEW vw_donor_grants",                        "DROP VIEW vw_donor_memberships",
+      "DROP VIEW vw_donor_membership_levels"};
+  const auto failed = WithFailing(tolerated, [] { ASSERT_TRUE(modUpgrade::UpgradeToSchema30("29")); });
+  EXPECT_EQ(std::set<std::string>(failed.begin(), failed.end()), tolerated);
+  EXPECT_TRUE(page().Reports("Progress").empty());
+  for (const char* table : {"donor_recurring_donation_profiles", "donor_list_recurringtitles", "donor_grants"})
+    EXPECT_TRUE(HasTable(table)) << table;
+  EXPECT_EQ(Columns("SELECT moduleId FROM donor_lists"), "moduleId");
 }
 
 // Gates 733, 734 and 738 on a file: the catalogue's rows, the letters filed, the setup right.

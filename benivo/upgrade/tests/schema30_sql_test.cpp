@@ -323,7 +323,7 @@ TEST_F(Schema30SqlTest, ThePaymentSummaryOnTheServer) {
   dialog->script->gates[736] = Variant(true);
   SchemaStep step(30, "29", "Upgrading the database", 700);
   ASSERT_TRUE(step.Run([](SchemaStep& s) { FinalizeSchema30(s); }));
-  TryExecute("DROP VIEW vw_donor_gift_payment_summary_query");
+  ExecuteIgnoringErrors("DROP VIEW vw_donor_gift_payment_summary_query");
   Exec(schema::GiftPaymentSummary(true).create);
   EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
 }

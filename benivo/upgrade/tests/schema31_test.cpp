@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "xml/document.h"
 #include "xml/node.h"
@@ -535,6 +536,19 @@ TEST_F(Schema31Test, ADropThatFailsOtherwiseIsPassedOverAndTheCreationEndsTheSte
     EXPECT_TRUE(HasTable(c.made)) << c.made;
     EXPECT_FALSE(HasTable(c.missing)) << c.missing;
   }
+}
+
+// A column's last drop inside the step's column changes passes over a failure other than "not
+// found" (here an object in use), and the step goes on to its end.
+TEST_F(Schema31Test, AColumnsToleratedDropPassesOverAnyFailure) {
+  BringTo30();
+  const std::set<std::string> tolerated = {"ALTER TABLE [donor_gifts] DROP COLUMN [Amount]",
+                                           "ALTER TABLE [donor_gifts_payments] DROP COLUMN [VaredIdadidSource]"};
+  const auto failed = WithFailing(tolerated, [this] { ASSERT_TRUE(Run()); });
+  EXPECT_EQ(std::set<std::string>(failed.begin(), failed.end()), tolerated);
+  for (const auto& line : Reports()) EXPECT_EQ(line.find("experienced an error"), std::string::npos) << line;
+  EXPECT_EQ(Columns("SELECT Amount FROM donor_gifts"), "Amount");
+  EXPECT_EQ(Columns("SELECT VaredIdadidSource FROM donor_gifts_payments"), "VaredIdadidSource");
 }
 
 // Every procedure the step installs on a server is in the schema file the program ships.

@@ -30,8 +30,7 @@ function qvml__InitHelpPanel(docked) {
 }
 function InitImages() {
   qvml__InitHelpPanel(true);
-  // A page loaded again while the pane shows (its web process had ended) shows what it showed.
-  try { if (qvml__Help().Visible && !qvml__RestoreContents()) qvml__ShowContentsIfEmpty(); } catch (e) { }
+  qvml__ActivateOnLoad();
 }
 function OnPageInit() { qvml__InitHelpPanel(false); }
 
@@ -99,6 +98,7 @@ function SetUserContents(Id, Contents) {
   var el = qvml__HelpEl(Id);
   if (!el) return;
   el.innerHTML = Contents;  // help documents are the program's own pages
+  qvml__ContentsArrived = true;
   qvml__SessionPut("help-last-contents", Contents);
   qvml__SessionPut("help-last-id", Id);
   qvml__ContentsShown();
@@ -114,41 +114,63 @@ function GetUserContents(Id) { var el = qvml__HelpEl(Id); return el ? el.innerHT
 // the content that was shown when the panel went.
 function OnHelpActivate() {
   if (qvml__HelpMode() === modeContextSensitive) { try { qvml__Help().GoContext(); } catch (e) { } }
+  qvml__ShowLastSearch();
+  qvml__RestoreContents();
+}
+// The last search in the box (a kept text with a line break runs at once).
+function qvml__ShowLastSearch() {
   var last = "";
   try { last = App.Preferences.Value("help", "help-last-search"); } catch (e) { }
   var box = qvml__HelpEl("txtSearch");
   if (box) { box.value = last === undefined || last === null ? "" : String(last); SearchChanged(); }
-  if (!qvml__RestoreContents()) qvml__ShowContentsIfEmpty();
 }
 // With content shown: the tools' links of the mode and the link to more help.
 function qvml__ContentsShown() {
   qvml__ShowLinks();
   qvml__HelpEl("FeedbackLinks").style.display = "";
 }
-// Puts back the content the pane showed last in this session, with the links shown beside it;
-// false when none is kept.
+// Puts back the content the pane showed last in this session, with the links shown beside it.
 function qvml__RestoreContents() {
   var id = qvml__SessionGet("help-last-id"), contents = qvml__SessionGet("help-last-contents");
   var el = id ? qvml__HelpEl(id) : null;
-  if (!el || !contents) return false;
+  if (!el || !contents) return;
   el.innerHTML = contents;
   qvml__ContentsShown();
-  return true;
 }
-// A panel shown with nothing kept to show again (the first in a session: it was open when the
-// program last ended) shows the table of contents, once the host's call into the page is over
-// and unless the user asked for something meanwhile. The context help the first page brings by
-// itself (the program starts in that mode) is not such a request: it may reach this page
-// before or after its load, and the panel would come back with either depending on which page
-// loaded first.
-function qvml__ShowContentsIfEmpty() {
+// The pane shown before its page was there (reopened at start-up beside the first page, shown
+// by a request that came before its page's load, or its page loaded again after its web process
+// ended) missed its activation, and the host hands content only to a page it has seen loaded,
+// which it may learn a moment after this page's load. So the loaded page activates itself a
+// moment later, and asks again, a few times until content arrives, for what the help's mode
+// stands for and the host could not hand it: the context help in context mode (the first
+// page's own), the table of contents in contents mode when nothing is kept to show. Only the
+// help page does: the page of the other place (the floating window's while help is docked,
+// loaded beside it and hidden) asks for nothing, as its content would go to the help page.
+var kActivateTries = 20, kActivateDelay = 250, qvml__ContentsArrived = false;
+function qvml__IsShownHelpPage() {
+  try {
+    var help = qvml__Help();
+    return !!help.Visible && !!help.Docked === (qvml__HelpDocked !== false);
+  } catch (e) { return false; }
+}
+function qvml__ActivateOnLoad() {
   setTimeout(function () {
+    if (!qvml__IsShownHelpPage()) return;
+    if (qvml__ContentsArrived) qvml__ShowLastSearch(); else OnHelpActivate();
+    qvml__AskAgainUntilContents(kActivateTries);
+  }, kActivateDelay);
+}
+function qvml__AskAgainUntilContents(tries) {
+  setTimeout(function () {
+    if (qvml__ContentsArrived || tries <= 0 || !qvml__IsShownHelpPage()) return;
     try {
-      if (qvml__SessionGet("help-last-contents") && qvml__HelpMode() !== modeContextSensitive) return;
-      var help = qvml__Help();
-      if (help.Visible) help.GoContents();
-    } catch (e) { }
-  }, 0);
+      var help = qvml__Help(), mode = qvml__HelpMode();
+      if (mode === modeContextSensitive) help.GoContext();
+      else if (mode === modeContents && !qvml__SessionGet("help-last-contents")) help.GoContents();
+      else return;
+    } catch (e) { return; }
+    qvml__AskAgainUntilContents(tries - 1);
+  }, kActivateDelay);
 }
 function OnHelpDeactivate() {
   var id = qvml__SessionGet("help-last-id"), el = id ? qvml__HelpEl(id) : null;

@@ -27,7 +27,7 @@ std::vector<std::string> KeyedTableStatements(const Target& target, const std::s
                                               const std::vector<KeyedColumn>& columns,
                                               const std::vector<const char*>& indexes, const char* jetKey = "Id");
 
-// Runs statements in order; a DROP tolerates only "not found", every other statement must run.
+// Runs statements in order; a DROP is tolerated as the target says, every other statement must run.
 void RunStatements(const Target& target, const std::vector<std::string>& statements);
 
 }  // namespace benivo::schema

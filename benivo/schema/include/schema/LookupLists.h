@@ -65,8 +65,8 @@ struct LookupList {
 };
 
 // The statements of each operation for the target's dialect and catalogue, in the order issued;
-// the first of InstallLookupListStatements is the drop, the only one whose "not found" is
-// tolerated.
+// the first of InstallLookupListStatements is the drop, the only one whose failure is tolerated
+// (as the target says).
 std::vector<std::string> InstallLookupListStatements(const LookupList& list, const Target& target);
 std::vector<std::string> RegisterLookupListStatements(const ListRegistration& registration, const Target& target);
 

@@ -21,7 +21,7 @@ RowSource IntegrationInformation(bool server);
 // profile's columns and 6).
 RowSource RecurringProfiles(bool server);
 
-// Those two, as a new database makes them; each dropped first (only "not found" tolerated).
+// Those two, as a new database makes them; each dropped first (tolerated as the target says).
 std::vector<RowSource> SharedRowSources(bool server);
 void InstallSharedRowSources(const Target& target);
 

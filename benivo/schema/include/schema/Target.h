@@ -15,14 +15,20 @@ namespace benivo::schema {
 // tableName, display, description, readonly).
 enum class Catalogue { Upgraded, New };
 
+// Which failures of a tolerated statement (a drop of what may not be there) are passed over: an
+// upgraded database's schema steps pass over any (where the drop failed for another reason, the
+// creation after it fails); a new database only the provider's "not found".
+enum class Tolerated { NotFound, AnyFailure };
+
 struct Target {
   bool server = false;
   Catalogue catalogue = Catalogue::Upgraded;
   std::function<void(const std::string&)> run;
+  Tolerated tolerated = Tolerated::NotFound;
 
   void Execute(const std::string& sql) const { run(sql); }
-  // Runs a statement whose only tolerated failure is the provider's "not found" (dropping what
-  // is not there); answers whether it ran.
+  // Runs a statement whose failure is tolerated as `tolerated` says (dropping what may not be
+  // there); any other failure goes to the caller. Answers whether it ran.
   bool TryExecute(const std::string& sql) const;
   // Runs a statement whose every failure is passed over (a drop the creation after it answers
   // for: where the drop failed, the creation fails).

@@ -26,23 +26,18 @@ std::string VToSQL(const com::Variant& value, std::int32_t type);
 
 // The document provider, or error 91 when no document is open.
 com::Variant Document();
-// The open document as the shared installers' target: its dialect, an upgraded catalogue, and
-// Execute below.
+// The open document as the shared installers' target: its dialect, an upgraded catalogue,
+// Execute below, and any failure of a tolerated statement passed over.
 schema::Target DocumentTarget();
 // Runs one statement; a failure goes to the caller.
 void Execute(const std::string& sql);
 // Runs one statement through the same member and hands back what it gives (for a select, its
 // record set).
 com::Variant ExecuteRows(const std::string& sql);
-// Runs one statement whose only tolerated failure is the provider's "not found" kind (dropping
-// a table, view, query, index or column that is not there). Any other failure goes to the
-// caller. Answers whether the statement ran.
-bool TryExecute(const std::string& sql);
-// Runs one statement whose every failure is passed over (a drop that the statement after it
-// answers for: where the drop failed, the creation after it fails).
+// Runs one tolerated statement: its every failure is passed over (a drop of what may not be
+// there, which the statement after it answers for: where the drop failed for another reason,
+// the creation after it fails).
 void ExecuteIgnoringErrors(const std::string& sql);
-// Whether `error` is the provider's "not found" kind.
-bool IsNotFound(const std::exception& error);
 // Opens a query with the provider's default cursor and lock types.
 com::Variant GetDataSet(const std::string& sql);
 // Opens a query with the given cursor and lock types (1 and 3: a keyset the rows are updated
