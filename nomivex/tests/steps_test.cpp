@@ -2,6 +2,7 @@
 // gender, mixed case, output case and transfer.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -557,6 +558,79 @@ TEST(Case, NicknameEntriesAreMixedWithTheirGenderLetter) {
   e->Apply_Output_Case();
   EXPECT_EQ(Text(e->Name_Result_1.Result_Nicknames, 1024),
             "ChristopherjohnmBob            F" + std::string(16, ' ') + "JIM            M");
+}
+
+// The case asked reaches the seven fields of both persons, a company's text included: upper
+// and lower case through the alphabet pair (0xDF and 0xFF stay), mixed case past the prefix and
+// the suffix, any other letter nothing.
+TEST(Case, TheOutputCaseReachesTheSevenFieldsOfBothPersons) {
+  struct Row {
+    char mode;
+    const char* expected;  // prefix|first|middle|last|suffix|name out|company
+  };
+  const Row rows[] = {
+      {'U', "DR.|JOS\xC9|Q|O'NEIL|III|DR. JOS\xC9|ACME \xDF\xFF INC"},
+      {'L', "dr.|jos\xE9|q|o'neil|iii|dr. jos\xE9|acme \xDF\xFF inc"},
+      {'M', "dR.|Jos\xE9|Q|O'Neil|iIi|Dr. Jos\xE9|Acme \xDF\xFF Inc"},
+      {'x', "dR.|jOS\xE9|q|o'nEIL|iIi|dR. jOS\xE9|aCME \xDF\xFF iNC"},
+  };
+  auto e = std::make_unique<Engine>();
+  for (const Row& row : rows) {
+    ParseRecord r = test::NewRecord("", "FML");
+    r.Output_Case[0] = static_cast<Byte>(row.mode);
+    e->Record = &r;
+    for (engine::Name_Result* p : {&e->Name_Result_1, &e->Name_Result_2}) {
+      std::memset(p, ' ', sizeof *p);
+      Put(p->Result_Prefix, 256, "dR.");
+      Put(p->Result_First, 256, "jOS\xE9");
+      Put(p->Result_Middle, 256, "q");
+      Put(p->Result_Last, 256, "o'nEIL");
+      Put(p->Result_Suffix, 256, "iIi");
+      Put(p->Result_Name_Out, 256, "dR. jOS\xE9");
+      Put(p->Result_Company, 256, "aCME \xDF\xFF iNC");
+    }
+    e->Apply_Output_Case();
+    for (const engine::Name_Result* p : {&e->Name_Result_1, &e->Name_Result_2}) {
+      std::string got;
+      for (const Byte* f : {p->Result_Prefix, p->Result_First, p->Result_Middle, p->Result_Last, p->Result_Suffix,
+                            p->Result_Name_Out, p->Result_Company})
+        got += (got.empty() ? "" : "|") + Text(f, 256);
+      EXPECT_EQ(got, row.expected) << row.mode << (p == &e->Name_Result_1 ? " first person" : " second person");
+    }
+  }
+}
+
+// The full name strings the filled parts with one blank between them; a company's is not
+// assembled, and what the field held behind the text stays.
+TEST(NameOut, TheFilledPartsWithOneBlankBetween) {
+  struct Row {
+    std::array<const char*, 5> parts;  // prefix, first, middle, last, suffix
+    char gender;
+    const char* before;  // the full name as an earlier step left it
+    const char* expected;
+  };
+  const Row rows[] = {
+      {{"", "Anna", "", "Lind", ""}, 'U', "", "Anna Lind"},
+      {{"Dr.", "Anna", "Maria K", "Van Holt", "PhD"}, 'F', "", "Dr. Anna Maria K Van Holt PhD"},
+      {{"Mr", "", "", "Lind", ""}, 'M', "", "Mr Lind"},
+      {{"", "Anna     Maria", "", "Lind", ""}, 'F', "", "Anna Lind"},  // a part ends at five blanks
+      {{"", "Anna", "", "Lind", ""}, 'C', "Acme Inc", "Acme Inc"},
+      {{"", "", "", "", ""}, 'U', "", ""},
+      {{"", "", "", "", ""}, 'U', "Acme Inc", "Acme Inc"},
+  };
+  auto e = std::make_unique<Engine>();
+  for (const Row& row : rows) {
+    for (engine::Name_Result* p : {&e->Name_Result_1, &e->Name_Result_2}) {
+      std::memset(p, ' ', sizeof *p);
+      Byte* fields[] = {p->Result_Prefix, p->Result_First, p->Result_Middle, p->Result_Last, p->Result_Suffix};
+      for (int i = 0; i < 5; ++i) Put(fields[i], 256, row.parts[i]);
+      p->Result_Gender[0] = static_cast<Byte>(row.gender);
+      Put(p->Result_Name_Out, 256, row.before);
+    }
+    e->Build_Name_Out();
+    EXPECT_EQ(Text(e->Name_Result_1.Result_Name_Out, 256), row.expected) << row.parts[1] << " " << row.gender;
+    EXPECT_EQ(Text(e->Name_Result_2.Result_Name_Out, 256), row.expected) << row.parts[1] << " " << row.gender;
+  }
 }
 
 TEST(Transfer, ByTheGenderOfEachPerson) {

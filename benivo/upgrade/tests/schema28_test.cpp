@@ -244,6 +244,13 @@ TEST_F(Schema28Test, GiftsTakeTheirAuditColumnsFromTheirTransactions) {
   EXPECT_EQ(Rows("SELECT giftId, AnonymousDisplay, createdBy, lastAction FROM vw_donor_gift_list_query ORDER BY giftId"),
             (std::vector<std::string>{"1|Anonymous|4|Edited", "2|Lee|7|Edited", "3|Lee|0|"}));
   EXPECT_EQ(One("SELECT COUNT(*) FROM vw_donor_donation_transaction_history"), "3");
+  // A transaction of a payment not yet received is expected, and counts nothing as received.
+  Exec("UPDATE donor_gifts_payments_transactions SET amount = 25 WHERE id = 4");
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType) VALUES (4, 3, 1)");
+  Exec("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount) VALUES (6, 4, 40)");
+  EXPECT_EQ(Rows("SELECT PaymentTransactionId, expectedAmount, actualAmount FROM vw_donor_donation_transaction_history "
+                 "WHERE PaymentTransactionId IN (4, 6) ORDER BY PaymentTransactionId"),
+            (std::vector<std::string>{"4|25|25", "6|40|0"}));
   for (const char* index : {"idx_UserId", "idx_EntryDate", "idx_Source", "idx_Group", "idx_Action"})
     EXPECT_TRUE(HasIndex("history", index)) << index;
   for (const char* index : {"idx_HistoryId", "idx_EntityCategory", "idx_EntityId"})
