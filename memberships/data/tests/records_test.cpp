@@ -391,6 +391,23 @@ TEST_F(RecordsTest, DonorFiguresFollowTheMembershipsInTheDonorsOrder) {
   }
 }
 
+// The figures stand in the interface's order, the three extension events after them.
+TEST_F(RecordsTest, DonorFiguresStandBeforeTheExtensionsEvents) {
+  const char* const order[] = {"TotalDues", "TotalDuesPaid", "ActiveDues", "ActiveTotalPaid", "ActiveOutstandingDues",
+                               "ActiveDonationDuesPaid", "ActiveOtherDuesPaid", "Renewals", "Downgrades", "Upgrades",
+                               "TotalDonationDuesPaid", "TotalOutstandingDues", "TotalOtherDuesPaid", "NumberActive",
+                               "NumberPending", "NumberInactive", "NumberMemberships", "OnNew", "OnInvoke", "OnChange"};
+  auto stats = com::MakeObject<DonorMshipStats>();
+  com::DISPID last = -1;
+  std::string previous = "(start)";
+  for (const char* name : order) {
+    const com::DISPID id = com::DispIdOf(stats.get(), name);
+    EXPECT_GT(id, last) << name << " should follow " << previous;
+    last = id;
+    previous = name;
+  }
+}
+
 // A failing read of the gifts' figures ends the computation at the membership that asked for it,
 // with the figures counted up to there; the next computation reads them again.
 TEST_F(RecordsTest, AFailingGiftReadStopsTheDonorFiguresWherePartlyFilled) {
