@@ -10,6 +10,7 @@
 #include "memberships/DonorMshipStats.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
+#include "testing/slot_order.h"
 
 namespace memberships::testing {
 namespace {
@@ -393,19 +394,12 @@ TEST_F(RecordsTest, DonorFiguresFollowTheMembershipsInTheDonorsOrder) {
 
 // The figures stand in the interface's order, the three extension events after them.
 TEST_F(RecordsTest, DonorFiguresStandBeforeTheExtensionsEvents) {
-  const char* const order[] = {"TotalDues", "TotalDuesPaid", "ActiveDues", "ActiveTotalPaid", "ActiveOutstandingDues",
-                               "ActiveDonationDuesPaid", "ActiveOtherDuesPaid", "Renewals", "Downgrades", "Upgrades",
-                               "TotalDonationDuesPaid", "TotalOutstandingDues", "TotalOtherDuesPaid", "NumberActive",
-                               "NumberPending", "NumberInactive", "NumberMemberships", "OnNew", "OnInvoke", "OnChange"};
   auto stats = com::MakeObject<DonorMshipStats>();
-  com::DISPID last = -1;
-  std::string previous = "(start)";
-  for (const char* name : order) {
-    const com::DISPID id = com::DispIdOf(stats.get(), name);
-    EXPECT_GT(id, last) << name << " should follow " << previous;
-    last = id;
-    previous = name;
-  }
+  testing_support::ExpectNumberedInOrder(
+      stats.get(), {"TotalDues", "TotalDuesPaid", "ActiveDues", "ActiveTotalPaid", "ActiveOutstandingDues",
+                    "ActiveDonationDuesPaid", "ActiveOtherDuesPaid", "Renewals", "Downgrades", "Upgrades",
+                    "TotalDonationDuesPaid", "TotalOutstandingDues", "TotalOtherDuesPaid", "NumberActive",
+                    "NumberPending", "NumberInactive", "NumberMemberships", "OnNew", "OnInvoke", "OnChange"});
 }
 
 // A failing read of the gifts' figures ends the computation at the membership that asked for it,
