@@ -330,6 +330,8 @@ Bytes ExcelWorkbook::BuildStream() {
 }
 
 Bytes ExcelWorkbook::WriteStream() {
+  // A BIFF8 workbook holds at least one sheet: readers refuse a file whose globals name none, so
+  // an empty workbook is reported instead of written.
   if (sheets_.empty()) throw BiffError(kObjectErrorBase + 669, "The workbook has no sheet to save.");
   if (!sheets_.empty()) SetActiveSheet(com::Variant(std::int32_t{1}));
   sst_.Clear();

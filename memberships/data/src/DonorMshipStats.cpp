@@ -87,12 +87,14 @@ void DonorMshipStats::LoadStats() {
   Store("TotalOutstandingDues", Variant(com::Currency{money("TotalDues").scaled - money("TotalDuesPaid").scaled}));
 }
 
+// The extension's three events follow its seventeen figures.
 const com::DispatchTable& DonorMshipStats::Table() const {
   using S = DonorMshipStats;
+  const auto after = [](int place) { return SlotAfter(kFields, "NumberMemberships", place); };
   static const auto t = com::DispatchTable::Build<S>("DonorMshipStats")
-                            .Method("OnNew", &S::OnNew)
-                            .Method("OnInvoke", &S::OnInvoke)
-                            .Method("OnChange", &S::OnChange)
+                            .Method("OnNew", &S::OnNew, after(1))
+                            .Method("OnInvoke", &S::OnInvoke, after(2))
+                            .Method("OnChange", &S::OnChange, after(3))
                             .Done();
   return t;
 }

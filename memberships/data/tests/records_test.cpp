@@ -10,6 +10,7 @@
 #include "memberships/DonorMshipStats.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
+#include "testing/slot_order.h"
 
 namespace memberships::testing {
 namespace {
@@ -389,6 +390,16 @@ TEST_F(RecordsTest, DonorFiguresFollowTheMembershipsInTheDonorsOrder) {
       EXPECT_EQ(stats->Number(field.name), expected) << field.name;
     }
   }
+}
+
+// The figures stand in the interface's order, the three extension events after them.
+TEST_F(RecordsTest, DonorFiguresStandBeforeTheExtensionsEvents) {
+  auto stats = com::MakeObject<DonorMshipStats>();
+  testing_support::ExpectNumberedInOrder(
+      stats.get(), {"TotalDues", "TotalDuesPaid", "ActiveDues", "ActiveTotalPaid", "ActiveOutstandingDues",
+                    "ActiveDonationDuesPaid", "ActiveOtherDuesPaid", "Renewals", "Downgrades", "Upgrades",
+                    "TotalDonationDuesPaid", "TotalOutstandingDues", "TotalOtherDuesPaid", "NumberActive",
+                    "NumberPending", "NumberInactive", "NumberMemberships", "OnNew", "OnInvoke", "OnChange"});
 }
 
 // A failing read of the gifts' figures ends the computation at the membership that asked for it,
