@@ -360,12 +360,14 @@ com::Variant SmartEntrySaveManage::InsertSmartEntrySave(const com::Variant& arg)
             "shared,allowEdit) VALUES (" + Lit(com::Variant(CurrentUserId()), benivo::icNUMBER) + ", " +
             SaveValues(*save) + ", " + Lit(com::Variant(save->SharedFlag()), benivo::icBOOLEAN) + ", " +
             Lit(com::Variant(save->AllowEdit()), benivo::icBOOLEAN) + ")");
+    // The row is stored: the entry takes its key when the database hands one back, and is no
+    // longer new, so a second save of it updates its row instead of adding another. Its other
+    // fields, UserId among them, stay as the caller left them.
     com::Variant key = Scalar("SELECT @@IDENTITY");
-    if (key.IsEmpty() || key.IsNull()) com::Raise(kCode, "InsertSmartEntrySave", "The new entry's key could not be read back.");
-    save->Setid(key.ToInt32());
-    // Stored: the entry is no longer new, so a second save of it updates its row instead of
-    // adding another. Its other fields, UserId among them, stay as the caller left them.
-    save->SetIsNew(false);
+    if (!key.IsEmpty() && !key.IsNull()) {
+      save->Setid(key.ToInt32());
+      save->SetIsNew(false);
+    }
     return com::Variant(true);
   } catch (const com::ComError& e) {
     ReportSave("InsertSmartEntrySave", e);

@@ -20,6 +20,7 @@
 #include "core/CoreParts.h"
 #include "core/DefaultDatabase.h"
 #include "core/SecurityProvider.h"
+#include "datastore/DataStoreJet.h"
 #include "host/Application.h"
 #include "procedures/accessors.h"
 #include "core_fakes.h"
@@ -91,6 +92,24 @@ TEST_F(ProviderTest, TheProviderObjectsAreMadeOnceAndStoredForTheCore) {
   EXPECT_EQ(provider->NotifyShellStop(true, goOn), com::S_OK);
   EXPECT_TRUE(goOn);
   EXPECT_FALSE(provider->Security()->GetSignedIn());
+}
+
+// A user who is creating a database (the document opened as new) stays signed in when the
+// shell closes; the stop still lets the shell go.
+TEST_F(ProviderTest, TheStopLeavesTheUserOfADatabaseOpenedAsNewSignedIn) {
+  auto store = com::MakeObject<DataStoreJet>();
+  store->CreateDatabase("Stop Org", dir.path().string(), "Ada");
+  store = nullptr;
+  auto provider = com::MakeObject<Provider>();
+  provider->Document()->SetDocumentType(0, true);
+  provider->Security()->SigninToNewDatabase((dir.path() / "stop-org.bds").string());
+  ASSERT_TRUE(provider->Security()->GetSignedIn());
+  ASSERT_TRUE(provider->Document()->IsOpenedAsNew());
+  bool goOn = false;
+  EXPECT_EQ(provider->NotifyShellStop(false, goOn), com::S_OK);
+  EXPECT_TRUE(goOn);
+  EXPECT_TRUE(provider->Security()->GetSignedIn());
+  provider->Security()->SignOut();
 }
 
 TEST_F(ProviderTest, UserModulesInTheirOrder) {
