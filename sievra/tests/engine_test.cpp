@@ -449,6 +449,14 @@ TEST_F(EngineTest, ACustomPeriodWithoutSomeAttributesKeepsThoseOfThePeriodBefore
   const std::string period = start + " < " + end + " AND d.id IN(4)";
   EXPECT_NE(sql.find("WHERE " + period + " AND " + period + " AND d.id IN(7) AND {PERIOD3START} = 0"), std::string::npos)
       << sql;
+  // A number written otherwise than as its digits names no macro: the period replaces nothing.
+  for (const char* id : {"01", "x", ""}) {
+    ListCase other = c;
+    other.params = "<params><customperiods active=\"true\"><period1 id=\"" + std::string(id) +
+                   "\" type=\"0\"/></customperiods></params>";
+    const std::string left = com::Get(BuildList(ServicesVariant(), other)->ItemList(), "Sql").ToString();
+    EXPECT_NE(left.find("WHERE {PERIOD1START} < {PERIOD1END}"), std::string::npos) << id << ": " << left;
+  }
 }
 
 // A switch written in another case than "true" still switches the periods on, but each period
