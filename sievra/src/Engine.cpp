@@ -428,28 +428,37 @@ struct SmartListEngine::State {
     if (Lower(active.ToString()) != "true") return text;
     const bool exact = Attr(*node, "active") == "true";
     std::string out = text;
+    // An attribute a child lacks keeps the value read for the child before it (empty for the
+    // first), the way the parameter pages have always written and read these sections.
+    const std::vector<std::string> names =
+        periods ? std::vector<std::string>{"ID", "TYPE", "KEY", "STARTDATE", "ENDDATE", "CAMPAIGNS", "APPEALS", "FUNDS",
+                                           "VIRAVODIREREZIVIZ"}
+                : std::vector<std::string>{"ID", "SLONGITUDE", "SLATITUDE", "DISTANCE"};
+    std::vector<std::string> values(names.size());
     for (auto& child : Elements(*node)) {
-      // Each period or distance is read on its own: a missing attribute is empty, never the
-      // value of the one before.
-      const std::string idText = AttrNoCase(*child, "ID");
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        bool found = false;
+        std::string v = AttrNoCase(*child, names[i], &found);
+        if (found) values[i] = std::move(v);
+      }
+      // The macros are named by the number's decimal text: a number written otherwise names
+      // no macro of a template, and the child replaces nothing.
+      const std::string& idText = values[0];
       std::int32_t n = 0;
       try {
-        n = com::Variant(Trim(idText)).ToInt32();
+        n = com::Variant(idText).ToInt32();
       } catch (const com::ComError&) {
-        host::Fail("SmartListEngine", "A custom " + std::string(periods ? "period" : "distance") + " has the number \"" + idText + "\", which is not a whole number.");
+        continue;
       }
+      if (std::to_string(n) != idText) continue;
       if (!exact) {
         out = periods ? ReplacePeriodMacros(out, n, "", "", "", "", "", "", "")
                       : ReplaceDistanceMacros(out, n, com::Variant(std::int32_t{0}), com::Variant(std::int32_t{0}), "mi");
       } else if (periods) {
-        out = ReplacePeriodMacros(out, n, AttrNoCase(*child, "TYPE"), AttrNoCase(*child, "STARTDATE"),
-                                  AttrNoCase(*child, "ENDDATE"), AttrNoCase(*child, "CAMPAIGNS"),
-                                  AttrNoCase(*child, "APPEALS"), AttrNoCase(*child, "FUNDS"),
-                                  AttrNoCase(*child, "VIRAVODIREREZIVIZ"));
+        out = ReplacePeriodMacros(out, n, values[1], values[3], values[4], values[5], values[6], values[7], values[8]);
       } else {
-        std::string lat = AttrNoCase(*child, "SLATITUDE"), lon = AttrNoCase(*child, "SLONGITUDE");
-        out = ReplaceDistanceMacros(out, n, com::Variant(lat.empty() ? std::string("0") : lat),
-                                    com::Variant(lon.empty() ? std::string("0") : lon), AttrNoCase(*child, "DISTANCE"));
+        // The latitude before the longitude, although they are read the other way round.
+        out = ReplaceDistanceMacros(out, n, com::Variant(values[2]), com::Variant(values[1]), values[3]);
       }
     }
     return out;

@@ -424,17 +424,39 @@ TEST_F(EngineTest, DeletingEveryRecordOffersEachToItsOwnerAndStopsAtTheOwnersErr
 namespace sievra::testing {
 namespace {
 
-TEST_F(EngineTest, ACustomPeriodWithoutSomeAttributesStandsOnItsOwn) {
+// Periods are read in document order, each attribute a period lacks keeping the value of the
+// period before it; the macros of a number without a period stay in the text.
+TEST_F(EngineTest, ACustomPeriodWithoutSomeAttributesKeepsThoseOfThePeriodBefore) {
   Seed(*this, false);
-  const int today = static_cast<int>(benivo::clock::Now());
-  // Period 2 names no type and no dates: it is empty, never a copy of period 1.
-  const std::string params = "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"2\" startdate=\"" +
-                             std::to_string(today - 60) + "\" enddate=\"" + std::to_string(today + 1) +
-                             "\"/><period2 id=\"2\"/></customperiods><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
-  auto list = StoreList(ServicesVariant(), {"period", "donors", {{{"period-total", "1:0:0"}}}, {}, {"donor_display"},
-                                            params, {}});
-  com::Variant items = list->ItemList();
-  EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5"}));
+  MergeModuleSchema(
+      "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"two-periods\" "
+      "group=\"giving\" type=\"currency\"><name>Two Periods</name><details></details><description>Two periods %s"
+      "</description><sql>two_total</sql></category></type></action><schema><fields><field key=\"two_total\" "
+      "id=\"Total\" table=\"two_periods\" type=\"CURRENCY\"/></fields><joins><join entry=\"donor_donors\"><table "
+      "to=\"two_periods\" cardinality=\"one\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/>"
+      "</table></join></joins><tables><table id=\"two_periods\" type=\"DERIVED\"><sql><SELECT><e>d.id AS DonorId</e>"
+      "<e>0 AS Total</e></SELECT><FROM>donor_donors d WHERE {PERIOD1START} &lt; {PERIOD1END} AND d.id {PERIOD1FUNDS} "
+      "AND {PERIOD2START} &lt; {PERIOD2END} AND d.id {PERIOD2FUNDS} AND d.id {PERIOD2CAMPAIGNS} AND {PERIOD3START} = 0"
+      "</FROM></sql></table></tables></schema></builder>",
+      "two", "Two");
+  const std::string params =
+      "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"2\" startdate=\"45000\" enddate=\"45100\" "
+      "funds=\"4\"/><period2 id=\"2\" campaigns=\"7\"/></customperiods></params>";
+  ListCase c{"two", "donors", {{{"two-periods", "1:0:0"}}}, {}, {"donor_display"}, params, {}};
+  const std::string sql = com::Get(BuildList(ServicesVariant(), c)->ItemList(), "Sql").ToString();
+  const std::string start = benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0}), benivo::icDATE);
+  const std::string end = benivo::modCommon::VToSQL(com::Variant(com::Date{45100.0}), benivo::icDATE);
+  const std::string period = start + " < " + end + " AND d.id IN(4)";
+  EXPECT_NE(sql.find("WHERE " + period + " AND " + period + " AND d.id IN(7) AND {PERIOD3START} = 0"), std::string::npos)
+      << sql;
+  // A number written otherwise than as its digits names no macro: the period replaces nothing.
+  for (const char* id : {"01", "x", ""}) {
+    ListCase other = c;
+    other.params = "<params><customperiods active=\"true\"><period1 id=\"" + std::string(id) +
+                   "\" type=\"0\"/></customperiods></params>";
+    const std::string left = com::Get(BuildList(ServicesVariant(), other)->ItemList(), "Sql").ToString();
+    EXPECT_NE(left.find("WHERE {PERIOD1START} < {PERIOD1END}"), std::string::npos) << id << ": " << left;
+  }
 }
 
 // A switch written in another case than "true" still switches the periods on, but each period

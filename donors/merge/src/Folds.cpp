@@ -88,6 +88,9 @@ std::string ValueText(const Variant& value) {
   return v.ToString();
 }
 
+// A value of a payment or schedule row: a "::" or "##" inside it (a fund or campaign named so)
+// is broken by a blank, or the letter's table would split the value into fields and rows of
+// its own and show every later field of the row in the wrong column.
 std::string TableField(const std::string& text) {
   std::string out;
   out.reserve(text.size());

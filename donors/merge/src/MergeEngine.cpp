@@ -135,12 +135,12 @@ void ReadCustomFields(Kind kind, CustomKeys& out) {
   if (kind != Kind::Donors) read("Definitions2", out.fields.gift, "custom-donation", "Display2", "customDonation");
 }
 
-// The steps of a kind after "Insert recipients" and before "module queries", as each engine names
-// them (the embedded database also loads the custom fields and the first and last gifts apart).
-std::vector<std::string> StepsBeforeRows(Kind kind, bool server, bool honorarium) {
+// The steps of a kind after "Insert recipients" (and a donors mailing's "Honorarium") and before
+// "module queries", as each engine names them (the embedded database also loads the custom
+// fields and the first and last gifts apart).
+std::vector<std::string> StepsBeforeRows(Kind kind, bool server) {
   std::vector<std::string> steps;
   if (kind == Kind::Donors) {
-    if (honorarium) steps.push_back("Honorarium");
     steps.insert(steps.end(), {"Get donor info 1", "Get custom fields"});
   } else {
     steps.push_back("Get transaction info");
@@ -203,33 +203,12 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   host::Execute(s.CreateIndex("idx_donorid", t.donors, "DonorId"));
   for (const std::string& table : {t.recipients, t.donors})
     if (const std::string analyze = s.Analyze(table); !analyze.empty()) host::Execute(analyze);
-  // The steps up to the merge query are traced in their order; the reads below gather what they
-  // stand for in the order the merge rows need it.
-  for (const std::string& step : StepsBeforeRows(kind, s.Server(), job.sourceType == 6)) Trace(prefix + step);
-
-  Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   // The giving figures and the honorarium's payments are gifts: a user who may not see gifts
   // gets their keys empty.
   const bool giftsShown = host::IsAllowed("donations/view");
-  if (giftsShown) {
-    host::ForEachRow(s.DonorPayments(t), [&](ado::RowReader& r) { aggregates.AddPayment(r), pump(); });
-    host::ForEachRow(s.DonorCredits(t), [&](ado::RowReader& r) { aggregates.AddCredit(r), pump(); });
-  } else {
-    aggregates.Withhold();
-  }
-
-  Splits splits(kind == Kind::Donations, s.Server());
-  if (kind != Kind::Donors) {
-    host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
-  }
-  std::map<std::int32_t, Pledge> pledges;
-  if (kind == Kind::Donations || kind == Kind::Consolidated) {
-    // The pledge keys are written with each row of a pledge payment; their steps are traced after
-    // the merge rows.
-    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
-      pledges[r.Value("GiftId").ToInt32()].Add(r, splits);
-    });
-  }
+  // A donors mailing started from an honorarium reads its payments right after the recipients,
+  // under its own trace line: a failing read ends the run before the donor steps are traced.
+  if (kind == Kind::Donors && job.sourceType == 6) Trace(prefix + "Honorarium");
   std::string honorariumTable, honorariumName;
   if (kind == Kind::Donors && job.sourceType == 6) honorariumName = job.name;
   if (kind == Kind::Donors && job.sourceType == 6 && giftsShown) {
@@ -249,6 +228,31 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
       honorariumTable += HonorariumRow(r, s.Server());
     }
     r.Close();
+  }
+
+  // The steps up to the merge query are traced in their order; the reads below gather what they
+  // stand for in the order the merge rows need it.
+  for (const std::string& step : StepsBeforeRows(kind, s.Server())) Trace(prefix + step);
+
+  Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
+  if (giftsShown) {
+    host::ForEachRow(s.DonorPayments(t), [&](ado::RowReader& r) { aggregates.AddPayment(r), pump(); });
+    host::ForEachRow(s.DonorCredits(t), [&](ado::RowReader& r) { aggregates.AddCredit(r), pump(); });
+  } else {
+    aggregates.Withhold();
+  }
+
+  Splits splits(kind == Kind::Donations, s.Server());
+  if (kind != Kind::Donors) {
+    host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
+  }
+  std::map<std::int32_t, Pledge> pledges;
+  if (kind == Kind::Donations || kind == Kind::Consolidated) {
+    // The pledge keys are written with each row of a pledge payment; their steps are traced after
+    // the merge rows.
+    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
+      pledges[r.Value("GiftId").ToInt32()].Add(r, splits);
+    });
   }
 
   CustomKeys custom;

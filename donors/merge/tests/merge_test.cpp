@@ -1467,8 +1467,14 @@ TEST_F(MergeTest, AnHonorariumsPaymentsAreRowsOfItsTableOldestFirst) {
     app->shell->traces.clear();
     // The statements read before each turn of the message loop: the honorarium's payments turn
     // it once each, right after their query and before the next statement.
+    // The last trace line at each turn: the walk runs under the honorarium's own line, before
+    // the donor steps are traced.
     std::vector<std::size_t> turns;
-    app->shell->onDoEvents = [&] { turns.push_back(app->document->statements.size()); };
+    std::vector<std::string> tracedAt;
+    app->shell->onDoEvents = [&] {
+      turns.push_back(app->document->statements.size());
+      tracedAt.push_back(app->shell->traces.empty() ? "" : app->shell->traces.back().message);
+    };
     const std::size_t statementsBefore = app->document->statements.size();
     job->Prepare(Variant(false));
     app->shell->onDoEvents = nullptr;
@@ -1485,6 +1491,8 @@ TEST_F(MergeTest, AnHonorariumsPaymentsAreRowsOfItsTableOldestFirst) {
       com::MakeObject<mailing::MailingManage>()->GetHonorariumDonations(honorarium, false);
       app->shell->onDoEvents = nullptr;
       EXPECT_EQ(std::count(turns.begin(), turns.end(), afterQuery), opening + static_cast<std::ptrdiff_t>(c.rows.size()));
+      for (std::size_t i = 0; i < turns.size(); ++i)
+        if (turns[i] == afterQuery) EXPECT_EQ(tracedAt[i], "Prepare donors mailing - Honorarium");
     }
     const bool traced = std::any_of(app->shell->traces.begin(), app->shell->traces.end(), [](const auto& t) {
       return t.message == "Prepare donors mailing - Honorarium";
