@@ -498,6 +498,8 @@ std::int32_t qcTxnList::TakeReply(const com::ComPtr<xml::Document>& reply, const
   auto response = ResponseElement(reply);
   RecordStatus(b);
   if (!path.empty()) {
+    // A refused reply carries no records: handed to an export that overwrites, it would empty
+    // the tables an earlier export filled.
     if (response && b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, traits_.kind);
     return Count();
   }

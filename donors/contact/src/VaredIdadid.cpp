@@ -154,8 +154,6 @@ Variant ReadOne(VaredIdadidKind kind, const std::string& sql) {
   return item;
 }
 
-bool MayCustomize() { return CheckRight("settings/customize", "change the fundraising lists", "Change Fundraising Lists"); }
-
 }  // namespace
 
 Variant VaredIdadidManage::Get(const Variant& localId) {
@@ -213,7 +211,6 @@ Variant VaredIdadidManage::GetList(const Variant& source, const Variant& include
 bool VaredIdadidManage::Update(const Variant& v) {
   VaredIdadidItem& item = AsItem(v);
   if (!item.isNew && !item.isDirty) return false;
-  if (!MayCustomize()) return false;
   const Names& n = NamesOf(kind_);
   // A name of blanks only is stored as the empty text, never as NULL.
   const std::string name = benivo::modCommon::VToSQL(Variant(item.name + " "), benivo::icNON_EMPTY_STRING);
@@ -253,7 +250,7 @@ bool VaredIdadidManage::Update(const Variant& v) {
 
 bool VaredIdadidManage::Delete(const Variant& v) {
   VaredIdadidItem& item = AsItem(v);
-  if (item.isNew || !MayCustomize()) return false;
+  if (item.isNew) return false;
   const Names& n = NamesOf(kind_);
   try {
     InTransaction([&] {

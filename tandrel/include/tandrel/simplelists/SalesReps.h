@@ -60,6 +60,10 @@ class SalesReps : public SimpleListBase<SalesRep> {
 
   const com::DispatchTable& Table() const override;
 
+ protected:
+  // The commit writes on the list's own query builder, started anew for every commit.
+  bool CommitsOnQueryBuilder() const override { return true; }
+
  private:
   com::ComPtr<SalesRep> AddMember(std::optional<std::string> initial, std::optional<bool> active,
                                   std::optional<std::string> entity) {
