@@ -121,6 +121,9 @@ void Preferences::LoadGroup(const xml::Node& group) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string name = c->baseName();
     if (name == "HomeCurrencyRef") {
+      // The reference's FullName, which follows its ListID; a reference that holds only one of
+      // the two (the package may send either alone) has no second child, and taking one would
+      // end the connect, so the FullName is found by name.
       if (auto fullName = ChildElement(*c, "FullName")) homeCurrency_ = fullName->text();
       continue;
     }

@@ -508,6 +508,18 @@ TEST(CompanyPreferences, TheRecordsGroupsFillTheProperties) {
   EXPECT_FALSE(loaded->IsSensitiveDataAccessAllowed());
   EXPECT_EQ(ErrorOf(CheckPersonalDataAccess), kErrAccessDenied);
 
+  // The home currency is the reference's full name, also from a reference that holds it alone or
+  // holds no name at all (no second child to take).
+  const std::pair<const char*, const char*> currencies[] = {
+      {"<ListID>80000001-1</ListID><FullName>Euro</FullName>", "Euro"},
+      {"<FullName>Euro</FullName>", "Euro"},
+      {"<ListID>80000001-1</ListID>", ""}};
+  for (const auto& [ref, expected] : currencies)
+    EXPECT_EQ(load(std::string("<AccountingPreferences><HomeCurrencyRef>") + ref +
+                   "</HomeCurrencyRef></AccountingPreferences>")->HomeCurrency(),
+              expected)
+        << ref;
+
   EXPECT_EQ(ErrorOf([&] { load("<ReportsPreferences><AgingReportBasis>Soon</AgingReportBasis></ReportsPreferences>"); }),
             kErrInvalidEnumString);
   EXPECT_EQ(ErrorOf([&] { load("<AccountingPreferences><IsUsingAuditTrail>maybe</IsUsingAuditTrail>"

@@ -87,12 +87,12 @@ constexpr data::WrittenColumn kTaskWritten[] = {{"Name", benivo::icSTRING},     
                                                 {"DueDateTime", benivo::icDATE},   {"Completed", benivo::icBOOLEAN},
                                                 {"FKAssignedToId", benivo::icFOREIGN_KEY}};
 
-// The due date is a typed date, so "is a date" holds for every task; the zero date (30 December
-// 1899) is the one that was never given, and a task is not stored as due then.
+// The due date is a typed date, so every stored value passes the date rule, the zero date of a
+// task that was never given one included (written as NULL, as an expense's date).
 bool ValidateEventTask(kit::FieldRecord& x) {
   if (x.Int("FKEventId") == 0) return Refuse("A valid event id is required.", 1002);
   if (x.Text("Name").empty()) return Refuse("A valid task name is required.", 1500);
-  if (x.Field("DueDateTime").ToDate().days == 0) return Refuse("A valid due date/time is required.", 1501);
+  if (!com::IsDate(x.Field("DueDateTime"))) return Refuse("A valid due date/time is required.", 1501);
   return true;
 }
 

@@ -173,13 +173,21 @@ TEST_F(PartsTest, TasksFollowTheSamePattern) {
     std::string name;
     double due;
     std::string error;
-  } rules[] = {{"", kMarch5, "A valid task name is required."}, {"Call", 0, "A valid due date/time is required."}};
+  } rules[] = {{"", kMarch5, "A valid task name is required."}};
   for (const Case& c : rules) {
     userErrors.clear();
     auto t = task(events[0], c.name, c.due);
     EXPECT_FALSE(manage->UpdateEventTask(Variant(t.get()), com::Missing()));
     EXPECT_EQ(userErrors, std::vector<std::string>{c.error});
   }
+  // The due date is typed: one never given is still a date, and the task is stored without one.
+  auto undated = task(events[1], "Call", 0);
+  userErrors.clear();
+  ASSERT_TRUE(manage->UpdateEventTask(Variant(undated.get()), com::Missing()));
+  EXPECT_TRUE(userErrors.empty());
+  EXPECT_EQ(Rows("SELECT DueDateTime FROM events_event_tasks WHERE Id = " + std::to_string(undated->Int("Id"))),
+            (std::vector<std::vector<std::string>>{{"NULL"}}));
+  Sql("DELETE FROM events_event_tasks");
   auto early = task(events[0], "Call the caterer", kMarch5), late = task(events[0], "Send thanks", kMarch5 + 9);
   for (auto* t : {early.get(), late.get(), early.get()}) ASSERT_TRUE(manage->UpdateEventTask(Variant(t), com::Missing()));
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "2");
