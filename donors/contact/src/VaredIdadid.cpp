@@ -154,6 +154,8 @@ Variant ReadOne(VaredIdadidKind kind, const std::string& sql) {
   return item;
 }
 
+bool MayCustomize() { return CheckRight("settings/customize", "change the fundraising lists", "Change Fundraising Lists"); }
+
 }  // namespace
 
 Variant VaredIdadidManage::Get(const Variant& localId) {
@@ -211,6 +213,7 @@ Variant VaredIdadidManage::GetList(const Variant& source, const Variant& include
 bool VaredIdadidManage::Update(const Variant& v) {
   VaredIdadidItem& item = AsItem(v);
   if (!item.isNew && !item.isDirty) return false;
+  if (!MayCustomize()) return false;
   const Names& n = NamesOf(kind_);
   // A name of blanks only is stored as the empty text, never as NULL.
   const std::string name = benivo::modCommon::VToSQL(Variant(item.name + " "), benivo::icNON_EMPTY_STRING);
@@ -250,7 +253,7 @@ bool VaredIdadidManage::Update(const Variant& v) {
 
 bool VaredIdadidManage::Delete(const Variant& v) {
   VaredIdadidItem& item = AsItem(v);
-  if (item.isNew) return false;
+  if (item.isNew || !MayCustomize()) return false;
   const Names& n = NamesOf(kind_);
   try {
     InTransaction([&] {

@@ -143,9 +143,9 @@ TEST_F(VaredIdadidTest, TheCollectionsAnswerTheirMembersInOrder) {
 
 TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) { ExpectTheEventLinkReachesOnlyTheEventsGifts(ann); }
 
-// Saving and deleting an event or a team ask for no right: a user without any still inserts,
-// updates and deletes, and sees no box.
-TEST_F(VaredIdadidTest, SavesAndDeletesAskForNoRight) {
+// Without "settings/customize" saving or deleting an event or a team refuses with one box each
+// and writes nothing.
+TEST_F(VaredIdadidTest, SavesAndDeletesRefuseWithoutTheCustomizeRight) {
   const struct {
     const char* kind;
     com::ComPtr<VaredIdadidManage> manage;
@@ -160,15 +160,17 @@ TEST_F(VaredIdadidTest, SavesAndDeletesAskForNoRight) {
     Variant fresh = c.manage->GetNew();
     com::Put(fresh, "Name", "Ride");
     app->security->allowAll = false;
-    const std::size_t boxes = Boxes().size();
-    EXPECT_TRUE(c.manage->Update(fresh));
-    EXPECT_TRUE(c.manage->Update(stored));
-    EXPECT_EQ(Column(std::string("SELECT [value] FROM ") + c.table + " ORDER BY id"),
-              (std::vector<std::string>{"Run", "Ride"}));
-    EXPECT_TRUE(c.manage->Delete(stored));
+    const std::size_t ran = app->document->statements.size(), boxes = Boxes().size();
+    EXPECT_FALSE(c.manage->Update(fresh));
+    EXPECT_FALSE(c.manage->Update(stored));
+    EXPECT_FALSE(c.manage->Delete(stored));
+    EXPECT_EQ(app->document->statements.size(), ran);
     app->security->allowAll = true;
-    EXPECT_EQ(Boxes().size(), boxes);
-    EXPECT_EQ(Column(std::string("SELECT [value] FROM ") + c.table), std::vector<std::string>{"Ride"});
+    ASSERT_EQ(Boxes().size(), boxes + 3);
+    EXPECT_EQ(Boxes().back(),
+              "Not Authorized To Change Fundraising Lists: Based on your current security settings, you are not "
+              "authorized to change the fundraising lists.  Contact your database administrator");
+    EXPECT_EQ(Column(std::string("SELECT [value] FROM ") + c.table), std::vector<std::string>{"Walk"});
   }
 }
 

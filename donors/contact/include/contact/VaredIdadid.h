@@ -5,9 +5,9 @@
 // serve both, told apart by their Kind.
 //
 // Items hold their collection weakly (an item and the collection that holds it never keep each
-// other alive); the savers ask for no right (the pages that edit the lists check their own). A
-// save leaves IsDirty and the list's deleted items as they were, but a stored record is no longer
-// new, so saving a list twice never inserts a row twice.
+// other alive); the savers need "settings/customize". A save leaves IsDirty and the list's deleted
+// items as they were, but a stored record is no longer new, so saving a list twice never inserts a
+// row twice.
 #pragma once
 
 #include <cstdint>
