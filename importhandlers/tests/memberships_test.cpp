@@ -111,6 +111,10 @@ TEST_F(MembershipTest, TheEarlierMembershipIsInactivatedOnlyOnceTheNewRowIsSaved
   EXPECT_EQ(Ask("MEMBERSHIPSTATUS", 2, 8, "STATUS").ToInt32(), 6);  // not a current type
   statuses->OnRowWritten(Context(out), Variant(), "donor_memberships");
   EXPECT_EQ(Rows(out, "SELECT FKMembershipStatus FROM donor_memberships WHERE id = 20"), std::vector<std::string>{"1"});
+  // A status that is not mapped answers 0 and inactivates nothing.
+  EXPECT_EQ(Ask("MEMBERSHIPSTATUS", 1, 8, "|STATIC|Expired").ToInt32(), 0);
+  statuses->OnRowWritten(Context(out), Variant(), "donor_memberships");
+  EXPECT_EQ(Rows(out, "SELECT FKMembershipStatus FROM donor_memberships WHERE id = 20"), std::vector<std::string>{"1"});
   // Configurations 0 and 2 never inactivate; without a status of type 3 the status is 3.
   Exec(out, {"DELETE FROM donor_list_membership_statuses WHERE StatusType = 3"});
   for (const char* config : {"0", "2"}) {
