@@ -305,6 +305,19 @@ TEST_F(ItemKindsTest, AddOnlyKindsRefuseChangesOnceSaved) {
     EXPECT_EQ(read->AmountIsPercent(), r.percent) << r.rate;
     EXPECT_EQ(read->SalesCostIsPercent(), r.percent) << r.rate;
   }
+
+  // A rate that does not convert fails the read after its element set the flag: the name read
+  // before it stays, the amount stays and the item is not Clean.
+  xml::Document bad;
+  bad.LoadXml("<ItemDiscountRet><Name>Bad</Name><DiscountRate>ten</DiscountRate><ItemDesc>d</ItemDesc>"
+              "</ItemDiscountRet>");
+  auto broken = com::MakeObject<ItemDiscount>();
+  EXPECT_NE(ErrorOf([&] { broken->FromDom(*bad.documentElement()); }), 0u);
+  EXPECT_EQ(broken->Name(), "Bad");
+  EXPECT_FALSE(broken->AmountIsPercent());
+  EXPECT_EQ(broken->Amount().scaled, 0);
+  EXPECT_EQ(broken->Description(), "");
+  EXPECT_EQ(broken->ObjectState(), qoObjectStateNew);
 }
 
 TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {

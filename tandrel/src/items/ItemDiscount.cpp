@@ -51,9 +51,11 @@ bool ItemDiscount::ReadField(const std::string& name, const xml::Node& field) {
   if (name == "ItemDesc") {
     description_ = text;
   } else if (name == "DiscountRate" || name == "DiscountRatePercent") {
-    // Read as currency (four decimals), then kept in single precision.
-    amount_ = static_cast<float>(CurrencyToDouble(XmlToCurrency(text)));
+    // The element names the kind of rate before its text is read: a text that does not convert
+    // leaves the flag of the element it came in. The rate is read as currency (four decimals),
+    // then kept in single precision.
     amountIsPercent_ = name == "DiscountRatePercent";
+    amount_ = static_cast<float>(CurrencyToDouble(XmlToCurrency(text)));
   } else if (name == "AccountRef") {
     account_->FromDom(field);
   } else if (name == "TaxCodeRef") {
