@@ -634,7 +634,9 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
   if (lock.IsEmpty() || !ValidHour(donor, HourActions::RecordVolunteerHours)) return;
   const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
   com::Put(entry, "FKDonorId", donor);
-  if (const std::int32_t job = Id(JobId); job != 0) {
+  // A job given, even 0, goes on the entry with its title: one that names no job fails here.
+  if (!JobId.Deref().IsMissing()) {
+    const std::int32_t job = Id(JobId);
     com::Put(entry, "FKJobId", job);
     com::Put(entry, "JobTitle", com::Get(com::Call(Manage("JobManage"), "GetJob", job), "Title"));
   }

@@ -133,8 +133,11 @@ TEST_F(FindingVerbs, OneVolunteersEntryTakesTheNameFromTheDonorsModule) {
   EXPECT_EQ(com::Get(entry, "FKDonorId").ToInt32(), ava);
   EXPECT_EQ(com::Get(entry, "JobTitle").ToString(), "Soup");
   EXPECT_EQ(dialogsMade.at("editvolunteerhour")->Stored("Action").ToString(), "add");
-  donors->On("GetDonor", [](std::span<Variant>) { return Variant::Nothing(); });
+  // A job given as 0 names no job: its title cannot be read, and no dialog opens.
   shown_.clear();
+  EXPECT_THROW(com::Call(Of("Hour"), "CreateVolunteerHour", ava, Variant(0)), com::ComError);
+  EXPECT_TRUE(shown_.empty());
+  donors->On("GetDonor", [](std::span<Variant>) { return Variant::Nothing(); });
   EXPECT_THROW(com::Call(Of("Hour"), "CreateVolunteerHour", ava), com::ComError);
   EXPECT_TRUE(shown_.empty());
 }
