@@ -154,17 +154,9 @@ void KXReportGrid::GroupCells(std::size_t group, bool footer, std::vector<grid::
   // closed group's heading shows them too (its footer is closed with it).
   const bool closedHeading = !footer && !grid_.Groups()[group].expanded;
   if (footer != grid_.GroupFooters() && !closedHeading) return;
-  // A column's left edge: the widths of the shown columns before it. A total column at the
-  // row's left edge (0 or less) shows no total, on screen and on paper alike.
-  std::vector<double> lefts(grid_.ColumnCount());
-  double left = 0;
-  for (std::size_t c = 0; c < grid_.ColumnCount(); ++c) {
-    lefts[c] = left;
-    if (!grid_.ColumnAt(c).hidden) left += grid_.ColumnAt(c).width;
-  }
   for (const auto& t : totals_) {
     const auto column = grid_.ColumnIndex(t.column);
-    if (!column || grid_.ColumnAt(*column).hidden || lefts[*column] <= 0) continue;
+    if (!column || grid_.ColumnAt(*column).hidden) continue;
     const std::int32_t align = com::EqualsNoCase(t.align, "left") ? 1 : com::EqualsNoCase(t.align, "center") ? 2 : 3;
     cells[*column] = {GroupTotalText(group, t.column), align};
   }

@@ -299,27 +299,6 @@ TEST_F(ReportGridTest, OnPaperTotalsStandByTheirAlignmentAndThePrintLayout) {
   EXPECT_TRUE(canvas->drawn.empty());
 }
 
-// The first shown column stands at the row's left edge: a total there is drawn neither on
-// screen nor on paper, while the total beside it is.
-TEST_F(ReportGridTest, ATotalColumnAtTheRowsLeftEdgeShowsNoTotal) {
-  Fill(kGifts);
-  Group({"city"});
-  ASSERT_TRUE(info->LoadXml(R"(<columns>
-  <column field="blank" visible="False"/>
-  <column field="region" visible="True" total="count"/>
-  <column field="city" visible="True" total="count"/>
-</columns>)"));
-  SetInfo();
-  const std::string heading = rg->GridModel().WindowJson(0, 1);
-  std::size_t shown = 0;
-  for (auto at = heading.find("{\"t\":"); at != std::string::npos; at = heading.find("{\"t\":", at + 1)) ++shown;
-  EXPECT_EQ(shown, 1u) << heading;
-  auto canvas = com::MakeObject<Canvas>();
-  rg->PrintGroupRow(1, 100, 9900, 200, Variant(com::ComPtr<com::IDispatch>(canvas)));
-  ASSERT_EQ(canvas->drawn.size(), 1u);
-  EXPECT_EQ(canvas->drawn[0].substr(0, canvas->drawn[0].find('@')), rg->GroupTotalText(*rg->GridModel().GroupIndexAt(1), "city"));
-}
-
 TEST_F(ReportGridTest, VirtualRowsAreAskedOfThePageAsTheyAreShown) {
   std::vector<std::string> asked;
   site->On("VirtualReadData2", [&](std::span<Variant> args) {
