@@ -75,23 +75,30 @@ std::string OrganizationAddressee(const NameParts& p, const OrganizationSettings
 }
 
 std::string DefaultText(const com::Variant& values, const char* key) {
-  com::Variant item = com::Call(values, "ItemByKey", std::string("0"), std::string(key));
-  com::Variant value = com::Get(item, "DefaultValue");
+  com::Variant value = com::Get(com::Call(values, "ItemByKey", std::string("0"), std::string(key)), "DefaultValue");
   return value.IsEmpty() || value.IsNull() ? std::string() : value.ToDisplayString();
+}
+
+// The default-value manager of the running application's provider module.
+com::Variant DefaultValueManager() {
+  return com::Get(com::Get(com::Get(modQuorvane::GetApplication(), "Modules"), "Provider"), "DefaultValues");
+}
+
+// A stored setting, or the fallback when it is empty; a stored value is read again for its use.
+std::string SettingOr(const com::Variant& values, const char* key, const char* fallback) {
+  if (DefaultText(values, key).empty()) return fallback;
+  return DefaultText(values, key);
 }
 
 }  // namespace
 
 OrganizationSettings ReadOrganizationSettings() {
-  com::Variant manager = com::Get(com::Get(com::Get(modQuorvane::GetApplication(), "Modules"), "Provider"),
-                                  "DefaultValues");
-  com::Variant values = com::Call(manager, "GetDefaultValues");
+  com::Variant values = com::Call(DefaultValueManager(), "GetDefaultValues");
   OrganizationSettings settings;
-  if (std::string layout = DefaultText(values, "organizationaddressee"); !layout.empty())
-    settings.addresseeLayout = layout;
-  if (std::string attention = DefaultText(values, "organizationattention"); !attention.empty())
-    settings.attention = attention;
-  com::Call(manager, "ResetCache");
+  settings.addresseeLayout = SettingOr(values, "organizationaddressee", "1");
+  settings.attention = SettingOr(values, "organizationattention", "ATTN");
+  // Fetched anew so that the next reading loads the default values from the database again.
+  com::Call(DefaultValueManager(), "ResetCache");
   return settings;
 }
 
