@@ -43,7 +43,7 @@ class DOCTYPE {
                        STRING* out);
   virtual void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out);
   virtual void Present(const RESULT& result, const STRING& elementSet, STRING* out);
-  virtual int IsFieldAccepted(const STRING& fieldName) { return 1; }
+  virtual int IsIndexedField(const STRING& fieldName) { return 1; }
   virtual ~DOCTYPE() = default;
 
  protected:
