@@ -227,9 +227,9 @@ TEST(DocTypeTest, NormalisesParsesNumbersAndPresents) {
   char buffer[] = "Ab-CX";
   base.NormalizeBuffer(buffer, 4);
   EXPECT_STREQ(buffer, "ab c");
-  EXPECT_DOUBLE_EQ(base.ParseNumeric("12.5"), 12.5);
-  EXPECT_DOUBLE_EQ(base.ParseNumeric("12 kg"), 0.0);
-  EXPECT_DOUBLE_EQ(base.ParseNumeric("-3"), -3.0);
+  EXPECT_DOUBLE_EQ(base.ParseNumber("12.5"), 12.5);
+  EXPECT_DOUBLE_EQ(base.ParseNumber("12 kg"), 0.0);
+  EXPECT_DOUBLE_EQ(base.ParseNumber("-3"), -3.0);
   RESULT result;
   result.SetPath(STRING("/help/"));
   result.SetFileName(STRING("a.qvc"));

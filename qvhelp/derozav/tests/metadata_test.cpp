@@ -68,6 +68,24 @@ TEST(MetadataFieldsTest, ElementsAndPathNames) {
   }
 }
 
+TEST(MetadataFieldsTest, IsIndexedFieldLooksForAListedNameInsideTheUpperCasedName) {
+  FieldDb db;
+  CIPC cipc(&db);
+  FGDC fgdc(&db);
+  ANZMETA anzmeta(&db);
+  ANZLIC anzlic(&db);
+  const struct { METADOC* type; const char* name; int indexed; } cases[] = {
+      {&cipc, "ControllerRole", 1},  // ROLE occurs in it
+      {&cipc, "collectionid", 1},
+      {&fgdc, "citation", 0},
+      {&fgdc, "westbc", 1},
+      {&anzmeta, "keyword", 1},
+      {&anzlic, "keyword", 0},  // the shorter list has no KEYWORD
+      {&anzlic, "", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.type->IsIndexedField(STRING(c.name)), c.indexed) << c.name;
+}
+
 TEST(MetadataFieldsTest, WarningsAndUnparsableRecords) {
   FieldDb db;
   FGDC fgdc(&db);
