@@ -259,7 +259,8 @@ bool AttributeManage::DeletePaymentType(const com::Variant& vPaymentType) {
 }
 
 // One transaction: a refused or failing record rolls the whole save back and the answer is
-// False; after a save that went through the records are clean and DeletedItems is empty.
+// False and the records' flags and ids as they were; after a save that went through the
+// inserted records are no longer new and DeletedItems is empty.
 bool AttributeManage::UpdatePaymentTypes(const com::Variant& vPaymentTypes) {
   return Reported("UpdatePaymentTypes", false, [&](bool& result) {
     auto* list = AsList<PaymentTypes>(vPaymentTypes);
