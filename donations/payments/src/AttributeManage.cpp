@@ -182,6 +182,8 @@ void AttributeManage::SavePaymentType(PaymentType& t, bool insert) {
                   Lit(t.TypeId(), kNumber) + "," + Lit(t.FieldsString(), kText) + "," + Lit(t.Instructions(), kText) +
                   "," + Lit(t.Visible(), kBool) + ")");
     if (com::Variant id = host::LastIdentity(); host::Present(id)) t.SetId(id.ToInt32());
+    // No longer new, so a second save of the same records updates the row rather than
+    // inserting it twice. IsDirty is left as it was.
     t.SetIsNew(false);
   } else {
     host::Execute("UPDATE donor_list_gifts_payment_subtype SET [value] = " + Lit(t.DisplayName(), kText) +
@@ -190,7 +192,6 @@ void AttributeManage::SavePaymentType(PaymentType& t, bool insert) {
                   ", [instruct] = " + Lit(t.Instructions(), kText) + ", visible = " + Lit(t.Visible(), kBool) +
                   " WHERE id = " + Num(t.id()));
   }
-  t.SetIsDirty(false);
 }
 
 // A change of category is refused while payments use the type. The payments' detail columns
@@ -258,7 +259,8 @@ bool AttributeManage::DeletePaymentType(const com::Variant& vPaymentType) {
 }
 
 // One transaction: a refused or failing record rolls the whole save back and the answer is
-// False; after a save that went through the records are clean and DeletedItems is empty.
+// False and the records' flags and ids as they were; after a save that went through the
+// inserted records are no longer new and DeletedItems is empty.
 bool AttributeManage::UpdatePaymentTypes(const com::Variant& vPaymentTypes) {
   return Reported("UpdatePaymentTypes", false, [&](bool& result) {
     auto* list = AsList<PaymentTypes>(vPaymentTypes);

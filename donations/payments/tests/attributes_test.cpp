@@ -101,6 +101,10 @@ TEST_F(AttributesTest, ACategoryChangeOfATypeInUseIsRefused) {
   renamed->SetDisplayName("  Equipment given  ");
   EXPECT_TRUE(manage->UpdatePaymentType(com::Variant(renamed)));
   EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_gifts_payment_subtype WHERE id = 4").ToString(), "Equipment given");
+  EXPECT_TRUE(renamed->IsDirty());  // a written record keeps its dirty flag
+  auto added = manage->GetNewAttribute(com::Variant("paymenttype"));
+  EXPECT_TRUE(manage->InsertPaymentType(added));
+  EXPECT_TRUE(com::Get(added, "IsDirty").ToBool());
 }
 
 TEST_F(AttributesTest, AnUpdateClearsOnlyTheFieldGroupsTheTypeGaveUp) {
