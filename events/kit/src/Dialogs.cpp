@@ -205,6 +205,8 @@ com::HRESULT AddinDialog::InvokeDynamic(com::DISPID id, com::WORD flags, std::sp
     return com::S_OK;
   }
   if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
+  for (const char* hidden : definition_.writeOnly)
+    if (com::EqualsNoCase(hidden, name)) return com::DISP_E_MEMBERNOTFOUND;
   if (result) *result = Property(name);
   return com::S_OK;
 }

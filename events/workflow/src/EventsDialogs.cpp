@@ -226,6 +226,14 @@ DialogDefinition Fixed(DialogDefinition d, std::span<const char* const> readOnly
   return d;
 }
 
+// The add-field dialog takes the activity to hand to its page and gives it back to no one.
+constexpr const char* kAddFieldWriteOnly[] = {"EventActivity"};
+
+DialogDefinition SetOnly(DialogDefinition d, std::span<const char* const> writeOnly) {
+  d.writeOnly = writeOnly;
+  return d;
+}
+
 // The expense, task, activity, participant and reservation dialogs (but the reservation's
 // delete) answer their texts (three unless told), then Create and Load, then their own members.
 DialogDefinition MethodsAfterTheTexts(DialogDefinition d, std::size_t texts = 3) {
@@ -275,8 +283,8 @@ const DialogDefinition kDefinitions[] = {
      kAddParticipantsOut, kAddParticipantsProps, ChildPolicy::Close, kAddParticipantsTyped}, kAddParticipantsFixed)),
     MethodsAfterTheTexts({"AddEventParticipantDialog", "addeventparticipant", 468, 550, kAddParticipantIn, kParticipantsOut,
      kAddParticipantProps, ChildPolicy::Close, kEventIdTyped}),
-    Fixed({"AddEventActivityFieldDialog", "addeventactivityfield", 468, 550, kAddFieldIn, kAddFieldOut, kAddFieldProps, ChildPolicy::Close,
-     kAddFieldTyped}, kAddFieldFixed),
+    SetOnly(Fixed({"AddEventActivityFieldDialog", "addeventactivityfield", 468, 550, kAddFieldIn, kAddFieldOut, kAddFieldProps,
+     ChildPolicy::Close, kAddFieldTyped}, kAddFieldFixed), kAddFieldWriteOnly),
     {"EditEventActivityFieldDialog", "editeventactivityfield", 468, 550, kEditFieldIn, kNoOutputs, kEditFieldProps},
     MethodsAfterTheTexts({"EditReservationActivityDialog", "editeventreservationactivity", 468, 550, kReservationActivityIn,
      kReservationActivityOut, kReservationActivityProps, ChildPolicy::Close, kReservationActivityTyped}),

@@ -11,6 +11,7 @@
 #include "com/late.h"
 #include "data/Event.h"
 #include "records/Lookups.h"
+#include "records/SubRecords.h"
 #include "host/Application.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
@@ -345,6 +346,27 @@ TEST_F(Controllers, TheAnswersOfADialogCannotBeWritten) {
 
 // The add and copy dialogs take an event record as their event and refuse any other object with
 // a type error, keeping what they had.
+// The add-field dialog takes the activity only to hand it to its page: reading it back fails as
+// a member the object does not have (438), and the page still receives the activity itself.
+TEST_F(Controllers, TheAddFieldDialogTakesTheActivityButGivesItBackToNoOne) {
+  const Variant controller = NewEventsDialog("addeventactivityfield");
+  auto activity = com::MakeObject<cEventActivity>();
+  com::PutRef(controller, "EventActivity", Variant(activity.get()));
+  try {
+    com::Get(controller, "EventActivity");
+    ADD_FAILURE() << "read back";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 438);
+  }
+  com::IDispatch* handed = nullptr;
+  page = [&] {
+    handed = dialog->clipboard->values["eventactivity"].RawDispatch();
+    dialog->SetReturnValue(Variant(false));
+  };
+  com::Call(controller, "Create");
+  EXPECT_EQ(handed, activity.get());
+}
+
 TEST_F(Controllers, TheAddAndCopyDialogsTakeOnlyAnEventRecord) {
   for (const char* key : {"addevent", "copyevent"}) {
     SCOPED_TRACE(key);

@@ -127,6 +127,8 @@ struct DialogDefinition {
   // Whether a True return reads the outputs (a search that takes its choice only from its child
   // pages reads nothing then).
   bool readsOnReturn = true;
+  // Properties a caller writes but cannot read back (an object handed to the page).
+  std::span<const char* const> writeOnly = {};
 };
 
 constexpr std::size_t kMethodsLast = static_cast<std::size_t>(-1);
