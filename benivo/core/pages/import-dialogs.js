@@ -1,9 +1,6 @@
 // What the import's dialog pages share: each reads what the program put on the dialog's
 // clipboard, and answers through the clipboard or the dialog's return value.
-function clipText(name) {
-  var v = clipValue(name);
-  return v === undefined || v === null ? '' : String(v);
-}
+function clipText(name) { return text(clipValue(name)); }
 // "The column Donor Type (DONORTYPE)": the column's caption with its name, or either alone.
 function columnText(display, name) {
   if (display && name && display !== name) return 'The column ' + display + ' (' + name + ')';
@@ -93,7 +90,7 @@ function initParseNameDialog() {
     if (!rs) { showError('There are no rows to show.'); return; }
     for (var n = 0; n < kParsePreviewRows && !rs.EOF; n++) {
       var v = rs.Fields.Item(name).Value;
-      html += '<li>' + escapeHtml(v === undefined || v === null ? '' : String(v)) + '</li>';
+      html += '<li>' + escapeHtml(text(v)) + '</li>';
       rs.MoveNext();
     }
     byId('values').innerHTML = html || '<li>The column has no values.</li>';
