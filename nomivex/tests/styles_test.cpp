@@ -317,6 +317,8 @@ TEST(Styles, Company) {
       {"", "COMPANY", "C=|G=U|Q=L"},
       {"Dr. Smith & Jones Inc", "COMPANY", "C=Dr. Smith & Jones Inc|G=C|P=|C2=|G2=U|Q2=L"},
       {"Estate of Smith Trust", "COMPANY", "C=Smith Trust|X=Estate of|G=C|Q=M"},
+      // No name part is filled in this style, whatever words the name holds.
+      {"Dr. John Q. Smith Jr", "COMPANY", "C=Dr. John Q. Smith Jr|P=|F=|M=|L=|S=|O=|G=U|Q=L|P2=|F2=|L2=|C2="},
   };
   Check(cases, std::size(cases));
 }

@@ -49,7 +49,10 @@ xml::Document& ReportEngine::Settings() {
       if (!wanted || (held && *held == *wanted)) {
         try {
           MergeDynamicColumns(copy);
-        } catch (const com::ComError&) {  // a copy the columns cannot be merged into is used as it stands
+        } catch (const com::ComError&) {
+          // A copy the columns cannot be merged into (a failing column script among them) is
+          // used as it stands, and kept: without it every later access would load afresh, and
+          // what PutSetting and the column members write would go into documents nobody keeps.
         }
         settings_ = copy;
         return *settings_;
@@ -96,9 +99,12 @@ com::Variant ReportEngine::GetSetting(const std::string& path, const std::option
       case 8: return com::Variant(text);
       case 11: return com::Variant(com::Variant(text).ToBool());
       default:
+        // An unknown type is reported and the text answered as it is stored; when the report
+        // itself fails, the caller gets its fallback.
         try {
           host::ReportUnexpected("Unexpected VarType passed to GetSettings()");
-        } catch (const com::ComError&) {  // the text is answered all the same
+        } catch (const com::ComError&) {
+          return fallback;
         }
         return com::Variant(text);
     }

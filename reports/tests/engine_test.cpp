@@ -575,6 +575,12 @@ TEST_F(EngineTest, TypedSettingsConvertAwayFromTheUsLocaleOnly) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Unexpected VarType passed to GetSettings()");
   EXPECT_EQ(errorCodes[0], 1717);
+  // When that report fails in its turn, the read answers its fallback.
+  app->Child("Shell")->On("ErrorUnexpected", [](std::span<com::Variant>) -> com::Variant {
+    com::Raise(5, "Shell", "Invalid procedure call or argument");
+  });
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant("fallback"), 9).ToString(), "fallback");
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 9).ToString(), "");
 }
 
 // The list's grouping comes from the columns' settings: it stands only on a column the user may

@@ -175,9 +175,15 @@ void ExcelCell::WriteCell(BinaryWriter& w) {
       }
       return;
     }
+    // A Boolean, a currency, a decimal or a byte is written as the value it holds (BOOLERR, RK
+    // or NUMBER) rather than left out: a cell without a record would drop a report's amounts
+    // and flags from the file without a word.
     case com::VT_BOOL: WriteBoolErr(w, r, column_, xf, v.RawBool() ? 1 : 0, false); return;
     case com::VT_R4:
     case com::VT_R8: WriteNumber(w, r, column_, xf, v.ToDouble()); return;
+    // A whole number is an RK cell; one beyond its 30 bits overflows (6).
+    case com::VT_I2:
+    case com::VT_I4: WriteRk(w, r, column_, xf, v.ToInt32()); return;
     default: {
       if (v.vt() != com::VT_DATE && !v.IsNumber()) UnknownValue("{Rorur8}.{Cell}.{WriteCell}", "Unknown value type");
       const double d = v.vt() == com::VT_DATE ? v.RawDate().days : v.ToDouble();
@@ -214,9 +220,10 @@ std::int16_t ExcelRow::Height() const {
 }
 
 void ExcelRow::SetHeight(std::int16_t pixels) {
+  // The twips are a 16-bit signed number; a height below 1 reads back as 0.
   const std::int32_t twips = pixels * 15;
-  if (twips < 0 || twips > 32767) throw BiffError(kErrOverflow, "Overflow");
-  record_.HeightTwips = static_cast<std::uint16_t>(twips);
+  if (twips < -32768 || twips > 32767) throw BiffError(kErrOverflow, "Overflow");
+  record_.HeightTwips = static_cast<std::uint16_t>(static_cast<std::int16_t>(twips));
   record_.CustomHeight = true;
 }
 

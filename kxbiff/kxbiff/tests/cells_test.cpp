@@ -83,6 +83,7 @@ TEST(RowsAndCells, TheRowRecordCarriesItsNumberHeightHiddenFormatAndSpacing) {
       {"hidden", [](ExcelRow& r) { r.SetHidden(true); }, bytes("00000000", "0080", "20010000"), 0, 15},
       {"shown again", [](ExcelRow& r) { r.SetHidden(true); r.SetHidden(false); }, bytes("00000000", "0080", "00010000"), 0, 15},
       {"20 pixels high", [](ExcelRow& r) { r.SetHeight(20); }, bytes("00000000", "2C01", "40010000"), 20, 15},
+      {"a height below 1", [](ExcelRow& r) { r.SetHeight(-2); }, bytes("00000000", "E2FF", "40010000"), 0, 15},
       {"space above and below", [](ExcelRow& r) { r.SetAdditionalSpaceAbove(true); r.SetAdditionalSpaceBelow(true); },
        bytes("00000000", "0080", "00010030"), 0, 15},
       {"columns 3 to 9", [](ExcelRow& r) { r.MarkColumn(9); r.MarkColumn(3); }, bytes("03000A00", "0080", "00010000"), 0, 15},
@@ -97,6 +98,11 @@ TEST(RowsAndCells, TheRowRecordCarriesItsNumberHeightHiddenFormatAndSpacing) {
     EXPECT_EQ(row->Height(), c.height);
     EXPECT_EQ(row->XFIndex(), c.xf);
   }
+  // A height past 32,767 twips overflows and the row keeps the height it had.
+  auto row = com::MakeObject<ExcelRow>();
+  row->SetHeight(20);
+  EXPECT_THROW(row->SetHeight(2185), com::ComError);
+  EXPECT_EQ(row->Height(), 20);
 }
 
 TEST(RowsAndCells, ACellsKindAndRecordFollowItsValue) {
@@ -155,11 +161,23 @@ TEST(RowsAndCells, ACellsKindAndRecordFollowItsValue) {
     }
     EXPECT_EQ(cell->Value().vt(), com::VT_ERROR);
   }
-  // A whole number beyond what RK holds is written as NUMBER.
-  cell->SetValue(Variant(std::int32_t{536870912}));
-  const Bytes big = cell->WriteCell();
-  ASSERT_EQ(big.size(), 18u);
-  EXPECT_EQ(big[0], 0x03);
+  // A whole number beyond what RK holds overflows, and the cell keeps its value; RK's bounds
+  // themselves are written.
+  cell->SetXFIndex(15);
+  for (std::int32_t beyond : {536870912, -536870913}) {
+    cell->SetValue(Variant(beyond));
+    try {
+      cell->WriteCell();
+      ADD_FAILURE() << beyond << " written";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6) << beyond;
+    }
+    EXPECT_EQ(cell->Value().ToInt32(), beyond);
+  }
+  cell->SetValue(Variant(std::int32_t{536870911}));
+  EXPECT_EQ(cell->WriteCell(), HexToBytes("7E020A0000000000" "0F00FEFFFF7F"));
+  cell->SetValue(Variant(std::int32_t{-536870912}));
+  EXPECT_EQ(cell->WriteCell(), HexToBytes("7E020A0000000000" "0F0002000080"));
 }
 
 TEST(RowsAndCells, TheResolvedValueKeepsTheLastValueButEmptyAndEmptiesForAFormula) {

@@ -2,7 +2,9 @@
 // result and option flags as write-only properties, `Serialize` for the FORMULA record and
 // `CalculateCell` for the value over a keyed collection of cells ("000!A1" → an object with
 // `ResolvedValue`). Sheet names come from the workbook's `ExternSheet` when one is set, else
-// from `SheetNames`, which belong to this object (not to every formula of the program).
+// from `SheetNames`, which belong to this object (not to every formula of the program): one
+// list for the whole program would have a workbook's formulas read the sheets of whichever
+// workbook named its sheets last, and compute their values over the wrong cells.
 #pragma once
 
 #include <cstdint>

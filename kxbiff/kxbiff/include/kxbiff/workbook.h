@@ -209,6 +209,8 @@ class ExcelCell : public com::Object {
   std::uint16_t SheetNumber() const noexcept { return sheetNumber_; }
   void SetXFIndex(std::uint16_t xf) { xfIndex_ = static_cast<std::int32_t>(xf); }
   std::int32_t XFIndex() const noexcept { return xfIndex_; }
+  // The index is kept whole, as LABELSST's 32 bits hold it: a 16-bit one would make every
+  // workbook of more than 32,767 different texts fail to save.
   void SetSSTIndex(std::uint32_t index) { sstIndex_ = index; }
   std::uint32_t SSTIndex() const noexcept { return sstIndex_; }
   // Not owned: the workbook outlives its cells.
