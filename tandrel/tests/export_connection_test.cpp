@@ -182,6 +182,19 @@ TEST_P(ExportAgainstThePackage, AnEmptyItemRecordRemovesTheDeletedOfItsKind) {
   EXPECT_EQ(Rows("SELECT Name FROM itemservice"), "Labor;");
 }
 
+// An item of the update path is keyed by its first ListID wherever it stands among its
+// children; an item without one writes nothing, whatever its kind.
+TEST_P(ExportAgainstThePackage, AnUpdatedItemIsKeyedByItsListIDWhereverItStands) {
+  Mode(qoDBUpdate);
+  bool cancelled = false;
+  SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet><Name>Design</Name><ListID>I-9</ListID>"
+            "<IsActive>true</IsActive></ItemServiceRet><ItemMysteryRet><Name>Nobody</Name></ItemMysteryRet>"
+            "</ItemQueryRs>",
+            target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT ListID, Name FROM itemservice"), "I-9|Design;");
+  EXPECT_EQ(Rows("SELECT ListID, FullName, TableName FROM items"), "I-9|Design|itemservice;");
+}
+
 // An update whose answer holds no record runs the deletion pass from the day of the table's last
 // export from this company file, half an hour before it (the day before for an export at 00:10),
 // then records the table; the entry of another company file asks nothing and takes the new file;
