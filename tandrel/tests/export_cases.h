@@ -771,6 +771,38 @@ TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'Customer'"), "3;");
 }
 
+// Every export run lists the company's custom fields again behind the names already listed: the
+// columns of known names stay, and a field defined after two runs takes the place behind them.
+TEST_P(ExportAgainstThePackage, EachLoadListsTheCustomFieldsAgainBehindTheKnownNames) {
+  auto fields = company->CustomFields();
+  for (const char* name : {"Region", "Fund code"}) fields->Add(name, qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(14);
+  ASSERT_EQ(fields->Commit(), 0);
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  const std::string owner = customers->Item(com::Variant(std::int32_t{1}))->ListID();
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(14);
+  values->Item(com::Variant("Region"))->SetValue(com::Variant("North"));
+  values->Item(com::Variant("Fund code"))->SetValue(com::Variant("GEN-01"));
+  ASSERT_EQ(values->Commit(owner), 0);
+  customers->SetIncludeDataExtensions(true);
+  customers->GetAll(0, target->Path());
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2 FROM customer"), "North|GEN-01;");
+  fields->Add("Since", qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(14);
+  ASSERT_EQ(fields->Commit(), 0);
+  auto since = com::MakeObject<DataExtensions>();
+  since->SetOwnerId("0");
+  since->SetOwnerType(14);
+  since->Item(com::Variant("Since"))->SetValue(com::Variant("2019"));
+  ASSERT_EQ(since->Commit(owner), 0);
+  customers->GetAll(0, target->Path());
+  const std::string unset = target->UnsetLongText();
+  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3, CustomField7 FROM customer"),
+            "North|GEN-01|" + unset + "|2019;");
+}
+
 // A table of no object type has no deleted-objects query: its update logs the pass it could not
 // ask for and records its history all the same.
 TEST_P(ExportAgainstThePackage, AnUpdateOfATableWithoutAnObjectTypeLogsItsDeletionPass) {

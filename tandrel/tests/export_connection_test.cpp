@@ -1,5 +1,6 @@
 // The database export into a database file (the Jet provider), against the responder.
 #include "ado/catalog.h"
+#include "ado/command.h"
 #include "com/dispatch.h"
 #include "com/late.h"
 #include "export_cases.h"
@@ -179,6 +180,104 @@ TEST_P(ExportAgainstThePackage, AnEmptyItemRecordRemovesTheDeletedOfItsKind) {
   bool cancelled = false;
   SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet/></ItemQueryRs>", target->Path(), "Items", cancelled);
   EXPECT_EQ(Rows("SELECT Name FROM itemservice"), "Labor;");
+}
+
+// An item of the update path is keyed by its first ListID wherever it stands among its
+// children; an item without one writes nothing, whatever its kind.
+TEST_P(ExportAgainstThePackage, AnUpdatedItemIsKeyedByItsListIDWhereverItStands) {
+  Mode(qoDBUpdate);
+  bool cancelled = false;
+  SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet><Name>Design</Name><ListID>I-9</ListID>"
+            "<IsActive>true</IsActive></ItemServiceRet><ItemMysteryRet><Name>Nobody</Name></ItemMysteryRet>"
+            "</ItemQueryRs>",
+            target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT ListID, Name FROM itemservice"), "I-9|Design;");
+  EXPECT_EQ(Rows("SELECT ListID, FullName, TableName FROM items"), "I-9|Design|itemservice;");
+}
+
+// An update whose answer holds no record runs the deletion pass from the day of the table's last
+// export from this company file, half an hour before it (the day before for an export at 00:10),
+// then records the table; the entry of another company file asks nothing and takes the new file;
+// below qbXML 3.0 only the history is written; a template table is never asked for; a check table
+// is recorded by its quoted name and asks for deleted checks.
+TEST_P(ExportAgainstThePackage, AnEmptyUpdateAsksForTheDeletedSinceTheTablesLastExportFromThisFile) {
+  struct Case {
+    const char* what;
+    std::string response, table, stored;  // the history entry as the export names it
+    std::string file;                      // the company file of the entry already held
+    std::int32_t version;
+    std::string asked;  // the deleted-objects query sent ("" for none)
+  };
+  const std::string current = "/data/Kim's Charity.QBW";
+  const Case cases[] = {
+      {"this file", "<CustomerQueryRs statusCode=\"0\"/>", "Customer", "customer", current, 30000,
+       "<ListDeletedQueryRq><ListDelType>Customer</ListDelType><DeletedDateRangeFilter>"
+       "<FromDeletedDate>2027-01-02</FromDeletedDate>"},
+      {"another file", "<CustomerQueryRs statusCode=\"0\"/>", "Customer", "customer", "/data/Other.QBW", 30000, ""},
+      {"qbXML 2.0", "<CustomerQueryRs statusCode=\"0\"/>", "Customer", "customer", current, 20000, ""},
+      {"templates", "<TemplateQueryRs statusCode=\"0\"/>", "Template", "template", current, 30000, ""},
+      {"checks", "<CheckQueryRs statusCode=\"0\"/>", "Check", target->CheckTable(), current, 30000,
+       "<TxnDeletedQueryRq><TxnDelType>Check</TxnDelType><DeletedDateRangeFilter>"
+       "<FromDeletedDate>2027-01-02</FromDeletedDate>"},
+  };
+  const auto saved = State().session;
+  Mode(qoDBUpdate);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM history");
+    auto insert = com::MakeObject<ado::Command>();
+    insert->SetActiveConnection(com::Variant(static_cast<com::IDispatch*>(&target->Reader())));
+    insert->SetCommandText("INSERT INTO history (TableName, ModifiedDate, QBWFile) VALUES (?, ?, ?)");
+    const com::Variant values[] = {com::Variant(c.stored), com::Variant::FromDate(46390 + 10.0 / 1440.0),
+                                   com::Variant(c.file)};
+    for (const auto& v : values)
+      insert->GetParameters()->Append(com::Variant(insert->CreateParameter(
+          com::Variant("p"), com::Variant(std::int32_t{v.IsString() ? ado::adVarWChar : ado::adDate}),
+          com::Variant(std::int32_t{ado::adParamInput}), com::Variant(std::int32_t{255}), v)));
+    com::Variant affected;
+    insert->Execute(affected, com::Missing(), com::Variant(std::int32_t{ado::adCmdText}));
+    auto fake = com::MakeObject<testing::FakeProcessor>();
+    State().session.processor = fake;
+    State().session.versionNumber = c.version;
+    State().session.companyPath = current;
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    std::string asked;
+    for (const auto& sent : fake->sent)
+      if (const std::string body = testing::MessageBody(sent); body.find("Deleted") != std::string::npos) asked += body;
+    if (c.asked.empty()) EXPECT_EQ(asked, "");
+    else EXPECT_EQ(asked.substr(0, c.asked.size()), c.asked) << asked;
+    EXPECT_EQ(Rows("SELECT TableName, QBWFile FROM history"), c.stored + "|" + current + ";");
+  }
+  State().session = saved;
+}
+
+// A cancel at the fifth record of an update keeps the four before it and ends the call: no
+// deletion pass (the row of a customer the package deleted stays) and no history entry.
+TEST_P(ExportAgainstThePackage, ACancelInTheUpdatePathEndsItAtTheRecordItCameAt) {
+  AddCustomers(1, 20);
+  Mode(qoDBOverwrite);
+  customers->GetAll(0, target->Path());
+  const std::string history = Rows("SELECT TableName, ModifiedDate, QBWFile FROM history");
+  ASSERT_EQ(customers->GetAll(), 20);
+  ASSERT_EQ(customers->Delete(customers->Item(com::Variant("Donor 1020"))->ListID()), 0);
+  Exec("DELETE FROM customer WHERE Name <> 'Donor 1020'");
+  Mode(qoDBUpdate);
+  std::string events;
+  State().session.recordProcessed = [&](std::int32_t current, std::int32_t total, bool& cancel) {
+    events += std::to_string(current) + "/" + std::to_string(total) + " ";
+    cancel = current == 5;
+  };
+  try {
+    customers->GetAll(0, target->Path());
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), exportdb::kErrExportCancelled);
+  }
+  State().session.recordProcessed = nullptr;
+  EXPECT_EQ(events, "1/19 2/19 3/19 4/19 5/19 ");
+  EXPECT_EQ(Rows("SELECT Name FROM customer ORDER BY Name"),
+            "Donor 1001;Donor 1002;Donor 1003;Donor 1004;Donor 1020;");
+  EXPECT_EQ(Rows("SELECT TableName, ModifiedDate, QBWFile FROM history"), history);
 }
 
 // The requests of the fetch pass after the replies (response, table) were exported twice:

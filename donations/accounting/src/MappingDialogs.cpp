@@ -32,12 +32,10 @@ const DialogPlan& MapAccountsToQBPlan() {
       Inputs({{"unmappedaccounts", "UnmappedAccounts"}, {"mappedaccounts", "MappedAccounts"}}),
       {},
       [](DialogController& c) {
-        bool done = false;
-        try {
-          done = com::Call(com::Get(host::Module("Donation"), "QBManage"), "IsFirstTimeQBMappingCompleted").ToBool();
-        } catch (const com::ComError&) {
-          done = false;  // the export reported it; the instructions come first
-        }
+        // The export reports a failed test itself and answers empty: the instructions come
+        // first. A failure to reach it goes to the caller of Create or Load.
+        const bool done =
+            com::Call(com::Get(host::Module("Donation"), "QBManage"), "IsFirstTimeQBMappingCompleted").ToBool();
         if (!done) c.Template().SetContentFile("dialog-mapto-QB-instructions.htm");
       },
       nullptr,

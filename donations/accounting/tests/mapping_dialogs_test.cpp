@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounting/MappingDialogs.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "dialog_harness.h"
 #include "modkit/DialogController.h"
@@ -16,7 +17,31 @@ namespace donations::accounting {
 namespace {
 
 using com::Variant;
-using MappingDialogsTest = donations::testing::DialogHarness;
+
+// The module's services as far as the account mapping asks them: the export answers whether the
+// first mapping is done; an empty answer is a test that failed and was reported there.
+class FirstMappingDouble : public com::Object {
+ public:
+  Variant answer;
+  com::ComPtr<FirstMappingDouble> QBManage() { return com::ComPtr<FirstMappingDouble>(this); }
+  Variant IsFirstTimeQBMappingCompleted() const { return answer; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FirstMappingDouble>("DonationServices")
+                              .Get("QBManage", &FirstMappingDouble::QBManage)
+                              .Method("IsFirstTimeQBMappingCompleted", &FirstMappingDouble::IsFirstTimeQBMappingCompleted)
+                              .Done();
+    return t;
+  }
+};
+
+class MappingDialogsTest : public donations::testing::DialogHarness {
+ protected:
+  void SetUp() override {
+    DialogHarness::SetUp();
+    app->modules->Register("Donation", com::ComPtr<com::IDispatch>(services.get()));
+  }
+  com::ComPtr<FirstMappingDouble> services = com::MakeObject<FirstMappingDouble>();
+};
 
 TEST_F(MappingDialogsTest, CreateHandsEmptyTextsByValueAndTheListsByReference) {
   const auto list = com::MakeObject<donations::testing::StepDialog>();  // any object stands for a list
@@ -69,6 +94,34 @@ TEST_F(MappingDialogsTest, LoadWithoutACookieUsesTheSubdialogRestorePoint) {
     EXPECT_EQ(dialog->restorePoints.count("mapping"), 1u);
     EXPECT_EQ(dialog->restorePoints.size(), 2u);
   }
+}
+
+// The export's empty answer opens the instructions; a module that cannot be reached is the
+// caller's failure, and no page is loaded.
+TEST_F(MappingDialogsTest, TheFirstMappingTestsAnswerChoosesThePageAndItsFailureReachesTheCaller) {
+  const auto list = com::MakeObject<donations::testing::StepDialog>();
+  const struct Case {
+    Variant answer;
+    const char* page;
+  } cases[] = {{Variant(), "dialog-mapto-QB-instructions.htm"},
+               {Variant(false), "dialog-mapto-QB-instructions.htm"},
+               {Variant(true), "dialog-map-accountsto-QB.htm"}};
+  for (const Case& c : cases) {
+    services->answer = c.answer;
+    const Variant controller(com::MakeObject<DialogMapAccountsToQB>());
+    for (const char* field : {"UnmappedAccounts", "MappedAccounts"}) com::PutRef(controller, field, Variant(list));
+    context->loads.clear();
+    context->page = [&] { dialog->returnValue = Variant(true); };
+    com::Call(controller, "Create");
+    ASSERT_EQ(context->loads.size(), 1u) << c.page;
+    EXPECT_NE(context->loads[0].file.find(c.page), std::string::npos) << context->loads[0].file;
+  }
+  app->modules = com::MakeObject<hostdouble::Modules>();
+  const Variant controller(com::MakeObject<DialogMapAccountsToQB>());
+  for (const char* field : {"UnmappedAccounts", "MappedAccounts"}) com::PutRef(controller, field, Variant(list));
+  context->loads.clear();
+  EXPECT_THROW(com::Call(controller, "Create"), com::ComError);
+  EXPECT_TRUE(context->loads.empty());
 }
 
 }  // namespace

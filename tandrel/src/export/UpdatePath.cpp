@@ -38,6 +38,17 @@ void CheckTableName(const std::string& lower) {
   XmlToEnum(name, qoeDataBaseTableName);
 }
 
+// The name goes into the first empty place; a full list takes no more. The lists are never
+// emptied, so a later load lists a name again behind its first place, which keeps its column.
+template <std::size_t N>
+void AddCustomFieldName(std::array<std::string, N>& list, const std::string& name) {
+  for (auto& place : list)
+    if (place.empty()) {
+      place = name;
+      return;
+    }
+}
+
 std::string KindOf(const xml::Node& record) { return com::AsciiLower(RecordType(record)); }
 
 std::string FirstChildName(const xml::Node& record, std::string* text) {
@@ -49,13 +60,28 @@ std::string FirstChildName(const xml::Node& record, std::string* text) {
   return {};
 }
 
+// The record's key column and key: its first child when that is its ListID or TxnID (a table's
+// record whose first child is anything else is left out); an item of the mixed answer is
+// searched for the first of the two among its children.
+bool RecordKey(const xml::Node& record, bool search, std::string& column, std::string& key) {
+  if (!search) {
+    column = FirstChildName(record, &key);
+    return column == "ListID" || column == "TxnID";
+  }
+  for (auto c = record.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && (c->baseName() == "ListID" || c->baseName() == "TxnID")) {
+      column = c->baseName();
+      key = c->text();
+      return true;
+    }
+  return false;
+}
+
 // Replaces the row of one record: its old row and detail rows go, its new ones are written.
-void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind) {
-  std::string key;
-  const std::string first = FirstChildName(record, &key);
-  if (first != "ListID" && first != "TxnID") return;  // a record without its identity first is left out
+void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind, const std::string& column,
+                   const std::string& key) {
   run.key.clear();
-  run.Execute(run.dialect.DeleteFrom(kind) + " WHERE " + run.dialect.Quote(first) + " = ?", {com::Variant(key)});
+  run.Execute(run.dialect.DeleteFrom(kind) + " WHERE " + run.dialect.Quote(column) + " = ?", {com::Variant(key)});
   auto& w = run.Writer(kind);
   auto row = w.NewRow();
   struct Label {
@@ -201,10 +227,13 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
         if (VersionAtLeast(20001)) DoDeleteQuery(run, kind);
         continue;
       }
+      std::string column, key;
+      const bool keyed = RecordKey(record, items, column, key);
+      if (items && !keyed) continue;  // an item without a key: nothing of it is written
       CheckTableName(kind);
       run.currentTableName = kind;
       run.recordType = RecordType(record);
-      ReplaceRecord(run, record, kind);
+      if (keyed) ReplaceRecord(run, record, kind, column, key);
       UpdateIndex(run, lower, record, kind);
     }
     if (!m.fetchingReferences)
@@ -256,8 +285,10 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
         break;
       }
       const xml::Node& record = *records[static_cast<std::size_t>(i)];
+      std::string column, key;
+      if (!RecordKey(record, false, column, key)) continue;
       try {
-        ReplaceRecord(run, record, lower);
+        ReplaceRecord(run, record, lower, column, key);
       } catch (const com::ComError& e) {
         // The table's update logs a failure under its own label and raises it again with its
         // number and the record's first element.
@@ -310,22 +341,13 @@ void LoadCustomFieldNames() {
   auto definitions = typed->CustomFields();
   if (!definitions) return;
   auto& m = Module();
-  auto add = [](auto& list, const std::string& name) {
-    for (const auto& held : list)
-      if (held == name) return;  // a name already listed keeps its column
-    for (auto& place : list)
-      if (place.empty()) {
-        place = name;
-        return;
-      }
-  };
   for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
     auto d = definitions->Item(com::Variant(i));
     for (std::int32_t type : d->AssignedTos()->Types()) {
-      if (type == 45) add(m.itemFieldNames, d->Name());
-      else if (type == 14) add(m.customerFieldNames, d->Name());
-      else if (type == 20) add(m.vendorFieldNames, d->Name());
-      else if (type == 26) add(m.employeeFieldNames, d->Name());
+      if (type == 45) AddCustomFieldName(m.itemFieldNames, d->Name());
+      else if (type == 14) AddCustomFieldName(m.customerFieldNames, d->Name());
+      else if (type == 20) AddCustomFieldName(m.vendorFieldNames, d->Name());
+      else if (type == 26) AddCustomFieldName(m.employeeFieldNames, d->Name());
     }
   }
 }
