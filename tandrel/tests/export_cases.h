@@ -771,9 +771,9 @@ TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'Customer'"), "3;");
 }
 
-// Every export run lists the company's custom fields again behind the names already listed: the
-// columns of known names stay, and a field defined after two runs takes the place behind them.
-TEST_P(ExportAgainstThePackage, EachLoadListsTheCustomFieldsAgainBehindTheKnownNames) {
+// Every export run loads the company's custom fields again: a name already listed keeps its one
+// place, so a field defined after two runs takes the next column and no repeat fills the list.
+TEST_P(ExportAgainstThePackage, ALaterCustomFieldTakesTheNextColumnWhateverTheRunsBefore) {
   auto fields = company->CustomFields();
   for (const char* name : {"Region", "Fund code"}) fields->Add(name, qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(14);
   ASSERT_EQ(fields->Commit(), 0);
@@ -798,9 +798,7 @@ TEST_P(ExportAgainstThePackage, EachLoadListsTheCustomFieldsAgainBehindTheKnownN
   since->Item(com::Variant("Since"))->SetValue(com::Variant("2019"));
   ASSERT_EQ(since->Commit(owner), 0);
   customers->GetAll(0, target->Path());
-  const std::string unset = target->UnsetLongText();
-  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3, CustomField7 FROM customer"),
-            "North|GEN-01|" + unset + "|2019;");
+  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3 FROM customer"), "North|GEN-01|2019;");
 }
 
 // A table of no object type has no deleted-objects query: its update logs the pass it could not

@@ -38,17 +38,6 @@ void CheckTableName(const std::string& lower) {
   XmlToEnum(name, qoeDataBaseTableName);
 }
 
-// The name goes into the first empty place; a full list takes no more. The lists are never
-// emptied, so a later load lists a name again behind its first place, which keeps its column.
-template <std::size_t N>
-void AddCustomFieldName(std::array<std::string, N>& list, const std::string& name) {
-  for (auto& place : list)
-    if (place.empty()) {
-      place = name;
-      return;
-    }
-}
-
 std::string KindOf(const xml::Node& record) { return com::AsciiLower(RecordType(record)); }
 
 std::string FirstChildName(const xml::Node& record, std::string* text) {
@@ -341,13 +330,22 @@ void LoadCustomFieldNames() {
   auto definitions = typed->CustomFields();
   if (!definitions) return;
   auto& m = Module();
+  auto add = [](auto& list, const std::string& name) {
+    for (const auto& held : list)
+      if (held == name) return;  // a name already listed keeps its column
+    for (auto& place : list)
+      if (place.empty()) {
+        place = name;
+        return;
+      }
+  };
   for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
     auto d = definitions->Item(com::Variant(i));
     for (std::int32_t type : d->AssignedTos()->Types()) {
-      if (type == 45) AddCustomFieldName(m.itemFieldNames, d->Name());
-      else if (type == 14) AddCustomFieldName(m.customerFieldNames, d->Name());
-      else if (type == 20) AddCustomFieldName(m.vendorFieldNames, d->Name());
-      else if (type == 26) AddCustomFieldName(m.employeeFieldNames, d->Name());
+      if (type == 45) add(m.itemFieldNames, d->Name());
+      else if (type == 14) add(m.customerFieldNames, d->Name());
+      else if (type == 20) add(m.vendorFieldNames, d->Name());
+      else if (type == 26) add(m.employeeFieldNames, d->Name());
     }
   }
 }

@@ -35,8 +35,8 @@ void ExportFirstResponse(const xml::Node& reply, const std::string& target, cons
 std::string CleanExportText(std::string& text);
 // The object type of an export table (-1 when it has none).
 std::int32_t TableObjectType(const std::string& tableName);
-// Adds the names of the company's custom fields to the owner kinds' lists, behind the names
-// already there (a name's column is its first place; a full list takes no more).
+// Adds the names of the company's custom fields to the owner kinds' lists (a name already
+// listed is not added again; a full list takes no more).
 void LoadCustomFieldNames();
 
 }  // namespace tandrel::exportdb
