@@ -120,7 +120,8 @@ com::ComPtr<com::IDispatch> FtpFolderItem::Path() const {
 
 std::string FtpFolderItem::Name() const {
   CheckInitialised();
-  return exists_ && !path_->PathIsRoot() ? record_.name : path_->Name();
+  // The root's lookup leaves the record empty: an entered root has no name of its own.
+  return exists_ ? record_.name : path_->Name();
 }
 
 bool FtpFolderItem::Exists() {

@@ -571,6 +571,7 @@ TEST_F(FtpTest, OnlyRefreshChangesWhatACachedItemKnows) {
   EXPECT_FALSE(com::Get(root, "IsFolder").ToBool());
   EXPECT_EQ(com::Get(root, "Size").ToInt64(), 0);
   EXPECT_EQ(com::Get(root, "Attributes").ToInt32(), 0);
+  EXPECT_EQ(com::Get(root, "Name").ToString(), "");
   EXPECT_TRUE(com::Get(com::Call(root, "EnumFolder"), "IsOpen").ToBool());
 }
 
