@@ -4,6 +4,7 @@
 // DonorPicture.cpp.
 #include "donors/Donor.h"
 
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -250,49 +251,77 @@ Donor::SeldomSet& Donor::OwnSeldom() {
   return *seldom_;
 }
 
+namespace {
+// The interface numbers its members in one order, the typed members and the record's own
+// together: Extended, ObjectType, IsNew and IsDirty come before id; HistoryRecord and
+// HistoryEntry between id and EntityType; Picture after PictureLoaded; the related collections
+// and the picture's members after the last typed member.
+com::DISPID OwnBefore(std::size_t index) {
+  return index <= Ids().id ? 4 : index <= Ids().PictureLoaded ? 6 : 7;
+}
+com::DISPID FieldSlot(std::size_t index) { return OwnBefore(index) + static_cast<com::DISPID>(index) + 1; }
+std::optional<std::size_t> FieldOfSlot(com::DISPID id) {
+  for (com::DISPID own : {4, 6, 7}) {
+    const com::DISPID index = id - own - 1;
+    if (index >= 0 && static_cast<std::size_t>(index) < DonorFields().size() &&
+        FieldSlot(static_cast<std::size_t>(index)) == id)
+      return static_cast<std::size_t>(index);
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 com::HRESULT Donor::ResolveName(std::string_view name, com::DISPID& id) {
-  return benivo::ResolveField(DonorFieldIndex(name), kFirstFieldId, id);
+  const auto index = DonorFieldIndex(name);
+  if (!index) return com::DISP_E_UNKNOWNNAME;
+  id = FieldSlot(*index);
+  return com::S_OK;
 }
 
 com::HRESULT Donor::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                                   com::ExcepInfo* excep) {
+  const auto index = FieldOfSlot(id);
+  if (!index) return com::DISP_E_MEMBERNOTFOUND;
   return benivo::InvokeField(
-      this, id, kFirstFieldId, DonorFields().size(), flags, args, result, excep,
+      this, id, id - static_cast<com::DISPID>(*index), DonorFields().size(), flags, args, result, excep,
       [](std::size_t i) { return (DonorFields()[i].flags & kFieldReadOnly) != 0; },
       [this](std::size_t i, const com::Variant& v) { SetField(i, v); }, [this](std::size_t i) { return Field(i); });
 }
 
 const com::DispatchTable& Donor::Table() const {
-  static const auto table =
-      com::DispatchTable::Build<Donor>("Donor")
-          .Get("Extended", &Donor::Extended)
-          .Put("Extended", &Donor::SetExtended)
-          .PutRef("Extended", &Donor::SetExtended)
-          .Get("ObjectType", &Donor::ObjectType)
-          .Property("IsNew", &Donor::IsNew, &Donor::SetIsNew)
-          .Property("IsDirty", &Donor::IsDirty, &Donor::SetIsDirty)
-          .Property("HistoryRecord", &Donor::HistoryRecord, &Donor::SetHistoryRecord)
-          .Get("HistoryEntry", &Donor::HistoryEntry)
-          .Get("Picture", &Donor::Picture)
-          .Get("Addresses", &Donor::Addresses)
-          .Get("Phones", &Donor::Phones)
-          .Get("EmailAddresses", &Donor::EmailAddresses)
-          .Get("AddressesLoaded", &Donor::AddressesLoaded)
-          .Get("PhonesLoaded", &Donor::PhonesLoaded)
-          .Get("EmailAddressesLoaded", &Donor::EmailAddressesLoaded)
-          .Get("RelationshipsLoaded", &Donor::RelationshipsLoaded)
-          .Get("Relationships", &Donor::Relationships)
-          .Method("AddToGroup", &Donor::AddToGroup)
-          .Method("RemoveFromGroup", &Donor::RemoveFromGroup)
-          .Get("Groups", &Donor::Groups)
-          .Get("Grants", &Donor::Grants)
-          .Get("Memberships", &Donor::Memberships)
-          .Get("RecurringDonationProfiles", &Donor::RecurringDonationProfiles)
-          .Method("SetPicture", &Donor::SetPicture)
-          .Method("GetPicture", &Donor::GetPicture)
-          .Get("PictureType", &Donor::PictureType)
-          .Get("PictureDimension", &Donor::PictureDimension)
-          .Done();
+  static const auto table = [] {
+    const com::DISPID history = FieldSlot(Ids().id) + 1, picture = FieldSlot(Ids().PictureLoaded) + 1;
+    com::DISPID related = FieldSlot(DonorFields().size() - 1);
+    return com::DispatchTable::Build<Donor>("Donor")
+        .Get("Extended", &Donor::Extended, 1)
+        .Put("Extended", &Donor::SetExtended, 1)
+        .PutRef("Extended", &Donor::SetExtended, 1)
+        .Get("ObjectType", &Donor::ObjectType, 2)
+        .Property("IsNew", &Donor::IsNew, &Donor::SetIsNew, 3)
+        .Property("IsDirty", &Donor::IsDirty, &Donor::SetIsDirty, 4)
+        .Property("HistoryRecord", &Donor::HistoryRecord, &Donor::SetHistoryRecord, history)
+        .Get("HistoryEntry", &Donor::HistoryEntry, history + 1)
+        .Get("Picture", &Donor::Picture, picture)
+        .Get("Addresses", &Donor::Addresses, ++related)
+        .Get("Phones", &Donor::Phones, ++related)
+        .Get("EmailAddresses", &Donor::EmailAddresses, ++related)
+        .Get("AddressesLoaded", &Donor::AddressesLoaded, ++related)
+        .Get("PhonesLoaded", &Donor::PhonesLoaded, ++related)
+        .Get("EmailAddressesLoaded", &Donor::EmailAddressesLoaded, ++related)
+        .Get("RelationshipsLoaded", &Donor::RelationshipsLoaded, ++related)
+        .Get("Relationships", &Donor::Relationships, ++related)
+        .Method("AddToGroup", &Donor::AddToGroup, ++related)
+        .Method("RemoveFromGroup", &Donor::RemoveFromGroup, ++related)
+        .Get("Groups", &Donor::Groups, ++related)
+        .Get("Grants", &Donor::Grants, ++related)
+        .Get("Memberships", &Donor::Memberships, ++related)
+        .Get("RecurringDonationProfiles", &Donor::RecurringDonationProfiles, ++related)
+        .Method("SetPicture", &Donor::SetPicture, ++related)
+        .Method("GetPicture", &Donor::GetPicture, ++related)
+        .Get("PictureType", &Donor::PictureType, ++related)
+        .Get("PictureDimension", &Donor::PictureDimension, ++related)
+        .Done();
+  }();
   return table;
 }
 

@@ -8,6 +8,7 @@
 #include "com/safearray.h"
 #include "donors/DonorFields.h"
 #include "fixture.h"
+#include "testing/slot_order.h"
 
 namespace donors::testing {
 namespace {
@@ -263,6 +264,33 @@ TEST_F(DonorRecordTest, WithoutRegistrationsTheExtenderIsOneObjectWhoseParentIsT
   auto e = NewDonor();
   com::PutRef(e, "Extended", Variant::Nothing());
   EXPECT_TRUE(com::Get(e, "Extended").IsNothing());
+}
+
+// A late binder that caches member numbers sees the interface's order: the record's own members
+// stand between the typed ones, and every typed member is still read and set by its number.
+TEST_F(DonorRecordTest, MembersAreNumberedInTheInterfaceOrder) {
+  auto d = NewDonor();
+  testing_support::ExpectNumberedInOrder(
+      d.get(), {"Extended", "ObjectType", "IsNew", "IsDirty", "id", "HistoryRecord", "HistoryEntry", "EntityType",
+                "Profile", "Display", "AccountingId", "Description", "PictureExtension", "PictureLoaded", "Picture",
+                "SalutationFormal", "FKprimary", "Address", "Dpbc3", "EmailName", "Phone3", "BestTimeToContact",
+                "Deleted", "Custom1", "Custom209", "CompanyName", "FKcontactType", "EmailServiceId",
+                "MailingListDateLastUpdate", "Facebook", "FKGrantRating", "Addresses", "RecurringDonationProfiles",
+                "SetPicture", "PictureDimension"});
+  EXPECT_EQ(com::DispIdOf(d.get(), "Extended"), 1);
+  EXPECT_EQ(com::DispIdOf(d.get(), "id"), 5);
+  EXPECT_EQ(com::DispIdOf(d.get(), "Picture") - com::DispIdOf(d.get(), "PictureLoaded"), 1);
+  EXPECT_EQ(com::DispIdOf(d.get(), "SalutationFormal") - com::DispIdOf(d.get(), "Picture"), 1);
+  EXPECT_EQ(com::DispIdOf(d.get(), "Addresses") - com::DispIdOf(d.get(), "FKGrantRating"), 1);
+  // Each number reaches its own member, the typed ones included.
+  com::Put(d, "id", 7);
+  com::Put(d, "Display", "Lee, Ann");
+  com::Put(d, "FKGrantRating", 3);
+  EXPECT_EQ(com::Get(d, "id").ToInt32(), 7);
+  EXPECT_EQ(com::Get(d, "Display").ToString(), "Lee, Ann");
+  EXPECT_EQ(com::Get(d, "FKGrantRating").ToInt32(), 3);
+  EXPECT_EQ(com::Get(d, "ObjectType").ToString(), "Individual");
+  EXPECT_THROW(com::Put(d, "PictureLoaded", true), com::ComError);  // read-only through its number too
 }
 
 TEST_F(DonorRecordTest, UnreachableRegistrationsFailTheCreation) {

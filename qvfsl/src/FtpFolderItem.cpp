@@ -120,7 +120,8 @@ com::ComPtr<com::IDispatch> FtpFolderItem::Path() const {
 
 std::string FtpFolderItem::Name() const {
   CheckInitialised();
-  return exists_ && !path_->PathIsRoot() ? record_.name : path_->Name();
+  // The root's lookup leaves the record empty: an entered root has no name of its own.
+  return exists_ ? record_.name : path_->Name();
 }
 
 bool FtpFolderItem::Exists() {
@@ -225,7 +226,7 @@ void FtpFolderItem::CascadeDelete(std::optional<std::string> filter, std::option
       qvfsl::CascadeDelete(this, listing.get(), filter.value_or(""), ignoreErrors, contentsOnlyArg.value_or(false),
                            includeSubFolders.value_or(true), recurse.value_or(true));
     else if (!contentsOnlyArg.value_or(false))
-      Delete();
+      Delete();  // an empty folder asked to go goes too: left in place, the call would succeed without removing it
   });
   if (listing) {
     try {
@@ -307,7 +308,8 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
     auto text = com::MakeObject<TextStream>();
     if (!reading) {
       // The lines go to the server as they are written, as text, in one try: appended for
-      // ForAppending (APPE), replacing the file for ForWriting (STOR).
+      // ForAppending (APPE), replacing the file for ForWriting (STOR). Writing an appending
+      // stream from the file's start would throw away what the file held before.
       auto data = connection_->OpenData(((ioMode & ForAppending) ? "APPE " : "STOR ") + name, Folder(), true, 1);
       if (!data) RaiseApiError(0, kSource);
       auto file = com::MakeObject<FtpOpenFile>();
@@ -317,10 +319,10 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
       text->AttachRemote(stream);
       return text;
     }
-    // The whole file comes down once; the text stream reads the local copy, which goes when the
-    // stream closes.
+    // The whole file comes down once, in one try (a refused download is the open's error); the
+    // text stream reads the local copy, which goes when the stream closes.
     const std::string temp = GetUniqueTempName("FTP", "", "");
-    auto data = connection_->OpenData("RETR " + name, Folder(), true);
+    auto data = connection_->OpenData("RETR " + name, Folder(), true, 1);
     if (!data) RaiseApiError(0, kSource);
     const int out = OpenHandle(temp, CreateNew, AccessWrite, ShareNone, 0);
     if (out < 0) RaiseApiError(0, kSource);

@@ -571,6 +571,7 @@ TEST_F(FtpTest, OnlyRefreshChangesWhatACachedItemKnows) {
   EXPECT_FALSE(com::Get(root, "IsFolder").ToBool());
   EXPECT_EQ(com::Get(root, "Size").ToInt64(), 0);
   EXPECT_EQ(com::Get(root, "Attributes").ToInt32(), 0);
+  EXPECT_EQ(com::Get(root, "Name").ToString(), "");
   EXPECT_TRUE(com::Get(com::Call(root, "EnumFolder"), "IsOpen").ToBool());
 }
 
@@ -702,6 +703,11 @@ TEST_F(FtpTest, TextStreamsAppendOrReplace) {
             "FtpFolderItem");
   EXPECT_EQ(Sent("STOR") - stores, 1u);
   EXPECT_EQ(Get("notes.txt"), "only\n");
+  // Reading downloads the file in one try as well: a refused download is not tried again.
+  std::ofstream(At("commands.log.refuse")) << "1 425";
+  const std::size_t downloads = Sent("RETR");
+  EXPECT_EQ(Raised([&] { com::Call(item, "OpenTextStream"); }).source(), "FtpFolderItem");
+  EXPECT_EQ(Sent("RETR") - downloads, 1u);
   // No local copy stays behind.
   for (const auto& entry : std::filesystem::directory_iterator(GetTempFolderPath()))
     EXPECT_FALSE(entry.path().filename().string().starts_with("FTP~")) << entry.path();

@@ -860,9 +860,13 @@ Forms MakeForms() {
     forms[{name, form}] = StoredQuery{name, procedure, " AS " + std::move(definition)};
   };
   add("vw_donor_list_query_simple", kFinal, false, ListSimple("INNER JOIN"));
-  // The step to 26's form is the one a new database makes.
-  const std::string simple = schema::SimpleDonorList(false).create;
-  forms[{"vw_donor_list_query_simple", kSchema26}] = {"vw_donor_list_query_simple", false, simple.substr(simple.find(" AS "))};
+  // The step to 26 writes the same select as a new database, line by line and closed by a
+  // semicolon.
+  forms[{"vw_donor_list_query_simple", kSchema26}] = {
+      "vw_donor_list_query_simple", false,
+      " AS \r\nSELECT donor_donors.id, donor_donors.profile, donor_donors.display, donor_donors.friendlyDisplay, "
+      "donor_donors.FKdonortype, donor_list_donortypes.value AS DonorType \r\nFROM donor_donors LEFT JOIN "
+      "donor_list_donortypes ON donor_donors.FKdonortype = donor_list_donortypes.id \r\nORDER BY donor_donors.display;"};
   add("vw_donor_list_query", 1, false, DonorListQuery(1));
   add("vw_donor_list_query", 2, false, DonorListQuery(2));
   add("vw_donor_list_query", kFinal, false, DonorListQuery(kFinal));

@@ -195,6 +195,29 @@ TEST_F(Schema26Test, TheThreePaymentQueriesAreWrittenAsTheirTexts) {
   EXPECT_EQ(StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema26("25")); }), expected);
 }
 
+// Gate 303 writes the simple donor list in four lines joined by a carriage return and line
+// feed, the last closed by a semicolon; the list then reads the donors by display name.
+TEST_F(Schema26Test, TheSimpleDonorListIsWrittenLineByLine) {
+  // The columns a schema-25 donor row has and the list read.
+  Exec("ALTER TABLE donor_donors ADD profile INT,FKdonortype INT");
+  Exec("CREATE TABLE donor_list_donortypes (id INT, [value] TEXT(50))");
+  OnlyGates({303});
+  EXPECT_EQ(StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema26("25")); }),
+            (std::vector<std::string>{
+                "DROP VIEW vw_donor_list_query_simple",
+                "CREATE PROCEDURE vw_donor_list_query_simple AS \r\n"
+                "SELECT donor_donors.id, donor_donors.profile, donor_donors.display, donor_donors.friendlyDisplay, "
+                "donor_donors.FKdonortype, donor_list_donortypes.value AS DonorType \r\n"
+                "FROM donor_donors LEFT JOIN donor_list_donortypes ON donor_donors.FKdonortype = "
+                "donor_list_donortypes.id \r\n"
+                "ORDER BY donor_donors.display;"}));
+  Exec("INSERT INTO donor_list_donortypes (id, [value]) VALUES (2, 'Board')");
+  Exec("INSERT INTO donor_donors (id, display, FKdonortype) VALUES (1, 'Roe, Rick', 0)");
+  Exec("INSERT INTO donor_donors (id, display, FKdonortype) VALUES (2, 'Lee, Ann', 2)");
+  EXPECT_EQ(Rows("SELECT id, display, DonorType FROM vw_donor_list_query_simple"),
+            (std::vector<std::string>{"2|Lee, Ann|Board", "1|Roe, Rick|<null>"}));
+}
+
 // A donor has a last payment when one of its gifts not deleted has a dated one, whichever gift
 // holds it (not the first, when the first is deleted or unpaid); the count is the rows'.
 TEST_F(Schema26Test, EachDonorWithADatedPaymentHasOneLastPaymentWhicheverGiftHoldsIt) {

@@ -132,7 +132,6 @@ class Donor : public com::Object {
                              com::ExcepInfo* excep) override;
 
  private:
-  static constexpr com::DISPID kFirstFieldId = 1000;
   void MarkDirty() { isDirty_ = true; }
   // Stores `value` (already of the member's kind) and keeps the member's sound-alike key.
   void Store(std::size_t index, std::uint8_t flags, com::Variant&& value);
