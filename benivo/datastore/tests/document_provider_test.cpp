@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -95,6 +97,27 @@ TEST_F(DocumentTest, DocumentTypeStaysUntilReset) {
   auto fresh = com::MakeObject<DocumentProvider>();
   EXPECT_NO_THROW(fresh->Update());
   EXPECT_THROW(fresh->GetName(), com::ComError);
+}
+
+// By name the document answers the host's contract, its dispatch interface and the core-only
+// members, in that order, and nothing besides: what the core's classes ask of a file beyond
+// them (the check-up's readings, the other connections, the move to a server) is C++ only.
+TEST_F(DocumentTest, AnswersByNameItsMembersAndNoOthers) {
+  const std::vector<std::string> expected = {
+      "Update", "GetName", "GetPath", "SetDocumentType", "Host", "Username", "password", "Size", "Load", "LoadSample",
+      "AssertPermissions", "GetDataSet", "GetDisconnectedDataSet", "id", "Execute", "GetNewRecord", "Setting",
+      "Compact", "Preferences", "PreferencesBlobForUser", "PreferencesBlob", "ResetPreferences", "LoadPreferences",
+      "PutBLOB", "GetBLOB", "ClearBLOB", "BeginTrans", "CommitTrans", "RollbackTrans", "Backup", "RemoveAllLocks",
+      "GetLock", "GetDatabaseLock", "GetNewRecordLock", "Locked", "RenameTable", "Protected", "ProtectedPassword",
+      "ClearPassword", "ChangePassword", "ChangeName", "Reload", "Connect", "Disconnect", "GetTablesWithNoPrimaryKeys",
+      "DataStore", "OpenDataStore", "CloseDataStore", "IsOpenedAsNew", "OpenDataStoreAsNew"};
+  std::vector<std::string> names;
+  for (const auto& m : doc->Table().members()) names.push_back(m.name);
+  EXPECT_EQ(names, expected);
+  for (const char* cppOnly : {"UpsizeDatabase", "UpsizeSummary", "CheckIntegrity", "FreeSpace", "OtherConnections"}) {
+    com::DISPID id = 0;
+    EXPECT_EQ(doc->GetIDsOfNames(cppOnly, id), com::DISP_E_UNKNOWNNAME) << cppOnly;
+  }
 }
 
 // What differs by type before any store is open: the path nothing remembered, the sample a
