@@ -164,6 +164,17 @@ TEST_F(DocumentTest, DataSetsAndNewRecordsThroughDispatch) {
   }
   auto count = doc->Execute("SELECT COUNT(*) FROM probe");
   EXPECT_EQ(count->Value(0).ToInt32(), 2);
+  // A column named twice in a join: its plain name reads the first of them, as a record set
+  // names its fields; the second is read by its position.
+  doc->Execute("UPDATE probe SET note = 'second' WHERE id = 2");
+  auto joined = doc->GetDataSet("SELECT probe.id, other.id, probe.note FROM probe INNER JOIN probe AS other "
+                                "ON other.id = probe.id + 1",
+                                ct, lt, location);
+  ASSERT_FALSE(joined->EOF_());
+  EXPECT_EQ(joined->Value(*joined->FieldIndex("id")).ToInt32(), 1);
+  EXPECT_EQ(joined->Value(1).ToInt32(), 2);
+  EXPECT_EQ(joined->Value(*joined->FieldIndex("note")).ToString(), "n");
+  joined->Close();
 }
 
 TEST_F(DocumentTest, SettingsRoundTrip) {
