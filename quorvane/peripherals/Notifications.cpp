@@ -200,7 +200,6 @@ com::HRESULT Notifications::Load() {
   if (wanted > present) {
     // Only as far as the blob goes; what it held is kept.
     ReportError("The stored notifications are cut short; the complete ones were kept.", com::E_UNEXPECTED);
-    TraceWrite(TRACE_APP, "Notifications: %d of %d stored notification(s) read", static_cast<int>(present), count);
   }
   loaded_ = true;
   return com::S_OK;

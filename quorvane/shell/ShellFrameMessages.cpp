@@ -190,7 +190,6 @@ void ShellFrame::BeginCloseWait() {
 bool ShellFrame::MainPageHoldsClose() {
   if (!duties_.mainPageBusy || !duties_.mainPageBusy()) return false;
   if (closeWaitStart_ && win::GetTickCount64() - *closeWaitStart_ < kCloseWaitMs) return true;
-  TraceWrite(TRACE_APP, "The main page has not finished loading; the close goes on without it");
   if (duties_.stopMainPage) duties_.stopMainPage();
   return false;
 }

@@ -105,10 +105,7 @@ void RefreshPaneContents() {
 
 void InstallFrameDuties() {
   ShellFrame::Duties& duties = Frame().Hooks();
-  duties.openShell = [](int showCommand) {
-    if (showCommand == -1 && IsShellOpen()) TraceWrite(TRACE_SHELL, "Another start asked this instance to come to the front");
-    OpenShell(showCommand);
-  };
+  duties.openShell = [](int showCommand) { OpenShell(showCommand); };
   duties.closeShell = [](bool confirm, bool force) { CloseShell(confirm, force); };
   duties.continueShutdown = [](bool confirm, bool force) { ContinueShutdown(confirm, force); };
   duties.mainPageBusy = [] {
@@ -230,10 +227,7 @@ com::HRESULT InitializeShellPanes(win::HWND window) {
     slot = std::make_unique<WebPanel>();
     com::HRESULT hr = slot->Create(setup.url, window, setup.main ? st.mainHandler.get() : st.sharedHandler.get(), setup.main);
     Frame().SetPaneWindow(setup.pane, slot->Window());
-    if (com::Failed(hr)) {
-      TraceWrite(TRACE_SHELL, "Pane %d could not be created (0x%08X)", static_cast<int>(setup.pane), static_cast<unsigned>(hr));
-      return hr;
-    }
+    if (com::Failed(hr)) return hr;
   }
   if (st.hooks.createHelpWindow) return st.hooks.createHelpWindow(window, "Help - " + host.appName);
   return com::S_OK;

@@ -59,9 +59,7 @@ void Broadcast(std::string_view event) {
   if (!Host().application) return;
   try {
     com::Call(Host().application, "Execute", com::Variant(std::string(event)));
-  } catch (const com::ComError& e) {
-    TraceWrite(TRACE_PAGE, "Broadcast '%s' failed (0x%08X)", std::string(event).c_str(),
-               static_cast<unsigned>(e.hr()));
+  } catch (const com::ComError&) {
   }
 }
 
@@ -188,11 +186,7 @@ com::HRESULT WebpanelEvents::OnDocumentComplete(const com::Variant& frame) {
   // The panel's own document ends the load whatever its name; a frame only when it is the
   // page awaited.
   const bool topLevel = frameBrowser.get() == browser_.As<web::IWebBrowser2>().get();
-  if (!loadingUrl_.empty() && (topLevel || LocationsMatch(location, loadingUrl_))) {
-    if (!LocationsMatch(location, loadingUrl_))
-      TraceWrite(TRACE_PAGE, "Load of '%s' ended on '%s'", loadingUrl_.c_str(), location.c_str());
-    CompleteLoad(location);
-  }
+  if (!loadingUrl_.empty() && (topLevel || LocationsMatch(location, loadingUrl_))) CompleteLoad(location);
   return com::S_OK;
 }
 

@@ -33,7 +33,6 @@ namespace {
 // (the start goes on with what could be read).
 void ReportRegistryProblems() {
   for (const std::string& problem : win::TakeRegistryProblems()) {
-    TraceWrite(TRACE_APP, "%s", problem.c_str());
     win::MessageBox(win::NullWindow, problem, Host().config.appClass + " Warning", win::MB_OK | win::MB_ICONWARNING);
   }
 }
@@ -51,8 +50,8 @@ com::HRESULT LoadResourceLibrary() {
     return ReportError("LoadLibrary failed", com::E_FAIL, true);
   }
   // Every other library beside the program registers the classes it serves. One that does not
-  // load is named in the trace and the start goes on: the provider or module it should have
-  // supplied then fails with its own message.
+  // load is passed over and the start goes on: the provider or module it should have supplied
+  // then fails with its own message.
   com::LoadReport report;
   registry.LoadLibraries(folder, &report);
   // A copy of the program may name one more folder of libraries below its own ([Application]
@@ -62,7 +61,6 @@ com::HRESULT LoadResourceLibrary() {
       win::GetPrivateProfileString("Application", "LibraryFolder", "", 260, Host().config.iniPath);
   if (!extra.empty() && extra.find('/') == std::string::npos && extra.find("..") == std::string::npos)
     registry.LoadLibraries(folder + extra, &report);
-  for (const auto& e : report.errors) TraceWrite(TRACE_APP, "Could not load library: %s", e.c_str());
   return com::S_OK;
 }
 
@@ -81,7 +79,6 @@ com::HRESULT EnforceSingleInstance() {
     // Another of the user's processes holds the name but shows no window yet: it is
     // starting, so this start gives way to it rather than ending it.
     win::RevokeRunningObject(cookie);
-    TraceWrite(TRACE_APP, "Another instance of '%s' is starting", host.config.appClass.c_str());
     return 1;
   }
   host.runningObjectCookie = cookie;

@@ -29,11 +29,12 @@ TEST_F(HostProgram, ASecondStartHandsOverToTheFirst) {
   HostProcess second(home, "second", "30");
   EXPECT_EQ(second.WaitExit(), 0);
   EXPECT_EQ(second.Stderr().find("QUORVANE:SHELL:Shell started"), std::string::npos) << second.Stderr();
-  EXPECT_TRUE(first.WaitFor("QUORVANE:SHELL:Another start asked this instance to come to the front")) << first.Stderr();
 
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitExit(), 0);
   EXPECT_NE(first.Stderr().find("QUORVANE:APP:Releasing resources"), std::string::npos);
+  // The hand-over itself writes no trace line: the host's lines are a fixed set.
+  EXPECT_EQ(first.Stderr().find("Another start asked this instance"), std::string::npos) << first.Stderr();
 }
 
 // A start made while the first instance is still ending (its modules take seconds to stop)

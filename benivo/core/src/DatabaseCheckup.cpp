@@ -1,5 +1,5 @@
-// The database check-up's three tests over the document's own readings (CheckIntegrity,
-// FreeSpace, Size and the stored design version) and the XML document they are told in.
+// The database check-up's three tests over the document's own readings (the file's integrity
+// and unused space, Size and the stored design version) and the XML document they are told in.
 #include "core/DatabaseCheckup.h"
 
 #include <algorithm>
@@ -34,9 +34,9 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 
 const char* kOnServer = "A database on a server is checked by the server itself.";
 
-Finding Integrity(const Variant& document, bool server) {
+Finding Integrity(const Variant&, const FileReadings& file, bool server) {
   if (server) return {"skipped", kOnServer, ""};
-  const std::string findings = com::Call(document, "CheckIntegrity").ToDisplayString();
+  const std::string findings = file.integrity();
   if (findings.empty()) return {"passed", "The database file is sound.", ""};
   const auto lines = static_cast<std::size_t>(std::count(findings.begin(), findings.end(), '\n')) + 1;
   return {"failed",
@@ -45,9 +45,9 @@ Finding Integrity(const Variant& document, bool server) {
           findings};
 }
 
-Finding Compaction(const Variant& document, bool server) {
+Finding Compaction(const Variant& document, const FileReadings& file, bool server) {
   if (server) return {"skipped", kOnServer, ""};
-  const double free = com::Get(document, "FreeSpace").ToDouble();
+  const double free = file.freeSpace();
   const double size = std::max(static_cast<double>(com::Get(document, "Size").ToInt32()), free);
   const std::string details = "Size of the file: " + Megabytes(size) + "\nUnused space: " + Megabytes(free);
   if (free >= 1.0 && free >= size * kCompactShare)
@@ -81,7 +81,7 @@ Finding Schema(const Variant& document) {
 
 }  // namespace
 
-com::ComPtr<com::IDispatch> RunDatabaseCheckup(const Variant& document, bool server) {
+com::ComPtr<com::IDispatch> RunDatabaseCheckup(const Variant& document, const FileReadings& file, bool server) {
   auto doc = com::MakeObject<xml::Document>();
   auto root = doc->CreateElement("checkup");
   doc->SetDocumentElement(*root);
@@ -89,7 +89,7 @@ com::ComPtr<com::IDispatch> RunDatabaseCheckup(const Variant& document, bool ser
     const char* id;
     const char* name;
     std::string check;
-    Finding (*run)(const Variant&, bool);
+    Finding (*run)(const Variant&, const FileReadings&, bool);
   };
   const Test tests[] = {
       {"integrity", "Database integrity",
@@ -102,12 +102,12 @@ com::ComPtr<com::IDispatch> RunDatabaseCheckup(const Variant& document, bool ser
       {"schema", "Database version",
        "Whether the database has the design this version of Benivo writes (version " + std::to_string(kCurrentSchema) +
            ").",
-       [](const Variant& d, bool) { return Schema(d); }},
+       [](const Variant& d, const FileReadings&, bool) { return Schema(d); }},
   };
   for (const Test& t : tests) {
     Finding found;
     try {
-      found = t.run(document, server);
+      found = t.run(document, file, server);
     } catch (const com::ComError& e) {
       found = {"failed", "The test could not be run: " + e.description(), ""};
     }

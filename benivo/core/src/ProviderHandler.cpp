@@ -16,6 +16,7 @@
 #include "utilities/Utils.h"
 #include "core/WorkingFolders.h"
 #include "datastore/DataStoreJet.h"
+#include "datastore/DocumentProvider.h"
 #include "datastore/DatastoreSQL.h"
 #include "host_access.h"
 #include "utilities/modModule.h"
@@ -283,7 +284,7 @@ void ProviderHandler::CheckRestoreFiles(const std::string& backupFile, const std
   const std::string open = com::Get(document, "Path").ToDisplayString();
   if (open.empty() || !std::filesystem::equivalent(open, restorePath, ec))
     benivo::CheckNobodyHasOpen(restorePath);
-  else if (com::Get(document, "OtherConnections").ToInt32() > 0)
+  else if (core::RequireDocumentProvider("Benivo.ProviderHandler").OtherConnections() > 0)
     benivo::RefuseOpenElsewhere(std::filesystem::absolute(restorePath, ec).string());
 }
 

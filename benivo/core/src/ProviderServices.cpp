@@ -15,6 +15,7 @@
 #include "core/ProviderModule.h"
 #include "core/WizardTaskmenu.h"
 #include "core/modHelper.h"
+#include "datastore/DocumentProvider.h"
 #include "files/path.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
@@ -66,11 +67,13 @@ const com::DispatchTable& ProviderServices::Table() const {
       .Get("Codes", &S::GetCodes)
       .Method("ResetCodes", &S::ResetCodes)
       // What the program's own pages call besides: the import wizard, the sign-in's database
-      // choice and the database check-up.
+      // choice, the database check-up and the move of a database file to a server.
       .Get("ImportWizard", &S::GetImportWizard)
       .Method("OpenForSignin", &S::OpenForSignin)
       .Method("UseDefaultDatabase", &S::ChooseDefaultDatabase)
       .Method("CheckDatabase", &S::CheckDatabase)
+      .Method("UpsizeDatabase", &S::UpsizeDatabase)
+      .Get("UpsizeSummary", &S::UpsizeSummary)
       .Done();
   return table;
 }
@@ -111,7 +114,19 @@ Variant ProviderServices::CheckDatabase() {
   auto document = modProvider::GetDocumentProvider();
   if (!document) com::Raise(91, std::string(ErrorSource()), "Open a database to check first.");
   const bool server = com::Call(core::AppMember("Provider"), "GetDocumentType").ToInt32() == 1;
-  return Variant(RunDatabaseCheckup(Variant(document), server));
+  DocumentProvider& provider = core::RequireDocumentProvider(std::string(ErrorSource()));
+  const FileReadings file{[&provider] { return provider.CheckIntegrity(); }, [&provider] { return provider.FreeSpace(); }};
+  return Variant(RunDatabaseCheckup(Variant(document), file, server));
+}
+
+std::string ProviderServices::UpsizeDatabase(const std::string& name, const std::string& server, const Variant& login,
+                                             const Variant& password, const Variant& username, const Variant& progress) {
+  return core::RequireDocumentProvider(std::string(ErrorSource()))
+      .UpsizeDatabase(name, server, login, password, username, progress);
+}
+
+std::string ProviderServices::UpsizeSummary() {
+  return core::RequireDocumentProvider(std::string(ErrorSource())).UpsizeSummary();
 }
 
 std::string ProviderServices::OpenForSignin() { return OpenDatabaseForSignin(); }

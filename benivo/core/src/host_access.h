@@ -10,6 +10,10 @@
 #include "com/variant.h"
 #include "procedures/accessors.h"
 
+namespace benivo {
+class DocumentProvider;
+}
+
 namespace benivo::core {
 
 inline com::Variant AppMember(const char* name) { return com::Get(RequireApplication(), name); }
@@ -20,6 +24,9 @@ inline com::Variant FileSystem() { return AppFileSystem(); }
 void Trace(const std::string& filter, const std::string& message);
 // Shell.ErrorUnexpected with code 1717; the host decides whether the call goes on.
 void ReportUnexpected(const std::string& message);
+// The core's document provider as its C++ class, for what it does not answer by name; before the
+// application provider has made it, error 91 from `source`.
+DocumentProvider& RequireDocumentProvider(const std::string& source);
 // The core module's context; before the host has given one, error 91 from `source`.
 com::ComPtr<com::IDispatch> RequireModuleContext(const std::string& source);
 

@@ -161,14 +161,7 @@ var external = {
       maybeFail('Load'); rec('load ' + path + ' for ' + user + (arguments.length > 2 ? ' on ' + host + ' as ' + login : ''));
     },
     'call:Backup': function (dest, force, temp, leave) { maybeFail('Backup'); rec('backup ' + dest); return answers.backup; },
-    'call:ChangeName': function (name) { maybeFail('ChangeName'); rec('rename ' + name); },
-    'call:UpsizeDatabase': function (name, server, login, password, user, progress) {
-      maybeFail('UpsizeDatabase');
-      rec('upsize ' + name + ' to ' + server + ' as ' + login + '/' + password + ' for ' + user);
-      progress.ChangeProgressBar(40);
-      this.UpsizeSummary = 'The database was moved to the server as "benivo_friends": 3 tables with 9 rows.';
-      return 'benivo_friends';
-    }
+    'call:ChangeName': function (name) { maybeFail('ChangeName'); rec('rename ' + name); }
   },
   Security: {
     SignedIn: false,
@@ -218,6 +211,13 @@ var external = {
     return answers.opened;
   },
   UseDefaultDatabase: function () { maybeFail('UseDefaultDatabase'); rec('use default'); return answers.defaultUsed; },
+  UpsizeDatabase: function (name, server, login, password, user, progress) {
+    maybeFail('UpsizeDatabase');
+    rec('upsize ' + name + ' to ' + server + ' as ' + login + '/' + password + ' for ' + user);
+    progress.ChangeProgressBar(40);
+    this.UpsizeSummary = 'The database was moved to the server as "benivo_friends": 3 tables with 9 rows.';
+    return 'benivo_friends';
+  },
   Import: {
     FindImportPath: function (mustExist, type, current) { rec('choose import file ' + mustExist); return answers.chosenFile; },
     FindImportConfigPath: function (mustExist, current) { rec('choose config ' + mustExist); return answers.chosenFile; },

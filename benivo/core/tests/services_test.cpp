@@ -960,8 +960,6 @@ class CheckedDocument : public com::Object {
   const com::DispatchTable& Table() const override {
     using D = CheckedDocument;
     static const auto t = com::DispatchTable::Build<D>("DocumentProvider")
-                              .Method("CheckIntegrity", &D::CheckIntegrity)
-                              .Get("FreeSpace", &D::FreeSpace)
                               .Get("Size", &D::Size)
                               .Get("Setting", &D::Setting)
                               .Done();
@@ -1004,7 +1002,8 @@ TEST(DatabaseCheckupTest, EachTestTellsWhatItFoundFromTheDocumentsReadings) {
     SCOPED_TRACE(c.name);
     auto document = com::MakeObject<CheckedDocument>();
     c.arrange(*document);
-    auto held = RunDatabaseCheckup(com::Variant(com::ComPtr<com::IDispatch>(document)), c.server);
+    const FileReadings file{[&] { return document->CheckIntegrity(); }, [&] { return document->FreeSpace(); }};
+    auto held = RunDatabaseCheckup(com::Variant(com::ComPtr<com::IDispatch>(document)), file, c.server);
     auto* doc = dynamic_cast<xml::Document*>(held.get());
     ASSERT_NE(doc, nullptr);
     std::string summaries, details;

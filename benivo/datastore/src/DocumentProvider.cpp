@@ -157,11 +157,6 @@ const com::DispatchTable& DocumentProvider::Table() const {
                                 .Method("CloseDataStore", &D::CloseDataStore)
                                 .Method("IsOpenedAsNew", &D::IsOpenedAsNew)
                                 .Method("OpenDataStoreAsNew", &D::OpenDataStoreAsNew)
-                                .Method("UpsizeDatabase", &D::UpsizeDatabase)
-                                .Get("UpsizeSummary", &D::UpsizeSummary)
-                                .Method("CheckIntegrity", &D::CheckIntegrity)
-                                .Get("FreeSpace", &D::FreeSpace)
-                                .Get("OtherConnections", &D::OtherConnections)
                                 .Done();
   return table;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -97,6 +99,27 @@ TEST_F(DocumentTest, DocumentTypeStaysUntilReset) {
   EXPECT_THROW(fresh->GetName(), com::ComError);
 }
 
+// By name the document answers the host's contract, its dispatch interface and the core-only
+// members, in that order, and nothing besides: what the core's classes ask of a file beyond
+// them (the check-up's readings, the other connections, the move to a server) is C++ only.
+TEST_F(DocumentTest, AnswersByNameItsMembersAndNoOthers) {
+  const std::vector<std::string> expected = {
+      "Update", "GetName", "GetPath", "SetDocumentType", "Host", "Username", "password", "Size", "Load", "LoadSample",
+      "AssertPermissions", "GetDataSet", "GetDisconnectedDataSet", "id", "Execute", "GetNewRecord", "Setting",
+      "Compact", "Preferences", "PreferencesBlobForUser", "PreferencesBlob", "ResetPreferences", "LoadPreferences",
+      "PutBLOB", "GetBLOB", "ClearBLOB", "BeginTrans", "CommitTrans", "RollbackTrans", "Backup", "RemoveAllLocks",
+      "GetLock", "GetDatabaseLock", "GetNewRecordLock", "Locked", "RenameTable", "Protected", "ProtectedPassword",
+      "ClearPassword", "ChangePassword", "ChangeName", "Reload", "Connect", "Disconnect", "GetTablesWithNoPrimaryKeys",
+      "DataStore", "OpenDataStore", "CloseDataStore", "IsOpenedAsNew", "OpenDataStoreAsNew"};
+  std::vector<std::string> names;
+  for (const auto& m : doc->Table().members()) names.push_back(m.name);
+  EXPECT_EQ(names, expected);
+  for (const char* cppOnly : {"UpsizeDatabase", "UpsizeSummary", "CheckIntegrity", "FreeSpace", "OtherConnections"}) {
+    com::DISPID id = 0;
+    EXPECT_EQ(doc->GetIDsOfNames(cppOnly, id), com::DISP_E_UNKNOWNNAME) << cppOnly;
+  }
+}
+
 // What differs by type before any store is open: the path nothing remembered, the sample a
 // server document does not offer, and a file document's load that ignores the server's three.
 TEST_F(DocumentTest, ClosedDocumentAnswersByType) {
@@ -141,6 +164,17 @@ TEST_F(DocumentTest, DataSetsAndNewRecordsThroughDispatch) {
   }
   auto count = doc->Execute("SELECT COUNT(*) FROM probe");
   EXPECT_EQ(count->Value(0).ToInt32(), 2);
+  // A column named twice in a join: its plain name reads the first of them, as a record set
+  // names its fields; the second is read by its position.
+  doc->Execute("UPDATE probe SET note = 'second' WHERE id = 2");
+  auto joined = doc->GetDataSet("SELECT probe.id, other.id, probe.note FROM probe INNER JOIN probe AS other "
+                                "ON other.id = probe.id + 1",
+                                ct, lt, location);
+  ASSERT_FALSE(joined->EOF_());
+  EXPECT_EQ(joined->Value(*joined->FieldIndex("id")).ToInt32(), 1);
+  EXPECT_EQ(joined->Value(1).ToInt32(), 2);
+  EXPECT_EQ(joined->Value(*joined->FieldIndex("note")).ToString(), "n");
+  joined->Close();
 }
 
 TEST_F(DocumentTest, SettingsRoundTrip) {

@@ -627,9 +627,9 @@ TEST_F(DocumentMaintenanceTest, CompactWhileTheFileIsOpenElsewhereNamesTheRefusa
   EXPECT_FALSE(fs::exists(path + ".bak"));
   EXPECT_EQ(com::Call(doc, "Setting", "dbname").ToDisplayString(), before) << "the document is still open";
   // What a restore asks before it signs anybody out.
-  EXPECT_EQ(com::Get(doc, "OtherConnections").ToInt32(), 1);
+  EXPECT_EQ(doc->OtherConnections(), 1);
   other->Close();
-  EXPECT_EQ(com::Get(doc, "OtherConnections").ToInt32(), 0);
+  EXPECT_EQ(doc->OtherConnections(), 0);
 }
 
 TEST_F(DocumentMaintenanceTest, CompactReportsTheSizesAndRefreshesTheDocument) {
@@ -844,18 +844,18 @@ TEST_F(MaintenanceTest, HelperAnswersWhoElseHasTheFileOpen) {
 // until compacting gives it back; a page of an index written over is found, with the rest of
 // the file still read.
 TEST_F(DocumentMaintenanceTest, TheCheckUpReadsFindingsAndFreeSpaceOfTheFile) {
-  EXPECT_EQ(com::Call(doc, "CheckIntegrity").ToString(), "");
-  EXPECT_EQ(com::Get(doc, "FreeSpace").ToDouble(), 0);
+  EXPECT_EQ(doc->CheckIntegrity(), "");
+  EXPECT_EQ(doc->FreeSpace(), 0);
   com::Call(doc, "Execute", std::string("CREATE TABLE filler (t MEMO)"));
   for (int i = 0; i < 300; ++i)
     com::Call(doc, "Execute", "INSERT INTO filler (t) VALUES ('" + std::string(4000, 'f') + "')");
   com::Call(doc, "Execute", std::string("DROP TABLE filler"));
-  const double free = com::Get(doc, "FreeSpace").ToDouble();
+  const double free = doc->FreeSpace();
   EXPECT_GT(free, 1.0);
   EXPECT_LT(free, 2.0);
-  EXPECT_EQ(com::Call(doc, "CheckIntegrity").ToString(), "");
+  EXPECT_EQ(doc->CheckIntegrity(), "");
   ASSERT_TRUE(com::Call(doc, "Compact", false, false, true).ToBool());
-  EXPECT_EQ(com::Get(doc, "FreeSpace").ToDouble(), 0);
+  EXPECT_EQ(doc->FreeSpace(), 0);
 }
 
 TEST_F(MaintenanceTest, AnIndexWrittenOverIsFoundByTheIntegrityCheck) {

@@ -65,6 +65,15 @@ struct RecordData {
   std::vector<ColumnInfo> columns;
   std::vector<std::string> names;  // as the record set shows them
   NameIndex byName;  // over `names`
+  // Where a name occurs twice: the columns' own names, whose index keeps the first position, so
+  // that the plain name answers the first of them as a record set does.
+  std::vector<std::string> plainNames;
+  NameIndex byPlainName;
+  std::optional<std::size_t> FindName(std::string_view name) const {
+    if (auto at = byName.Find(names, name)) return at;
+    if (plainNames.empty()) return std::nullopt;
+    return byPlainName.Find(plainNames, name);
+  }
   // The column a name was last found at, by its length and letters (see Recordset::FieldIndex).
   std::uint16_t nameHints[32] = {};
   Cells cells;

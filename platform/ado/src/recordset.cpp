@@ -355,7 +355,7 @@ __attribute__((noinline)) std::optional<std::size_t> SearchFieldName(const detai
         return i;
       }
   }
-  return d.byName.Find(d.names, name);
+  return d.FindName(name);
 }
 }  // namespace
 
@@ -394,13 +394,16 @@ void Recordset::Load(detail::ResultSet&& rows) {
     d->cells.truncate(d->rows * d->width());
   }
   d->deleted.assign(d->rows, 0);
-  // Names that occur twice (a join's two Id columns) are qualified by their table. Most results
-  // have none: their names go into the index once, and only a repeated name builds it again.
+  // Names that occur twice (a join's two Id columns) are qualified by their table, and the plain
+  // name still answers the first of them. Most results have none: their names go into the index
+  // once, and only a repeated name builds it again.
   d->names.reserve(d->columns.size());
   for (const auto& c : d->columns) d->names.push_back(c.name);
   if (!d->byName.Build(d->names)) {
     std::unordered_map<std::string, int, com::NoCaseHash, com::NoCaseEqual> seen;
     for (const auto& c : d->columns) ++seen[c.name];
+    d->plainNames = std::move(d->names);
+    std::swap(d->byPlainName, d->byName);
     d->names.clear();
     for (const auto& c : d->columns)
       d->names.push_back(seen[c.name] > 1 && !c.table.empty() ? c.table + "." + c.name : c.name);

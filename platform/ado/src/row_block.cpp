@@ -10,7 +10,7 @@ std::size_t RowBlock::width() const { return data_ ? data_->width() : 0; }
 
 std::optional<std::size_t> RowBlock::Column(std::string_view name) const {
   if (!data_) return std::nullopt;
-  return data_->byName.Find(data_->names, name);
+  return data_->FindName(name);
 }
 
 std::size_t RowBlock::Cell(std::size_t row, std::size_t column) const { return order_[row] * data_->width() + column; }

@@ -435,10 +435,17 @@ TEST_F(RecordsetTest, DuplicateNamesInAJoinAreQualified) {
   Native("CREATE TABLE a (Id INTEGER PRIMARY KEY, v TEXT)");
   Native("CREATE TABLE b (Id INTEGER PRIMARY KEY, v TEXT)");
   Native("INSERT INTO a VALUES (1, 'x'); INSERT INTO b VALUES (1, 'y')");
-  auto rs = Open("SELECT a.Id, b.Id, a.v AS av FROM a INNER JOIN b ON a.Id = b.Id");
+  auto rs = Open("SELECT a.Id, b.Id, a.v AS av, b.v FROM a INNER JOIN b ON a.Id = b.Id");
   EXPECT_TRUE(rs->FieldIndex("a.Id").has_value());
   EXPECT_TRUE(rs->FieldIndex("b.Id").has_value());
   EXPECT_TRUE(rs->FieldIndex("av").has_value());
+  // The plain name answers the first column of that name, in either letter case; a name that
+  // occurs once stays plain.
+  const struct { const char* name; std::size_t column; } cases[] = {
+      {"Id", 0}, {"ID", 0}, {"b.id", 1}, {"v", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rs->FieldIndex(c.name), c.column) << c.name;
+  EXPECT_FALSE(rs->FieldIndex("c.Id").has_value());
 }
 
 TEST_F(RecordsetTest, TableWithoutKeyIsUpdatedOneRowAtATime) {

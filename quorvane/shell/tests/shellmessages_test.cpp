@@ -175,7 +175,8 @@ TEST_F(ShellMessagesTest, AMainPageThatNeverLoadsHoldsTheCloseOnlyForItsWait) {
   EXPECT_GE(closedAt - asked, ShellFrame::kCloseWaitMs);
   EXPECT_LT(continuedAt - asked, ShellFrame::kCloseWaitMs + 200);
   EXPECT_GE(stops, 1);
-  EXPECT_TRUE(Traced("QUORVANE:APP:The main page has not finished loading; the close goes on without it"));
+  // The host's trace has a fixed set of lines; the give-up after the wait is not one of them.
+  EXPECT_FALSE(Traced("QUORVANE:APP:The main page has not finished loading; the close goes on without it"));
 }
 
 // The close box, the system's close command and a window's close message all ask the program

@@ -122,6 +122,16 @@ TEST(FieldDefTableTest, NumbersByNameAndReadsBack) {
   FIELDDEFTABLE empty;
   ASSERT_TRUE(empty.Write(file));
   EXPECT_FALSE(Exists(file.Str()));
+  // An empty table is not written, so its changed flag outlives the write: one emptied by
+  // assignment after an addition stays changed.
+  ASSERT_TRUE(back.Write(file));
+  back.AddEntry(Def("extra"));
+  back = empty;
+  ASSERT_EQ(back.GetTotalEntries(), 0);
+  ASSERT_TRUE(back.IsChanged());
+  ASSERT_TRUE(back.Write(file));
+  EXPECT_FALSE(Exists(file.Str()));
+  EXPECT_TRUE(back.IsChanged());
 }
 
 TEST(FieldDefTableTest, AnUncreatableFileIsAFailureNotAnExit) {

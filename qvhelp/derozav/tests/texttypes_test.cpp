@@ -201,6 +201,13 @@ TEST(MedlineTest, RecordsStartAtTheSeparatorBeforeATagLine) {
   const Parsed parsed = Parse(medline, "UI  - 1\nTI  - Alpha\n      beta\nAD  -\nPMID- 7\nAU   Smith\n", true, "MEDLINE");
   EXPECT_EQ(parsed.fields, (Fields{"UI 1", "TI Alpha\n      beta", "PMID 7", "AU Smith"}));
   EXPECT_EQ(parsed.messages, Fields(4, "Medline:UnifiedName called"));
+  // A byte a step: after a short separator line, a tag line that follows an empty line is a
+  // continuation; two empty lines bring the next tag line back.
+  const struct { const char* text; Fields fields; } continued[] = {
+      {"UI  - 1\nab\n\nTI  - Two\nAU  - X\n", {"UI 1\nab\n\nTI  - Two", "AU X"}},
+      {"UI  - 1\nab\n\n\nTI  - Two\n", {"UI 1\nab", "TI Two"}},
+  };
+  for (const auto& c : continued) EXPECT_EQ(Parse(medline, c.text, true, "MEDLINE").fields, c.fields) << c.text;
 }
 
 TEST(MedlineTest, TagPatternAndFilmNames) {
@@ -226,8 +233,13 @@ TEST(BibliographyTest, ReferRecordsAndFields) {
   for (const auto& c : cases) EXPECT_EQ(SplitFile(refer, db, c.text).records, c.records) << c.text;
   EXPECT_EQ(Parse(refer, "%A Smith, J.\n%T Ice\n%V 3\n%F note\n%a note\n  more\n", true, "REFERBIB").fields,
             (Fields{"AUTHOR Smith, J.", "TITLE Ice", "MISC note", "MISC note\n  more"}));
-  // A tag line straight after a blank line inside a record is still a tag.
-  EXPECT_EQ(Parse(refer, "note\n\n%T Ice\n%A Doe\n", true, "REFERBIB").fields, (Fields{"TITLE Ice", "AUTHOR Doe"}));
+  // The finder takes a byte a step: the line after an empty line, and the line after a tag
+  // that ends at its line's end, are continuations.
+  const struct { const char* text; Fields fields; } continued[] = {
+      {"note\n\n%T Ice\n%A Doe\n", {"AUTHOR Doe"}},
+      {"%T\n%A Doe\n%D 1999\n", {"TITLE %A Doe", "DATE 1999"}},
+  };
+  for (const auto& c : continued) EXPECT_EQ(Parse(refer, c.text, true, "REFERBIB").fields, c.fields) << c.text;
 }
 
 TEST(BibliographyTest, BibtexEntriesEndAtBraces) {

@@ -13,14 +13,25 @@
 // The tests only read. A database on a server is checked and compacted by the server itself, so
 // the first two are skipped there.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "com/object.h"
 #include "com/variant.h"
 
 namespace benivo {
 
-// The check-up of `document` (the program's document, late-bound); `server` says whether it is
-// a database on a server.
-com::ComPtr<com::IDispatch> RunDatabaseCheckup(const com::Variant& document, bool server);
+// What the check-up reads of a database file that the document answers in C++ only: the
+// integrity check's findings (one a line, empty for a sound file) and the megabytes of unused
+// space.
+struct FileReadings {
+  std::function<std::string()> integrity;
+  std::function<double()> freeSpace;
+};
+
+// The check-up of `document` (the program's document, late-bound, for its size and settings)
+// with the file's readings; `server` says whether it is a database on a server.
+com::ComPtr<com::IDispatch> RunDatabaseCheckup(const com::Variant& document, const FileReadings& file, bool server);
 
 // A file whose unused space is at least this part of it, and at least a megabyte, is worth
 // compacting.

@@ -67,6 +67,12 @@ class ProviderServices : public com::Object {
   void ResetCodes() { codes_.reset(); }
   // The database check-up of the open document (DatabaseCheckup.h).
   com::Variant CheckDatabase();
+  // The upsize page's move of the open file to a new database on a server: the database's name
+  // there, and what the last move carried as the user is told it (the document's C++ members,
+  // DocumentProvider.h).
+  std::string UpsizeDatabase(const std::string& name, const std::string& server, const com::Variant& login,
+                             const com::Variant& password, const com::Variant& username, const com::Variant& progress);
+  std::string UpsizeSummary();
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.ProviderServices"; }

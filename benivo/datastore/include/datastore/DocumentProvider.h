@@ -94,6 +94,8 @@ class DocumentProvider : public com::Object {
   void LoadSample(const com::Variant& path);
   bool Backup(const std::string& destFile, const com::Variant& force, com::Variant& tempBackupPath,
               const com::Variant& leaveTempBackup);
+  // What the core's own classes ask of a database file besides, in C++ only: App.Document
+  // answers none of them by name.
   // The open file moved to a new database on a server; its name there (DatabaseUpsize.h).
   std::string UpsizeDatabase(const std::string& name, const std::string& server, const com::Variant& login,
                              const com::Variant& password, const com::Variant& username, const com::Variant& progress);
@@ -103,7 +105,8 @@ class DocumentProvider : public com::Object {
                        const com::Variant& force, com::Variant& inSize, com::Variant& outSize,
                        com::Variant& errorDescription, const com::Variant& alert);
   com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys() { return BackEnd().GetTablesWithNoPrimaryKeys(); }
-  // The check-up's readings (a database file only; a server checks its own databases).
+  // The check-up's readings (a database file only; a server checks its own databases), and the
+  // connections to the file other than the document's own (C++ only, as above).
   std::string CheckIntegrity() { return BackEnd().CheckIntegrity(); }
   double FreeSpace() { return BackEnd().FreeSpace(); }
   std::int16_t OtherConnections() { return BackEnd().OtherConnections(); }

@@ -54,6 +54,8 @@ const char* REFERBIB::UnifiedName(const char* tag) {
 }
 
 bool REFERBIB::parse_tags(char* text, int length, TagList* tags) {
+  // One byte a step: a line end that ends a tag or stands at a line's start leaves the next
+  // line a continuation.
   enum { kLineStart, kInTag, kRest } state = kLineStart;
   char* candidate = nullptr;
   for (int i = 0; i <= length - 5; ++i) {
@@ -65,13 +67,13 @@ bool REFERBIB::parse_tags(char* text, int length, TagList* tags) {
         candidate = text + i;
         state = kInTag;
       } else {
-        state = c == '\n' ? kLineStart : kRest;
+        state = kRest;
       }
     } else if (state == kInTag) {
       if (std::isspace(static_cast<unsigned char>(c))) {
         text[i] = 0;
         if (!doctypes::PushTag(tags, candidate)) return false;
-        state = c == '\n' ? kLineStart : kRest;
+        state = kRest;
       }
     } else if (c == '\n') {
       state = kLineStart;

@@ -70,6 +70,8 @@ bool MEDLINE::parse_tags(char* text, int length, TagList* tags) {
   int i = 0;
   while (i < length && (std::isspace(static_cast<unsigned char>(text[i])) || std::isdigit(static_cast<unsigned char>(text[i]))))
     ++i;
+  // One byte a step: the byte that decides a line is a continuation is that line's last look
+  // at its start, so the line after an empty one is read as a continuation too.
   enum { kLineStart, kInTag, kRest } state = kLineStart;
   for (; i <= length - 5; ++i) {
     if (state == kLineStart) {
@@ -84,8 +86,9 @@ bool MEDLINE::parse_tags(char* text, int length, TagList* tags) {
         text[i] = 0;
         state = kRest;
       }
+    } else if (text[i] == '\n') {
+      state = kLineStart;
     }
-    if (state == kRest && text[i] == '\n') state = kLineStart;
   }
   return true;
 }

@@ -112,9 +112,9 @@ STRING Cleaned(const STRING& text) {
 }  // namespace
 
 bool FIELDDEFTABLE::Write(const STRING& fileName) {
+  // An empty table is not written: its file goes, and the changed flag stays as it was.
   if (Entries.empty()) {
     std::remove(fileName.GetBuffer());
-    Changed = 0;
     return true;
   }
   FILE* file = std::fopen(fileName.GetBuffer(), "w");
