@@ -675,6 +675,41 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   EXPECT_EQ(bills->Add()->DiscountDate().days, 0);
 }
 
+// Every kind is dated at the moment it is made, its time of day kept (a request carries the
+// date alone); a bill falls due ten days later, the kinds without terms have no due date.
+TEST_F(PurchasingTest, EachKindIsDatedTheMomentItIsMade) {
+  struct Made {
+    const char* kind;
+    std::function<com::ComPtr<DescribedTxn>()> make;
+    bool dueInTenDays;
+  };
+  const Made kinds[] = {
+      {"Bill", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<Bill>()); }, true},
+      {"PurchaseOrder", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<PurchaseOrder>()); }, false},
+      {"VendorCredit", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<VendorCredit>()); }, false},
+      {"ItemReceipt", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<ItemReceipt>()); }, false},
+      {"InventoryAdjustment", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<InventoryAdjustment>()); }, false},
+      {"AssemblyBuild", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<AssemblyBuild>()); }, false},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    const double before = com::Now();
+    const auto txn = k.make();
+    const double after = com::Now();
+    const double made = txn->TxnDate().days;
+    EXPECT_GE(made, before);
+    EXPECT_LE(made, after);
+    EXPECT_EQ(txn->ObjectState(), qoObjectStateNew);
+    if (k.dueInTenDays) EXPECT_EQ(txn->DateOf<F::DueDate>().days, made + 10);
+  }
+  // Through the collection too, with the date the caller gave left as given.
+  const double before = com::Now();
+  EXPECT_GE(Master<VendorCredits>("VendorCredits")->Add()->TxnDate().days, before);
+  PurchaseAddArgs dated;
+  dated.TxnDate = Day(2006, 3, 1);
+  EXPECT_EQ(Master<PurchaseOrders>("PurchaseOrders")->Add(dated)->TxnDate().days, Day(2006, 3, 1).days);
+}
+
 // Through dispatch a caller's dates of 0 come back holding the present; the bill is due ten
 // days after it, as no terms say otherwise.
 TEST_F(PurchasingTest, ABillAddedThroughDispatchGivesTheDatesItFilledInBack) {

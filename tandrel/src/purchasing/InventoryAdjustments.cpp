@@ -227,10 +227,7 @@ const com::DispatchTable& invAdjLines::Table() const {
 
 // ---- the adjustment ----
 
-// A new adjustment is dated now, the time of day included.
-InventoryAdjustment::InventoryAdjustment() : DescribedTxn(AdjustmentRow()), lines_(com::MakeObject<invAdjLines>()) {
-  qcTxnObject::SetTxnDate(com::Date{com::Now()});
-}
+InventoryAdjustment::InventoryAdjustment() : DescribedTxn(AdjustmentRow()), lines_(com::MakeObject<invAdjLines>()) {}
 
 void InventoryAdjustment::SetAccount(const std::string& name) {
   Guarded(Guard::Restricted);
