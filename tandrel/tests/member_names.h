@@ -37,6 +37,13 @@ inline std::set<std::string> Column(const std::vector<std::pair<const char*, con
 
 using testing_support::ExpectSlotOrder;
 
+// The number of parameters a method of the table takes; -1 when it has no such method.
+inline int ParameterCount(const com::DispatchTable& table, std::string_view name) {
+  for (const auto& m : table.members())
+    if (m.name == name) return m.method.thunk ? m.method.arity : -1;
+  return -1;
+}
+
 // The table holds the names of `order` in that order and no other member.
 inline void ExpectOnlySlotOrder(const com::DispatchTable& table, const std::string& order) {
   ExpectSlotOrder(table, order);

@@ -675,6 +675,40 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   EXPECT_EQ(bills->Add()->DiscountDate().days, 0);
 }
 
+// Each collection's dispatch forms take its kind's parameters and no more: `Add` the kind's own,
+// the date queries an entity only where the kind filters by one, the one-account query a paid
+// status only where the kind takes one.
+TEST_F(PurchasingTest, EachCollectionsFormsTakeItsKindsParameters) {
+  struct Forms {
+    const char* list;
+    com::ComPtr<com::Object> object;
+    int add, dateMacro, dateSpan, singleAccount;
+  };
+  const Forms forms[] = {
+      {"Bills", com::MakeObject<Bills>(), 6, 5, 7, 5},
+      {"PurchaseOrders", com::MakeObject<PurchaseOrders>(), 27, 7, 9, 4},
+      {"VendorCredits", com::MakeObject<VendorCredits>(), 4, 5, 7, 4},
+      {"ItemReceipts", com::MakeObject<ItemReceipts>(), 4, 5, 7, 5},
+      {"InventoryAdjustments", com::MakeObject<InventoryAdjustments>(), 7, 4, 6, 4},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.list);
+    const auto& table = f.object->Table();
+    EXPECT_EQ(testing::ParameterCount(table, "Add"), f.add);
+    EXPECT_EQ(testing::ParameterCount(table, "GetByDateMacro"), f.dateMacro);
+    EXPECT_EQ(testing::ParameterCount(table, "GetByDateSpan"), f.dateSpan);
+    EXPECT_EQ(testing::ParameterCount(table, "GetBySingleAccount"), f.singleAccount);
+  }
+  // A bill's `Add` past its six parameters is refused and adds nothing.
+  com::ComPtr<com::IDispatch> late(bills);
+  EXPECT_NE(ErrorOf([&] {
+              com::Call(late, "Add", std::string("Acme"), com::Variant::Missing(), com::Variant::Missing(),
+                        std::string(""), std::string("R1"), std::string("Memo"), std::string("More"));
+            }),
+            0u);
+  EXPECT_EQ(bills->Count(), 0);
+}
+
 // Every kind is dated at the moment it is made, its time of day kept (a request carries the
 // date alone); a bill falls due ten days later, the kinds without terms have no due date.
 TEST_F(PurchasingTest, EachKindIsDatedTheMomentItIsMade) {

@@ -1251,6 +1251,42 @@ TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
     EXPECT_EQ(NamesOf(collections[i].second->Table()), Column(lists, i)) << collections[i].first;
 }
 
+// Each collection's dispatch forms take its kind's parameters and no more: `Add` the kind's own,
+// the date queries of credit memos and estimates end at the database path, and no kind's
+// one-account query takes a paid status.
+TEST_F(SalesTest, EachCollectionsFormsTakeItsKindsParameters) {
+  struct Forms {
+    const char* list;
+    com::ComPtr<com::Object> object;
+    int add, dateMacro, dateSpan, singleAccount;
+  };
+  const Forms forms[] = {
+      {"Invoices", com::MakeObject<Invoices>(), 29, 7, 9, 4},
+      {"SalesReceipts", com::MakeObject<SalesReceipts>(), 30, 7, 9, 4},
+      {"CreditMemos", com::MakeObject<CreditMemos>(), 29, 5, 7, 4},
+      {"Estimates", com::MakeObject<Estimates>(), 18, 5, 7, 4},
+      {"SalesOrders", com::MakeObject<SalesOrders>(), 27, 7, 9, 4},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.list);
+    const auto& table = f.object->Table();
+    EXPECT_EQ(testing::ParameterCount(table, "Add"), f.add);
+    EXPECT_EQ(testing::ParameterCount(table, "GetByDateMacro"), f.dateMacro);
+    EXPECT_EQ(testing::ParameterCount(table, "GetByDateSpan"), f.dateSpan);
+    EXPECT_EQ(testing::ParameterCount(table, "GetBySingleAccount"), f.singleAccount);
+  }
+  // A sales receipt's last parameter, its ship method, is taken; one more is refused.
+  com::ComPtr<com::IDispatch> receipts(Master<SalesReceipts>("SalesReceipts"));
+  std::vector<com::Variant> args(30, com::Variant::Missing());
+  args.front() = com::Variant(std::string("Ann"));
+  args.back() = com::Variant(std::string("Truck"));
+  const auto receipt = com::InvokeByName(receipts.get(), "Add", com::DISPATCH_METHOD, args).ToDispatch();
+  EXPECT_EQ(com::Get(receipt, "ShipMethod").ToDisplayString(), "Truck");
+  args.push_back(com::Variant(std::string("More")));
+  EXPECT_NE(ErrorOf([&] { com::InvokeByName(receipts.get(), "Add", com::DISPATCH_METHOD, args); }), 0u);
+  EXPECT_EQ(Master<SalesReceipts>("SalesReceipts")->Count(), 1);
+}
+
 TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
   com::DISPID id = 1;
   for (const com::ComPtr<com::Object>& kind : {com::ComPtr<com::Object>(com::MakeObject<Invoice>()),

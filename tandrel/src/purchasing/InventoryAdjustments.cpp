@@ -382,7 +382,7 @@ const com::DispatchTable& InventoryAdjustments::Table() const {
           .Method("GetByEntity", &L::GetByEntityInOrder)
           .Method("GetByAccount", &L::GetByAccountInOrder)
           .Method("GetAll", &L::GetAllInOrder)
-          .Inherit(MembersLess("InventoryAdjustments", DescribedTxnList::Members(),
+          .Inherit(MembersLess("InventoryAdjustments", MembersByRules(kAdjustmentRules, DescribedTxnList::Members()),
           {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers",
           "AutoGeneratePONumbers", "IncludeLinkedTxns", "GetByEntityV",
           "GetByRefNumber", "GetByRefNumberMatch", "Void", "CommitAll", "GetByAccountAndEntity"}))
