@@ -44,6 +44,23 @@ inline int ParameterCount(const com::DispatchTable& table, std::string_view name
   return -1;
 }
 
+// How many parameters a transaction collection's `Add`, date queries and one-account query take.
+struct CollectionForms {
+  const char* list;
+  com::ComPtr<com::Object> object;
+  int add, dateMacro, dateSpan, singleAccount;
+};
+inline void ExpectParameterCounts(const std::vector<CollectionForms>& forms) {
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.list);
+    const auto& table = f.object->Table();
+    EXPECT_EQ(ParameterCount(table, "Add"), f.add);
+    EXPECT_EQ(ParameterCount(table, "GetByDateMacro"), f.dateMacro);
+    EXPECT_EQ(ParameterCount(table, "GetByDateSpan"), f.dateSpan);
+    EXPECT_EQ(ParameterCount(table, "GetBySingleAccount"), f.singleAccount);
+  }
+}
+
 // The table holds the names of `order` in that order and no other member.
 inline void ExpectOnlySlotOrder(const com::DispatchTable& table, const std::string& order) {
   ExpectSlotOrder(table, order);

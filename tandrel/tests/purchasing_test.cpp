@@ -679,26 +679,13 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
 // the date queries an entity only where the kind filters by one, the one-account query a paid
 // status only where the kind takes one.
 TEST_F(PurchasingTest, EachCollectionsFormsTakeItsKindsParameters) {
-  struct Forms {
-    const char* list;
-    com::ComPtr<com::Object> object;
-    int add, dateMacro, dateSpan, singleAccount;
-  };
-  const Forms forms[] = {
+  testing::ExpectParameterCounts({
       {"Bills", com::MakeObject<Bills>(), 6, 5, 7, 5},
       {"PurchaseOrders", com::MakeObject<PurchaseOrders>(), 27, 7, 9, 4},
       {"VendorCredits", com::MakeObject<VendorCredits>(), 4, 5, 7, 4},
       {"ItemReceipts", com::MakeObject<ItemReceipts>(), 4, 5, 7, 5},
       {"InventoryAdjustments", com::MakeObject<InventoryAdjustments>(), 7, 4, 6, 4},
-  };
-  for (const auto& f : forms) {
-    SCOPED_TRACE(f.list);
-    const auto& table = f.object->Table();
-    EXPECT_EQ(testing::ParameterCount(table, "Add"), f.add);
-    EXPECT_EQ(testing::ParameterCount(table, "GetByDateMacro"), f.dateMacro);
-    EXPECT_EQ(testing::ParameterCount(table, "GetByDateSpan"), f.dateSpan);
-    EXPECT_EQ(testing::ParameterCount(table, "GetBySingleAccount"), f.singleAccount);
-  }
+  });
   // A bill's `Add` past its six parameters is refused and adds nothing.
   com::ComPtr<com::IDispatch> late(bills);
   EXPECT_NE(ErrorOf([&] {
@@ -727,12 +714,7 @@ TEST_F(PurchasingTest, EachKindIsDatedTheMomentItIsMade) {
   };
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
-    const double before = com::Now();
-    const auto txn = k.make();
-    const double after = com::Now();
-    const double made = txn->TxnDate().days;
-    EXPECT_GE(made, before);
-    EXPECT_LE(made, after);
+    const auto [txn, made] = testing::MadeAndDated(k.make);
     EXPECT_EQ(txn->ObjectState(), qoObjectStateNew);
     if (k.dueInTenDays) EXPECT_EQ(txn->DateOf<F::DueDate>().days, made + 10);
   }

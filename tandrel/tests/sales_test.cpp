@@ -1255,26 +1255,13 @@ TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
 // the date queries of credit memos and estimates end at the database path, and no kind's
 // one-account query takes a paid status.
 TEST_F(SalesTest, EachCollectionsFormsTakeItsKindsParameters) {
-  struct Forms {
-    const char* list;
-    com::ComPtr<com::Object> object;
-    int add, dateMacro, dateSpan, singleAccount;
-  };
-  const Forms forms[] = {
+  testing::ExpectParameterCounts({
       {"Invoices", com::MakeObject<Invoices>(), 29, 7, 9, 4},
       {"SalesReceipts", com::MakeObject<SalesReceipts>(), 30, 7, 9, 4},
       {"CreditMemos", com::MakeObject<CreditMemos>(), 29, 5, 7, 4},
       {"Estimates", com::MakeObject<Estimates>(), 18, 5, 7, 4},
       {"SalesOrders", com::MakeObject<SalesOrders>(), 27, 7, 9, 4},
-  };
-  for (const auto& f : forms) {
-    SCOPED_TRACE(f.list);
-    const auto& table = f.object->Table();
-    EXPECT_EQ(testing::ParameterCount(table, "Add"), f.add);
-    EXPECT_EQ(testing::ParameterCount(table, "GetByDateMacro"), f.dateMacro);
-    EXPECT_EQ(testing::ParameterCount(table, "GetByDateSpan"), f.dateSpan);
-    EXPECT_EQ(testing::ParameterCount(table, "GetBySingleAccount"), f.singleAccount);
-  }
+  });
   // A sales receipt's last parameter, its ship method, is taken; one more is refused.
   com::ComPtr<com::IDispatch> receipts(Master<SalesReceipts>("SalesReceipts"));
   std::vector<com::Variant> args(30, com::Variant::Missing());
@@ -2078,12 +2065,8 @@ TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolv
       {"Estimate", [] { return com::ComPtr<SalesTxn>(com::MakeObject<Estimate>()); }, false},
   };
   for (const auto& d : dated) {
-    const double before = com::Now();
-    const auto txn = d.make();
-    const double after = com::Now();
-    const double made = txn->TxnDate().days;
-    EXPECT_GE(made, before) << d.kind;
-    EXPECT_LE(made, after) << d.kind;
+    SCOPED_TRACE(d.kind);
+    const auto [txn, made] = testing::MadeAndDated(d.make);
     EXPECT_EQ(txn->DateOf<F::DueDate>().days, d.datesFromCreation ? made : 0.0) << d.kind;
     if (d.datesFromCreation) EXPECT_EQ(txn->DateOf<F::ShipDate>().days, made) << d.kind;
   }
