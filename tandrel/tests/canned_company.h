@@ -4,12 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
+#include "com/convert.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "test_list.h"
 
 namespace tandrel::testing {
+
+// A transaction `make` gives, which must be dated between the moments before and after it was
+// made (its time of day kept), with that date.
+template <class T>
+std::pair<com::ComPtr<T>, double> MadeAndDated(const std::function<com::ComPtr<T>()>& make) {
+  const double before = com::Now();
+  auto txn = make();
+  const double after = com::Now();
+  const double made = txn->TxnDate().days;
+  EXPECT_GE(made, before);
+  EXPECT_LE(made, after);
+  return {std::move(txn), made};
+}
 
 class CannedCompanyTest : public ::testing::Test {
  protected:

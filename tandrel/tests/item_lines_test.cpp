@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "com/late.h"
 #include "tandrel/base/txnItemLine.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/ItemInventory.h"
@@ -119,15 +120,17 @@ TEST_F(ItemLinesTest, AmountCostAndQuantityStayConsistent) {
   struct Case {
     const char* what;
     std::int32_t owner;
-    double quantity;  // 0: not set
+    float quantity;  // 0: not set
     std::function<void(txnItemLine&)> change;
-    double cost, amount, quantityAfter;
+    float cost;  // a single, compared exactly
+    double amount;
+    float quantityAfter;
   };
   const Case cases[] = {
       {"a cost on one unit", qoOwnerInvoice, 0, [](txnItemLine& l) { l.SetCost(10); }, 10, 10, 1},
-      // 100 / 3 kept in double multiplies back to the amount given.
+      // The single nearest 100 / 3 (33.333332), whose product with 3 rounds back to 100.0000.
       {"an amount over three units", qoOwnerInvoice, 3, [](txnItemLine& l) { l.SetAmount(com::Currency{1000000}); },
-       100.0 / 3, 100, 3},
+       33.333332f, 100, 3},
       {"an amount on no quantity", qoOwnerInvoice, 0,
        [](txnItemLine& l) {
          l.SetQuantity(0);
@@ -141,8 +144,10 @@ TEST_F(ItemLinesTest, AmountCostAndQuantityStayConsistent) {
          l.SetAmount(com::Currency{-500000});
        },
        -50, -50, 1},
+      // The cost a single holds is 1234567.875; the amount stays as set rather than as
+      // the single's product, which would go out as 1234567.88.
       {"a large amount on one unit", qoOwnerInvoice, 0,
-       [](txnItemLine& l) { l.SetAmount(com::Currency{12345678900}); }, 1234567.89, 1234567.89, 1},
+       [](txnItemLine& l) { l.SetAmount(com::Currency{12345678900}); }, 1234567.875f, 1234567.89, 1},
       {"a percentage markup", qoOwnerEstimate, 2,
        [](txnItemLine& l) {
          l.SetCost(10);
@@ -163,12 +168,54 @@ TEST_F(ItemLinesTest, AmountCostAndQuantityStayConsistent) {
     auto line = lines->Add({}, c.quantity);
     relay->events.clear();
     c.change(*line);
-    EXPECT_DOUBLE_EQ(line->Cost(), c.cost);
+    EXPECT_EQ(line->Cost(), c.cost);
     EXPECT_DOUBLE_EQ(Cents(line->Amount()), c.amount);
-    EXPECT_DOUBLE_EQ(line->Quantity(), c.quantityAfter);
+    EXPECT_EQ(line->Quantity(), c.quantityAfter);
     EXPECT_EQ(line->ObjectState(), qoObjectStateNew);
     EXPECT_GE(relay->Count(qoEventAmountChange), 1);
   }
+}
+
+// Quantity, cost, markup and the received quantity are singles: what a reply brings, what a
+// setter takes and what a late-bound caller reads, and the text a request carries.
+TEST_F(ItemLinesTest, QuantitiesCostAndMarkupAreSingles) {
+  auto order = Read(qoOwnerPurchaseOrder,
+                    "<PurchaseOrderLineRet><ItemRef><FullName>Hours</FullName></ItemRef><Quantity>1.1</Quantity>"
+                    "<Rate>0.1</Rate><Amount>0.11</Amount><ReceivedQuantity>2.3</ReceivedQuantity>"
+                    "</PurchaseOrderLineRet>");
+  auto estimate = Read(qoOwnerEstimate, "<EstimateLineRet><Rate>2</Rate><MarkupRate>0.7</MarkupRate></EstimateLineRet>");
+  struct Reading {
+    const char* member;
+    com::ComPtr<txnItemLine> line;
+    float held, expected;
+  };
+  const Reading reads[] = {
+      {"Quantity", order, order->Quantity(), 1.1f},
+      {"Cost", order, order->Cost(), 0.1f},
+      {"ReceivedQuantity", order, order->ReceivedQuantity(), 2.3f},
+      {"Markup", estimate, estimate->Markup(), 0.7f},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.member);
+    EXPECT_EQ(r.held, r.expected);
+    const com::Variant answered = com::Get(com::ComPtr<com::IDispatch>(r.line), r.member);
+    EXPECT_EQ(answered.vt(), com::VT_R4);
+    EXPECT_EQ(answered.ToSingle(), r.expected);
+  }
+
+  // A cost given in double is kept as the single nearest it, and the amount is the single's
+  // product: 1234567.89 is held as 1234567.875, which goes out at the cent as 1234567.88.
+  auto bill = Lines(qoOwnerBill)->Add("Hours");
+  com::Put(com::ComPtr<com::IDispatch>(bill), "Cost", 1234567.89);
+  EXPECT_EQ(bill->Cost(), 1234567.875f);
+  EXPECT_EQ(bill->Amount().scaled, 12345678750);
+  EXPECT_EQ(Written(*bill, false, false),
+            "<ItemLineAdd><ItemRef><FullName>Hours</FullName></ItemRef><Desc>Time</Desc><Quantity>0000001.00000"
+            "</Quantity><Cost>1234567.87500</Cost><Amount>1234567.88</Amount></ItemLineAdd>");
+  // A late-bound quantity in double is narrowed the same way.
+  com::Put(com::ComPtr<com::IDispatch>(bill), "Quantity", 1.0 / 3);
+  EXPECT_EQ(bill->Quantity(), 1.0f / 3);
+  EXPECT_NE(Written(*order, true, false).find("<ReceivedQuantity>0000002.30000</ReceivedQuantity>"), std::string::npos);
 }
 
 TEST_F(ItemLinesTest, SettersCheckTheOwnerAndGuardALineReadFromTheReply) {

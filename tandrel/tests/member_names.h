@@ -37,6 +37,30 @@ inline std::set<std::string> Column(const std::vector<std::pair<const char*, con
 
 using testing_support::ExpectSlotOrder;
 
+// The number of parameters a method of the table takes; -1 when it has no such method.
+inline int ParameterCount(const com::DispatchTable& table, std::string_view name) {
+  for (const auto& m : table.members())
+    if (m.name == name) return m.method.thunk ? m.method.arity : -1;
+  return -1;
+}
+
+// How many parameters a transaction collection's `Add`, date queries and one-account query take.
+struct CollectionForms {
+  const char* list;
+  com::ComPtr<com::Object> object;
+  int add, dateMacro, dateSpan, singleAccount;
+};
+inline void ExpectParameterCounts(const std::vector<CollectionForms>& forms) {
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.list);
+    const auto& table = f.object->Table();
+    EXPECT_EQ(ParameterCount(table, "Add"), f.add);
+    EXPECT_EQ(ParameterCount(table, "GetByDateMacro"), f.dateMacro);
+    EXPECT_EQ(ParameterCount(table, "GetByDateSpan"), f.dateSpan);
+    EXPECT_EQ(ParameterCount(table, "GetBySingleAccount"), f.singleAccount);
+  }
+}
+
 // The table holds the names of `order` in that order and no other member.
 inline void ExpectOnlySlotOrder(const com::DispatchTable& table, const std::string& order) {
   ExpectSlotOrder(table, order);

@@ -675,6 +675,57 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   EXPECT_EQ(bills->Add()->DiscountDate().days, 0);
 }
 
+// Each collection's dispatch forms take its kind's parameters and no more: `Add` the kind's own,
+// the date queries an entity only where the kind filters by one, the one-account query a paid
+// status only where the kind takes one.
+TEST_F(PurchasingTest, EachCollectionsFormsTakeItsKindsParameters) {
+  testing::ExpectParameterCounts({
+      {"Bills", com::MakeObject<Bills>(), 6, 5, 7, 5},
+      {"PurchaseOrders", com::MakeObject<PurchaseOrders>(), 27, 7, 9, 4},
+      {"VendorCredits", com::MakeObject<VendorCredits>(), 4, 5, 7, 4},
+      {"ItemReceipts", com::MakeObject<ItemReceipts>(), 4, 5, 7, 5},
+      {"InventoryAdjustments", com::MakeObject<InventoryAdjustments>(), 7, 4, 6, 4},
+  });
+  // A bill's `Add` past its six parameters is refused and adds nothing.
+  com::ComPtr<com::IDispatch> late(bills);
+  EXPECT_NE(ErrorOf([&] {
+              com::Call(late, "Add", std::string("Acme"), com::Variant::Missing(), com::Variant::Missing(),
+                        std::string(""), std::string("R1"), std::string("Memo"), std::string("More"));
+            }),
+            0u);
+  EXPECT_EQ(bills->Count(), 0);
+}
+
+// Every kind is dated at the moment it is made, its time of day kept (a request carries the
+// date alone); a bill falls due ten days later, the kinds without terms have no due date.
+TEST_F(PurchasingTest, EachKindIsDatedTheMomentItIsMade) {
+  struct Made {
+    const char* kind;
+    std::function<com::ComPtr<DescribedTxn>()> make;
+    bool dueInTenDays;
+  };
+  const Made kinds[] = {
+      {"Bill", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<Bill>()); }, true},
+      {"PurchaseOrder", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<PurchaseOrder>()); }, false},
+      {"VendorCredit", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<VendorCredit>()); }, false},
+      {"ItemReceipt", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<ItemReceipt>()); }, false},
+      {"InventoryAdjustment", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<InventoryAdjustment>()); }, false},
+      {"AssemblyBuild", [] { return com::ComPtr<DescribedTxn>(com::MakeObject<AssemblyBuild>()); }, false},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    const auto [txn, made] = testing::MadeAndDated(k.make);
+    EXPECT_EQ(txn->ObjectState(), qoObjectStateNew);
+    if (k.dueInTenDays) EXPECT_EQ(txn->DateOf<F::DueDate>().days, made + 10);
+  }
+  // Through the collection too, with the date the caller gave left as given.
+  const double before = com::Now();
+  EXPECT_GE(Master<VendorCredits>("VendorCredits")->Add()->TxnDate().days, before);
+  PurchaseAddArgs dated;
+  dated.TxnDate = Day(2006, 3, 1);
+  EXPECT_EQ(Master<PurchaseOrders>("PurchaseOrders")->Add(dated)->TxnDate().days, Day(2006, 3, 1).days);
+}
+
 // Through dispatch a caller's dates of 0 come back holding the present; the bill is due ten
 // days after it, as no terms say otherwise.
 TEST_F(PurchasingTest, ABillAddedThroughDispatchGivesTheDatesItFilledInBack) {

@@ -1251,6 +1251,29 @@ TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
     EXPECT_EQ(NamesOf(collections[i].second->Table()), Column(lists, i)) << collections[i].first;
 }
 
+// Each collection's dispatch forms take its kind's parameters and no more: `Add` the kind's own,
+// the date queries of credit memos and estimates end at the database path, and no kind's
+// one-account query takes a paid status.
+TEST_F(SalesTest, EachCollectionsFormsTakeItsKindsParameters) {
+  testing::ExpectParameterCounts({
+      {"Invoices", com::MakeObject<Invoices>(), 29, 7, 9, 4},
+      {"SalesReceipts", com::MakeObject<SalesReceipts>(), 30, 7, 9, 4},
+      {"CreditMemos", com::MakeObject<CreditMemos>(), 29, 5, 7, 4},
+      {"Estimates", com::MakeObject<Estimates>(), 18, 5, 7, 4},
+      {"SalesOrders", com::MakeObject<SalesOrders>(), 27, 7, 9, 4},
+  });
+  // A sales receipt's last parameter, its ship method, is taken; one more is refused.
+  com::ComPtr<com::IDispatch> receipts(Master<SalesReceipts>("SalesReceipts"));
+  std::vector<com::Variant> args(30, com::Variant::Missing());
+  args.front() = com::Variant(std::string("Ann"));
+  args.back() = com::Variant(std::string("Truck"));
+  const auto receipt = com::InvokeByName(receipts.get(), "Add", com::DISPATCH_METHOD, args).ToDispatch();
+  EXPECT_EQ(com::Get(receipt, "ShipMethod").ToDisplayString(), "Truck");
+  args.push_back(com::Variant(std::string("More")));
+  EXPECT_NE(ErrorOf([&] { com::InvokeByName(receipts.get(), "Add", com::DISPATCH_METHOD, args); }), 0u);
+  EXPECT_EQ(Master<SalesReceipts>("SalesReceipts")->Count(), 1);
+}
+
 TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
   com::DISPID id = 1;
   for (const com::ComPtr<com::Object>& kind : {com::ComPtr<com::Object>(com::MakeObject<Invoice>()),
@@ -2042,12 +2065,8 @@ TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolv
       {"Estimate", [] { return com::ComPtr<SalesTxn>(com::MakeObject<Estimate>()); }, false},
   };
   for (const auto& d : dated) {
-    const double before = com::Now();
-    const auto txn = d.make();
-    const double after = com::Now();
-    const double made = txn->TxnDate().days;
-    EXPECT_GE(made, before) << d.kind;
-    EXPECT_LE(made, after) << d.kind;
+    SCOPED_TRACE(d.kind);
+    const auto [txn, made] = testing::MadeAndDated(d.make);
     EXPECT_EQ(txn->DateOf<F::DueDate>().days, d.datesFromCreation ? made : 0.0) << d.kind;
     if (d.datesFromCreation) EXPECT_EQ(txn->DateOf<F::ShipDate>().days, made) << d.kind;
   }

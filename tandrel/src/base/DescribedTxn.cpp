@@ -254,8 +254,9 @@ DescribedTxn::DescribedTxn(const TxnDescriptor& descriptor)
     links_ = com::MakeObject<txnLinkedTransactions>();
   }
   SetObjectState(qoObjectStateNew);
-  // Today, without a time.
-  qcTxnObject::SetTxnDate(com::Date{std::floor(com::Now())});
+  // A new transaction is dated the moment it is made, its time of day kept (a request carries
+  // the date alone).
+  qcTxnObject::SetTxnDate(com::Date{com::Now()});
 }
 
 DescribedTxn::~DescribedTxn() = default;

@@ -316,6 +316,28 @@ std::int32_t DescribedTxnList::GetBySingleAccountMember(const std::string& accou
   return GetBySingleAccount(account, children.value_or(false), lines.value_or(true), path.value_or(""),
                             paid.value_or(1));
 }
+std::int32_t DescribedTxnList::GetByDateMacroNoEntityMember(std::int32_t macro, std::optional<bool> lines,
+                                                           std::optional<std::int32_t> max,
+                                                           std::optional<std::int32_t> paid,
+                                                           std::optional<std::string> path) {
+  return GetByDateMacroMember(macro, lines, max, paid, path, std::nullopt, std::nullopt);
+}
+std::int32_t DescribedTxnList::GetByDateSpanNoEntityMember(com::Date from, com::Date to, std::optional<bool> modified,
+                                                          std::optional<bool> lines, std::optional<std::int32_t> max,
+                                                          std::optional<std::int32_t> paid,
+                                                          std::optional<std::string> path) {
+  return GetByDateSpanMember(from, to, modified, lines, max, paid, path, std::nullopt, std::nullopt);
+}
+std::int32_t DescribedTxnList::GetBySingleAccountNoPaidMember(const std::string& account, std::optional<bool> children,
+                                                             std::optional<bool> lines,
+                                                             std::optional<std::string> path) {
+  return GetBySingleAccountMember(account, children, lines, path, std::nullopt);
+}
+
+// A kind without an `Add` of its own through dispatch takes none.
+com::ComPtr<qcTxnObject> DescribedTxnList::AddFromDispatch(std::span<com::Variant* const>) {
+  RaiseLibraryError(Traits().kind, "Add not supported");
+}
 
 // A list without elements is refused before anything is cleared: the entry joins those there.
 std::int32_t DescribedTxnList::GetByEntityVMember(const com::Variant& list, std::optional<bool> children,
@@ -349,6 +371,17 @@ const com::DispatchTable& DescribedTxnList::Members() {
                                 .Inherit(qcTxnList::Members())
                                 .Done();
   return table;
+}
+
+com::DispatchTable DescribedTxnList::MembersByRules(const TxnListRules& rules, const com::DispatchTable& members) {
+  using L = DescribedTxnList;
+  auto table = com::DispatchTable::Build<L>(members.ClassName());
+  if (!rules.dateQueriesTakeEntity)
+    table.Method("GetByDateMacro", &L::GetByDateMacroNoEntityMember)
+        .Method("GetByDateSpan", &L::GetByDateSpanNoEntityMember);
+  if (!rules.paidStatus || !rules.singleAccountPaidStatus)
+    table.Method("GetBySingleAccount", &L::GetBySingleAccountNoPaidMember);
+  return table.Inherit(members).Done();
 }
 
 }  // namespace tandrel

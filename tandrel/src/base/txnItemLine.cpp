@@ -57,10 +57,13 @@ enum ItemKind : std::int32_t {
 
 // A rate, cost or quantity of a reply line: the text must be a number, so an empty text or one
 // with a percent sign is a type mismatch (the percent form has its own element).
-double LineNumber(std::string& text) {
+float LineNumber(std::string& text) {
   if (text.empty() || text.back() == '%') com::RaiseTypeMismatch("Tandrel");
-  return XmlToDouble(text);
+  return XmlToSingle(text);
 }
+
+// A product or quotient formed in double from singles, stored as a single.
+float Single(double value) { return static_cast<float>(value); }
 
 com::ComPtr<qcListObjectRef> NewRef(std::int32_t list, const std::string& fullName = {}) {
   auto ref = com::MakeObject<qcListObjectRef>();
@@ -257,7 +260,7 @@ void txnItemLine::SetDescription(const std::string& value) {
   description_ = value;
 }
 
-void txnItemLine::SetCost(double value) {
+void txnItemLine::SetCost(float value) {
   MarkModified(true);
   cost_ = value;
   ComputeAmount();
@@ -295,7 +298,7 @@ void txnItemLine::SetMarkupIsPercent(bool value) {
   markupIsPercent_ = value;
 }
 
-void txnItemLine::SetMarkup(double value) {
+void txnItemLine::SetMarkup(float value) {
   if (ownerType_ != qoOwnerEstimate) Fail(kErrMarkupOnlyEstimates, "Markup property is only valid for estimates");
   MarkModified(true);
   markup_ = value;
@@ -336,18 +339,19 @@ void txnItemLine::SetAmount(com::Currency value) {
   costIsPercent_ = false;
   const bool single = quantity_ == 0 || quantity_ == 1;
   if (single) {
-    // One unit: the cost is the amount, which stays exactly as set.
-    cost_ = CurrencyToDouble(value);
+    // One unit: the cost is the amount as a single; the amount itself stays exactly as set,
+    // which a single's seven digits would change (1234567.89 would go out as 1234567.88).
+    cost_ = Single(CurrencyToDouble(value));
     if (quantity_ == 0) quantity_ = 1;
   } else {
-    cost_ = CurrencyToDouble(value) / quantity_;
+    cost_ = Single(CurrencyToDouble(value) / quantity_);
   }
   ComputeAmount();
   if (single && !isGroup_ && ownerType_ != qoOwnerEstimate) amount_ = value;
   RaiseAmountChange();
 }
 
-void txnItemLine::SetQuantity(double value) {
+void txnItemLine::SetQuantity(float value) {
   MarkModified(true);
   quantity_ = value;
   quantityIsSet_ = true;
@@ -399,16 +403,16 @@ void txnItemLine::ComputeAmount() {
     return;
   }
   if (ownerType_ == qoOwnerEstimate) {
-    amount_ = markupIsPercent_ ? ToCurrency(cost_ * quantity_ * (markup_ / 100 + 1))
-                               : ToCurrency(cost_ * quantity_ + markup_);
+    const double cost = cost_, quantity = quantity_, markup = markup_;
+    amount_ = markupIsPercent_ ? ToCurrency(cost * quantity * (markup / 100 + 1)) : ToCurrency(cost * quantity + markup);
     return;
   }
   if (amount_.scaled > 0 && cost_ == 0 && quantity_ > 0) {
-    cost_ = CurrencyToDouble(amount_) / quantity_;
+    cost_ = Single(CurrencyToDouble(amount_) / quantity_);
   } else if (amount_.scaled > 0 && cost_ > 0 && quantity_ == 0) {
-    quantity_ = CurrencyToDouble(amount_) / cost_;
+    quantity_ = Single(CurrencyToDouble(amount_) / cost_);
   } else {
-    amount_ = ToCurrency(quantity_ * cost_);
+    amount_ = ToCurrency(static_cast<double>(quantity_) * cost_);
   }
 }
 
@@ -495,7 +499,7 @@ void txnItemLine::CopyFromItem(qcItem& item, const qcListObjectRef& ref) {
       item_.CopyFrom(ref);
       description_ = item.SalesDescription();
       auto* tax = dynamic_cast<qcItemTax*>(&item);
-      cost_ = tax ? CurrencyToDouble(tax->TaxRate()) : 0;
+      cost_ = tax ? Single(CurrencyToDouble(tax->TaxRate())) : 0;
       costIsPercent_ = true;
       quantity_ = 1;
       if (sink_) sink_->SetDisabled(true);
@@ -524,8 +528,9 @@ void txnItemLine::ExpandGroup(qcItem& group, const qcListObjectRef& ref) {
   } done{members};
   for (const auto& member : group.GroupMembers()) {
     description_ = IsPurchase() ? group.PurchaseDescription() : group.SalesDescription();
-    auto line = members.Add(member.item, member.quantity * quantity_);
-    line->SetBaseQuantity(member.quantity);
+    const float base = Single(member.quantity);
+    auto line = members.Add(member.item, Single(static_cast<double>(base) * quantity_));
+    line->SetBaseQuantity(base);
   }
 }
 
@@ -631,13 +636,13 @@ void txnItemLine::FromDom(const xml::Node& node) {
     } else if (name == "IsPrintItemsInGroup") {
       printItemsInGroup_ = XmlToBool(text);
     } else if (name == "ReceivedQuantity") {
-      receivedQuantity_ = XmlToDouble(text);
+      receivedQuantity_ = XmlToSingle(text);
     } else if (name == "ServiceDate") {
       serviceDate_ = XmlToDate(text);
     } else if (name == "SalesTaxCodeRef") {
       OwnSalesTaxCode().FromDom(*c);
     } else if (name == "MarkupRate" || name == "MarkupRatePercent") {
-      markup_ = XmlToDouble(text);
+      markup_ = XmlToSingle(text);
       markupIsPercent_ = name == "MarkupRatePercent";
     } else if (name == "BillableStatus") {
       billableStatus_ = XmlToEnum(text, qoeBillableStatus);
@@ -752,7 +757,7 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool isMod, bool group, 
   if (group) {
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
     if (!isMod) b.CreateElement("Desc", description_);
-    b.CreateElement("Quantity", DoubleToXml(quantity_));
+    b.CreateElement("Quantity", QuantityToXml(quantity_));
     if (isRet) Members().XMLInsert(b, true, false);
     // A group line's aggregates have no billable status: QuickBooks refuses one there.
     return;
@@ -760,8 +765,8 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool isMod, bool group, 
   if (linkedTxnId_.empty() && linkedTxnLineId_.empty()) AddRefElement(item_, b, "ItemRef", false, 0);
   b.CreateElement("Desc", description_);
   if (type != kSubtotal) {
-    b.CreateElement("Quantity", DoubleToXml(quantity_));
-    b.CreateElement("Cost", DoubleToXml(cost_));
+    b.CreateElement("Quantity", QuantityToXml(quantity_));
+    b.CreateElement("Cost", PriceToXml(cost_));
     b.CreateElement("Amount", AmountToXml(amount_));
   }
   if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
@@ -777,7 +782,7 @@ void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool isMod, boo
   if (group) {
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
     if (!isMod) b.CreateElement("Desc", description_);
-    b.CreateElement("Quantity", DoubleToXml(quantity_));
+    b.CreateElement("Quantity", QuantityToXml(quantity_));
     if (!isMod && serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
     if (isRet) Members().XMLInsert(b, true, false);
     return;
@@ -804,7 +809,7 @@ void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_
   const bool us = State().session.isUSProduct;
   if (group) {
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
-    if (quantity_ != 1) b.CreateElement("Quantity", DoubleToXml(quantity_));
+    if (quantity_ != 1) b.CreateElement("Quantity", QuantityToXml(quantity_));
     if (isRet) Members().XMLInsert(b, true, false);
     return;
   }
@@ -813,14 +818,14 @@ void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_
   if (!item_.FullName().empty()) {
     const bool noQuantity = type == kPayment || type == kDiscount || type == kSalesTax || type == kSalesTaxGroup ||
                             type == kSubtotal || type == kFixedAsset;
-    if (quantityIsSet_ && !noQuantity) b.CreateElement("Quantity", DoubleToXml(quantity_));
+    if (quantityIsSet_ && !noQuantity) b.CreateElement("Quantity", QuantityToXml(quantity_));
     if (type != kSalesTax && type != kSubtotal && type != kSalesTaxGroup)
-      b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
+      b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", PriceToXml(cost_));
     if (type != kSubtotal && class_) AddRefElement(*class_, b, "ClassRef", false, 0);
     if (type != kSubtotal && !costIsPercent_) b.CreateElement("Amount", AmountToXml(amount_));
   } else if (overrideAccount_ && !overrideAccount_->FullName().empty()) {
-    if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
-    b.CreateElement("Rate", DoubleToXml(cost_));
+    if (quantityIsSet_) b.CreateElement("Quantity", QuantityToXml(quantity_));
+    b.CreateElement("Rate", PriceToXml(cost_));
     if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
     b.CreateElement("Amount", AmountToXml(amount_));
   }
@@ -838,7 +843,7 @@ void txnItemLine::WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int
   const bool us = State().session.isUSProduct;
   if (group) {
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
-    if (quantity_ != 1) b.CreateElement("Quantity", DoubleToXml(quantity_));
+    if (quantity_ != 1) b.CreateElement("Quantity", QuantityToXml(quantity_));
     if (isRet) Members().XMLInsert(b, true, false);
     return;
   }
@@ -846,15 +851,15 @@ void txnItemLine::WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int
   AddRefElement(item_, b, "ItemRef", false, 0);
   b.CreateElement("Desc", description_);
   if (named) {
-    if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
-    b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
+    if (quantityIsSet_) b.CreateElement("Quantity", QuantityToXml(quantity_));
+    b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", PriceToXml(cost_));
   }
   if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
   if (named) {
     if (type != kSubtotal) b.CreateElement("Amount", AmountToXml(amount_));
     if (us) AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
     else AddRefElement(taxCode_, b, "TaxCodeRef", false, 0);
-    if (quantity_ != 0) b.CreateElement(markupIsPercent_ ? "MarkupRatePercent" : "MarkupRate", DoubleToXml(markup_));
+    if (quantity_ != 0) b.CreateElement(markupIsPercent_ ? "MarkupRatePercent" : "MarkupRate", PriceToXml(markup_));
   }
   b.CreateElement("Other1", other1_, 60000);
   b.CreateElement("Other2", other2_, 60000);
@@ -945,7 +950,7 @@ bool txnItemLine::FieldUpdate(std::int32_t iFld, std::string& sData) {
         SetQuantity(1);
         quantityIsSet_ = false;
       } else {
-        SetQuantity(com::Variant(sData).ToDouble());
+        SetQuantity(Single(com::Variant(sData).ToDouble()));
       }
       break;
     case qoFldTxnDescription: SetDescription(sData); break;
@@ -957,7 +962,7 @@ bool txnItemLine::FieldUpdate(std::int32_t iFld, std::string& sData) {
       if (!text.empty() && com::IsNumeric(com::Variant(text)) && com::Variant(text).ToCurrency().scaled == 0)
         amount_ = {};
       if (text.empty()) com::RaiseTypeMismatch("Tandrel");
-      SetCost(XmlToDouble(text));
+      SetCost(XmlToSingle(text));
       break;
     }
     case qoFldTxnServiceDate:
@@ -974,7 +979,7 @@ bool txnItemLine::FieldUpdate(std::int32_t iFld, std::string& sData) {
       auto item = ItemObject();
       if (item && item->ItemType() == kDiscount) {
         std::string text = sData;
-        cost_ = std::fabs(XmlToDouble(text));
+        cost_ = std::fabs(XmlToSingle(text));
         costIsPercent_ = false;
       }
       if ((sData.empty() || !com::IsNumeric(com::Variant(sData))) && quantity_ != 0) cost_ = 0;
@@ -984,7 +989,7 @@ bool txnItemLine::FieldUpdate(std::int32_t iFld, std::string& sData) {
     case qoFldTxnTax: SetSalesTaxCode(sData); break;
     case qoFldTxnMarkup:
       SetMarkupIsPercent(!sData.empty() && sData.back() == '%');
-      SetMarkup(LeadingValue(sData));
+      SetMarkup(Single(LeadingValue(sData)));
       break;
     case qoFldTxnCustomer: SetCustomer(sData); break;
     default: break;
@@ -1062,7 +1067,7 @@ void txnItemLines::RequireEditable() const {
 
 void txnItemLines::RaiseAmountChange() { RaiseEvent(sink_.get(), qoEventAmountChange); }
 
-com::ComPtr<txnItemLine> txnItemLines::Add(const std::string& Item, double Quantity, const std::string& Description,
+com::ComPtr<txnItemLine> txnItemLines::Add(const std::string& Item, float Quantity, const std::string& Description,
                                            const std::string& Class, const std::string& Customer,
                                            com::Date ServiceDate, std::int32_t BeforeIndex) {
   RequireEditable();
@@ -1225,7 +1230,7 @@ std::int64_t txnItemLines::GroupAmounts(std::int64_t& taxable, std::int64_t& tax
     if (!memberItem) continue;
     const std::int32_t memberType = memberItem->ItemType();
     if (memberType >= kService && memberType <= kOtherCharge) {
-      member->StoreAmount(ToCurrency(member->Cost() * member->Quantity()));
+      member->StoreAmount(ToCurrency(static_cast<double>(member->Cost()) * member->Quantity()));
       g += member->Amount().scaled;
       if (member->IsTaxable()) taxable += member->Amount().scaled;
     } else if (memberType == kSubtotal) {

@@ -45,8 +45,6 @@ constexpr std::string_view kAssemblyBuildsOrder[] = {
 AssemblyBuild::AssemblyBuild() : DescribedTxn(BuildRow()) {
   // The number is written whether or not it was set.
   SetText<F::RefNumber, Guard::None>("");
-  // A build is dated the moment it is made, its time of day kept.
-  qcTxnObject::SetTxnDate(com::Date{com::Now()});
 }
 
 void AssemblyBuild::SetItem(const std::string& name) {

@@ -227,10 +227,7 @@ const com::DispatchTable& invAdjLines::Table() const {
 
 // ---- the adjustment ----
 
-// A new adjustment is dated now, the time of day included.
-InventoryAdjustment::InventoryAdjustment() : DescribedTxn(AdjustmentRow()), lines_(com::MakeObject<invAdjLines>()) {
-  qcTxnObject::SetTxnDate(com::Date{com::Now()});
-}
+InventoryAdjustment::InventoryAdjustment() : DescribedTxn(AdjustmentRow()), lines_(com::MakeObject<invAdjLines>()) {}
 
 void InventoryAdjustment::SetAccount(const std::string& name) {
   Guarded(Guard::Restricted);
@@ -385,7 +382,7 @@ const com::DispatchTable& InventoryAdjustments::Table() const {
           .Method("GetByEntity", &L::GetByEntityInOrder)
           .Method("GetByAccount", &L::GetByAccountInOrder)
           .Method("GetAll", &L::GetAllInOrder)
-          .Inherit(MembersLess("InventoryAdjustments", DescribedTxnList::Members(),
+          .Inherit(MembersLess("InventoryAdjustments", MembersByRules(kAdjustmentRules, DescribedTxnList::Members()),
           {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers",
           "AutoGeneratePONumbers", "IncludeLinkedTxns", "GetByEntityV",
           "GetByRefNumber", "GetByRefNumberMatch", "Void", "CommitAll", "GetByAccountAndEntity"}))

@@ -61,9 +61,8 @@ PurchaseTxn::PurchaseTxn(const PurchaseKind& kind)
     : DescribedTxn(kind.txn), kind_(kind), relay_(com::MakeObject<Relay>()) {
   relay_->owner = this;
   EventSink()->Events().Advise(relay_.get(), cookie_);
-  const com::Date now{com::Now()};
-  qcTxnObject::SetTxnDate(now);
-  if (kind.rules.termsDates) SetStoredDate(F::DueDate, com::Date{now.days + kDaysWithoutTerms});
+  // Dated when made (the base's date), due ten days later until terms say otherwise.
+  if (kind.rules.termsDates) SetStoredDate(F::DueDate, com::Date{TxnDate().days + kDaysWithoutTerms});
   // Still New, the address stays New.
   if (kind.rules.shipsToCompany)
     if (auto* company = dynamic_cast<Company*>(State().session.company.get())) company->GetAddress()->CopyAddress(*ShipTo());

@@ -121,20 +121,13 @@ template class PurchaseTxns<PurchaseOrder>;
 template class PurchaseTxns<VendorCredit>;
 template class PurchaseTxns<ItemReceipt>;
 
-// `Add` through dispatch: the kind's parameters by position, each as given.
-using V = com::Variant&;
-com::ComPtr<qcTxnObject> PurchaseTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11,
-                                               V a12, V a13, V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21,
-                                               V a22, V a23, V a24, V a25, V a26, V a27) {
-  const std::array<com::Variant*, 27> v{&a1,  &a2,  &a3,  &a4,  &a5,  &a6,  &a7,  &a8,  &a9,
-                                              &a10, &a11, &a12, &a13, &a14, &a15, &a16, &a17, &a18,
-                                              &a19, &a20, &a21, &a22, &a23, &a24, &a25, &a26, &a27};
+com::ComPtr<qcTxnObject> PurchaseTxnList::AddFromDispatch(std::span<com::Variant* const> v) {
   PurchaseAddArgs a;
   const auto names = Words(kAddParameters[static_cast<std::size_t>(id_)]);
   // The dates the kind fills in go back to the caller's variables once filled, also when a
   // later setter refuses its value.
   struct GiveBack {
-    const std::array<com::Variant*, 27>& v;
+    std::span<com::Variant* const> v;
     const std::vector<std::string>& names;
     const PurchaseAddArgs& a;
     ~GiveBack() {
@@ -171,31 +164,34 @@ com::ComPtr<qcTxnObject> PurchaseTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a
   return AddWith(a);
 }
 
+template <PurchaseKindId K>
+com::DispatchTable PurchaseTxnList::KindMembers() {
+  constexpr std::size_t kind = static_cast<std::size_t>(K);
+  return com::DispatchTable::Build<PurchaseTxnList>("PurchaseTxnList")
+      .Method("Add", AddFormOf<CountOfNames(kAddParameters[kind])>())
+      .Inherit(MembersByRules(PurchaseKindOf(K).list, Members()))
+      .Done();
+}
+
 // Each kind's collection answers the shared members less those it has not.
 const com::DispatchTable& Bills::Table() const {
-  return MembersLessInOrderOnce<Bills>("Bills", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV", "CommitAll", "GetByAccountAndEntity"},
+  static const auto members = KindMembers<PurchaseKindId::Bill>();
+  return MembersLessInOrderOnce<Bills>("Bills", members, {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV", "CommitAll", "GetByAccountAndEntity"},
                                          kBillsOrder);
 }
 const com::DispatchTable& PurchaseOrders::Table() const {
-  return MembersLessInOrderOnce<PurchaseOrders>("PurchaseOrders", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "GetByEntityV", "Void", "CommitAll", "GetByAccountAndEntity"},
+  static const auto members = KindMembers<PurchaseKindId::PurchaseOrder>();
+  return MembersLessInOrderOnce<PurchaseOrders>("PurchaseOrders", members, {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "GetByEntityV", "Void", "CommitAll", "GetByAccountAndEntity"},
                                          kPurchaseOrdersOrder);
 }
-std::int32_t VendorCredits::SingleAccountMember(const std::string& account, std::optional<bool> children,
-                                                std::optional<bool> lines, std::optional<std::string> path) {
-  return GetBySingleAccount(account, children.value_or(false), lines.value_or(true), path.value_or(""));
-}
 const com::DispatchTable& VendorCredits::Table() const {
-  using L = VendorCredits;
-  static const auto table = MembersOnlyInOrder(Members().ClassName(),
-                                               com::DispatchTable::Build<L>(Members().ClassName())
-                                                   .Method("GetBySingleAccount", &L::SingleAccountMember)
-                                                   .Inherit(Members())
-                                                   .Done(),
+  static const auto table = MembersOnlyInOrder(Members().ClassName(), KindMembers<PurchaseKindId::VendorCredit>(),
                                                kVendorCreditsOrder);
   return table;
 }
 const com::DispatchTable& ItemReceipts::Table() const {
-  return MembersLessInOrderOnce<ItemReceipts>("ItemReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV",
+  static const auto members = KindMembers<PurchaseKindId::ItemReceipt>();
+  return MembersLessInOrderOnce<ItemReceipts>("ItemReceipts", members, {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV",
                                                                    "GetMultiple", "Commit2", "CommitAll", "GetByAccountAndEntity"},
                                          kItemReceiptsOrder);
 }
@@ -203,7 +199,6 @@ const com::DispatchTable& ItemReceipts::Table() const {
 const com::DispatchTable& PurchaseTxnList::Members() {
   using L = PurchaseTxnList;
   static const auto table = com::DispatchTable::Build<L>("PurchaseTxnList")
-                                .Method("Add", &L::AddV)
                                 .Inherit(DescribedTxnList::Members())
                                 .Done();
   return table;

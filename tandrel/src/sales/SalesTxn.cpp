@@ -75,9 +75,8 @@ class SalesTxn::Relay : public com::Object {
 SalesTxn::SalesTxn(const SalesKind& kind) : DescribedTxn(kind.txn), kind_(kind), relay_(com::MakeObject<Relay>()) {
   relay_->owner = this;
   EventSink()->Events().Advise(relay_.get(), cookie_);
-  // A sales transaction is dated at the moment it is made, its time of day included.
-  const com::Date now{com::Now()};
-  qcTxnObject::SetTxnDate(now);
+  // Dated when made (the base's date); an invoice and an order fall due and ship then.
+  const com::Date now = TxnDate();
   if (kind.rules.defaultsFromPreferences) {
     auto* company = dynamic_cast<Company*>(State().session.company.get());
     if (auto prefs = company ? company->GetPreferences() : nullptr) {

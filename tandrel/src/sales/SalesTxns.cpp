@@ -186,8 +186,7 @@ com::Variant SalesTxnList::GetMeMember(const com::Variant& txn) {
   return {};
 }
 
-// `Add` through dispatch: the kind's parameters by position, each as given.
-com::ComPtr<qcTxnObject> SalesTxnList::AddMember(const std::array<const com::Variant*, 29>& v) {
+com::ComPtr<qcTxnObject> SalesTxnList::AddFromDispatch(std::span<com::Variant* const> v) {
   SalesAddArgs a;
   const auto names = Words(kAddParameters[static_cast<std::size_t>(id_)]);
   for (std::size_t i = 0; i < names.size() && i < v.size(); ++i) {
@@ -218,47 +217,52 @@ com::ComPtr<qcTxnObject> SalesTxnList::AddMember(const std::array<const com::Var
   return AddWith(a);
 }
 
-using V = const com::Variant&;
-com::ComPtr<qcTxnObject> SalesTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11,
-                                            V a12, V a13, V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21,
-                                            V a22, V a23, V a24, V a25, V a26, V a27, V a28, V a29) {
-  return AddMember({&a1,  &a2,  &a3,  &a4,  &a5,  &a6,  &a7,  &a8,  &a9,  &a10, &a11, &a12, &a13, &a14, &a15,
-                    &a16, &a17, &a18, &a19, &a20, &a21, &a22, &a23, &a24, &a25, &a26, &a27, &a28, &a29});
-}
-
 const com::DispatchTable& SalesTxnList::Members() {
   using L = SalesTxnList;
   static const auto table = com::DispatchTable::Build<L>("SalesTxnList")
-                                .Method("Add", &L::AddV)
                                 .Method("GetMe", &L::GetMeMember)
                                 .Inherit(DescribedTxnList::Members())
                                 .Done();
   return table;
 }
 
+template <SalesKindId K>
+com::DispatchTable SalesTxnList::KindMembers() {
+  constexpr std::size_t kind = static_cast<std::size_t>(K);
+  return com::DispatchTable::Build<SalesTxnList>("SalesTxnList")
+      .Method("Add", AddFormOf<CountOfNames(kAddParameters[kind])>())
+      .Inherit(MembersByRules(SalesListRulesOf(K), Members()))
+      .Done();
+}
+
 // Each kind's collection answers the shared members less those it has not: the other kinds'
 // numbering options, and the queries and verbs its kind lacks.
 const com::DispatchTable& Invoices::Table() const {
-  return MembersLessInOrderOnce<Invoices>("Invoices", Members(), {"AutoGenerateSONumbers", "AutoGeneratePONumbers", "CommitAll", "GetByAccountAndEntity"},
+  static const auto members = KindMembers<SalesKindId::Invoice>();
+  return MembersLessInOrderOnce<Invoices>("Invoices", members, {"AutoGenerateSONumbers", "AutoGeneratePONumbers", "CommitAll", "GetByAccountAndEntity"},
                                  kInvoicesOrder);
 }
 const com::DispatchTable& SalesReceipts::Table() const {
-  return MembersLessInOrderOnce<SalesReceipts>("SalesReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
+  static const auto members = KindMembers<SalesKindId::SalesReceipt>();
+  return MembersLessInOrderOnce<SalesReceipts>("SalesReceipts", members, {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
                                    "IncludeLinkedTxns", "GetByEntityV", "GetMe", "CommitAll", "GetByAccountAndEntity"},
                                  kSalesReceiptsOrder);
 }
 const com::DispatchTable& CreditMemos::Table() const {
-  return MembersLessInOrderOnce<CreditMemos>("CreditMemos", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
+  static const auto members = KindMembers<SalesKindId::CreditMemo>();
+  return MembersLessInOrderOnce<CreditMemos>("CreditMemos", members, {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
                                  "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"},
                                  kCreditMemosOrder);
 }
 const com::DispatchTable& Estimates::Table() const {
-  return MembersLessInOrderOnce<Estimates>("Estimates", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "Void",
+  static const auto members = KindMembers<SalesKindId::Estimate>();
+  return MembersLessInOrderOnce<Estimates>("Estimates", members, {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "Void",
                                "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"},
                                  kEstimatesOrder);
 }
 const com::DispatchTable& SalesOrders::Table() const {
-  return MembersLessInOrderOnce<SalesOrders>("SalesOrders", Members(),
+  static const auto members = KindMembers<SalesKindId::SalesOrder>();
+  return MembersLessInOrderOnce<SalesOrders>("SalesOrders", members,
       {"AutoGenerateInvoiceNumbers", "AutoGeneratePONumbers", "GetMe", "CommitAll", "GetByAccountAndEntity"},
                                  kSalesOrdersOrder);
 }

@@ -47,7 +47,8 @@ std::int32_t SalesTaxCode::XMLQueryRs(xmlBldr& b) {
 std::int32_t SalesTaxCode::XMLModify(xmlBldr&) { RaiseLibraryError("SalesTaxCode", "XMLModify not supported"); }
 
 namespace {
-// The interface's order, for late binders that cache member numbers.
+// The interface's members in its order and no other (the list element's own members are the
+// library's), for late binders that cache member numbers.
 constexpr std::string_view kSalesTaxCodeOrder[] = {
     "ObjectState", "IsTaxable", "IsActive", "Errors", "UserData", "ListID", "TimeCreated", "TimeModified",
     "EditSequence", "Name", "Description", "CollectionKey", "FullName", "Validate"};
@@ -55,7 +56,7 @@ constexpr std::string_view kSalesTaxCodeOrder[] = {
 
 const com::DispatchTable& SalesTaxCode::Table() const {
   using S = SalesTaxCode;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "SalesTaxCode",
       com::DispatchTable::Build<S>("SalesTaxCode")
           .Get("IsTaxable", &S::IsTaxable)

@@ -41,7 +41,8 @@ std::int32_t TaxCode::XMLQueryRs(xmlBldr& b) {
 std::int32_t TaxCode::XMLModify(xmlBldr&) { RaiseLibraryError("TaxCode", "XMLModify not supported"); }
 
 namespace {
-// The interface's order, for late binders that cache member numbers.
+// The interface's members in its order and no other (the list element's own members are the
+// library's), for late binders that cache member numbers.
 constexpr std::string_view kTaxCodeOrder[] = {
     "ObjectState", "IsActive", "Errors", "UserData", "ListID", "TimeCreated", "TimeModified", "EditSequence",
     "Name", "CollectionKey", "FullName", "Description", "Tax1Rate", "Tax2Rate", "Tax1Exempt", "Tax2Exempt",
@@ -50,7 +51,7 @@ constexpr std::string_view kTaxCodeOrder[] = {
 
 const com::DispatchTable& TaxCode::Table() const {
   using T = TaxCode;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "TaxCode",
       com::DispatchTable::Build<T>("TaxCode")
           // The time stamps by name are texts in the general date form, as the sales-tax codes'.

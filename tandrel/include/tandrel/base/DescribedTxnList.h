@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tandrel/qcTxnList.h"
@@ -15,6 +18,17 @@
 namespace tandrel {
 
 class DescribedTxn;
+
+// The number of blank-separated names in `names`: a dispatch form's parameter count.
+constexpr std::size_t CountOfNames(std::string_view names) {
+  std::size_t count = 0;
+  bool inName = false;
+  for (const char c : names) {
+    if (c != ' ' && !inName) ++count;
+    inName = c != ' ';
+  }
+  return count;
+}
 
 struct TxnListRules {
   bool dateQueriesTakeEntity = true;  // `GetByDateMacro`/`GetByDateSpan` take `Entity`, `WithChildren`
@@ -91,6 +105,19 @@ class DescribedTxnList : public qcTxnList {
   // Whether `GetMe` and the reload ask for linked transactions.
   bool ReadsLinksAgain() const;
   static const com::DispatchTable& Members();
+  // `members` with the query forms `rules` give in front: where the date queries take no entity
+  // they end at `sMDBPath`, and so does the one-account query where it takes no paid status.
+  static com::DispatchTable MembersByRules(const TxnListRules& rules, const com::DispatchTable& members);
+
+  // `Add` through dispatch with the `N` parameters of a kind's form (each by reference, so a
+  // kind may give back a value it filled in), handed to `AddFromDispatch` in order.
+  template <std::size_t N>
+  static constexpr auto AddFormOf() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+      return &DescribedTxnList::AddForm<I...>;
+    }(std::make_index_sequence<N>{});
+  }
+  virtual com::ComPtr<qcTxnObject> AddFromDispatch(std::span<com::Variant* const> args);
 
  private:
   // Marks the run of a date, name-list or number query.
@@ -131,6 +158,23 @@ class DescribedTxnList : public qcTxnList {
   std::int32_t GetBySingleAccountMember(const std::string& account, std::optional<bool> children,
                                         std::optional<bool> lines, std::optional<std::string> path,
                                         std::optional<std::int32_t> paid);
+  // The forms of the kinds whose date queries take no entity, and whose one-account query takes
+  // no paid status.
+  std::int32_t GetByDateMacroNoEntityMember(std::int32_t macro, std::optional<bool> lines,
+                                            std::optional<std::int32_t> max, std::optional<std::int32_t> paid,
+                                            std::optional<std::string> path);
+  std::int32_t GetByDateSpanNoEntityMember(com::Date from, com::Date to, std::optional<bool> modified,
+                                           std::optional<bool> lines, std::optional<std::int32_t> max,
+                                           std::optional<std::int32_t> paid, std::optional<std::string> path);
+  std::int32_t GetBySingleAccountNoPaidMember(const std::string& account, std::optional<bool> children,
+                                              std::optional<bool> lines, std::optional<std::string> path);
+  template <std::size_t>
+  using AddArg = com::Variant&;
+  template <std::size_t... I>
+  com::ComPtr<qcTxnObject> AddForm(AddArg<I>... args) {
+    com::Variant* const given[] = {&args...};
+    return AddFromDispatch(given);
+  }
   com::Variant GetMultipleMember(const com::Variant& ids, std::optional<bool> lines, std::optional<std::string> path);
 
   const TxnListRules& listRules_;

@@ -1,8 +1,8 @@
 // `txnItemLine`, one item line of a sales or purchase transaction, and `txnItemLines`, the
 // lines of one transaction (or the member lines of a group line). The owner's object type,
 // handed down by the collection, decides which properties a line takes, what an item copies
-// into it and which qbXML form it writes. Cost and quantity are kept in double so that an
-// amount divided by a quantity and multiplied back comes out as it went in.
+// into it and which qbXML form it writes. Quantities, cost and markup are singles; the line's
+// arithmetic forms its products in double from them.
 #pragma once
 
 #include <cstdint>
@@ -96,10 +96,10 @@ class txnItemLine : public com::Object {
   void SetAmount(com::Currency value);
   std::string Description() const { return description_; }
   void SetDescription(const std::string& value);
-  double Quantity() const { return quantity_; }
-  void SetQuantity(double value);
-  double Cost() const { return cost_; }
-  void SetCost(double value);
+  float Quantity() const { return quantity_; }
+  void SetQuantity(float value);
+  float Cost() const { return cost_; }
+  void SetCost(float value);
   std::string Class() const { return class_ ? class_->FullName() : std::string(); }
   void SetClass(const std::string& name);
   std::string Customer() const { return customer_ ? customer_->FullName() : std::string(); }
@@ -109,13 +109,13 @@ class txnItemLine : public com::Object {
   void SetItem(const std::string& name);
   com::Date ServiceDate() const { return serviceDate_; }
   void SetServiceDate(com::Date value);
-  double ReceivedQuantity() const { return receivedQuantity_; }
+  float ReceivedQuantity() const { return receivedQuantity_; }
   std::string SalesTaxCode() const { return salesTaxCode_->FullName(); }
   void SetSalesTaxCode(const std::string& name);
   bool MarkupIsPercent() const { return markupIsPercent_; }
   void SetMarkupIsPercent(bool value);
-  double Markup() const { return markup_; }
-  void SetMarkup(double value);
+  float Markup() const { return markup_; }
+  void SetMarkup(float value);
   bool PrintItemsInGroup() const { return printItemsInGroup_; }
   com::ComPtr<txnItemLines> GroupLines() const {
     Members();
@@ -152,9 +152,11 @@ class txnItemLine : public com::Object {
   void SetIsGroup(bool value);
   // The amount alone: no guard, no recomputation, no event.
   void StoreAmount(com::Currency value) { amount_ = value; }
-  void ScaleQuantity(double groupQuantity) { quantity_ = baseQuantity_ * groupQuantity; }
-  double BaseQuantity() const { return baseQuantity_; }
-  void SetBaseQuantity(double value) { baseQuantity_ = value; }
+  void ScaleQuantity(float groupQuantity) {
+    quantity_ = static_cast<float>(static_cast<double>(baseQuantity_) * groupQuantity);
+  }
+  float BaseQuantity() const { return baseQuantity_; }
+  void SetBaseQuantity(float value) { baseQuantity_ = value; }
   void SetExpandingGroup(bool value) { expandingGroup_ = value; }
   bool QuantityIsSet() const { return quantityIsSet_; }
   // The owner's customer sales tax code (shared, so a later change of its name is seen).
@@ -214,7 +216,7 @@ class txnItemLine : public com::Object {
   com::Currency amount_{};
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<qcListObjectRef> overrideAccount_;
-  double quantity_ = 1, cost_ = 0;
+  float quantity_ = 1, cost_ = 0;
   std::int32_t ownerType_ = 0, state_;
   bool quantityIsSet_ = false, costIsPercent_ = false, markupIsPercent_ = false, isTaxable_ = false;
   bool printItemsInGroup_ = false, isManuallyClosed_ = false, isGroup_ = false, expandingGroup_ = false;
@@ -227,7 +229,7 @@ class txnItemLine : public com::Object {
   // The bytes from the object's start through the item's full name, what `Prefetch` asks for.
   static constexpr std::size_t kHotBytes = 256;
   std::string linkedTxnId_, linkedTxnLineId_, txnLineId_;
-  double markup_ = 0, receivedQuantity_ = 0, baseQuantity_ = 0;
+  float markup_ = 0, receivedQuantity_ = 0, baseQuantity_ = 0;
   com::Currency invoiced_{};
   std::int32_t billableStatus_ = 0;
   qcListObjectRef taxCode_;  // held by value and never handed out
@@ -251,7 +253,7 @@ class txnItemLines : public com::Object {
   // Rewrites the computed amounts (percentages, subtotals, groups, discounts, tax) on the way.
   com::Currency Total();
   com::Currency TaxableTotal() const { return lastTaxableTotal_; }
-  com::ComPtr<txnItemLine> Add(const std::string& Item = {}, double Quantity = 0, const std::string& Description = {},
+  com::ComPtr<txnItemLine> Add(const std::string& Item = {}, float Quantity = 0, const std::string& Description = {},
                                const std::string& Class = {}, const std::string& Customer = {},
                                com::Date ServiceDate = {}, std::int32_t BeforeIndex = 0);
   bool ItemExists(const com::Variant& vntIndexKey) const;
@@ -294,7 +296,7 @@ class txnItemLines : public com::Object {
   void MarkModified(bool strict);
   void RequireEditable() const;
   void RaiseAmountChange();
-  com::ComPtr<txnItemLine> AddMember(std::optional<std::string> item, std::optional<double> quantity,
+  com::ComPtr<txnItemLine> AddMember(std::optional<std::string> item, std::optional<float> quantity,
                                      std::optional<std::string> description, std::optional<std::string> klass,
                                      std::optional<std::string> customer, std::optional<com::Date> serviceDate,
                                      std::optional<std::int16_t> before) {

@@ -75,13 +75,15 @@ class PurchaseTxnList : public DescribedTxnList {
   // The kind's `Add` on a new element: master only, then the setters in the kind's order.
   void FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a);
   static const com::DispatchTable& Members();
+  // Kind `K`'s members: `Add` with the kind's own parameters and the queries in the forms its
+  // rules give, before the shared ones.
+  template <PurchaseKindId K>
+  static com::DispatchTable KindMembers();
 
  private:
-  // By reference: a date of 0 comes back to the caller holding the date the kind put in.
-  using V = com::Variant&;
-  com::ComPtr<qcTxnObject> AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11, V a12, V a13,
-                                V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21, V a22, V a23, V a24, V a25,
-                                V a26, V a27);
+  // `Add` through dispatch: the kind's parameters by position, each by reference, so a date of
+  // 0 comes back to the caller holding the date the kind put in.
+  com::ComPtr<qcTxnObject> AddFromDispatch(std::span<com::Variant* const> args) override;
 
   PurchaseKindId id_;
 };
@@ -127,11 +129,6 @@ class VendorCredits : public PurchaseTxns<VendorCredit> {
   bool ValidateRecordsFailures() const override { return false; }
   // A changed credit ends the commit with its writer's refusal, before anything is sent.
   bool UnmodifiableFailsAlone() const override { return false; }
-
- private:
-  // By member name a credit query of one account takes no paid status.
-  std::int32_t SingleAccountMember(const std::string& account, std::optional<bool> children,
-                                   std::optional<bool> lines, std::optional<std::string> path);
 };
 class ItemReceipts : public PurchaseTxns<ItemReceipt> {
  public:

@@ -81,6 +81,10 @@ class SalesTxnList : public DescribedTxnList {
   // it, then the arguments in the kind's order.
   void FillAdded(SalesTxn& txn, const SalesAddArgs& a);
   static const com::DispatchTable& Members();
+  // Kind `K`'s members: `Add` with the kind's own parameters and the queries in the forms its
+  // rules give, before the shared ones.
+  template <SalesKindId K>
+  static com::DispatchTable KindMembers();
   // Invoices save the fields of the transactions without errors, the other kinds of every one.
   SavedAfterCommit ExtensionsSavedAfterCommit() const override {
     return id_ == SalesKindId::Invoice ? SavedAfterCommit::WithoutErrors : SavedAfterCommit::Every;
@@ -99,11 +103,8 @@ class SalesTxnList : public DescribedTxnList {
 
  private:
   com::Variant GetMeMember(const com::Variant& txn);
-  using V = const com::Variant&;
-  com::ComPtr<qcTxnObject> AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11, V a12, V a13,
-                                V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21, V a22, V a23, V a24, V a25,
-                                V a26, V a27, V a28, V a29);
-  com::ComPtr<qcTxnObject> AddMember(const std::array<const com::Variant*, 29>& v);
+  // `Add` through dispatch: the kind's parameters by position, each as given.
+  com::ComPtr<qcTxnObject> AddFromDispatch(std::span<com::Variant* const> args) override;
 
   SalesKindId id_;
 };
