@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "grants_fixture.h"
-#include "testing/lock_holder_process.h"
 
 namespace grants::testing {
 namespace {
@@ -258,13 +257,8 @@ TEST_F(SaveTest, AFailingPartOfTheDeleteCommitsNothingAndKeepsTheFiles) {
 // delete reports it as its own failure and nothing is written.
 TEST_F(SaveTest, AGrantAnotherUserHoldsIsToldAndTheReportDecides) {
   const std::int32_t grant = InsertGrant(donor, "Mural");
-  testing_support::LockHolderProcess other([&](const std::function<void(bool)>& hold) {
-    auto mine = Connect();
-    Variant message;
-    Variant lock = com::Call(Variant(mine.get()), "GetLock", std::string("grant"), grant, Variant::ByRef(message), false);
-    hold(com::Get(lock, "Locked").ToBool());
-  });
-  ASSERT_TRUE(other.Holding());
+  const auto other = HeldElsewhere("grant", grant);
+  ASSERT_TRUE(other->Holding());
   const std::string held = "This record is currently locked by user '";
   const auto save = [&](const char* name) {
     Variant g = manage->GetGrant(Variant(grant));
@@ -300,7 +294,7 @@ TEST_F(SaveTest, AGrantAnotherUserHoldsIsToldAndTheReportDecides) {
   ASSERT_EQ(userErrors.size(), 2u);
   for (const std::string& told : userErrors) EXPECT_EQ(told.rfind(held, 0), 0u) << told;
   EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
-  other.Kill();
+  other->Kill();
 }
 
 TEST_F(SaveTest, DeleteRefusalsAndInvalidIds) {

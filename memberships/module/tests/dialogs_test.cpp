@@ -24,7 +24,6 @@
 #include "modkit/DialogController.h"
 #include "procedures/accessors.h"
 #include "testing/faulty_document.h"
-#include "testing/lock_holder_process.h"
 #include "testing/slot_order.h"
 
 namespace memberships::testing {
@@ -619,13 +618,8 @@ TEST_F(WorkflowTest, DeleteOpensItsDialogForAMembershipThatStillExists) {
 TEST_F(WorkflowTest, AMembershipAnotherUserHoldsIsToldByTheDocumentAndItsReportDecides) {
   const auto m = Add(donor, program, level, 46000, 46364);
   const std::int32_t id = m->Int("Id");
-  testing_support::LockHolderProcess other([&](const std::function<void(bool)>& hold) {
-    auto mine = Connect();
-    Variant message;
-    Variant lock = com::Call(Variant(mine.get()), "GetLock", std::string("membership"), id, Variant::ByRef(message), false);
-    hold(com::Get(lock, "Locked").ToBool());
-  });
-  ASSERT_TRUE(other.Holding());
+  const auto other = HeldElsewhere(id);
+  ASSERT_TRUE(other->Holding());
   const std::string held = "This record is currently locked by user '";
   Variant none = com::Missing();
   for (const bool stops : {true, false}) {
@@ -654,7 +648,7 @@ TEST_F(WorkflowTest, AMembershipAnotherUserHoldsIsToldByTheDocumentAndItsReportD
     for (const std::string& told : userErrors) EXPECT_EQ(told.rfind(held, 0), 0u) << told;
     EXPECT_TRUE(boxes.empty()) << "no request check refused";
   }
-  other.Kill();
+  other->Kill();
 }
 
 }  // namespace
