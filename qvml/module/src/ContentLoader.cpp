@@ -174,7 +174,7 @@ com::ComPtr<xml::Node> SelectModuleByVersion(xml::Document& definition, const st
       }
     }
     // The row names a module of its own document; the name goes into the path as a literal, so
-    // a quote in it is part of the id looked for, never of the expression.
+    // a quote in it belongs to the id looked for, never to the expression.
     if (count >= 4) return definition.SelectSingleNode("/qvml/module[@id=" + xml::XPathLiteral(*module) + "]");
   }
   return nullptr;

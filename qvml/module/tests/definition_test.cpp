@@ -49,8 +49,8 @@ TEST(VersionMatch, PartsThatAreNotNumbersFail) {
   EXPECT_THROW(Selected("<version match='3.1.0.1.2' type='exact' module='a'/>"), com::ComError);
 }
 
-// The row's module name is looked for as written, whatever quotes it holds: it never becomes
-// part of the path.
+// The row's module name is looked for as written, whatever quotes it holds: it never changes
+// the path.
 TEST(VersionMatch, AModuleNameWithQuotesIsLookedForAsWritten) {
   EXPECT_EQ(Selected("<version match='3' module=\"it's\"/>"), "it's");
   EXPECT_EQ(Selected("<version match='3' module='say \"b\"'/>"), "say \"b\"");
