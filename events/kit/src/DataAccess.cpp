@@ -85,12 +85,6 @@ bool Locked(const com::Variant& lock) {
   return lock.IsObject() && !lock.IsNothing() && com::Get(lock, "Locked").ToBool();
 }
 
-com::Variant TakeLock(const std::string& entity, std::int32_t id) {
-  com::Variant lock = GetLock(entity, id);
-  if (!Locked(lock)) return {};
-  return lock;
-}
-
 std::string LikeWords(const std::string& words) {
   std::string p = "%";
   for (char c : words) {

@@ -211,7 +211,8 @@ TEST_F(Kit, NotesAndAssignmentsGoThroughTheActionsModule) {
 }
 
 // The lock is asked with the key and the index alone (the document's own message and display),
-// and the object it answers comes back whether it holds the lock or not.
+// and the object it answers comes back whether it holds the lock or not; the document's report
+// of another user's lock, when it stops, reaches the caller unchanged.
 TEST_F(Kit, ALockIsAskedWithItsKeyAndIndexAndAnsweredAsTheDocumentGaveIt) {
   for (const bool held : {true, false}) {
     auto lock = com::MakeObject<Fake>("Lock");
@@ -226,11 +227,21 @@ TEST_F(Kit, ALockIsAskedWithItsKeyAndIndexAndAnsweredAsTheDocumentGaveIt) {
     const Variant answered = GetLock("donor", 7);
     EXPECT_EQ(answered.RawDispatch(), static_cast<com::IDispatch*>(lock.get())) << held;
     EXPECT_EQ(Locked(answered), held);
-    EXPECT_EQ(TakeLock("donor", 7).IsEmpty(), !held) << "only a held lock is kept";
-    EXPECT_EQ(arity, (std::vector<std::size_t>{2, 2}));
-    EXPECT_EQ(asked, (std::vector<std::string>{"donor/7", "donor/7"}));
+    EXPECT_EQ(arity, (std::vector<std::size_t>{2}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"donor/7"}));
   }
   EXPECT_FALSE(Locked(Variant::Nothing()));
+  EXPECT_FALSE(Locked(Variant()));
+  const std::string told = "This record is currently locked by user 'ann'.<br>It was locked 1/2/2027.";
+  app->Child("Document")->On("GetLock", [&](std::span<Variant>) -> Variant {
+    throw com::ComError(com::DISP_E_EXCEPTION, "Shell", told);
+  });
+  try {
+    GetLock("event", 3);
+    ADD_FAILURE() << "the report ends the call";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), told);
+  }
 }
 
 TEST_F(Kit, NewKeysCountDownAndKeysFindWithoutConversion) {

@@ -36,6 +36,9 @@ class Verbs : public ::testing::Test {
       locks.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString());
       auto lock = com::MakeObject<Fake>("Lock");
       lock->Set("Locked", Variant(!heldByAnother));
+      // The document's report of the holder, made with its stop flag, taken by the page.
+      if (heldByAnother && lockReportStops)
+        throw com::ComError(com::DISP_E_EXCEPTION, "Shell", "This record is currently locked by user 'ann'.");
       return Variant(lock.get());
     });
     addin = app->Child("Modules")->Child("Events");
@@ -86,7 +89,7 @@ class Verbs : public ::testing::Test {
   com::ComPtr<Fake> participant = com::MakeObject<Fake>("Participant");
   com::ComPtr<hostdouble::FakeDialog> dialog = com::MakeObject<hostdouble::FakeDialog>();
   com::ComPtr<WorkflowEvents> verbs = com::MakeObject<WorkflowEvents>();
-  bool heldByAnother = false, valid = true, answer = true;
+  bool heldByAnother = false, lockReportStops = false, valid = true, answer = true;
   std::int32_t promptAnswer = 6;
   std::string reason;
   std::vector<std::string> locks, checks, shown;
@@ -142,6 +145,17 @@ TEST_F(Verbs, ALockAnotherUserHoldsStopsNoVerbBeforeItsCheck) {
     EXPECT_EQ(checks, v.check ? std::vector<std::string>{v.check} : std::vector<std::string>{});
     EXPECT_EQ(shown, v.opens ? std::vector<std::string>{v.opens} : std::vector<std::string>{});
   }
+  // When the document's report stops, each verb ends at its lock: nothing checked or opened.
+  lockReportStops = true;
+  for (const LockedVerb& v : kLockedVerbs) {
+    SCOPED_TRACE(v.verb);
+    locks.clear(), checks.clear(), shown.clear();
+    EXPECT_THROW(Call(Verbs_(), v), com::ComError);
+    EXPECT_EQ(locks, (std::vector<std::string>{"event 5"}));
+    EXPECT_TRUE(checks.empty());
+    EXPECT_TRUE(shown.empty());
+  }
+  lockReportStops = false;
   answer = true;
   EXPECT_TRUE(Log("App.shell.navigate").empty());
   // A valid request goes all the way: the task is completed, saved and the pages refreshed.

@@ -257,11 +257,9 @@ bool GrantsManage::UpdateGrant(const Variant& GrantObject, const Variant& Valida
   }
   Variant lock;  // held until the call returns
   try {
-    if (!g->IsNew()) {
-      lock = kit::TakeLock("grant", g->Int("Id"));
-      // Another user holds the grant: the document has said who, and nothing is written over it.
-      if (lock.IsEmpty()) return false;
-    }
+    // The save does not look at the lock: another user's lock is the document's to tell, and
+    // its report, when it stops, ends the save through the report below.
+    if (!g->IsNew()) lock = kit::GetLock("grant", g->Int("Id"));
   } catch (const com::ComError& e) {
     Report("UpdateGrant", e.description());
     return false;
@@ -280,6 +278,7 @@ bool GrantsManage::UpdateGrant(const Variant& GrantObject, const Variant& Valida
 }
 
 void GrantsManage::DeleteGrantInteractions(std::int32_t id, std::vector<std::string>& files) {
+  const Variant lock = kit::GetLock("grant", id);  // the delete's own, granted again to its holder
   const Variant doc = kit::Document();
   const Variant actions = com::Get(modkit::Modules(), "Actions");
   ado::RowReader rows(com::Call(doc, "GetDataSet",
@@ -301,6 +300,7 @@ void GrantsManage::DeleteGrantInteractions(std::int32_t id, std::vector<std::str
 }
 
 void GrantsManage::DeleteGrantDonations(std::int32_t id) {
+  const Variant lock = kit::GetLock("grant", id);  // the delete's own, granted again to its holder
   const Variant doc = kit::Document();
   const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
   for (std::int32_t gift : Ids(doc, "SELECT Id FROM donor_gifts WHERE FKGrantId= " + kit::VToSQL(Variant(id), benivo::icNUMBER))) {
@@ -327,8 +327,8 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 "Could not delete grant because grant id is not valid (grantid=" + std::to_string(id) + ")");
     const bool associations = Given(DeleteAssociations, false);
-    const Variant lock = kit::TakeLock("grant", id);
-    if (lock.IsEmpty()) return false;
+    // Held for the whole delete; as in the save, its outcome is not looked at.
+    const Variant lock = kit::GetLock("grant", id);
     // A grant object that names no stored grant is not deleted: its history would tell of a delete
     // that never was.
     cGrant* g = GrantObject.IsMissing() || id <= 0 ? nullptr : AsGrant(GrantObject);

@@ -187,7 +187,7 @@ bool ListManage::UpdateFieldDonor(Variant& FieldItem) {
       // The donor's lock is held while the entry is added; when another user holds it, the
       // document says so and the entry is still added (the donor's own row is not written).
       locking = true;
-      const Variant lock = kit::TakeLock("donor", f.id);
+      const Variant lock = kit::GetLock("donor", f.id);
       locking = false;
       const Variant donor =
           com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetSmallDonor", f.id);

@@ -7,7 +7,9 @@
 // file store. Refusals and failures are set per test.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "grantsdata/ListManage.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "testing/lock_holder_process.h"
 
 namespace grants::testing {
 
@@ -156,6 +159,16 @@ class GrantsDb : public events::testing::EventsDb {
     return Text("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
   }
   // A grant row of funder `donor` (status 1 unless given), as another user's save left it.
+  // Another program holding the lock (`key`, `id`) on a document of its own, until the answer
+  // goes; its Holding() tells whether it got the lock.
+  std::unique_ptr<testing_support::LockHolderProcess> HeldElsewhere(const std::string& key, std::int32_t id) {
+    return std::make_unique<testing_support::LockHolderProcess>([this, key, id](const std::function<void(bool)>& hold) {
+      auto mine = Connect();
+      Variant message;
+      const Variant lock = com::Call(Variant(mine.get()), "GetLock", key, id, Variant::ByRef(message), false);
+      hold(com::Get(lock, "Locked").ToBool());
+    });
+  }
   std::int32_t InsertGrant(std::int32_t donor, const std::string& name, std::int32_t status = 1, double awarded = 0) {
     Sql("INSERT INTO donor_grants (FKDonorId, [name], FKGrantType, FKGrantStatus, requestedAmount, awardedAmount) VALUES (" +
         std::to_string(donor) + ", " + benivo::modCommon::ExactTextLiteral(name) + ", 2, " + std::to_string(status) +

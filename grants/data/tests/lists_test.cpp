@@ -5,7 +5,6 @@
 #include "grantsdata/DonorGrantStats.h"
 #include "grants_fixture.h"
 #include "mailinglists/FieldItems.h"
-#include "testing/lock_holder_process.h"
 
 namespace grants::testing {
 namespace {
@@ -79,18 +78,13 @@ TEST_F(ListsTest, FieldDonorsAreDonorsOfTheList) {
   EXPECT_EQ(Count("donor_list_grant_managers"), "0");
   // A donor another user holds is still added: the document tells of the lock.
   const std::int32_t held = InsertDonor("Held Manager");
-  testing_support::LockHolderProcess other([&](const std::function<void(bool)>& hold) {
-    auto mine = Connect();
-    Variant message;
-    Variant lock = com::Call(Variant(mine.get()), "GetLock", std::string("donor"), held, Variant::ByRef(message), false);
-    hold(com::Get(lock, "Locked").ToBool());
-  });
-  ASSERT_TRUE(other.Holding());
+  const auto other = HeldElsewhere("donor", held);
+  ASSERT_TRUE(other->Holding());
   Variant busy = lists->GetNewFieldItem("grantmanager", Variant(""));
   com::Put(busy, "id", held);
   EXPECT_TRUE(lists->UpdateFieldDonor(busy));
   EXPECT_EQ(Count("donor_list_grant_managers", "FKDonorId = " + std::to_string(held)), "1");
-  other.Kill();
+  other->Kill();
   Variant first = com::Call(writers, "Item", std::int32_t{1});
   EXPECT_TRUE(lists->DeleteFieldDonor(first));
   EXPECT_EQ(Count("donor_list_grant_writers", "FKDonorId = " + std::to_string(ann)), "0");

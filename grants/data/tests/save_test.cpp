@@ -252,6 +252,51 @@ TEST_F(SaveTest, AFailingPartOfTheDeleteCommitsNothingAndKeepsTheFiles) {
   }
 }
 
+// Another user's lock on a stored grant: the document tells its holder. The save and the delete
+// do not look at the lock: when the report returns they go on; when it stops, the save or the
+// delete reports it as its own failure and nothing is written.
+TEST_F(SaveTest, AGrantAnotherUserHoldsIsToldAndTheReportDecides) {
+  const std::int32_t grant = InsertGrant(donor, "Mural");
+  const auto other = HeldElsewhere("grant", grant);
+  ASSERT_TRUE(other->Holding());
+  const std::string held = "This record is currently locked by user '";
+  const auto save = [&](const char* name) {
+    Variant g = manage->GetGrant(Variant(grant));
+    G(g).Put("Name", Variant(name));
+    return manage->UpdateGrant(g, Variant(false), Variant(false));
+  };
+  Variant none = com::Missing();
+
+  // The report stops: the save and the delete end with their own report of it.
+  app->Child("Shell")->On("ErrorUser", [this](std::span<Variant> a) -> Variant {
+    userErrors.push_back(a[0].Deref().ToString());
+    throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());
+  });
+  EXPECT_FALSE(save("Stopped"));
+  EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(false), none));
+  ASSERT_EQ(userErrors.size(), 2u);
+  EXPECT_EQ(userErrors[0].rfind(held, 0), 0u) << userErrors[0];
+  EXPECT_EQ(unexpected, (std::vector<std::string>{"GrantsManage:UpdateGrant:" + userErrors[0],
+                                                  "Grant could not be deleted (grant=" + std::to_string(grant) +
+                                                      ", err=" + userErrors[1] + ")"}));
+  EXPECT_EQ(Text("SELECT [name] FROM donor_grants"), "Mural");
+
+  // The report returns: both go on under the lock they did not get.
+  app->Child("Shell")->On("ErrorUser", [this](std::span<Variant> a) {
+    userErrors.push_back(a[0].Deref().ToString());
+    return Variant();
+  });
+  userErrors.clear(), unexpected.clear();
+  EXPECT_TRUE(save("Saved anyway"));
+  EXPECT_EQ(Text("SELECT [name] FROM donor_grants"), "Saved anyway");
+  EXPECT_TRUE(manage->DeleteGrant(Variant(grant), Variant(false), none));
+  EXPECT_EQ(Count("donor_grants"), "0");
+  ASSERT_EQ(userErrors.size(), 2u);
+  for (const std::string& told : userErrors) EXPECT_EQ(told.rfind(held, 0), 0u) << told;
+  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+  other->Kill();
+}
+
 TEST_F(SaveTest, DeleteRefusalsAndInvalidIds) {
   const std::int32_t grant = InsertGrant(donor, "Mural");
   Variant none = com::Missing();

@@ -50,7 +50,7 @@ void WorkflowGrants::EditGrant(const Variant& GrantId, Variant& GrantSourceType)
   {
     // The lock covers the check only: a grant another user holds is told by the document, and
     // the edit page still opens (the save takes the lock again).
-    const Variant lock = kit::TakeLock("grant", id);
+    const Variant lock = kit::GetLock("grant", id);
     if (!StillValid(id, Edit, true)) return;
   }
   com::Call(modkit::Shell(), "Navigate", "quorvane://grants/grant-fulledit?id=" + std::to_string(id) + "&action=edit" + suffix);
@@ -87,7 +87,7 @@ void WorkflowGrants::DeleteGrant(const Variant& GrantId) {
   const std::int32_t id = IdOf(GrantId);
   // Held while the delete dialog is open; one another user holds is told by the document, and the
   // delete itself takes the lock again.
-  const Variant lock = kit::TakeLock("grant", id);
+  const Variant lock = kit::GetLock("grant", id);
   if (!StillValid(id, Delete, true)) return;
   Variant key("deletegrant");
   const Variant dialog = com::Call(com::Get(Grants(), "Dialogs"), "NewDialog", com::Ref(key));

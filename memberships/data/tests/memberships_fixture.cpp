@@ -1,6 +1,8 @@
 // The memberships data's tests' host (see memberships_fixture.h).
 #include "memberships_fixture.h"
 
+#include <functional>
+
 #include "com/collection.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -168,6 +170,16 @@ com::ComPtr<cMembership> MembershipsDb::Add(std::int32_t donor, std::int32_t pro
   EXPECT_TRUE(manage->UpdateMembership(v, Variant(true), Variant(true))) << ::testing::PrintToString(userErrors)
                                                                          << ::testing::PrintToString(unexpected);
   return com::ComPtr<cMembership>(m);
+}
+
+std::unique_ptr<testing_support::LockHolderProcess> MembershipsDb::HeldElsewhere(std::int32_t membership) {
+  return std::make_unique<testing_support::LockHolderProcess>([this, membership](const std::function<void(bool)>& hold) {
+    auto mine = Connect();
+    com::Variant message;
+    const com::Variant lock = com::Call(com::Variant(mine.get()), "GetLock", std::string("membership"), membership,
+                                        com::Variant::ByRef(message), false);
+    hold(com::Get(lock, "Locked").ToBool());
+  });
 }
 
 }  // namespace memberships::testing

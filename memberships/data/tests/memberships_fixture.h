@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "memberships/Membership.h"
 #include "memberships/MembershipsManage.h"
 #include "memberships/ProgramManage.h"
+#include "testing/lock_holder_process.h"
 
 namespace memberships::testing {
 
@@ -49,6 +51,10 @@ class MembershipsDb : public events::testing::EventsDb {
   // status `status`, saved through the manager.
   com::ComPtr<cMembership> Add(std::int32_t donor, std::int32_t program, std::int32_t level, double start,
                                double expire, std::int32_t status = 1);
+
+  // Another program holding the membership's lock on a document of its own, until the answer
+  // goes; its Holding() tells whether it got the lock.
+  std::unique_ptr<testing_support::LockHolderProcess> HeldElsewhere(std::int32_t membership);
 
   com::ComPtr<MembershipsManage> manage = com::MakeObject<MembershipsManage>();
   // The history entries written, oldest first.

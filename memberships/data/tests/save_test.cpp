@@ -7,7 +7,6 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "memberships_fixture.h"
-#include "testing/lock_holder_process.h"
 
 namespace memberships::testing {
 namespace {
@@ -331,13 +330,8 @@ TEST_F(SaveTest, AMembershipLockedByAnotherUserIsNeitherSavedNorDeleted) {
   auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
   const std::int32_t id = m->Int("Id");
   Gift(ada, id, 10, Day(2023, 2, 1));
-  testing_support::LockHolderProcess other([&](const std::function<void(bool)>& hold) {
-    auto mine = Connect();
-    Variant message;
-    Variant lock = com::Call(Variant(mine.get()), "GetLock", std::string("membership"), id, Variant::ByRef(message), false);
-    hold(com::Get(lock, "Locked").ToBool());
-  });
-  ASSERT_TRUE(other.Holding());
+  const auto other = HeldElsewhere(id);
+  ASSERT_TRUE(other->Holding());
   const std::string held = "This record is currently locked by user '";
   const auto entries = Entries().size();
   const struct {
@@ -369,7 +363,7 @@ TEST_F(SaveTest, AMembershipLockedByAnotherUserIsNeitherSavedNorDeleted) {
     EXPECT_TRUE(deletedGifts.empty());
     EXPECT_EQ(Entries().size(), entries);
   }
-  other.Kill();
+  other->Kill();
   // Once the other user lets go, the same save goes through.
   auto edited = MembershipsManage::Find(id);
   edited->Put("Notes", Variant("changed"));

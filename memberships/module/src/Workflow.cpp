@@ -55,9 +55,9 @@ void WorkflowMemberships::EditMembership(const Variant& MembershipId, Variant& M
       Given(MembershipSourceType) ? "&actiontype=" + net::PercentEncode(MembershipSourceType.Deref().ToDisplayString()) : "";
   const std::int32_t id = IdOf(MembershipId);
   {
-    // Another user working on the membership is told by the document, and the edit does not start.
-    const Variant lock = events::kit::TakeLock("membership", id);
-    if (lock.IsEmpty()) return;
+    // The lock covers the check; the verbs never look at it: another user working on the
+    // membership is told by the document, whose report stops the verb there.
+    const Variant lock = events::kit::GetLock("membership", id);
     if (!StillValid(id, actionEdit, true)) return;
   }
   com::Call(modkit::Shell(), "Navigate",
@@ -114,12 +114,10 @@ void WorkflowMemberships::ActivateMembership(const Variant& MembershipId) {
   }
   const Variant dialog = Dialog("activatemembership");
   com::PutRef(dialog, "ActivatingMembership", activating);
-  const Variant lock = events::kit::TakeLock("membership", id);
-  if (lock.IsEmpty()) return;
+  const Variant lock = events::kit::GetLock("membership", id);
   Variant otherLock;
   if (!deactivating.IsNothing()) {
-    otherLock = events::kit::TakeLock("membership", com::Get(deactivating, "Id").ToInt32());
-    if (otherLock.IsEmpty()) return;
+    otherLock = events::kit::GetLock("membership", com::Get(deactivating, "Id").ToInt32());
     com::PutRef(dialog, "DeactivatingMembership", deactivating);
   }
   if (!modkit::IsTrue(com::Call(dialog, "Create"))) return;
@@ -146,8 +144,7 @@ void WorkflowMemberships::ActivateMembership(const Variant& MembershipId) {
 
 void WorkflowMemberships::DeleteMembership(const Variant& MembershipId) {
   const std::int32_t id = IdOf(MembershipId);
-  const Variant lock = events::kit::TakeLock("membership", id);  // held while the delete dialog is open
-  if (lock.IsEmpty()) return;
+  const Variant lock = events::kit::GetLock("membership", id);  // held while the delete dialog is open
   if (!StillValid(id, actionDelete, true)) return;
   const Variant dialog = Dialog("deletemembership");
   com::Put(dialog, "MembershipId", id);

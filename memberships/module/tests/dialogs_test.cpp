@@ -612,5 +612,44 @@ TEST_F(WorkflowTest, DeleteOpensItsDialogForAMembershipThatStillExists) {
   EXPECT_TRUE(context->loads.empty());
 }
 
+// Another user holds the membership: each verb asks for the lock first and the document tells
+// the holder. The verbs do not look at the lock: a report that stops ends the verb there, with
+// nothing asked, opened or navigated; a report that returns lets the verb go on.
+TEST_F(WorkflowTest, AMembershipAnotherUserHoldsIsToldByTheDocumentAndItsReportDecides) {
+  const auto m = Add(donor, program, level, 46000, 46364);
+  const std::int32_t id = m->Int("Id");
+  const auto other = HeldElsewhere(id);
+  ASSERT_TRUE(other->Holding());
+  const std::string held = "This record is currently locked by user '";
+  Variant none = com::Missing();
+  for (const bool stops : {true, false}) {
+    SCOPED_TRACE(stops ? "the report stops" : "the report returns");
+    app->Child("Shell")->On("ErrorUser", [this, stops](std::span<Variant> a) -> Variant {
+      userErrors.push_back(a[0].Deref().ToString());
+      if (stops) throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());
+      return Variant();
+    });
+    userErrors.clear(), navigated.clear(), context->loads.clear();
+    context->Answer({}, false, nullptr);
+    if (stops) {
+      EXPECT_THROW(com::Call(Verbs(), "EditMembership", id, com::Ref(none)), com::ComError);
+      EXPECT_THROW(com::Call(Verbs(), "DeleteMembership", id), com::ComError);
+      EXPECT_TRUE(navigated.empty());
+      EXPECT_TRUE(context->loads.empty());
+    } else {
+      com::Call(Verbs(), "EditMembership", id, com::Ref(none));
+      com::Call(Verbs(), "DeleteMembership", id);
+      EXPECT_EQ(navigated, (std::vector<std::string>{"quorvane://memberships/membership-fulledit?id=" + std::to_string(id) +
+                                                     "&action=edit"}));
+      ASSERT_EQ(context->loads.size(), 1u);
+      EXPECT_EQ(context->loads[0].file, "dialog-delete-membership.htm");
+    }
+    ASSERT_EQ(userErrors.size(), 2u);
+    for (const std::string& told : userErrors) EXPECT_EQ(told.rfind(held, 0), 0u) << told;
+    EXPECT_TRUE(boxes.empty()) << "no request check refused";
+  }
+  other->Kill();
+}
+
 }  // namespace
 }  // namespace memberships::testing

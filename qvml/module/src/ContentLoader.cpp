@@ -173,9 +173,9 @@ com::ComPtr<xml::Node> SelectModuleByVersion(xml::Document& definition, const st
         else break;
       }
     }
-    // The row names a module of its own document between single quotes; a quote in the name
-    // makes the path invalid, which fails the load.
-    if (count >= 4) return definition.SelectSingleNode("/qvml/module[@id='" + *module + "']");
+    // The row names a module of its own document; the name goes into the path as a literal, so
+    // a quote in it belongs to the id looked for, never to the expression.
+    if (count >= 4) return definition.SelectSingleNode("/qvml/module[@id=" + xml::XPathLiteral(*module) + "]");
   }
   return nullptr;
 }

@@ -124,8 +124,9 @@ com::Variant Service::ObjectUntrapped(const std::string& objectKey, bool& trappe
   com::ComPtr<ModuleDef> def = Globals::GetModuleDef(key);
   if (!def->initialized) return com::Variant();
   const com::Variant* found = objects_->Find(objectKey);
-  // The collection ignores case; the definition's element is found by its id as written.
-  com::ComPtr<xml::Node> element = def->dom->SelectSingleNode("./objects/object[@id='" + objectKey + "']");
+  // The collection ignores case; the definition's element is found by its id as written (the
+  // key a literal of the path, whatever quotes it holds).
+  com::ComPtr<xml::Node> element = def->dom->SelectSingleNode("./objects/object[@id=" + xml::XPathLiteral(objectKey) + "]");
   if (!element) {
     HostShell::ErrorSystem("Object key was not found in the module file.");
     // When the report returns, reading the missing element is what fails.

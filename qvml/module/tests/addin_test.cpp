@@ -567,16 +567,22 @@ TEST_F(Addin, ObjectsAreRememberedByKeyUnlessTheDefinitionSaysOtherwise) {
   EXPECT_TRUE(com::HasMember(com::DispatchOf(made1), "EventHandler"));
   EXPECT_FALSE(com::HasMember(com::DispatchOf(made1), "CodeObject"));
   EXPECT_EQ(com::DispatchOf(made1), com::DispatchOf(service.Object("com")));
+  // A key with quotes of either kind, or both, finds the element of exactly that id.
+  const struct {
+    const char* key;
+    const char* which;
+  } quoted[] = {{"it's", "apostrophe"}, {"say \"hi\"", "double quote"}, {"it's \"both\"", "both"}};
+  for (const auto& q : quoted) EXPECT_EQ(com::Call(service.Object(q.key), "Which").ToString(), q.which) << q.key;
   // The definition's element is looked up by its id as written: another case, an unknown key
-  // and a key with a quote all fail as a missing element.
-  for (const char* key : {"nokey", "HANDLER", "it's"}) {
+  // and a key whose quotes would rewrite the path all fail as a missing element.
+  for (const char* key : {"nokey", "HANDLER", "x' or @id='handler", "x\" or @id=\"handler"}) {
     try {
       service.Object(key);
       ADD_FAILURE() << key;
     } catch (const com::ComError& e) {
       EXPECT_EQ(e.source(), "Objects") << key;
       EXPECT_EQ(e.description().rfind(std::string("Error calling object:") + key + " [", 0), 0u) << e.description();
-      if (std::string(key) != "it's") EXPECT_EQ(e.number(), 91) << key;
+      EXPECT_EQ(e.number(), 91) << key;
     }
   }
   EXPECT_FALSE(service.Object("bad").IsEmpty());  // still answered

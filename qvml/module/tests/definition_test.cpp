@@ -17,7 +17,7 @@ namespace {
 std::string Selected(const std::string& rows, const std::string& version = "3.1.0.1250") {
   auto doc = com::MakeObject<xml::Document>();
   EXPECT_TRUE(doc->LoadXml("<qvml><info><versions>" + rows + "</versions></info>"
-                           "<module id='a'/><module id='b'/><module id=\"it's\"/></qvml>"));
+                           "<module id='a'/><module id='b'/><module id=\"it's\"/><module id='say \"b\"'/></qvml>"));
   com::ComPtr<xml::Node> m = qvml::SelectModuleByVersion(*doc, version);
   return m ? *m->Attribute("id") : std::string("none");
 }
@@ -47,7 +47,15 @@ TEST(VersionMatch, RowsAreMatchedAsTheTableSays) {
 TEST(VersionMatch, PartsThatAreNotNumbersFail) {
   EXPECT_THROW(Selected("<version match='3.x' module='a'/>"), com::ComError);
   EXPECT_THROW(Selected("<version match='3.1.0.1.2' type='exact' module='a'/>"), com::ComError);
-  EXPECT_THROW(Selected("<version match='3' module=\"it's\"/>"), com::ComError);  // a quote breaks the path
+}
+
+// The row's module name is looked for as written, whatever quotes it holds: it never changes
+// the path.
+TEST(VersionMatch, AModuleNameWithQuotesIsLookedForAsWritten) {
+  EXPECT_EQ(Selected("<version match='3' module=\"it's\"/>"), "it's");
+  EXPECT_EQ(Selected("<version match='3' module='say \"b\"'/>"), "say \"b\"");
+  EXPECT_EQ(Selected("<version match='3' module=\"x' or @id='a\"/>"), "none");
+  EXPECT_EQ(Selected("<version match='3' module='x\" or @id=\"b'/>"), "none");
 }
 
 TEST(Definition, TheBaseComesFromTheAddressAndTheBaseAttribute) {

@@ -153,11 +153,13 @@ void AssignmentManage::Save(cAssignment& a, Unit& unit) {
   a.Put("CreateDate", Variant(Now()));
   const std::int32_t jobId = a.Int("FKJobId"), donorId = a.Int("FKDonorId");
   // Both locks from before the checks until the unit ends: two users cannot assign the same
-  // volunteer to the same job at once.
-  const Variant jobLock = events::kit::TakeLock("job", jobId);
-  if (jobLock.IsEmpty()) StopReported(1000, "The job is locked by another user.");
-  const Variant donorLock = events::kit::TakeLock("donor", donorId);
-  if (donorLock.IsEmpty()) StopReported(1000, "The volunteer is locked by another user.");
+  // volunteer to the same job at once. Another user's lock is told by the document; when its
+  // report returns rather than stopping, the creation ends here all the same, since the check
+  // for an active assignment would otherwise race the other user's into a second one.
+  const Variant jobLock = events::kit::GetLock("job", jobId);
+  if (!events::kit::Locked(jobLock)) StopReported(1000, "The job is locked by another user.");
+  const Variant donorLock = events::kit::GetLock("donor", donorId);
+  if (!events::kit::Locked(donorLock)) StopReported(1000, "The volunteer is locked by another user.");
   unit.Keep(jobLock);
   unit.Keep(donorLock);
   const auto refuse = [](const std::string& message) {

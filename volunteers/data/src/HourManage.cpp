@@ -38,14 +38,16 @@ std::string GoneMessage(const cHour& h, const char* what, const char* select) {
 }
 
 // The checks of an entry, under the job's and the volunteer's locks while they run (an id of 0
-// names none, so takes none). A problem is told to the user and raised.
-void Check(const cHour& h) {
+// names none, so takes none: a lock on record 0 would keep two users from recording hours
+// without a job at once). The locks are not looked at: another user's is told by the document,
+// whose report ends the check when it stops; only a document that answers no lock object at
+// all makes the entry fail, with no message of its own (False). A problem is told to the user
+// and raised.
+bool Check(const cHour& h) {
   const std::int32_t job = h.Int("FKJobId"), donor = h.Int("FKDonorId");
   Variant jobLock, donorLock;
-  if (job != 0 && (jobLock = events::kit::TakeLock("job", job)).IsEmpty())
-    StopReported(1000, "The job is locked by another user.");
-  if (donor != 0 && (donorLock = events::kit::TakeLock("donor", donor)).IsEmpty())
-    StopReported(1000, "The volunteer is locked by another user.");
+  if (job != 0 && !IsObject(jobLock = events::kit::GetLock("job", job))) return false;
+  if (donor != 0 && !IsObject(donorLock = events::kit::GetLock("donor", donor))) return false;
   if (donor != 0 && VolunteerManage::Profile(Variant(donor))->State() == stateNotAVolunteer) {
     const std::string message = GoneMessage(h, "volunteer", "volunteer");
     ReportUser(message, 1500);
@@ -56,6 +58,7 @@ void Check(const cHour& h) {
     ReportUser(message, 1501);
     StopReported(1501, message);
   }
+  return true;
 }
 
 // Writes the entry by its flags in `unit` (nothing for one neither new nor changed); the key is
@@ -151,11 +154,10 @@ bool HourManage::ValidateHour(const Variant& Hour) {
   auto* hour = HourArgument(Hour, "ValidateHour");
   if (!hour) return false;
   try {
-    Check(*hour);
+    return Check(*hour);
   } catch (const Reported&) {
     return false;  // told to the user
   }
-  return true;
 }
 
 bool HourManage::UpdateHour(const Variant& Hour) {
@@ -186,7 +188,7 @@ void HourManage::SaveAll(cHours& hours, Unit& unit) {
   for (const Variant& v : hours.View()) {
     auto& h = As<cHour>(v, "HourManage");
     if (!h.IsNew() && !h.IsDirty()) continue;  // nothing to write: not even checked
-    Check(h);
+    if (!Check(h)) continue;  // its save answers False; the batch goes on
     Write(h, unit);
   }
   for (const Variant& v : hours.DeletedItems()->Items()) {

@@ -175,7 +175,7 @@ bool ListManage::UpdateManager(const Variant& Manager) {
     // Not trapped: a failing lock, donor or insert reaches the caller, with nothing written.
     // The donor's lock is held while the entry is written; when another user holds it the
     // document has told the user so, and the entry is written all the same.
-    const Variant lock = events::kit::TakeLock("donor", m.Int("FKDonorId"));
+    const Variant lock = events::kit::GetLock("donor", m.Int("FKDonorId"));
     const Variant donor =
         com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", m.Int("FKDonorId"));
     if (!IsObject(donor)) return false;
@@ -227,7 +227,7 @@ void ListManage::UpdateManagers(const Variant& Managers) {
                // without a report and reaches the caller.
                try {
                  // Held until the list is saved; a lock another user holds was reported, not refused.
-                 unit.Keep(events::kit::TakeLock("donor", m.Int("FKDonorId")));
+                 unit.Keep(events::kit::GetLock("donor", m.Int("FKDonorId")));
                  const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor",
                                                  m.Int("FKDonorId"));
                  if (!IsObject(donor)) return;  // the donor is gone: nothing to list

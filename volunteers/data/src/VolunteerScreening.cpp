@@ -114,7 +114,7 @@ void VolunteerManage::ScreenVolunteerProfile(const Variant& DonorId, const Varia
   const std::int32_t donor = profile->Int("FKDonorId");
   // The lock is held until the screening is done; a volunteer another user holds is told by the
   // document and screened all the same (the screening writes only its own columns).
-  const Variant lock = events::kit::TakeLock("donor", donor);
+  const Variant lock = events::kit::GetLock("donor", donor);
   try {
     // A screening user of 0 is written too: the outcome and the note are kept, and the profile
     // stays unscreened until a screening names its user.

@@ -323,14 +323,45 @@ TEST_F(AssignmentsTest, AHoursBatchIsAllOrNothingAndPassesOverCleanEntries) {
 
 TEST_F(AssignmentsTest, ValidationTakesNoLockForAnIdOfZero) {
   // Another user holds the locks of job 0 and donor 0: an entry without a job names none, so it
-  // takes none and is valid; one of a held job is refused.
+  // takes none and is valid.
   const std::int32_t ann = Profile("Ann"), job = Job("Held", 2);
   HoldElsewhere("job", 0);
   HoldElsewhere("donor", 0);
   EXPECT_TRUE(hours->ValidateHour(Variant(NewHour(ann, 0, 2).get()))) << ::testing::PrintToString(userErrors);
+  // A held job's lock is not looked at: the document tells of it, and the validation goes on
+  // when the report returns, or ends with the report's error when it stops.
   HoldElsewhere("job", job);
-  EXPECT_FALSE(hours->ValidateHour(Variant(NewHour(ann, job, 2).get())));
+  EXPECT_TRUE(hours->ValidateHour(Variant(NewHour(ann, job, 2).get())));
   EXPECT_EQ(userErrors.back().rfind("This record is currently locked by user", 0), 0u) << userErrors.back();
+  app->Child("Shell")->On("ErrorUser", [this](std::span<Variant> a) -> Variant {
+    userErrors.push_back(a[0].Deref().ToString());
+    throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());
+  });
+  try {
+    hours->ValidateHour(Variant(NewHour(ann, job, 2).get()));
+    ADD_FAILURE() << "the stopping report ends the validation";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), userErrors.back());
+  }
+  app->Child("Shell")->On("ErrorUser", [this](std::span<Variant> a) {
+    userErrors.push_back(a[0].Deref().ToString());
+    return Variant();
+  });
+  // A document that answers no lock object at all fails the entry, with no message of its own.
+  auto faulty = com::MakeObject<testing_support::FaultyDocument>();
+  faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
+  faulty->intercept = [](const std::string& member, Variant& result) {
+    if (!com::EqualsNoCase(member, "GetLock")) return false;
+    result = Variant::Nothing();
+    return true;
+  };
+  app->Set("Document", Variant(faulty.get()));
+  const auto told = userErrors.size();
+  EXPECT_FALSE(hours->ValidateHour(Variant(NewHour(ann, job, 2).get())));
+  EXPECT_FALSE(hours->UpdateHour(Variant(NewHour(ann, job, 2).get())));
+  app->Set("Document", Variant(doc.get()));
+  EXPECT_EQ(userErrors.size(), told);
+  EXPECT_EQ(Count("volunteer_volunteer_hours", "FKJobId = " + std::to_string(job)), "0");
   auto none = NewHour(InsertDonor("No Profile"), 0, 2);
   EXPECT_FALSE(hours->ValidateHour(Variant(none.get())));
   EXPECT_EQ(userErrors.back().rfind("The selected volunteer for the 2 hours recorded for 3/5/2008 no longer exists.", 0), 0u);

@@ -181,8 +181,9 @@ void ActionChild(AddinDialog&, const com::Variant& cookie, com::Variant& allowCl
 }
 
 // A chosen job or volunteer is locked for as long as the controller lives (the assigning verb
-// releases it when it ends); a later choice gives the earlier lock up. A lock another user
-// holds has been told by the document and ends the step there, the window open.
+// releases it when it ends); a later choice gives the earlier lock up. The lock is not looked
+// at: another user's is told by the document, whose report, made with its stop flag, ends the
+// step there with the window open.
 void HoldChosen(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose, const char* entity, const char* value) {
   if (!WithCookie(cookie) || !ChildConfirmed()) return;
   allowClose.Deref() = com::Variant(false);
@@ -192,8 +193,7 @@ void HoldChosen(AddinDialog& d, const com::Variant& cookie, com::Variant& allowC
   const std::int32_t id = WholeNumber(d.DialogValue(value));
   const com::Variant held = d.Property("ChosenLock");
   if (held.IsEmpty() || d.Property("ChosenLockId").ToInt32() != id) {
-    const com::Variant lock = events::kit::TakeLock(entity, id);
-    if (lock.IsEmpty()) return;
+    const com::Variant lock = events::kit::GetLock(entity, id);
     d.SetProperty("ChosenLock", lock);
     d.SetProperty("ChosenLockId", com::Variant(id));
   }

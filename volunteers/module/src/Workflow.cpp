@@ -69,8 +69,10 @@ bool ValidHour(std::int32_t id, std::int32_t action) {
   return ValidHour(id, action, record);
 }
 
-// A record lock, or Empty when another user holds it (the document has said who): the verb stops.
-Variant Lock(const char* entity, std::int32_t id) { return events::kit::TakeLock(entity, id); }
+// A record lock, held while the answer lives. The verbs never look at it: when another user
+// holds the record the document tells the user who, and its report, made with its stop flag,
+// ends the verb at that request.
+Variant Lock(const char* entity, std::int32_t id) { return events::kit::GetLock(entity, id); }
 
 // Whether the find dialog `key` was confirmed; `id` is then the one it chose (0 when none was).
 bool Chosen(const char* key, const char* output, const char* title, const char* heading, const char* description,
@@ -101,8 +103,9 @@ struct ScheduleOwner {
 constexpr ScheduleOwner kAvailability{"VolunteerManage", "donor", VolunteerActions::Edit, "editprofileschedule"};
 constexpr ScheduleOwner kJobSchedule{"JobManage", "job", JobActions::Edit, "editjobschedule"};
 bool ChangeSchedule(const ScheduleOwner& owner, std::int32_t id, std::int32_t scheduleId, bool remove) {
+  // A page's own verb: a schedule is changed only under a lock it got.
   const Variant lock = Lock(owner.lockKey, id);
-  if (lock.IsEmpty()) return false;
+  if (!events::kit::Locked(lock)) return false;
   Variant record;
   if (!Valid(owner.manage, id, owner.editAction, record)) return false;
   const Variant list = com::Call(Manage(owner.manage), "GetSchedules", id);
@@ -179,8 +182,9 @@ void WorkflowVolunteer::CreateProfile(const Variant& DonorId) {
       ViewProfile(Variant(donor));
     return;
   }
-  // Asked only so that the document tells the user when another user holds the donor.
-  if (Lock("donor", donor).IsEmpty()) return;
+  // Asked and let go at once, only so that the document tells the user when another user holds
+  // the donor.
+  Lock("donor", donor);
   Navigate(PageAddress("volunteer-edit", "id=" + std::to_string(donor) + "&action=new"));
 }
 
@@ -188,7 +192,7 @@ void WorkflowVolunteer::EditProfile(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
   {
     const Variant lock = Lock("donor", donor);
-    if (lock.IsEmpty() || !Valid("VolunteerManage", donor, VolunteerActions::Edit)) return;
+    if (!Valid("VolunteerManage", donor, VolunteerActions::Edit)) return;
   }
   Navigate(PageAddress("volunteer-edit", "id=" + std::to_string(donor) + "&action=edit"));
 }
@@ -203,7 +207,6 @@ namespace {
 // A profile verb that opens `key` with the donor under its lock.
 void ProfileDialog(std::int32_t donor, std::int32_t action, const Variant& mask, const char* key, const char* title = nullptr) {
   const Variant lock = Lock("donor", donor);
-  if (lock.IsEmpty()) return;
   Variant profile;
   if (!Valid("VolunteerManage", donor, action, profile, mask)) return;
   const Variant dialog = NewDialog(key);
@@ -224,7 +227,6 @@ void WorkflowVolunteer::ScreenProfile(const Variant& DonorId) {
 void WorkflowVolunteer::ReScreenProfile(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
   const Variant lock = Lock("donor", donor);
-  if (lock.IsEmpty()) return;
   if (!com::Call(Manage("VolunteerManage"), "PreScreening", donor).ToBool()) return;
   Variant profile;
   if (!Valid("VolunteerManage", donor, VolunteerActions::Rescreen, profile,
@@ -238,7 +240,6 @@ void WorkflowVolunteer::ReScreenProfile(const Variant& DonorId) {
 void WorkflowVolunteer::ActivateProfile(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
   const Variant lock = Lock("donor", donor);
-  if (lock.IsEmpty()) return;
   Variant profile;
   if (!Valid("VolunteerManage", donor, VolunteerActions::Edit, profile)) return;
   com::Put(profile, "Status", std::int32_t{statusVolunteerActive});
@@ -248,7 +249,6 @@ void WorkflowVolunteer::ActivateProfile(const Variant& DonorId) {
 void WorkflowVolunteer::AssignJob(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
   const Variant lock = Lock("donor", donor);
-  if (lock.IsEmpty()) return;
   if (!com::Call(Manage("VolunteerManage"), "PreAssignment", donor).ToBool()) return;
   Variant profile;
   if (!Valid("VolunteerManage", donor, VolunteerActions::AssignJob, profile)) return;
@@ -333,7 +333,7 @@ void WorkflowJob::EditJob(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
   {
     const Variant lock = Lock("job", job);
-    if (lock.IsEmpty() || !Valid("JobManage", job, JobActions::Edit)) return;
+    if (!Valid("JobManage", job, JobActions::Edit)) return;
   }
   Navigate(PageAddress("job-edit", "id=" + std::to_string(job) + "&action=edit"));
 }
@@ -359,7 +359,7 @@ void WorkflowJob::ManageJobs() { Navigate(PageAddress("job-view"), true); }
 void WorkflowJob::DeleteJob(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
   const Variant lock = Lock("job", job);
-  if (lock.IsEmpty() || !Valid("JobManage", job, JobActions::Delete)) return;
+  if (!Valid("JobManage", job, JobActions::Delete)) return;
   const Variant dialog = NewDialog("deletejob");
   com::Put(dialog, "JobId", job);
   com::Call(dialog, "Create");
@@ -370,7 +370,6 @@ namespace {
 template <class Change>
 void SaveJob(std::int32_t job, Change change) {
   const Variant lock = Lock("job", job);
-  if (lock.IsEmpty()) return;
   Variant record;
   if (!Valid("JobManage", job, JobActions::Edit, record)) return;
   change(record);
@@ -391,7 +390,6 @@ void WorkflowJob::ReOpenJob(const Variant& JobId) {
 void WorkflowJob::AssignVolunteer(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
   const Variant lock = Lock("job", job);
-  if (lock.IsEmpty()) return;
   if (!com::Call(Manage("JobManage"), "PreAssignment", job).ToBool()) return;
   if (!Valid("JobManage", job, JobActions::AssignVolunteer)) return;
   const Variant dialog = NewDialog("AssignVolunteer");
@@ -458,9 +456,7 @@ Variant WorkflowAssignment::CreateAssignment(const Variant& DonorId, const Varia
   const std::int32_t donor = Id(DonorId), job = Id(JobId);
   com::Call(modkit::Shell(), "DoEvents");
   const Variant jobLock = Lock("job", job);
-  if (jobLock.IsEmpty()) return {};
   const Variant donorLock = Lock("donor", donor);
-  if (donorLock.IsEmpty()) return {};
   const auto jobStep = [&] {
     return com::Call(Manage("JobManage"), "PreAssignment", job).ToBool() && Valid("JobManage", job, JobActions::AssignVolunteer);
   };
@@ -491,13 +487,10 @@ void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, cons
     return;
   }
   const Variant lock = Lock("assignment", id);
-  if (lock.IsEmpty()) return;
   Variant record;
   if (!Valid("AssignmentManage", id, action, record, state)) return;
   const Variant jobLock = Lock("job", Id(com::Get(record, "FKJobId")));
-  if (jobLock.IsEmpty()) return;
   const Variant donorLock = Lock("donor", Id(com::Get(record, "FKDonorId")));
-  if (donorLock.IsEmpty()) return;
   if (setsRecord) com::Put(dialog, "Assignment", record);
   com::Call(dialog, "Create");
 }
@@ -506,13 +499,10 @@ void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, cons
 Variant WorkflowAssignment::AssignmentAction(const Variant& AssignmentId) {
   const std::int32_t id = Id(AssignmentId);
   const Variant lock = Lock("assignment", id);
-  if (lock.IsEmpty()) return {};
   Variant record;
   if (!Valid("AssignmentManage", id, AssignmentActions::Manage, record)) return {};
   const Variant jobLock = Lock("job", Id(com::Get(record, "FKJobId")));
-  if (jobLock.IsEmpty()) return {};
   const Variant donorLock = Lock("donor", Id(com::Get(record, "FKDonorId")));
-  if (donorLock.IsEmpty()) return {};
   const Variant dialog = NewDialog("assignmentaction");
   com::Put(dialog, "Assignment", record);
   com::Call(dialog, "Create");
@@ -564,7 +554,7 @@ void OpenHourDialog(const char* key, const char* action, const Variant& entry, b
 void WorkflowHour::DeleteHour(const Variant& Hour) {
   const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
   const Variant lock = Lock("hour", id);
-  if (lock.IsEmpty() || !ValidHour(id, HourActions::Delete)) return;
+  if (!ValidHour(id, HourActions::Delete)) return;
   const std::string text = "This will delete the " + modkit::Text(com::Get(Hour.Deref(), "Hours")) +
                            " volunteer hours recorded for " + modkit::Text(com::Get(Hour.Deref(), "StartDate")) +
                            ".\r\n\r\nAre you sure you want to delete the hours?";
@@ -590,9 +580,8 @@ void RecordHours(const HoursLoop& loop, const Variant& givenId, const Variant& n
     std::int32_t id = Id(givenId);
     if (!given && !Chosen(loop.find, loop.output, nullptr, loop.heading, loop.description, id)) return;
     {
-      // A record another user holds ends the recording: the document has told the user.
+      // Held through this pass's dialog and let go before the next find.
       const Variant lock = Lock(loop.lockKey, id);
-      if (lock.IsEmpty()) return;
       if (ValidHour(id, loop.action)) {
         const Variant dialog = NewDialog(loop.dialogKey);
         com::Put(dialog, loop.idName, id);
@@ -631,7 +620,7 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
                                        const Variant& NextPage) {
   const std::int32_t donor = Id(DonorId);
   const Variant lock = Lock("donor", donor);
-  if (lock.IsEmpty() || !ValidHour(donor, HourActions::RecordVolunteerHours)) return;
+  if (!ValidHour(donor, HourActions::RecordVolunteerHours)) return;
   const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
   com::Put(entry, "FKDonorId", donor);
   // A job given, even 0, goes on the entry with its title: one that names no job fails here.
@@ -649,7 +638,7 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
 void WorkflowHour::CreateJobHour(const Variant& JobId, const Variant& InDialog, const Variant& NextPage) {
   const std::int32_t job = Id(JobId);
   const Variant lock = Lock("job", job);
-  if (lock.IsEmpty() || !ValidHour(job, HourActions::RecordJobHours)) return;
+  if (!ValidHour(job, HourActions::RecordJobHours)) return;
   const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
   com::Put(entry, "FKJobId", job);
   com::Put(entry, "JobTitle", com::Get(com::Call(Manage("JobManage"), "GetJob", job), "Title"));
@@ -671,13 +660,11 @@ void WorkflowHour::ViewVolunteerHours(const Variant& DonorId) {
 void WorkflowHour::EditHour(const Variant& Hour, const Variant& FromJob, const Variant& NextPage) {
   const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
   const Variant lock = Lock("hour", id);
-  if (lock.IsEmpty()) return;
   Variant stored;
   if (!ValidHour(id, HourActions::Edit, stored)) return;
   const bool fromJob = Flag(FromJob);
   const Variant ownerLock =
       fromJob ? Lock("job", Id(com::Get(stored, "FKJobId"))) : Lock("donor", Id(com::Get(stored, "FKDonorId")));
-  if (ownerLock.IsEmpty()) return;
   OpenHourDialog(fromJob ? "editjobhour" : "editvolunteerhour", "edit", stored, false, NextPage);
 }
 

@@ -142,7 +142,7 @@ TEST_F(ChildPages, TheVolunteerHourDialogsPutTheChosenJobOnTheEntryAndGoBackToTh
   }
 }
 
-TEST_F(ChildPages, TheAssignDialogsHoldOnlyTheLastChoicesLockAndStopAtOneHeldElsewhere) {
+TEST_F(ChildPages, TheAssignDialogsHoldOnlyTheLastChoicesLockAndLeaveOneHeldElsewhereToTheDocument) {
   const std::int32_t ava = Profile("Ava"), una = Profile("Una"), held = Profile("Held");
   const std::int32_t soup = Job("Soup", 2), bake = Job("Bake", 1);
   const Variant assignVolunteer = addin::NewVolunteerDialog("assignvolunteer");
@@ -156,14 +156,22 @@ TEST_F(ChildPages, TheAssignDialogsHoldOnlyTheLastChoicesLockAndStopAtOneHeldEls
   // Not confirmed, or without a cookie: nothing taken, the window closes.
   EXPECT_TRUE(Complete(assignVolunteer, "c", false));
   EXPECT_TRUE(Complete(assignVolunteer, "", true));
-  // Another user's lock stops the step: the window stays on its page.
+  // Another user's lock is not looked at: the document tells of it. Its report, when it stops,
+  // ends the step with the window on its page and the earlier choice still locked; when it
+  // returns, the step goes on with the lock that holds nothing in place of the earlier one.
   HoldElsewhere("donor", held);
   clip = {{"donorid", Variant(held)}};
-  wentTo.clear();
-  EXPECT_FALSE(Complete(assignVolunteer, "c", true));
-  EXPECT_TRUE(wentTo.empty());
-  EXPECT_EQ(Count("INTERNAL_locks", "[key] = 'donor' AND record = " + std::to_string(una)), "1")
-      << "the earlier choice stays locked";
+  for (const bool stops : {true, false}) {
+    SCOPED_TRACE(stops ? "the report stops" : "the report returns");
+    UserReportsStop(stops);
+    wentTo.clear(), userErrors.clear();
+    if (stops) EXPECT_THROW(Complete(assignVolunteer, "c", true), com::ComError);
+    else EXPECT_FALSE(Complete(assignVolunteer, "c", true));
+    ASSERT_EQ(userErrors.size(), 1u);
+    EXPECT_EQ(userErrors[0].rfind("This record is currently locked by user", 0), 0u) << userErrors[0];
+    EXPECT_EQ(wentTo, stops ? std::vector<std::string>{} : std::vector<std::string>{"(next)"});
+    EXPECT_EQ(Count("INTERNAL_locks", "[key] = 'donor' AND record = " + std::to_string(una)), stops ? "1" : "0");
+  }
   // The same volunteer chosen again keeps its lock.
   clip = {{"donorid", Variant(una)}};
   EXPECT_FALSE(Complete(assignVolunteer, "c", true));

@@ -165,13 +165,18 @@ TEST_F(FindingVerbs, RepeatedRecordingAsksAgainUntilSaveAndContinueIsCleared) {
   EXPECT_EQ(shown_, (std::vector<std::string>{find, "createvolunteerhours DonorId=" + a + " SaveContinue=True", find,
                                               "createvolunteerhours DonorId=" + b + " SaveContinue=True"}));
   EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://volunteer/volunteer-details?id=" + b});
-  // A volunteer another user holds ends the recording (the document has told the user).
+  // A volunteer another user holds is told by the document, whose stopping report ends the
+  // recording.
   shown_.clear();
   navigated.clear();
   found = {held, bo};
-  com::Call(Of("Hour"), "CreateVolunteerHours");
+  UserReportsStop(true);
+  EXPECT_THROW(com::Call(Of("Hour"), "CreateVolunteerHours"), com::ComError);
+  UserReportsStop(false);
   EXPECT_EQ(shown_, std::vector<std::string>{find});
   EXPECT_TRUE(navigated.empty());
+  ASSERT_EQ(userErrors.size(), 1u);
+  EXPECT_EQ(userErrors[0].rfind("This record is currently locked by user", 0), 0u) << userErrors[0];
   // A search confirmed without a choice is refused by the check and offered again.
   shown_.clear();
   navigated.clear();
@@ -227,12 +232,15 @@ TEST_F(FindingVerbs, AnEntryIsDeletedOnlyOnYesAndEditedAsStoredUnderItsOwnersLoc
     EXPECT_EQ(d->Stored("Action").ToString(), "edit");
     EXPECT_EQ(com::Get(d->Stored("HoursEntry"), "Hours").ToDouble(), 2.5) << c.fromJob;
   }
-  // The job-side edit takes the job's lock, the volunteer-side one the volunteer's.
+  // The job-side edit takes the job's lock, the volunteer-side one the volunteer's: a held job
+  // whose report stops ends only the job-side edit.
   HoldElsewhere("job", job);
   shown_.clear();
-  com::Call(Of("Hour"), "EditHour", mine, Variant(true));
+  UserReportsStop(true);
+  EXPECT_THROW(com::Call(Of("Hour"), "EditHour", mine, Variant(true)), com::ComError);
   EXPECT_TRUE(shown_.empty()) << shown_.front();
   com::Call(Of("Hour"), "EditHour", mine, Variant(false));
+  UserReportsStop(false);
   EXPECT_EQ(shown_, std::vector<std::string>{"editvolunteerhour"});
 
   promptAnswer = 6;
@@ -254,8 +262,10 @@ TEST_F(FindingVerbs, TheAssignmentsActionDialogOpensUnderItsLocksForAnAssignment
   com::Call(Of("Assignment"), "AssignmentAction", Variant(4242));
   EXPECT_TRUE(shown_.empty()) << "an assignment that is gone";
   HoldElsewhere("job", job);
-  com::Call(Of("Assignment"), "AssignmentAction", Variant(id));
-  EXPECT_TRUE(shown_.empty()) << "its job held by another user";
+  UserReportsStop(true);
+  EXPECT_THROW(com::Call(Of("Assignment"), "AssignmentAction", Variant(id)), com::ComError);
+  UserReportsStop(false);
+  EXPECT_TRUE(shown_.empty()) << "its job held by another user, the report stopping";
   Sql("DELETE FROM INTERNAL_locks");
   com::Call(Of("Assignment"), "AssignmentAction", Variant(id));
   ASSERT_EQ(shown_, std::vector<std::string>{"assignmentaction"});

@@ -64,6 +64,15 @@ class AddinDb : public VolunteersDb {
     app->Child("Modules")->Child("Benivo")->Child("Donors")->Set("DetailsPage", Variant(page.get()));
   }
   void ShowDonor(std::int32_t donor) { page->Child("Donor")->Set("Id", Variant(donor)); }
+  // The shell's user-error report (the one the document makes of another user's lock): kept in
+  // userErrors, and raised with its text when `stops`, as a page that takes the stop does.
+  void UserReportsStop(bool stops) {
+    app->Child("Shell")->On("ErrorUser", [this, stops](std::span<Variant> a) -> Variant {
+      userErrors.push_back(a[0].Deref().ToString());
+      if (stops) throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());
+      return Variant();
+    });
+  }
 
   // Fires `key` (with `data`) at the add-in's entry as the engine does.
   void Fire(const std::string& key, const Variant& data = Variant()) {

@@ -1,8 +1,10 @@
 // The workflow verbs on a real database: each verb's page or dialog with its values, a lock
-// another user holds stopping the verb before anything opens, a record that is gone or in
+// another user holds told by the document, whose stopping report ends the verb, a record that is gone or in
 // another state refused with the request check's message, and the prompt of a profile that
 // exists already.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "module_fixture.h"
 
@@ -70,20 +72,46 @@ TEST_F(Verbs, EachVerbOpensItsPageOrDialogForARecordInTheRightState) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-TEST_F(Verbs, AHeldLockStopsTheVerbBeforeAnythingOpens) {
+// The verbs never look at their locks: another user's lock is told by the document, and its
+// report, when it stops, ends each verb before anything opens; when it returns, the verbs go on.
+TEST_F(Verbs, AHeldLockIsToldByTheDocumentWhoseReportDecides) {
   const std::int32_t unscreened = Profile("Una", 0), available = Profile("Ava");
   const std::int32_t job = Job("Soup", 2);
   HoldElsewhere("donor", unscreened);
   HoldElsewhere("donor", available);
   HoldElsewhere("job", job);
-  Run("volunteer", "ScreenProfile", Variant(unscreened));
-  Run("volunteer", "EditProfile", Variant(available));
-  Run("volunteer", "AssignJob", Variant(available));
-  Run("Job", "EditJob", Variant(job));
-  Run("Job", "AssignVolunteer", Variant(job));
-  com::Call(Verbs_("Hour"), "CreateVolunteerHour", Variant(available));
-  EXPECT_TRUE(dialogs.empty()) << dialogs.front();
-  EXPECT_TRUE(navigated.empty()) << navigated.front();
+  const std::function<void()> verbs[] = {
+      [&] { Run("volunteer", "ScreenProfile", Variant(unscreened)); },
+      [&] { Run("volunteer", "EditProfile", Variant(available)); },
+      [&] { Run("volunteer", "AssignJob", Variant(available)); },
+      [&] { Run("Job", "EditJob", Variant(job)); },
+      [&] { Run("Job", "AssignVolunteer", Variant(job)); },
+      [&] { com::Call(Verbs_("Hour"), "CreateVolunteerHour", Variant(available)); },
+  };
+  const std::string held = "This record is currently locked by user";
+  for (const bool stops : {true, false}) {
+    SCOPED_TRACE(stops ? "the report stops" : "the report returns");
+    UserReportsStop(stops);
+    userErrors.clear(), dialogs.clear(), navigated.clear();
+    for (const auto& verb : verbs) {
+      if (stops) EXPECT_THROW(verb(), com::ComError);
+      else verb();
+    }
+    ASSERT_EQ(userErrors.size(), 6u);
+    for (const std::string& told : userErrors) EXPECT_EQ(told.rfind(held, 0), 0u) << told;
+    if (stops) {
+      EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+      EXPECT_TRUE(navigated.empty()) << navigated.front();
+    } else {
+      EXPECT_EQ(dialogs, (std::vector<std::string>{"screenprofile DonorId=" + std::to_string(unscreened),
+                                                   "assignjob DonorId=" + std::to_string(available) + " Title=Assign Volunteer",
+                                                   "AssignVolunteer JobId=" + std::to_string(job) + " Title=Assign to a Volunteer",
+                                                   "editvolunteerhour"}));
+      EXPECT_EQ(navigated, (std::vector<std::string>{
+                               "quorvane://volunteer/volunteer-edit?id=" + std::to_string(available) + "&action=edit",
+                               "quorvane://volunteer/job-edit?id=" + std::to_string(job) + "&action=edit"}));
+    }
+  }
   EXPECT_EQ(Count("volunteer_volunteer_info", "ScreenDate IS NOT NULL"), "0");
 }
 

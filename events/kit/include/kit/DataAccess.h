@@ -52,14 +52,14 @@ std::vector<com::ComPtr<FieldRecord>> LoadRecords(const std::string& sql, std::s
 com::Variant ReadIdentity(const com::Variant& document);
 
 // The record lock (`entity`, `id`) for the signed-in user, asked of the document with its own
-// message and display (`App.Document.GetLock(entity, id)`): the lock object it answers, held
-// while the result lives. When another user holds the record the document tells the user who,
-// and the call fails unless the page took the report; then the object answered holds nothing.
+// message and display (`App.Document.GetLock(entity, id)`): always the lock object it answers,
+// held while the result lives. When another user holds the record the document tells the user
+// who with its stop flag, so the call fails with that report and the caller's operation ends
+// there; when the report returns instead, the object answered holds nothing (`Locked` False)
+// and the caller goes on as its own rules say (most never look).
 com::Variant GetLock(const std::string& entity, std::int32_t id);
-// Whether a lock object from GetLock holds its lock.
+// Whether a lock object from GetLock holds its lock (False for Nothing or a non-object).
 bool Locked(const com::Variant& lock);
-// GetLock for callers that only go on with a held lock: Empty when the lock is not held.
-com::Variant TakeLock(const std::string& entity, std::int32_t id);
 
 // A workflow verb's check that its request still fits the stored data: `manage`'s `check`
 // (IsValidGrantAction, IsValidMembershipAction, …) asked for `id` and `action`. When it answers
