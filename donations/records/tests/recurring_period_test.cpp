@@ -323,6 +323,24 @@ TEST_F(DailyRefreshTest, FailuresOfOneProfileAndOfTheRefresh) {
       EXPECT_EQ(app->shell->errors[0].code, 1717);
     }
   }
+
+  // A search that fails is reported by the search; the refresh then has no list and ends there,
+  // during sign-in with its own message and the sign-out.
+  app->shell->errors.clear();
+  app->shell->messageBoxes.clear();
+  app->security->signedIn = true;
+  faulty->intercept = [](const std::string& member, com::Variant&) {
+    if (member == "GetDataSet") com::Raise(1717, "Document", "The profiles cannot be read.");
+    return false;
+  };
+  manage->UpdateRecurringProfilesCurrentPeriod(com::Variant(false), none, none, none);
+  faulty->intercept = nullptr;
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message, "GetRecurringProfilesBySearch could not be executed err=The profiles cannot be read.)");
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  ASSERT_EQ(app->shell->messageBoxes.size(), 1u);
+  EXPECT_EQ(app->shell->messageBoxes[0].message.rfind("DonationManage:UpdateRecurringProfilesCurrentPeriod:", 0), 0u);
+  EXPECT_FALSE(app->security->signedIn);
 }
 
 }  // namespace

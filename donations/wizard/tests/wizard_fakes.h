@@ -372,9 +372,48 @@ class Payments : public com::Object {
   }
 };
 
+// The gift manager's item list over the gift list, its deleted gifts left out, opened on the
+// application's document with the filter, sort and cursor type the caller set.
+class GiftList : public com::Object {
+ public:
+  explicit GiftList(com::ComPtr<com::IDispatch> application) : application_(std::move(application)) {}
+  std::string baseFilter, baseSort;
+  std::int32_t cursorType = 0;
+  std::string GetBaseFilter() const { return baseFilter; }
+  void SetBaseFilter(const std::string& v) { baseFilter = v; }
+  std::string GetBaseSort() const { return baseSort; }
+  void SetBaseSort(const std::string& v) { baseSort = v; }
+  std::int32_t GetCursorType() const { return cursorType; }
+  void SetCursorType(std::int32_t v) { cursorType = v; }
+  com::Variant Recordset() {
+    std::string sql = "SELECT * FROM vw_donor_gift_list_query WHERE deleted = 0";
+    if (!baseFilter.empty()) sql += " AND " + baseFilter;
+    if (!baseSort.empty()) sql += " ORDER BY " + baseSort;
+    return com::Call(com::Get(com::Variant(application_), "Document"), "GetDataSet", sql, cursorType);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<GiftList>("ItemList")
+                              .Property("baseFilter", &GiftList::GetBaseFilter, &GiftList::SetBaseFilter)
+                              .Property("BaseSort", &GiftList::GetBaseSort, &GiftList::SetBaseSort)
+                              .Property("CursorType", &GiftList::GetCursorType, &GiftList::SetCursorType)
+                              .Get("Recordset", &GiftList::Recordset)
+                              .Done();
+    return t;
+  }
+
+ private:
+  com::ComPtr<com::IDispatch> application_;
+};
+
 class Donations : public com::Object {
  public:
   com::ComPtr<Payments> payments = com::MakeObject<Payments>();  // what Payments answers (its type fields)
+  com::ComPtr<com::IDispatch> application;                       // whose document the item lists open on
+  std::vector<com::ComPtr<GiftList>> lists;                       // every item list handed out
+  com::ComPtr<GiftList> ItemList() {
+    lists.push_back(com::MakeObject<GiftList>(application));
+    return lists.back();
+  }
   int copies = 0, reverts = 0;
   com::ComPtr<Payments> GetPayments() const { return payments; }
   com::ComPtr<Payment> CopyPayment(com::IDispatch* p) {
@@ -390,6 +429,7 @@ class Donations : public com::Object {
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<Donations>("DonationManage")
                               .Get("Payments", &Donations::GetPayments)
+                              .Method("ItemList", &Donations::ItemList)
                               .Method("CopyPayment", &Donations::CopyPayment)
                               .Method("RevertPayment", &Donations::RevertPayment)
                               .Done();
