@@ -244,9 +244,10 @@ TEST_F(EntryTest, AnOpenPledgeOfTheDonorLetsTheUserChooseTheKindOfGift) {
     // The search reads the donor's undeleted, unclosed gifts of the gift list by end date.
     ASSERT_EQ(lists.size(), s.reservation ? 0u : 1u);
     if (lists.empty()) continue;
-    EXPECT_EQ(lists[0]->baseFilter, "(donorId=" + std::to_string(donorId) + " And [deleted]=0 And [closed]=0)");
-    EXPECT_EQ(lists[0]->baseSort, "endDate ASC");
-    EXPECT_EQ(lists[0]->cursorType, 3);
+    EXPECT_EQ(lists[0]->Stored("baseFilter").ToString(),
+              "(donorId=" + std::to_string(donorId) + " And [deleted]=0 And [closed]=0)");
+    EXPECT_EQ(lists[0]->Stored("BaseSort").ToString(), "endDate ASC");
+    EXPECT_EQ(lists[0]->Stored("CursorType").ToInt32(), 3);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "host/Modules.h"
 #include "host/Security.h"
 #include "host/Stores.h"
+#include "testing/fake.h"
 
 namespace wizard_test {
 
@@ -372,47 +373,28 @@ class Payments : public com::Object {
   }
 };
 
-// The gift manager's item list over the gift list, its deleted gifts left out, opened on the
-// application's document with the filter, sort and cursor type the caller set.
-class GiftList : public com::Object {
- public:
-  explicit GiftList(com::ComPtr<com::IDispatch> application) : application_(std::move(application)) {}
-  std::string baseFilter, baseSort;
-  std::int32_t cursorType = 0;
-  std::string GetBaseFilter() const { return baseFilter; }
-  void SetBaseFilter(const std::string& v) { baseFilter = v; }
-  std::string GetBaseSort() const { return baseSort; }
-  void SetBaseSort(const std::string& v) { baseSort = v; }
-  std::int32_t GetCursorType() const { return cursorType; }
-  void SetCursorType(std::int32_t v) { cursorType = v; }
-  com::Variant Recordset() {
-    std::string sql = "SELECT * FROM vw_donor_gift_list_query WHERE deleted = 0";
-    if (!baseFilter.empty()) sql += " AND " + baseFilter;
-    if (!baseSort.empty()) sql += " ORDER BY " + baseSort;
-    return com::Call(com::Get(com::Variant(application_), "Document"), "GetDataSet", sql, cursorType);
-  }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<GiftList>("ItemList")
-                              .Property("baseFilter", &GiftList::GetBaseFilter, &GiftList::SetBaseFilter)
-                              .Property("BaseSort", &GiftList::GetBaseSort, &GiftList::SetBaseSort)
-                              .Property("CursorType", &GiftList::GetCursorType, &GiftList::SetCursorType)
-                              .Get("Recordset", &GiftList::Recordset)
-                              .Done();
-    return t;
-  }
-
- private:
-  com::ComPtr<com::IDispatch> application_;
-};
-
 class Donations : public com::Object {
  public:
   com::ComPtr<Payments> payments = com::MakeObject<Payments>();  // what Payments answers (its type fields)
   com::ComPtr<com::IDispatch> application;                       // whose document the item lists open on
-  std::vector<com::ComPtr<GiftList>> lists;                       // every item list handed out
-  com::ComPtr<GiftList> ItemList() {
-    lists.push_back(com::MakeObject<GiftList>(application));
-    return lists.back();
+  std::vector<com::ComPtr<testing_support::Fake>> lists;          // every item list handed out
+  // An item list over the gift list, its deleted gifts left out: its record set is read on the
+  // application's document with the filter, sort and cursor type put into it.
+  com::Variant ItemList() {
+    auto list = com::MakeObject<testing_support::Fake>("giftlist", nullptr, false);
+    list->On("Recordset", [owner = this, self = list.get()](std::span<com::Variant>) {
+      const auto text = [&](const char* member) {
+        const com::Variant v = self->Stored(member);
+        return v.IsEmpty() ? std::string() : v.ToString();
+      };
+      std::string sql = "SELECT * FROM vw_donor_gift_list_query WHERE deleted = 0";
+      if (!text("baseFilter").empty()) sql += " AND " + text("baseFilter");
+      if (!text("BaseSort").empty()) sql += " ORDER BY " + text("BaseSort");
+      return com::Call(com::Get(com::Variant(owner->application), "Document"), "GetDataSet", sql,
+                       self->Stored("CursorType"));
+    });
+    lists.push_back(list);
+    return com::Variant(static_cast<com::IDispatch*>(list.get()));
   }
   int copies = 0, reverts = 0;
   com::ComPtr<Payments> GetPayments() const { return payments; }

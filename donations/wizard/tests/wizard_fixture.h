@@ -58,6 +58,7 @@ class WizardFixture : public ::testing::Test {
   void TearDown() override {
     dialog()->handler.reset();
     donation->donations->application = nullptr;
+    donation->donations->lists.clear();
     dialog()->clipboard->values.clear();
     wizard = nullptr;
     hostDocument = nullptr;
