@@ -52,7 +52,9 @@ TEST_F(ListsTest, ListsAreReadByKeyWithHiddenRowsOnlyWhenAsked) {
   EXPECT_FALSE(com::Get(cash, "Default").ToBool());
   EXPECT_EQ(com::Get(cash, "Order").ToString(), "1");
   auto all = codes->GetList(Variant("paymenttype"), Variant(true));
-  EXPECT_EQ(all.get(), visible.get());  // the same collection, refilled
+  EXPECT_EQ(all.get(), visible.get());  // the same collection, refilled with new items
+  EXPECT_NE(all->Item(std::size_t{1}).RawDispatch(), cash.RawDispatch());
+  EXPECT_EQ(com::Get(cash, "value").ToString(), "Cash");  // an item of the earlier read stays as it was
   EXPECT_EQ(Values(all), (std::vector<std::string>{"Cash", "Check", "Barter"}));
   // Read afresh: a row added since shows at once.
   Run("UPDATE donor_list_paytype SET [Order] = 0 WHERE [Id] = 10");
@@ -84,6 +86,24 @@ TEST_F(ListsTest, ListsAreReadByKeyWithHiddenRowsOnlyWhenAsked) {
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.number(), 457);
   }
+}
+
+// A list is described without reading its table; a read that fails passes the data store's
+// error on and leaves the rows of the last read in the list.
+TEST_F(ListsTest, AttributesReadNoTableAndAFailedReadKeepsTheLastRows) {
+  Run("INSERT INTO donor_lists ([key], tableName) VALUES ('gone', 'donor_list_gone')");
+  auto codes = com::MakeObject<Codes>();
+  codes->OnInitialize();
+  auto gone = codes->GetListAttributes(Variant("Gone"));
+  EXPECT_EQ(com::Get(gone, "Table").ToString(), "donor_list_gone");
+  EXPECT_TRUE(com::Get(gone, "Reset").ToBool());
+  EXPECT_THROW(codes->GetList(Variant("gone"), com::Missing()), com::ComError);
+
+  auto list = codes->GetList(Variant("paymenttype"), com::Missing());
+  ASSERT_EQ(list->Count(), 2);
+  Run("DROP TABLE donor_list_paytype");
+  EXPECT_THROW(codes->GetList(Variant("paymenttype"), com::Missing()), com::ComError);
+  EXPECT_EQ(Values(list), (std::vector<std::string>{"Cash", "Check"}));
 }
 
 TEST_F(ListsTest, ARegistryTableNameThatIsNoPlainNameNeverReachesAStatement) {

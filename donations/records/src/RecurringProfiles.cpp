@@ -353,7 +353,8 @@ void DonationManage::UpdateRecurringProfilesCurrentPeriod(const com::Variant& au
       com::Put(criteria, "CustomWhere",
                "Status = 1 AND (CurrentPeriodLastUpdate IS NULL OR " + part + " <> " + todayLiteral + ")");
     }
-    com::Variant profiles = FindProfiles(criteria);
+    // A search that fails reports itself and answers no list, which ends the refresh below.
+    com::Variant profiles = GetRecurringProfilesBySearch(criteria);
     const std::int32_t count = com::Get(profiles, "Count").ToInt32();
     if (count == 0) {
       if (!automatic) host::MsgBox("There are no recurring donation profiles that need the current period updated.", kTitle);

@@ -218,6 +218,38 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Add or Update Recurring Donation Profiles");
 }
 
+// A row limit of 0 reads every profile, a positive one at most that many; Create is valid for a
+// profile not stored yet and hands a new one back; a delete without a valid id changes nothing,
+// and one without the associations only unlinks the payments made under the profile.
+TEST_F(RecurringProfilesTest, RowLimitsCreateAndDeletesThatKeepThePayments) {
+  for (int i = 1; i <= 6; ++i) {
+    com::Variant p = NewProfile("Gift " + std::to_string(i), 3, Day(2023, 1, 2));
+    ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  }
+  for (auto [limit, count] : {std::pair{0, 6}, {5, 5}}) {
+    com::Variant c = manage->GetNewRecurringProfilesCriteria();
+    com::Put(c, "MaxRows", limit);
+    EXPECT_EQ(com::Get(manage->GetRecurringProfilesBySearch(c), "Count").ToInt32(), count) << limit;
+  }
+  com::Variant message, created;
+  EXPECT_TRUE(manage->IsValidRecurringProfileAction(com::Variant(0), com::Variant(1), message, created));
+  ASSERT_TRUE(created.IsObject());
+  EXPECT_TRUE(com::Get(created, "IsNew").ToBool());
+
+  auto gift = NewGift({{7, 25}});
+  gift->SetInternal(FieldId("FKRecurringProfileId"), com::Variant(1));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  app->shell->errors.clear();
+  EXPECT_FALSE(manage->DeleteRecurringProfile(com::Variant(0), com::Variant(true)));
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(LastError(), "Could not delete recurring profile because id is not valid (recurringprofileid=0)");
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 6);
+  ASSERT_TRUE(manage->DeleteRecurringProfile(com::Variant(1), com::Variant(false))) << LastError();
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 5);
+  EXPECT_EQ(Count("donor_gifts", "deleted = 0"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments", "FKRecurringProfileId = 0"), 1);
+}
+
 // A search or delete that fails is reported in its own words, and nothing is answered.
 TEST_F(RecurringProfilesTest, FailuresAreReportedInTheirOwnWords) {
   Sql("DROP TABLE donor_recurring_donation_profiles");
@@ -323,6 +355,24 @@ TEST_F(DailyRefreshTest, FailuresOfOneProfileAndOfTheRefresh) {
       EXPECT_EQ(app->shell->errors[0].code, 1717);
     }
   }
+
+  // A search that fails is reported by the search; the refresh then has no list and ends there,
+  // during sign-in with its own message and the sign-out.
+  app->shell->errors.clear();
+  app->shell->messageBoxes.clear();
+  app->security->signedIn = true;
+  faulty->intercept = [](const std::string& member, com::Variant&) {
+    if (member == "GetDataSet") com::Raise(1717, "Document", "The profiles cannot be read.");
+    return false;
+  };
+  manage->UpdateRecurringProfilesCurrentPeriod(com::Variant(false), none, none, none);
+  faulty->intercept = nullptr;
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message, "GetRecurringProfilesBySearch could not be executed err=The profiles cannot be read.)");
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  ASSERT_EQ(app->shell->messageBoxes.size(), 1u);
+  EXPECT_EQ(app->shell->messageBoxes[0].message.rfind("DonationManage:UpdateRecurringProfilesCurrentPeriod:", 0), 0u);
+  EXPECT_FALSE(app->security->signedIn);
 }
 
 }  // namespace

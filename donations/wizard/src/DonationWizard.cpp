@@ -183,19 +183,31 @@ bool DonationWizard::TakeDonorLock() {
 
 bool DonationWizard::HasOpenPledge(std::int32_t donorId, std::int32_t grantId, std::int32_t membershipId,
                                    std::int32_t eventId) {
-  // One statement over the donor's pledges that are neither deleted nor closed and still open
-  // (their expected payments add up to more than the amounts received, as the gift list's
-  // openPledge figure has it), narrowed to the grant, membership and event the caller handed in.
-  auto number = [](std::int32_t v) { return host::Sql(com::Variant(v), benivo::icNUMBER); };
-  std::string sql =
-      "SELECT TOP 1 g.Id FROM donor_gifts g WHERE g.DonorId = " + number(donorId) +
-      " AND g.pledge <> 0 AND g.deleted = 0 AND g.closed = 0";
-  if (grantId != 0) sql += " AND g.FKGrantId = " + number(grantId);
-  if (membershipId != 0) sql += " AND g.FKMembershipId = " + number(membershipId);
-  if (eventId != 0) sql += " AND g.FKEventId = " + number(eventId);
-  sql += " AND (SELECT Sum(p.expectedAmount) - Sum(p.actualAmount) FROM donor_gifts_payments p WHERE p.giftId = g.Id) > 0";
-  ado::RowReader rows(host::Query(sql));
-  return rows.recordset().IsObject() && !rows.recordset().IsNothing() && !rows.AtEnd();
+  // The donor's gifts on the gift list (deleted gifts left out) that are neither deleted nor
+  // closed, by end date: the first one of the grant, membership and event the caller handed in
+  // (0 for any) whose openPledge is 1 is an open pledge.
+  com::Variant list = com::Call(Donations(), "ItemList");
+  com::Put(list, "baseFilter", "(donorId=" + host::Sql(com::Variant(donorId), benivo::icNUMBER) +
+                                   " And [deleted]=0 And [closed]=0)");
+  com::Put(list, "BaseSort", std::string("endDate ASC"));
+  com::Put(list, "CursorType", 3);
+  ado::RowReader rows(com::Get(list, "Recordset"));
+  if (rows.AtEnd()) return false;
+  const std::size_t grant = rows.Column("FKGrantId"), membership = rows.Column("FKMembershipId"),
+                    event = rows.Column("FKEventId"), open = rows.Column("openPledge");
+  const auto matches = [&](std::int32_t given, std::size_t column) {
+    return given == 0 || given == Long(rows.Value(column));
+  };
+  bool found = false;
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    if (matches(grantId, grant) && matches(membershipId, membership) && matches(eventId, event) &&
+        Long(rows.Value(open)) == 1) {
+      found = true;
+      break;
+    }
+  }
+  rows.Close();
+  return found;
 }
 
 void DonationWizard::BeginNewGift(com::Variant& OpenInExisting) {

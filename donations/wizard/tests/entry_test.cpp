@@ -236,9 +236,18 @@ TEST_F(EntryTest, AnOpenPledgeOfTheDonorLetsTheUserChooseTheKindOfGift) {
     SetClip("donorId", Variant(donorId));
     SetClip("donation-grantId", Variant(s.callerGrant));
     SetClip("donation-reservationId", Variant(s.reservation));
+    auto& lists = donation->donations->lists;
+    lists.clear();
     wizard->StartDonationWizard();
     EXPECT_EQ(OnlyLoad().file, s.page);
     EXPECT_EQ(Clip("wizard-type").ToString(), std::string(s.page) == "dialog-add-gift1.htm" ? "gift" : "");
+    // The search reads the donor's undeleted, unclosed gifts of the gift list by end date.
+    ASSERT_EQ(lists.size(), s.reservation ? 0u : 1u);
+    if (lists.empty()) continue;
+    EXPECT_EQ(lists[0]->Stored("baseFilter").ToString(),
+              "(donorId=" + std::to_string(donorId) + " And [deleted]=0 And [closed]=0)");
+    EXPECT_EQ(lists[0]->Stored("BaseSort").ToString(), "endDate ASC");
+    EXPECT_EQ(lists[0]->Stored("CursorType").ToInt32(), 3);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "host/Modules.h"
 #include "host/Security.h"
 #include "host/Stores.h"
+#include "testing/fake.h"
 
 namespace wizard_test {
 
@@ -375,6 +376,26 @@ class Payments : public com::Object {
 class Donations : public com::Object {
  public:
   com::ComPtr<Payments> payments = com::MakeObject<Payments>();  // what Payments answers (its type fields)
+  com::ComPtr<com::IDispatch> application;                       // whose document the item lists open on
+  std::vector<com::ComPtr<testing_support::Fake>> lists;          // every item list handed out
+  // An item list over the gift list, its deleted gifts left out: its record set is read on the
+  // application's document with the filter, sort and cursor type put into it.
+  com::Variant ItemList() {
+    auto list = com::MakeObject<testing_support::Fake>("giftlist", nullptr, false);
+    list->On("Recordset", [owner = this, self = list.get()](std::span<com::Variant>) {
+      const auto text = [&](const char* member) {
+        const com::Variant v = self->Stored(member);
+        return v.IsEmpty() ? std::string() : v.ToString();
+      };
+      std::string sql = "SELECT * FROM vw_donor_gift_list_query WHERE deleted = 0";
+      if (!text("baseFilter").empty()) sql += " AND " + text("baseFilter");
+      if (!text("BaseSort").empty()) sql += " ORDER BY " + text("BaseSort");
+      return com::Call(com::Get(com::Variant(owner->application), "Document"), "GetDataSet", sql,
+                       self->Stored("CursorType"));
+    });
+    lists.push_back(list);
+    return com::Variant(static_cast<com::IDispatch*>(list.get()));
+  }
   int copies = 0, reverts = 0;
   com::ComPtr<Payments> GetPayments() const { return payments; }
   com::ComPtr<Payment> CopyPayment(com::IDispatch* p) {
@@ -390,6 +411,7 @@ class Donations : public com::Object {
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<Donations>("DonationManage")
                               .Get("Payments", &Donations::GetPayments)
+                              .Method("ItemList", &Donations::ItemList)
                               .Method("CopyPayment", &Donations::CopyPayment)
                               .Method("RevertPayment", &Donations::RevertPayment)
                               .Done();

@@ -32,6 +32,7 @@ class WizardFixture : public ::testing::Test {
     app->security->currentUser = user;
     app->modules->Register("Donor", donor);
     app->modules->Register("Donation", donation);
+    donation->donations->application = app;
     context->dialog = dialog();
     dir = testing_support::TestFolder("bv-wizard");
     std::filesystem::remove_all(dir);
@@ -56,6 +57,8 @@ class WizardFixture : public ::testing::Test {
   }
   void TearDown() override {
     dialog()->handler.reset();
+    donation->donations->application = nullptr;
+    donation->donations->lists.clear();
     dialog()->clipboard->values.clear();
     wizard = nullptr;
     hostDocument = nullptr;
@@ -87,7 +90,7 @@ class WizardFixture : public ::testing::Test {
     return id;
   }
   // A pledge of `donor` with one expected payment (received when `paid`).
-  // One payment of 100 expected; `received` of it came in (100 when paid, unless told).
+  // One payment of 100 expected, in cash; `received` of it came in (100 when paid, unless told).
   std::int32_t AddPledge(std::int32_t of, std::int32_t grant = 0, bool paid = false, bool closed = false,
                          int received = -1) {
     if (received < 0) received = paid ? 100 : 0;
@@ -96,8 +99,9 @@ class WizardFixture : public ::testing::Test {
     Sql("INSERT INTO donor_gifts (DonorId, pledge, closed, FKGrantId, FKFund) VALUES (" + std::to_string(of) + ", " + yes +
         ", " + (closed ? yes : "0") + ", " + std::to_string(grant) + ", 1)");
     const std::int32_t gift = Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
-    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
-        std::to_string(gift) + ", " + day + ", " + (paid ? day : "NULL") + ", 100, " + std::to_string(received) + ")");
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount, paymentType) "
+        "VALUES (" + std::to_string(gift) + ", " + day + ", " + (paid ? day : "NULL") + ", 100, " +
+        std::to_string(received) + ", 1)");
     return gift;
   }
   // Whether the donor's record lock is held (a row of the lock table).
