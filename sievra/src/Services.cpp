@@ -50,8 +50,7 @@ const com::DispatchTable& BrowseList::Table() const {
       .Method("Remove", &BrowseList::Remove)
       .Get("Item", &BrowseList::Item, com::DISPID_VALUE)
       .Get("Count", &BrowseList::Count)
-      .NewEnum(&BrowseList::NewEnum)
-      .Get("NewEnum", &BrowseList::NewEnum)
+      .Get("NewEnum", &BrowseList::NewEnum, com::DISPID_NEWENUM)  // by name and for for-each
       .Method("RemoveAll", &BrowseList::RemoveAll)
       .Done();
   return table;

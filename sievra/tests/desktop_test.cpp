@@ -106,6 +106,7 @@ std::vector<std::string> DonorRows(std::initializer_list<const char*> donors, co
 constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kAction = 0x2a4d9b,
                         kField = 0xffffff, kRule = 0xdde3ee, kError = 0xa00000, kDonorLabel = 0x5972b7;
 constexpr std::uint32_t kListFrame = 0xa0a0a0;  // the criterion editor's checked list's frame
+constexpr std::uint32_t kBrowseBar = 0xdde4f0;  // the donor pages' bars
 constexpr std::uint32_t kHeading = 0xeef2f8;  // the batch updates' table headings, below which the choices start
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
@@ -540,6 +541,21 @@ TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAnd
   // The donor's page shows the donor's fields (their labels in the page's blue), not "No donor
   // was chosen".
   EXPECT_TRUE(WaitForColour(shell, kDonorLabel, 3s, 1, kBelowBars)) << "the donor's page shows no donor";
+  // The page's browse bar steps through the list: "Next donor", the bar's one link on the list's
+  // first donor, opens the second, whose bar offers only "Previous donor", left of where "Next
+  // donor" stood.
+  auto bar = WaitForColour(shell, kBrowseBar, 3s, 300, 2 * kBelowBars);
+  ASSERT_TRUE(bar) << "the donor's page shows no browse bar";
+  auto next = WaitForColour(shell, kAction, 3s, 8, bar->y);
+  ASSERT_TRUE(next) << "the browse bar offers no next donor";
+  Click(shell, {next->x, next->y - 5});
+  const bool stepped = WaitForLoads(road, "details-donor.htm", 2, 15s);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-panels-next-donor.png");
+  ASSERT_TRUE(stepped) << "the browse bar's next donor opens no donor\n" << road.Stderr();
+  auto previous = WaitForColour(shell, kAction, 3s, 8, bar->y);
+  ASSERT_TRUE(previous) << "the second donor's bar offers no way back";
+  EXPECT_LT(previous->x, next->x) << "the second donor's bar still offers the next donor";
 
   // A list by a gift's amount: "Gift Amount", "Is greater than" 200; the preview finds the donor
   // who gave 300.

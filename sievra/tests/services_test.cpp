@@ -12,6 +12,7 @@
 #include "sievra/Schema.h"
 #include "sievra/Services.h"
 #include "sievra/SmartList.h"
+#include "testing/slot_order.h"
 #include "xml/document.h"
 #include "xml/node.h"
 
@@ -527,6 +528,22 @@ TEST_F(ServicesTest, BrowseListsKeepTheLatestOfEachKey) {
   EXPECT_THROW(com::Call(manage, "Browse", scratch, "x", "quorvane://donor/c"), com::ComError);
   EXPECT_THROW(com::Call(manage, "GetBrowseList", "scratch"), com::ComError);
   EXPECT_EQ(shell->CallsTo("Navigate").size(), navigations);
+}
+
+// A browse list has the members of its interface and no others; its ids enumerate in order
+// through NewEnum, by name and as for-each asks.
+TEST_F(ServicesTest, ABrowseListsMembersAreItsInterfaceAndEnumerateItsIds) {
+  com::Variant manage = com::Get(ServicesVariant(), "ManageBrowseList");
+  com::Variant list = com::Call(manage, "GetNewBrowseList", "7", "donors");
+  auto* browse = dynamic_cast<BrowseList*>(list.RawDispatch());
+  ASSERT_NE(browse, nullptr);
+  testing_support::ExpectOnlyMembers(browse->Table(), "Position Key ListType Add Remove Item Count NewEnum RemoveAll");
+  EXPECT_EQ(com::DispIdOf(list.RawDispatch(), "NewEnum"), com::DISPID_NEWENUM);
+  EXPECT_FALSE(com::HasMember(list, "_NewEnum")) << "a member beyond the interface";
+  for (int id : {12, 5, 9}) com::Call(list, "Add", id);
+  std::vector<std::int32_t> walked;
+  com::ForEach(list, [&](const com::Variant& id) { walked.push_back(id.ToInt32()); });
+  EXPECT_EQ(walked, (std::vector<std::int32_t>{12, 5, 9}));
 }
 
 TEST_F(ServicesTest, CategoriesTakeTemporaryKeysAndRememberRemovedOnes) {

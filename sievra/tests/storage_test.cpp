@@ -784,6 +784,24 @@ TEST_F(StorageTest, TheFilesPeriodAndDistanceColumnsTakeTheParametersNames) {
   EXPECT_EQ(captions(true), (std::vector<std::string>{"Gifts in Last year", "Near office (mi)", "City"}));
 }
 
+// The installed donor record file's period column takes the name of the list's first period;
+// its values still come from the list's column of that key.
+TEST_F(StorageTest, TheInstalledDonorPeriodColumnTakesThePeriodsName) {
+  auto list = DesignList("donors");
+  auto settings = list->Settings("main");
+  ASSERT_EQ(LastReport(), "");
+  com::Call(list->Params().Root(), "loadXML",
+            std::string("<params><customperiods active=\"true\"><period1 name=\"Last 30 Days\"/></customperiods></params>"));
+  std::string caption, key;
+  com::ForEach(settings->ColumnDefinitions(com::Missing()), [&](const com::Variant& d) {
+    if (com::Get(d, "Caption").ToString().find("Given in") != 0) return;
+    caption = com::Get(d, "Caption").ToString();
+    key = com::Get(d, "Key").ToString();
+  });
+  EXPECT_EQ(caption, "Given in Last 30 Days");
+  EXPECT_EQ(key, "donor_period1total");
+}
+
 // A document without a columns element loads while no dynamic column has to be added to it;
 // a value put on the missing element changes nothing.
 TEST_F(StorageTest, SettingsWithoutColumnsLoadWhileNoDynamicColumnIsOffered) {

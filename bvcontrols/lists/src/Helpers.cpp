@@ -25,6 +25,20 @@ class ClickSink final : public com::Object {
 
 }  // namespace
 
+std::string DisplaySortText(const com::Variant& value, const grid::ValueList& values) {
+  auto text = [](const com::Variant& v) {
+    if (v.IsNull()) return std::string(" ");
+    try {
+      return v.IsObject() ? std::string() : v.ToString();
+    } catch (const com::ComError&) {
+      return std::string();
+    }
+  };
+  std::string shown = text(value.Deref());
+  if (const grid::ValueItem* item = values.Find(com::Variant(shown))) shown = text(item->display);
+  return shown;
+}
+
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return {};

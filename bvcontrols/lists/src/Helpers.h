@@ -9,6 +9,7 @@
 
 #include "com/connection.h"
 #include "com/variant.h"
+#include "grid/grid.h"
 
 namespace bvcontrols::detail {
 
@@ -20,6 +21,10 @@ inline bool EqualsTrue(const com::Variant& v) {
   if (d.IsBool()) return d.ToBool();
   return d.IsNumber() && d.ToDouble() == -1;
 }
+// The text a sort by display text compares for a cell (the grid lowers it): the value as text, a
+// Null read as one blank; when the column's value list has an item for that text, the item's
+// display text instead, a Null one again read as one blank.
+std::string DisplaySortText(const com::Variant& value, const grid::ValueList& values);
 std::string Trim(const std::string& s);  // blanks, tabs and line ends at both ends
 std::vector<std::string> Split(const std::string& s, char sep);
 

@@ -148,9 +148,17 @@ void ListControl::StateChange() {
   if (trackStateChanges) Fire("OnStateChange");
 }
 
+// A sort by display text compares what the cells show (Null as one blank, a coded value as its
+// value-list item's text), whatever the page's columns were loaded from.
+void ListControl::SortGrid(const std::string& key, std::int32_t order, std::int32_t sortType) {
+  if (auto column = grid_.ColumnIndex(key); column && !grid_.ColumnAt(*column).sortText)
+    grid_.ColumnAt(*column).sortText = detail::DisplaySortText;
+  grid_.Sort(key, order, sortType);
+}
+
 void ListControl::Sort(const Variant& columnKey, const Variant& sortOrder, const Variant& sortType) {
   if (disableSort_) return;  // the sort lock cancels every sort the grid is asked for
-  grid_.Sort(columnKey.ToString(), sortOrder.ToInt32(), Given(sortType) ? sortType.ToInt32() : 0);
+  SortGrid(columnKey.ToString(), sortOrder.ToInt32(), Given(sortType) ? sortType.ToInt32() : 0);
 }
 
 void ListControl::LoadLayout(const Variant& file) { grid::LoadLayoutFile(grid_, file.ToString()); }
@@ -321,7 +329,7 @@ void ListControl::OnHeadClick(std::int32_t column) {
   if (disableSort_ || column < 0 || static_cast<std::size_t>(column) >= grid_.ColumnCount()) return;
   grid::Column& c = grid_.ColumnAt(static_cast<std::size_t>(column));
   if (c.key.empty()) return;
-  grid_.Sort(c.key, c.sortIndicator == 1 ? 2 : 1, c.sortType ? c.sortType : 1);
+  SortGrid(c.key, c.sortIndicator == 1 ? 2 : 1, c.sortType ? c.sortType : 1);
 }
 
 void ListControl::OnViewChange() { StateChange(); }

@@ -145,6 +145,38 @@ TEST_F(ListControlTest, HeadingClicksSortByDisplayTextUnlessSortIsLocked) {
   EXPECT_EQ(site->events.size(), 2u);
 }
 
+// A sort by display text reads a cell as its text, a Null as one blank, and a cell whose text
+// has an item in the column's value list as the item's display text (a Null one as one blank,
+// an empty one as empty). The rows hold b, A and Null.
+TEST_F(ListControlTest, ASortByDisplayTextReadsACodedCellAsItsItemsText) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Variant, Variant>> items;
+    std::int32_t order;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"no value list", {}, 1, {"Null", "A", "b"}},
+      {"A shown as Zed", {{Variant("A"), Variant("Zed")}}, 1, {"Null", "b", "A"}},
+      {"A shown as nothing", {{Variant("b"), Variant("alpha")}, {Variant("A"), Variant("")}}, 2, {"b", "Null", "A"}},
+      {"A shown as Null", {{Variant("A"), Variant::Null()}, {Variant("b"), Variant("0")}}, 1, {"A", "Null", "b"}},
+      {"the blank shown as zulu", {{Variant(" "), Variant("zulu")}}, 1, {"A", "b", "Null"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->ImportXMLString(Variant(kThreeRows));
+    list->SetRowValue(Variant(std::int32_t{3}), Variant(std::int32_t{0}), Variant::Null());
+    grid::Column& name = list->GridModel().ColumnAt(0);
+    for (const auto& [value, display] : c.items) name.values.Add(value, display);
+    list->Sort(Variant("Name"), Variant(c.order), Variant(std::int32_t{1}));
+    std::vector<std::string> names;
+    for (std::int32_t r = 1; r <= 3; ++r) {
+      const Variant v = list->GetRowValue(Variant(r), Variant(std::int32_t{0}));
+      names.push_back(v.IsNull() ? "Null" : v.ToString());
+    }
+    EXPECT_EQ(names, c.names);
+  }
+}
+
 struct ClickCase {
   const char* name;
   std::int32_t area;

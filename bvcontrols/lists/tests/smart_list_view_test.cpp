@@ -498,6 +498,48 @@ TEST_F(SmartListViewTest, SelectingARowReportsItOnceWithTheStateChange) {
   EXPECT_EQ(com::Get(com::Get(com::Get(view->SelectedRecord(), "Fields"), "Item", "name"), "Value").ToString(), "Donor 5");
 }
 
+// The arrow keys move the current row to the next data row up or down, over grouping rows,
+// each move reported once with the state change and scrolled into view; other keys, and the
+// arrows at either end, move nothing.
+TEST_F(SmartListViewTest, TheArrowKeysMoveTheCurrentRowOverTheDataRows) {
+  lists.values["columns/groupby"] = "donor_status";
+  lists.pageRows = 6;
+  Show();
+  // The heading at 0, group "0" at 1 with rows 2-4, group "1" at 5 with rows 6-8; three rows shown.
+  view->GridNotify("view", Variant(std::int32_t{1}), Variant(std::int32_t{3}), {}, {}, {}, {}, {});
+  view->SetTrackStateChanges(true);
+  struct Press {
+    std::int32_t key;
+    std::int32_t current;  // the selected and current row after the press
+    std::vector<std::string> events;
+    std::int64_t top;      // the first row in view
+  } presses[] = {
+      {38, -1, {}, 1},  // up without a current row
+      {40, 2, {"SelectionChanged(2)", "OnStateChange"}, 1},
+      {40, 3, {"SelectionChanged(3)", "OnStateChange"}, 1},
+      {40, 4, {"SelectionChanged(4)", "OnStateChange"}, 2},
+      {40, 6, {"SelectionChanged(6)", "OnStateChange"}, 4},  // over the second group's row
+      {37, 6, {}, 4},
+      {40, 7, {"SelectionChanged(7)", "OnStateChange"}, 5},
+      {40, 8, {"SelectionChanged(8)", "OnStateChange"}, 6},
+      {40, 8, {}, 6},  // the last row
+      {38, 7, {"SelectionChanged(7)", "OnStateChange"}, 6},
+      {38, 6, {"SelectionChanged(6)", "OnStateChange"}, 6},
+      {38, 4, {"SelectionChanged(4)", "OnStateChange"}, 4},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(::testing::Message() << p.key << " to " << p.current);
+    site->events.clear();
+    view->GridNotify("keydown", Variant(p.key), Variant(std::int32_t{0}), {}, {}, {}, {}, {});
+    EXPECT_EQ(EventNames(), p.events);
+    EXPECT_EQ(view->GridModel().CurrentRow(), p.current);
+    if (p.current > 0) EXPECT_EQ(view->SelectedRowPosition().ToInt32(), p.current);
+    EXPECT_EQ(view->GridModel().TopRow(), p.top);
+  }
+  EXPECT_EQ(view->GridModel().SelectedRows().size(), 1u);
+  EXPECT_EQ(view->SelectedRecordIndex(), 5);
+}
+
 TEST_F(SmartListViewTest, ARightClickOpensTheRowMenuAndAChoiceGoesToTheListWithTheBrowseList) {
   lists.values["columns/groupby"] = "donor_status";
   auto browse = MakeFake();

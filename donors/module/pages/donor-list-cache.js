@@ -29,20 +29,7 @@ function listedDonor() {
 function showDonorListSteps() {
   var box = byId('donorlist');
   if (!box || !donorListStep) return;
-  box.innerHTML = '';
-  var link = function (id, caption, step) {
-    var a = document.createElement('a');
-    a.id = id;
-    a.href = '#';
-    a.className = 'action inline';
-    a.textContent = caption;
-    a.onclick = function () { stepDonorList(step); return false; };
-    box.appendChild(a);
-  };
-  if (donorListStep.position > 1) link('previousdonor', 'Previous donor', -1);
-  box.appendChild(document.createTextNode('Donor ' + donorListStep.position + ' of ' + donorListStep.count));
-  if (donorListStep.position < donorListStep.count) link('nextdonor', 'Next donor', 1);
-}
-function stepDonorList(step) {
-  try { donorListStep.cache.BrowseDonor(donorListStep.position + step); } catch (e) { showError(e); }
+  showListSteps(box, donorListStep.position, donorListStep.count, function (position) {
+    try { donorListStep.cache.BrowseDonor(position); } catch (e) { showError(e); }
+  });
 }

@@ -69,6 +69,26 @@ function OnShellErrorStop() {
   throw stop;
 }
 function text(v) { return v === null || v === undefined ? '' : String(v); }
+// In `box`, "Donor n of m" of a list the page steps through, with the links to the list's
+// previous and next donor; `goTo(position)` shows the donor at that position.
+function showListSteps(box, at, count, goTo) {
+  box.innerHTML = '';
+  var link = function (id, caption, position) {
+    var a = document.createElement('a');
+    a.id = id;
+    a.href = '#';
+    a.className = 'action inline';
+    a.textContent = caption;
+    a.onclick = function () { goTo(position); return false; };
+    box.appendChild(a);
+  };
+  if (at > 1) link('previousdonor', 'Previous donor', at - 1);
+  var where = document.createElement('span');
+  where.className = 'steps';
+  where.textContent = 'Donor ' + at + ' of ' + count;
+  box.appendChild(where);
+  if (at < count) link('nextdonor', 'Next donor', at + 1);
+}
 // A member of the donor manager that comes with the donor writes: a clear message until then.
 // The donor as it is stored now, or null once it is gone: the delete and the restore answer
 // nothing, so a page reads the donor again to tell what was done.

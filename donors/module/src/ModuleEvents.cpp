@@ -131,9 +131,9 @@ void Module::OnCommand(const std::string& url, com::IDispatch* queryString) {
     com::Put(dialog, "ActionId", QueryId(queryString));
     com::Call(dialog, "Create");
   } else if (url == "individual-summary-reset") {
-    // The SDK's donor registry offers no summary reset; a registry that answers one is asked.
-    const com::Variant donors = com::Get(Sdk(), "Donors");
-    if (com::HasMember(donors, "ResetSummary")) com::Call(donors, "ResetSummary");
+    // The donor manager passes the reset on to the SDK's donor registry; what fails there
+    // reaches the caller.
+    com::Call(com::Get(host::Services(), "DonorManage"), "ResetDonorSummary");
   }
 }
 

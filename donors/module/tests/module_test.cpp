@@ -413,5 +413,29 @@ TEST_F(ModuleEntry, OpensRecordsOfTheViewCommandsOnlyByNumber) {
   EXPECT_TRUE(com::Failed(module->Execute("/view-file", query.get())));
 }
 
+// The summary reset goes to the donor manager of the services object, which passes it on to
+// the SDK; a failure there reaches the caller. The names around it do nothing.
+TEST_F(ModuleEntry, TheSummaryResetIsTheDonorManagersResetDonorSummary) {
+  Start();
+  auto manage = com::MakeObject<Fake>("DonorManage");
+  bool fails = false;
+  int resets = 0;
+  manage->On("ResetDonorSummary", [&](std::span<com::Variant>) {
+    ++resets;
+    if (fails) throw com::ComError(com::HResultFromErrorNumber(438), "DonorManage", "no reset");
+    return com::Variant();
+  });
+  auto services = com::MakeObject<Fake>("Services");
+  services->Value("DonorManage", V(manage));
+  app->Child("Modules")->Value("donor", V(services));
+  for (const char* name : {"individual-summary-init", "individual-summary"}) ASSERT_EQ(module->Execute(name, nullptr), com::S_OK);
+  EXPECT_EQ(resets, 0);
+  ASSERT_EQ(module->Execute("individual-summary-reset", nullptr), com::S_OK);
+  EXPECT_EQ(resets, 1);
+  fails = true;
+  EXPECT_TRUE(com::Failed(module->Execute("individual-summary-reset", nullptr)));
+  EXPECT_EQ(resets, 2);
+}
+
 }  // namespace
 }  // namespace donors::module::testing

@@ -1905,6 +1905,15 @@ TEST(DonorPages, DeletingALetterTemplateNeedsTheLibraryRight) {
   }
 }
 
+// What a donor page's list steps (`showListSteps`) in the element `box` say, and a click on its
+// link `link` (none when the page shows no such link).
+std::string ListSteps(script::ScriptControl& page, const std::string& box) {
+  return Js(page, "byId('" + box + "').children.map(function (e) { return e.textContent; }).join('')");
+}
+void ClickListStep(script::ScriptControl& page, const std::string& box, const std::string& link) {
+  page.ExecuteStatement("byId('" + box + "').children.forEach(function (e) { if (e.id === '" + link + "') e.onclick(); });");
+}
+
 // A donor page opened on a saved donor list (the address the list cache's BrowseDonor makes)
 // asks the session's list cache for the list, shows the donor at the address's position (held
 // within the list; an organization list names its donors by orgId) and steps through the list
@@ -1941,9 +1950,48 @@ TEST(DonorPages, TheDetailsPageStepsThroughTheCachedDonorList) {
     RunOnload(*details, "details-donor.htm");
     EXPECT_EQ(Js(*details, "__asked.join()"), c.shown);
     EXPECT_EQ(Js(*details, "__created.join()"), c.created);
-    EXPECT_EQ(Js(*details, "byId('donorlist').children.map(function (e) { return e.textContent; }).join('')"), c.steps);
-    details->ExecuteStatement("byId('donorlist').children.forEach(function (e) { if (e.id === 'nextdonor') e.onclick(); });");
+    EXPECT_EQ(ListSteps(*details, "donorlist"), c.steps);
+    ClickListStep(*details, "donorlist", "nextdonor");
     EXPECT_EQ(Js(*details, "__browsed.join()"), c.next);
+  }
+}
+
+// The details page's browse bar over a list a smart list browsed ("browse" names the browse list):
+// it says where the donor stands and steps to the previous or next donor by browsing the same list
+// again at that position; without a browse list, or on the list cache's address, it shows no steps.
+TEST(DonorPages, TheBrowseBarStepsThroughTheBrowsedList) {
+  const struct {
+    const char* query;
+    int position;
+    const char* steps;   // what the bar says
+    const char* click;   // the link clicked ("" for none)
+    const char* browsed; // the position and address browsed to
+  } cases[] = {
+      {"{ browse: '42' }", 1, "Donor 1 of 3Next donor", "nextdonor", "2 quorvane://donor/details-donor?browse=42"},
+      {"{ browse: '42' }", 2, "Previous donorDonor 2 of 3Next donor", "previousdonor",
+       "1 quorvane://donor/details-donor?browse=42"},
+      {"{ browse: '42' }", 3, "Previous donorDonor 3 of 3", "nextdonor", ""},
+      {"{ browse: '42' }", 0, "", "", ""},
+      {"{ browse: '7' }", 1, "", "", ""},  // no list of that key
+      {"{}", 1, "", "", ""},
+      {"{ browse: 'True', 'donorlist-id': '42', 'donorlist-pos': '2' }", 1, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.query) + " at " + std::to_string(c.position));
+    auto bar = LoadPage("browse-navbar.htm");
+    bar->ExecuteStatement(
+        std::string("__query = ") + c.query + "; var __browsed = [];"
+        "var __list = { Key: '42', Count: 3, Position: " + std::to_string(c.position) + " };"
+        "var __sievra = { ManageBrowseList: {"
+        "  GetBrowseList: function (k) { if (String(k) !== '42') throw new Error('Invalid procedure call'); return __list; },"
+        "  Browse: function (l, p, u) { __browsed.push((l === __list ? '' : 'another list ') + p + ' ' + u); } } };"
+        "var __modules = window.external.Modules;"
+        "window.external.Modules = new Proxy({}, { get: function (t, n) {"
+        "  return String(n).toLowerCase() === 'sievra' ? __sievra : __modules[n]; } });");
+    RunOnload(*bar, "browse-navbar.htm");
+    EXPECT_EQ(ListSteps(*bar, "browsebar"), c.steps);
+    ClickListStep(*bar, "browsebar", c.click);
+    EXPECT_EQ(Js(*bar, "__browsed.join()"), c.browsed);
   }
 }
 

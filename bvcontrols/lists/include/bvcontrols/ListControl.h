@@ -97,6 +97,7 @@ class ListControl final : public GridControl {
   std::int64_t FromGridRow(std::int64_t p) const { return grid_.HeadingRows() > 0 ? p : p + 1; }
   void SelectionChanged();
   void StateChange();
+  void SortGrid(const std::string& key, std::int32_t order, std::int32_t sortType);
   bool IsLinkColumn(const std::string& key);
   grid::Column& ColumnAtPos(const com::Variant& colPos);
   void SendLook();

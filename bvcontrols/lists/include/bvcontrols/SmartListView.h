@@ -83,6 +83,7 @@ class SmartListView final : public GridControl {
  protected:
   void OnMouseDown(std::int32_t button, std::int32_t shift, const HitInfo& hit) override;
   void OnDoubleClick(const HitInfo& hit) override;
+  void OnKeyDown(com::Variant& keyCode, com::Variant& shift) override;
   void OnHeadClick(std::int32_t column) override;
   void OnViewChange() override { NotifyStateChange(); }
 
