@@ -138,6 +138,12 @@ TEST_F(JetFunctionsTest, LoweredMatchesFindAccentedCapitalsAndPrefixSearchesKeep
       {"display >= 'kab' AND display < 'kac'", 2},
   };
   for (auto [where, n] : counts) EXPECT_EQ(Scalar(std::string("SELECT count(*) FROM d WHERE ") + where).ToInt32(), n) << where;
+  // A Jet statement's own LIKE ignores the case of every letter, as Jet's does; o is still not ó.
+  const std::pair<const char*, int> jetLike[] = {
+      {"display LIKE '%\xC3\xB3 s\xC3\xBAil%'", 1}, {"display LIKE '\xC3\x93 S\xC3\x9AILLEABH\xC3\x81IN'", 1},
+      {"display NOT LIKE '\xC3\xB3%'", 3},            {"display LIKE 'o s%'", 1},
+  };
+  for (auto [where, n] : jetLike) EXPECT_EQ(Scalar(std::string("SELECT count(*) FROM d WHERE ") + where).ToInt32(), n) << where;
   for (const char* where : {"display >= 'kab' AND display < 'kac'", "display LIKE 'Kab%'"}) {
     detail::ResultSet plan;
     conn_->engine().Run(std::string("EXPLAIN QUERY PLAN SELECT id, display FROM d WHERE ") + where + " ORDER BY display", {},

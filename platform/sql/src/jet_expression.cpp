@@ -414,6 +414,38 @@ void RewriteLikePattern(Nodes& v, std::size_t i) {
   if (escaped) v.insert(v.begin() + static_cast<std::ptrdiff_t>(pattern.end), {MakeWord("ESCAPE"), MakeRaw("'\\'")});
 }
 
+// Jet matches without regard to case in every letter; the engine's LIKE folds ASCII alone. A
+// pattern with other letters ("ó briain") compares both sides lowered by bv_lower, as a match
+// criterion does; a pattern of ASCII alone keeps its column bare, so a prefix still reads the
+// column's index. The left side is a name (qualified or not), a call or a parenthesised group;
+// `like` is moved to where LIKE stands afterwards.
+void LowerLikeOperands(Nodes& v, std::size_t& like) {
+  if (like + 1 >= v.size() || !v[like + 1].Is(Kind::String)) return;
+  const std::string_view p = v[like + 1].text;
+  if (std::none_of(p.begin(), p.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return;
+  const auto isName = [&](std::size_t k) { return v[k].Is(Kind::Name) || (v[k].Is(Kind::Word) && !IsKeyword(v[k])); };
+  const std::size_t end = like > 0 && v[like - 1].IsWord("NOT") ? like - 1 : like;
+  if (end == 0) return;
+  std::size_t start = end - 1;
+  if (v[start].Is(Kind::Group)) {
+    if (start > 0 && isName(start - 1)) --start;  // a call
+  } else if (isName(start)) {
+    while (start >= 2 && (v[start - 1].Is(Kind::Dot) || v[start - 1].Is(Kind::Bang)) && isName(start - 2)) start -= 2;
+  } else {
+    return;
+  }
+  Nodes pattern;
+  pattern.push_back(std::move(v[like + 1]));
+  v[like + 1] = MakeWord("bv_lower");
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(like + 2), MakeGroup(std::move(pattern)));
+  Nodes operand(std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(start)),
+                std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(end)));
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(start), v.begin() + static_cast<std::ptrdiff_t>(end));
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(start), MakeWord("bv_lower"));
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(start + 1), MakeGroup(std::move(operand)));
+  like = like - (end - start) + 2;
+}
+
 // Jet's functions whose names are keywords of SQLite (IsNull, NotNull, Left, Right), as a word
 // or as the quoted name the call is given.
 bool IsKeywordFunction(const Node& n) {
@@ -469,7 +501,9 @@ void RewriteExpressions(Nodes& v) {
   if (CurrentStatement().exactArithmetic) RewriteArithmetic(v);
   RewriteConcat(v);
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (v[i].IsWord("LIKE")) RewriteLikePattern(v, i);
+    if (!v[i].IsWord("LIKE")) continue;
+    LowerLikeOperands(v, i);
+    RewriteLikePattern(v, i);
   }
 }
 
