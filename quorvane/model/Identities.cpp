@@ -28,18 +28,32 @@ bool LooksLikeIdentity(const std::string& name) {
 
 }  // namespace
 
-// A data folder that cannot be made is named in the report, so its user knows what to fix.
-com::HRESULT IdentitiesRoot(std::string& root) {
+namespace {
+
+// The identities root, created when missing; on failure `why` tells which folder and why.
+com::HRESULT FindIdentitiesRoot(std::string& root, std::string& why) {
   std::string folder;
-  if (com::Failed(win::SHGetFolderPath(win::NullWindow, win::CSIDL_APPDATA | win::CSIDL_FLAG_CREATE, folder)))
-    return ReportError("The data folder '" + folder + "' cannot be created", com::E_FAIL, true);
+  if (com::Failed(win::SHGetFolderPath(win::NullWindow, win::CSIDL_APPDATA | win::CSIDL_FLAG_CREATE, folder))) {
+    why = "The data folder '" + folder + "' cannot be created";
+    return com::E_FAIL;
+  }
   root = folder + "/" + Host().config.appClass;
   std::error_code ec;
   std::filesystem::create_directories(win::NativePath(root), ec);
-  if (ec || !std::filesystem::is_directory(win::NativePath(root), ec))
-    return ReportError("The data folder '" + root + "' cannot be created: " +
-                           (ec ? ec.message() : std::string("another file has its name")),
-                       com::E_FAIL);
+  if (ec || !std::filesystem::is_directory(win::NativePath(root), ec)) {
+    why = "The data folder '" + root + "' cannot be created: " +
+          (ec ? ec.message() : std::string("another file has its name"));
+    return com::E_FAIL;
+  }
+  return com::S_OK;
+}
+
+}  // namespace
+
+// A data folder that cannot be made is named in the report, so its user knows what to fix.
+com::HRESULT IdentitiesRoot(std::string& root) {
+  std::string why;
+  if (com::Failed(FindIdentitiesRoot(root, why))) return ReportError(why, com::E_FAIL, true);
   return com::S_OK;
 }
 
@@ -119,8 +133,10 @@ com::HRESULT Identities::Load(const std::string& root) {
 
 com::HRESULT Identities::ReadCurrentId(std::string& id) const {
   id.clear();
-  std::string root;
-  if (com::Failed(IdentitiesRoot(root))) return ReportError("Could not get Class User path.", com::E_FAIL, true);
+  // The folder is found again; its failure is told by this one message.
+  std::string root, why;
+  if (com::Failed(FindIdentitiesRoot(root, why)))
+    return ReportError("Could not get Class User path.", com::E_FAIL, true);
   std::string file = root + "/identities.ini";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(win::NativePath(file), ec)) return com::S_OK;

@@ -1,6 +1,7 @@
 // Identities: the first run's default identity, adding, removing and renaming with their
 // folders, the remembered current identity, and a switch that carries the settings along.
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 
@@ -95,6 +96,21 @@ TEST_F(IdentitiesTest, RenamingIsWrittenAtOnceAndReadByTheNextLoad) {
   Identities again;
   ASSERT_EQ(again.Load(Root()), com::S_OK);
   EXPECT_EQ(again.CurrentIdentity()->Name(), "Ann's desk");
+}
+
+// The remembered Id is read from the application class's folder, found again at each read:
+// when that folder cannot be had, the load fails with this read's message and nothing else.
+TEST_F(IdentitiesTest, AClassFolderThatCannotBeHadFailsTheLoadWithItsOwnMessage) {
+  const std::string root = Root();
+  Host().config.appClass = "Benivo.Blocked";
+  std::ofstream(root + "/../Benivo.Blocked") << "a file where the folder would be";
+  ClearErrorReport();
+  Identities loaded;
+  EXPECT_EQ(loaded.Load(root), com::E_FAIL);
+  const std::string report = ErrorReportText();
+  EXPECT_EQ(report.rfind("Could not get Class User path.", 0), 0u) << report;
+  EXPECT_NE(report.find("Failed getting the current identity."), std::string::npos) << report;
+  EXPECT_EQ(report.find("data folder"), std::string::npos) << report;
 }
 
 TEST_F(IdentitiesTest, TheRememberedIdDecidesWhoIsCurrent) {

@@ -100,6 +100,20 @@ TEST_F(ErrorObjectTest, TheHashNamesTheErrorWhereverTheProgramIsAndCoversTheWhol
   }
 }
 
+// The location hashed: what follows the first "://", without the application folder in front
+// (any case, either separator); the rest, a backslash included, stays as it is.
+TEST(ErrorHashLocation, DropsTheSchemeAndTheApplicationFolderOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"file:///opt/benivo\\Cache\\donor\\page.htm", "\\Cache\\donor\\page.htm"},
+      {"file:///OPT/Benivo/Cache/page.htm", "/Cache/page.htm"},
+      {"res://qvapui.dll/x.htm://y", "qvapui.dll/x.htm://y"},
+      {"quorvane://donor/details", "donor/details"},
+      {"/srv/other/page.htm", "/srv/other/page.htm"},
+      {"", ""},
+  };
+  for (const auto& [url, location] : cases) EXPECT_EQ(Error::HashLocation(url, "/opt/benivo"), location) << url;
+}
+
 // ---- the error window ----
 
 class ErrorWindowTest : public ShellObjectFixture {};
