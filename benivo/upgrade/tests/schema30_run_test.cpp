@@ -137,6 +137,15 @@ TEST_F(Schema30RunTest, EventsLinksAndViewsWithTheAddIn) {
                  "Format(EndDate, 'yyyy-mm-dd'), EndTime FROM vw_events_events WHERE Id = 1"),
             (std::vector<std::string>{"2024-05-01 00:00|1899-12-30 14:30|2024-05-01|<null>"}));
   EXPECT_EQ(Rows(kDonorSummaryQuery), kDonorSummaryRows);
+  // Reservation lines worth nothing or less, and a pledge linked to neither an event nor a
+  // reservation, add to none of the donor's totals.
+  for (const char* line : {"(1, 1, -1, 15)", "(1, 1, 3, 0)"})
+    Exec(std::string("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity, Price) "
+                     "VALUES ") + line);
+  Exec("INSERT INTO donor_gifts (id, donorId, FKEventId, FKReservationId, pledge, deleted) VALUES (4, 1, 0, 0, -1, 0)");
+  Exec("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) VALUES (4, 40, 40, #2024-05-01#)");
+  EXPECT_EQ(Rows(kDonorSummaryQuery), kDonorSummaryRows);
+  EXPECT_EQ(One("SELECT totalpledgedamount, totalpledgereceived FROM vw_events_donor_summary WHERE donorid = 1"), "0|0");
   const std::string columns = Columns("SELECT * FROM vw_events_donor_summary");
   EXPECT_EQ(ColumnCount(columns), 13);
   EXPECT_EQ(columns.substr(0, 28), "donorid totalreservationpaid");
