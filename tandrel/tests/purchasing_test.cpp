@@ -799,6 +799,31 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndAnOrderKeepsItsFindi
   EXPECT_TRUE(Saved<Bill>("Bill")->Validate());  // a Clean bill is not looked at
 }
 
+// An item receipt drops a trailing empty item line; a line with an amount but no item stays
+// and is named by its place.
+TEST_F(PurchasingTest, AReceiptsCheckDropsAnEmptyLastLineAndKeepsOneWithAnAmount) {
+  struct Case {
+    const char* what;
+    bool amount;
+    std::int32_t kept;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {{"an empty second line", false, 1, {}}, {"a second line with an amount", true, 2, {"2"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto receipt = Master<ItemReceipts>("ItemReceipts")->Add();
+    receipt->SetVendor("Acme");
+    receipt->ItemLines()->Add("Hours", 1);
+    auto second = receipt->ItemLines()->Add();
+    if (c.amount) second->SetAmount(Money(5));
+    EXPECT_EQ(receipt->Validate(), c.fields.empty());
+    EXPECT_EQ(receipt->HeldItemLines().Count(), c.kept);
+    std::vector<std::string> fields;
+    for (std::int32_t i = 1; i <= receipt->Errors()->Count(); ++i) fields.push_back(receipt->Errors()->Item(com::Variant(i))->Field());
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
 // A credit's line with only a link is not a line, and its links are none either; its amount
 // follows its item and expense lines.
 TEST_F(PurchasingTest, ACreditsLinksCountForNoLineAndItsAmountFollowsBothKindsOfLines) {
@@ -1535,6 +1560,32 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   EXPECT_FALSE(fresh->Validate());
   fresh->Errors()->Clear();
   EXPECT_TRUE(fresh->Validate());
+}
+
+// A refused item keeps the build's item; a reply fills only what it holds and passes over
+// what it does not know; a build has no answer form.
+TEST_F(PurchasingTest, ABuildKeepsItsItemWhenRefusedAndWhatAReplyLeavesOut) {
+  processor->replies = {Rs("ItemQueryRs", "<ItemInventoryAssemblyRet><ListID>K1</ListID><Name>Kit</Name><FullName>Kit"
+                                          "</FullName></ItemInventoryAssemblyRet>")};
+  auto build = Master<AssemblyBuilds>("AssemblyBuilds")->Add("Kit", Day(2006, 3, 1), "R1", "", 1);
+  for (const char* name : {"Hours", ""}) {
+    EXPECT_EQ(testing::RaisedText([&] { build->SetItem(name); }), "800407DE Tandrel:BuildAssembly: Item code does not exist")
+        << name;
+    EXPECT_EQ(build->Item(), "Kit") << name;
+    EXPECT_EQ(build->ObjectState(), qoObjectStateNew) << name;
+  }
+  auto read = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B1</TxnID><RefNumber>7</RefNumber><Memo>first</Memo>"
+                                  "</BuildAssemblyRet>");
+  xml::Document doc;
+  doc.LoadXml("<BuildAssemblyRet><Memo>second</Memo><Mystery>x</Mystery></BuildAssemblyRet>");
+  read->FromDom(*doc.documentElement());
+  EXPECT_EQ(read->Text<F::RefNumber>(), "7");
+  EXPECT_EQ(read->Text<F::Memo>(), "second");
+  EXPECT_EQ(read->TxnId(), "B1");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  xmlBldr b;
+  EXPECT_EQ(read->XMLQueryRs(b), 0);
+  EXPECT_EQ(b.GetXML().ToString(), "");
 }
 
 TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
