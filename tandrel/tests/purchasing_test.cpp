@@ -799,6 +799,42 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndAnOrderKeepsItsFindi
   EXPECT_TRUE(Saved<Bill>("Bill")->Validate());  // a Clean bill is not looked at
 }
 
+// A read receipt takes its vendor, account, number and memo and turns Dirty, a new one stays
+// New; a refused account keeps the old one; below qbXML 2.0 the account is refused before any
+// lookup and left out of the body; a number read and never set again is not sent back.
+TEST_F(PurchasingTest, AReceiptsSettersAndBodyFollowItsStateAndVersion) {
+  SetVersion(130000);
+  using Change = std::function<void(ItemReceipt&)>;
+  const std::pair<const char*, Change> changes[] = {
+      {"Memo", [](ItemReceipt& r) { r.SetText<F::Memo, Guard::Plain>("m"); }},
+      {"RefNumber", [](ItemReceipt& r) { r.SetText<F::RefNumber, Guard::Plain>("R2"); }},
+      {"Vendor", [](ItemReceipt& r) { r.SetVendor("Acme"); }},
+      {"APAccount", [](ItemReceipt& r) { r.SetAPAccount("AP"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    auto saved = Saved<ItemReceipt>("ItemReceipt");
+    change(*saved);
+    EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty) << what;
+    auto fresh = com::MakeObject<ItemReceipt>();
+    change(*fresh);
+    EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew) << what;
+  }
+  auto saved = Saved<ItemReceipt>("ItemReceipt");
+  saved->SetAPAccount("AP");
+  EXPECT_EQ(testing::RaisedText([&] { saved->SetAPAccount("Rent"); }),
+            "800407F1 Tandrel:ItemReceipt: Account type must be Accounts Payable");
+  EXPECT_EQ(saved->APAccount(), "AP");
+  EXPECT_EQ(Form(*saved, 1).find("RefNumber"), std::string::npos);
+  saved->SetText<F::RefNumber, Guard::Plain>("1001");
+  EXPECT_NE(Form(*saved, 1).find("<RefNumber>1001</RefNumber>"), std::string::npos);
+  SetVersion(10000);
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { saved->SetAPAccount("AP"); }), 0x800403EDu);
+  EXPECT_EQ(ErrorOf([&] { saved->APAccount(); }), 0x800403EDu);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(Form(*saved, 0).find("APAccountRef"), std::string::npos);
+}
+
 // An item receipt drops a trailing empty item line; a line with an amount but no item stays
 // and is named by its place.
 TEST_F(PurchasingTest, AReceiptsCheckDropsAnEmptyLastLineAndKeepsOneWithAnAmount) {
@@ -1394,6 +1430,25 @@ TEST_F(PurchasingTest, AnAdjustmentLineReadBackNamesItsItemByListID) {
   EXPECT_EQ(b.GetXML().ToString(),
             "<InventoryAdjustmentLineAdd><ItemRef><ListID>I2</ListID></ItemRef><QuantityAdjustment>"
             "<QuantityDifference>0000002.00000</QuantityDifference></QuantityAdjustment></InventoryAdjustmentLineAdd>");
+}
+
+// The package's value adjustment takes no new value from qbXML 10.0 (its 13.0 schema allows the
+// element no occurrence): such a line is refused when written, a quantity change still goes.
+TEST_F(PurchasingTest, AValueAdjustmentIsRefusedWhereThePackageTakesNoNewValue) {
+  xml::Document doc;
+  doc.LoadXml("<InventoryAdjustmentLineRet><ItemRef><ListID>I2</ListID></ItemRef></InventoryAdjustmentLineRet>");
+  for (const std::int64_t version : {60000, 100000, 130000}) {
+    SetVersion(version);
+    invAdjLine line;
+    line.FromDom(*doc.documentElement());
+    line.SetQuantityDifference(2);
+    xmlBldr quantity;
+    line.XMLInsert(quantity);
+    EXPECT_NE(quantity.GetXML().ToString().find("<QuantityAdjustment>"), std::string::npos) << version;
+    line.SetValueDifference(Money(5));
+    xmlBldr value;
+    EXPECT_EQ(ErrorOf([&] { line.XMLInsert(value); }), version >= 100000 ? 0x800403EDu : 0u) << version;
+  }
 }
 
 TEST_F(PurchasingTest, AnAdjustmentsSettersAndFormsFollowItsState) {
