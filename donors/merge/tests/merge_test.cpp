@@ -889,7 +889,7 @@ TEST_F(MergeTest, AModuleReadsAPaymentsCreditColumnsAsBlanksZeroAndTheZeroDate) 
 }
 
 // A query joins only the mailings whose content type its list names (a plain substring test:
-// -1 only where the list holds "-1"), and one without a select part still joins: an inner join
+// -1 only where the list holds "-1"), and one that selects no column still joins: an inner join
 // that finds nothing leaves a served mailing with no letter.
 TEST_F(MergeTest, AModulesQueryJoinsOnlyTheMailingsItServes) {
   for (const std::string types : {"2,4,5", "-1,2,4,5"}) {
