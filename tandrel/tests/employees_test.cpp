@@ -229,6 +229,43 @@ TEST_F(EmployeesTest, ChecksAndTheTaxNumberByEdition) {
   }
 }
 
+// The length limits at their bounds: a new record fails one step past each, with its own
+// number and field; a record read from the package is not checked at all.
+TEST_F(EmployeesTest, LengthLimitsAtTheirBoundsAndAReadRecordUnchecked) {
+  struct Case {
+    const char* field;
+    std::function<void(Employee&, std::size_t)> set;
+    std::size_t passes;
+    std::uint32_t error;
+    const char* label;
+  };
+  const auto text = [](Employee::Text f) { return [f](Employee& e, std::size_t n) { e.SetText(f, std::string(n, 'x')); }; };
+  const std::vector<Case> cases = {
+      {"Email", text(Employee::kEmail), 99, 0x800405E1u, "Email"},
+      {"AccountNumber", text(Employee::kAccountNumber), 99, 0x800405E3u, "Account Number"},
+      {"SSN", [](Employee& e, std::size_t n) { e.SetSSN(std::string(n, '1')); }, 15, 0x80040835u, "SSN"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t length : {c.passes, c.passes + 1}) {
+      auto e = com::MakeObject<Employee>();
+      e->SetName("Pat Lee");
+      e->SetText(Employee::kFirstName, "Pat");
+      c.set(*e, length);
+      const bool passes = length == c.passes;
+      EXPECT_EQ(e->Validate(), passes) << c.field << " " << length;
+      if (passes) continue;
+      ASSERT_EQ(e->Errors()->Count(), 1) << c.field;
+      EXPECT_EQ(static_cast<std::uint32_t>(e->Errors()->Item(com::Variant(1))->Number()), c.error) << c.field;
+      EXPECT_EQ(e->Errors()->Item(com::Variant(1))->Field(), c.label) << c.field;
+    }
+  }
+  const std::string longName(50, 'n'), longEmail(120, 'e');
+  auto read = Loaded<Employee>("<EmployeeRet><ListID>8-1</ListID><Name>" + longName + "</Name><FirstName>Same</FirstName>"
+                               "<LastName>Same</LastName><Email>" + longEmail + "</Email></EmployeeRet>");
+  EXPECT_TRUE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 0);
+}
+
 TEST_F(EmployeesTest, BodiesByVersion) {
   auto fresh = com::MakeObject<Employee>();
   fresh->SetName("Pat Lee");

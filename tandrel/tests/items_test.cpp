@@ -155,6 +155,71 @@ TEST_F(ServiceItemTest, AReadItemKeepsWhatThePackageSaidAndAnswersInItsForm) {
   EXPECT_NE(mod.find("<PrefVendorRef><FullName>Copy Shop</FullName></PrefVendorRef>"), std::string::npos) << mod;
 }
 
+// The sales-and-purchase block on its own: a read block refuses its accounts (source the
+// block's class) and takes the rest as a change; its Add form leaves an empty purchase
+// description out, its Mod form writes it empty; a reference goes by ListID alone.
+TEST_F(ServiceItemTest, TheSalesAndPurchaseBlocksGuardAndForms) {
+  const std::string block =
+      "<SalesAndPurchase><SalesPrice>12.5</SalesPrice><IncomeAccountRef><ListID>A1</ListID><FullName>Fees</FullName>"
+      "</IncomeAccountRef><PurchaseCost>3</PurchaseCost><ExpenseAccountRef><FullName>Program Expenses</FullName>"
+      "</ExpenseAccountRef><Other>x</Other></SalesAndPurchase>";
+  const auto read = [&] {
+    xml::Document doc;
+    doc.LoadXml(block);
+    auto b = com::MakeObject<itemSalesAndPurchase>();
+    b->FromDom(*doc.documentElement());
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(itemSalesAndPurchase&)> change;
+    std::uint32_t raised;
+  };
+  const std::vector<Case> cases = {
+      {"IncomeAccount", [](itemSalesAndPurchase& b) { b.SetIncomeAccount("Other"); }, 0x800403EAu},
+      {"ExpenseAccount", [](itemSalesAndPurchase& b) { b.SetExpenseAccount("Other"); }, 0x800403EAu},
+      {"SalesPrice", [](itemSalesAndPurchase& b) { b.SetSalesPrice(7); }, 0},
+      {"Vendor", [](itemSalesAndPurchase& b) { b.SetVendor("Printer"); }, 0},
+  };
+  for (const Case& c : cases) {
+    auto b = read();
+    ASSERT_EQ(b->ObjectState(), qoObjectStateClean);
+    std::string source;
+    try {
+      c.change(*b);
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.hr()), c.raised) << c.what;
+      source = e.source();
+      EXPECT_EQ(e.description(), "Field cannot be modified") << c.what;
+    }
+    EXPECT_EQ(source, c.raised ? "itemSalesAndPurchase" : "") << c.what;
+    EXPECT_EQ(b->ObjectState(), c.raised ? qoObjectStateClean : qoObjectStateDirty) << c.what;
+  }
+  auto b = read();
+  EXPECT_EQ(b->IncomeAccount(), "Fees");
+  xmlBldr add, mod;
+  b->WriteAdd(add);
+  b->WriteMod(mod);
+  EXPECT_EQ(add.GetXML().ToString(),
+            "<SalesAndPurchase><SalesPrice>0000012.50000</SalesPrice><IncomeAccountRef><ListID>A1</ListID>"
+            "</IncomeAccountRef><PurchaseCost>0000003.00000</PurchaseCost><ExpenseAccountRef><FullName>Program Expenses"
+            "</FullName></ExpenseAccountRef></SalesAndPurchase>");
+  EXPECT_EQ(mod.GetXML().ToString(),
+            "<SalesAndPurchaseMod><SalesPrice>0000012.50000</SalesPrice><PurchaseDesc></PurchaseDesc><PurchaseCost>"
+            "0000003.00000</PurchaseCost></SalesAndPurchaseMod>");
+  // A new block: its accounts must exist, an empty preferred vendor passes.
+  auto fresh = com::MakeObject<itemSalesOrPurchase>();
+  EXPECT_FALSE(fresh->Validate());
+  ASSERT_EQ(fresh->Errors()->Count(), 1);
+  EXPECT_EQ(fresh->Errors()->Item(com::Variant(1))->Field(), "Account");
+  fresh->SetAccount("Fees");
+  EXPECT_TRUE(fresh->Validate());
+  auto both = com::MakeObject<itemSalesAndPurchase>();
+  both->SetIncomeAccount("Fees");
+  both->SetExpenseAccount("Program Expenses");
+  EXPECT_TRUE(both->Validate());
+}
+
 TEST_F(ServiceItemTest, ChangesToASavedItemAreGuardedAndShowAsDirty) {
   struct Case {
     const char* what;

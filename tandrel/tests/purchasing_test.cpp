@@ -799,6 +799,67 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndAnOrderKeepsItsFindi
   EXPECT_TRUE(Saved<Bill>("Bill")->Validate());  // a Clean bill is not looked at
 }
 
+// A read receipt takes its vendor, account, number and memo and turns Dirty, a new one stays
+// New; a refused account keeps the old one; below qbXML 2.0 the account is refused before any
+// lookup and left out of the body; a number read and never set again is not sent back.
+TEST_F(PurchasingTest, AReceiptsSettersAndBodyFollowItsStateAndVersion) {
+  SetVersion(130000);
+  using Change = std::function<void(ItemReceipt&)>;
+  const std::pair<const char*, Change> changes[] = {
+      {"Memo", [](ItemReceipt& r) { r.SetText<F::Memo, Guard::Plain>("m"); }},
+      {"RefNumber", [](ItemReceipt& r) { r.SetText<F::RefNumber, Guard::Plain>("R2"); }},
+      {"Vendor", [](ItemReceipt& r) { r.SetVendor("Acme"); }},
+      {"APAccount", [](ItemReceipt& r) { r.SetAPAccount("AP"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    auto saved = Saved<ItemReceipt>("ItemReceipt");
+    change(*saved);
+    EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty) << what;
+    auto fresh = com::MakeObject<ItemReceipt>();
+    change(*fresh);
+    EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew) << what;
+  }
+  auto saved = Saved<ItemReceipt>("ItemReceipt");
+  saved->SetAPAccount("AP");
+  EXPECT_EQ(testing::RaisedText([&] { saved->SetAPAccount("Rent"); }),
+            "800407F1 Tandrel:ItemReceipt: Account type must be Accounts Payable");
+  EXPECT_EQ(saved->APAccount(), "AP");
+  EXPECT_EQ(Form(*saved, 1).find("RefNumber"), std::string::npos);
+  saved->SetText<F::RefNumber, Guard::Plain>("1001");
+  EXPECT_NE(Form(*saved, 1).find("<RefNumber>1001</RefNumber>"), std::string::npos);
+  SetVersion(10000);
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { saved->SetAPAccount("AP"); }), 0x800403EDu);
+  EXPECT_EQ(ErrorOf([&] { saved->APAccount(); }), 0x800403EDu);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(Form(*saved, 0).find("APAccountRef"), std::string::npos);
+}
+
+// An item receipt drops a trailing empty item line; a line with an amount but no item stays
+// and is named by its place.
+TEST_F(PurchasingTest, AReceiptsCheckDropsAnEmptyLastLineAndKeepsOneWithAnAmount) {
+  struct Case {
+    const char* what;
+    bool amount;
+    std::int32_t kept;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {{"an empty second line", false, 1, {}}, {"a second line with an amount", true, 2, {"2"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto receipt = Master<ItemReceipts>("ItemReceipts")->Add();
+    receipt->SetVendor("Acme");
+    receipt->ItemLines()->Add("Hours", 1);
+    auto second = receipt->ItemLines()->Add();
+    if (c.amount) second->SetAmount(Money(5));
+    EXPECT_EQ(receipt->Validate(), c.fields.empty());
+    EXPECT_EQ(receipt->HeldItemLines().Count(), c.kept);
+    std::vector<std::string> fields;
+    for (std::int32_t i = 1; i <= receipt->Errors()->Count(); ++i) fields.push_back(receipt->Errors()->Item(com::Variant(i))->Field());
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
 // A credit's line with only a link is not a line, and its links are none either; its amount
 // follows its item and expense lines.
 TEST_F(PurchasingTest, ACreditsLinksCountForNoLineAndItsAmountFollowsBothKindsOfLines) {
@@ -1371,6 +1432,25 @@ TEST_F(PurchasingTest, AnAdjustmentLineReadBackNamesItsItemByListID) {
             "<QuantityDifference>0000002.00000</QuantityDifference></QuantityAdjustment></InventoryAdjustmentLineAdd>");
 }
 
+// The package's value adjustment takes no new value from qbXML 10.0 (its 13.0 schema allows the
+// element no occurrence): such a line is refused when written, a quantity change still goes.
+TEST_F(PurchasingTest, AValueAdjustmentIsRefusedWhereThePackageTakesNoNewValue) {
+  xml::Document doc;
+  doc.LoadXml("<InventoryAdjustmentLineRet><ItemRef><ListID>I2</ListID></ItemRef></InventoryAdjustmentLineRet>");
+  for (const std::int64_t version : {60000, 100000, 130000}) {
+    SetVersion(version);
+    invAdjLine line;
+    line.FromDom(*doc.documentElement());
+    line.SetQuantityDifference(2);
+    xmlBldr quantity;
+    line.XMLInsert(quantity);
+    EXPECT_NE(quantity.GetXML().ToString().find("<QuantityAdjustment>"), std::string::npos) << version;
+    line.SetValueDifference(Money(5));
+    xmlBldr value;
+    EXPECT_EQ(ErrorOf([&] { line.XMLInsert(value); }), version >= 100000 ? 0x800403EDu : 0u) << version;
+  }
+}
+
 TEST_F(PurchasingTest, AnAdjustmentsSettersAndFormsFollowItsState) {
   processor->replies = {Rs("CustomerQueryRs", "<CustomerRet><ListID>C1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
                                               "</CustomerRet>"),
@@ -1535,6 +1615,32 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   EXPECT_FALSE(fresh->Validate());
   fresh->Errors()->Clear();
   EXPECT_TRUE(fresh->Validate());
+}
+
+// A refused item keeps the build's item; a reply fills only what it holds and passes over
+// what it does not know; a build has no answer form.
+TEST_F(PurchasingTest, ABuildKeepsItsItemWhenRefusedAndWhatAReplyLeavesOut) {
+  processor->replies = {Rs("ItemQueryRs", "<ItemInventoryAssemblyRet><ListID>K1</ListID><Name>Kit</Name><FullName>Kit"
+                                          "</FullName></ItemInventoryAssemblyRet>")};
+  auto build = Master<AssemblyBuilds>("AssemblyBuilds")->Add("Kit", Day(2006, 3, 1), "R1", "", 1);
+  for (const char* name : {"Hours", ""}) {
+    EXPECT_EQ(testing::RaisedText([&] { build->SetItem(name); }), "800407DE Tandrel:BuildAssembly: Item code does not exist")
+        << name;
+    EXPECT_EQ(build->Item(), "Kit") << name;
+    EXPECT_EQ(build->ObjectState(), qoObjectStateNew) << name;
+  }
+  auto read = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B1</TxnID><RefNumber>7</RefNumber><Memo>first</Memo>"
+                                  "</BuildAssemblyRet>");
+  xml::Document doc;
+  doc.LoadXml("<BuildAssemblyRet><Memo>second</Memo><Mystery>x</Mystery></BuildAssemblyRet>");
+  read->FromDom(*doc.documentElement());
+  EXPECT_EQ(read->Text<F::RefNumber>(), "7");
+  EXPECT_EQ(read->Text<F::Memo>(), "second");
+  EXPECT_EQ(read->TxnId(), "B1");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  xmlBldr b;
+  EXPECT_EQ(read->XMLQueryRs(b), 0);
+  EXPECT_EQ(b.GetXML().ToString(), "");
 }
 
 TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {

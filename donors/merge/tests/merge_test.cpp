@@ -888,25 +888,32 @@ TEST_F(MergeTest, AModuleReadsAPaymentsCreditColumnsAsBlanksZeroAndTheZeroDate) 
   }
 }
 
-// A query joins only the mailings whose content type its list names, and one without a select
-// part still joins: an inner join that finds nothing leaves a served mailing with no letter.
+// A query joins only the mailings whose content type its list names (a plain substring test:
+// -1 only where the list holds "-1"), and one that selects no column still joins: an inner join
+// that finds nothing leaves a served mailing with no letter.
 TEST_F(MergeTest, AModulesQueryJoinsOnlyTheMailingsItServes) {
-  loader->onMailingData = [&] {
-    com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddQuery", std::string("none"), std::string(""),
-              std::string(" INNER JOIN donor_funds nf ON nf.Id = -7"), std::string("Nothing"), std::string("2,4,5"));
-  };
-  const struct {
-    std::int32_t contentType, consolidation, recipient;
-    bool visible;
-    std::int32_t rows;
-  } cases[] = {{-1, 0, ada, true, 1}, {2, 0, payment, false, 0}, {4, 0, pledge, false, 0}, {2, 2, payment, false, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.contentType) + "/" + std::to_string(c.consolidation));
-    auto job = Job(c.contentType, c.consolidation, {c.recipient});
-    job->Prepare(Variant(false));
-    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
-    EXPECT_EQ(Item(*job, c.recipient).Visible(), c.visible);
-    EXPECT_EQ(job->outputCount, c.rows);
+  for (const std::string types : {"2,4,5", "-1,2,4,5"}) {
+    loader->onMailingData = [&] {
+      com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddQuery", std::string("none"), std::string(""),
+                std::string(" INNER JOIN donor_funds nf ON nf.Id = -7"), std::string("Nothing"), types);
+    };
+    const bool donorsServed = types.find("-1") != std::string::npos;
+    const struct {
+      std::int32_t contentType, consolidation, recipient;
+      bool visible;
+      std::int32_t rows;
+    } cases[] = {{-1, 0, ada, !donorsServed, donorsServed ? 0 : 1},
+                 {2, 0, payment, false, 0},
+                 {4, 0, pledge, false, 0},
+                 {2, 2, payment, false, 0}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(types + ": " + std::to_string(c.contentType) + "/" + std::to_string(c.consolidation));
+      auto job = Job(c.contentType, c.consolidation, {c.recipient});
+      job->Prepare(Variant(false));
+      ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+      EXPECT_EQ(Item(*job, c.recipient).Visible(), c.visible);
+      EXPECT_EQ(job->outputCount, c.rows);
+    }
   }
 }
 

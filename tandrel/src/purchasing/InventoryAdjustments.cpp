@@ -110,7 +110,7 @@ void invAdjLine::SetItem(const std::string& name) {
 void invAdjLine::FromDom(const xml::Node& node) {
   for (auto child = node.firstChild(); child; child = child->nextSibling()) {
     if (child->Type() != xml::NodeType::Element) continue;
-    const std::string name = child->nodeName();
+    const std::string name = child->baseName();
     std::string text = child->text();
     if (name == "TxnLineID") txnLineId_ = text;
     else if (name == "ItemRef") item_->FromDom(*child);
