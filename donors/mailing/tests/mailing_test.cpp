@@ -2224,6 +2224,25 @@ TEST_F(RecipientsTest, RecipientsThatAreNoListFailAndCloseTheDialog) {
   EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::The mailing's recipients are not a list of items.");
 }
 
+// E-mail flags that are no number end the run after the window came up: it is closed again and
+// the run is reported once, with no key table made.
+TEST_F(RecipientsTest, FlagsThatAreNoNumberEndTheRunThroughItsFailurePath) {
+  auto facade = com::MakeObject<ProgressFacade>();
+  app->services->dialogs = facade;
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  Variant donors = Items({ada}), flags(std::string("all")), show(true);
+  app->document->statements.clear();
+  const int closes = app->dialog->closes;
+  EXPECT_FALSE(mailing->PopulateMailingInfo(Variant(-1), donors, flags, show).ToBool());
+  EXPECT_EQ(facade->keys.size(), 1u);
+  EXPECT_EQ(app->dialog->closes - closes, 1);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Type mismatch");
+  EXPECT_TRUE(app->document->statements.empty());
+  EXPECT_EQ(Info(donors, ada, "display"), "");
+}
+
 // A recipient row whose record the items hold under another key has no item to fill: the run
 // ends there, its key table goes and the run is reported once.
 TEST_F(RecipientsTest, ARowTheItemsDoNotHoldEndsTheRun) {
