@@ -86,9 +86,12 @@ TEST_F(MailingTest, RecordsMarkDirtyOnlyForTheirDataAndTemplatesSortByPaddedOrde
   EXPECT_EQ(x.Count(), 1);
   EXPECT_EQ(x.GetValue(Variant("a")).ToString(), "2");
   EXPECT_TRUE(x.GetValue(Variant("missing")).IsEmpty());
+  EXPECT_TRUE(x.GetInitialized().ToBool());
+  x.SetFilled(Variant(true));
   x.Clear();
   EXPECT_EQ(x.Count(), 0);
   EXPECT_FALSE(x.GetInitialized().ToBool());
+  EXPECT_FALSE(x.GetFilled().ToBool());
 }
 
 TEST_F(MailingTest, TemplatesComeWithTheDatabaseAndASecondSaveInsertsNothing) {
@@ -145,6 +148,23 @@ TEST_F(MailingTest, TheTemplatesCollectionAnswersItsMembersInOrder) {
   collection->Add(Variant(com::MakeObject<MailingTemplate>()), key);
   const Variant byName = com::Get(Variant(collection), "NewEnum");
   EXPECT_TRUE(byName.IsObject() && !byName.IsNothing());
+
+  // Direction is only kept: the sort goes by the column alone, whatever it holds.
+  auto b = com::MakeObject<MailingTemplate>(), a = com::MakeObject<MailingTemplate>();
+  b->name = "B", a->name = "A";
+  Variant bKey(0), aKey(0);
+  collection->Add(Variant(b), bKey);
+  collection->Add(Variant(a), aKey);
+  com::Put(Variant(collection), "Direction", std::string("DESC"));
+  EXPECT_EQ(com::Get(Variant(collection), "Direction").ToString(), "DESC");
+  com::Call(Variant(collection), "Sort", std::string("Name"));
+  std::vector<std::string> sorted;
+  // The sorted array's first slot is empty; the display order follows it.
+  com::ForEach(com::Get(Variant(collection), "SortedItems"), [&](const Variant& t) {
+    if (t.IsObject()) sorted.push_back(com::Get(t, "Name").ToString());
+  });
+  EXPECT_EQ(sorted, (std::vector<std::string>{"", "A", "B"}));
+  EXPECT_EQ(com::Get(Variant(collection), "Direction").ToString(), "DESC");
 }
 
 TEST_F(MailingTest, DefaultTemplatesByContentType) {
