@@ -121,9 +121,13 @@ TEST_F(CustomFieldTest, OtherPassesAndIgnoredSourcesGiveTheEmptyValueOfTheType) 
   Variant node;
   handler->Init(node, 3);
   handler->Fields();
+  // An ignored source stores no edited definition, even in the transfer pass.
+  Cached(1).SetCaption("Remark");
   const std::pair<std::int32_t, const char*> ignored[] = {{1, ""}, {2, "1"}, {3, "0"}};
   for (const auto& [field, expected] : ignored) EXPECT_EQ(Field(field, 1, "?IGNORE?").ToDisplayString(), expected) << field;
   EXPECT_TRUE(Field(4, 1, "?IGNORE?").IsEmpty());  // a hidden field
+  EXPECT_TRUE(Cached(1).Dirty);
+  EXPECT_EQ(Rows(out, "SELECT caption FROM donor_field_metadata WHERE id = 1"), std::vector<std::string>{"Note"});
   handler->Init(node, 2);
   EXPECT_EQ(Field(1, 1, "NOTE").ToDisplayString(), "hello");
   EXPECT_EQ(Field(3, 3, "AMOUNT").ToDisplayString(), "0");

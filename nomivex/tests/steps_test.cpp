@@ -895,6 +895,38 @@ TEST(Assignment, MiddleNamesAreCutAt256Characters) {
 // The middle name is written from its first position and never blanked: what lies past the
 // joined words stays, the separators are skipped, not written, and a single word leaves it as
 // it was.
+// The final word goes by its stored length, not by its text: a stored length of 1 or 0 makes
+// it one more middle initial and leaves the last name as it was, one of 2 or more makes it the
+// last name; the word table itself is left unchanged.
+TEST(Assignment, TheFinalWordGoesByItsStoredLength) {
+  const struct {
+    const char* final;
+    std::int32_t stored;
+    const char* middle;
+    const char* last;
+  } rows[] = {
+      {"SMITH", 1, "PAUL SMITH", "KEPT"},
+      {"SMITH", 0, "PAUL SMITH", "KEPT"},
+      {"Q", 2, "PAUL", "Q"},
+      {"SMITH", 5, "PAUL", "SMITH"},
+  };
+  auto e = std::make_unique<Engine>();
+  for (const auto& row : rows) {
+    LoadWords(*e, {"JOHN", "PAUL", row.final});
+    e->Word_Length[2] = row.stored;
+    engine::Name_Result person;
+    std::memset(&person, ' ', sizeof person);
+    Put(person.Result_Last, 256, "KEPT");
+    e->Assign_FML(person);
+    EXPECT_EQ(Text(person.Result_First, 256), "JOHN");
+    EXPECT_EQ(Text(person.Result_Middle, 256), row.middle) << row.final << " " << row.stored;
+    EXPECT_EQ(Text(person.Result_Last, 256), row.last) << row.final << " " << row.stored;
+    EXPECT_EQ(e->Word_Count, 3);
+    EXPECT_EQ(e->Word_Length[2], row.stored);
+    EXPECT_EQ(Text(e->Word_Table[2], 256), row.final);
+  }
+}
+
 TEST(Assignment, TheMiddleNameIsWrittenOverNotBlanked) {
   struct Row {
     std::vector<std::string> words;

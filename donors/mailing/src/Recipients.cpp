@@ -126,14 +126,15 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     return Variant(false);
   }
   if (items->Count() == 0) return Variant(true);
-  const Variant& showArg = ShowMailingProgressDialog.Deref();
-  const bool show = showArg.IsMissing() || showArg.IsEmpty() ? true : showArg.ToBool();
-  const Variant& flagArg = flags.Deref();
-  const bool allAddresses = !flagArg.IsMissing() && !flagArg.IsEmpty() && (flagArg.ToInt32() & 4) == 4;
   std::string table;
   std::vector<Mail> mails;
   try {
+    // Arguments that are no Boolean or number end the run as any other failure does.
+    const Variant& showArg = ShowMailingProgressDialog.Deref();
+    const bool show = showArg.IsMissing() || showArg.IsEmpty() ? true : showArg.ToBool();
     if (show) ShowProgressDialog(Variant("Please wait while the mailing recipients are initialized"));
+    const Variant& flagArg = flags.Deref();
+    const bool allAddresses = !flagArg.IsMissing() && !flagArg.IsEmpty() && (flagArg.ToInt32() & 4) == 4;
     const std::int32_t type = static_cast<std::int32_t>(ListContentType.Deref().ToDouble());
     const std::string user = com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
     table = "[tempKeys" + user + benivo::modWinFunctions::CreateGuidString() + "]";

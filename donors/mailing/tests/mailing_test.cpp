@@ -86,9 +86,12 @@ TEST_F(MailingTest, RecordsMarkDirtyOnlyForTheirDataAndTemplatesSortByPaddedOrde
   EXPECT_EQ(x.Count(), 1);
   EXPECT_EQ(x.GetValue(Variant("a")).ToString(), "2");
   EXPECT_TRUE(x.GetValue(Variant("missing")).IsEmpty());
+  EXPECT_TRUE(x.GetInitialized().ToBool());
+  x.SetFilled(Variant(true));
   x.Clear();
   EXPECT_EQ(x.Count(), 0);
   EXPECT_FALSE(x.GetInitialized().ToBool());
+  EXPECT_FALSE(x.GetFilled().ToBool());
 }
 
 TEST_F(MailingTest, TemplatesComeWithTheDatabaseAndASecondSaveInsertsNothing) {
@@ -145,6 +148,23 @@ TEST_F(MailingTest, TheTemplatesCollectionAnswersItsMembersInOrder) {
   collection->Add(Variant(com::MakeObject<MailingTemplate>()), key);
   const Variant byName = com::Get(Variant(collection), "NewEnum");
   EXPECT_TRUE(byName.IsObject() && !byName.IsNothing());
+
+  // Direction is only kept: the sort goes by the column alone, whatever it holds.
+  auto b = com::MakeObject<MailingTemplate>(), a = com::MakeObject<MailingTemplate>();
+  b->name = "B", a->name = "A";
+  Variant bKey(0), aKey(0);
+  collection->Add(Variant(b), bKey);
+  collection->Add(Variant(a), aKey);
+  com::Put(Variant(collection), "Direction", std::string("DESC"));
+  EXPECT_EQ(com::Get(Variant(collection), "Direction").ToString(), "DESC");
+  com::Call(Variant(collection), "Sort", std::string("Name"));
+  std::vector<std::string> sorted;
+  // The sorted array's first slot is empty; the display order follows it.
+  com::ForEach(com::Get(Variant(collection), "SortedItems"), [&](const Variant& t) {
+    if (t.IsObject()) sorted.push_back(com::Get(t, "Name").ToString());
+  });
+  EXPECT_EQ(sorted, (std::vector<std::string>{"", "A", "B"}));
+  EXPECT_EQ(com::Get(Variant(collection), "Direction").ToString(), "DESC");
 }
 
 TEST_F(MailingTest, DefaultTemplatesByContentType) {
@@ -2222,6 +2242,25 @@ TEST_F(RecipientsTest, RecipientsThatAreNoListFailAndCloseTheDialog) {
   EXPECT_FALSE(app->dialog->isOpen);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::The mailing's recipients are not a list of items.");
+}
+
+// E-mail flags that are no number end the run after the window came up: it is closed again and
+// the run is reported once, with no key table made.
+TEST_F(RecipientsTest, FlagsThatAreNoNumberEndTheRunThroughItsFailurePath) {
+  auto facade = com::MakeObject<ProgressFacade>();
+  app->services->dialogs = facade;
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  Variant donors = Items({ada}), flags(std::string("all")), show(true);
+  app->document->statements.clear();
+  const int closes = app->dialog->closes;
+  EXPECT_FALSE(mailing->PopulateMailingInfo(Variant(-1), donors, flags, show).ToBool());
+  EXPECT_EQ(facade->keys.size(), 1u);
+  EXPECT_EQ(app->dialog->closes - closes, 1);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Type mismatch");
+  EXPECT_TRUE(app->document->statements.empty());
+  EXPECT_EQ(Info(donors, ada, "display"), "");
 }
 
 // A recipient row whose record the items hold under another key has no item to fill: the run
