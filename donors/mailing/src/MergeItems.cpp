@@ -276,10 +276,10 @@ std::string ReplaceRowPlaceholders(const std::string& text, ado::RowReader& row)
     if (close == std::string::npos) com::Raise(5, "ReplaceRowPlaceholders", "A placeholder \"<<\" has no \">>\".");
     const std::string token = out.substr(open, close + 2 - open);
     const Variant v = row.Value(out.substr(open + 2, close - open - 2));
-    // A lookup keys on values the row has: a Null one cannot be put into the query text.
-    if (v.IsNull()) com::Raise(94, "ReplaceRowPlaceholders", "Invalid use of Null");
-    const std::string literal = com::IsNumeric(v) && !v.IsString() ? benivo::modCommon::VToSQL(v, benivo::icNUMBER)
-                                                                   : benivo::modCommon::VToSQL(v, benivo::icSTRING);
+    const std::string literal = v.IsNull() ? std::string("NULL")
+                                : com::IsNumeric(v) && !v.IsString()
+                                    ? benivo::modCommon::VToSQL(v, benivo::icNUMBER)
+                                    : benivo::modCommon::VToSQL(v, benivo::icSTRING);
     // Every occurrence of the token takes the value; the scan goes on after the first one.
     std::size_t at = open, after = open + literal.size();
     bool first = true;
@@ -313,8 +313,6 @@ std::string LookupTable(const std::string& format, ado::RowReader& lookup) {
     for (const auto& cell : cells) {
       const auto copy = cell->CloneNode(true);
       const Variant v = lookup.Value(cell->Attribute("field").value_or(std::string()));
-      // The lookup's columns must hold values: a Null cell has no text to show.
-      if (v.IsNull()) com::Raise(94, "LoadModuleMailingFields", "Invalid use of Null");
       copy->SetAttribute("field", TextOf(v));
       row->AppendChild(*copy);
     }

@@ -286,15 +286,8 @@ TEST_F(MergeItemsTest, PlaceholdersBecomeLiteralsAndALookupFillsItsFormat) {
   Sql("CREATE TABLE rowsrc (donorId int, name varchar(20), missing varchar(5))");
   Sql("INSERT INTO rowsrc VALUES (12, 'O''Brien', NULL)");
   ado::RowReader row(doc->Execute("SELECT * FROM rowsrc"));
-  EXPECT_EQ(ReplaceRowPlaceholders("a=<<donorId>> b=<<name>><<donorId>> c=<<donorId>>", row),
-            "a=12 b='O''Brien'12 c=12");
-  // A Null value has no literal: the lookup fails as invalid use of Null.
-  try {
-    ReplaceRowPlaceholders("a=<<donorId>> c=<<missing>>", row);
-    ADD_FAILURE() << "a Null placeholder value was put into the query";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.number(), 94);
-  }
+  EXPECT_EQ(ReplaceRowPlaceholders("a=<<donorId>> b=<<name>><<donorId>> c=<<missing>>", row),
+            "a=12 b='O''Brien'12 c=NULL");
   EXPECT_EQ(ReplaceRowPlaceholders("<<donorId>><<name>>", row), "12'O''Brien'") << "a short value first";
   EXPECT_EQ(ReplaceRowPlaceholders("none", row), "none");
   EXPECT_THROW(ReplaceRowPlaceholders("x <<donorId", row), com::ComError);
@@ -312,15 +305,6 @@ TEST_F(MergeItemsTest, PlaceholdersBecomeLiteralsAndALookupFillsItsFormat) {
             "<row><column field=\"Gala 3\" underline=\"0\"/><column field=\"2023\"/></row></rows></table>");
   ado::RowReader none(doc->Execute("SELECT * FROM look WHERE seq > 9"));
   EXPECT_EQ(LookupTable(format, none), "");
-  // A Null cell has no text: the lookup fails as invalid use of Null.
-  Sql("INSERT INTO look VALUES (NULL, 2030, 4)");
-  ado::RowReader nulls(doc->Execute("SELECT * FROM look WHERE seq = 4"));
-  try {
-    LookupTable(format, nulls);
-    ADD_FAILURE() << "a Null lookup cell was shown";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.number(), 94);
-  }
 }
 
 TEST_F(MergeItemsTest, ModuleQueriesWidenTheMergeQueryOfTheirContentTypes) {
