@@ -68,6 +68,10 @@ TEST_F(PledgeRemovalTest, WithoutTheRightNothingChanges) {
   manage->RemovePledgePayment(gift, payment);
   EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 80);
   EXPECT_EQ(Rows(), "Pledge Payment 80 active 4/1; ");
+  ASSERT_EQ(app->shell->boxes.size(), 1u);
+  EXPECT_EQ(app->shell->boxes[0],
+            "Not Authorized To Delete Pledge Payment: Based on your current security settings, you are not authorized "
+            "to delete a pledge payment.  Contact your database administrator");
 }
 
 // A payment that is not one of the pledge's fails on the list's own error before anything is written.
@@ -121,7 +125,7 @@ TEST_F(PledgeRemovalTest, AFailureMidwayLeavesEverythingAsItWas) {
   // The entry is written before the payment is reset and saved (the stand-in history keeps it;
   // the history service writes it in the same transaction, which the failure rolls back).
   EXPECT_EQ(provider->history->stored.size(), 1u);
-  // The donor's lock went with the failure: the next removal goes through.
+  // Nothing of the failed attempt stands in the way: the next removal goes through.
   donation->donations->failOn.clear();
   manage->RemovePledgePayment(gift, payment);
   EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 0);
