@@ -3,8 +3,8 @@
 // (App.Modules.donation.Donations.Payments), so this library needs nothing of the payments
 // library at build time.
 //
-// The removal holds the donor's lock and runs in one transaction (opened only when none is
-// open): a failure at any step leaves the payment, its ledger rows, credits and mailing lists
+// The removal runs in one transaction (opened only when none is open) and takes no lock of its
+// own on the gift or the donor: a failure at any step leaves the payment, its ledger rows, credits and mailing lists
 // as they were, the history entry included. That entry is written before the fields are reset,
 // from the amount and date as received.
 #include <vector>
@@ -48,7 +48,7 @@ void ClearFields(const com::Variant& p) {
                            "VaredIdadidEventId", "VaredIdadidTeamId"})
     com::Put(p, name, std::int32_t{0});
   com::Put(p, "MailingList", false);
-  com::Put(p, "ActualDate", com::Variant());
+  com::Put(p, "ActualDate", com::Variant(com::Date{0}));  // the zero date
   com::Put(p, "Acknowledged", false);
   com::Put(p, "receipt", false);
   com::Put(p, "AcknowledgedDate", com::Variant());
@@ -94,10 +94,6 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
     if (!answer.IsEmpty() && !answer.ToBool()) return {};
     matchAction = com::Get(dialog, "DeleteAction").ToInt32();
   }
-
-  com::Variant lock = com::Call(host::Document(), "GetLock", "donor", donorId,
-                                "This donor is being edited by <<LOCKUSER>>; the pledge payment cannot be removed now.");
-  if (lock.IsObject() && !lock.IsNothing() && !com::Get(lock, "Locked").ToBool()) return {};
 
   const com::Variant received = com::Get(payment, "actualAmount");
   const com::Variant receivedOn = com::Get(payment, "ActualDate");

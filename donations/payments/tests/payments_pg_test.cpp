@@ -84,6 +84,30 @@ TEST_F(PaymentsPgTest, AFailedFiguresRefreshLeavesAPledgePaymentReceived) {
   EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 0);
 }
 
+// A matching gift kept but unlinked: on SQL Server the matching donor's stored figures are
+// refreshed before the pledge donor's, after the payment's saves.
+TEST_F(PaymentsPgTest, AnUnlinkedMatchingGiftsDonorIsRefreshedBeforeThePledgeDonor) {
+  auto manage = com::MakeObject<AccountingManage>();
+  const std::int32_t gift = ServerGift(), matching = ServerGift();
+  const std::int32_t pledgeDonor = Scalar("SELECT DonorId FROM donor_gifts WHERE Id = " + std::to_string(gift)).ToInt32();
+  const std::int32_t matchingDonor =
+      Scalar("SELECT DonorId FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToInt32();
+  Sql("UPDATE donor_gifts SET pledge = 1 WHERE Id = " + std::to_string(gift));
+  Sql("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
+      "FKMatch) VALUES (" + std::to_string(gift) + ", 3, '1/2/2021', '1/2/2021', 100, 80, " + std::to_string(matching) + ")");
+  const std::int32_t payment = Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
+  Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(payment) + " WHERE Id = " + std::to_string(matching));
+  donation->dialogs->match->answer = com::Variant(true);
+  donation->dialogs->match->deleteAction = 1;
+  donor->manage->refreshed.clear();
+  manage->RemovePledgePayment(gift, payment);
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToInt32(), 0);
+  const auto& refreshed = donor->manage->refreshed;
+  ASSERT_GE(refreshed.size(), 2u);
+  EXPECT_EQ(refreshed[refreshed.size() - 2], matchingDonor);
+  EXPECT_EQ(refreshed.back(), pledgeDonor);
+}
+
 TEST_F(PaymentsPgTest, PaymentTypesAndHonorariums) {
   auto manage = com::MakeObject<AttributeManage>();
   EXPECT_EQ(com::Get(manage->GetPaymentTypes(com::Missing()), "Count").ToInt32(), 9);

@@ -4,12 +4,15 @@
 // and a failure midway that leaves everything as it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "ledger/Host.h"
 
 #include "ado/row_reader.h"
 #include "com/late.h"
+#include "datastore/RecordLock.h"
 #include "ledger/AccountingManage.h"
 #include "payments_fixture.h"
 
@@ -68,6 +71,22 @@ TEST_F(PledgeRemovalTest, WithoutTheRightNothingChanges) {
   manage->RemovePledgePayment(gift, payment);
   EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 80);
   EXPECT_EQ(Rows(), "Pledge Payment 80 active 4/1; ");
+  ASSERT_EQ(app->shell->boxes.size(), 1u);
+  EXPECT_EQ(app->shell->boxes[0],
+            "Not Authorized To Delete Pledge Payment: Based on your current security settings, you are not authorized "
+            "to delete a pledge payment.  Contact your database administrator");
+}
+
+// The removal takes no lock of its own: a donor another user holds still has its pledge payment
+// taken back.
+TEST_F(PledgeRemovalTest, ADonorAnotherUserHoldsDoesNotStopTheRemoval) {
+  const std::int32_t donorId = Scalar("SELECT DonorId FROM donor_gifts WHERE Id = " + std::to_string(gift)).ToInt32();
+  Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES ('donor', " +
+      std::to_string(donorId) + ", 99, '" + benivo::RecordLock::OwnComputerName() + "', Now(), " +
+      std::to_string(::getpid()) + ")");
+  manage->RemovePledgePayment(gift, payment);
+  EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 0);
+  EXPECT_EQ(Rows(), "Pledge Payment 80 4/1; Void 80 1/4; Pledge 100 active 4/2; ");
 }
 
 // A payment that is not one of the pledge's fails on the list's own error before anything is written.
@@ -121,7 +140,7 @@ TEST_F(PledgeRemovalTest, AFailureMidwayLeavesEverythingAsItWas) {
   // The entry is written before the payment is reset and saved (the stand-in history keeps it;
   // the history service writes it in the same transaction, which the failure rolls back).
   EXPECT_EQ(provider->history->stored.size(), 1u);
-  // The donor's lock went with the failure: the next removal goes through.
+  // Nothing of the failed attempt stands in the way: the next removal goes through.
   donation->donations->failOn.clear();
   manage->RemovePledgePayment(gift, payment);
   EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 0);

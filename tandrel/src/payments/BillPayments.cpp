@@ -256,7 +256,9 @@ std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32
     RecordStatus(b);
     if (!response) continue;
     if (path.empty()) LoadKind(*response, kind);
-    else if (b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, KindName(kind));  // each kind to its own table
+    // Each kind to its own table; a refused reply carries no records, and handed to an export
+    // that overwrites it would empty the table an earlier export filled.
+    else if (b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, KindName(kind));
   }
   return Count();
 }
