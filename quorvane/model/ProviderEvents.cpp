@@ -12,6 +12,7 @@ com::HRESULT NotifyProviderEvent(std::int32_t providerEvent) {
   if (providerEvent == eventIdentityChanged && Host().defaultSettingProvider &&
       com::Failed(LoadDefaultSettingProvider(true)))
     return ReportError("Failed to configure default setting provider", com::E_FAIL);
+  if (providerEvent == eventOnlineStatusChanged && Host().calls.updateOnlineStatus) Host().calls.updateOnlineStatus();
   if (!Host().provider) return com::E_UNEXPECTED;
   com::HRESULT hr = Host().provider->NotifyEvent(providerEvent);
   if (com::Failed(hr)) return ReportError("Provider failed to handle event", hr);

@@ -358,6 +358,25 @@ TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTo
   EXPECT_EQ(lines[13], ",,29,7,,,,");
 }
 
+// The sheet's footers take each group's own totals: an outer group's footer, below those of its
+// sub-groups, still sums and counts all its rows, where totals kept on one level and cleared by
+// every footer would leave it at zero.
+TEST_F(ReportGridTest, AnOuterGroupsFooterAfterItsSubGroupsShowsItsOwnTotals) {
+  Fill(kGifts);
+  Group({"region", "city"});
+  com::Put(control, "GroupFooters", true);
+  SetInfo();
+  std::istringstream text(rg->ExportText());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(text, l);) lines.push_back(l.substr(0, l.size() - 1));  // CRLF
+  // heading; North, Bergen (1 row, footer), Oslo (3 rows, footer), North's footer; South ...
+  ASSERT_GE(lines.size(), 11u);
+  EXPECT_EQ(lines[4], ",,7,1,,,,");    // Bergen
+  EXPECT_EQ(lines[9], ",,30,3,,,,");   // Oslo
+  EXPECT_EQ(lines[10], ",,37,4,,,,");  // North
+  EXPECT_EQ(lines.back(), ",,-8,3,,,,");  // South, the last row: its own totals
+}
+
 // The list view frames its columns with two empty, unkeyed spacer columns. They are visible
 // columns like any other: the export gives each its sheet column, and a group's heading stands
 // in the first one.
