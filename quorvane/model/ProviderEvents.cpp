@@ -9,9 +9,12 @@
 namespace quorvane {
 
 com::HRESULT NotifyProviderEvent(std::int32_t providerEvent) {
-  if (providerEvent == eventIdentityChanged && Host().defaultSettingProvider &&
-      com::Failed(LoadDefaultSettingProvider(true)))
-    return ReportError("Failed to configure default setting provider", com::E_FAIL);
+  if (providerEvent == eventIdentityChanged && Host().defaultSettingProvider) {
+    // The load's own failure stands in the report first, this one after it with the same code.
+    if (com::HRESULT hr = LoadDefaultSettingProvider(true); com::Failed(hr))
+      return ReportError("Failed to configure default setting provider", hr);
+  }
+  if (providerEvent == eventOnlineStatusChanged && Host().calls.updateOnlineStatus) Host().calls.updateOnlineStatus();
   if (!Host().provider) return com::E_UNEXPECTED;
   com::HRESULT hr = Host().provider->NotifyEvent(providerEvent);
   if (com::Failed(hr)) return ReportError("Provider failed to handle event", hr);

@@ -152,9 +152,7 @@ win::LRESULT ShellFrame::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
       if (duties_.openShell) duties_.openShell(static_cast<int>(static_cast<std::int64_t>(wParam)));
       return 0;
     case kOnlineStatus:
-      // The status bar shows the new connection state before the provider hears of it; a
-      // status bar without the function (or no shell yet) does not stop the event.
-      if (Host().shellObject) (void)Host().shellObject->CallStatusBar("UpdateOnlineStatus");
+      // The notice shows the new state in the status bar before the provider hears of it.
       NotifyProviderEvent(eventOnlineStatusChanged);
       return 0;
     case kUpdateCheckDone:

@@ -39,6 +39,10 @@ HostCalls CallsIntoTheUpperRooms() {
     if (auto* object = dynamic_cast<Help*>(help)) object->UpdateButtons();
   };
   calls.updateToolbar = [] { return TheToolbar()->Update().hr; };
+  // A status bar without the function does not stop the event.
+  calls.updateOnlineStatus = [] {
+    if (Host().shellObject) (void)Host().shellObject->CallStatusBar("UpdateOnlineStatus");
+  };
   return calls;
 }
 

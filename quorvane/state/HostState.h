@@ -58,6 +58,9 @@ struct HostCalls {
   void (*updateHelpButtons)(com::IDispatch* help) = nullptr;
   // The toolbar shows the modules' buttons again after a module came or went (shell/Toolbar).
   com::HRESULT (*updateToolbar)() = nullptr;
+  // The status bar page's "UpdateOnlineStatus", before the provider hears of a changed
+  // connection state (shell/ShellObject); without a shell it does nothing.
+  void (*updateOnlineStatus)() = nullptr;
 };
 
 struct HostState {

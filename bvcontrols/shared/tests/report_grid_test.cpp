@@ -80,6 +80,13 @@ class ReportGridTest : public ::testing::Test {
     for (const char* k : keys) com::Call(control, "AddGroup", std::string(k), Variant::Missing());
   }
   void SetInfo() { rg->SetColumnInfo(Variant(com::ComPtr<com::IDispatch>(info->documentElement()))); }
+  // The export's text, one entry per sheet row without its CRLF.
+  std::vector<std::string> ExportLines() {
+    std::istringstream text(rg->ExportText());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(text, l);) lines.push_back(l.substr(0, l.size() - 1));
+    return lines;
+  }
   std::size_t GroupNamed(const std::string& text, std::int32_t level) const {
     const auto& groups = rg->GridModel().Groups();
     for (std::size_t g = 0; g < groups.size(); ++g)
@@ -339,9 +346,7 @@ TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTo
   Group({"blank", "region"});
   com::Put(control, "GroupFooters", true);
   SetInfo();
-  std::istringstream text(rg->ExportText());
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(text, l);) lines.push_back(l.substr(0, l.size() - 1));  // CRLF
+  const std::vector<std::string> lines = ExportLines();
   ASSERT_EQ(lines.size(), 1u + 1 + 1 + 4 + 1 + 1 + 3 + 1 + 1);
   EXPECT_EQ(lines[0], "region,city,Amount,gifts,avg,low,high,given");  // the hidden column takes no place
   EXPECT_EQ(lines[1], "Whole report,,,,,,,");
@@ -356,6 +361,23 @@ TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTo
   EXPECT_EQ(lines[12], ",,-8,3,,,,");
   // The last row, the whole report's footer: the totals of every row.
   EXPECT_EQ(lines[13], ",,29,7,,,,");
+}
+
+// The sheet's footers take each group's own totals: an outer group's footer, below those of its
+// sub-groups, still sums and counts all its rows, where totals kept on one level and cleared by
+// every footer would leave it at zero.
+TEST_F(ReportGridTest, AnOuterGroupsFooterAfterItsSubGroupsShowsItsOwnTotals) {
+  Fill(kGifts);
+  Group({"region", "city"});
+  com::Put(control, "GroupFooters", true);
+  SetInfo();
+  const std::vector<std::string> lines = ExportLines();
+  // heading; North, Bergen (1 row, footer), Oslo (3 rows, footer), North's footer; South ...
+  ASSERT_GE(lines.size(), 11u);
+  EXPECT_EQ(lines[4], ",,7,1,,,,");    // Bergen
+  EXPECT_EQ(lines[9], ",,30,3,,,,");   // Oslo
+  EXPECT_EQ(lines[10], ",,37,4,,,,");  // North
+  EXPECT_EQ(lines.back(), ",,-8,3,,,,");  // South, the last row: its own totals
 }
 
 // The list view frames its columns with two empty, unkeyed spacer columns. They are visible
@@ -379,9 +401,7 @@ TEST_F(ReportGridTest, SpacerColumnsWithoutAKeyAreVisibleColumnsOfTheExport) {
   Group({"region"});
   com::Put(control, "GroupFooters", true);
   SetInfo();
-  std::istringstream text(rg->ExportText());
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(text, l);) lines.push_back(l.substr(0, l.size() - 1));  // CRLF
+  const std::vector<std::string> lines = ExportLines();
   const std::vector<std::string> expected = {",Region,Amount,", "Region : North,,,", ",North,10,", ",North,27,",
                                              ",,37,", "Region : South,,,", ",South,-8,", ",,-8,"};
   EXPECT_EQ(lines, expected);

@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "SettingsTestSupport.h"
+#include "model/ProviderEvents.h"
+#include "state/ErrorReport.h"
 
 namespace quorvane::testing {
 namespace {
@@ -67,6 +69,14 @@ TEST_F(IdentitiesTest, ASwitchToAnUnknownIdLeavesNoCurrentIdentity) {
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   EXPECT_EQ(Ids().SwitchCurrent(lower).hr, com::E_INVALIDARG);  // Ids compare exactly
   EXPECT_EQ(Ids().Current().hr, com::E_UNEXPECTED);
+  // The notice of the switch cannot load the settings of nobody: it reports the load's failure
+  // with the load's own code, and the provider is not told.
+  ClearErrorReport();
+  EXPECT_EQ(NotifyProviderEvent(eventIdentityChanged), com::E_UNEXPECTED);
+  EXPECT_EQ(ErrorReportText(),
+            "Failed to get current identity to init the default setting provider. [Catastrophic failure]. \r\n"
+            "Failed to configure default setting provider [Catastrophic failure]. \r\n");
+  ClearErrorReport();
   EXPECT_EQ(Ids().SwitchCurrent(main).hr, com::S_OK);
   EXPECT_EQ(Ids().Current().hr, com::S_OK);
 }

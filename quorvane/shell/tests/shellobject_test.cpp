@@ -10,10 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "ShellObjectTestSupport.h"
+#include "model/ProviderEvents.h"
 #include "shell/Theme.h"
 #include "tasks/Task.h"
 #include "com/safearray.h"
@@ -277,11 +279,29 @@ TEST_F(ShellObjectTest, AThemeIsAnnouncedToTheProviderAndTheModulesWithOrWithout
 
 TEST_F(ShellObjectTest, AChangedConnectionStateReachesTheStatusBarAndThenTheProvider) {
   OpenShellWithModules();
-  calls.clear();
-  hostdoubles::Log().clear();
-  EXPECT_EQ(win::SendMessage(Frame().ShellWindow(), ShellFrame::kOnlineStatus, 0, 0), 0);
-  EXPECT_EQ(calls, std::vector<std::string>{"status: UpdateOnlineStatus"});
-  EXPECT_TRUE(Logged("provider: NotifyEvent 5"));
+  // The shell's message and the notice called directly both update the status bar; other
+  // events leave it alone.
+  struct Case {
+    const char* road;
+    std::function<void()> send;
+    std::vector<std::string> statusCalls;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"message", [] { EXPECT_EQ(win::SendMessage(Frame().ShellWindow(), ShellFrame::kOnlineStatus, 0, 0), 0); },
+       {"status: UpdateOnlineStatus"}, "provider: NotifyEvent 5"},
+      {"notice", [] { EXPECT_EQ(NotifyProviderEvent(eventOnlineStatusChanged), com::S_OK); },
+       {"status: UpdateOnlineStatus"}, "provider: NotifyEvent 5"},
+      {"other event", [] { EXPECT_EQ(NotifyProviderEvent(eventShowNotifications), com::S_OK); }, {},
+       "provider: NotifyEvent 7"},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    hostdoubles::Log().clear();
+    c.send();
+    EXPECT_EQ(calls, c.statusCalls) << c.road;
+    EXPECT_TRUE(Logged(c.logged)) << c.road;
+  }
 }
 
 TEST_F(ShellObjectTest, MessageBoxesShowAnyValueAndAnswer) {
