@@ -1,6 +1,8 @@
 // Shared pieces of the list controls (Helpers.h).
 #include "Helpers.h"
 
+#include <algorithm>
+
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -37,6 +39,28 @@ std::string DisplaySortText(const com::Variant& value, const grid::ValueList& va
   std::string shown = text(value.Deref());
   if (const grid::ValueItem* item = values.Find(com::Variant(shown))) shown = text(item->display);
   return shown;
+}
+
+std::optional<std::int64_t> ArrowTarget(const grid::Grid& grid, const com::Variant& keyCode) {
+  constexpr std::int32_t kKeyUp = 38, kKeyDown = 40;  // the arrow keys' key codes
+  const com::Variant& k = keyCode.Deref();
+  const std::int32_t key = k.IsNumber() ? k.ToInt32() : 0;
+  if (key != kKeyUp && key != kKeyDown) return std::nullopt;
+  const std::int64_t step = key == kKeyUp ? -1 : 1, first = grid.HeadingRows(),
+                     end = static_cast<std::int64_t>(grid.TotalRowCount());
+  if (grid.CurrentRow() < first && step < 0) return std::nullopt;
+  std::int64_t p = std::max(grid.CurrentRow(), first - 1) + step;
+  while (p >= first && p < end && !grid.RecordAt(p)) p += step;
+  if (p < first || p >= end) return std::nullopt;
+  return p;
+}
+
+void ScrollIntoView(grid::Grid& grid, std::int64_t p) {
+  const std::int64_t top = grid.TopRow(), shown = grid.VisibleRows();
+  if (shown > 0 && p < top)
+    grid.Scroll(p - top);
+  else if (shown > 0 && p >= top + shown)
+    grid.Scroll(p - (top + shown - 1));
 }
 
 std::string Trim(const std::string& s) {

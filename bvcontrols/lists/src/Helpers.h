@@ -3,7 +3,9 @@
 // and the export through the reports module's dialog.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ inline bool EqualsTrue(const com::Variant& v) {
 // Null read as one blank; when the column's value list has an item for that text, the item's
 // display text instead, a Null one again read as one blank.
 std::string DisplaySortText(const com::Variant& value, const grid::ValueList& values);
+// Where an arrow key moves the grid's current row, as the grid does on its own: up or down to
+// the next data row (over grouping rows). Without a current data row the down arrow goes to the
+// first row and the up arrow nowhere; nothing moves at either end or for another key.
+std::optional<std::int64_t> ArrowTarget(const grid::Grid& grid, const com::Variant& keyCode);
+// Scrolls the grid the fewest rows that bring position `p` into view.
+void ScrollIntoView(grid::Grid& grid, std::int64_t p);
 std::string Trim(const std::string& s);  // blanks, tabs and line ends at both ends
 std::vector<std::string> Split(const std::string& s, char sep);
 

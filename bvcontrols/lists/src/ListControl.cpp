@@ -117,15 +117,18 @@ void ListControl::SetRowValue(const Variant& rowPosition, const Variant& columnP
   }
 }
 
-void ListControl::SelectRow(const Variant& rowPosition) {
-  const std::int32_t n = rowPosition.ToInt32();
-  const std::int64_t p = ToGridRow(n);
+void ListControl::SelectAlone(std::int64_t p) {
   // The grid reports the new selection once (not the moment it is empty on the way).
   grid_.SetSelectionQuiet(true);
   grid_.ClearSelection();
   grid_.SetSelectionQuiet(false);
   grid_.SelectRange(p, p);
   grid_.SetCurrentRow(p);
+}
+
+void ListControl::SelectRow(const Variant& rowPosition) {
+  const std::int32_t n = rowPosition.ToInt32();
+  SelectAlone(ToGridRow(n));
   currentRow_ = n;
 }
 
@@ -296,14 +299,8 @@ bool ListControl::IsLinkColumn(const std::string& key) {
 
 void ListControl::OnMouseDown(std::int32_t button, std::int32_t, const HitInfo& hit) {
   if (hit.area != grid::kAreaCell || !grid_.RecordAt(hit.position)) return;
-  if (button == 1 || button == 2) {
-    // The grid selects the row pressed; its selection notification brings CurrentRow up.
-    grid_.SetSelectionQuiet(true);
-    grid_.ClearSelection();
-    grid_.SetSelectionQuiet(false);
-    grid_.SelectRange(hit.position, hit.position);
-    grid_.SetCurrentRow(hit.position);
-  }
+  // The grid selects the row pressed; its selection notification brings CurrentRow up.
+  if (button == 1 || button == 2) SelectAlone(hit.position);
   if (button == 2) Fire("OnContextMenu", currentRow_, std::int32_t{0});
 }
 
@@ -321,6 +318,12 @@ void ListControl::OnDoubleClick(const HitInfo& hit) {
 void ListControl::OnKeyDown(Variant& keyCode, Variant& shift) {
   if (!grid_.SelectedRows().empty()) Fire("OnKeyDown", com::Ref(keyCode), com::Ref(shift));
   StateChange();
+  // Then the grid works the key as the page left it: an arrow moves its current row, selected
+  // alone and scrolled into view, and its selection notification tells the page.
+  if (const auto p = detail::ArrowTarget(grid_, keyCode)) {
+    SelectAlone(*p);
+    detail::ScrollIntoView(grid_, *p);
+  }
 }
 
 void ListControl::OnHeadClick(std::int32_t column) {

@@ -36,7 +36,6 @@ constexpr const char* kTooComplex =
 constexpr const char* kTooComplexTitle = "SmartlList Error";
 constexpr const char* kNotPopulated = "The list has not been populated yet";
 constexpr const char* kPreview = "This operation cannot be performed when in preview mode.";
-constexpr std::int32_t kKeyUp = 38, kKeyDown = 40;  // the arrow keys' key codes
 constexpr const char* kNotInitialized = "This control has not been initialized properly.";
 
 
@@ -609,22 +608,13 @@ void SmartListView::OnMouseDown(std::int32_t button, std::int32_t, const HitInfo
   com::Call(com::Get(currentList_, "ListView"), "ShowActionMenu", menu_);
 }
 
-// The arrow keys move the current row as a grid does: up or down to the next data row (over
-// grouping rows), selected alone and scrolled into view; at either end nothing moves.
+// The arrow keys move the current row as a grid does: the row it moves to is selected alone and
+// scrolled into view.
 void SmartListView::OnKeyDown(Variant& keyCode, Variant&) {
-  const std::int32_t key = keyCode.ToInt32();
-  if (key != kKeyUp && key != kKeyDown) return;
-  const std::int64_t step = key == kKeyUp ? -1 : 1, first = grid_.HeadingRows(),
-                     end = static_cast<std::int64_t>(grid_.TotalRowCount());
-  // Without a current data row, the down arrow goes to the first row and the up arrow nowhere.
-  if (grid_.CurrentRow() < first && step < 0) return;
-  std::int64_t p = std::max(grid_.CurrentRow(), first - 1) + step;
-  while (p >= first && p < end && !grid_.RecordAt(p)) p += step;
-  if (p < first || p >= end) return;
-  SelectRow(Variant(static_cast<std::int32_t>(p)));
-  const std::int64_t top = grid_.TopRow(), shown = grid_.VisibleRows();
-  if (shown > 0 && p < top) grid_.Scroll(p - top);
-  else if (shown > 0 && p >= top + shown) grid_.Scroll(p - (top + shown - 1));
+  const auto p = detail::ArrowTarget(grid_, keyCode);
+  if (!p) return;
+  SelectRow(Variant(static_cast<std::int32_t>(*p)));
+  detail::ScrollIntoView(grid_, *p);
 }
 
 void SmartListView::MenuClick(std::int32_t id) {

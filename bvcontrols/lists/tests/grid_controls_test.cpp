@@ -219,6 +219,58 @@ TEST_F(ListControlTest, TheKeyHandlerMayChangeTheKey) {
   EXPECT_EQ(site->events[0].args[0].ToInt32(), 0);
 }
 
+// After the page's key handler the grid works the key as the page left it: an arrow moves the
+// current row up or down, selected alone and scrolled into view, and the selection change is
+// told as any other; other keys, a key the page turned to 0, and the arrows at either end move
+// nothing. The key event itself comes only while a row is selected.
+TEST_F(ListControlTest, TheArrowKeysMoveTheCurrentRowAfterTheKeyEvent) {
+  list->SetShowHeading(Variant(true));
+  Notify("view", Variant(std::int32_t{1}), Variant(std::int32_t{2}));  // rows 1 and 2 shown
+  list->SetTrackStateChanges(true);
+  bool swallow = false;
+  site->On("OnKeyDown", [&swallow](std::span<Variant> a) {
+    if (swallow) a[0].Deref() = std::int16_t{0};
+    return true;
+  });
+  struct Press {
+    std::int32_t key;
+    bool swallowed;
+    std::int32_t row;  // SelectedRowPosition after the press
+    std::vector<std::string> events;
+    std::int64_t top;  // the first grid position in view
+  } presses[] = {
+      {38, false, 0, {"OnStateChange"}, 1},  // up without a current row
+      {40, false, 1, {"OnStateChange", "OnSelectionChanged(1, 0)", "OnStateChange"}, 1},
+      {40, false, 2, {"OnKeyDown(40, 0)", "OnStateChange", "OnSelectionChanged(2, 0)", "OnStateChange"}, 1},
+      {40, false, 3, {"OnKeyDown(40, 0)", "OnStateChange", "OnSelectionChanged(3, 0)", "OnStateChange"}, 2},
+      {40, false, 3, {"OnKeyDown(40, 0)", "OnStateChange"}, 2},  // the last row
+      {46, false, 3, {"OnKeyDown(46, 0)", "OnStateChange"}, 2},
+      {38, true, 3, {"OnKeyDown(0, 0)", "OnStateChange"}, 2},  // the page took the key
+      {38, false, 2, {"OnKeyDown(38, 0)", "OnStateChange", "OnSelectionChanged(2, 0)", "OnStateChange"}, 2},
+      {38, false, 1, {"OnKeyDown(38, 0)", "OnStateChange", "OnSelectionChanged(1, 0)", "OnStateChange"}, 1},
+      {38, false, 1, {"OnKeyDown(38, 0)", "OnStateChange"}, 1},  // the first row
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(::testing::Message() << p.key << " to " << p.row);
+    swallow = p.swallowed;
+    site->events.clear();
+    Notify("keydown", Variant(p.key), Variant(std::int32_t{0}));
+    EXPECT_EQ(Events(), p.events);
+    EXPECT_EQ(list->SelectedRowPosition().ToInt32(), p.row);
+    EXPECT_EQ(list->GridModel().TopRow(), p.top);
+  }
+  EXPECT_EQ(list->GridModel().SelectedRows().size(), 1u);
+  // Without the heading the first data row is grid position 0, still row 1.
+  list->SetShowHeading(Variant(false));
+  list->GridModel().ClearSelection();
+  list->GridModel().SetCurrentRow(-1);
+  site->events.clear();
+  swallow = false;
+  Notify("keydown", Variant(std::int32_t{40}), Variant(std::int32_t{0}));
+  EXPECT_EQ(*list->GridModel().SelectedRows().begin(), 0);
+  EXPECT_EQ(list->SelectedRowPosition().ToInt32(), 1);
+}
+
 TEST_F(ListControlTest, LinkCellsAreEscapedColouredAndReportClicks) {
   list->GridModel().SetCellValue(1, 0, Variant("<b>Open</b>"));
   list->GridModel().SetCellTag(2, 0, Variant("#FF0000"));

@@ -268,46 +268,62 @@ bool GrantsManage::UpdateGrant(const Variant& GrantObject, const Variant& Valida
   Variant held(GrantObject.Deref());
   if (Given(Validate, true) && !ValidateGrant(held)) return false;
   try {
-    const bool saved = g->IsNew() ? InsertGrant(*g) : EditGrant(*g);
-    if (saved && Given(ForceUpdate, true)) kit::RefreshPages();
-    return saved;
+    // The insert or edit tells its own failure; the save step has run either way.
+    g->IsNew() ? InsertGrant(*g) : EditGrant(*g);
+    if (Given(ForceUpdate, true)) kit::RefreshPages();
+    return true;
   } catch (const com::ComError& e) {
     Report("UpdateGrant", e.description());
     return false;
   }
 }
 
-void GrantsManage::DeleteGrantInteractions(std::int32_t id, std::vector<std::string>& files) {
-  const Variant lock = kit::GetLock("grant", id);  // the delete's own, granted again to its holder
-  const Variant doc = kit::Document();
-  const Variant actions = com::Get(modkit::Modules(), "Actions");
-  ado::RowReader rows(com::Call(doc, "GetDataSet",
-                                "SELECT ActionId, ActionGroup, ActionReference FROM actions_actions WHERE actionFKGrantId= " +
-                                    kit::VToSQL(Variant(id), benivo::icNUMBER)));
-  std::vector<std::int32_t> doomed;
-  for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
-    const std::string group = rows.Value("ActionGroup").IsNull() ? "" : rows.Value("ActionGroup").ToString();
-    if (group != "Note" && group != "Task" && group != "File") continue;
-    if (group == "File") {
-      const Variant ref = rows.Value("ActionReference");
-      const std::string r = ref.IsNull() ? std::string() : ref.ToString();
-      const std::string key = r.substr(0, r.find("::"));
+// Each clean-up step of the delete tells its own failure and leaves the delete to go on: what it
+// removed before the failure stays removed with the grant.
+bool GrantsManage::DeleteGrantInteractions(std::int32_t id, std::vector<std::string>& files) {
+  try {
+    const Variant lock = kit::GetLock("grant", id);  // the delete's own, granted again to its holder
+    const Variant doc = kit::Document();
+    const Variant actions = com::Get(modkit::Modules(), "Actions");
+    ado::RowReader rows(com::Call(doc, "GetDataSet",
+                                  "SELECT ActionId, ActionGroup, ActionReference FROM actions_actions WHERE actionFKGrantId= " +
+                                      kit::VToSQL(Variant(id), benivo::icNUMBER)));
+    std::vector<std::pair<std::int32_t, std::string>> doomed;  // the action and its stored file's key
+    for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
+      const std::string group = rows.Value("ActionGroup").IsNull() ? "" : rows.Value("ActionGroup").ToString();
+      if (group != "Note" && group != "Task" && group != "File") continue;
+      std::string key;
+      if (group == "File") {
+        const Variant ref = rows.Value("ActionReference");
+        const std::string r = ref.IsNull() ? std::string() : ref.ToString();
+        key = r.substr(0, r.find("::"));
+      }
+      doomed.emplace_back(rows.Value("ActionId").ToInt32(), key);
+    }
+    for (const auto& [action, key] : doomed) {
+      com::Call(actions, "DeleteAction", action, true);
+      // A file goes only with its action, once the delete is committed.
       if (!key.empty()) files.push_back(key);
     }
-    doomed.push_back(rows.Value("ActionId").ToInt32());
+    return true;
+  } catch (const com::ComError& e) {
+    Report("DeleteGrantInteractions", e.description());
+    return false;
   }
-  for (std::int32_t a : doomed) com::Call(actions, "DeleteAction", a, true);
 }
 
-void GrantsManage::DeleteGrantDonations(std::int32_t id) {
-  const Variant lock = kit::GetLock("grant", id);  // the delete's own, granted again to its holder
-  const Variant doc = kit::Document();
-  const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
-  for (std::int32_t gift : Ids(doc, "SELECT Id FROM donor_gifts WHERE FKGrantId= " + kit::VToSQL(Variant(id), benivo::icNUMBER))) {
-    const Variant answer = com::Call(donations, "Delete", gift, false);
-    // A refused gift delete dooms the whole delete.
-    if (answer.IsBool() && !answer.ToBool())
-      com::Raise(1717, "GrantsManage", "The donation " + std::to_string(gift) + " could not be deleted.");
+bool GrantsManage::DeleteGrantDonations(std::int32_t id) {
+  try {
+    const Variant lock = kit::GetLock("grant", id);  // the delete's own, granted again to its holder
+    const Variant doc = kit::Document();
+    const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
+    // The donations module answers for each gift's delete, a refused one included.
+    for (std::int32_t gift : Ids(doc, "SELECT Id FROM donor_gifts WHERE FKGrantId= " + kit::VToSQL(Variant(id), benivo::icNUMBER)))
+      com::Call(donations, "Delete", gift, false);
+    return true;
+  } catch (const com::ComError& e) {
+    Report("DeleteGrantDonations", e.description());
+    return false;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "grants_fixture.h"
+#include "testing/faulty_document.h"
 
 namespace grants::testing {
 namespace {
@@ -179,9 +180,10 @@ TEST_F(SaveTest, RefusalsChangeNothing) {
   G(typeless).Put("FKGrantType", Variant(std::int32_t{1}));
   EXPECT_FALSE(manage->UpdateGrant(typeless, Variant(true), Variant(false)));
   EXPECT_EQ(userErrors.at(0), "The grant type is required.");
-  // A failed history entry leaves no row behind, and the save says it failed.
+  // A failed history entry leaves no row behind; the insert tells of it, and the save step has
+  // still run.
   failHistory = true;
-  EXPECT_FALSE(manage->UpdateGrant(Valid(true), Variant(true), Variant(false)));
+  EXPECT_TRUE(manage->UpdateGrant(Valid(true), Variant(true), Variant(false)));
   EXPECT_EQ(unexpected.at(0).rfind("GrantsManage:InsertGrant:", 0), 0u);
   EXPECT_EQ(Count("donor_grants"), "0");
   // An edit whose history fails is told under its own name and keeps the stored row.
@@ -191,8 +193,13 @@ TEST_F(SaveTest, RefusalsChangeNothing) {
   G(stored).Put("requestedAmount", Variant(std::int32_t{900}));
   G(stored).SetIsDirty(Variant(true));
   failHistory = true;
-  EXPECT_FALSE(manage->UpdateGrant(stored, Variant(true), Variant(false)));
+  auto counting = com::MakeObject<testing_support::FaultyDocument>();
+  counting->inner = com::ComPtr<com::IDispatch>(doc.get());
+  app->Set("Document", Variant(counting.get()));
+  EXPECT_TRUE(manage->UpdateGrant(stored, Variant(true), Variant(true)));
+  app->Set("Document", Variant(doc.get()));
   EXPECT_EQ(unexpected.back().rfind("GrantsManage:EditGrant:", 0), 0u);
+  EXPECT_EQ(counting->forceUpdates, 1) << "the pages are refreshed after a save step that failed inside";
   EXPECT_EQ(std::stod(Text("SELECT requestedAmount FROM donor_grants")), 500);
 }
 
@@ -225,31 +232,60 @@ TEST_F(SaveTest, DeleteWithAssociationsRemovesNotesTasksFilesAndGifts) {
   EXPECT_EQ(deletedFiles, std::vector<std::string>{"store-key-1"});
 }
 
-TEST_F(SaveTest, AFailingPartOfTheDeleteCommitsNothingAndKeepsTheFiles) {
+// A clean-up step that fails tells so under its own name and the delete goes on: the grant and
+// what the step removed before it failed are gone, the rest stays, and a stored file goes only
+// with its action.
+TEST_F(SaveTest, AFailingCleanUpStepIsToldAndTheDeleteGoesOn) {
   struct Case {
     const char* what;
-    bool refuseGift, refuseAction, failHistoryEntry;
+    bool refuseGift, refuseAction;
+    std::vector<std::string> told;  // the reports' beginnings
+    const char* actionsLeft;        // of the grant's
+    const char* giftsLeft;
+    std::vector<std::string> files;
   };
-  for (const Case c : {Case{"a gift the donations module refuses", true, false, false},
-                       Case{"an action that cannot go", false, true, false},
-                       Case{"the history entry", false, false, true}}) {
+  const Case cases[] = {
+      {"a gift the donations module refuses", true, false, {}, "0", "1", {"store-key-1", "store-key-2"}},
+      {"an action that cannot go", false, true, {"GrantsManage:DeleteGrantInteractions:The action is in use."}, "2", "0",
+       {"store-key-1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Sql("DELETE FROM donor_grants"), Sql("DELETE FROM actions_actions"), Sql("DELETE FROM donor_gifts");
     const std::int32_t grant = InsertGrant(donor, "Mural");
-    const std::int32_t file = InsertAction(grant, "File", "store-key-2::budget.xls");
+    InsertAction(grant, "File", "store-key-1::budget.xls");
+    const std::int32_t stuck = InsertAction(grant, "File", "store-key-2::plan.doc");
+    InsertAction(grant, "Note");
     const std::int32_t gift = InsertGift(grant, donor, false, 10, kMarch5, 0);
     refusedGifts = c.refuseGift ? std::set<std::int32_t>{gift} : std::set<std::int32_t>{};
-    refusedActions = c.refuseAction ? std::set<std::int32_t>{file} : std::set<std::int32_t>{};
-    failHistory = c.failHistoryEntry;
+    refusedActions = c.refuseAction ? std::set<std::int32_t>{stuck} : std::set<std::int32_t>{};
     unexpected.clear(), deletedFiles.clear();
     Variant none = com::Missing();
-    EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(true), none)) << c.what;
-    EXPECT_EQ(Count("donor_grants"), "1") << c.what;
-    EXPECT_EQ(Count("actions_actions", "actionFKGrantId = " + std::to_string(grant)), "1") << c.what;
-    EXPECT_EQ(Count("donor_gifts", "FKGrantId = " + std::to_string(grant)), "1") << c.what;
-    EXPECT_TRUE(deletedFiles.empty()) << c.what;
-    ASSERT_EQ(unexpected.size(), 1u) << c.what;
-    EXPECT_EQ(unexpected[0].rfind("Grant could not be deleted (grant=" + std::to_string(grant) + ", err=", 0), 0u);
+    EXPECT_TRUE(manage->DeleteGrant(Variant(grant), Variant(true), none));
+    EXPECT_EQ(Count("donor_grants"), "0");
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM history WHERE [Action] = 3"), "1");
+    EXPECT_EQ(Count("actions_actions", "actionFKGrantId = " + std::to_string(grant)), c.actionsLeft);
+    EXPECT_EQ(Count("donor_gifts", "FKGrantId = " + std::to_string(grant)), c.giftsLeft);
+    EXPECT_EQ(deletedFiles, c.files);
+    ASSERT_EQ(unexpected.size(), c.told.size()) << ::testing::PrintToString(unexpected);
+    for (std::size_t i = 0; i < c.told.size(); ++i) EXPECT_EQ(unexpected[i].rfind(c.told[i], 0), 0u) << unexpected[i];
+    Sql("DELETE FROM history");
   }
+}
+
+TEST_F(SaveTest, AFailingHistoryEntryCommitsNothingOfTheDeleteAndKeepsTheFiles) {
+  const std::int32_t grant = InsertGrant(donor, "Mural");
+  InsertAction(grant, "File", "store-key-2::budget.xls");
+  InsertGift(grant, donor, false, 10, kMarch5, 0);
+  failHistory = true;
+  Variant none = com::Missing();
+  EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(true), none));
+  EXPECT_EQ(Count("donor_grants"), "1");
+  EXPECT_EQ(Count("actions_actions", "actionFKGrantId = " + std::to_string(grant)), "1");
+  EXPECT_EQ(Count("donor_gifts", "FKGrantId = " + std::to_string(grant)), "1");
+  EXPECT_TRUE(deletedFiles.empty());
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0], "Grant could not be deleted (grant=" + std::to_string(grant) + ", err=The history store is full.)");
 }
 
 // Another user's lock on a stored grant: the document tells its holder. The save and the delete
@@ -300,15 +336,6 @@ TEST_F(SaveTest, AGrantAnotherUserHoldsIsToldAndTheReportDecides) {
 TEST_F(SaveTest, DeleteRefusalsAndInvalidIds) {
   const std::int32_t grant = InsertGrant(donor, "Mural");
   Variant none = com::Missing();
-  // Without the right to delete donations the donations module refuses the grant's gift, and
-  // the delete is taken back whole.
-  const std::int32_t gift = InsertGift(grant, donor, false, 10, kMarch5, 0);
-  refused.insert("donations/delete");
-  EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(true), none));
-  EXPECT_EQ(Count("donor_grants"), "1");
-  EXPECT_EQ(Count("donor_gifts", "FKGrantId = " + std::to_string(grant) + " AND Id = " + std::to_string(gift)), "1");
-  ASSERT_EQ(unexpected.size(), 1u);
-  EXPECT_EQ(unexpected[0].rfind("Grant could not be deleted (grant=" + std::to_string(grant) + ", err=", 0), 0u);
   refused = {"grants/delete"};
   EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(false), none));
   EXPECT_EQ(boxes.back(), "Based on your current security settings, you are not authorized to delete a grant.  Contact "

@@ -134,38 +134,36 @@ Variant HourManage::GetHoursBySearch(const Variant& SearchClass) {
 }
 
 namespace {
-// The entry a member of HourManage was given, or null after the member's reports: "The Validate
-// method requires a valid hour object" for none, "HourManage:<member>:…" (1717).
-cHour* HourArgument(const Variant& hour, const char* member) {
+// The entry a member of HourManage was given. Anything else is reported, "The Validate method
+// requires a valid hour object" for none, then "HourManage:<member>:…" (1717), and the member
+// ends with that error.
+cHour& HourArgument(const Variant& hour, const char* member) {
   const Variant& h = hour.Deref();
   std::string problem = "Type mismatch";
   if (h.IsNothing() || h.IsEmpty() || h.IsMissing()) {
     problem = "The Validate method requires a valid hour object";
     ReportUnexpected(problem);
   } else if (auto* entry = Maybe<cHour>(hour)) {
-    return entry;
+    return *entry;
   }
-  ReportUnexpected(std::string("HourManage:") + member + ":" + problem, 1717);
-  return nullptr;
+  const std::string message = std::string("HourManage:") + member + ":" + problem;
+  ReportUnexpected(message, 1717);
+  StopReported(1717, message);
 }
 }  // namespace
 
 bool HourManage::ValidateHour(const Variant& Hour) {
-  auto* hour = HourArgument(Hour, "ValidateHour");
-  if (!hour) return false;
-  try {
-    return Check(*hour);
-  } catch (const Reported&) {
-    return false;  // told to the user
-  }
+  // Past the argument nothing is caught: a volunteer or job that is gone, another user's lock
+  // and a failing lookup end the call with their error.
+  return Check(HourArgument(Hour, "ValidateHour"));
 }
 
 bool HourManage::UpdateHour(const Variant& Hour) {
-  auto* hour = HourArgument(Hour, "UpdateHour");
-  if (!hour || !ValidateHour(Hour)) return false;
+  auto& hour = HourArgument(Hour, "UpdateHour");
+  if (!ValidateHour(Hour)) return false;
   // From here a failing statement reaches the caller, with nothing kept.
   Unit unit;
-  Write(*hour, unit);
+  Write(hour, unit);
   unit.Commit();
   return true;
 }

@@ -363,14 +363,56 @@ TEST_F(AssignmentsTest, ValidationTakesNoLockForAnIdOfZero) {
   EXPECT_EQ(userErrors.size(), told);
   EXPECT_EQ(Count("volunteer_volunteer_hours", "FKJobId = " + std::to_string(job)), "0");
   auto none = NewHour(InsertDonor("No Profile"), 0, 2);
-  EXPECT_FALSE(hours->ValidateHour(Variant(none.get())));
-  EXPECT_EQ(userErrors.back().rfind("The selected volunteer for the 2 hours recorded for 3/5/2008 no longer exists.", 0), 0u);
   Variant unused;
   EXPECT_FALSE(hours->IsValidAction(Variant(999), Variant(HourActions::Delete), unused, Variant(false)));
   EXPECT_FALSE(hours->IsValidAction(Variant(none->Int("FKDonorId")), Variant(HourActions::ViewVolunteerHours), unused, com::Missing()));
   EXPECT_EQ(boxes.back(), "The volunteer no longer exists.\r\n\r\nThe request to View the recored hours for this volunteer is "
                           "no longer valid.\r\nClick OK to continue.");
   EXPECT_THROW(hours->IsValidAction(Variant(1), Variant(9), unused, com::Missing()), com::ComError);
+}
+
+TEST_F(AssignmentsTest, AnEntryThatFailsItsChecksEndsTheCallWithTheError) {
+  // The checks' reports reach the caller of ValidateHour and UpdateHour as errors, never as a
+  // plain False, and nothing is written.
+  const std::int32_t ann = Profile("Ann"), gone = Job("Gone", 1), noProfile = InsertDonor("No Profile");
+  Sql("DELETE FROM volunteer_jobs WHERE Id = " + std::to_string(gone));
+  const std::string tail = " no longer exists.\r\nIt may have been deleted by another user.\r\n\r\nClick OK to "
+                           "continue and select another ";
+  struct Case {
+    const char* name;
+    std::function<Variant()> entry;
+    std::int32_t number;
+    std::vector<std::string> unexpected, userErrors;  // "%" stands for the member's name
+  };
+  const std::vector<Case> cases = {
+      {"no volunteer profile", [&] { return Variant(NewHour(noProfile, 0, 2).get()); }, 1500, {},
+       {"The selected volunteer for the 2 hours recorded for 3/5/2008" + tail + "volunteer."}},
+      {"a job that is gone", [&] { return Variant(NewHour(ann, gone, 1.5).get()); }, 1501, {},
+       {"The selected job for the 1.5 hours recorded for 3/5/2008" + tail + "job."}},
+      {"no entry", [] { return Variant::Nothing(); }, 1717,
+       {"The Validate method requires a valid hour object", "HourManage:%:The Validate method requires a valid hour object"}, {}},
+      {"not an entry", [&] { return Variant(com::MakeObject<cHours>().get()); }, 1717, {"HourManage:%:Type mismatch"}, {}},
+  };
+  for (const char* member : {"ValidateHour", "UpdateHour"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(member) + ", " + c.name);
+      unexpected.clear();
+      userErrors.clear();
+      const Variant entry = c.entry();
+      try {
+        member == std::string("ValidateHour") ? hours->ValidateHour(entry) : hours->UpdateHour(entry);
+        ADD_FAILURE() << "the call answered instead of ending with the error";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), com::ComError::FromNumber(c.number, "", "").number());
+      }
+      std::vector<std::string> wanted = c.unexpected;
+      for (auto& w : wanted)
+        if (const auto at = w.find('%'); at != std::string::npos) w.replace(at, 1, member);
+      EXPECT_EQ(unexpected, wanted);
+      EXPECT_EQ(userErrors, c.userErrors);
+    }
+  }
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "0");
 }
 
 }  // namespace

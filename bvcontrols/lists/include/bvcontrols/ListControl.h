@@ -95,6 +95,8 @@ class ListControl final : public GridControl {
  private:
   std::int64_t ToGridRow(std::int64_t n) const { return grid_.HeadingRows() > 0 ? n : n - 1; }
   std::int64_t FromGridRow(std::int64_t p) const { return grid_.HeadingRows() > 0 ? p : p + 1; }
+  // Selects grid position `p` alone and makes it the grid's current row.
+  void SelectAlone(std::int64_t p);
   void SelectionChanged();
   void StateChange();
   void SortGrid(const std::string& key, std::int32_t order, std::int32_t sortType);

@@ -52,9 +52,10 @@ class GrantsManage : public com::Object {
   bool EditGrant(cGrant& grant);
   // The parts of a delete with its associations, run inside the delete's transaction: the
   // grant's notes, tasks and files (the keys of the stored files go to `files`, removed once the
-  // delete is committed) and its gifts. A failure raises, so the whole delete is rolled back.
-  void DeleteGrantInteractions(std::int32_t id, std::vector<std::string>& files);
-  void DeleteGrantDonations(std::int32_t id);
+  // delete is committed, each once its action is deleted) and its gifts. Each reports its own
+  // failure ("GrantsManage:<step>:…", 1717) and answers False; the delete goes on.
+  bool DeleteGrantInteractions(std::int32_t id, std::vector<std::string>& files);
+  bool DeleteGrantDonations(std::int32_t id);
 };
 
 }  // namespace grants
