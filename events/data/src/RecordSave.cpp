@@ -65,7 +65,12 @@ void ReportFailure(const std::string& member, const std::string& description) {
   com::Call(modkit::Shell(), "ErrorUnexpected", "EventsManage:" + member + ":" + description, std::int32_t{1717});
 }
 
-com::Variant LockEvent(std::int32_t eventId) { return kit::GetLock("event", eventId); }
+com::Variant LockEvent(std::int32_t eventId) {
+  com::Variant lock = kit::GetLock("event", eventId);
+  // Going on without the lock would write over another user's work.
+  if (!kit::Locked(lock)) com::Raise(1000, "EventsManage", "The event is locked by another user.");
+  return lock;
+}
 
 namespace {
 

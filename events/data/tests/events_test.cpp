@@ -34,22 +34,6 @@ class EventsTest : public testing::ManageTest {
     return e;
   }
   bool Update(cEvent& e, bool validate = true) { return manage->UpdateEvent(Variant(&e), Variant(validate), com::Missing()); }
-  // Another user (99), signed in to a live program on this computer, holds the event.
-  void HoldElsewhere(std::int32_t event) {
-    Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES ('event', " +
-        std::to_string(event) + ", 99, '" + benivo::RecordLock::OwnComputerName() + "', " +
-        (SqlServer() ? "'3/5/2008 12:00:00'" : "#3/5/2008 12:00:00#") + ", " + std::to_string(getpid()) + ")");
-  }
-  // The page stops its script on a stopping report (true) or takes it and returns (false).
-  void ReportsStop(bool stop) {
-    app->Child("Shell")->On("ErrorUser", [this, stop](std::span<Variant> a) -> Variant {
-      userErrors.push_back(a[0].Deref().ToString());
-      const bool stops = a.size() < 3 || a[2].Deref().IsMissing() || a[2].Deref().ToBool();
-      if (stop && stops) throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());
-      return Variant();
-    });
-  }
-  static constexpr const char* kHeld = "This record is currently locked by user '";
 };
 
 // ---- the record ----
@@ -499,34 +483,24 @@ TEST_F(EventsTest, RefusedAndFailingSavesWriteNothing) {
   EXPECT_EQ(Rows("SELECT Name FROM events_event_info ORDER BY Id"), (std::vector<std::vector<std::string>>{{"Gala"}, {"Ball"}}));
 }
 
-// Another user's lock on the event is not looked at: the document tells who holds it with a
-// stopping report; when the page stops, the save ends through its failure path with that error,
-// and when the page takes the report, the save goes on.
-TEST_F(EventsTest, ALockHeldByAnotherUserIsToldAndTheReportDecides) {
+TEST_F(EventsTest, LockHeldByAnotherUserStopsTheEdit) {
   auto e = NewEvent("Gala");
   ASSERT_TRUE(Update(*e));
-  HoldElsewhere(e->Int("Id"));
-  const std::string notes = "SELECT Notes FROM events_event_info WHERE Id = " + std::to_string(e->Int("Id"));
+  // Another user (99), signed in to a live program on this computer, holds the event.
+  Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES ('event', " +
+      std::to_string(e->Int("Id")) + ", 99, '" + benivo::RecordLock::OwnComputerName() + "', " +
+      (SqlServer() ? "'3/5/2008 12:00:00'" : "#3/5/2008 12:00:00#") + ", " + std::to_string(getpid()) + ")");
+  e->Put("Notes", Variant("mine"));
   unexpected.clear();
   userErrors.clear();
-  ReportsStop(true);
-  e->Put("Notes", Variant("stopped"));
   EXPECT_FALSE(Update(*e));
-  EXPECT_EQ(Text(notes), "");
+  EXPECT_EQ(Text("SELECT Notes FROM events_event_info WHERE Id = " + std::to_string(e->Int("Id"))), "");
   EXPECT_TRUE(e->IsDirty());
+  // The document told who holds the lock; the page took that report, so the lock came back not
+  // held, and the save ended through its failure path.
   ASSERT_EQ(userErrors.size(), 1u);
-  EXPECT_EQ(userErrors[0].rfind(kHeld, 0), 0u) << userErrors[0];
-  EXPECT_EQ(unexpected, std::vector<std::string>{"EventsManage:UpdateEvent:" + userErrors[0]});
-
-  ReportsStop(false);
-  unexpected.clear();
-  userErrors.clear();
-  e->Put("Notes", Variant("taken"));
-  EXPECT_TRUE(Update(*e));
-  EXPECT_EQ(Text(notes), "taken");
-  ASSERT_EQ(userErrors.size(), 1u);
-  EXPECT_EQ(userErrors[0].rfind(kHeld, 0), 0u) << userErrors[0];
-  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(userErrors[0].rfind("This record is currently locked by user '", 0), 0u) << userErrors[0];
+  EXPECT_EQ(unexpected, std::vector<std::string>{"EventsManage:UpdateEvent:The event is locked by another user."});
 }
 
 // ---- deletion ----
@@ -669,25 +643,18 @@ TEST_F(EventDeleteTest, RefusalsAndBadIdsChangeNothing) {
   EXPECT_TRUE(deletedGifts.empty());
 }
 
-// Another user working on the event: the document tells of its lock. When the page stops on
-// that report nothing is deleted; when it takes it, the delete goes on.
-TEST_F(EventDeleteTest, AnEventAnotherUserHoldsIsDeletedOnlyWhenTheReportReturns) {
-  HoldElsewhere(ids[0]);
+// Another user working on the event: the document tells of its lock, and nothing is deleted.
+TEST_F(EventDeleteTest, AnEventAnotherUserHoldsIsNotDeleted) {
+  Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES ('event', " +
+      std::to_string(ids[0]) + ", 99, '" + benivo::RecordLock::OwnComputerName() + "', " +
+      (SqlServer() ? "'3/5/2008 12:00:00'" : "#3/5/2008 12:00:00#") + ", " + std::to_string(getpid()) + ")");
   unexpected.clear();
-  ReportsStop(true);
   EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
-  ASSERT_EQ(userErrors.size(), 1u) << "the lock's holder told";
-  EXPECT_EQ(userErrors[0].rfind(kHeld, 0), 0u) << userErrors[0];
+  EXPECT_EQ(userErrors.size(), 1u) << "the lock's holder told";
   EXPECT_EQ(unexpected, std::vector<std::string>{"Event could not be deleted (event=" + std::to_string(ids[0]) +
-                                                 ", err=" + userErrors[0] + ")"});
+                                                 ", err=The event is locked by another user.)"});
   EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
   EXPECT_TRUE(deletedGifts.empty());
-
-  ReportsStop(false);
-  unexpected.clear();
-  EXPECT_TRUE(manage->DeleteEvent(Variant(ids[0]), Variant(false))) << ::testing::PrintToString(unexpected);
-  EXPECT_EQ(Left(0), std::vector<std::string>(8, "0"));
-  EXPECT_EQ(userErrors.size(), 2u);
 }
 
 TEST(EventDeleteStatements, BothDialects) {

@@ -85,10 +85,10 @@ com::Variant NewRecord(const com::ComPtr<kit::FieldRecord>& record, const char* 
 // answers false.
 bool RefuseUser(const std::string& message, std::int32_t code, bool stop);
 
-// The event's record lock ("event", id), held while the result lives. The lock is not looked
-// at: when another user holds it the document tells who with its stopping report, and when that
-// report stops the request fails with the report's error, which the caller's failure path
-// reports; when the report returns, the operation goes on.
+// The event's record lock ("event", id), held while the result lives. When another user holds
+// it the document has shown its message and the request fails: with the document's own error,
+// or, when the page took the report and the document answered a lock that holds nothing, with
+// 1000 "The event is locked by another user." Either way the caller's failure path reports it.
 com::Variant LockEvent(std::int32_t eventId);
 
 // Reports a failure caught in `member`: "EventsManage:<member>:<description>", code 1717.
