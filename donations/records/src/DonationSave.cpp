@@ -201,8 +201,7 @@ Accounts AccountsOf(const Donation& r, std::int32_t fundId) {
                   com::Get(com::Get(pair, "CreditAccount"), "id").ToInt32(), com::Get(fund, "FKClass").ToInt32()};
 }
 
-// A ledger row of the gift's payment, recorded for the user who writes it (not the gift's
-// creator: an edit by another user is that user's entry).
+// A ledger row of the gift's payment, recorded for the gift's creator.
 std::string LedgerInsert(const Donation& r, std::int32_t fund, const Accounts& a, com::Currency amount,
                          const char* action, bool active) {
   Pairs p{{"FKPayment", sql::Number(r.Long("PaymentId"))},
@@ -214,7 +213,7 @@ std::string LedgerInsert(const Donation& r, std::int32_t fund, const Accounts& a
           {"[Action]", sql::Lit(com::Variant(std::string(action)), benivo::icSTRING)},
           {"[Active]", sql::Lit(com::Variant(active), benivo::icBOOLEAN)},
           {"TransactionDate", sql::Lit(com::Variant(host::Now()), benivo::icDATE)},
-          {"lastActionBy", sql::Number(host::CurrentUserId())}};
+          {"lastActionBy", sql::Number(r.Long("CreatedBy"))}};
   return InsertStatement("donor_gifts_payments_transactions", p);
 }
 

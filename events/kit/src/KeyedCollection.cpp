@@ -39,7 +39,7 @@ std::vector<std::optional<std::string>> KeyedCollection::Texts() const {
   return texts;
 }
 
-const com::DispatchTable& KeyedCollection::Members() { return MembersOf(kAllMembers); }
+const com::DispatchTable& KeyedCollection::Members() { return MembersOf(kAllMembers | kNewEnumName); }
 
 const com::DispatchTable& KeyedCollection::MembersOf(unsigned members, const std::string& className) {
   using C = KeyedCollection;

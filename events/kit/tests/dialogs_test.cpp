@@ -137,6 +137,24 @@ TEST_F(Dialogs, AChildPageComesBackToItsOpenerWhichMayStayOpen) {
   EXPECT_EQ(parent->Property("EventId").ToInt32(), 1) << "a return that is not True reads no output";
 }
 
+// A window of its own drops the cookie it is given: its close restores nothing and tells no
+// parent of a child's completion (this parent would keep the window open if told).
+TEST_F(Dialogs, AWindowOfItsOwnIgnoresItsCookie) {
+  auto parent = com::MakeObject<AddinDialog>(kEditDefinition);
+  auto own = com::MakeObject<DialogTemplate>();
+  Variant t(static_cast<com::IDispatch*>(own.get()));
+  com::Put(t, "ContentFile", "editthing");
+  bool handled = true;
+  page = [&] {
+    handled = dialog->CloseByUser();
+    dialog->SetWaitForClose(false);  // closed here already
+  };
+  EXPECT_NO_THROW(com::Call(t, "Invoke", Variant(static_cast<com::IDispatch*>(parent.get())), false, "picked"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"editthing 468x550"}));
+  EXPECT_FALSE(handled) << "the window closes; no DialogChildComplete kept it open";
+  EXPECT_TRUE(dialog->restorePoints.empty());
+}
+
 TEST_F(Dialogs, AChildPageInvokedWithoutACookieIsKeptUnderDefault) {
   auto child = com::MakeObject<DialogTemplate>();
   Variant t(static_cast<com::IDispatch*>(child.get()));

@@ -147,7 +147,7 @@ const com::DispatchTable& cEventExpenses::Table() const {
   // Total stands between the enumerator and DeletedItems.
   static const auto t = [] {
     auto b = com::DispatchTable::Build<cEventExpenses>("cEventExpenses");
-    AddMembers(b, kit::kAllMembers, [](auto& own) { own.Get("Total", &cEventExpenses::Total); });
+    AddMembers(b, kit::kAllMembers | kit::kNewEnumName, [](auto& own) { own.Get("Total", &cEventExpenses::Total); });
     return b.Done();
   }();
   return t;
@@ -576,13 +576,14 @@ void cEventParticipant::AddInvitationGroup(const Variant& InvitationGroupId, con
   group->Put("FKdonorId", Field("FKdonorId"));
   group->Put("Name", Name.Deref().IsMissing() ? Variant("") : Name);
   // Past the conversions nothing is reported: a failed load was reported by the data access,
-  // and a group the participant already has (loaded or added) stays the one it has.
+  // and a group the participant already has (loaded or added) stays the one it has. A group id
+  // of 0 is no group of the list: each is added under a fresh key.
   try {
     Variant groups = InvitationGroups();
     if (!groups.IsObject() || groups.IsNothing()) return;
     auto* list = dynamic_cast<cEventParticipantGroups*>(groups.RawDispatch());
     const std::int32_t id = group->Int("FKInvitationGroupId");
-    if (list && list->Contains(id)) return;
+    if (id != 0 && list && list->Contains(id)) return;
     Variant key(id);
     com::Call(groups, "Add", Obj(group.get()), com::Variant::ByRef(key));
   } catch (const com::ComError&) {

@@ -402,6 +402,11 @@ TEST_F(Records, ParticipantsCountAndKeepTheirGroups) {
   EXPECT_TRUE(com::Call(com::Get(fresh, "InvitationGroups"), "Contains", 5).ToBool());
   EXPECT_FALSE(com::Call(com::Get(fresh, "InvitationGroups"), "Contains", 6).ToBool());
   EXPECT_THROW(com::Call(fresh, "AddInvitationGroup", "x"), com::ComError) << "an id that is no number fails first";
+  // An id of 0 is added under a fresh key each time.
+  com::Call(fresh, "AddInvitationGroup", 0);
+  com::Call(fresh, "AddInvitationGroup", 0);
+  EXPECT_EQ(com::Get(com::Get(fresh, "InvitationGroups"), "Count").ToInt32(), 3);
+  EXPECT_FALSE(com::Get(com::Call(com::Get(fresh, "InvitationGroups"), "ItemByKey", -2), "FKInvitationGroupId").IsEmpty());
 
   auto loaded = com::MakeObject<cEventParticipantGroups>();
   Variant stored = New<cEventParticipant>();
@@ -424,11 +429,12 @@ TEST_F(Records, ParticipantsCountAndKeepTheirGroups) {
 // The collections' interfaces in slot order: an expense list's Total sits between the
 // enumerator and DeletedItems, the other lists' own members follow ToString.
 TEST(RecordInterfaces, CollectionsListTheirMembersInSlotOrder) {
-  const std::string common = "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll _NewEnum";
+  const std::string common = "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll NewEnum";
   const std::string tail = "DeletedItems Items Move MoveByKey Sort ToString";
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
       {com::MakeObject<cEventExpenses>(), common + " Total " + tail},
       {com::MakeObject<cEventTasks>(), common + " " + tail},
+      {com::MakeObject<LookupList>(LookupKind::Category), common + " " + tail},
       {com::MakeObject<cEventParticipants>(),
        common + " " + tail + " TotalAttended TotalInvited TotalDeclined TotalAccepted"},
   };
@@ -438,6 +444,7 @@ TEST(RecordInterfaces, CollectionsListTheirMembersInSlotOrder) {
     std::string joined;
     for (const std::string& n : names) joined += (joined.empty() ? "" : " ") + n;
     EXPECT_EQ(joined, order) << object->Table().ClassName();
+    EXPECT_EQ(com::DispIdOf(object.get(), "NewEnum"), com::DISPID_NEWENUM) << object->Table().ClassName();
     for (std::size_t i = 0, next = 1; i < names.size(); ++i) {
       const com::DISPID id = object->Table().members()[i].id;
       if (id <= 0) continue;

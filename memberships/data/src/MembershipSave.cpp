@@ -196,20 +196,15 @@ bool Checks(cMembership& m);
 }  // namespace
 
 bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
-  const Variant& v = MembershipObject.Deref();
-  if (v.IsNothing() || v.IsEmpty() || v.IsMissing()) {
+  if (MembershipObject.Deref().IsNothing())
     RefuseWithout("ValidateMembership", "The Validate method requires a valid membership object");
-  }
-  auto* found = Maybe<cMembership>(MembershipObject);
-  if (!found) {
-    ReportUnexpected("MembershipsManage:ValidateMembership:Type mismatch", 1717);
-    com::RaiseTypeMismatch("MembershipsManage");
-  }
-  cMembership& m = *found;
-  // A check that cannot be made (a record that cannot be read) is told under the check's own
-  // name; the checks' reports reach the caller as they are.
+  // Anything else that is not a membership (Empty, another object), like a check that cannot be
+  // made (a record that cannot be read), is told under the check's own name; the checks' reports
+  // reach the caller as they are.
   try {
-    return Checks(m);
+    auto* found = Maybe<cMembership>(MembershipObject);
+    if (!found) com::RaiseTypeMismatch("MembershipsManage");
+    return Checks(*found);
   } catch (const Reported&) {
     throw;
   } catch (const com::ComError& e) {

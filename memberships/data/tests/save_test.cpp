@@ -142,6 +142,24 @@ TEST_F(SaveTest, NoMembershipIsReportedTwiceAndRaised) {
   }
 }
 
+// Anything but Nothing that is not a membership (Empty, another object) fails its conversion and
+// is told once, under the check's name, with 1717.
+TEST_F(SaveTest, AnythingElseThanAMembershipIsReportedUnderTheCheck) {
+  const std::string told = "MembershipsManage:ValidateMembership:Type mismatch";
+  for (Variant given : {Variant(), Variant(manage->GetNewMembershipsCriteria())}) {
+    SCOPED_TRACE(given.IsEmpty() ? "Empty" : "criteria");
+    unexpected.clear();
+    try {
+      manage->ValidateMembership(given);
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 1717);
+      EXPECT_EQ(e.description(), told);
+    }
+    EXPECT_EQ(unexpected, std::vector<std::string>{told});
+  }
+}
+
 TEST_F(SaveTest, RenewalDateDecisionTable) {
   const double jun25 = Day(2025, 6, 30), jun26 = Day(2026, 6, 30), jun24 = Day(2024, 6, 30), jun23 = Day(2023, 6, 30);
   const struct {

@@ -27,6 +27,8 @@ enum CollectionMembers : unsigned {
   kToStringMember = 4,     // ToString
   kOrderMembers = 8,       // Move, MoveByKey, Sort
   kAllMembers = 15,
+  // The enumerator (DISPID -4) answers by the name NewEnum; without it by _NewEnum.
+  kNewEnumName = 16,
 };
 
 class KeyedCollection : public com::Object {
@@ -76,8 +78,9 @@ class KeyedCollection : public com::Object {
   // items' text property.
   virtual std::vector<std::optional<std::string>> Texts() const;
 
-  // The members above, for the tables of the collections (Inherit); `MembersOf` those every
-  // collection has and the optional ones of `members`.
+  // The members above, for the tables of the collections (Inherit): `Members` all of them with
+  // the enumerator named NewEnum, `MembersOf` those every collection has and the optional ones of
+  // `members`.
   template <class C, class Between>
   static void AddMembers(com::DispatchTable::Builder<C>& b, unsigned members, Between&& afterEnum);
   static const com::DispatchTable& Members();
@@ -101,7 +104,7 @@ void KeyedCollection::AddMembers(com::DispatchTable::Builder<C>& b, unsigned mem
       .Method("Remove", &K::Remove)
       .Method("RemoveByKey", &K::RemoveByKey)
       .Method("RemoveAll", &K::RemoveAll)
-      .NewEnum(&K::NewEnum);
+      .Get(members & kNewEnumName ? "NewEnum" : "_NewEnum", &K::NewEnum, com::DISPID_NEWENUM);
   afterEnum(b);
   b.Get("DeletedItems", &K::DeletedItems);
   if (members & kItemsMember) b.Get("Items", &K::Items);
