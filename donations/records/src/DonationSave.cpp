@@ -201,7 +201,8 @@ Accounts AccountsOf(const Donation& r, std::int32_t fundId) {
                   com::Get(com::Get(pair, "CreditAccount"), "id").ToInt32(), com::Get(fund, "FKClass").ToInt32()};
 }
 
-// A ledger row of the gift's payment, recorded for the gift's creator.
+// A ledger row of the gift's payment, recorded for the user who writes it (not the gift's
+// creator: an edit by another user is that user's entry).
 std::string LedgerInsert(const Donation& r, std::int32_t fund, const Accounts& a, com::Currency amount,
                          const char* action, bool active) {
   Pairs p{{"FKPayment", sql::Number(r.Long("PaymentId"))},
@@ -213,7 +214,7 @@ std::string LedgerInsert(const Donation& r, std::int32_t fund, const Accounts& a
           {"[Action]", sql::Lit(com::Variant(std::string(action)), benivo::icSTRING)},
           {"[Active]", sql::Lit(com::Variant(active), benivo::icBOOLEAN)},
           {"TransactionDate", sql::Lit(com::Variant(host::Now()), benivo::icDATE)},
-          {"lastActionBy", sql::Number(r.Long("CreatedBy"))}};
+          {"lastActionBy", sql::Number(host::CurrentUserId())}};
   return InsertStatement("donor_gifts_payments_transactions", p);
 }
 

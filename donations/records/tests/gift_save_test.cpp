@@ -40,8 +40,8 @@ TEST_F(GiftSaveTest, InsertWritesGiftPaymentAndOneLedgerRowPerSplit) {
   EXPECT_EQ(Active(id, 7), 300000);
   EXPECT_EQ(Active(id, 9), 700000);
   EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE FKFund = 7").ToInt32(), 11);
-  // The ledger rows are recorded for the gift's creator, not the user signed in.
-  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 12"), 2);
+  // The ledger rows are recorded for the user who wrote them, not the gift's creator.
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 7"), 2);
   EXPECT_EQ(Count("history", "Description LIKE 'Added donation of $100.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
 
@@ -289,7 +289,7 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
       {{{7, 100}}, 2, 1000000, 0, 2},            // fund 9 removed, fund 7 rebooked
   };
   auto gift = NewGift({{7, 100}});
-  gift->SetByName("CreatedBy", com::Variant(12));  // the edits are saved by another user (7)
+  gift->SetByName("CreatedBy", com::Variant(12));  // the edits are saved by the signed-in user (7)
   ASSERT_TRUE(Save(*gift));
   const std::int32_t id = gift->Long("GiftId");
   int step = 0;
@@ -318,8 +318,8 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
   EXPECT_NE(LastError().find("has no accounts for the payment's type"), std::string::npos) << LastError();
   EXPECT_EQ(Count("donor_gifts", "notes = 'not stored'"), 0);
   EXPECT_EQ(Count("donor_gifts_payments_transactions", "Id > 0"), rows);
-  // "Gift" and "Void" rows alike are recorded for the gift's creator, whoever saved the edit.
-  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 12"),
+  // "Gift" and "Void" rows alike are recorded for the user who saved the edit, not the creator.
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 7"),
             Count("donor_gifts_payments_transactions", "Id > 0"));
   EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of $120.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
