@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "Listview.h"
 #include "Pages.h"
@@ -40,6 +41,39 @@ TEST(LibraryClasses, TheSixClassesAreServedAndTheDeclaredButtonsAreNot) {
     com::ComPtr<com::IUnknown> made;
     EXPECT_TRUE(com::Failed(r.CreateInstance(name, made))) << name;
     EXPECT_FALSE(r.IsRegistered(name)) << name;
+  }
+}
+
+// Each class of the class table answers by its CLSID under its versioned ProgID, and its
+// version-independent ProgID leads to the same CLSID; registering the library a second time
+// leaves the same single set.
+TEST(LibraryClasses, EachClsidKeepsItsProgIdsThroughASecondRegistration) {
+  const struct {
+    const char* clsid;
+    const char* progId;
+    const char* independent;
+  } table[] = {
+      {"{74039047-D111-4ABD-9A86-982A6C78821B}", "QUORVANE.Flatmenu.1", "QUORVANE.Flatmenu"},
+      {"{0BB61E47-CD52-47D4-AEC3-C79F6C017748}", "QUORVANE.Listview.1", "QUORVANE.Listview"},
+      {"{A690BF33-1CDE-40D5-B677-FE4475494B85}", "Qvapui.Reportview.1", "Qvapui.Reportview"},
+      {"{B3717845-492B-4EDA-9E19-1B7990C97EA1}", "QUORVANE.WidgetPanel.1", "QUORVANE.WidgetPanel"},
+      {"{63475EAD-CBAA-4D65-A649-44757D34B668}", "QUORVANE.ClassExtender.1", "QUORVANE.ClassExtender"},
+      {"{1C809067-2D08-4B9D-9772-612404BE049F}", "Qvapui.Wrapper.1", "Qvapui.Wrapper"},
+  };
+  com::ClassRegistry registry;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "registered again" : "registered once");
+    RegisterQvapuiClasses(registry);
+    for (const auto& c : table) {
+      com::CLSID clsid{};
+      ASSERT_EQ(registry.CLSIDFromString(c.clsid, clsid), com::S_OK) << c.clsid;
+      EXPECT_EQ(registry.ProgIDFromCLSID(clsid), std::optional<std::string>(c.progId)) << c.clsid;
+      com::CLSID byName{};
+      EXPECT_EQ(registry.CLSIDFromProgID(c.independent, byName), com::S_OK) << c.independent;
+      EXPECT_EQ(byName, clsid) << c.independent;
+      com::ComPtr<com::IUnknown> made;
+      EXPECT_EQ(registry.CreateInstance(c.clsid, made), com::S_OK) << c.clsid;
+    }
   }
 }
 

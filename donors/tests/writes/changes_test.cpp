@@ -127,9 +127,15 @@ TEST_F(ChangesTest, AFailedChangeWritesNothing) {
     SCOPED_TRACE(step);
     Faults().forceUpdates = 0;
     Faults().failAt = step;
+    app->shell->errors.clear();
     manage->ChangeDonorProfile(id, com::Variant(std::int32_t{3}));
     manage->ConvertDonorToContact(id);
     Faults().failAt.clear();
+    // Each failure is reported as unexpected, under the member that failed.
+    ASSERT_EQ(app->shell->errors.size(), 2u);
+    EXPECT_EQ(app->shell->errors[0].message.rfind("DonorManage:ChangeDonorProfile:", 0), 0u) << app->shell->errors[0].message;
+    EXPECT_EQ(app->shell->errors[1].message.rfind("DonorManage:ConvertDonorToContact:", 0), 0u) << app->shell->errors[1].message;
+    EXPECT_EQ(app->shell->errors[0].code, 1717);
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(Count("INTERNAL_locks"), 0);
     EXPECT_EQ(Faults().forceUpdates, 0);
@@ -183,11 +189,27 @@ TEST_F(ChangesTest, ADonorWithGivingStaysADonor) {
     DonationStats::softCredits = c.softCredits;
     for (int i = 0; i < c.profiles; ++i)
       Sql("INSERT INTO donor_recurring_donation_profiles (FKDonorId) VALUES (" + std::to_string(donor->Id()) + ")");
+    app->shell->boxes.clear();
     manage->ConvertDonorToContact(com::Variant(donor->Id()));
     EXPECT_EQ(Column("entitytype", donor->Id()), c.refused ? 0 : 1);
     EXPECT_EQ(Count("history WHERE [Action] = 2 AND Description = 'Edited donor \"Vic Giving\"'") > 0, !c.refused);
+    EXPECT_EQ(app->shell->boxes,
+              c.refused ? std::vector<std::string>{"Affiliate Donor: A Donor that has donations, soft-credit recognitions "
+                                                   "or recurring donation profiles cannot be changed to an Affiliate Donor"}
+                        : std::vector<std::string>{});
+    EXPECT_EQ(Count("INTERNAL_locks"), 0);
     Sql("DELETE FROM history");
   }
+  // Giving does not stop the other way: an affiliate with a soft-credit recognition becomes a donor.
+  auto affiliate = SavedDonor("Wil", "Credited");
+  Sql("UPDATE donor_donors SET entitytype = 1 WHERE id = " + std::to_string(affiliate->Id()));
+  DonationStats::donations = 0;
+  DonationStats::softCredits = 1;
+  app->shell->boxes.clear();
+  manage->ConvertContactToDonor(com::Variant(affiliate->Id()));
+  EXPECT_EQ(Column("entitytype", affiliate->Id()), 0);
+  EXPECT_TRUE(app->shell->boxes.empty());
+  DonationStats::softCredits = 0;
 }
 
 TEST_F(ChangesTest, ChangesNeedTheirRightsAndAccountingMappingsNone) {
