@@ -199,8 +199,10 @@ TEST_F(AttributesTest, HonorariumsAndTheirNotifyLists) {
   entry(bo);
   ASSERT_TRUE(manage->InsertHonorarium(com::Variant(h)));
   EXPECT_EQ(Count("donor_list_honorariums_notify WHERE FKListId = " + std::to_string(h->id())), 2);
-  // A donor already on the list is not stored twice.
-  EXPECT_EQ(manage->AddToNotifyList(com::Variant(ann), com::Variant(h->id())).ToInt32() > 0, true);
+  // A donor already on the list is not stored twice: the answer is empty, with no report.
+  const std::size_t reports = app->shell->errors.size();
+  EXPECT_TRUE(manage->AddToNotifyList(com::Variant(ann), com::Variant(h->id())).IsEmpty());
+  EXPECT_EQ(app->shell->errors.size(), reports);
   EXPECT_EQ(Count("donor_list_honorariums_notify"), 2);
   com::ComPtr<Honorarium> read = manage->LoadHonorarium(h->id());
   ASSERT_TRUE(read);
