@@ -436,11 +436,7 @@ void AttributeManage::SaveHonorarium(Honorarium& h, bool insert) {
                   ", [order] = " + Lit(h.Order(), kNumber) + ", visible = " + Lit(h.Visible(), kBool) +
                   " WHERE id = " + Num(h.id()));
   }
-  if (insert && !h.NotifyListLoaded()) {
-    h.SetIsNew(false);
-    h.SetIsDirty(false);
-    return;
-  }
+  // Read through the property: a list not held yet is loaded (a new honorarium's is empty).
   com::ComPtr<benivo::ListItems> notify = h.NotifyList();
   for (const com::Variant& entry : notify->DeletedItems()->Items()) {
     auto* item = dynamic_cast<benivo::ListItem*>(entry.RawDispatch());
