@@ -386,20 +386,31 @@ com::Variant AttributeManage::GetHonorariumNotifications(const com::Variant& Don
   });
 }
 
-// A donor already on the list is not stored twice: the existing row's id is the answer.
+// The donor's row on the list: the stored one when the donor is there already (a donor is
+// never stored twice on one list, so the readers and GetHonorariumNotifications keep working),
+// else a new one. `existed` says which.
+std::int32_t AttributeManage::NotifyRow(const com::Variant& EntityId, const com::Variant& ListId, bool& existed) {
+  const std::string where = " WHERE FKListId = " + Lit(ListId, kNumber) + " AND FKContentId = " + Lit(EntityId, kNumber);
+  ado::RowReader stored(host::Query("SELECT Id FROM donor_list_honorariums_notify" + where));
+  existed = !stored.AtEnd();
+  if (existed) {
+    const std::int32_t id = stored.Value(0).ToInt32();
+    stored.Close();
+    return id;
+  }
+  stored.Close();
+  host::Execute("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (" + Lit(ListId, kNumber) +
+                ", " + Lit(EntityId, kNumber) + ")");
+  com::Variant id = host::LastIdentity();
+  return host::Present(id) ? id.ToInt32() : 0;
+}
+
+// A donor already on the list is refused like a duplicate key: an empty answer and no report.
 com::Variant AttributeManage::AddToNotifyList(const com::Variant& EntityId, const com::Variant& ListId) {
   return Reported("AddToNotifyList", com::Variant(), [&](com::Variant& result) {
-    const std::string where = " WHERE FKListId = " + Lit(ListId, kNumber) + " AND FKContentId = " + Lit(EntityId, kNumber);
-    ado::RowReader existing(host::Query("SELECT Id FROM donor_list_honorariums_notify" + where));
-    if (!existing.AtEnd()) {
-      result = com::Variant(existing.Value(0).ToInt32());
-      return;
-    }
-    existing.Close();
-    host::Execute("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (" + Lit(ListId, kNumber) +
-                  ", " + Lit(EntityId, kNumber) + ")");
-    com::Variant id = host::LastIdentity();
-    result = com::Variant(host::Present(id) ? id.ToInt32() : 0);
+    bool existed = false;
+    const std::int32_t id = NotifyRow(EntityId, ListId, existed);
+    if (!existed) result = com::Variant(id);
   });
 }
 
@@ -425,11 +436,7 @@ void AttributeManage::SaveHonorarium(Honorarium& h, bool insert) {
                   ", [order] = " + Lit(h.Order(), kNumber) + ", visible = " + Lit(h.Visible(), kBool) +
                   " WHERE id = " + Num(h.id()));
   }
-  if (insert && !h.NotifyListLoaded()) {
-    h.SetIsNew(false);
-    h.SetIsDirty(false);
-    return;
-  }
+  // Read through the property: a list not held yet is loaded (a new honorarium's is empty).
   com::ComPtr<benivo::ListItems> notify = h.NotifyList();
   for (const com::Variant& entry : notify->DeletedItems()->Items()) {
     auto* item = dynamic_cast<benivo::ListItem*>(entry.RawDispatch());
@@ -442,9 +449,8 @@ void AttributeManage::SaveHonorarium(Honorarium& h, bool insert) {
   for (std::int32_t i = 1; i <= notify->Count(); ++i) {
     auto* item = dynamic_cast<benivo::ListItem*>(notify->Item(com::Variant(i)).RawDispatch());
     if (!item || !item->IsNew()) continue;
-    com::Variant id = AddToNotifyList(com::Variant(item->FKEntityId()), com::Variant(h.id()));
-    if (id.IsEmpty()) com::Raise(1717, "AttributeManage", "The notify list could not be saved.");
-    item->SetId(id.ToInt32());
+    bool existed = false;
+    item->SetId(NotifyRow(com::Variant(item->FKEntityId()), com::Variant(h.id()), existed));
     item->SetFKListId(h.id());
     item->SetIsNew(false);
     item->SetIsDirty(false);

@@ -199,8 +199,10 @@ TEST_F(AttributesTest, HonorariumsAndTheirNotifyLists) {
   entry(bo);
   ASSERT_TRUE(manage->InsertHonorarium(com::Variant(h)));
   EXPECT_EQ(Count("donor_list_honorariums_notify WHERE FKListId = " + std::to_string(h->id())), 2);
-  // A donor already on the list is not stored twice.
-  EXPECT_EQ(manage->AddToNotifyList(com::Variant(ann), com::Variant(h->id())).ToInt32() > 0, true);
+  // A donor already on the list is not stored twice: the answer is empty, with no report.
+  const std::size_t reports = app->shell->errors.size();
+  EXPECT_TRUE(manage->AddToNotifyList(com::Variant(ann), com::Variant(h->id())).IsEmpty());
+  EXPECT_EQ(app->shell->errors.size(), reports);
   EXPECT_EQ(Count("donor_list_honorariums_notify"), 2);
   com::ComPtr<Honorarium> read = manage->LoadHonorarium(h->id());
   ASSERT_TRUE(read);
@@ -212,12 +214,19 @@ TEST_F(AttributesTest, HonorariumsAndTheirNotifyLists) {
   EXPECT_EQ(read->LastDonation().days, 0);
   EXPECT_EQ(com::Get(manage->GetHonorariums(com::Missing(), com::Variant(true), com::Missing()), "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(manage->GetHonorariums(com::Missing(), com::Missing(), com::Variant(true)), "Count").ToInt32(), 0);
+  // A new honorarium whose list was never read holds its (empty) list once it is saved.
+  com::Variant plainHeld = manage->GetNewAttribute(com::Variant("honorarium"));
+  auto plain = dynamic_cast<Honorarium*>(plainHeld.RawDispatch());
+  plain->SetDisplayName("In honour of Lee");
+  ASSERT_TRUE(manage->InsertHonorarium(plainHeld));
+  EXPECT_TRUE(plain->NotifyListLoaded());
+  EXPECT_EQ(plain->NotifyList()->Count(), 0);
   // A name that is taken is refused by the database and reported; nothing of it is written.
   com::Variant twinHeld = manage->GetNewAttribute(com::Variant("honorarium"));
   auto twin = dynamic_cast<Honorarium*>(twinHeld.RawDispatch());
   twin->SetDisplayName("In memory of Sam");
   EXPECT_FALSE(manage->InsertHonorarium(com::Variant(twin)));
-  EXPECT_EQ(Count("donor_list_honorariums"), 1);
+  EXPECT_EQ(Count("donor_list_honorariums"), 2);
   ASSERT_FALSE(app->shell->errors.empty());
   EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::InsertHonorarium::", 0), 0u);
 }

@@ -176,6 +176,7 @@ class AttributeManage : public com::Object {
   bool RemovePaymentType(PaymentType& t);
   void SaveHonorarium(Honorarium& h, bool insert);
   void RemoveHonorarium(Honorarium& h);
+  std::int32_t NotifyRow(const com::Variant& EntityId, const com::Variant& ListId, bool& existed);
   std::int32_t CountOf(const std::string& sql);
 };
 
