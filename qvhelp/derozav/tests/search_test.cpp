@@ -189,6 +189,8 @@ TEST(SearchTest, RecordKeysDeletedRecordsAndMissingFields) {
   std::vector<std::string> traced;
   const auto previous = derozav::SetTraceSink([&](const std::string&, const std::string& l) { traced.push_back(l); });
   EXPECT_EQ(s.Keys("nosuch/apple"), Keys{});
+  // A term found nowhere never reaches the field's data: no message.
+  EXPECT_EQ(s.Keys("nosuch/zebra"), Keys{});
   derozav::SetTraceSink(previous);
   EXPECT_EQ(traced, (std::vector<std::string>{"Field NOSUCH not present in this index."}));
 }

@@ -253,6 +253,8 @@ void INDEX::SearchIndexFile(const STRING& file, const std::string& term, bool tr
     hits->insert(hits->end(), positions.begin(), positions.end());
     return;
   }
+  // A file where the term matches nothing adds nothing and never looks for the field's data.
+  if (positions.empty()) return;
   STRING fieldFileName;
   Db->GetFieldFileName(fieldName, &fieldFileName);
   FILE* field = std::fopen(fieldFileName.GetBuffer(), "rb");
