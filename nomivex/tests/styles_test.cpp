@@ -181,6 +181,19 @@ TEST(Styles, FMSharedLastAndFML) {
       {"Van Morrison & Mary Smith", "FM(L)&FML", "F=Van Morrison|L=Smith|Q=H"},
       {"John Adam Smith", "FM(L)&FML", "F=John|M=Adam|L=Smith|Q=H|Q2=L"},
       {"& Mary Smith", "FM(L)&FML", "F=|L=Smith|Q=L|F2=Mary"},
+      // A quoted word stays one word: in the middle, or as the first person's last name, which
+      // then keeps the second person's from him.
+      {"John \"Jack\" Adam & Mary Smith", "FM(L)&FML", "F=John|M=\"Jack\"|L=Adam|Q=H|L2=Smith"},
+      {"John \"Jack\" & Mary Smith", "FM(L)&FML", "F=John|M=|L=\"Jack\"|Q=H|F2=Mary|L2=Smith"},
+      // Nothing behind a second connector is read.
+      {"John & Mary Smith & Paul Berg", "FM(L)&FML", "F=John|L=Smith|F2=Mary|M2=|L2=Smith|Q2=H"},
+      // A company on either side: its text is passed over and it keeps "H"; a second person
+      // that is one gives the first none of his name.
+      {"Ocean Bank & Mary Smith", "FM(L)&FML", "C=Ocean Bank|G=C|Q=H|F=|L=|F2=Mary|L2=Smith|Q2=H", {.company = true}},
+      {"John & Acme Inc", "FM(L)&FML", "F=John|L=|Q=L|C2=Acme Inc|G2=C|Q2=H|F2=|L2=", {.company = true}},
+      // A possible company is split like any person; it becomes one when no name of it is known.
+      {"Thomas Trust & Mary Smith", "FM(L)&FML", "F=Thomas|L=Trust|G=M|Q=H|F2=Mary|L2=Smith", {.company = true}},
+      {"Xyz Trust & Mary Smith", "FM(L)&FML", "C=Xyz Trust|G=C|Q=H|F=|L=|F2=Mary|L2=Smith|Q2=H", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
