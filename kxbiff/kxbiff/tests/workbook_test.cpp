@@ -1227,6 +1227,50 @@ TEST(Workbook, AFontsValuesPastTheirRangeOverflow) {
   EXPECT_EQ(font->Record().ColourIndex, 0xFFFF);
 }
 
+// A style's alignments and line styles take any byte (the vertical alignment up to 15, the
+// pattern up to 31); the record keeps only the field's own bits, so the fields beside stay as
+// they were.
+TEST(Workbook, AStylesValuesPastTheirRangeOverflow) {
+  const struct {
+    const char* what;
+    std::function<void(ExcelCellStyle&)> set;
+    bool taken;
+  } cases[] = {
+      {"horizontal alignment 8", [](ExcelCellStyle& s) { s.SetHorizontalAlignment(8); }, true},
+      {"horizontal alignment 256", [](ExcelCellStyle& s) { s.SetHorizontalAlignment(256); }, false},
+      {"vertical alignment 15", [](ExcelCellStyle& s) { s.SetVerticalAlignment(15); }, true},
+      {"vertical alignment 16", [](ExcelCellStyle& s) { s.SetVerticalAlignment(16); }, false},
+      {"left line style 255", [](ExcelCellStyle& s) { s.SetLeftLineStyle(255); }, true},
+      {"diagonal line style 256", [](ExcelCellStyle& s) { s.SetDiagLineStyle(256); }, false},
+      {"border line style 16", [](ExcelCellStyle& s) { s.SetBorderLineStyle(16); }, true},
+      {"border line style -1", [](ExcelCellStyle& s) { s.SetBorderLineStyle(-1); }, false},
+      {"pattern 32", [](ExcelCellStyle& s) { s.SetPattern(32); }, false},
+      {"style type 256", [](ExcelCellStyle& s) { s.SetStyleType(256); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    const Bytes before = style->Serialize();
+    try {
+      c.set(*style);
+      EXPECT_TRUE(c.taken);
+      EXPECT_TRUE(style->IsChanged());
+    } catch (const com::ComError& e) {
+      EXPECT_FALSE(c.taken);
+      EXPECT_EQ(e.number(), 6);
+      EXPECT_FALSE(style->IsChanged());
+      EXPECT_EQ(style->Serialize(), before);
+    }
+  }
+  auto style = com::MakeObject<ExcelCellStyle>();
+  style->SetHorizontalAlignment(8 | xfhaRight);
+  style->SetVerticalAlignment(8 | xfvaTop);
+  style->SetLeftLineStyle(0x10 | xfbtThin);
+  const ExtendedFormat x = style->Record();
+  EXPECT_EQ(x.Alignment, xfhaRight);  // no wrap, top, nothing in bit 7
+  EXPECT_EQ(x.Border1 & 0xFF, static_cast<std::uint32_t>(xfbtThin));  // the right line stays none
+}
+
 TEST(Workbook, ANumberFormatOver250CharactersFailsWhenItIsWritten) {
   Folder f;
   for (const std::size_t length : {250u, 251u}) {
