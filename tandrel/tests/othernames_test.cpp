@@ -229,11 +229,14 @@ TEST_F(OtherNamesTest, QueryTextsAndWhichAskForTheOwners) {
 }
 
 // The combined name list only reads: its commit sends nothing and refuses a New or Dirty
-// element; a delete of an unknown entity type looks the record up and then refuses.
+// element; a delete of an unknown entity type looks the record up and then refuses. A loaded
+// element joins it with its errors cleared.
 TEST_F(OtherNamesTest, TheCombinedNameListCommitsNothingAndRefusesChanges) {
   auto* entities = Master<Entities>("Entities");
   ASSERT_TRUE(entities);
+  entities->Errors()->Add(3000, "", "busy");
   entities->AddObject(Loaded<OtherName>("<OtherNameRet><ListID>8-1</ListID><Name>Lee</Name></OtherNameRet>"));
+  EXPECT_EQ(entities->Errors()->Count(), 0);
   EXPECT_EQ(entities->Commit(), 0);
   EXPECT_TRUE(processor->sent.empty());
 

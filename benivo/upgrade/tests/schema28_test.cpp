@@ -184,9 +184,11 @@ TEST_F(Schema28Test, InteractionsGetTheirAuditColumnsByKind) {
                                       "5|6|6|Completed|6|2024-01-04|2024-01-04 00:00|2024-01-04",
                                       "6|0|0|Created|0|2024-01-05|2024-01-05 00:00|2024-01-05",
                                       "7|3|3|Created|0|2024-01-06|2024-01-06 00:00|",
-                                      "8|0|0||0|||",
-                                      "9|2|2|Created|0|2024-01-08|2024-01-08 00:00|"}));
-  EXPECT_EQ(One("SELECT COUNT(*) FROM actions_assignments WHERE assignFKActionId = 99"), "0");
+                                      "8|0|0||0|||"}));
+  // Action 9 has only a user's assignment and action 10 none: both go, with 9's assignment; the
+  // assignment of the missing action 99 ties it to a record and stays.
+  EXPECT_EQ(One("SELECT COUNT(*) FROM actions_assignments WHERE assignFKActionId = 9"), "0");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM actions_assignments WHERE assignFKActionId = 99"), "1");
 }
 
 TEST_F(Schema28Test, EveryCustomFieldBelongsToTheCustomFieldsCategory) {

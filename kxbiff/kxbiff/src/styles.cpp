@@ -153,14 +153,14 @@ void ExcelCellStyle::SetTextRotationAngle(std::int32_t v) {
 
 // A line drawn while its colour is unset takes the system border colour.
 void ExcelCellStyle::Line(std::int32_t& style, std::int32_t& colour, std::int32_t v) {
-  style = Range(v, 15);
+  style = Byte(v);
   if (v != xfbtNone && colour == 0) colour = cSystemBorder;
   xfUsed_ |= kBordersUsed;
   changed_ = true;
 }
 
 void ExcelCellStyle::SetBorderLineStyle(std::int32_t v) {
-  Range(v, 15);
+  Byte(v);
   f_.borderStyle = f_.left = f_.right = f_.top = f_.bottom = v;
   xfUsed_ |= kBordersUsed;
   changed_ = true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -1192,12 +1193,35 @@ TEST(Workbook, AFontsFlagsHoldItalicAndStruckOutAndBoldIsItsWeight) {
 // A font's colour and escapement take any 16-bit value (a negative one as its two bytes), its
 // byte fields 0 to 255 and its size up to 1638 points; past that the write fails with
 // overflow and the font keeps what it had.
+// Each setting is taken (and marks the object changed) or refused with 6, leaving the object's
+// record and its changed flag as they were.
+template <class T>
+struct RangeCase {
+  const char* what;
+  std::function<void(T&)> set;
+  bool taken;
+};
+template <class T>
+void ExpectTakenOrOverflow(const std::vector<RangeCase<T>>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto made = com::MakeObject<T>();
+    const Bytes before = made->Serialize();
+    try {
+      c.set(*made);
+      EXPECT_TRUE(c.taken);
+      EXPECT_TRUE(made->IsChanged());
+    } catch (const com::ComError& e) {
+      EXPECT_FALSE(c.taken);
+      EXPECT_EQ(e.number(), 6);
+      EXPECT_FALSE(made->IsChanged());
+      EXPECT_EQ(made->Serialize(), before);
+    }
+  }
+}
+
 TEST(Workbook, AFontsValuesPastTheirRangeOverflow) {
-  const struct {
-    const char* what;
-    std::function<void(ExcelFont&)> set;
-    bool taken;
-  } cases[] = {
+  ExpectTakenOrOverflow<ExcelFont>({
       {"colour 32767", [](ExcelFont& f) { f.SetColour(cSystemText); }, true},
       {"colour 32768", [](ExcelFont& f) { f.SetColour(32768); }, false},
       {"colour -1", [](ExcelFont& f) { f.SetColour(-1); }, true},
@@ -1206,25 +1230,35 @@ TEST(Workbook, AFontsValuesPastTheirRangeOverflow) {
       {"character set 256", [](ExcelFont& f) { f.SetCharacterSet(256); }, false},
       {"size 1638", [](ExcelFont& f) { f.SetSize(1638); }, true},
       {"size 1639", [](ExcelFont& f) { f.SetSize(1639); }, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto font = com::MakeObject<ExcelFont>();
-    const Bytes before = font->Serialize();
-    try {
-      c.set(*font);
-      EXPECT_TRUE(c.taken);
-      EXPECT_TRUE(font->IsChanged());
-    } catch (const com::ComError& e) {
-      EXPECT_FALSE(c.taken);
-      EXPECT_EQ(e.number(), 6);
-      EXPECT_FALSE(font->IsChanged());
-      EXPECT_EQ(font->Serialize(), before);
-    }
-  }
+  });
   auto font = com::MakeObject<ExcelFont>();
   font->SetColour(-1);
   EXPECT_EQ(font->Record().ColourIndex, 0xFFFF);
+}
+
+// A style's alignments and line styles take any byte (the vertical alignment up to 15, the
+// pattern up to 31); the record keeps only the field's own bits, so the fields beside stay as
+// they were.
+TEST(Workbook, AStylesValuesPastTheirRangeOverflow) {
+  ExpectTakenOrOverflow<ExcelCellStyle>({
+      {"horizontal alignment 8", [](ExcelCellStyle& s) { s.SetHorizontalAlignment(8); }, true},
+      {"horizontal alignment 256", [](ExcelCellStyle& s) { s.SetHorizontalAlignment(256); }, false},
+      {"vertical alignment 15", [](ExcelCellStyle& s) { s.SetVerticalAlignment(15); }, true},
+      {"vertical alignment 16", [](ExcelCellStyle& s) { s.SetVerticalAlignment(16); }, false},
+      {"left line style 255", [](ExcelCellStyle& s) { s.SetLeftLineStyle(255); }, true},
+      {"diagonal line style 256", [](ExcelCellStyle& s) { s.SetDiagLineStyle(256); }, false},
+      {"border line style 16", [](ExcelCellStyle& s) { s.SetBorderLineStyle(16); }, true},
+      {"border line style -1", [](ExcelCellStyle& s) { s.SetBorderLineStyle(-1); }, false},
+      {"pattern 32", [](ExcelCellStyle& s) { s.SetPattern(32); }, false},
+      {"style type 256", [](ExcelCellStyle& s) { s.SetStyleType(256); }, false},
+  });
+  auto style = com::MakeObject<ExcelCellStyle>();
+  style->SetHorizontalAlignment(8 | xfhaRight);
+  style->SetVerticalAlignment(8 | xfvaTop);
+  style->SetLeftLineStyle(0x10 | xfbtThin);
+  const ExtendedFormat x = style->Record();
+  EXPECT_EQ(x.Alignment, xfhaRight);  // no wrap, top, nothing in bit 7
+  EXPECT_EQ(x.Border1 & 0xFF, static_cast<std::uint32_t>(xfbtThin));  // the right line stays none
 }
 
 TEST(Workbook, ANumberFormatOver250CharactersFailsWhenItIsWritten) {

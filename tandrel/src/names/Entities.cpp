@@ -45,6 +45,11 @@ com::ComPtr<qcListObject> Entities::NewElementFor(const xml::Node& record) {
   RaiseLibraryError("Entities", "Unknown Entity");
 }
 
+void Entities::AddObject(const com::ComPtr<qcListObject>& oObject) {
+  Errors()->Clear();
+  qcList::AddObject(oObject);
+}
+
 void Entities::SetIncludeDataExtensions(bool value) {
   RequireDataExtensionsVersion();
   includeDataExtensions_ = value;

@@ -178,7 +178,9 @@ class ExcelCellStyle : public com::Object {
   bool IsChanged() const noexcept;
   bool Matches(const ExcelCellStyle& other) const { return f_ == other.f_; }
   com::ComPtr<ExcelCellStyle> Clone() const;
-  // The XF record of this style; cell XFs take every used-attribute bit (0xFC).
+  // The XF record of this style; cell XFs take every used-attribute bit (0xFC). A value wider
+  // than its bits in the record (an alignment, a line style) is cut to them, so it never spills
+  // into the field beside it.
   ExtendedFormat Record() const;
   // The XF record's bytes.
   Bytes Serialize() const { return Record().Serialize(); }
@@ -200,11 +202,11 @@ class ExcelCellStyle : public com::Object {
   std::int32_t StyleType() const { return f_.styleType; }
   void SetStyleType(std::int32_t v) { f_.styleType = Byte(v); changed_ = true; }
   std::int32_t HorizontalAlignment() const { return f_.hAlign; }
-  void SetHorizontalAlignment(std::int32_t v) { f_.hAlign = Range(v, 7); changed_ = true; }
+  void SetHorizontalAlignment(std::int32_t v) { f_.hAlign = Byte(v); changed_ = true; }
   bool WrapText() const { return f_.wrap; }
   void SetWrapText(bool v) { f_.wrap = v; changed_ = true; }
   std::int32_t VerticalAlignment() const { return f_.vAlign; }
-  void SetVerticalAlignment(std::int32_t v) { f_.vAlign = Range(v, 7); changed_ = true; }
+  void SetVerticalAlignment(std::int32_t v) { f_.vAlign = Range(v, 15); changed_ = true; }
   std::int32_t TextRotationAngle() const { return f_.rotation; }
   void SetTextRotationAngle(std::int32_t v);
   bool StackText() const { return f_.stack; }

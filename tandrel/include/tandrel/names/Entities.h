@@ -27,6 +27,8 @@ class Entities : public qcList {
   std::int32_t Delete(const std::string& ListID, std::int32_t EntityType, bool bRemove = true);
   using qcList::GetByFullNames;
   using qcList::GetByListIDs;
+  // A loaded element joins the list with the list's errors cleared first.
+  void AddObject(const com::ComPtr<qcListObject>& oObject) override;
 
   const com::DispatchTable& Table() const override;
 
