@@ -90,8 +90,10 @@ std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url
         errStr = "Url does not exist";
         return 1;
       }
-      // The bars of a local page are shown at their addresses as they stand, unchecked.
       entry->page = file;
+      // The bars are loaded by address as the page is: a local one is a file:// address.
+      for (std::string* bar : {&entry->titlebar, &entry->navbar})
+        if (!bar->empty() && IsRelative(*bar)) *bar = "file://" + *bar;
     }
     if (cache) cache_.emplace(key, entry);
   }

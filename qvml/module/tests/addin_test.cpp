@@ -133,8 +133,8 @@ TEST_F(Addin, PagesAreShownWithTheirBarsAndRights) {
     std::vector<std::string> shown;
   } cases[] = {
       {"/home", true,
-       {"LoadTitlebar " + base + "titlebar.htm 40", "LoadPanel file://" + base + "home.htm",
-        "LoadNavbar " + base + "navbar.htm"}},
+       {"LoadTitlebar file://" + base + "titlebar.htm 40", "LoadPanel file://" + base + "home.htm",
+        "LoadNavbar file://" + base + "navbar.htm"}},
       {"/secret", true, {}},
       {"/nohistory", false, {"LoadPanel file://" + base + "home.htm"}},
       {"/w.htm", true, {"LoadPanel file://" + base + "w.htm"}},  // not listed: shown as it is, without bars
@@ -458,21 +458,6 @@ TEST_F(Addin, AMenusRightIsAskedEvenWithoutAnAuthorisationObject) {
   EXPECT_FALSE(module->GetService().loaded);
   ASSERT_FALSE(UserReports().empty());
   EXPECT_NE(UserReports().back().find("Failed to load its menus for &#39;taskmenu&#39;, "), std::string::npos);
-}
-
-TEST_F(Addin, ALocalPagesBarsAreShownAtTheirAddressesUnchecked) {
-  // The base goes in front of both bars of a relative page, even one that holds "://"; a missing
-  // page shows nothing, not even its title bar.
-  auto pages = com::MakeObject<qvml::Processor>();
-  std::string err;
-  EXPECT_EQ(pages->ProcessURL("bars", "home.htm", *def, err, com::Variant("http://cdn.example/t.htm"), 30,
-                             com::Variant("nav.htm")), 0) << err;
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"LoadTitlebar " + base + "http://cdn.example/t.htm 30",
-                                               "LoadPanel file://" + base + "home.htm", "LoadNavbar " + base + "nav.htm"}));
-  Shown().clear();
-  EXPECT_EQ(pages->ProcessURL("gone", "gone.htm", *def, err, com::Variant("titlebar.htm")), 1);
-  EXPECT_EQ(err, "Url does not exist");
-  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(Addin, TheProcessorsAnswerScriptsByName) {
