@@ -7,7 +7,6 @@
 #include <array>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -195,16 +194,16 @@ int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, st
 }
 
 int WaitForReadyState(const std::function<int()>& readyState, double timeoutSeconds) {
+  // Polls without sleeping: the host's messages are let through between two looks, and the
+  // state is read once more when the time is up.
   const auto start = std::chrono::steady_clock::now();
   const auto limit = std::chrono::duration<double>(timeoutSeconds);
-  int state = readyState();
-  while (state != 4) {
+  for (;;) {
+    if (readyState() == 4) return 0;
     if (com::ComPtr<com::IDispatch> app = Globals::GetApp()) com::Call(com::Get(app, "Shell"), "DoEvents");
-    if (std::chrono::steady_clock::now() - start > limit) return state;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    state = readyState();
+    if (std::chrono::steady_clock::now() - start > limit) break;
   }
-  return 0;
+  return readyState();
 }
 
 }  // namespace qvml::WebPages

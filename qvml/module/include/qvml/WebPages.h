@@ -35,8 +35,8 @@ int DownloadText(const std::string& url, std::string& content, std::string& errT
                  const std::string& query = {});
 // Fetches and parses an XML document; errors of the request itself (no connection) are raised.
 int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, std::string& errText);
-// Waits until `readyState` answers 4, letting the host's messages through and sleeping
-// briefly between polls; 0 when it got there, else the last state after `timeoutSeconds`.
+// Waits until `readyState` answers 4, letting the host's messages through between polls;
+// 0 when it got there, else the state read once more after `timeoutSeconds`.
 int WaitForReadyState(const std::function<int()>& readyState, double timeoutSeconds);
 
 }  // namespace WebPages
