@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -194,14 +195,17 @@ int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, st
 }
 
 int WaitForReadyState(const std::function<int()>& readyState, double timeoutSeconds) {
-  // Polls without sleeping: the host's messages are let through between two looks, and the
-  // state is read once more when the time is up.
+  // The host's messages are let through between two looks, and the state is read once more
+  // when the time is up. A message pass here returns at once when nothing waits, where the
+  // desktop the loop was written for gave up the processor in it: a short sleep stands in, so
+  // that the wait does not spin a processor for its whole time.
   const auto start = std::chrono::steady_clock::now();
   const auto limit = std::chrono::duration<double>(timeoutSeconds);
   for (;;) {
     if (readyState() == 4) return 0;
     if (com::ComPtr<com::IDispatch> app = Globals::GetApp()) com::Call(com::Get(app, "Shell"), "DoEvents");
     if (std::chrono::steady_clock::now() - start > limit) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return readyState();
 }

@@ -173,15 +173,15 @@ TEST_F(Downloads, XmlFetchesAnswerTheirCodes) {
   EXPECT_THROW(qvml::ContentLoader::LoadXmlFile(unreachable, doc, err), com::ComError);
 }
 
-// The wait polls without sleeping, a pass of the host's messages between two looks; when the
-// time is up it answers the state as it reads it then.
+// The wait lets the host's messages through between two looks, sleeping a little each time;
+// when the time is up it answers the state as it reads it then.
 TEST_F(Downloads, TheReadyStateWaitIsBoundedAndLetsMessagesThrough) {
   const auto start = std::chrono::steady_clock::now();
   int looks = 0;
   EXPECT_EQ(qvml::WebPages::WaitForReadyState([&] { return ++looks, 1; }, 0.3), 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(app->shell->doEvents, looks - 1);  // one pass after each look but the last
-  EXPECT_GT(looks, 200);                        // no sleep between polls
+  EXPECT_LT(looks, 200);                        // it sleeps between polls
   const int before = app->shell->doEvents;
   EXPECT_EQ(qvml::WebPages::WaitForReadyState([] { return 4; }, 0.3), 0);
   EXPECT_EQ(app->shell->doEvents, before);  // ready at once: no pass at all
