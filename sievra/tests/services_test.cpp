@@ -697,6 +697,81 @@ TEST_F(ServicesTest, TheSchemaMergesTheTypesAndGeneratesCustomFieldCriteriaOnce)
   EXPECT_EQ(com::Get(schema, "Text", "/nothing").ToString(), "No nodes returned");
 }
 
+// Each field type's criteria, schema fields and display column as generated: attributes and
+// children in their order, the texts the criterion editor shows. A gift field and a donor field
+// of the same number stand side by side, both on the column of that number.
+TEST_F(ServicesTest, EachCustomFieldTypeGeneratesItsNodesInTheirOrder) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  donorDefinitions->Add(Definition(6, 6, "Active"));
+  donorDefinitions->Add(Definition(7, 3, "Tier"));
+  donorDefinitions->Add(Definition(8, 4, "Joined"));
+  giftDefinitions->Add(Definition(5, 1, "Nickname"));
+  giftDefinitions->Add(Definition(9, 7, "Score"));
+  giftDefinitions->Add(Definition(10, 8, "Pledged"));
+  com::Variant dom = com::Get(com::Get(ServicesVariant(), "Schema"), "Dom");
+  const std::string common = "/builder/action[@type='common']/type[@id='common' and @name='common']";
+  auto xmlOf = [&](const std::string& xpath) {
+    com::Variant node = com::Call(dom, "selectSingleNode", xpath);
+    return node.IsObject() && !node.IsNothing() ? com::Get(node, "xml").ToString() : std::string("(none)");
+  };
+  struct Case {
+    std::string xpath, xml;
+  } cases[] = {
+      {common + "/category[@id='custom5']",
+       "<category id=\"custom5\" type=\"list\" group=\"custom\"><name>Region</name><details>SELECT id, value FROM "
+       "donor_list_custom5 ORDER BY [Order]</details><description>Region is %s</description><sql>custom5</sql></category>"},
+      {common + "/category[@id='custom6']",
+       "<category id=\"custom6\" type=\"bool\" subtype=\"yesno\" group=\"custom\"><name>Active</name><details>Active is "
+       "No;Active is Yes</details><description>Active is %s</description><sql>custom6</sql></category>"},
+      {common + "/category[@id='custom7']",
+       "<category id=\"custom7\" type=\"list\" group=\"custom\"><name>Tier</name><details>SELECT DISTINCT custom7 FROM "
+       "donor_donors ORDER BY custom7</details><description>Tier is %s</description><sql>custom7</sql></category>"},
+      {common + "/category[@id='custom8']",
+       "<category id=\"custom8\" type=\"date\" group=\"custom\"><name>Joined</name><details/><description>Joined "
+       "%s</description><sql>custom8</sql></category>"},
+      {common + "/category[@id='customgift5']",
+       "<category id=\"customgift5\" type=\"list\" group=\"donotshow\"><name>Nickname</name><details>SELECT DISTINCT "
+       "custom5 FROM donor_gifts ORDER BY custom5</details><description>Nickname is %s</description>"
+       "<sql>customgift5</sql></category>"},
+      {common + "/category[@id='customgift5-match']",
+       "<category id=\"customgift5-match\" type=\"match\" group=\"customgift\"><name>Nickname Match</name>"
+       "<details>Donat*</details><description>Nickname matches %s</description><sql>customgift5</sql></category>"},
+      {common + "/category[@id='customgift9']",
+       "<category id=\"customgift9\" type=\"double\" group=\"customgift\"><name>Score</name><details/><description>Score "
+       "%s</description><sql>customgift9</sql></category>"},
+      {common + "/category[@id='customgift10']",
+       "<category id=\"customgift10\" type=\"currency\" group=\"customgift\"><name>Pledged</name><details/>"
+       "<description>Pledged %s</description><sql>customgift10</sql></category>"},
+      {"/builder/schema/fields/field[@key='custom5']",
+       "<field key=\"custom5\" id=\"FKcustom5\" type=\"customfk\" table=\"donor_donors\" s1=\"1:0:IS NOT NULL\" "
+       "s2=\"1:0:IS NULL\" o1=\"AND\" o2=\"OR\" e1=\"&lt;&gt;:&lt;&gt;: \" e2=\"=:=: \"/>"},
+      {"/builder/schema/fields/field[@key='custom5_display']",
+       "<field key=\"custom5_display\" id=\"value\" type=\"string\" table=\"donor_list_custom5\"/>"},
+      {"/builder/schema/fields/field[@key='custom6']",
+       "<field key=\"custom6\" id=\"custom6\" table=\"donor_donors\" type=\"customyesno\"/>"},
+      {"/builder/schema/fields/field[@key='custom8']",
+       "<field key=\"custom8\" id=\"custom8\" table=\"donor_donors\" type=\"date\"/>"},
+      {"/builder/schema/fields/field[@key='customgift5']",
+       "<field key=\"customgift5\" id=\"custom5\" table=\"donor_gifts\" type=\"string\"/>"},
+      {"/builder/schema/fields/field[@key='customgift10']",
+       "<field key=\"customgift10\" id=\"custom10\" table=\"donor_gifts\" type=\"currency\"/>"},
+      {"/builder/uses/fields[@type='select' and @listtype='common']/field[@key='custom5_display']",
+       "<field key=\"custom5_display\" type=\"varchar\" length=\"50\"><display>custom5Display</display></field>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(xmlOf(c.xpath), c.xml) << c.xpath;
+  // Only a drop-down list has a display column; the generated nodes follow the installed ones,
+  // the donor fields before the gift fields.
+  EXPECT_EQ(com::Get(com::Call(dom, "selectNodes", std::string("/builder/uses/fields/field[starts-with(@key,'custom')]")),
+                     "length").ToInt32(), 1);
+  std::vector<std::string> order;
+  com::ForEach(com::Call(dom, "selectNodes", common + "/category[starts-with(@id,'custom')]"),
+               [&](const com::Variant& n) { order.push_back(com::Call(n, "getAttribute", std::string("id")).ToString()); });
+  EXPECT_EQ(order, (std::vector<std::string>{"custom5", "custom6", "custom7", "custom8", "customgift5", "customgift5-match",
+                                             "customgift9", "customgift10"}));
+  EXPECT_EQ(com::Call(com::Call(dom, "selectSingleNode", common + "/category[last()]"), "getAttribute", std::string("id"))
+                .ToString(), "customgift10");
+}
+
 // A build that fails on the way keeps no document: the text cannot be read, and the next read
 // of the document builds again (and fails again while the type is there).
 TEST_F(ServicesTest, ABuildThatFailsKeepsNoDocument) {

@@ -81,6 +81,27 @@ TEST_F(SimpleListsTest, CustomerMessagesTakeOneHundredAndOneCharactersAndKeepASa
   EXPECT_NE(processor->sent.back().find("<ListDelType>CustomerMsg</ListDelType>"), std::string::npos);
 }
 
+// A message's commit is framed, sent and read on the list's own builder, the one its queries
+// use: an added message goes as its text and then its active flag as a digit.
+TEST_F(SimpleListsTest, CustomerMessagesCommitOnTheListsOwnBuilder) {
+  auto* messages = Master<CustomerMessages>("CustomerMessages");
+  ASSERT_TRUE(messages);
+  auto thanks = messages->Add("Thank you", false);
+  EXPECT_EQ(messages->Item(com::Variant("Thank you")).get(), static_cast<qcListObject*>(thanks.get()));
+  EXPECT_EQ(thanks->ObjectState(), qoObjectStateNew);
+  processor->replies.push_back(
+      Reply("<CustomerMsgAddRs requestID=\"1\" statusCode=\"0\"><CustomerMsgRet><ListID>80000010-1</ListID>"
+            "<EditSequence>1</EditSequence><Name>Thank you</Name><IsActive>false</IsActive></CustomerMsgRet>"
+            "</CustomerMsgAddRs>"));
+  EXPECT_EQ(messages->Commit(), 0);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<CustomerMsgAdd><Name>Thank you</Name><IsActive>0</IsActive></CustomerMsgAdd>"), std::string::npos)
+      << sent;
+  EXPECT_EQ(messages->Builder().MessageText(), sent);
+  EXPECT_EQ(thanks->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(thanks->ListID(), "80000010-1");
+}
+
 // No simple list has a modify request: each element's writer refuses, writes nothing, and
 // says so in its kind's words.
 TEST_F(SimpleListsTest, TheModifyWriterRefusesInEachKindsWords) {

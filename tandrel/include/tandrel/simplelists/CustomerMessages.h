@@ -39,6 +39,11 @@ class CustomerMessages : public SimpleListBase<CustomerMessage> {
 
   const com::DispatchTable& Table() const override;
 
+ protected:
+  // The commit writes on the list's query builder: a message has no parent to look up while the
+  // commit's message is being framed.
+  bool CommitsOnQueryBuilder() const override { return true; }
+
  private:
   com::ComPtr<CustomerMessage> AddMember(std::optional<std::string> name, std::optional<bool> active) {
     return Add(name.value_or(""), active.value_or(true));
