@@ -552,6 +552,51 @@ TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
   }
 }
 
+// A derived table goes in under its alias when it has one; a SELECT part without expressions
+// is the keyword alone; a table without a template has no text at all, so the join names
+// nothing and the database refuses the statement.
+TEST_F(EngineTest, ADerivedTableTakesItsAliasAndItsTemplateAsWritten) {
+  Seed(*this, false);
+  struct Case {
+    const char* name;   // of the module, its table and its criterion
+    const char* alias;  // the table's attribute, none when null
+    const char* sql;    // the template, none when null
+    const char* subquery;  // expected in the statement; null: no subquery at all
+  } cases[] = {
+      {"aliased", "s", "<sql><SELECT><e>g.DonorId AS DonorId</e><e>Count(*) AS Total</e></SELECT><FROM>donor_gifts g</FROM>"
+       "<GROUPBY>g.DonorId</GROUPBY></sql>",
+       "(SELECT g.DonorId AS DonorId, Count(*) AS Total FROM donor_gifts g GROUP BY g.DonorId ) As [s] "},
+      {"bare", nullptr, "<sql><SELECT/><FROM>donor_gifts g</FROM></sql>", "(SELECT FROM donor_gifts g ) As [bare_gifts] "},
+      {"empty", nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = c.name;
+    const std::string alias = c.alias ? std::string(" alias=\"") + c.alias + "\"" : std::string();
+    MergeModuleSchema(
+        "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"" + n +
+            "-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details><description>"
+            "Module total %s</description><sql>" + n + "_total</sql></category></type></action><schema><fields>"
+            "<field key=\"" + n + "_total\" id=\"Total\" table=\"" + n + "_gifts\" type=\"CURRENCY\"/></fields>"
+            "<joins><join entry=\"donor_donors\"><table to=\"" + n + "_gifts\" cardinality=\"one\"><join "
+            "type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables>"
+            "<table id=\"" + n + "_gifts\" type=\"DERIVED\"" + alias + ">" + (c.sql ? c.sql : "") +
+            "</table></tables></schema></builder>",
+        n, n);
+    ListCase list{"one", "donors", {{{n + "-total", "1:0:0"}}}, {}, {"donor_display"}, "", {}};
+    com::Variant items = StoreList(ServicesVariant(), list)->ItemList();
+    const std::string text = com::Get(items, "Sql").ToString();
+    if (c.subquery) {
+      EXPECT_NE(text.find(c.subquery), std::string::npos) << text;
+      if (!c.alias) EXPECT_THROW(com::Get(items, "Recordset"), com::ComError) << "a SELECT without expressions";
+    } else {
+      EXPECT_EQ(text.find(" As ["), std::string::npos) << text;
+      EXPECT_NE(text.find("LEFT OUTER JOIN  ON "), std::string::npos) << text;
+      EXPECT_THROW(com::Get(items, "Recordset"), com::ComError) << "a join to nothing";
+    }
+  }
+}
+
 // The engine keeps its index of the builder schema from list to list and makes it again when
 // the schema changes: a custom field defined after a first list is a criterion of the next,
 // and the lists before it keep their statements.
