@@ -30,6 +30,20 @@ class EngineTest : public SievraFixture {
     bvsdk::MergeSchema(schema, module, id, name);
     com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
   }
+  // A module whose criterion "<n>-total" (a currency) reads the column Total of the derived
+  // table "<n>_gifts", joined to the donor by DonorId; `table` holds the table's further
+  // attributes and `body` its children.
+  void MergeDerivedTotal(const std::string& n, const std::string& table, const std::string& body) {
+    MergeModuleSchema(
+        "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"" + n +
+            "-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details><description>"
+            "Module total %s</description><sql>" + n + "_total</sql></category></type></action><schema><fields>"
+            "<field key=\"" + n + "_total\" id=\"Total\" table=\"" + n + "_gifts\" type=\"CURRENCY\"/></fields>"
+            "<joins><join entry=\"donor_donors\"><table to=\"" + n + "_gifts\" cardinality=\"one\"><join "
+            "type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables>"
+            "<table id=\"" + n + "_gifts\" type=\"DERIVED\"" + table + ">" + body + "</table></tables></schema></builder>",
+        n, n);
+  }
 };
 
 TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, false); }
@@ -532,19 +546,11 @@ TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string n = c.name;
-    MergeModuleSchema(
-              "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"" + n +
-                  "-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details><description>"
-                  "Module total %s</description><sql>" + n + "_total</sql></category></type></action><schema><fields>"
-                  "<field key=\"" + n + "_total\" id=\"Total\" table=\"" + n + "_gifts\" type=\"CURRENCY\"/></fields>"
-                  "<joins><join entry=\"donor_donors\"><table to=\"" + n + "_gifts\" cardinality=\"one\"><join "
-                  "type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables>"
-                  "<table id=\"" + n + "_gifts\" type=\"DERIVED\" subquerytable=\"g\"><sql><SELECT><e>g.DonorId "
-                  "AS DonorId</e><e>Sum(p.actualAmount) AS Total</e></SELECT><FROM>donor_gifts g INNER JOIN "
-                  "donor_gifts_payments p ON p.giftId = g.Id</FROM><WHERE>" + c.where + "</WHERE><WHEREXCLUDE>g.deleted = 0 "
-                  "AND *insert@subquery*</WHEREXCLUDE><groupby>g.DonorId</groupby><HAVING>Sum(p.actualAmount) &gt; 0</HAVING>"
-                  "<note>ignored</note></sql></table></tables></schema></builder>",
-              n, n);
+    MergeDerivedTotal(n, " subquerytable=\"g\"",
+                      "<sql><SELECT><e>g.DonorId AS DonorId</e><e>Sum(p.actualAmount) AS Total</e></SELECT><FROM>donor_gifts "
+                      "g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id</FROM><WHERE>" + std::string(c.where) +
+                          "</WHERE><WHEREXCLUDE>g.deleted = 0 AND *insert@subquery*</WHEREXCLUDE><groupby>g.DonorId</groupby>"
+                          "<HAVING>Sum(p.actualAmount) &gt; 0</HAVING><note>ignored</note></sql>");
     const Outcome joined = RunOne(*this, n + "-total", "1:0:0");
     ASSERT_FALSE(joined.failed) << joined.text;
     EXPECT_NE(joined.text.find(c.subquery), std::string::npos) << joined.text;
@@ -573,16 +579,7 @@ TEST_F(EngineTest, ADerivedTableTakesItsAliasAndItsTemplateAsWritten) {
     SCOPED_TRACE(c.name);
     const std::string n = c.name;
     const std::string alias = c.alias ? std::string(" alias=\"") + c.alias + "\"" : std::string();
-    MergeModuleSchema(
-        "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"" + n +
-            "-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details><description>"
-            "Module total %s</description><sql>" + n + "_total</sql></category></type></action><schema><fields>"
-            "<field key=\"" + n + "_total\" id=\"Total\" table=\"" + n + "_gifts\" type=\"CURRENCY\"/></fields>"
-            "<joins><join entry=\"donor_donors\"><table to=\"" + n + "_gifts\" cardinality=\"one\"><join "
-            "type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables>"
-            "<table id=\"" + n + "_gifts\" type=\"DERIVED\"" + alias + ">" + (c.sql ? c.sql : "") +
-            "</table></tables></schema></builder>",
-        n, n);
+    MergeDerivedTotal(n, alias, c.sql ? c.sql : "");
     ListCase list{"one", "donors", {{{n + "-total", "1:0:0"}}}, {}, {"donor_display"}, "", {}};
     com::Variant items = StoreList(ServicesVariant(), list)->ItemList();
     const std::string text = com::Get(items, "Sql").ToString();
