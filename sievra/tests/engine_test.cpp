@@ -558,7 +558,7 @@ TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
   }
 }
 
-// A derived table goes in under its alias when it has one; a SELECT part without expressions
+// A derived table goes in under its alias when it has one; a SELECT clause without expressions
 // is the keyword alone; a table without a template has no text at all, so the join names
 // nothing and the database refuses the statement.
 TEST_F(EngineTest, ADerivedTableTakesItsAliasAndItsTemplateAsWritten) {
