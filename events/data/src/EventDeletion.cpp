@@ -3,7 +3,8 @@
 // The cascade is one document transaction under the event's lock: the event's actions
 // assignments, the gifts (deleted through the donations module, whose right is checked before
 // anything starts, or unlinked), the activities, participants and their groups, reservations and
-// their booked activities, expenses, tasks and the event's row. A failing step, or a gift the
+// their booked activities, expenses, tasks and the event's row; each step of the cascade takes the
+// event's lock again for its own statements. A failing step, or a gift the
 // donations module declines to delete, rolls everything back, the assignments with it, and
 // answers false.
 #include <algorithm>
@@ -68,11 +69,14 @@ namespace {
 // A step of the cascade that failed: it has told its own failure, and the cascade is undone.
 struct StepFailed {};
 
-// Runs one step of the cascade; a failure in it is told under the step's name.
+// Runs one step of the cascade for event `id`; a failure in it is told under the step's name. A
+// named step takes the event's lock again for its own duration: the same user is granted it
+// again, and dropping this handle leaves the deletion's own lock in place.
 template <class F>
-void Step(const std::string& name, F&& work) {
+void Step(const std::string& name, std::int32_t id, F&& work) {
   if (name.empty()) return work();
   try {
+    const Variant again = kit::GetLock("event", id);
     work();
   } catch (const com::ComError& e) {
     data::ReportFailure(name, e.description());
@@ -117,7 +121,7 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
       kit::DeleteAssignments(Variant("Event"), Variant(std::to_string(id)), com::Missing());
       bool giftKept = false;
       if (deleteGifts)
-        Step("DeleteEventDonations", [&] {
+        Step("DeleteEventDonations", id, [&] {
           const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
           std::vector<std::int32_t> gifts = data::Ids(doc, "SELECT Id FROM donor_gifts WHERE FKEventId = " + n);
           // A gift tied to the event both ways is deleted once: a second delete would record it
@@ -132,8 +136,15 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
       // A gift the donations module keeps (it has told the user why) would stay tied to an
       // event that is gone: the whole deletion is undone.
       if (giftKept) throw StepFailed{};
-      for (const EventDeleteStatement& s : EventDeleteStatements(id, !deleteGifts, SqlServer()))
-        Step(s.step, [&] { com::Call(doc, "Execute", s.sql); });
+      // The statements in order, those of one step together under its lock.
+      const std::vector<EventDeleteStatement> statements = EventDeleteStatements(id, !deleteGifts, SqlServer());
+      for (std::size_t first = 0, end = 0; first < statements.size(); first = end) {
+        const std::string& step = statements[first].step;
+        for (end = first + 1; !step.empty() && end < statements.size() && statements[end].step == step;) ++end;
+        Step(step, id, [&] {
+          for (std::size_t k = first; k < end; ++k) com::Call(doc, "Execute", statements[k].sql);
+        });
+      }
       data::RefreshPages();
       t.Commit();
     }

@@ -13,6 +13,8 @@
 #include "datastore/RecordLock.h"
 #include "manage_fixture.h"
 #include "procedures/clock.h"
+#include "testing/faulty_document.h"
+#include "testing/faulty_document.h"
 #include "testing/slot_order.h"
 #include "records/ListManage.h"
 #include "records/SubRecords.h"
@@ -655,6 +657,45 @@ TEST_F(EventDeleteTest, AnEventAnotherUserHoldsIsNotDeleted) {
                                                  ", err=The event is locked by another user.)"});
   EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
   EXPECT_TRUE(deletedGifts.empty());
+}
+
+// Each step of the cascade takes the event's lock again for its own statements ("L" a lock asked
+// of the document, "x" a statement run), and the deletion's own lock is held throughout: the
+// event's lock row is there at every statement and gone once the deletion returns.
+TEST_F(EventDeleteTest, EveryStepTakesTheEventsLockAgain) {
+  const struct {
+    int event;
+    bool deleteGifts;
+    std::string calls;
+  } cases[] = {
+      // the deletion's lock, the unlinking, the five steps and the event's row
+      {0, false, std::string("L") + "xx" + "Lx" + "Lxx" + "Lxx" + "Lx" + "Lx" + "x"},
+      // the gifts' step deletes its two gifts through the donations module
+      {1, true, std::string("L") + "Lxx" + "Lx" + "Lxx" + "Lxx" + "Lx" + "Lx" + "x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deleteGifts);
+    const std::string lockRow = "INTERNAL_locks WHERE [key] = 'event' AND [record] = " + std::to_string(ids[c.event]);
+    auto faulty = com::MakeObject<testing_support::FaultyDocument>();
+    faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
+    std::string calls;
+    std::vector<std::string> held;
+    faulty->intercept = [&](const std::string& member, Variant&) {
+      if (com::EqualsNoCase(member, "GetLock")) calls += "L";
+      if (com::EqualsNoCase(member, "Execute")) {
+        calls += "x";
+        held.push_back(Count(lockRow));
+      }
+      return false;
+    };
+    app->Set("Document", Variant(faulty.get()));
+    const bool deleted = manage->DeleteEvent(Variant(ids[c.event]), Variant(c.deleteGifts));
+    app->Set("Document", Variant(doc.get()));
+    ASSERT_TRUE(deleted) << ::testing::PrintToString(unexpected);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(held, std::vector<std::string>(held.size(), "1"));
+    EXPECT_EQ(Count(lockRow), "0");
+    EXPECT_EQ(Left(c.event), std::vector<std::string>(8, "0"));
+  }
 }
 
 TEST(EventDeleteStatements, BothDialects) {

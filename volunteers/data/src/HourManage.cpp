@@ -61,10 +61,10 @@ bool Check(const cHour& h) {
   return true;
 }
 
-// Writes the entry by its flags in `unit` (nothing for one neither new nor changed); the key is
-// read back after an insert, the flags follow the commit.
-void Write(cHour& h, Unit& unit) {
-  com::ComPtr<cHour> held(&h);
+// Writes the entry by its flags (nothing for one neither new nor changed). The new key is not
+// read back and the flags stay as they are: the caller drops the entry or loads it again, so
+// saving a new entry twice through the same object inserts two rows.
+void Write(cHour& h) {
   if (h.IsNew()) {
     h.Put("CreateUser", Variant(CurrentUserId()));
     h.Put("CreateDate", Variant(Now()));
@@ -75,11 +75,6 @@ void Write(cHour& h, Unit& unit) {
             Sql(h.Field("StartTime"), kDateTime) + ", " + Sql(h.Field("EndTime"), kDateTime) + ", " +
             Sql(h.Field("Hours"), kNumber) + ", " + Sql(h.Field("Notes"), kText) + ", " +
             Sql(h.Field("CreateUser"), kNumber) + ", " + Sql(h.Field("CreateDate"), kDate) + ")");
-    TakeNewKey(h, unit);
-    unit.AfterCommit([held] {
-      held->SetIsNew(Variant(false));
-      held->SetIsDirty(Variant(false));
-    });
     return;
   }
   if (!h.IsDirty()) return;
@@ -92,7 +87,6 @@ void Write(cHour& h, Unit& unit) {
           ",  Notes = " + Sql(h.Field("Notes"), kText) + ",  LastUpdateUser = " +
           Sql(h.Field("LastUpdateUser"), kNumber) + ",  LastUpdateDate = " + Sql(h.Field("LastUpdateDate"), kDate) +
           " WHERE Id = " + Sql(h.Field("Id"), kNumber));
-  unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
 }
 
 void Remove(const cHour& h) { Execute("DELETE FROM volunteer_volunteer_hours WHERE Id = " + Sql(h.Field("Id"), kNumber)); }
@@ -158,48 +152,46 @@ bool HourManage::ValidateHour(const Variant& Hour) {
   return Check(HourArgument(Hour, "ValidateHour"));
 }
 
-bool HourManage::UpdateHour(const Variant& Hour) {
+bool HourManage::Save(const Variant& Hour) {
   auto& hour = HourArgument(Hour, "UpdateHour");
-  if (!ValidateHour(Hour)) return false;
-  // From here a failing statement reaches the caller, with nothing kept.
-  Unit unit;
-  Write(hour, unit);
-  unit.Commit();
+  if (!Check(hour)) return false;  // the entry's validation, as ValidateHour
+  // From here a failing statement reaches the caller. A single save has no transaction of its
+  // own: it is one statement, or none for an entry neither new nor changed.
+  Write(hour);
   return true;
 }
 
-bool HourManage::DeleteHour(const Variant& Hour) {
+bool HourManage::UpdateHour(const Variant& Hour) { return Save(Hour); }
+
+bool HourManage::Delete(const Variant& Hour) {
   try {
     auto& h = As<cHour>(Hour, "HourManage");
     if (h.IsNew()) return false;
-    Unit unit;
     Remove(h);
-    unit.Commit();
     return true;
   } catch (const com::ComError& e) {
-    ReportUnexpected("Volunteer hours entry could not be deleted, err=" + e.description() + ")", 1717);
-    return false;
+    // Reported, then the call ends with the error: in a batch the rest is undone.
+    const std::string message = "Volunteer hours entry could not be deleted, err=" + e.description() + ")";
+    ReportUnexpected(message, 1717);
+    StopReported(1717, message);
   }
 }
 
-void HourManage::SaveAll(cHours& hours, Unit& unit) {
-  for (const Variant& v : hours.View()) {
-    auto& h = As<cHour>(v, "HourManage");
-    if (!h.IsNew() && !h.IsDirty()) continue;  // nothing to write: not even checked
-    if (!Check(h)) continue;  // its save answers False; the batch goes on
-    Write(h, unit);
-  }
-  for (const Variant& v : hours.DeletedItems()->Items()) {
-    auto& h = As<cHour>(v, "HourManage");
-    if (!h.IsNew()) Remove(h);
-  }
+bool HourManage::DeleteHour(const Variant& Hour) { return Delete(Hour); }
+
+void HourManage::SaveAll(cHours& hours) {
+  // Every entry goes through the single save, which validates it, changed or not; its answer is
+  // not looked at (an entry refused without a report stays unsaved and the batch goes on), and a
+  // reported problem raises, which ends the batch.
+  for (const Variant& v : hours.View()) Save(v);
+  for (const Variant& v : hours.DeletedItems()->Items()) Delete(v);
 }
 
 void HourManage::UpdateHours(const Variant& Hours) {
   auto& hours = As<cHours>(Hours, "HourManage");
   try {
     Unit unit;
-    SaveAll(hours, unit);
+    SaveAll(hours);
     unit.Commit();
   } catch (const com::ComError& e) {
     // Nothing of the batch stays; the failure is told again with its number.

@@ -230,7 +230,7 @@ void JobManage::Save(cJob& job, Unit& unit) {
   const std::int32_t id = job.Int("Id");
   if (job.Holds("Skills")) SaveSkillTree(kJobOwner, id, As<cSkillCategories>(job.Skills(Variant(false)), "JobManage"));
   if (job.Holds("Schedules")) SaveSchedules(kJobOwner, id, As<cSchedules>(job.Schedules(), "JobManage"));
-  if (job.Holds("Hours")) HourManage::SaveAll(As<cHours>(job.Hours(), "JobManage"), unit);
+  if (job.Holds("Hours")) HourManage::SaveAll(As<cHours>(job.Hours(), "JobManage"));
   if (job.Holds("Assignments")) {
     auto& list = As<cAssignments>(job.Assignments(), "JobManage");
     // A new job's assignments are made for it: they take its new id.

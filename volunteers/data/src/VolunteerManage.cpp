@@ -173,7 +173,7 @@ bool VolunteerManage::UpdateVolunteerProfile(const Variant& VolunteerProfile, co
     const std::int32_t id = p->Int("FKDonorId");
     if (p->Holds("Skills")) SaveSkillTree(kVolunteerOwner, id, As<cSkillCategories>(p->Skills(Variant(false)), "VolunteerManage"));
     if (p->Holds("Schedules")) SaveSchedules(kVolunteerOwner, id, As<cSchedules>(p->Schedules(), "VolunteerManage"));
-    if (p->Holds("Hours")) HourManage::SaveAll(As<cHours>(p->Hours(), "VolunteerManage"), unit);
+    if (p->Holds("Hours")) HourManage::SaveAll(As<cHours>(p->Hours(), "VolunteerManage"));
     if (p->Holds("Assignments"))
       AssignmentManage::SaveAll(As<cAssignments>(p->Assignments(), "VolunteerManage"), true, unit);
   }

@@ -273,52 +273,75 @@ TEST_F(AssignmentsTest, HoursSearchSaveAndDelete) {
   auto first = NewHour(ann, job, 2.5), loose = NewHour(ann, 0, 1);
   ASSERT_TRUE(hours->UpdateHour(Variant(first.get()))) << ::testing::PrintToString(userErrors);
   ASSERT_TRUE(hours->UpdateHour(Variant(loose.get())));
-  EXPECT_FALSE(first->IsNew());
-  EXPECT_TRUE(hours->UpdateHour(Variant(first.get()))) << "unchanged: nothing runs, and that is a success";
-  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2") << "saving twice is one row";
+  // No key is read back and the flags stay: the caller drops a saved entry or loads it again, so
+  // a new entry saved twice through the same object is two rows.
+  EXPECT_TRUE(first->IsNew());
+  EXPECT_EQ(first->Int("Id"), 0);
+  ASSERT_TRUE(hours->UpdateHour(Variant(first.get())));
+  EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 2.5"), "2");
   EXPECT_EQ(Text("SELECT COUNT(*) FROM volunteer_volunteer_hours WHERE FKJobId IS NULL"), "1") << "no job is NULL";
+  const std::string withJobId = Text("SELECT MIN(Id) FROM volunteer_volunteer_hours WHERE FKJobId IS NOT NULL"),
+                    looseId = Text("SELECT Id FROM volunteer_volunteer_hours WHERE FKJobId IS NULL");
+  // An unchanged loaded entry runs nothing, and that is a success.
+  EXPECT_TRUE(hours->UpdateHour(hours->GetHour(Variant(std::stoi(withJobId)))));
+  EXPECT_EQ(Count("volunteer_volunteer_hours", "LastUpdateDate IS NULL"), "3");
   auto criteria = com::MakeObject<cHourCriteria>();
   criteria->Field("FKDonorId") = Variant(ann);
   const Variant found = hours->GetHoursBySearch(Variant(criteria.get()));
   auto* list = dynamic_cast<cHours*>(found.RawDispatch());
-  ASSERT_EQ(list->Count(), 2);
-  const Variant withJob = list->ItemByKey(Variant(first->Int("Id")));
+  ASSERT_EQ(list->Count(), 3);
+  const Variant withJob = list->ItemByKey(Variant(std::stoi(withJobId)));
   EXPECT_EQ(com::Get(withJob, "JobTitle").ToString(), "Paint");
   EXPECT_EQ(com::Get(withJob, "Display").ToString(), "Ann");
-  EXPECT_EQ(com::Get(list->ItemByKey(Variant(loose->Int("Id"))), "JobTitle").ToString(), "");
-  EXPECT_EQ(list->Item(Variant(std::to_string(first->Int("Id")) + "K")).RawDispatch(), withJob.RawDispatch());
+  EXPECT_EQ(com::Get(list->ItemByKey(Variant(std::stoi(looseId))), "JobTitle").ToString(), "");
+  EXPECT_EQ(com::Get(list->ItemByKey(Variant(std::stoi(looseId))), "FKJobId").ToInt32(), 0);
+  EXPECT_EQ(list->Item(Variant(withJobId + "K")).RawDispatch(), withJob.RawDispatch());
   criteria->Field("FKJobId") = Variant(0);
   EXPECT_EQ(dynamic_cast<cHours*>(hours->GetHoursBySearch(Variant(criteria.get())).RawDispatch())->Count(), 0);
   EXPECT_FALSE(hours->DeleteHour(Variant(NewHour(bob, 0, 1).get())));
+  // Something that is not an entry is reported, and the delete ends with the error.
+  EXPECT_THROW(hours->DeleteHour(Variant(com::MakeObject<cHours>().get())), com::ComError);
+  EXPECT_EQ(unexpected.back().rfind("Volunteer hours entry could not be deleted, err=", 0), 0u) << unexpected.back();
   EXPECT_TRUE(hours->DeleteHour(withJob));
-  EXPECT_EQ(Count("volunteer_volunteer_hours"), "1");
-  EXPECT_TRUE(hours->GetHour(Variant(first->Int("Id"))).IsNothing());
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2");
+  EXPECT_TRUE(hours->GetHour(Variant(std::stoi(withJobId))).IsNothing());
 }
 
-TEST_F(AssignmentsTest, AHoursBatchIsAllOrNothingAndPassesOverCleanEntries) {
+// Every entry of a batch goes through UpdateHour, changed or not: an unchanged stored entry that
+// names a deleted job stops the batch, and nothing of it stays.
+TEST_F(AssignmentsTest, AHoursBatchIsAllOrNothingAndChecksEveryEntry) {
   const std::int32_t ann = Profile("Ann"), job = Job("Paint", 2), gone = Job("Gone", 1);
-  auto stored = NewHour(ann, gone, 1);
-  ASSERT_TRUE(hours->UpdateHour(Variant(stored.get())));
+  ASSERT_TRUE(hours->UpdateHour(Variant(NewHour(ann, gone, 1).get())));
+  ASSERT_TRUE(hours->UpdateHour(Variant(NewHour(ann, job, 4).get())));
+  const auto stored = [&](const char* hoursValue) {
+    return hours->GetHour(Variant(std::stoi(Text("SELECT Id FROM volunteer_volunteer_hours WHERE Hours = " +
+                                                 std::string(hoursValue)))));
+  };
   Sql("DELETE FROM volunteer_jobs WHERE Id = " + std::to_string(gone));
-  // A clean entry naming a deleted job is passed over; a new one is written.
-  auto batch = com::MakeObject<cHours>();
-  batch->Append(Variant(stored.get()));
-  Variant key(0);
-  batch->Add(Variant(NewHour(ann, job, 3).get()), key);
-  hours->UpdateHours(Variant(batch.get()));
-  EXPECT_TRUE(userErrors.empty()) << ::testing::PrintToString(userErrors);
-  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2");
-  // A changed entry naming the deleted job stops the batch: the other new entry is undone.
-  stored->Put("Notes", Variant("changed"));
   auto failing = com::MakeObject<cHours>();
-  failing->Add(Variant(NewHour(ann, job, 5).get()), key = Variant(0));
-  failing->Append(Variant(stored.get()));
+  Variant key(0);
+  failing->Add(Variant(NewHour(ann, job, 5).get()), key);
+  failing->Append(stored("1"));
+  failing->Append(stored("4"));
+  failing->Remove(Variant(3));  // the deleted list: its delete is undone too
   hours->UpdateHours(Variant(failing.get()));
   const std::string message = "The selected job for the 1 hours recorded for 3/5/2008 no longer exists.\r\nIt may have been "
                               "deleted by another user.\r\n\r\nClick OK to continue and select another job.";
-  EXPECT_EQ(userErrors, (std::vector<std::string>{message, message}));
+  EXPECT_EQ(userErrors, (std::vector<std::string>{message, message})) << "shown, then reported again with its number";
   EXPECT_EQ(Count("volunteer_volunteer_hours"), "2");
   EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 5"), "0");
+  // Without the entry that names the deleted job the batch is stored: the new entry inserted, the
+  // removed one deleted.
+  userErrors.clear();
+  auto passing = com::MakeObject<cHours>();
+  passing->Add(Variant(NewHour(ann, job, 5).get()), key = Variant(0));
+  passing->Append(stored("4"));
+  passing->Remove(Variant(2));
+  hours->UpdateHours(Variant(passing.get()));
+  EXPECT_TRUE(userErrors.empty()) << ::testing::PrintToString(userErrors);
+  EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 5"), "1");
+  EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 4"), "0");
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2");
 }
 
 TEST_F(AssignmentsTest, ValidationTakesNoLockForAnIdOfZero) {

@@ -3,26 +3,18 @@
 // title), the save of one entry or of a whole collection in one document transaction, deletes,
 // the validation of an entry against its volunteer and job (under their record locks; no lock is
 // taken for an id of 0, which names none), and whether a request on hours still fits the data.
-// A collection's save passes over entries that are neither new nor changed before it validates
-// anything; after an insert the key is read back and the flags are cleared.
+// A collection's save validates and saves every entry as a single save does; a save reads no new
+// key back and leaves the entry's flags as they were.
 #pragma once
 
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
 
-namespace events::kit::access {
-class Unit;
-}
-
 namespace volunteers {
 
 class cHour;
 class cHours;
-
-namespace detail {
-using events::kit::access::Unit;
-}
 
 class HourManage : public com::Object {
  public:
@@ -41,9 +33,13 @@ class HourManage : public com::Object {
   // The reading statement of the getters.
   static std::string ReadingSql();
   static std::string SearchSql(const com::Variant& donorId, const com::Variant& jobId);
-  // The collection's save inside the caller's unit; a validation problem is told to the user and
-  // raised (Reported), any other failure raised.
-  static void SaveAll(cHours& hours, detail::Unit& unit);
+  // The single save and delete (UpdateHour, DeleteHour), without a transaction of their own.
+  static bool Save(const com::Variant& hour);
+  static bool Delete(const com::Variant& hour);
+  // The collection's entries through Save and its deleted entries through Delete, inside the
+  // caller's transaction; a validation problem is told to the user and raised (Reported), any
+  // other failure raised.
+  static void SaveAll(cHours& hours);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "HourManage"; }
