@@ -66,7 +66,8 @@ void Assignment::UpdateStates() const {
   host::InTransaction([&] {
     com::Variant rs = host::OpenForUpdate(
         "SELECT * FROM actions_actions INNER JOIN actions_assignments ON actions_actions.actionId = "
-        "actions_assignments.assignFKActionId WHERE actions_assignments.assignId = " + Num(assignmentId),
+        "actions_assignments.assignFKActionId WHERE actions_assignments.assignId = " +
+            benivo::modCommon::VToSQL(com::Variant(assignmentId), benivo::icNUMBER),
         3);
     host::SetField(rs, "actionLastState", lastActionState);
     host::SetField(rs, "assignLastState", lastAssignmentState);
