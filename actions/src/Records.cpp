@@ -61,6 +61,24 @@ const com::DispatchTable& Assignment::Table() const {
   return table;
 }
 
+void Assignment::UpdateStates() const {
+  if (assignmentId == 0) host::Fail("Assignment.UpdateStates", "The assignment id is invalid");
+  host::InTransaction([&] {
+    com::Variant rs = host::OpenForUpdate(
+        "SELECT * FROM actions_actions INNER JOIN actions_assignments ON actions_actions.actionId = "
+        "actions_assignments.assignFKActionId WHERE actions_assignments.assignId = " +
+            benivo::modCommon::VToSQL(com::Variant(assignmentId), benivo::icNUMBER),
+        3);
+    host::SetField(rs, "actionLastState", lastActionState);
+    host::SetField(rs, "assignLastState", lastAssignmentState);
+    host::SetField(rs, "actionState", actionState);
+    host::SetField(rs, "assignState", assignmentState);
+    host::SetField(rs, "assignWasNotified", wasNotified);
+    com::Call(rs, "Update");
+    host::Close(rs);
+  });
+}
+
 // ---- Assignee ----
 
 void Assignee::SetReminderTime(const com::Variant& v) {

@@ -122,6 +122,37 @@ TEST_F(StateTest, TheLastStatesAreTheOnesTheAssignmentWasReadWith) {
             (std::vector<std::vector<std::string>>{{"16", "1"}}));
 }
 
+// An assignment writes its four states and its notified mark back to both rows; one without an
+// id is refused before anything is read.
+TEST_F(StateTest, AnAssignmentWritesItsStatesBackToItsRows) {
+  const auto id = InsertAction(2, "Task", "Call back", kToday);
+  const auto mine = InsertAssignment(id, 7, true, 1);
+  const auto other = InsertAssignment(id, 8, true, 1);
+  auto read = state::GetAssignmentToEdit(mine, false, com::Variant(false));
+  read->lastActionState = 1;
+  read->actionState = 2;
+  read->lastAssignmentState = 1;
+  read->assignmentState = 8;
+  read->wasNotified = true;
+  read->UpdateStates();
+  EXPECT_EQ(Rows("SELECT actionState, actionLastState FROM actions_actions WHERE actionId = " + std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"2", "1"}}));
+  EXPECT_EQ(Rows("SELECT assignId, assignState, assignLastState, CASE WHEN assignWasNotified <> 0 THEN 1 ELSE 0 END "
+                 "FROM actions_assignments WHERE assignFKActionId = " + std::to_string(id) + " ORDER BY assignId"),
+            (std::vector<std::vector<std::string>>{{std::to_string(mine), "8", "1", "1"},
+                                                   {std::to_string(other), "1", "0", "0"}}));
+
+  Assignment unsaved;
+  try {
+    unsaved.UpdateStates();
+    ADD_FAILURE() << "an assignment without an id was written";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1000);
+    EXPECT_EQ(e.source(), "Assignment.UpdateStates");
+    EXPECT_EQ(e.description(), "The assignment id is invalid");
+  }
+}
+
 // A completion whose action row is gone fails as the data layer reports it and leaves the
 // assignment as it was.
 TEST_F(StateTest, ACompletionWithoutItsActionRowFailsAndWritesNothing) {

@@ -56,6 +56,9 @@ class Assignment : public Fields<Assignment> {
   bool wasNotified = false;
 
   bool Completed() const { return assignmentState == stateCancelled; }
+  // Writes the four states and the notified mark back to the assignment's row and its
+  // action's row (the module's own member, not the interface's).
+  void UpdateStates() const;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Assignment"; }
