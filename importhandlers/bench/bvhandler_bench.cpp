@@ -1,6 +1,7 @@
 // The handler library's hot paths.
 // - BM_CachedGiftLookups: per gift the field handler's FUND, CLASS and ACCOUNT values with the
-//   funds cached (counter: look-ups per second, connections opened during the loop); baseline
+//   fund names cached, the class and account read by query (counter: look-ups per second,
+//   connections opened during the loop); baseline
 //   BM_QueriedGiftLookups, the same three look-ups as keyed queries on an open connection.
 //   Report the ratio of the two rates.
 // - BM_ImportWithParsedNames: BVHANDLER_BENCH_RECORDS (default 100,000) donors imported into

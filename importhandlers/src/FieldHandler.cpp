@@ -357,26 +357,6 @@ cFieldHandler::Funds& cFieldHandler::FundsOf(const com::Variant& context) {
   return funds_;
 }
 
-void cFieldHandler::LoadDetails(const com::Variant& context, Funds& funds) {
-  if (funds.detailsLoaded) return;
-  DestinationConnection cn(context, funds.dsn);
-  auto read = [&](const std::string& sql, auto&& row) {
-    auto rs = cn.Query(sql);
-    for (; !rs->EOF_(); rs->MoveNext()) row(*rs->GetFields());
-    rs->Close();
-  };
-  auto value = [](auto& fields, std::int32_t i) { return fields.Item(com::Variant(i))->Value(); };
-  read("SELECT id, FKClass FROM donor_funds", [&](auto& f) { funds.classOf[value(f, 0).ToInt32()] = value(f, 1); });
-  read("SELECT FKFund, DonationType, FKCreditAccount, FKDebitAccount FROM donor_funds_accounts ORDER BY [Order]",
-       [&](auto& f) {
-         const auto key = std::pair{value(f, 0).ToInt32(), value(f, 1).ToInt32()};
-         funds.accounts.emplace(key, Accounts{value(f, 2), value(f, 3)});  // the first row of a pair answers
-       });
-  read("SELECT id, [type] FROM donor_list_gifts_payment_subtype",
-       [&](auto& f) { funds.donationTypeOf[value(f, 0).ToInt32()] = value(f, 1); });
-  funds.detailsLoaded = true;
-}
-
 com::Variant cFieldHandler::HandleFund(const com::Variant& fundValue, const com::Variant& defaultValue,
                                        const com::Variant& context) {
   Funds& funds = FundsOf(context);
@@ -414,41 +394,43 @@ com::Variant cFieldHandler::HandleFund(const com::Variant& fundValue, const com:
   fund->AttribName = name;
   fund->SavedToDb = true;
   funds.byName->Add(com::Variant(static_cast<com::IDispatch*>(fund.get())), "FK=" + name);
-  if (funds.detailsLoaded) {
-    funds.classOf[id] = com::Variant(std::int32_t{0});
-    std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, Accounts>> copied;
-    for (auto at = funds.accounts.lower_bound({1, INT32_MIN}); at != funds.accounts.end() && at->first.first == 1; ++at)
-      copied.push_back({{id, at->first.second}, at->second});
-    funds.accounts.insert(copied.begin(), copied.end());
-  }
   return com::Variant(id);
 }
 
+// The account and class lookups read the database on every call: only the fund names are kept.
 com::Variant cFieldHandler::HandleAccount(const com::Variant& fundId, const com::Variant& accountType,
                                           const com::Variant& donationType, const std::string& defaultValue,
                                           const com::Variant& context) {
-  Funds& funds = FundsOf(context);
-  LoadDetails(context, funds);
+  DestinationConnection cn(context, State().destinationDsn);
   com::Variant result(NumberOr(defaultValue, 0));
   // A subtype without a row has the donation type 1; one whose type is Null has none to look up.
-  const auto subtype = funds.donationTypeOf.find(donationType.ToInt32());
-  if (subtype != funds.donationTypeOf.end() && subtype->second.IsNull()) com::RaiseInvalidUseOfNull();
-  const std::int32_t type = subtype == funds.donationTypeOf.end() ? 1 : subtype->second.ToInt32();
-  const auto found = funds.accounts.find({fundId.ToInt32(), type});
-  if (found == funds.accounts.end()) return result;
-  const std::string which = com::ToUpper(Text(accountType));
-  if (which == "CREDIT") return com::Variant(found->second.credit.ToInt32());
-  if (which == "DEBIT") return com::Variant(found->second.debit.ToInt32());
+  std::int32_t type = 1;
+  auto rs = cn.Query("SELECT [type] FROM donor_list_gifts_payment_subtype WHERE id = " + SqlNumber(donationType.ToInt32()));
+  if (!rs->EOF_()) type = rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value().ToInt32();
+  rs->Close();
+  rs = cn.Query("SELECT FKCreditAccount, FKDebitAccount FROM donor_funds_accounts WHERE FKFund = " +
+                SqlNumber(fundId.ToInt32()) + " AND DonationType = " + SqlNumber(type));
+  if (!rs->EOF_()) {
+    auto fields = rs->GetFields();
+    const std::string which = com::ToUpper(Text(accountType));
+    if (which == "CREDIT") result = com::Variant(fields->Item(com::Variant(std::int32_t{0}))->Value().ToInt32());
+    else if (which == "DEBIT") result = com::Variant(fields->Item(com::Variant(std::int32_t{1}))->Value().ToInt32());
+  }
+  rs->Close();
   return result;
 }
 
 com::Variant cFieldHandler::HandleClass(const com::Variant& fundId, const std::string& defaultValue,
                                         const com::Variant& context) {
-  Funds& funds = FundsOf(context);
-  LoadDetails(context, funds);
-  const auto found = funds.classOf.find(fundId.ToInt32());
-  if (found == funds.classOf.end() || found->second.IsNull()) return com::Variant(NumberOr(defaultValue, 0));
-  return com::Variant(found->second.ToInt32());
+  DestinationConnection cn(context, State().destinationDsn);
+  com::Variant result(NumberOr(defaultValue, 0));
+  auto rs = cn.Query("SELECT FKClass FROM donor_funds WHERE id = " + SqlNumber(fundId.ToInt32()));
+  if (!rs->EOF_()) {
+    const com::Variant fkClass = rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value();
+    if (!fkClass.IsNull()) result = com::Variant(fkClass.ToInt32());
+  }
+  rs->Close();
+  return result;
 }
 
 // ---- memberships ----

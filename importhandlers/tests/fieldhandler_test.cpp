@@ -372,6 +372,11 @@ TEST_F(FieldHandlerTest, AccountsAndClassesOfTheRecordsFund) {
   add("gift3", "FKFund", Variant(std::int32_t{3}), true);
   EXPECT_EQ(Shown(Of("credit::ACCOUNT::gift3::pay", 1, "", src)), "22");
   EXPECT_EQ(Shown(Of("x::CLASS::gift3", 1, "", src)), "0");
+  // Each look-up reads the database: a class or account changed during the import is seen.
+  Exec(out, {"UPDATE donor_funds SET FKClass = 8 WHERE id = 3",
+             "UPDATE donor_funds_accounts SET FKCreditAccount = 31 WHERE FKFund = 3 AND FKCreditAccount = 22"});
+  EXPECT_EQ(Shown(Of("x::CLASS::gift3", 1, "", src)), "8");
+  EXPECT_EQ(Shown(Of("credit::ACCOUNT::gift3::pay", 1, "", src)), "31");
 }
 
 TEST_F(FieldHandlerTest, MembershipProgramsAndExpiryDates) {

@@ -15,6 +15,7 @@
 #include "peripherals/Updates.h"
 #include "windows/ErrorWindow.h"
 #include "windows/WindowParts.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -125,8 +126,11 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Application::Provider() const {
   com::Variant value;
   com::HRESULT hr = provider->GetApplicationInfo(appProviderHandler, value);
   if (com::Failed(hr)) return {hr, {}};
-  com::IDispatch* handler = value.RawDispatch();
-  if (!value.IsObject() || !handler) return {com::E_UNEXPECTED, {}};
+  // The answer as an object: a value of another kind fails with the conversion's own code.
+  com::Variant object;
+  if (com::Failed(hr = com::VariantChangeType(object, value, com::VT_DISPATCH))) return {hr, {}};
+  com::IDispatch* handler = object.RawDispatch();
+  if (!handler) return {com::E_UNEXPECTED, {}};
   return {com::S_OK, com::ComPtr<com::IDispatch>(handler)};
 }
 

@@ -5,12 +5,11 @@
 // membership types, programs and expiry dates, and contact preferences. A blank result falls to
 // the field's default; any failure gives Empty.
 //
-// The funds, their classes and accounts and the payment subtypes' donation types are read once
-// per destination and kept, so that a gift's look-ups cost no database access.
+// The fund names are read once per destination and kept, so that matching a gift's fund costs no
+// query; a fund's account and class are read from the database at every look-up.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -60,17 +59,11 @@ class cFieldHandler : public com::Object {
   std::string_view ErrorSource() const override { return "BVHandler.cFieldHandler"; }
 
  private:
-  struct Accounts {
-    com::Variant credit, debit;
-  };
   // What the handler keeps of one destination.
   struct Funds {
     std::string dsn;
-    bool loaded = false, detailsLoaded = false;
+    bool loaded = false;
     com::ComPtr<com::Collection> byName = com::MakeObject<com::Collection>();  // "FK=" + name -> cAttrib
-    std::unordered_map<std::int32_t, com::Variant> classOf;                    // fund -> FKClass
-    std::map<std::pair<std::int32_t, std::int32_t>, Accounts> accounts;       // (fund, donation type)
-    std::unordered_map<std::int32_t, com::Variant> donationTypeOf;             // payment subtype -> type (may be Null)
   };
 
   com::Variant Command(const std::vector<std::string>& parts, const com::Variant& context, const com::Variant& source,
@@ -81,7 +74,6 @@ class cFieldHandler : public com::Object {
   std::string ParseSpecification(const com::Variant& source, const std::string& spec);
   std::string GenderOf(const com::Variant& value) const;
   Funds& FundsOf(const com::Variant& context);
-  void LoadDetails(const com::Variant& context, Funds& funds);
   com::Variant GetMembershipExpiry(const com::Variant& context, const com::Variant& levelId, const com::Variant& start);
 
   std::int16_t importMode_ = 0;

@@ -410,6 +410,28 @@ TEST_F(StartupTest, CreateObjectHandsTheApplicationToOnInitialize) {
   EXPECT_TRUE(com::Failed(static_cast<Application*>(Host().application.get())->CreateObject("No.Such.Class").hr));
 }
 
+// App.Provider is the provider's handler as an object: nothing answered is unexpected, a value
+// of another kind fails as its conversion does.
+TEST_F(StartupTest, TheProviderMemberConvertsTheHandlerAnswer) {
+  WriteIni(StandardIni());
+  ASSERT_EQ(Start(), com::S_OK);
+  auto* app = static_cast<Application*>(Host().application.get());
+  const struct {
+    com::Variant answer;
+    com::HRESULT expected;
+  } cases[] = {{com::Variant(), com::E_UNEXPECTED},
+               {com::Variant::Nothing(), com::E_UNEXPECTED},
+               {com::Variant("handler"), com::DISP_E_TYPEMISMATCH},
+               {com::Variant(Host().application), com::S_OK}};
+  for (const auto& c : cases) {
+    hostdoubles::CurrentScript().info[appProviderHandler] = c.answer;
+    const auto got = app->Provider();
+    EXPECT_EQ(got.hr, c.expected) << c.answer.ToDisplayString();
+    EXPECT_EQ(got.value.get() != nullptr, c.expected == com::S_OK);
+  }
+  hostdoubles::CurrentScript().info.erase(appProviderHandler);
+}
+
 TEST_F(StartupTest, ShutdownTerminatesModulesThenReleasesProviders) {
   WriteIni(StandardIni("4294967295"));
   ASSERT_EQ(Start(), com::S_OK);
