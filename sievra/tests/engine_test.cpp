@@ -336,6 +336,8 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
       {"an order read as a whole number", {"donor_display"},
        "<params><orderby><field key=\"donor_display\" order=\"01\" direction=\"ASC\"/></orderby></params>",
        "ORDER BY donor_display ASC", "DESC"},
+      {"a sort key that is not selected", {"donor_display"}, Sort("donor_state", "ASC"),
+       "donor_donors.state As donor_state", "ORDER BY donor_display"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -344,6 +346,26 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
     EXPECT_NE(sql.find(c.present), std::string::npos) << sql;
     EXPECT_EQ(sql.find(c.absent), std::string::npos) << sql;
   }
+}
+
+// A default column the builder schema does not define is reported and left out; the other
+// columns stay, and each generation writes its trace line once.
+TEST_F(EngineTest, AnUndefinedDefaultColumnIsReportedAndLeftOut) {
+  Seed(*this, false);
+  const com::Variant donorsType = types->Item("donors");
+  com::Call(com::Get(donorsType, "DefaultSelectFields"), "Add", std::string("no_such_key"));
+  auto list = StoreList(ServicesVariant(), {"undefined", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},
+                                            Sort("donor_display", "ASC"), {}});
+  const std::size_t traces = shell->CallsTo("Trace").size();
+  const std::string sql = com::Get(list->ItemList(), "Sql").ToString();
+  EXPECT_EQ(LastReport(), "Smartlist field 'no_such_key' is undefined.");
+  EXPECT_NE(sql.find("SELECT donor_donors.display As donor_display, donor_donors.id As donor_id  FROM"), std::string::npos)
+      << sql;
+  EXPECT_EQ(sql.find("no_such_key"), std::string::npos) << sql;
+  const std::vector<std::string> calls = shell->CallsTo("Trace");
+  EXPECT_EQ(std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(traces), calls.end(),
+                          [](const std::string& c) { return c.find("GENERATE ITEM LIST") != std::string::npos; }),
+            1);
 }
 
 // A list of a type the smart-list registry does not hold has no default columns to select:

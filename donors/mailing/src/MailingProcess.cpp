@@ -415,9 +415,9 @@ const com::DispatchTable& MailingProcess::Table() const {
 
 // ---- the progress window ----
 
-bool ShowProgressDialog(const Variant& description) {
+void ShowProgressDialog(const Variant& description) {
   const Variant dialog = com::Get(com::Get(host::App(), "Shell"), "Dialog");
-  if (com::Get(dialog, "IsOpen").ToBool()) return false;
+  if (com::Get(dialog, "IsOpen").ToBool()) return;
   com::Put(dialog, "WaitForClose", false);
   Variant key("savemailing-progress");
   const Variant progress = com::Call(host::ServicesMember("Dialogs"), "NewDialog", com::Ref(key));
@@ -441,7 +441,6 @@ bool ShowProgressDialog(const Variant& description) {
     CloseProgressDialog();  // the caller's failure path never learns it was opened
     throw;
   }
-  return true;
 }
 
 void CloseProgressDialog() {

@@ -122,9 +122,9 @@ class MailingProcess : public com::Object {
 
 // The progress window: opens it (unless the host's dialog is already in use) with the
 // description or the standard wording and waits until its page has loaded, at most a second;
-// closes it when it is the window this code opened. Answers whether this call opened it (a
-// caller inside another's window leaves the closing to that caller).
-bool ShowProgressDialog(const com::Variant& description);
+// closing closes whatever window the host's dialog holds (also one still loading that this
+// code opened).
+void ShowProgressDialog(const com::Variant& description);
 void CloseProgressDialog();
 
 // The progress dialog's controller ("savemailing-progress", "printmailing-progress").
