@@ -1365,6 +1365,46 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   EXPECT_EQ(err.ToString(), "No records to display");
 }
 
+// Records are grouped as they come: each run of equal keys (compared exactly) is a group, a key
+// that comes back later opens a group of its own, and leading records whose key is the start
+// value "--" open none. The last group is closed before the report footer, so an empty group-by
+// makes one group of all records.
+TEST_F(EngineTest, SectionGroupsAreTheRunsOfEqualKeysInTheRecordsOrder) {
+  const char* byCity = "<%=Field(\"city\")%>";
+  const struct {
+    const char* name;
+    std::vector<const char*> cities;
+    const char* groupBy;
+    const char* expected;
+  } cases[] = {
+      {"a key that comes back", {"A", "A", "B", "A"}, byCity,
+       "H\r\n(A\r\n1\r\n2\r\n)\r\n(B\r\n3\r\n)\r\n(A\r\n4\r\n)\r\nF1\r\n"},
+      {"keys differing in case", {"A", "a"}, byCity, "H\r\n(A\r\n1\r\n)\r\n(a\r\n2\r\n)\r\nF1\r\n"},
+      {"the start value first", {"--", "--", "X"}, byCity, "H\r\n1\r\n2\r\n(X\r\n3\r\n)\r\nF1\r\n"},
+      {"no grouping", {"A", "B"}, "", "H\r\n(A\r\n1\r\n2\r\n)\r\nF1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM donor_donors");
+    int n = 0;
+    for (const char* city : c.cities) InsertDonor(std::to_string(++n), city, "IL");
+    const std::string url = Definition("runs.rpt", std::string(R"(<report caption="Runs" name="runs">
+      <data key="d.id" keyfield="donorid" from="donor_donors d" order="d.id">
+        <field name="donorname">d.[display]</field><field name="city">d.city</field></data>
+      <settings><view index="1"/><columns/></settings>
+      <views><view type="html" caption="Runs"><report-header>H</report-header>
+        <group-header><![CDATA[(<%=Field("city")%>]]></group-header>
+        <item-data><![CDATA[<%=Field("donorname")%>]]></item-data><group-footer>)</group-footer>
+        <report-footer><![CDATA[F<%=Field("donorname")%>]]></report-footer>
+        <group-by><![CDATA[)") + c.groupBy + R"(]]></group-by></view></views>
+      <filters><filter caption="All"/></filters></report>)");
+    auto e = Engine(url, "runs");
+    com::Variant buffer, err;
+    ASSERT_EQ(Sections(*e, buffer, err, 1, 1), 0) << err.ToDisplayString();
+    EXPECT_EQ(buffer.ToString(), c.expected);
+  }
+}
+
 // A section render names the page after the report, reads its scripts again (a repeated id is
 // refused), fails on a view that lacks one of its six templates or whose progress wish is no
 // Boolean, and leaves the buffer alone when there is nothing to show.
