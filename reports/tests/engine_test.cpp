@@ -732,6 +732,45 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
   EXPECT_TRUE(pages.empty());
 }
 
+// A view that asks for its progress shows none over a record set that cannot count its records
+// (it answers -1) and renders every record; a count that cannot be read fails the render.
+TEST_F(EngineTest, ASetThatCannotCountItsRecordsShowsNoProgress) {
+  Donors();
+  const std::string url = Definition(
+      "uncounted.rpt", std::regex_replace(std::string(kDefinition), std::regex("caption=\"By State\""),
+                                          "caption=\"By State\" progressdialog=\"true\""));
+  ProgressDialog fake;
+  FakeProgress(fake);
+  for (const bool countFails : {false, true}) {
+    SCOPED_TRACE(countFails ? "a count that fails" : "a count of -1");
+    fake.pages.clear();
+    auto e = Engine(url);
+    // The rows the page hands over, forwarded to the record set the definition reads, but for
+    // the count.
+    const com::Variant real = ReportRows::Open(*e, 2, 1);
+    auto rows = com::MakeObject<Fake>("Rows");
+    for (const char* member : {"EOF", "Fields"})
+      rows->On(member, [real, member](std::span<com::Variant>) { return com::Get(real, member); });
+    for (const char* member : {"MoveFirst", "MoveNext", "Close"})
+      rows->On(member, [real, member](std::span<com::Variant>) { return com::Call(real, member); });
+    rows->On("RecordCount", [countFails](std::span<com::Variant>) -> com::Variant {
+      if (countFails) throw com::ComError(com::E_FAIL, "Rows", "The records cannot be counted.");
+      return com::Variant(std::int32_t{-1});
+    });
+    e->Recordset = com::Variant(static_cast<com::IDispatch*>(rows.get()));
+    com::Variant buffer, err;
+    if (countFails) {
+      EXPECT_THROW(e->RenderReportRTF(buffer, err, 2, 1), com::ComError);
+    } else {
+      ASSERT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+      for (const char* shown : {"Lovelace, Ada", "Babbage, Charles", "Bold", "{end "})
+        EXPECT_NE(buffer.ToString().find(shown), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(fake.pages.empty());
+    e->Recordset = com::Variant();
+  }
+}
+
 // The giving reports read the gifts themselves: the stored aggregates, which nothing refreshed
 // here, stay empty, and the totals are those of the received payments (a payment still expected
 // and a deleted gift count for nothing).
