@@ -471,16 +471,12 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   };
   ignoring(header);
   // After the header, a view that asks for it shows its progress while more than one record is
-  // rendered (a set that cannot count its records answers -1 and shows none).
+  // rendered (a set that cannot count its records answers -1 and shows none). From here on a
+  // failure reaches the caller, a record count that cannot be read too.
   std::unique_ptr<ProgressWindow> progress;
-  if (wantsProgress) {
-    std::int32_t total = -1;
-    try {
-      total = com::Get(rs, "RecordCount").ToInt32();
-    } catch (const com::ComError&) {
-    }
-    if (total > 1) progress = std::make_unique<ProgressWindow>(total, "Generate Report", "Generating report", "Report generated.");
-  }
+  const std::int32_t total = com::Get(rs, "RecordCount").ToInt32();
+  if (wantsProgress && total > 1)
+    progress = std::make_unique<ProgressWindow>(total, "Generate Report", "Generating report", "Report generated.");
   // The fields the footers total, summed record by record (a value that is no number adds
   // nothing).
   std::vector<std::string> totalled;

@@ -732,6 +732,45 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
   EXPECT_TRUE(pages.empty());
 }
 
+// A view that asks for its progress shows none over a record set that cannot count its records
+// (it answers -1) and renders every record; a count that cannot be read fails the render.
+TEST_F(EngineTest, ASetThatCannotCountItsRecordsShowsNoProgress) {
+  Donors();
+  const std::string url = Definition(
+      "uncounted.rpt", std::regex_replace(std::string(kDefinition), std::regex("caption=\"By State\""),
+                                          "caption=\"By State\" progressdialog=\"true\""));
+  ProgressDialog fake;
+  FakeProgress(fake);
+  for (const bool countFails : {false, true}) {
+    SCOPED_TRACE(countFails ? "a count that fails" : "a count of -1");
+    fake.pages.clear();
+    auto e = Engine(url);
+    // The rows the page hands over, forwarded to the record set the definition reads, but for
+    // the count.
+    const com::Variant real = ReportRows::Open(*e, 2, 1);
+    auto rows = com::MakeObject<Fake>("Rows");
+    for (const char* member : {"EOF", "Fields"})
+      rows->On(member, [real, member](std::span<com::Variant>) { return com::Get(real, member); });
+    for (const char* member : {"MoveFirst", "MoveNext", "Close"})
+      rows->On(member, [real, member](std::span<com::Variant>) { return com::Call(real, member); });
+    rows->On("RecordCount", [countFails](std::span<com::Variant>) -> com::Variant {
+      if (countFails) throw com::ComError(com::E_FAIL, "Rows", "The records cannot be counted.");
+      return com::Variant(std::int32_t{-1});
+    });
+    e->Recordset = com::Variant(static_cast<com::IDispatch*>(rows.get()));
+    com::Variant buffer, err;
+    if (countFails) {
+      EXPECT_THROW(e->RenderReportRTF(buffer, err, 2, 1), com::ComError);
+    } else {
+      ASSERT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+      for (const char* shown : {"Lovelace, Ada", "Babbage, Charles", "Bold", "{end "})
+        EXPECT_NE(buffer.ToString().find(shown), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(fake.pages.empty());
+    e->Recordset = com::Variant();
+  }
+}
+
 // The giving reports read the gifts themselves: the stored aggregates, which nothing refreshed
 // here, stay empty, and the totals are those of the received payments (a payment still expected
 // and a deleted gift count for nothing).
@@ -1363,6 +1402,46 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   Sql("DELETE FROM donor_donors");
   EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
+}
+
+// Records are grouped as they come: each run of equal keys (compared exactly) is a group, a key
+// that comes back later opens a group of its own, and leading records whose key is the start
+// value "--" open none. The last group is closed before the report footer, so an empty group-by
+// makes one group of all records.
+TEST_F(EngineTest, SectionGroupsAreTheRunsOfEqualKeysInTheRecordsOrder) {
+  const char* byCity = "<%=Field(\"city\")%>";
+  const struct {
+    const char* name;
+    std::vector<const char*> cities;
+    const char* groupBy;
+    const char* expected;
+  } cases[] = {
+      {"a key that comes back", {"A", "A", "B", "A"}, byCity,
+       "H\r\n(A\r\n1\r\n2\r\n)\r\n(B\r\n3\r\n)\r\n(A\r\n4\r\n)\r\nF1\r\n"},
+      {"keys differing in case", {"A", "a"}, byCity, "H\r\n(A\r\n1\r\n)\r\n(a\r\n2\r\n)\r\nF1\r\n"},
+      {"the start value first", {"--", "--", "X"}, byCity, "H\r\n1\r\n2\r\n(X\r\n3\r\n)\r\nF1\r\n"},
+      {"no grouping", {"A", "B"}, "", "H\r\n(A\r\n1\r\n2\r\n)\r\nF1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM donor_donors");
+    int n = 0;
+    for (const char* city : c.cities) InsertDonor(std::to_string(++n), city, "IL");
+    const std::string url = Definition("runs.rpt", std::string(R"(<report caption="Runs" name="runs">
+      <data key="d.id" keyfield="donorid" from="donor_donors d" order="d.id">
+        <field name="donorname">d.[display]</field><field name="city">d.city</field></data>
+      <settings><view index="1"/><columns/></settings>
+      <views><view type="html" caption="Runs"><report-header>H</report-header>
+        <group-header><![CDATA[(<%=Field("city")%>]]></group-header>
+        <item-data><![CDATA[<%=Field("donorname")%>]]></item-data><group-footer>)</group-footer>
+        <report-footer><![CDATA[F<%=Field("donorname")%>]]></report-footer>
+        <group-by><![CDATA[)") + c.groupBy + R"(]]></group-by></view></views>
+      <filters><filter caption="All"/></filters></report>)");
+    auto e = Engine(url, "runs");
+    com::Variant buffer, err;
+    ASSERT_EQ(Sections(*e, buffer, err, 1, 1), 0) << err.ToDisplayString();
+    EXPECT_EQ(buffer.ToString(), c.expected);
+  }
 }
 
 // A section render names the page after the report, reads its scripts again (a repeated id is
