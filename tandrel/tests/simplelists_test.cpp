@@ -472,6 +472,10 @@ TEST_F(SimpleListsTest, TemplatesDeleteAfterLoadingAndValidateWithoutLookingAtTh
     templates->AddObject(twin);
     EXPECT_EQ(templates->Count(), held);
     EXPECT_EQ(templates->Item(com::Variant("R"))->ListID(), "");
+    // Another kind of element is no template.
+    auto stranger = com::MakeObject<Class>();
+    EXPECT_EQ(ErrorOf([&] { templates->AddObject(stranger); }), 13u);  // type mismatch
+    EXPECT_EQ(templates->Count(), held);
   }
 
   // A reply without templates empties the list and is no error.
