@@ -360,8 +360,8 @@ std::string qcList::ExportTableName() const {
 
 std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
   if (EmptiedByFullQueries()) Clear();
-  if (!SendsActiveStatus())
-    return QueryWith([](xmlBldr&) {}, path);
+  // A list whose query takes no filter sends its one whole-list query, limit or not.
+  if (!SendsActiveStatus()) return QueryWholeList(path);
   if (balanceOperator_ != 0 || WritesRetElements() || FullQueriesFramedAsFilters())
     return QueryWith(
         [&](xmlBldr& b) {

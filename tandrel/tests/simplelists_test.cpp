@@ -387,6 +387,17 @@ TEST_F(SimpleListsTest, TemplatesLoadWholeOnceAndAreSearchedWhereTheyAre) {
   EXPECT_EQ(com::Call(bound, "GetActive", com::Variant(std::int32_t{1}), com::Variant(std::string())).ToInt32(), 2);
   EXPECT_NE(processor->sent.back().find("<TemplateQueryRq requestID = \"1\"></TemplateQueryRq>"), std::string::npos);
 
+  // Through the list interface both full queries are the list's own one query: its limit is
+  // ignored and the inactive templates come too.
+  qcList& list = *templates;
+  for (const bool active : {true, false}) {
+    processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Receipt", "Invoice") +
+                                       ret("2-1", "Memo", "Credit Memo") + "</TemplateQueryRs>"));
+    EXPECT_EQ(active ? list.GetActive(1) : list.GetAll(1), 2) << active;
+    EXPECT_NE(processor->sent.back().find("<TemplateQueryRq requestID = \"1\"></TemplateQueryRq>"), std::string::npos)
+        << active;
+  }
+
   processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Odd", "Payroll") +
                                      "</TemplateQueryRs>"));
   EXPECT_EQ(ErrorOf([&] { templates->LoadAll(); }), 0x800403F0u);
@@ -461,6 +472,10 @@ TEST_F(SimpleListsTest, TemplatesDeleteAfterLoadingAndValidateWithoutLookingAtTh
     templates->AddObject(twin);
     EXPECT_EQ(templates->Count(), held);
     EXPECT_EQ(templates->Item(com::Variant("R"))->ListID(), "");
+    // Another kind of element is no template.
+    auto stranger = com::MakeObject<Class>();
+    EXPECT_EQ(ErrorOf([&] { templates->AddObject(stranger); }), 13u);  // type mismatch
+    EXPECT_EQ(templates->Count(), held);
   }
 
   // A reply without templates empties the list and is no error.

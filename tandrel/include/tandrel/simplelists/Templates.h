@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "com/error.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcList.h"
 
@@ -56,8 +57,9 @@ class Templates : public ListCollection<Template> {
 
   // Read-only: nothing to send.
   std::int32_t Commit() override { return 0; }
-  // A template under a name already held is dropped, not refused.
+  // Only a template is taken; one under a name already held is dropped, not refused.
   void AddObject(const com::ComPtr<qcListObject>& oObject) override {
+    if (!dynamic_cast<Template*>(oObject.get())) com::RaiseTypeMismatch(kTemplateTraits.kind);
     if (!ItemExists(com::Variant(oObject->CollectionKey()))) ListCollection<Template>::AddObject(oObject);
   }
 
