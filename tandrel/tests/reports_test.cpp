@@ -112,7 +112,7 @@ TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
            "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
            "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter>"
            "<SummarizeColumnsBy>TotalOnly</SummarizeColumnsBy><SummarizeRowsBy>IncomeStatement</SummarizeRowsBy>"
-           "<ReturnRows>NonZero</ReturnRows><ReportBasis>Cash</ReportBasis></CustomSummaryReportQueryRq>"},
+           "<ReportBasis>Cash</ReportBasis></CustomSummaryReportQueryRq>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
@@ -125,6 +125,38 @@ TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
     r->SetBasis("cash");
     r->ReturnRows = 2;
     r->BudgetFiscalYear = 2026;
+    EXPECT_EQ(r->SaveToXml(), c.text);
+  }
+}
+
+// Chosen columns go only into detail-style queries, and the summary style's sub-columns,
+// calendar and returned rows and columns only into summary-style ones: the custom summary
+// report is of the detail style.
+TEST_F(ReportRequest, EachStyleCarriesOnlyItsOwnOptions) {
+  struct Case {
+    std::int32_t report;
+    const char* text;
+  };
+  const Case cases[] = {
+      {38, "<GeneralSummaryReportQueryRq><GeneralSummaryReportType>BalanceSheetPrevYearComp</GeneralSummaryReportType>"
+           "<IncludeSubcolumns>true</IncludeSubcolumns><ReportCalendar>FiscalYear</ReportCalendar>"
+           "<ReturnColumns>All</ReturnColumns></GeneralSummaryReportQueryRq>"},
+      {69, "<TimeReportQueryRq><TimeReportType>TimeByItem</TimeReportType><IncludeSubcolumns>true</IncludeSubcolumns>"
+           "<ReportCalendar>FiscalYear</ReportCalendar><ReturnColumns>All</ReturnColumns></TimeReportQueryRq>"},
+      {89, "<CustomSummaryReportQueryRq><CustomSummaryReportType>CustomSummary</CustomSummaryReportType>"
+           "<SummarizeColumnsBy>TotalOnly</SummarizeColumnsBy><SummarizeRowsBy>IncomeStatement</SummarizeRowsBy>"
+           "</CustomSummaryReportQueryRq>"},
+      {28, "<GeneralDetailReportQueryRq><GeneralDetailReportType>TxnListByDate</GeneralDetailReportType>"
+           "<IncludeColumn>Amount</IncludeColumn></GeneralDetailReportQueryRq>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = c.report;
+    r->ColumnHeaders()->Add(8);  // Amount
+    r->IncludeSubColumns = true;
+    r->ReportCalendar = 1;
+    r->ReturnColumns = 3;
     EXPECT_EQ(r->SaveToXml(), c.text);
   }
 }
