@@ -561,6 +561,19 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
     state->SetTaxRate(com::Currency{50000});
     county->SetTaxRate(com::Currency{25000});
     EXPECT_EQ(combined->CalculateTax(com::Currency{1000000}).scaled, 75000);  // 100 at 5 % and 2.5 %
+    // The two ways agree for 19.99 at 6.25 % and 2.15 %, and part in the fourth decimal for
+    // 0.01 at 0.3 % and 0.3 %.
+    struct Case {
+      std::int64_t state, county, amount, rate, summed, byMember;
+    };
+    for (const Case& c : {Case{62500, 21500, 199900, 84000, 16792, 16792}, Case{3000, 3000, 100, 6000, 1, 0}}) {
+      SCOPED_TRACE(c.amount);
+      state->SetTaxRate(com::Currency{c.state});
+      county->SetTaxRate(com::Currency{c.county});
+      EXPECT_EQ(combined->TaxRate().scaled, c.rate);
+      EXPECT_EQ(combined->CalculateTax(com::Currency{c.amount}).scaled, c.summed);
+      EXPECT_EQ(combined->CalculateMemberTaxes(com::Currency{c.amount}).scaled, c.byMember);
+    }
     state->SetTaxRate(stateRate);
     county->SetTaxRate(countyRate);
   }
@@ -568,6 +581,14 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
   combined->SetDescription("Both taxes");
   EXPECT_EQ(combined->Description(), "Both taxes");
   EXPECT_EQ(combined->ObjectState(), qoObjectStateClean);
+  // A group without members has no rate and no tax, and contains only its own name.
+  auto bare = com::MakeObject<ItemSalesTaxGroup>();
+  bare->SetName("Bare");
+  EXPECT_EQ(bare->TaxRate().scaled, 0);
+  EXPECT_EQ(bare->CalculateTax(com::Currency{199900}).scaled, 0);
+  EXPECT_EQ(bare->CalculateMemberTaxes(com::Currency{199900}).scaled, 0);
+  EXPECT_TRUE(bare->ContainsTax("Bare"));
+  EXPECT_FALSE(bare->ContainsTax("State"));
   auto loose = com::MakeObject<ItemSalesTaxGroup>();
   loose->SetName("Loose");
   loose->GroupLines()->Add(1, "State");

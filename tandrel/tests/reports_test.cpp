@@ -74,12 +74,26 @@ TEST(ReportInterfaces, ListTheirMembersInSlotOrder) {
   for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
+// A report kind and the query text it writes.
+struct QueryCase {
+  std::int32_t report;
+  const char* text;
+};
+
+// Each report kind, set up alike by `set`, writes its query text.
+template <std::size_t N, class Set>
+void ExpectQueryTexts(const QueryCase (&cases)[N], Set set) {
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.report);
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = c.report;
+    set(*r);
+    EXPECT_EQ(r->SaveToXml(), c.text);
+  }
+}
+
 TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
-  struct Case {
-    std::int32_t report;
-    const char* text;
-  };
-  const Case cases[] = {
+  const QueryCase cases[] = {
       {38, "<GeneralSummaryReportQueryRq><GeneralSummaryReportType>BalanceSheetPrevYearComp</GeneralSummaryReportType>"
            "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
            "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter><ReturnRows>NonZero</ReturnRows>"
@@ -112,21 +126,41 @@ TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
            "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
            "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter>"
            "<SummarizeColumnsBy>TotalOnly</SummarizeColumnsBy><SummarizeRowsBy>IncomeStatement</SummarizeRowsBy>"
-           "<ReturnRows>NonZero</ReturnRows><ReportBasis>Cash</ReportBasis></CustomSummaryReportQueryRq>"},
+           "<ReportBasis>Cash</ReportBasis></CustomSummaryReportQueryRq>"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.report);
-    auto r = com::MakeObject<Report>();
-    r->BaseReport = c.report;
-    r->StartDate = com::Date{46023};  // 2026-01-01
-    r->EndDate = com::Date{46387};    // 2026-12-31
-    r->SetDateMacro(25);
-    r->Filters()->AccountFilter()->FullNames()->Add("Checking");
-    r->SetBasis("cash");
-    r->ReturnRows = 2;
-    r->BudgetFiscalYear = 2026;
-    EXPECT_EQ(r->SaveToXml(), c.text);
-  }
+  ExpectQueryTexts(cases, [](Report& r) {
+    r.StartDate = com::Date{46023};  // 2026-01-01
+    r.EndDate = com::Date{46387};    // 2026-12-31
+    r.SetDateMacro(25);
+    r.Filters()->AccountFilter()->FullNames()->Add("Checking");
+    r.SetBasis("cash");
+    r.ReturnRows = 2;
+    r.BudgetFiscalYear = 2026;
+  });
+}
+
+// Chosen columns go only into detail-style queries, and the summary style's sub-columns,
+// calendar and returned rows and columns only into summary-style ones: the custom summary
+// report is of the detail style.
+TEST_F(ReportRequest, EachStyleCarriesOnlyItsOwnOptions) {
+  const QueryCase cases[] = {
+      {38, "<GeneralSummaryReportQueryRq><GeneralSummaryReportType>BalanceSheetPrevYearComp</GeneralSummaryReportType>"
+           "<IncludeSubcolumns>true</IncludeSubcolumns><ReportCalendar>FiscalYear</ReportCalendar>"
+           "<ReturnColumns>All</ReturnColumns></GeneralSummaryReportQueryRq>"},
+      {69, "<TimeReportQueryRq><TimeReportType>TimeByItem</TimeReportType><IncludeSubcolumns>true</IncludeSubcolumns>"
+           "<ReportCalendar>FiscalYear</ReportCalendar><ReturnColumns>All</ReturnColumns></TimeReportQueryRq>"},
+      {89, "<CustomSummaryReportQueryRq><CustomSummaryReportType>CustomSummary</CustomSummaryReportType>"
+           "<SummarizeColumnsBy>TotalOnly</SummarizeColumnsBy><SummarizeRowsBy>IncomeStatement</SummarizeRowsBy>"
+           "</CustomSummaryReportQueryRq>"},
+      {28, "<GeneralDetailReportQueryRq><GeneralDetailReportType>TxnListByDate</GeneralDetailReportType>"
+           "<IncludeColumn>Amount</IncludeColumn></GeneralDetailReportQueryRq>"},
+  };
+  ExpectQueryTexts(cases, [](Report& r) {
+    r.ColumnHeaders()->Add(8);  // Amount
+    r.IncludeSubColumns = true;
+    r.ReportCalendar = 1;
+    r.ReturnColumns = 3;
+  });
 }
 
 TEST_F(ReportRequest, ABudgetLeftWithoutAYearAsksFor2003AndNothingElse) {

@@ -28,8 +28,11 @@ const char* Prefix(std::int32_t family) {
                                       "PayrollSummary"};
   return family >= 1 && family <= 10 ? names[family] : "";
 }
-// The options each family's request takes; an option set on a report whose request has no such
-// element is left out, as the package refuses the whole request for it.
+// The options each family's request takes: a detail-style report (aging, custom detail and
+// summary, general detail, payroll detail) the posting status, summaries, columns, accounts in
+// use and the open balance; a summary-style one the columns summary, sub-columns, calendar and
+// the rows and columns returned. An option set on a report whose request has no such element is
+// left out too, as the package refuses the whole request for it.
 enum Option : std::uint32_t {
   kAccountFilter = 1u << 0,
   kTxnTypeFilter = 1u << 1,
@@ -49,13 +52,12 @@ constexpr std::uint32_t kCoreFilters = kAccountFilter | kTxnTypeFilter | kDetail
 std::uint32_t OptionsOf(std::int32_t family) {
   switch (family) {
     case kAging: return kCoreFilters | kIncludeColumn | kIncludeAccounts;
-    case kCustomSummary: return kCoreFilters | kColumnsBy | kRowsBy | kSubcolumns | kSummaryCriteria | kBasis;
+    case kCustomSummary: return kCoreFilters | kColumnsBy | kRowsBy | kBasis;
     case kCustomDetail: return kCoreFilters | kRowsBy | kIncludeColumn | kIncludeAccounts | kOpenBalanceAsOf | kBasis;
     case kGeneralSummary: return kCoreFilters | kColumnsBy | kSubcolumns | kSummaryCriteria | kBasis;
     case kGeneralDetail: return kCoreFilters | kRowsBy | kIncludeColumn | kIncludeAccounts | kOpenBalanceAsOf | kBasis;
     case kJob: return kCoreFilters | kColumnsBy | kSubcolumns;
-    // The time reports' columns came with 13.0.
-    case kTime: return kColumnsBy | kSubcolumns | kSummaryCriteria | (VersionAtLeast(130000) ? kIncludeColumn : 0u);
+    case kTime: return kColumnsBy | kSubcolumns | kSummaryCriteria;
     case kPayrollDetail:
       return kAccountFilter | kDetailLevel | kPostingStatus | kRowsBy | kIncludeColumn | kIncludeAccounts |
              kOpenBalanceAsOf;
