@@ -152,16 +152,9 @@ void ProviderServices::StartApplication() {
 }
 
 void ProviderServices::ReleaseServices() {
-  // The smart-list module keeps lists a user never published; without it there are none.
-  Variant lists;
-  try {
-    lists = com::Get(com::Get(core::AppMember("Modules"), "Sievra"), "ListManager");
-  } catch (const com::ComError&) {
-  }
-  if (lists.IsObject() && !lists.IsNothing()) {
-    const Variant id = com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "id");
-    com::Call(lists, "DeleteUnpublishedLists", id);
-  }
+  // The signed-in user's unpublished smart lists go first; a failure here ends the release.
+  const Variant id = com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "id");
+  com::Call(com::Get(com::Get(core::AppMember("Modules"), "Sievra"), "ListManager"), "DeleteUnpublishedLists", id);
   ResetCodes();
   {
     // Only this process's temporary files: another running instance still uses its own. A file

@@ -929,15 +929,44 @@ TEST_F(ServicesTest, StartingTheApplicationSetsUpTheSignedInShell) {
 }
 
 TEST_F(ServicesTest, ReleasingEmptiesTheDonorAndMailingSessionValues) {
+  SignIn();
+  auto sievra = com::MakeObject<testing_support::Fake>("Sievra");
+  host.app->modules->Register("Sievra", com::ComPtr<com::IDispatch>(sievra));
   auto& values = host.app->fakeSession->values;
   for (const char* key : {"donors-list", "Mailing1", "DONORSX", "DONOR", "MAILIN", "xDONORS"}) values[key] = Variant(1);
   auto services = com::MakeObject<ProviderServices>();
   auto cache = com::MakeObject<Counted>();
   SetServiceMaker("DefaultValues", [&] { return com::ComPtr<com::IDispatch>(cache); });
   services->ReleaseServices();
+  EXPECT_EQ(sievra->Child("ListManager")->CallsOf("DeleteUnpublishedLists"),
+            std::vector<std::string>{"DeleteUnpublishedLists(3)"});
   for (const char* emptied : {"donors-list", "Mailing1", "DONORSX"}) EXPECT_TRUE(values[emptied].IsEmpty()) << emptied;
   for (const char* kept : {"DONOR", "MAILIN", "xDONORS"}) EXPECT_EQ(values[kept].ToInt32(), 1) << kept;
   EXPECT_EQ(cache->resets, 1);
+  SetServiceMaker("DefaultValues", nullptr);
+}
+
+// The unpublished lists go first: when they cannot be deleted the release ends there, with the
+// session and the default values' cache as they were.
+TEST_F(ServicesTest, AFailureDeletingTheUnpublishedListsEndsTheRelease) {
+  SignIn();
+  auto sievra = com::MakeObject<testing_support::Fake>("Sievra");
+  sievra->Child("ListManager")->On("DeleteUnpublishedLists", [](std::span<Variant>) -> Variant {
+    com::Raise(3021, "Sievra.ListManager", "No current record.");
+  });
+  host.app->modules->Register("Sievra", com::ComPtr<com::IDispatch>(sievra));
+  host.app->fakeSession->values["donors-list"] = Variant(1);
+  auto cache = com::MakeObject<Counted>();
+  SetServiceMaker("DefaultValues", [&] { return com::ComPtr<com::IDispatch>(cache); });
+  auto services = com::MakeObject<ProviderServices>();
+  try {
+    services->ReleaseServices();
+    ADD_FAILURE() << "the release went on";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3021);
+  }
+  EXPECT_EQ(host.app->fakeSession->values["donors-list"].ToInt32(), 1);
+  EXPECT_EQ(cache->resets, 0);
   SetServiceMaker("DefaultValues", nullptr);
 }
 
