@@ -946,6 +946,30 @@ TEST_F(ServicesTest, ReleasingEmptiesTheDonorAndMailingSessionValues) {
   SetServiceMaker("DefaultValues", nullptr);
 }
 
+// A temporary folder with nothing to clear, missing or not a folder at all, holds up nothing:
+// the session and the default values are still released.
+TEST_F(ServicesTest, ATemporaryFolderThatCannotBeListedLeavesTheReleaseGoingOn) {
+  SignIn();
+  host.app->modules->Register("Sievra", com::ComPtr<com::IDispatch>(com::MakeObject<testing_support::Fake>("Sievra")));
+  testing_support::TempDir dir;
+  std::ofstream(dir.path() / "plain-file") << "x";
+  const char* saved = std::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  auto cache = com::MakeObject<Counted>();
+  SetServiceMaker("DefaultValues", [&] { return com::ComPtr<com::IDispatch>(cache); });
+  for (const std::string temp : {dir.path().string(), (dir.path() / "missing").string(), (dir.path() / "plain-file").string()}) {
+    SCOPED_TRACE(temp);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    host.app->fakeSession->values["Mailing1"] = Variant(1);
+    EXPECT_NO_THROW(com::MakeObject<ProviderServices>()->ReleaseServices());
+    EXPECT_TRUE(host.app->fakeSession->values["Mailing1"].IsEmpty());
+  }
+  if (saved) ::setenv("TMPDIR", before.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_EQ(cache->resets, 3);
+  SetServiceMaker("DefaultValues", nullptr);
+}
+
 // The unpublished lists go first: when they cannot be deleted the release ends there, with the
 // session and the default values' cache as they were.
 TEST_F(ServicesTest, AFailureDeletingTheUnpublishedListsEndsTheRelease) {
