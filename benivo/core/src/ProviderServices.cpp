@@ -152,33 +152,25 @@ void ProviderServices::StartApplication() {
 }
 
 void ProviderServices::ReleaseServices() {
-  // The smart-list module keeps lists a user never published; without it there are none.
-  Variant lists;
-  try {
-    lists = com::Get(com::Get(core::AppMember("Modules"), "Sievra"), "ListManager");
-  } catch (const com::ComError&) {
-  }
-  if (lists.IsObject() && !lists.IsNothing()) {
-    const Variant id = com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "id");
-    com::Call(lists, "DeleteUnpublishedLists", id);
-  }
+  // The signed-in user's unpublished smart lists go first; a failure here ends the release.
+  const Variant id = com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "id");
+  com::Call(com::Get(com::Get(core::AppMember("Modules"), "Sievra"), "ListManager"), "DeleteUnpublishedLists", id);
   ResetCodes();
-  {
-    // Only this process's temporary files: another running instance still uses its own. A file
-    // that cannot go now is left for the system's own clean-up of the folder.
-    const std::string folder = modModule::GetSpecialFolderPath(kTemporaryFolder);
+  // Only this process's temporary files: another running instance still uses its own. Nothing
+  // of this step fails the release: a folder that cannot be found or listed, or a file that
+  // cannot go now, is left for the system's own clean-up.
+  try {
+    const std::string folder = com::Call(AppFileSystem(), "GetTempFolderPath").ToString();
     const auto fileSystem = AppFiles();
-    try {
-      for (const std::string& name : fileSystem.FileNames(folder, TemporaryFilePrefix() + "*")) {
-        try {
-          fileSystem.DeleteFile(files::BuildPath(folder, name));
-        } catch (const com::ComError&) {
-          // left for the system's clean-up
-        }
+    for (const std::string& name : fileSystem.FileNames(folder, TemporaryFilePrefix() + "*")) {
+      try {
+        fileSystem.DeleteFile(files::BuildPath(folder, name));
+      } catch (const com::ComError&) {
+        // left for the system's clean-up
       }
-    } catch (const com::ComError&) {
-      // an unreadable temporary folder: nothing of ours to clear
     }
+  } catch (const com::ComError&) {
+    // no temporary folder to list: nothing of ours to clear
   }
   Variant session = core::AppMember("Session");
   for (const Variant& key : com::Items(session)) {

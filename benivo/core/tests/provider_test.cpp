@@ -532,6 +532,8 @@ TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
   const fs::path other = temp / ("BVD~" + std::to_string(::getpid() + 100000) + "-report.rtf");
   const fs::path older = temp / "BVD~report.rtf";
   for (const auto& p : {mine, other, older}) std::ofstream(p) << "x";
+  host.app->fakeSecurity->currentUser = com::MakeObject<hostdouble::User>();
+  host.app->modules->Register("Sievra", com::ComPtr<com::IDispatch>(com::MakeObject<testing_support::Fake>("Sievra")));
   InstallCoreParts();
   com::MakeObject<ProviderServices>()->ReleaseServices();
   EXPECT_FALSE(fs::exists(mine));

@@ -929,15 +929,68 @@ TEST_F(ServicesTest, StartingTheApplicationSetsUpTheSignedInShell) {
 }
 
 TEST_F(ServicesTest, ReleasingEmptiesTheDonorAndMailingSessionValues) {
+  SignIn();
+  auto sievra = com::MakeObject<testing_support::Fake>("Sievra");
+  host.app->modules->Register("Sievra", com::ComPtr<com::IDispatch>(sievra));
   auto& values = host.app->fakeSession->values;
   for (const char* key : {"donors-list", "Mailing1", "DONORSX", "DONOR", "MAILIN", "xDONORS"}) values[key] = Variant(1);
   auto services = com::MakeObject<ProviderServices>();
   auto cache = com::MakeObject<Counted>();
   SetServiceMaker("DefaultValues", [&] { return com::ComPtr<com::IDispatch>(cache); });
   services->ReleaseServices();
+  EXPECT_EQ(sievra->Child("ListManager")->CallsOf("DeleteUnpublishedLists"),
+            std::vector<std::string>{"DeleteUnpublishedLists(3)"});
   for (const char* emptied : {"donors-list", "Mailing1", "DONORSX"}) EXPECT_TRUE(values[emptied].IsEmpty()) << emptied;
   for (const char* kept : {"DONOR", "MAILIN", "xDONORS"}) EXPECT_EQ(values[kept].ToInt32(), 1) << kept;
   EXPECT_EQ(cache->resets, 1);
+  SetServiceMaker("DefaultValues", nullptr);
+}
+
+// A temporary folder with nothing to clear, missing or not a folder at all, holds up nothing:
+// the session and the default values are still released.
+TEST_F(ServicesTest, ATemporaryFolderThatCannotBeListedLeavesTheReleaseGoingOn) {
+  SignIn();
+  host.app->modules->Register("Sievra", com::ComPtr<com::IDispatch>(com::MakeObject<testing_support::Fake>("Sievra")));
+  testing_support::TempDir dir;
+  std::ofstream(dir.path() / "plain-file") << "x";
+  const char* saved = std::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  auto cache = com::MakeObject<Counted>();
+  SetServiceMaker("DefaultValues", [&] { return com::ComPtr<com::IDispatch>(cache); });
+  for (const std::string temp : {dir.path().string(), (dir.path() / "missing").string(), (dir.path() / "plain-file").string()}) {
+    SCOPED_TRACE(temp);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    host.app->fakeSession->values["Mailing1"] = Variant(1);
+    EXPECT_NO_THROW(com::MakeObject<ProviderServices>()->ReleaseServices());
+    EXPECT_TRUE(host.app->fakeSession->values["Mailing1"].IsEmpty());
+  }
+  if (saved) ::setenv("TMPDIR", before.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_EQ(cache->resets, 3);
+  SetServiceMaker("DefaultValues", nullptr);
+}
+
+// The unpublished lists go first: when they cannot be deleted the release ends there, with the
+// session and the default values' cache as they were.
+TEST_F(ServicesTest, AFailureDeletingTheUnpublishedListsEndsTheRelease) {
+  SignIn();
+  auto sievra = com::MakeObject<testing_support::Fake>("Sievra");
+  sievra->Child("ListManager")->On("DeleteUnpublishedLists", [](std::span<Variant>) -> Variant {
+    com::Raise(3021, "Sievra.ListManager", "No current record.");
+  });
+  host.app->modules->Register("Sievra", com::ComPtr<com::IDispatch>(sievra));
+  host.app->fakeSession->values["donors-list"] = Variant(1);
+  auto cache = com::MakeObject<Counted>();
+  SetServiceMaker("DefaultValues", [&] { return com::ComPtr<com::IDispatch>(cache); });
+  auto services = com::MakeObject<ProviderServices>();
+  try {
+    services->ReleaseServices();
+    ADD_FAILURE() << "the release went on";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3021);
+  }
+  EXPECT_EQ(host.app->fakeSession->values["donors-list"].ToInt32(), 1);
+  EXPECT_EQ(cache->resets, 0);
   SetServiceMaker("DefaultValues", nullptr);
 }
 

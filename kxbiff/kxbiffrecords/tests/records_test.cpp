@@ -148,6 +148,10 @@ TEST(Records, TheWriterWritesItsValueFormsLittleEndian) {
   w.SetStream(Bytes(20, 0xAA));
   w.WriteByte(1);
   EXPECT_EQ(Hex(w.Stream()).substr(39), "AA 01 AA AA AA AA AA");  // byte 14 of the new content
+  // A longer array keeps the content's end: only the bytes up to it are given.
+  w.SetStream(Bytes(30, 0xBB));
+  EXPECT_EQ(w.Stream(), Bytes(20, 0xBB));
+  EXPECT_EQ(w.Position(), 15u);
 }
 
 TEST(Records, TheWriterGrowsPastItsFirstBlock) {

@@ -41,8 +41,13 @@ class BinaryWriter {
   void SetPosition(std::int64_t p);
   std::size_t Length() const noexcept { return data_.size(); }
   const Bytes& Stream() const noexcept { return data_; }
-  // The content replaced by a copy of `bytes`; the position stays where it was.
-  void SetStream(const Bytes& bytes) { data_ = bytes; }
+  // The content replaced by a copy of `bytes`; the position and the content's end stay where
+  // they were, so a longer array gives only as many bytes as were written before. A shorter one
+  // ends the content with it: there are no bytes past it to give.
+  void SetStream(const Bytes& bytes) {
+    const std::size_t keep = data_.empty() ? bytes.size() : std::min(bytes.size(), data_.size());
+    data_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+  }
   Bytes Take() { pos_ = 0; return std::move(data_); }
   void Clear() noexcept { data_.clear(); pos_ = 0; }
   void Reserve(std::size_t n) { data_.reserve(n); }
