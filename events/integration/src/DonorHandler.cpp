@@ -2,6 +2,7 @@
 #include "integration/DonorHandler.h"
 
 #include <cctype>
+#include <functional>
 #include <vector>
 
 #include "ado/row_reader.h"
@@ -135,11 +136,24 @@ void RemoveFromEvents(const Variant& donorId) {
 
 }  // namespace
 
+void ForEachEventsInfoRow(const Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit, bool mayViewMoney,
+                          const std::function<void(const char*, const std::string&)>& row) {
+  const std::string donor = kit::VToSQL(Variant(donorId), benivo::icFOREIGN_KEY);
+  if (mayViewMoney) row("Total Spent", TotalSpent(document, donor));
+  row("Invitations", Invitations(document, donor, sqlServer));
+  row("Attended", Attended(document, donor));
+  row("Reservations", Reservations(document, donor, canEdit, mayViewMoney));
+}
+
 EventsInfoRows BuildEventsInfoRows(const Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit,
                                    bool mayViewMoney) {
-  const std::string donor = kit::VToSQL(Variant(donorId), benivo::icFOREIGN_KEY);
-  return {mayViewMoney ? TotalSpent(document, donor) : std::string(), Invitations(document, donor, sqlServer),
-          Attended(document, donor), Reservations(document, donor, canEdit, mayViewMoney)};
+  EventsInfoRows rows;
+  ForEachEventsInfoRow(document, donorId, sqlServer, canEdit, mayViewMoney, [&](const char* name, const std::string& value) {
+    const std::string_view n(name);
+    (n == "Total Spent" ? rows.totalSpent : n == "Invitations" ? rows.invitations : n == "Attended" ? rows.attended
+                                                                                                    : rows.reservations) = value;
+  });
+  return rows;
 }
 
 void DonorHandler::EventHandler(com::Variant& Ev) {
@@ -165,12 +179,10 @@ void DonorHandler::RenderDonorDetailsPageDetailSections() {
   const Variant section = kit::AddPageSection(page, "detail", "Events Info", "EventsInfo");
 
   // What the donor spent is giving: a user without the right to view donations sees none of it.
-  const EventsInfoRows rows = BuildEventsInfoRows(com::Get(app, "Document"), donorId, sqlServer,
-                                                  modkit::IsAllowed("events/edit"), modkit::IsAllowed("donations/view"));
-  if (!rows.totalSpent.empty()) kit::AddSectionRow(page, section, "Total Spent", rows.totalSpent);
-  kit::AddSectionRow(page, section, "Invitations", rows.invitations);
-  kit::AddSectionRow(page, section, "Attended", rows.attended);
-  kit::AddSectionRow(page, section, "Reservations", rows.reservations);
+  // Each row goes onto the page as soon as it is made, so a failing query leaves the rows before it.
+  ForEachEventsInfoRow(com::Get(app, "Document"), donorId, sqlServer, modkit::IsAllowed("events/edit"),
+                       modkit::IsAllowed("donations/view"),
+                       [&](const char* name, const std::string& value) { kit::AddSectionRow(page, section, name, value); });
 }
 
 void DonorHandler::DeleteDonorValidationConfirmation(const Variant& Ev) {

@@ -267,6 +267,12 @@ TEST_F(DonorSection, TheDetailTabGetsTheSectionAndOtherTabsNothing) {
   rowNames.clear();
   h.EventHandler(ref);
   EXPECT_EQ(rowNames, (std::vector<std::string>{"Invitations", "Attended", "Reservations"}));
+  // A query that fails ends the section, and the rows made before it stay on the page.
+  refused.clear();
+  rowNames.clear();
+  Sql("ALTER TABLE events_event_activities DROP COLUMN Name");
+  EXPECT_THROW(h.EventHandler(ref), com::ComError);
+  EXPECT_EQ(rowNames, (std::vector<std::string>{"Total Spent", "Invitations", "Attended"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ struct EventsInfoRows {
 };
 EventsInfoRows BuildEventsInfoRows(const com::Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit,
                                    bool mayViewMoney);
+// The same rows one by one, in the section's order, each handed to `row` (its name and value)
+// before the next is read.
+void ForEachEventsInfoRow(const com::Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit,
+                          bool mayViewMoney, const std::function<void(const char*, const std::string&)>& row);
 
 class DonorHandler : public HandlerObject {
  public:
