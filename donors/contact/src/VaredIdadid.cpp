@@ -256,6 +256,8 @@ bool VaredIdadidManage::Delete(const Variant& v) {
   if (item.isNew || !MayCustomize()) return false;
   const Names& n = NamesOf(kind_);
   try {
+    // One transaction: a participants' delete that fails must not leave rows naming an event
+    // that is gone.
     InTransaction([&] {
       Execute(std::string("DELETE FROM ") + n.table + " WHERE Id = " + Num(Variant(item.id)));
       Execute(std::string("DELETE FROM ") + n.memberTable + " WHERE " + n.memberKey + " = " + Num(Variant(item.id)));

@@ -141,6 +141,30 @@ TEST_F(VaredIdadidTest, TheCollectionsAnswerTheirMembersInOrder) {
   }
 }
 
+// Texts are stored without their surrounding blanks; an update rewrites every column but the
+// default flag; the lookup by VaredIdadid's identifier needs the identifier and the source.
+TEST_F(VaredIdadidTest, SavesTrimTheTextsAndKeepTheDefaultAndLookupsNeedIdAndSource) {
+  Variant e = events->GetNew();
+  for (auto [property, value] : {std::pair{"Name", " Walk "}, std::pair{"Description", " Spring "},
+                                 std::pair{"Source", " ta "}, std::pair{"EventId", " E1 "}})
+    com::Put(e, property, value);
+  ASSERT_TRUE(events->Update(e));
+  const std::string id = com::Get(e, "id").ToDisplayString();
+  Sql("UPDATE varedidadid_events SET [default] = -1 WHERE id = " + id);
+  Variant loaded = events->GetByVaredIdadidId(Variant("E1"), Variant("ta"));
+  ASSERT_TRUE(loaded.IsObject() && !loaded.IsNothing());
+  EXPECT_EQ(com::Get(loaded, "id").ToDisplayString(), id);
+  com::Put(loaded, "Default", false);
+  com::Put(loaded, "Order", 7);
+  EXPECT_TRUE(events->Update(loaded));
+  EXPECT_EQ(Column("SELECT [value] & '|' & description & '|' & eventSource & '|' & eventId & '|' & [order] & '|' & "
+                   "[default] FROM varedidadid_events WHERE id = " + id),
+            std::vector<std::string>{"Walk|Spring|ta|E1|7|-1"});
+  for (auto [external, source] : {std::pair{"E1", "p2p"}, std::pair{"E2", "ta"}})
+    EXPECT_TRUE(events->GetByVaredIdadidId(Variant(external), Variant(source)).IsNothing()) << external << source;
+  EXPECT_TRUE(events->Get(Variant(9999)).IsNothing());
+}
+
 TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) { ExpectTheEventLinkReachesOnlyTheEventsGifts(ann); }
 
 // Without "settings/customize" saving or deleting an event or a team refuses with one box each
