@@ -7,6 +7,7 @@
 // The sets are written by the database's own procedures sp_donor_contactInfo_update, …2 and …3
 // (stored queries with the donor's id as their parameter in a file), called with the same text
 // on both kinds of database.
+#include <functional>
 #include <vector>
 
 #include "ContactHost.h"
@@ -103,13 +104,24 @@ void ContactManage::UpdateDonorsContactInformation(const Variant& PostImport, co
     ForEachRow(sql, [&](ado::RowReader& rows) { ids.push_back(rows.Value("id").ToInt32()); });
     const bool mailing = Flag(UpdateMailingAddress, false);
     Variant donors = mailing ? ServicesMember("DonorManage") : Variant();
+    // The one-donor members raise (so that a donor save rolls back); here each failure is
+    // reported with the member's own text and the run goes on with the next step and donor.
+    const auto reported = [](const std::function<void()>& step) {
+      try {
+        step();
+      } catch (const com::ComError& e) {
+        ReportUnexpected(e.description());
+      }
+    };
     for (std::int32_t id : ids) {
       if (mailing) {
         Variant donor = com::Call(donors, "GetDonor", id);
-        UpdateDonorMailingAddressByDonor(donor, Variant(false), Variant(false));
-        UpdateDonorContactInformation(Variant(id), donor, Variant(true), UpdateSecondary, UpdateTertiary);
+        reported([&] { UpdateDonorMailingAddressByDonor(donor, Variant(false), Variant(false)); });
+        reported([&] { UpdateDonorContactInformation(Variant(id), donor, Variant(true), UpdateSecondary, UpdateTertiary); });
       } else {
-        UpdateDonorContactInformation(Variant(id), com::Missing(), Variant(false), UpdateSecondary, UpdateTertiary);
+        reported([&] {
+          UpdateDonorContactInformation(Variant(id), com::Missing(), Variant(false), UpdateSecondary, UpdateTertiary);
+        });
       }
     }
   } catch (const com::ComError& e) {

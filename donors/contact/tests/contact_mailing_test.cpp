@@ -249,6 +249,25 @@ TEST_F(MailingTest, AfterAnImportOnlyTheImportedDonorsOfTheWindowAreRefreshed) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// A donor whose refresh fails is reported with the one-donor member's text, and the run goes on
+// with the next donor.
+TEST_F(MailingTest, ARefreshThatFailsForOneDonorIsReportedAndTheRunGoesOn) {
+  std::vector<std::int32_t> donors;
+  for (const char* point : {"5A", "56"}) {
+    const std::int32_t donor = InsertDonor();
+    const std::int32_t a = InsertAddress(donor, "Home", std::string("zip, deliverypoint|'62704-1234', '") + point + "'");
+    Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(a) + ", dpbc = 'stale' WHERE id = " + std::to_string(donor));
+    donors.push_back(donor);
+  }
+  manage->UpdateDonorsContactInformation(com::Missing(), Variant(true), Variant(false), Variant(false), com::Missing(),
+                                         com::Missing());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports().front().rfind("Error Source::UpdateDonorContactInformation::Type mismatch", 0), 0u) << Reports().front();
+  EXPECT_EQ(Column("SELECT dpbc FROM donor_donors WHERE id IN (" + std::to_string(donors[0]) + ", " +
+                   std::to_string(donors[1]) + ") ORDER BY id"),
+            (std::vector<std::string>{"stale", "627041234560"}));
+}
+
 TEST_F(MailingTest, TheDailyRunRunsOnceADay) {
   const std::int32_t donor = InsertDonor();
   const std::int32_t winter = InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
