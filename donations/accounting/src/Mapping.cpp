@@ -259,6 +259,18 @@ void MakeCandidate(Record& record) {
   record.SetIsDirty(false);
 }
 
+// The module type of a package account type. A translation that fails (a definition file
+// without rows) is reported as the translating member's and gives no type, so the account is
+// not listed.
+std::string ListedType(const std::vector<std::string>& types, std::int32_t code) {
+  try {
+    return AccountTypeOf(types, code);
+  } catch (const com::ComError& e) {
+    ReportUnexpected("GetAccountTypeFromQBType", e);
+    return {};
+  }
+}
+
 // The package's accounts as module accounts ("QBAccount"), keyed by list id: those whose type
 // translates to one of the importable types and, when given, equals the filter; with
 // `onlyNew`, only those no module account carries, each made a clean unselected candidate for
@@ -279,7 +291,7 @@ com::Variant ListAccounts(tandrel::Accounts& qb, const std::vector<std::string>&
   for (const auto& element : qb.Elements()) {
     auto* a = dynamic_cast<tandrel::Account*>(element.get());
     if (!a) continue;
-    const std::string type = AccountTypeOf(types, a->AccountType());
+    const std::string type = ListedType(types, a->AccountType());
     if (!Importable(type) || (!filter.empty() && type != filter)) continue;
     if (onlyNew && carried.count(a->ListID())) continue;
     auto account = com::MakeObject<Account>();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "com/convert.h"
@@ -291,6 +292,34 @@ TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImpor
   EXPECT_TRUE(items[0].IsEmpty());
   EXPECT_EQ(items[1].ToString(), "3~~Asset");
   EXPECT_TRUE(shell->errors.empty());
+}
+
+// A definition file without rows translates no type: each listing reports every translation as
+// the translating member's failure and lists nothing (an empty list, not none); the mapping over
+// it stops at its first translation and saves nothing, so no link is lost to the file.
+TEST_F(ExportPost, ADefinitionFileWithoutRowsListsNoAccountAndUnlinksNone) {
+  {
+    std::ofstream out(dir / "Cache" / "Lists" / "quickbooks-definition.xml", std::ios::trunc);
+    out << "<?xml version=\"1.0\"?>\n<quickbooks>\n  <account_type_mapping></account_type_mapping>\n</quickbooks>\n";
+  }
+  const std::string linked = Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 4").ToString();
+  ASSERT_FALSE(linked.empty());
+  const char* const kTranslation = "QBManage:GetAccountTypeFromQBType:";
+  for (const bool toImport : {false, true}) {
+    shell->errors.clear();
+    const com::Variant listed = toImport ? manage->GetQBAccountsToImport(com::Variant(false), com::Variant::Missing())
+                                         : manage->GetQBAccounts(com::Variant::Missing(), com::Variant::Missing());
+    ASSERT_TRUE(listed.IsObject() && !listed.IsNothing()) << toImport << ::testing::PrintToString(shell->errors);
+    EXPECT_EQ(com::Get(listed, "Count").ToInt32(), 0) << toImport;
+    ASSERT_GE(shell->errors.size(), 2u) << toImport;  // one per account of the company
+    for (const auto& e : shell->errors) EXPECT_EQ(e.rfind(kTranslation, 0), 0u) << e;
+  }
+  shell->errors.clear();
+  com::Variant none1 = com::Variant::Missing(), none2 = com::Variant::Missing(), none3 = com::Variant::Missing();
+  EXPECT_FALSE(manage->MapAccountsToQB(com::Variant::Missing(), com::Variant::Missing(), none1, none2, none3));
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0].rfind("QBManage:MapAccountsToQB:", 0), 0u) << shell->errors[0];
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 4").ToString(), linked);
 }
 
 TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowWithItsEntry) {

@@ -150,7 +150,7 @@ bool VolunteerManage::UpdateVolunteerProfile(const Variant& VolunteerProfile, co
         "INSERT INTO volunteer_volunteer_info (FKDonorId, FKManagerId, Status, ScreenDate, ScreenResult, ScreenNote, "
         "ScreenUserId, Notes, CreateUser, CreateDate) VALUES (" +
         donor + ", " + Sql(p->Field("FKManagerId"), kNumber) + ", " + Sql(p->Field("Status"), kNumber) + ", " +
-        Sql(p->Field("ScreenDate"), kDate) + ", " + Sql(p->Field("ScreenResult"), kBool) + ", " +
+        Sql(p->Field("ScreenDate"), kDate) + ", " + Sql(p->Field("ScreenResult"), kNumber) + ", " +
         Sql(p->Field("ScreenNote"), kText) + ", " + Sql(p->Field("FKScreenUserId"), kNumber) + ", " +
         Sql(p->Field("Notes"), kText) + ", " + Sql(p->Field("CreateUser"), kNumber) + ", " +
         Sql(p->Field("CreateDate"), kDate) + ")");
