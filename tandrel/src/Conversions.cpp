@@ -74,6 +74,17 @@ double ReadNumber(std::string_view text) {
   return value;
 }
 
+// A text as a fixed-point amount: the qbXML form exactly, or the regional form (an exponent, a
+// grouped number) rounded to four decimals as any amount is.
+com::Currency ReadCurrency(std::string_view text) {
+  std::int64_t scaled = 0;
+  if (ParseScaled(text, scaled)) return com::Currency{scaled};
+  double value = 0;
+  if (!com::ParseNumber(text, value)) RaiseConversion();
+  if (!(std::fabs(value) < 9.2e14)) com::RaiseOverflow("Tandrel");
+  return com::Currency{static_cast<std::int64_t>(com::RoundHalfEven(value * 10000.0))};
+}
+
 void CutPercent(std::string& text) {
   if (!text.empty() && text.back() == '%') text.pop_back();
 }
@@ -290,21 +301,16 @@ qcEnumValue* FindValue(std::int32_t value, int enumType) {
 
 }  // namespace
 
+// A rate is read as an amount, so it keeps four decimals whichever form its text has.
 float XmlToExchangeRate(std::string& text) {
   if (text.empty()) return 0;
-  std::int64_t scaled = 0;
-  if (ParseScaled(text, scaled)) return static_cast<float>(static_cast<double>(scaled) / 10000.0);
-  return static_cast<float>(ReadNumber(text));
+  return static_cast<float>(static_cast<double>(ReadCurrency(text).scaled) / 10000.0);
 }
 
 com::Currency XmlToCurrency(std::string& text) {
   if (text.empty()) return {};
   CutPercent(text);
-  std::int64_t scaled = 0;
-  if (ParseScaled(text, scaled)) return com::Currency{scaled};
-  double value = ReadNumber(text);
-  if (!(std::fabs(value) < 9.2e14)) com::RaiseOverflow("Tandrel");
-  return com::Currency{static_cast<std::int64_t>(com::RoundHalfEven(value * 10000.0))};
+  return ReadCurrency(text);
 }
 
 com::Currency TextToCurrency(std::string& text) {

@@ -95,8 +95,14 @@ TEST_F(Conversions, NumbersAreReadInQbxmlForm) {
   }
   std::string percent = "7.25%";
   EXPECT_FLOAT_EQ(XmlToSingle(percent), 7.25f);
-  std::string rate = "1.2345";
-  EXPECT_FLOAT_EQ(XmlToExchangeRate(rate), 1.2345f);
+  // A rate is an amount of four decimals, also when its text has an exponent.
+  const std::pair<const char*, float> rates[] = {{"1.2345", 1.2345f}, {"1.23456789E0", 1.2346f}, {"1.5E-5", 0.0f}, {"", 0.0f}};
+  for (const auto& [given, rate] : rates) {
+    std::string text = given;
+    EXPECT_FLOAT_EQ(XmlToExchangeRate(text), rate) << given;
+  }
+  std::string notANumber = "abc";
+  EXPECT_THROW(XmlToExchangeRate(notANumber), com::ComError);
 }
 
 TEST_F(Conversions, DatesAreReadAndWrittenYearMonthDay) {

@@ -1619,6 +1619,8 @@ TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
   EXPECT_EQ(job->processGuid.size(), 32u);
   EXPECT_FALSE(com::Get(v, "Prepared").ToBool());
   EXPECT_FALSE(com::Get(v, "ItemsLoaded").ToBool());
+  EXPECT_FALSE(com::Get(v, "HasBeenValidated").ToBool());
+  EXPECT_EQ(job->Trays()->Count(), 0);
   EXPECT_TRUE(com::Get(v, "Settings", std::string("x")).IsEmpty());
   // Switching a recipient of a job that has none is the caller's error and loads no collection.
   EXPECT_THROW(com::Call(v, "ActivateItem", 1, false), com::ComError);
@@ -1628,6 +1630,9 @@ TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
   EXPECT_FALSE(job->isDirty);
   com::Put(v, "Settings", std::string("X"), 5);
   EXPECT_EQ(com::Get(v, "Settings", std::string("x")).ToString(), "5");
+  EXPECT_TRUE(job->isDirty);
+  job->isDirty = false;
+  com::Put(v, "SourceType", 3);
   EXPECT_TRUE(job->isDirty);
 
   auto items = com::MakeObject<benivo::ListItems>();
@@ -1713,9 +1718,14 @@ TEST_F(MailingProcessTest, PrepareRunsTheEnginesPreparationOnceAndReportsAFailur
   int runs = 0;
   MailingProcess::SetPreparer(kServer, [&](MailingProcess& j) { ++runs, j.SetPrepared(true); });
   job->Prepare(Variant(false));
+  EXPECT_TRUE(job->Prepared());
+  // A prepared job writes its first trace line and nothing else.
+  app->shell->traces.clear();
   job->Prepare(Variant(false));
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(job->Prepared());
+  ASSERT_EQ(app->shell->traces.size(), 1u);
+  EXPECT_EQ(app->shell->traces[0].filter, "MAILING");
+  EXPECT_EQ(app->shell->traces[0].message, "Call to mailingprocess.prepare");
   MailingProcess::SetPreparer(kServer, nullptr);
 }
 

@@ -122,6 +122,11 @@ TEST_F(DialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnswers) 
        {"title=Empty", "heading=Empty", "value=", "description=", "visible=False", "cost=2.5", "protected=False", "action=Empty",
         "fielditems&Nothing", "editid=0"},
        {{"value", Variant("Mug")}, {"cost", Variant(12.34567)}}, {{"Value", "Mug"}, {"Cost", "12.3457"}}},
+      // A new entry whose page writes only its name: the other answers are empty, False and 0.
+      {"editmembershipbenefit", [](const Variant&) {}, "dialog-edit-membership-benefit.htm", 600, 200,
+       {"title=Empty", "heading=Empty", "value=", "description=", "visible=False", "cost=0", "protected=False", "action=Empty",
+        "fielditems&Nothing", "editid=0"},
+       {{"value", Variant("Mug")}}, {{"Value", "Mug"}, {"Description", ""}, {"Visible", "False"}, {"Cost", "0"}}},
       {"editmembershipprogram",
        [&](const Variant& d) {
          com::Put(d, "FKFund", 2);

@@ -240,6 +240,28 @@ TEST(MdtTest, SwappedTablesAreBigEndianOnDisk) {
   EXPECT_EQ(back.LookupByGp(0x01020304 + 5), 1);
 }
 
+TEST(MdtTest, AReadOnlyTableStillAnswersLookups) {
+  TempDir dir;
+  const STRING stem(dir.File("db").c_str());
+  {
+    MDT mdt(stem, 0);
+    mdt.AddEntry(Entry("k1", 0, 0, 99));
+    mdt.AddEntry(Entry("k2", 0, 100, 199));
+  }
+  // A record file that cannot be opened for writing (a folder in its place) leaves the table
+  // read-only: its tables answer, and adds and collapses change nothing.
+  std::filesystem::remove(dir.File("db.mdt"));
+  std::filesystem::create_directory(dir.File("db.mdt"));
+  MDT mdt(stem, 0);
+  EXPECT_EQ(mdt.IsReadOnly(), 1);
+  EXPECT_EQ(mdt.LookupByKey(STRING("k2")), 2);
+  EXPECT_EQ(mdt.LookupByGp(150), 2);
+  mdt.AddEntry(Entry("k3", 0, 200, 299));
+  EXPECT_EQ(mdt.GetTotalEntries(), 2);
+  EXPECT_EQ(mdt.Collapse(), 0);
+  EXPECT_EQ(mdt.GetChanged(), 0);
+}
+
 TEST(MdtTest, UniqueKeysCountUpAndCarryTheNumber) {
   STRING first("4096"), second("4096");
   MDT::GetUniqueKey(&first);
