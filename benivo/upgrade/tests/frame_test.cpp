@@ -59,6 +59,31 @@ TEST_F(FrameTest, AGateRunsItsStepOnlyForAnAnswerThatIsTrue) {
   }
 }
 
+// The stage counter counts only the lines that were shown: a skipped step's lines take no
+// number, and step 10's line comes after its work. The first run's step 4 (which shows no line
+// of its own) gives the second run's step 10 the columns it fills.
+TEST_F(FrameTest, TheStageCounterCountsOnlyTheStepsThatRan) {
+  const struct {
+    const char* what;
+    std::initializer_list<std::int32_t> open;
+    std::vector<std::string> after;  // the lines after the three fixed ones
+  } cases[] = {
+      {"10 and 12 skipped", {4, 13}, {"convert to affiliates|Step 4 of 53"}},
+      {"10 run, 12 skipped", {10, 13}, {"fix dupes, create indexes|Step 4 of 53", "convert to affiliates|Step 5 of 53"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    page().calls.clear();
+    page().gates.clear();
+    OnlyGates(c.open);
+    EXPECT_TRUE(UpgradeToSchema23());
+    std::vector<std::string> expected = {"preparing schema 23|Step 1 of 53", "structure changes|Step 2 of 53",
+                                         "initial data changes|Step 3 of 53"};
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(page().Steps(), expected);
+  }
+}
+
 TEST_F(FrameTest, TheOptionsPageSummaryBecomesReportLinesInOrder) {
   OnlyGates({});
   SetOption("upgradeinfo", Variant(com::SafeArray::FromVector(
