@@ -130,6 +130,28 @@ TEST_F(PaymentPagesTest, TheCoveredPaymentsShareExactlyTheMoneyReceived) {
   EXPECT_EQ(Js(*page, "document.getElementById('more-less3').disabled"), "True");
 }
 
+TEST_F(PaymentPagesTest, TheSummaryGivesTheNewPaymentsDateAsTheProgramShowsDates) {
+  struct Case {
+    const char* adjust;
+    const char* adjustmore;
+    const char* ends;
+  };
+  const Case cases[] = {
+      {"more2", "less2", "expected as a new payment on 8/31/2027."},
+      {"less2", "", "($114.26 on 8/31/2027)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adjust);
+    auto page = Load("dialog-payment-summary.htm");
+    page->ExecuteStatement(std::string("Pledge([171.42, 171.42, 171.42], [[1,31,2027],[2,28,2027],[3,31,2027]]);"
+                                       "__clip.nextPayment.actualAmount = 400; __clip.nextPayment.ActualDate = __date(1, 3, 2027);"
+                                       "__clip.unpaidbalance = '114.26'; __clip.createpaymentdate = '2027-08-31';"
+                                       "__clip.adjust = '") + c.adjust + "'; __clip.adjustmore = '" + c.adjustmore + "'; init();");
+    const std::string text = Js(*page, "document.getElementById('choice').textContent");
+    EXPECT_NE(text.find(c.ends), std::string::npos) << text;
+  }
+}
+
 TEST_F(PaymentPagesTest, TheLowerPageSchedulesTheShortfallAMonthOnClampedToTheMonthsEnd) {
   struct Case {
     const char* pledge;
