@@ -447,6 +447,30 @@ var __seen = [];
   }
 }
 
+// The line under the buttons says what the export did: a failed one leaves the error alone.
+TEST_F(ReportPagesTest, AFailedExportLeavesOnlyItsErrorUnderTheButtons) {
+  Load("export.htm");
+  Run(R"JS(
+setTimeout = function (f) { f(); };
+window.external.Utils = { get NewItemList() { return {}; } };
+window.external.CreateObject = function () { return { Open: function () { return 'rows'; } }; };
+)JS");
+  struct Case {
+    std::string exportToCsv, done, message;
+  } cases[] = {
+      {"function () {}", "Exported to /tmp/gifts.csv", ""},
+      {"function () { throw new Error('The file \"/tmp/gifts.csv\" cannot be written: No such file or directory.'); }", "",
+       "The file \"/tmp/gifts.csv\" cannot be written: No such file or directory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exportToCsv);
+    Run("__els = {}; engine = { Caption: 'Gifts', List: null, ExportToCSV: " + c.exportToCsv +
+        " }; byId('file').value = '/tmp/gifts'; run();");
+    EXPECT_EQ(Js("byId('done').textContent"), c.done);
+    EXPECT_EQ(Js("byId('message').textContent"), c.message);
+  }
+}
+
 TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) {
   Load("dialog-email1.htm");
   struct Case {
