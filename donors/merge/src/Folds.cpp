@@ -707,7 +707,10 @@ void RowWriter::Flush() {
       } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
       else if (key == "receiptstatus") value = mailing::GetReceiptStatusText(group_.receiptNumber, group_.receiptDate, fold.paymentTable);
     }
-    // An empty value needs writing only over an earlier one (Info answers "" for a missing key).
+    // A Null column writes the empty text over a value an earlier preparation of the job left:
+    // a job prepared again (another letter chosen) keeps its items, and its letters would merge
+    // what the record no longer holds (a company name taken away, an installment paid since as
+    // the next one due). Over nothing it needs no writing: Info answers "" for a missing key.
     std::string key(k.key);
     if (value.empty() && (again || !item.HasInfo(key))) continue;
     item.PutInfoQuiet(key, value);

@@ -773,6 +773,48 @@ TEST_F(MergeTest, AccentsCodesAndARecurringProfileReachTheRowsAsStored) {
   }
 }
 
+// The fundraising service's event, team and fundraiser of a payment reach its letter under the
+// generic keys and in the last three fields of its payment row, in a letter per payment and in a
+// donor's letter; a payment linked to none has the keys empty.
+TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
+  const std::int32_t run = Insert("varedidadid_events", "[value], [description]", "'River Run', ''");
+  const std::int32_t team = Insert("varedidadid_teams", "[value], [description]", "'Otters', ''");
+  const std::int32_t raised = Payment(bobGift, "25", Date("2024-03-01"), "25", Date("2024-03-01"), "25",
+                                      ", VaredIdadidEventId, VaredIdadidTeamId, FundraiserId",
+                                      ", " + std::to_string(run) + ", " + std::to_string(team) + ", " + std::to_string(ada));
+  const struct {
+    std::int32_t consolidation, letter;
+    std::vector<std::string> event, team, fundraiser;  // the keys, then fields 40 to 42 of each row
+  } cases[] = {
+      {0, raised, {"River Run"}, {"Otters"}, {"Ada Lovelace"}},
+      {2, raised, {"River Run", "River Run", ""}, {"Otters", "Otters", ""}, {"Ada Lovelace", "Ada Lovelace", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.consolidation);
+    auto job = Job(2, c.consolidation, {bobPayment, raised});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    benivo::ListItem& item = Item(*job, c.letter);
+    EXPECT_EQ(item.Info(Variant("fundraisingeventname")), c.event[0]);
+    EXPECT_EQ(item.Info(Variant("fundraisingteamname")), c.team[0]);
+    EXPECT_EQ(item.Info(Variant("fundraisername")), c.fundraiser[0]);
+    if (c.consolidation == 0) {
+      for (const char* key : {"fundraisingeventname", "fundraisingteamname", "fundraisername"})
+        EXPECT_EQ(Item(*job, bobPayment).Info(Variant(key)), "") << key;
+    }
+    std::vector<std::string> rows = Split(item.Info(Variant("PaymentTable")), "##");
+    ASSERT_EQ(rows.size() + (c.consolidation == 0 ? 0 : 1), c.event.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::vector<std::string> fields = Split(rows[i], "::");
+      ASSERT_EQ(fields.size(), 43u) << rows[i];  // 42 fields, each followed by "::"
+      const std::size_t at = c.consolidation == 0 ? 0 : i + 1;
+      EXPECT_EQ(fields[39], c.event[at]) << i;
+      EXPECT_EQ(fields[40], c.team[at]) << i;
+      EXPECT_EQ(fields[41], c.fundraiser[at]) << i;
+    }
+  }
+}
+
 // A donor's letter takes the first of the donor's rows by date paid, a row without one first
 // and a tie in recipient order; its table lists the rows in that order.
 TEST_F(MergeTest, ADonorsLetterIsItsFirstRowByDatePaidThenByRecipient) {
@@ -1904,6 +1946,42 @@ TEST_F(MergeTest, ARecipientWithoutARowAndANullDisplayLeaveTheirFieldsUnset) {
   for (const MergeKey* k : KeysOf(Kind::Donors)) EXPECT_FALSE(none.HasInfo(std::string(k->key))) << k->key;
   EXPECT_EQ(none.Info(Variant("DonationFund")), "stale value");
   EXPECT_EQ(job->outputCount, 1);
+}
+
+// A job prepared again keeps its items (the mailing pages reset it when another letter is
+// chosen), and its letters merge what the items hold. A column that has become Null since the
+// earlier run writes the empty text over that run's value, so no letter shows what the record no
+// longer holds: a company name taken away, a campaign taken off the gift, an installment paid
+// since as the next one due.
+TEST_F(MergeTest, APreparedAgainJobMergesNothingTheRecordNoLongerHolds) {
+  const std::string adaId = std::to_string(ada);
+  Sql("UPDATE donor_donors SET companyname = 'Acme' WHERE Id = " + adaId);
+  const struct {
+    std::int32_t contentType, recipient;
+    const char* key;
+    const char* earlier;
+    std::string takeAway;
+  } cases[] = {
+      {-1, ada, "companyname", "Acme", "UPDATE donor_donors SET companyname = NULL WHERE Id = " + adaId},
+      {2, payment, "DonationCampaign", "Spring", "UPDATE donor_gifts SET FKcampaign = 0 WHERE Id = " + std::to_string(gift)},
+      {4, pledge, "nextPaymentDue", "3/10/2024",
+       "UPDATE donor_gifts_payments SET actualAmount = 100, actualDate = " + Date("2024-03-11") +
+           " WHERE Id = " + std::to_string(installments[2])},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto job = Job(c.contentType, 0, {c.recipient});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    benivo::ListItem& letter = Item(*job, c.recipient);
+    EXPECT_EQ(letter.Info(Variant(c.key)), c.earlier);
+    Sql(c.takeAway);
+    job->Reset();
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_TRUE(letter.Visible());
+    EXPECT_EQ(letter.Info(Variant(c.key)), "");
+  }
 }
 
 TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {

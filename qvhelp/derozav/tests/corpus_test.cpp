@@ -107,6 +107,23 @@ TEST(CorpusTest, FgdcRecordsAreTypedSearchedAndPresented) {
   EXPECT_EQ(quiet.Present("roads.xml", "F", "HTML"), "");
 }
 
+// A presentation's typed value takes the field's type from the database's field-type table
+// alone. Indexed without a field-type file, every field is text and the table does not name the
+// title; a definition that calls it a number is not asked, so the summary shows its text.
+TEST(CorpusTest, AFieldTheTypeTableDoesNotNameShowsItsTexts) {
+  Corpus c("ANZMETA", {{"x.anz", "<anzmeta><citeinfo><title>It's</title></citeinfo>"
+                                 "<status><update><keyword>Weekly</keyword></update></status></anzmeta>"}});
+  ASSERT_EQ(c.Indexed, 1);
+  FIELDDEF def;
+  def.SetFieldName(STRING("TITLE"));
+  def.SetFieldType(STRING("num"));
+  c.Db->AddFieldDefinition(def);
+  STRING type;
+  c.Db->FieldTypes().GetValue("TITLE", &type);
+  ASSERT_EQ(type.Str(), "");
+  EXPECT_EQ(c.Present("x.anz", "S", "SUTRS"), "TITLE=It's\nUPDATE=Weekly\n");
+}
+
 // The vocabulary summary of typed fields: a polygon field's boxes counted in the one-degree cells
 // they cover (a box across the 180th meridian covers none), a range field's extremes.
 TEST(CorpusTest, TheSummaryBinsBoxesByDegreeAndGivesARangesExtremes) {

@@ -58,15 +58,9 @@ bool TypedValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out
   *out = "";
   STRING upper(field), type;
   upper.UpperCase();
+  // The type comes from the database's field-type table alone (filled from the definitions when
+  // the database opens); a field it does not name has no type and gives its texts.
   db->FieldTypes().GetValue(upper.GetBuffer(), &type);
-  // A database opened for searching has not loaded its field types: its definitions hold them.
-  for (int i = 1; type.GetLength() == 0 && i <= db->GetFieldDefinitionCount(); ++i) {
-    FIELDDEF def;
-    db->GetFieldDefinition(i, &def);
-    STRING name;
-    def.GetFieldName(&name);
-    if (name == upper) def.GetFieldType(&type);
-  }
   if (!TypedFieldValues(db, result, upper, type, out)) return false;
   Flatten(out);
   return true;
