@@ -151,7 +151,7 @@ bool DonationManage::HasReceipt(const com::Variant& id, const com::Variant& isPl
     const std::size_t n = rows.Column("receiptnumber"), d = rows.Column("receiptdate");
     for (; !rows.AtEnd() && !found; rows.MoveNext()) {
       com::Variant number = rows.Value(n), date = rows.Value(d);
-      found = (!number.IsNull() && number.ToInt32() != 0) || (!date.IsNull() && date.ToDate().days != 0);
+      found = (!number.IsNull() && number.ToInt32() != 0) || com::IsDate(date);
     }
   } catch (const com::ComError& e) {
     host::ReportManageError("HasReceipt", e);
