@@ -146,12 +146,12 @@ bool DonationManage::HasReceipt(const com::Variant& id, const com::Variant& isPl
     ado::RowReader rows(sql::Query(std::string("SELECT dgp.receiptnumber, dgp.receiptdate FROM donor_gifts_payments dgp LEFT JOIN "
                                           "donor_gifts dg ON dgp.giftId = dg.id WHERE ") +
                               (pledge ? "dgp.giftId = " : "dgp.id = ") + sql::Lit(id, benivo::icNUMBER) +
-                              " And NOT dgp.actualDate IS NULL And dg.deleted = 0"));
+                              " And NOT IsDate(dgp.actualDate)=0 And dg.deleted = 0"));
     if (rows.AtEnd()) return false;
     const std::size_t n = rows.Column("receiptnumber"), d = rows.Column("receiptdate");
     for (; !rows.AtEnd() && !found; rows.MoveNext()) {
       com::Variant number = rows.Value(n), date = rows.Value(d);
-      found = (!number.IsNull() && number.ToInt32() != 0) || (!date.IsNull() && date.ToDate().days != 0);
+      found = (!number.IsNull() && number.ToInt32() != 0) || com::IsDate(date);
     }
   } catch (const com::ComError& e) {
     host::ReportManageError("HasReceipt", e);

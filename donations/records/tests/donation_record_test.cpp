@@ -5,6 +5,7 @@
 
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/safearray.h"
 #include "com/late.h"
 #include "doubles.h"
 #include "ledger/MoneyText.h"
@@ -134,6 +135,50 @@ TEST_F(DonationRecordTest, SplitOperationsKeepOneSplitPerFundAndTheirDirtyRules)
   d->SetIsDirty(false);
   d->RemoveAllFunds();
   EXPECT_TRUE(d->IsDirty());  // also without splits
+}
+
+// A split's own members: an amount assigned makes it dirty, a value that is no number changes
+// nothing, and the dirty flag set from outside touches nothing else. A split removed by its fund
+// leaves the display order and waits among the deleted items, unless asked not to.
+TEST_F(DonationRecordTest, ASplitsAmountDirtyFlagAndRemovalByFund) {
+  auto d = com::MakeObject<Donation>();
+  d->AddFund(Variant(12), Variant(60));
+  d->AddFund(Variant(15), Variant(40));
+  auto funds = d->Funds();
+  Variant split = funds->Fund(Variant(12));
+  com::Put(split, "FundAmount", Variant(std::string("70.5")));
+  EXPECT_EQ(com::Get(split, "FundAmount").ToCurrency().scaled, 705000);
+  EXPECT_TRUE(com::Get(split, "IsDirty").ToBool());
+  com::Put(split, "IsDirty", Variant(false));
+  try {
+    com::Put(split, "FundAmount", Variant(std::string("seventy")));
+    ADD_FAILURE() << "a text that is no number was taken as an amount";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
+  EXPECT_EQ(com::Get(split, "FundAmount").ToCurrency().scaled, 705000);
+  EXPECT_FALSE(com::Get(split, "IsDirty").ToBool());
+  com::Put(split, "IsDirty", Variant(true));
+  EXPECT_EQ(com::Get(split, "FKFund").ToInt32(), 12);
+  EXPECT_EQ(com::Get(split, "FundAmount").ToCurrency().scaled, 705000);
+  EXPECT_TRUE(com::Get(split, "IsNew").ToBool());
+  EXPECT_EQ(com::Get(split, "TransactionId").ToInt32(), 0);
+
+  auto sortedFunds = [&] {
+    std::vector<std::int32_t> out;
+    const Variant sorted = funds->SortedItems();
+    for (const Variant& v : sorted.RawArray()->items())
+      if (v.IsObject() && !v.IsNothing()) out.push_back(com::Get(v, "FKFund").ToInt32());
+    return out;
+  };
+  funds->RemoveByKey(Variant(12), com::Missing());
+  EXPECT_EQ(funds->Count(), 1);
+  EXPECT_EQ(funds->DeletedItems()->Count(), 1u);
+  EXPECT_EQ(sortedFunds(), std::vector<std::int32_t>{15});
+  funds->RemoveByKey(Variant(15), Variant(false));
+  EXPECT_EQ(funds->Count(), 0);
+  EXPECT_EQ(funds->DeletedItems()->Count(), 1u);
+  EXPECT_TRUE(sortedFunds().empty());
 }
 
 TEST_F(DonationRecordTest, FundAndAmountAssignmentsEmptyTheSplits) {

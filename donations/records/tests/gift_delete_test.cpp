@@ -245,6 +245,9 @@ TEST_F(GiftDeleteTest, ReceiptsCountOnlyForReceivedPaymentsOfLiveGifts) {
   EXPECT_FALSE(manage->HasReceipt(com::Variant(id), com::Variant(true)));
   Sql("UPDATE donor_gifts_payments SET receiptDate = #4/5/2023# WHERE Id = " + p);
   EXPECT_TRUE(manage->HasReceipt(com::Variant(id), com::Variant(true)));
+  // Any date is a receipt date, the first day of the calendar's count too.
+  Sql("UPDATE donor_gifts_payments SET receiptDate = #12/30/1899# WHERE Id = " + p);
+  EXPECT_TRUE(manage->HasReceipt(com::Variant(id), com::Variant(true)));
 }
 
 TEST_F(GiftDeleteTest, InteractionsOfPaymentZeroAreRefusedInWords) {

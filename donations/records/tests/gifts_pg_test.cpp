@@ -80,6 +80,13 @@ TEST_F(GiftPgTest, SaveLoadEditDeleteRestore) {
   EXPECT_TRUE(r->Value(*r->FieldIndex("Warning")).ToBool());
   ASSERT_TRUE(manage->Restore(com::Variant(id), com::Variant(false))) << LastError();
   EXPECT_EQ(Active(id, 7), 1200000);
+  // The receipt check on the server's dialect: a received payment's receipt counts, a scheduled one's not.
+  const com::Variant payment(gift->Long("PaymentId"));
+  EXPECT_FALSE(manage->HasReceipt(payment, com::Missing())) << LastError();
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 12");
+  EXPECT_TRUE(manage->HasReceipt(payment, com::Missing())) << LastError();
+  Sql("UPDATE donor_gifts_payments SET actualDate = NULL");
+  EXPECT_FALSE(manage->HasReceipt(payment, com::Missing())) << LastError();
 }
 
 TEST_F(GiftPgTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
