@@ -48,8 +48,11 @@ com::ComPtr<ExcelCell> ExcelWorksheet::NewCell(std::int32_t c, std::int32_t r) {
   return cell;
 }
 
-ExcelRow& ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row) {
+// The row comes first: a column the sheet has not refuses the cell, and the row it was asked
+// on is made all the same (it is written, empty, at the next save).
+ExcelRow& ExcelWorksheet::MarkedRow(std::int32_t column, std::int32_t row, std::int32_t& c) {
   ExcelRow& r = RowAt(row);
+  c = ColumnIndex(column);
   r.MarkColumn(c);
   if (firstColumn_ < 0 || firstColumn_ > c) firstColumn_ = c;
   if (lastColumn_ < 0 || lastColumn_ < c) lastColumn_ = c;
@@ -57,8 +60,8 @@ ExcelRow& ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row) {
 }
 
 ExcelCell& ExcelWorksheet::Place(std::int32_t column, std::int32_t row) {
-  const std::int32_t c = ColumnIndex(column);
-  ExcelRow& r = MarkedRow(c, row);
+  std::int32_t c = 0;
+  ExcelRow& r = MarkedRow(column, row, c);
   if (ExcelCell* cell = r.Cell(c)) return *cell;
   auto cell = NewCell(c, r.RowNumber() - 1);
   ExcelCell& placed = *cell;
@@ -67,14 +70,14 @@ ExcelCell& ExcelWorksheet::Place(std::int32_t column, std::int32_t row) {
 }
 
 // A new cell replaces whatever stood at its place: the column is marked, the cell given its
-// workbook, sheet and place, then its value (unless Empty) and style (when one is given).
+// workbook, sheet and place, then its value (unless Empty) and style (when one is given). A
+// value of no kind the writer knows is placed like any other; the save that meets it fails.
 ExcelCell& ExcelWorksheet::PlaceNew(std::int32_t column, std::int32_t row, const com::Variant& value,
                                     const com::ComPtr<ExcelCellStyle>& style) {
   static const com::Variant empty;
   const com::Variant& v = value.IsMissing() ? empty : value.Deref();
-  CellTypeOf(v);
-  const std::int32_t c = ColumnIndex(column);
-  ExcelRow& r = MarkedRow(c, row);
+  std::int32_t c = 0;
+  ExcelRow& r = MarkedRow(column, row, c);
   auto cell = NewCell(c, r.RowNumber() - 1);
   if (!v.IsEmpty()) cell->SetValue(v);
   if (style) cell->SetStyle(style);

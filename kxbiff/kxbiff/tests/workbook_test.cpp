@@ -692,6 +692,45 @@ TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
   }
 }
 
+// A cell refused by its column is asked for on a row that is made first: the row is written,
+// empty, and counted, while the used columns stay as they were. A value of no kind the writer
+// knows is placed like any other cell; the save that meets it reports it and writes nothing.
+TEST(Workbook, ARefusedColumnStillMakesItsRowAndAnUnknownValueFailsTheSave) {
+  auto book = Book();
+  std::vector<std::string> messages;
+  book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+  auto sheet = book->CreateSheet();
+  const Variant face(com::ComPtr<com::IDispatch>(sheet.get()));
+  const auto n = [](int v) { return Variant(std::int32_t{v}); };
+  sheet->AddCell(1, 1, n(7));
+  EXPECT_TRUE(com::Call(face, "AddCell", n(300), n(5), n(1)).IsNothing());
+  EXPECT_TRUE(com::Call(face, "GetCell", n(257), n(6)).IsNothing());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("{Rorur8}.{ExcelWorksheet}.{AddCell}\r\n\r\nError :- 9\r\n"), std::string::npos);
+  EXPECT_NE(messages[1].find("{Rorur8}.{ExcelWorksheet}.{GetCell}\r\n\r\nError :- 9\r\n"), std::string::npos);
+  EXPECT_EQ(sheet->RowCount(), 3);
+  EXPECT_EQ(sheet->LastRow(), 5);
+  std::vector<int> rows;
+  const auto recs = Records(book->BuildStream());
+  for (const auto& r : recs) {
+    if (r.sid == 0x0208) rows.push_back(r.body[0] | r.body[1] << 8);
+    if (r.sid == 0x0200) EXPECT_EQ((Bytes(r.body.begin() + 4, r.body.end())), (Bytes{6, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+  }
+  EXPECT_EQ(rows, (std::vector<int>{0, 4, 5}));
+
+  messages.clear();
+  auto other = book->CreateSheet();
+  const Variant unknown = Variant::Error(0x800A07FA);  // an error value (not the missing argument)
+  const Variant placed = com::Call(Variant(com::ComPtr<com::IDispatch>(other.get())), "AddCell", n(2), n(1), unknown);
+  ASSERT_TRUE(placed.IsObject());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(other->GetCell(2, 1)->Value().vt(), com::VT_ERROR);
+  other->CreateSheetBuffer();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("{WriteRowBlocks}\r\n\r\nError :- -2147220503\r\nUnknown Cell Type"), std::string::npos)
+      << messages[0];
+}
+
 // The grid grows as its members ask: rows and cells 0 and 1 both mean the first, a row asked
 // for is made and counted, emptied cells leave their row, and the aggregate rows write their
 // formulas over 1-based rows.

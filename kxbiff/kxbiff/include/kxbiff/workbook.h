@@ -534,8 +534,9 @@ class ExcelWorksheet : public com::Object {
   void Window(std::uint16_t bit, bool on) { window_ = on ? (window_ | bit) : (window_ & ~bit); }
   // The cell at a place, made (and its column marked) when there is none.
   ExcelCell& Place(std::int32_t column, std::int32_t row);
-  // The row of a 1-based row number with the 0-based column marked on it and on the sheet.
-  ExcelRow& MarkedRow(std::int32_t c, std::int32_t row);
+  // The row of a 1-based row number (made when there is none), then the 1-based column's
+  // 0-based index `c` marked on it and on the sheet.
+  ExcelRow& MarkedRow(std::int32_t column, std::int32_t row, std::int32_t& c);
   // The row of a 1-based row number, made when there is none (GetRow without a reference).
   ExcelRow& RowAt(std::int32_t rowNumber);
   // A new cell placed over whatever stood there (AddCell without a reference).
