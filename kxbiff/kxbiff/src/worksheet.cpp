@@ -92,39 +92,37 @@ ExcelCell& ExcelWorksheet::PlaceNew(std::int32_t column, std::int32_t row, const
   return placed;
 }
 
+// A late-bound member traps its failures: the message names the member, and what was
+// done before the failure stays done.
+template <class F>
+auto ExcelWorksheet::Trapped(const char* member, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const com::ComError& e) {
+    book_->Report(UnexpectedText(std::string("{Rorur8}.{ExcelWorksheet}.{") + member + "}", e), "Error");
+    return decltype(f())();
+  }
+}
+
 // Through the automation face the members reach their rows and cells as GetRow, GetCell and
 // AddCell: each of these shows its own failure and answers no object, and the member that asked
 // then fails on that missing object (91), with its own message where it traps. Called from C++,
 // a failure raises at once.
 ExcelRow& ExcelWorksheet::RowFor(std::int32_t row) {
   if (!lateBound_) return RowAt(row);
-  try {
-    return RowAt(row);
-  } catch (const com::ComError& e) {
-    book_->Report(UnexpectedText("{Rorur8}.{ExcelWorksheet}.{GetRow}", e), "Error");
-  }
+  if (ExcelRow* r = Trapped("GetRow", [&] { return &RowAt(row); })) return *r;
   com::Raise(kErrNoObject);
 }
 
 ExcelCell* ExcelWorksheet::CellAt(std::int32_t column, std::int32_t row) {
   if (!lateBound_) return &Place(column, row);
-  try {
-    return &Place(column, row);
-  } catch (const com::ComError& e) {
-    book_->Report(UnexpectedText("{Rorur8}.{ExcelWorksheet}.{GetCell}", e), "Error");
-  }
-  return nullptr;
+  return Trapped("GetCell", [&] { return &Place(column, row); });
 }
 
 ExcelCell* ExcelWorksheet::NewCellAt(std::int32_t column, std::int32_t row, const com::Variant& value,
                                      const com::ComPtr<ExcelCellStyle>& style) {
   if (!lateBound_) return &PlaceNew(column, row, value, style);
-  try {
-    return &PlaceNew(column, row, value, style);
-  } catch (const com::ComError& e) {
-    book_->Report(UnexpectedText("{Rorur8}.{ExcelWorksheet}.{AddCell}", e), "Error");
-  }
-  return nullptr;
+  return Trapped("AddCell", [&] { return &PlaceNew(column, row, value, style); });
 }
 
 ExcelCell& ExcelWorksheet::Present(ExcelCell* cell) {
@@ -178,18 +176,6 @@ void ExcelWorksheet::AddTable(std::int32_t column, std::int32_t row, const com::
   ForEachTableCell(array, [&](std::int32_t i, std::int32_t j, const com::Variant& v) {
     PutCell(column + i, row + j, v, style);
   });
-}
-
-// The late-bound members below trap their failures: the message names the member, and what was
-// done before the failure stays done.
-template <class F>
-auto ExcelWorksheet::Trapped(const char* member, F&& f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (const com::ComError& e) {
-    book_->Report(UnexpectedText(std::string("{Rorur8}.{ExcelWorksheet}.{") + member + "}", e), "Error");
-    return decltype(f())();
-  }
 }
 
 void ExcelWorksheet::AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array) {
