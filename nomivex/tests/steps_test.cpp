@@ -885,6 +885,13 @@ TEST(Assignment, MiddleNamesAreCutAt256Characters) {
   e->Assign_FML(person);
   EXPECT_EQ(Text(person.Result_Middle, 256), words[1] + " " + words[2] + " " + std::string(54, 'C'));
   EXPECT_EQ(Text(person.Result_Last, 256), "SMITH");
+  // First and middle only: the word cut at position 256 is the last written, the later ones
+  // are dropped, and the last name is left alone.
+  std::memset(&person, ' ', sizeof person);
+  e->Assign_First_Middle(person);
+  EXPECT_EQ(Text(person.Result_First, 256), "JOHN");
+  EXPECT_EQ(Text(person.Result_Middle, 256), words[1] + " " + words[2] + " " + std::string(54, 'C'));
+  EXPECT_EQ(Text(person.Result_Last, 256), "");
   std::memset(&person, ' ', sizeof person);
   e->Assign_LFM(person);
   EXPECT_EQ(Text(person.Result_Last, 256), "JOHN");

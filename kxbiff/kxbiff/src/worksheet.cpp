@@ -9,6 +9,12 @@
 
 namespace kxbiff {
 
+namespace {
+// "Object variable or With block variable not set": a member that asked for a row or cell
+// which answered none.
+constexpr std::int32_t kErrNoObject = 91;
+}  // namespace
+
 ExcelWorksheet::ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint16_t index)
     : book_(book), name_(std::move(name)), index_(index), printSetup_(com::MakeObject<ExcelPrintSetup>()),
       header_(com::MakeObject<ExcelHeader>()), footer_(com::MakeObject<ExcelFooter>()) {}
@@ -48,8 +54,11 @@ com::ComPtr<ExcelCell> ExcelWorksheet::NewCell(std::int32_t c, std::int32_t r) {
   return cell;
 }
 
-ExcelRow& ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row) {
-  ExcelRow& r = RowAt(row);
+// The row comes first: a column the sheet has not refuses the cell, and the row it was asked
+// on is made all the same (it is written, empty, at the next save).
+ExcelRow& ExcelWorksheet::MarkedRow(std::int32_t column, std::int32_t row, std::int32_t& c) {
+  ExcelRow& r = RowFor(row);
+  c = ColumnIndex(column);
   r.MarkColumn(c);
   if (firstColumn_ < 0 || firstColumn_ > c) firstColumn_ = c;
   if (lastColumn_ < 0 || lastColumn_ < c) lastColumn_ = c;
@@ -57,8 +66,8 @@ ExcelRow& ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row) {
 }
 
 ExcelCell& ExcelWorksheet::Place(std::int32_t column, std::int32_t row) {
-  const std::int32_t c = ColumnIndex(column);
-  ExcelRow& r = MarkedRow(c, row);
+  std::int32_t c = 0;
+  ExcelRow& r = MarkedRow(column, row, c);
   if (ExcelCell* cell = r.Cell(c)) return *cell;
   auto cell = NewCell(c, r.RowNumber() - 1);
   ExcelCell& placed = *cell;
@@ -67,20 +76,58 @@ ExcelCell& ExcelWorksheet::Place(std::int32_t column, std::int32_t row) {
 }
 
 // A new cell replaces whatever stood at its place: the column is marked, the cell given its
-// workbook, sheet and place, then its value (unless Empty) and style (when one is given).
+// workbook, sheet and place, then its value (unless Empty) and style (when one is given). A
+// value of no kind the writer knows is placed like any other; the save that meets it fails.
 ExcelCell& ExcelWorksheet::PlaceNew(std::int32_t column, std::int32_t row, const com::Variant& value,
                                     const com::ComPtr<ExcelCellStyle>& style) {
   static const com::Variant empty;
   const com::Variant& v = value.IsMissing() ? empty : value.Deref();
-  CellTypeOf(v);
-  const std::int32_t c = ColumnIndex(column);
-  ExcelRow& r = MarkedRow(c, row);
+  std::int32_t c = 0;
+  ExcelRow& r = MarkedRow(column, row, c);
   auto cell = NewCell(c, r.RowNumber() - 1);
   if (!v.IsEmpty()) cell->SetValue(v);
   if (style) cell->SetStyle(style);
   ExcelCell& placed = *cell;
   r.SetCell(c, std::move(cell));
   return placed;
+}
+
+// A late-bound member traps its failures: the message names the member, and what was
+// done before the failure stays done.
+template <class F>
+auto ExcelWorksheet::Trapped(const char* member, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const com::ComError& e) {
+    book_->Report(UnexpectedText(std::string("{Rorur8}.{ExcelWorksheet}.{") + member + "}", e), "Error");
+    return decltype(f())();
+  }
+}
+
+// Through the automation face the members reach their rows and cells as GetRow, GetCell and
+// AddCell: each of these shows its own failure and answers no object, and the member that asked
+// then fails on that missing object (91), with its own message where it traps. Called from C++,
+// a failure raises at once.
+ExcelRow& ExcelWorksheet::RowFor(std::int32_t row) {
+  if (!lateBound_) return RowAt(row);
+  if (ExcelRow* r = Trapped("GetRow", [&] { return &RowAt(row); })) return *r;
+  com::Raise(kErrNoObject);
+}
+
+ExcelCell* ExcelWorksheet::CellAt(std::int32_t column, std::int32_t row) {
+  if (!lateBound_) return &Place(column, row);
+  return Trapped("GetCell", [&] { return &Place(column, row); });
+}
+
+ExcelCell* ExcelWorksheet::NewCellAt(std::int32_t column, std::int32_t row, const com::Variant& value,
+                                     const com::ComPtr<ExcelCellStyle>& style) {
+  if (!lateBound_) return &PlaceNew(column, row, value, style);
+  return Trapped("AddCell", [&] { return &PlaceNew(column, row, value, style); });
+}
+
+ExcelCell& ExcelWorksheet::Present(ExcelCell* cell) {
+  if (!cell) com::Raise(kErrNoObject);
+  return *cell;
 }
 
 void ExcelWorksheet::PutCell(std::int32_t column, std::int32_t row, const com::Variant& value,
@@ -131,38 +178,27 @@ void ExcelWorksheet::AddTable(std::int32_t column, std::int32_t row, const com::
   });
 }
 
-template <class F>
-auto ExcelWorksheet::Trapped(const char* member, F&& f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (const com::ComError& e) {
-    book_->Report(UnexpectedText(std::string("{Rorur8}.{ExcelWorksheet}.{") + member + "}", e), "Error");
-    return decltype(f())();
-  }
-}
-
-void ExcelWorksheet::TrappedPut(std::int32_t column, std::int32_t row, const com::Variant& value,
-                                const com::ComPtr<ExcelCellStyle>& style) {
-  Trapped("AddCell", [&] { PutCell(column, row, value, style); });
-}
-
 void ExcelWorksheet::AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array) {
+  LateBound late(*this);
   Trapped("AddTable", [&] {
     const auto s = StyleOf(style);
-    ForEachTableCell(array, [&](std::int32_t i, std::int32_t j, const com::Variant& v) { TrappedPut(c + i, r + j, v, s); });
+    ForEachTableCell(array, [&](std::int32_t i, std::int32_t j, const com::Variant& v) { NewCellAt(c + i, r + j, v, s); });
   });
 }
 
 com::ComPtr<ExcelRow> ExcelWorksheet::AutoGetRow(std::int32_t rowNumber) {
+  LateBound late(*this);
   return Trapped("GetRow", [&] { return GetRow(rowNumber); });
 }
 
 com::ComPtr<ExcelCell> ExcelWorksheet::AutoGetCell(std::int32_t column, std::int32_t row) {
-  return Trapped("GetCell", [&] { return GetCell(column, row); });
+  LateBound late(*this);
+  return com::ComPtr<ExcelCell>(CellAt(column, row));
 }
 
 void ExcelWorksheet::AutoMergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
                                     std::int32_t lastRow) {
+  LateBound late(*this);
   Trapped("MergeCells", [&] { MergeCells(firstColumn, firstRow, lastColumn, lastRow); });
 }
 
@@ -170,28 +206,26 @@ void ExcelWorksheet::AutoAddCells(std::int32_t from, std::int32_t to, std::int32
                                   const com::Variant& values) {
   const com::SafeArray* a = values.IsArray() ? values.RawArray() : nullptr;
   if (!a || a->dims() != 1) return;
+  LateBound late(*this);
   const auto s = StyleOf(style);
   for (std::int32_t c = from, k = 0; c <= to; ++c, ++k)
-    if (k >= a->LBound(1) && k <= a->UBound(1)) TrappedPut(c, row, a->Get({k}), s);
+    if (k >= a->LBound(1) && k <= a->UBound(1)) NewCellAt(c, row, a->Get({k}), s);
 }
 
 void ExcelWorksheet::AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo,
                                        std::int32_t sumFrom, std::int32_t sumTo, std::int32_t row,
-                                       const com::ComPtr<ExcelCellStyle>& style, bool trapped) {
+                                       const com::ComPtr<ExcelCellStyle>& style) {
   for (std::int32_t n = columnFrom; n <= columnTo; ++n) {
     const std::string l = ColumnLetters(n);
     const com::Variant formula("=" + fn + "(" + l + std::to_string(sumFrom) + ":" + l + std::to_string(sumTo) + ")");
-    if (trapped)
-      TrappedPut(n, row, formula, style);
-    else
-      PutCell(n, row, formula, style);
+    NewCellAt(n, row, formula, style);
   }
 }
 
 void ExcelWorksheet::DeleteCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
                                  std::int32_t lastRow) {
   for (std::int32_t r = firstRow; r <= lastRow; ++r) {
-    auto row = GetRow(r);
+    ExcelRow* row = &RowFor(r);
     for (std::int32_t c = firstColumn; c <= lastColumn; ++c) {
       if (c > kMaxColumns)
         throw BiffError(kErrSubscript, "A sheet has columns 1 to 256; column " + std::to_string(c) + " cannot be emptied.");
@@ -222,18 +256,19 @@ void MergedCell::Add(std::int32_t firstRow, std::int32_t lastRow, std::int32_t f
 void ExcelWorksheet::MergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
                                 std::int32_t lastRow) {
   merged_.Add(firstRow, lastRow, firstColumn, lastColumn);
-  auto anchor = GetCell(firstColumn, firstRow);
+  ExcelCell* anchor = CellAt(firstColumn, firstRow);
+  if (!anchor) return;
   const auto& a = anchor->Style()->Get();
   const std::int32_t top = a.top, left = a.left, bottom = a.bottom, right = a.right;
   for (std::int32_t c = firstColumn; c <= lastColumn; ++c)
     for (std::int32_t r = firstRow; r <= lastRow; ++r) {
       if (c == firstColumn && r == firstRow) continue;
-      auto cell = AddCell(c, r, com::Variant());
+      ExcelCell& cell = Present(NewCellAt(c, r, com::Variant()));
       // The edges repeat the anchor's outer lines, a side without a line too.
-      if (c == firstColumn) cell->Style()->SetLeftLineStyle(left);
-      if (c == lastColumn) cell->Style()->SetRightLineStyle(right);
-      if (r == firstRow) cell->Style()->SetTopLineStyle(top);
-      if (r == lastRow) cell->Style()->SetBottomLineStyle(bottom);
+      if (c == firstColumn) cell.Style()->SetLeftLineStyle(left);
+      if (c == lastColumn) cell.Style()->SetRightLineStyle(right);
+      if (r == firstRow) cell.Style()->SetTopLineStyle(top);
+      if (r == lastRow) cell.Style()->SetBottomLineStyle(bottom);
     }
 }
 
@@ -241,22 +276,22 @@ void ExcelWorksheet::AddBorder(std::int32_t columnFrom, std::int32_t rowFrom, st
                                std::int32_t borderStyle, std::int32_t borderColour) {
   for (std::int32_t c = columnFrom; c <= columnTo; ++c)
     for (std::int32_t r = rowFrom; r <= rowTo; ++r) {
-      auto cell = GetCell(c, r);
-      auto s = cell->Style()->Clone();
+      ExcelCell& cell = Present(CellAt(c, r));
+      auto s = cell.Style()->Clone();
       s->SetBorderColour(0);
       s->SetBorderLineStyle(0);
       if (c == columnFrom) s->SetLeftLineStyle(borderStyle), s->SetLeftLineColour(borderColour);
       if (r == rowFrom) s->SetTopLineStyle(borderStyle), s->SetTopLineColour(borderColour);
       if (c == columnTo) s->SetRightLineStyle(borderStyle), s->SetRightLineColour(borderColour);
       if (r == rowTo) s->SetBottomLineStyle(borderStyle), s->SetBottomLineColour(borderColour);
-      cell->SetStyle(s);
+      cell.SetStyle(s);
     }
 }
 
 void ExcelWorksheet::SetStyle(std::int32_t columnFrom, std::int32_t rowFrom, std::int32_t columnTo, std::int32_t rowTo,
                               const com::ComPtr<ExcelCellStyle>& style) {
   for (std::int32_t c = columnFrom; c <= columnTo; ++c)
-    for (std::int32_t r = rowFrom; r <= rowTo; ++r) GetCell(c, r)->SetStyle(style);
+    for (std::int32_t r = rowFrom; r <= rowTo; ++r) Present(CellAt(c, r)).SetStyle(style);
 }
 
 void ExcelWorksheet::SetColumnStyle(std::int32_t fromColumn, std::int32_t toColumn, std::int32_t characterWidth,
@@ -457,7 +492,8 @@ com::ComPtr<ExcelCellStyle> StyleOf(const com::Variant& v) { return ObjectOf<Exc
 
 com::ComPtr<ExcelCell> ExcelWorksheet::AutoAddCell(std::int32_t c, std::int32_t r, const com::Variant& v,
                                                    const com::Variant& style) {
-  return Trapped("AddCell", [&] { return AddCell(c, r, v, StyleOf(style)); });
+  LateBound late(*this);
+  return com::ComPtr<ExcelCell>(NewCellAt(c, r, v, StyleOf(style)));
 }
 
 void ExcelWorksheet::AutoColumnStyle(std::int32_t from, std::int32_t to, std::optional<std::int32_t> width,
@@ -466,15 +502,32 @@ void ExcelWorksheet::AutoColumnStyle(std::int32_t from, std::int32_t to, std::op
 }
 
 void ExcelWorksheet::AutoSum(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
-                             const com::Variant& style) { AddColumnFormulas("SUM", a, b, c, d, e, StyleOf(style), true); }
+                             const com::Variant& style) {
+  LateBound late(*this);
+  AddColumnFormulas("SUM", a, b, c, d, e, StyleOf(style));
+}
 void ExcelWorksheet::AutoAverage(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
-                                 const com::Variant& style) { AddColumnFormulas("AVERAGE", a, b, c, d, e, StyleOf(style), true); }
+                                 const com::Variant& style) {
+  LateBound late(*this);
+  AddColumnFormulas("AVERAGE", a, b, c, d, e, StyleOf(style));
+}
 void ExcelWorksheet::AutoCount(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
-                               const com::Variant& style) { AddColumnFormulas("COUNT", a, b, c, d, e, StyleOf(style), true); }
+                               const com::Variant& style) {
+  LateBound late(*this);
+  AddColumnFormulas("COUNT", a, b, c, d, e, StyleOf(style));
+}
 void ExcelWorksheet::AutoSetStyle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
-                                  const com::Variant& style) { SetStyle(a, b, c, d, StyleOf(style)); }
+                                  const com::Variant& style) {
+  LateBound late(*this);
+  SetStyle(a, b, c, d, StyleOf(style));
+}
+void ExcelWorksheet::AutoDeleteCells(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  LateBound late(*this);
+  DeleteCells(a, b, c, d);
+}
 void ExcelWorksheet::AutoBorder(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t st,
                                 std::optional<std::int32_t> colour) {
+  LateBound late(*this);
   Trapped("AddBorder", [&] { AddBorder(a, b, c, d, st, colour.value_or(64)); });
 }
 
@@ -487,7 +540,7 @@ const com::DispatchTable& ExcelWorksheet::Table() const {
       .Method("AverageRows", &S::AutoAverage)
       .Method("CountRows", &S::AutoCount)
       .Method("SumRows", &S::AutoSum)
-      .Method("DeleteCells", &S::DeleteCells)
+      .Method("DeleteCells", &S::AutoDeleteCells)
       .Get("Footer", &S::Footer)
       .PutRef("Footer", &S::PutFooter)
       .Method("GetRow", &S::AutoGetRow)

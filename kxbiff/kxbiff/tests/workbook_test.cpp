@@ -638,36 +638,50 @@ TEST(Workbook, ATablesIndexesStartAtZeroWhateverItsLowerBounds) {
 // Through the automation face a member that fails shows its message, titled "Error", and
 // answers no object; a refused cell leaves the used columns as they were, and the cells of a
 // table or a row of values that fit are still added (each one refused has AddCell's message).
+// A member reaches its rows and cells as GetRow, GetCell and AddCell do, each showing its own
+// failure: the member that asked then fails on the missing object (91), shown as its own where
+// it traps and raised to the caller where it does not.
 TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
   struct Case {
     const char* what;
     std::function<Variant(const Variant&)> call;
-    std::vector<const char*> members;  // whose messages are shown, in order
+    std::vector<std::pair<const char*, int>> shown;  // the members whose messages are shown, with the error
     std::vector<std::pair<int, int>> filled;  // cells (column, row) that hold a value afterwards
     bool onlyColumnA = false;  // the used columns are still A only
+    int raised = 0;  // the error that reaches the caller
   };
   const auto n = [](int v) { return Variant(std::int32_t{v}); };
   const Case cases[] = {
       {"a cell past column 256", [&](const Variant& s) { return com::Call(s, "AddCell", n(300), n(1), n(1)); },
-       {"AddCell"}, {}, true},
+       {{"AddCell", 9}}, {}, true},
       {"a cell reached past column 256", [&](const Variant& s) { return com::Call(s, "GetCell", n(300), n(2)); },
-       {"GetCell"}, {}, true},
-      {"a row past the last", [&](const Variant& s) { return com::Call(s, "GetRow", n(70000)); }, {"GetRow"}, {}, true},
+       {{"GetCell", 9}}, {}, true},
+      {"a row past the last", [&](const Variant& s) { return com::Call(s, "GetRow", n(70000)); }, {{"GetRow", 9}}, {}, true},
+      {"a cell on a row past the last", [&](const Variant& s) { return com::Call(s, "AddCell", n(2), n(70000), n(1)); },
+       {{"GetRow", 9}, {"AddCell", 91}}, {}, true},
+      {"a cell reached on a row past the last", [&](const Variant& s) { return com::Call(s, "GetCell", n(2), n(70000)); },
+       {{"GetRow", 9}, {"GetCell", 91}}, {}, true},
       {"a table over the last column", [&](const Variant& s) {
          com::SafeArray two(com::VT_VARIANT, {{0, 2}, {0, 1}});
          for (int i = 0; i < 2; ++i) two.Put({i, 0}, n(i + 1));
          return com::Call(s, "AddTable", n(256), n(3), Variant::Missing(), Variant(std::move(two)));
-       }, {"AddCell"}, {{256, 3}}},
+       }, {{"AddCell", 9}}, {{256, 3}}},
       {"values over the last column", [&](const Variant& s) {
          return com::Call(s, "AddCells", n(255), n(258), n(4), Variant::Missing(),
                           Variant(com::SafeArray::FromVector({n(1), n(2), n(3), n(4)})));
-       }, {"AddCell", "AddCell"}, {{255, 4}, {256, 4}}},
+       }, {{"AddCell", 9}, {"AddCell", 9}}, {{255, 4}, {256, 4}}},
       {"aggregates over the last column", [&](const Variant& s) {
-         return com::Call(s, "SumRows", n(255), n(258), n(1), n(2), n(3)); }, {"AddCell", "AddCell"}, {{255, 3}, {256, 3}}},
+         return com::Call(s, "SumRows", n(255), n(258), n(1), n(2), n(3)); }, {{"AddCell", 9}, {"AddCell", 9}}, {{255, 3}, {256, 3}}},
       {"a merge past the last column (its anchor made)", [&](const Variant& s) {
-         return com::Call(s, "MergeCells", n(256), n(5), n(258), n(5)); }, {"MergeCells"}, {}},
+         return com::Call(s, "MergeCells", n(256), n(5), n(258), n(5)); }, {{"AddCell", 9}, {"MergeCells", 91}}, {}},
+      {"a merge whose anchor is past the last column", [&](const Variant& s) {
+         return com::Call(s, "MergeCells", n(257), n(5), n(258), n(5)); }, {{"GetCell", 9}}, {}, true},
       {"a border past the last column", [&](const Variant& s) {
-         return com::Call(s, "AddBorder", n(256), n(6), n(257), n(6), n(1)); }, {"AddBorder"}, {}},
+         return com::Call(s, "AddBorder", n(256), n(6), n(257), n(6), n(1)); }, {{"GetCell", 9}, {"AddBorder", 91}}, {}},
+      {"a style past the last column", [&](const Variant& s) {
+         return com::Call(s, "SetStyle", n(256), n(7), n(257), n(7), Variant::Missing()); }, {{"GetCell", 9}}, {}, false, 91},
+      {"emptying a row past the last", [&](const Variant& s) {
+         return com::Call(s, "DeleteCells", n(1), n(70000), n(2), n(70000)); }, {{"GetRow", 9}}, {}, true, 91},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -676,12 +690,19 @@ TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
     book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
     auto sheet = book->CreateSheet();
     sheet->AddCell(1, 1, n(7));
-    const Variant answer = c.call(Variant(com::ComPtr<com::IDispatch>(sheet.get())));
-    EXPECT_TRUE(answer.IsEmpty() || answer.IsNothing());
-    ASSERT_EQ(messages.size(), c.members.size());
+    int raised = 0;
+    try {
+      const Variant answer = c.call(Variant(com::ComPtr<com::IDispatch>(sheet.get())));
+      EXPECT_TRUE(answer.IsEmpty() || answer.IsNothing());
+    } catch (const com::ComError& e) {
+      raised = e.number();
+    }
+    EXPECT_EQ(raised, c.raised);
+    ASSERT_EQ(messages.size(), c.shown.size());
     for (std::size_t i = 0; i < messages.size(); ++i)
       EXPECT_EQ(messages[i].rfind(std::string("Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{ExcelWorksheet}.{") +
-                                      c.members[i] + "}\r\n\r\nError :- 9\r\n", 0), 0u) << messages[i];
+                                      c.shown[i].first + "}\r\n\r\nError :- " + std::to_string(c.shown[i].second) + "\r\n", 0),
+                0u) << messages[i];
     for (const auto& [column, row] : c.filled) EXPECT_FALSE(sheet->GetCell(column, row)->Value().IsEmpty());
     if (c.onlyColumnA) {
       const auto recs = Records(book->BuildStream());
@@ -690,6 +711,45 @@ TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
       EXPECT_EQ((Bytes(dim->body.begin() + 8, dim->body.end())), (Bytes{0, 0, 1, 0, 0, 0}));
     }
   }
+}
+
+// A cell refused by its column is asked for on a row that is made first: the row is written,
+// empty, and counted, while the used columns stay as they were. A value of no kind the writer
+// knows is placed like any other cell; the save that meets it reports it and writes nothing.
+TEST(Workbook, ARefusedColumnStillMakesItsRowAndAnUnknownValueFailsTheSave) {
+  auto book = Book();
+  std::vector<std::string> messages;
+  book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+  auto sheet = book->CreateSheet();
+  const Variant face(com::ComPtr<com::IDispatch>(sheet.get()));
+  const auto n = [](int v) { return Variant(std::int32_t{v}); };
+  sheet->AddCell(1, 1, n(7));
+  EXPECT_TRUE(com::Call(face, "AddCell", n(300), n(5), n(1)).IsNothing());
+  EXPECT_TRUE(com::Call(face, "GetCell", n(257), n(6)).IsNothing());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("{Rorur8}.{ExcelWorksheet}.{AddCell}\r\n\r\nError :- 9\r\n"), std::string::npos);
+  EXPECT_NE(messages[1].find("{Rorur8}.{ExcelWorksheet}.{GetCell}\r\n\r\nError :- 9\r\n"), std::string::npos);
+  EXPECT_EQ(sheet->RowCount(), 3);
+  EXPECT_EQ(sheet->LastRow(), 5);
+  std::vector<int> rows;
+  const auto recs = Records(book->BuildStream());
+  for (const auto& r : recs) {
+    if (r.sid == 0x0208) rows.push_back(r.body[0] | r.body[1] << 8);
+    if (r.sid == 0x0200) EXPECT_EQ((Bytes(r.body.begin() + 4, r.body.end())), (Bytes{6, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+  }
+  EXPECT_EQ(rows, (std::vector<int>{0, 4, 5}));
+
+  messages.clear();
+  auto other = book->CreateSheet();
+  const Variant unknown = Variant::Error(0x800A07FA);  // an error value (not the missing argument)
+  const Variant placed = com::Call(Variant(com::ComPtr<com::IDispatch>(other.get())), "AddCell", n(2), n(1), unknown);
+  ASSERT_TRUE(placed.IsObject());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(other->GetCell(2, 1)->Value().vt(), com::VT_ERROR);
+  other->CreateSheetBuffer();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("{WriteRowBlocks}\r\n\r\nError :- -2147220503\r\nUnknown Cell Type"), std::string::npos)
+      << messages[0];
 }
 
 // The grid grows as its members ask: rows and cells 0 and 1 both mean the first, a row asked

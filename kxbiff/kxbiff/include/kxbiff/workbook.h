@@ -518,24 +518,41 @@ class ExcelWorksheet : public com::Object {
   void AutoAverage(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
   void AutoCount(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
   void AutoSetStyle(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
+  void AutoDeleteCells(std::int32_t, std::int32_t, std::int32_t, std::int32_t);
   void AutoBorder(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::optional<std::int32_t>);
 
  private:
   friend class ExcelWorkbook;
-  // One formula cell per column; `trapped`, each cell as the late-bound AddCell places it (a
-  // failure shown and the next column taken).
+  // One formula cell per column, each placed as AddCell places it.
   void AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom,
-                         std::int32_t sumTo, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style,
-                         bool trapped = false);
+                         std::int32_t sumTo, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style);
   template <class F>
   auto Trapped(const char* member, F&& f) -> decltype(f());
-  void TrappedPut(std::int32_t column, std::int32_t row, const com::Variant& value,
-                  const com::ComPtr<ExcelCellStyle>& style);
+  // While a late-bound member runs, the rows and cells it reaches are reached as the automation
+  // face's GetRow, GetCell and AddCell: each shows its own failure.
+  struct LateBound {
+    explicit LateBound(ExcelWorksheet& s) : sheet(s) { ++sheet.lateBound_; }
+    ~LateBound() { --sheet.lateBound_; }
+    LateBound(const LateBound&) = delete;
+    LateBound& operator=(const LateBound&) = delete;
+    ExcelWorksheet& sheet;
+  };
+  // The row of a row number (RowAt); late-bound, a failure is shown as GetRow's and the caller
+  // fails with 91.
+  ExcelRow& RowFor(std::int32_t row);
+  // The cell GetCell (CellAt) or AddCell (NewCellAt) gives; late-bound, a failure is shown as
+  // that member's and no cell answers.
+  ExcelCell* CellAt(std::int32_t column, std::int32_t row);
+  ExcelCell* NewCellAt(std::int32_t column, std::int32_t row, const com::Variant& value,
+                       const com::ComPtr<ExcelCellStyle>& style = {});
+  // The cell a member goes on with; none fails with 91.
+  static ExcelCell& Present(ExcelCell* cell);
   void Window(std::uint16_t bit, bool on) { window_ = on ? (window_ | bit) : (window_ & ~bit); }
   // The cell at a place, made (and its column marked) when there is none.
   ExcelCell& Place(std::int32_t column, std::int32_t row);
-  // The row of a 1-based row number with the 0-based column marked on it and on the sheet.
-  ExcelRow& MarkedRow(std::int32_t c, std::int32_t row);
+  // The row of a 1-based row number (made when there is none), then the 1-based column's
+  // 0-based index `c` marked on it and on the sheet.
+  ExcelRow& MarkedRow(std::int32_t column, std::int32_t row, std::int32_t& c);
   // The row of a 1-based row number, made when there is none (GetRow without a reference).
   ExcelRow& RowAt(std::int32_t rowNumber);
   // A new cell placed over whatever stood there (AddCell without a reference).
@@ -553,6 +570,7 @@ class ExcelWorksheet : public com::Object {
   std::uint16_t index_;
   std::vector<com::ComPtr<ExcelRow>> rows_;
   std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1, rowCount_ = 0;
+  int lateBound_ = 0;
   std::uint16_t window_ = eShowGridLines | eShowSheetHeader | eShowZeroValues, gridColour_ = 64;
   std::int16_t scale_ = 100;
   com::ComPtr<ExcelPrintSetup> printSetup_;
