@@ -73,6 +73,14 @@ class LetterTemplatesDesktop : public ProgramRoad {
     g_object_unref(shot);
     return row;
   }
+  // DarkRowBelow once the display shows one, looked at every 100 ms until `limit` has passed.
+  std::optional<int> WaitForDarkRowBelow(int x, int fromY, std::chrono::milliseconds limit) {
+    for (auto end = std::chrono::steady_clock::now() + limit;;) {
+      if (auto row = DarkRowBelow(x, fromY)) return row;
+      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+      std::this_thread::sleep_for(100ms);
+    }
+  }
   void SaveScreen(const std::string& name) {
     if (GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1280, 800)) {
       gdk_pixbuf_save(screen, (std::string(BENIVO_ARTEFACTS) + "/" + name).c_str(), "png", nullptr, nullptr);
@@ -214,13 +222,13 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   Key(XK_Right);  // into the submenu: its first item, Insert Table...
   std::this_thread::sleep_for(300ms);
   Key(XK_Return);
-  std::this_thread::sleep_for(1500ms);
+  // The table is in once the editor has laid it out: its top border shows under the line.
+  const auto tableTop = WaitForDarkRowBelow(450, press.y + 8, 15s);
   Keep(shell, "letters-menu-table-inserted.png");
   EXPECT_FALSE(MenuOnScreen());
 
   // The table's first cell: the menu's Tables > Row Height... asks for the height in the page;
   // a height that is not a number is refused there, half an inch is taken.
-  const auto tableTop = DarkRowBelow(450, press.y + 8);
   if (!tableTop) Keep(shell, "letters-no-table.png");
   ASSERT_TRUE(tableTop) << "no table under the letter's second line";
   const Point cell{450, *tableTop + 8};

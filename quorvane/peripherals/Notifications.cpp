@@ -181,7 +181,7 @@ com::Status Notifications::SetEnabled(const com::Variant& enabled) {
     return RefreshTray();
   }
   TrayIcon* tray = Tray();
-  return tray ? tray->VisibleMember(com::Variant(false)) : com::Status(com::S_OK);
+  return tray ? tray->VisibleMember(false) : com::Status(com::S_OK);
 }
 
 com::HRESULT Notifications::Load() {
@@ -224,13 +224,13 @@ com::HRESULT Notifications::RefreshTray() {
   TrayIcon* tray = Tray();
   if (!tray) return com::S_OK;
   const std::int32_t count = Count();
-  if (count == 0) return tray->VisibleMember(com::Variant(false)).hr;
+  if (count == 0) return tray->VisibleMember(false).hr;
   std::string caption = TheShell() ? TheShell()->Caption() : Host().appName;
   char text[4096];
   std::snprintf(text, sizeof text, "%s - %d notification(s)", caption.c_str(), count);
   com::HRESULT hr = tray->SetTextMember(com::Variant(std::string(text))).hr;
-  if (com::Succeeded(hr)) hr = tray->Animate(com::Variant(true), 1000).hr;
-  if (com::Succeeded(hr)) hr = tray->VisibleMember(com::Variant(true)).hr;
+  if (com::Succeeded(hr)) hr = tray->Animate(true, 1000).hr;
+  if (com::Succeeded(hr)) hr = tray->VisibleMember(true).hr;
   return hr;
 }
 

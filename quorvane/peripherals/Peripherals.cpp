@@ -67,7 +67,7 @@ com::HRESULT CreateProxy() {
 
 com::HRESULT HideTrayIcon() {
   auto* tray = dynamic_cast<TrayIcon*>(Host().trayIcon.get());
-  return tray ? tray->VisibleMember(com::Variant(false)).hr : com::S_OK;
+  return tray ? tray->VisibleMember(false).hr : com::S_OK;
 }
 
 void StopUpdates() {

@@ -169,21 +169,16 @@ com::Status TrayIcon::SetTextMember(const com::Variant& text) {
   return com::S_OK;
 }
 
-namespace {
-bool IsAutomationTrue(const com::Variant& v) {
-  const com::Variant& d = v.Deref();
-  return d.IsBool() && d.RawBool();
-}
-}  // namespace
-
-com::Status TrayIcon::Animate(const com::Variant& animate, std::int32_t duration) {
-  blinking_ = IsAutomationTrue(animate);
+// Both flags are Booleans as automation converts them: a script's 1 or "True" counts as True,
+// a value that is no Boolean is refused with the conversion's error before anything changes.
+com::Status TrayIcon::Animate(bool animate, std::int32_t duration) {
+  blinking_ = animate;
   SetAnimate(blinking_, static_cast<std::uint32_t>(duration));
   return com::S_OK;
 }
 
-com::Status TrayIcon::VisibleMember(const com::Variant& visible) {
-  SetVisible(IsAutomationTrue(visible));
+com::Status TrayIcon::VisibleMember(bool visible) {
+  SetVisible(visible);
   return com::S_OK;
 }
 

@@ -66,8 +66,8 @@ class TrayIcon : public com::Object, public NotifyIconWindow {
   std::string_view ErrorSource() const override { return "Quorvane.TrayIcon"; }
 
   com::Status SetTextMember(const com::Variant& text);
-  com::Status Animate(const com::Variant& animate, std::int32_t duration);
-  com::Status VisibleMember(const com::Variant& visible);
+  com::Status Animate(bool animate, std::int32_t duration);
+  com::Status VisibleMember(bool visible);
 
   bool Blinking() const { return blinking_; }
   int Frame() const { return frame_; }

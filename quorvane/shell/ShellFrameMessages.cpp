@@ -228,28 +228,29 @@ void ShellFrame::FocusOnActivation(unsigned state) {
 }
 
 void ShellFrame::OnKeyDown(const win::MSG& msg) {
+  // Each key acts with exactly its own modifiers: Control+Shift+P, or F1 with Shift held, is
+  // a plain key here.
   const bool shift = KeyDown(win::VK_SHIFT), control = KeyDown(win::VK_CONTROL);
-  if (control && (msg.wParam == 'C' || msg.wParam == 'P')) {
-    if (msg.wParam == 'P') {
-      WithShellObject([](const com::ComPtr<com::IDispatch>& shell) { com::Call(shell, "Print"); });
-    } else if (WebPanel* main = ShellPanel(Pane::MainPage)) {
-      main->CopySelection(!shift);
-    }
-  } else if (msg.wParam == win::VK_F1) {
+  const auto held = [&](bool withControl, bool withShift) { return control == withControl && shift == withShift; };
+  if (msg.wParam == 'C' && control) {
+    if (WebPanel* main = ShellPanel(Pane::MainPage)) main->CopySelection(!shift);
+  } else if (msg.wParam == 'P' && held(true, false)) {
+    WithShellObject([](const com::ComPtr<com::IDispatch>& shell) { com::Call(shell, "Print"); });
+  } else if (msg.wParam == win::VK_F1 && held(false, false)) {
     WithShellObject([](const com::ComPtr<com::IDispatch>& shell) {
       com::Variant help = com::Get(shell, "Help");
       com::Put(help, "Visible", com::Variant(!com::Get(help, "Visible").ToBool()));
     });
-  } else if (msg.wParam == win::VK_F5 && shift) {
+  } else if (msg.wParam == win::VK_F5 && held(false, true)) {
     const bool dialog = !win::IsNull(OpenDialogWindow());
     WithShellObject([dialog](const com::ComPtr<com::IDispatch>& shell) {
       com::Call(com::Get(shell, dialog ? "Dialog" : "History"), "Refresh");
     });
-  } else if (msg.wParam == win::VK_F9 && shift) {
+  } else if (msg.wParam == win::VK_F9 && held(false, true)) {
     // Ends the process where it stands: no shutdown step runs and nothing is saved.
     if (duties_.exitProcess) duties_.exitProcess(0);
     else std::_Exit(0);
-  } else if (msg.wParam == win::VK_F6 && shift) {
+  } else if (msg.wParam == win::VK_F6 && held(false, true)) {
     ShowPageContext();
   }
 }

@@ -24,10 +24,6 @@ namespace {
 
 constexpr std::string_view kPrintTemplate = "res://qvapui.dll/printpreview";
 
-bool IsScriptError(com::HRESULT hr) {
-  return hr == com::SCRIPT_E_RECORDED || hr == com::SCRIPT_E_REPORTED;
-}
-
 // Once per desktop (tests make several in a process).
 void RegisterPanelClass() {
   win::WNDCLASS wc;
@@ -232,7 +228,7 @@ com::HRESULT WebPanel::CanNavigateAway(std::string_view url, bool& allowed) {
   com::Variant answer;
   std::array<com::Variant, 2> args{com::Variant(std::string(url)), com::Variant::ByRef(answer)};
   com::HRESULT hr = CallScript("OnPageNavigateAway", args);
-  if (IsScriptError(hr)) {
+  if (IsScriptReportedError(hr)) {
     allowed = false;
   } else if (com::Succeeded(hr)) {
     try {

@@ -26,15 +26,20 @@ TEST_F(HostProgram, ASecondStartHandsOverToTheFirst) {
   HostProcess first(home, "first", "0");
   ASSERT_TRUE(first.WaitFor("QUORVANE:SHELL:Shell started")) << first.Stderr();
 
+  // The second start ends at once with code 0, at the single-instance check of its COM start:
+  // its whole trace is the steps up to there and the end of the process.
+  const auto started = std::chrono::steady_clock::now();
   HostProcess second(home, "second", "30");
   EXPECT_EQ(second.WaitExit(), 0);
-  EXPECT_EQ(second.Stderr().find("QUORVANE:SHELL:Shell started"), std::string::npos) << second.Stderr();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the second start waited for its run time";
+  EXPECT_EQ(second.Stderr(),
+            "QUORVANE:APP:Application started\r\nQUORVANE:APP:Loading resources\r\n"
+            "QUORVANE:APP:Loading COM app\r\nQUORVANE:APP:Process terminating\r\n");
 
+  // The first goes on running and still ends in order.
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitExit(), 0);
   EXPECT_NE(first.Stderr().find("QUORVANE:APP:Releasing resources"), std::string::npos);
-  // The hand-over itself writes no trace line: the host's lines are a fixed set.
-  EXPECT_EQ(first.Stderr().find("Another start asked this instance"), std::string::npos) << first.Stderr();
 }
 
 // A start made while the first instance is still ending (its modules take seconds to stop)
@@ -48,7 +53,7 @@ TEST_F(HostProgram, AStartWhileTheFirstIsEndingRunsOnItsOwn) {
   HostProcess second(home, "after", "0");
   ASSERT_TRUE(second.WaitFor("QUORVANE:SHELL:Shell started")) << second.Stderr();
   EXPECT_EQ(first.WaitExit(10s), 0);
-  EXPECT_EQ(first.Stderr().find("Another start asked this instance"), std::string::npos) << first.Stderr();
+  EXPECT_NE(first.Stderr().find("QUORVANE:APP:Process terminating"), std::string::npos) << first.Stderr();
   second.Signal(SIGTERM);
   EXPECT_EQ(second.WaitExit(5s), 0) << second.Stderr();
   EXPECT_EQ(LeftInRuntime(home / "runtime"), "");
@@ -83,7 +88,8 @@ TEST_F(HostProgram, TwoHomesStartSideBySide) {
   HostProcess second(home / "second", "second", "0", false, {"XDG_RUNTIME_DIR=" + shared.string()});
   ASSERT_TRUE(second.WaitFor("QUORVANE:SHELL:Shell started")) << second.Stderr();
   for (HostProcess* host : {&first, &second}) {
-    EXPECT_EQ(host->Stderr().find("Another start asked this instance"), std::string::npos) << host->Stderr();
+    // Each went past the single-instance check to its own provider.
+    EXPECT_NE(host->Stderr().find("QUORVANE:APP:Loading provider"), std::string::npos) << host->Stderr();
     host->Signal(SIGTERM);
     EXPECT_EQ(host->WaitExit(5s), 0) << host->Stderr();
   }

@@ -21,6 +21,23 @@ std::string Listview::RenderPatch() const {
   return "{\"items\":" + items + "]}";
 }
 
+com::HRESULT Listview::QueryExtra(const com::IID& riid, void** out) {
+  if (riid == IObjectSafety::iid) *out = static_cast<IObjectSafety*>(this);
+  else if (riid == IConnectionPointContainer::iid) *out = static_cast<IConnectionPointContainer*>(this);
+  else return StockControl::QueryExtra(riid, out);
+  AddRef();
+  return com::S_OK;
+}
+
+com::HRESULT Listview::GetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t* supported,
+                                                 std::uint32_t* enabled) {
+  return safety_.Get(*static_cast<IObjectSafety*>(this), riid, supported, enabled);
+}
+
+com::HRESULT Listview::SetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t mask, std::uint32_t enabled) {
+  return safety_.Set(*static_cast<IObjectSafety*>(this), riid, mask, enabled);
+}
+
 void Listview::OnDetach() {
   StockControl::OnDetach();
   items_.clear();  // the items went with the element

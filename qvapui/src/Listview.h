@@ -1,21 +1,34 @@
 // The list view control ("QUORVANE.Listview.1"): a scriptable box of plain text items
 // inserted by position, on the stock-property base. Items live as long as the control is
 // bound to its page element (the window of the original): before that, and after the page
-// unloads, `InsertItem` inserts nothing and answers -1.
+// unloads, `InsertItem` inserts nothing and answers -1. It is safe for untrusted callers, and
+// its container of connection points has none (it fires no events).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "ControlInterfaces.h"
 #include "StockControl.h"
 
 namespace qvapui {
 
-class Listview final : public StockControl {
+class Listview final : public StockControl, public IObjectSafety, public IConnectionPointContainer {
  public:
   static constexpr const char* kProgId = "QUORVANE.Listview.1";
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
+
+  com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return StockControl::QueryInterface(riid, out); }
+  std::uint32_t AddRef() override { return StockControl::AddRef(); }
+  std::uint32_t Release() override { return StockControl::Release(); }
+  com::HRESULT GetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t* supported,
+                                         std::uint32_t* enabled) override;
+  com::HRESULT SetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t mask, std::uint32_t enabled) override;
+  com::HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override { return NoConnectionPoints(points); }
+  com::HRESULT FindConnectionPoint(const com::IID&, IConnectionPoint** point) override {
+    return NoConnectionPoint(point);
+  }
 
   std::int32_t InsertItem(std::int32_t item, const com::Variant& text);
   const std::vector<std::string>& Items() const { return items_; }
@@ -23,9 +36,11 @@ class Listview final : public StockControl {
  protected:
   std::string RenderPatch() const override;
   void OnDetach() override;
+  com::HRESULT QueryExtra(const com::IID& riid, void** out) override;
 
  private:
   std::vector<std::string> items_;
+  UntrustedCallerSafety safety_;
 };
 
 // The report view control ("Qvapui.Reportview.1"): the stock properties and a fixed picture.

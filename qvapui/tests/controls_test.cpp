@@ -135,6 +135,62 @@ TEST(ReportViewInterfaces, ObjectSafetyIsNotOffered) {
   EXPECT_EQ(safety, nullptr);
 }
 
+// The list view is safe for untrusted callers and for nothing else; asked for the options of
+// an interface it lacks, it has none.
+TEST(ListViewInterfaces, ItIsSafeForUntrustedCallersOnly) {
+  RegisterLibraryOnce();
+  auto lv = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
+  ASSERT_TRUE(lv);
+  void* asked = nullptr;
+  ASSERT_EQ(lv->QueryInterface(IObjectSafety::iid, &asked), com::S_OK);
+  auto* safety = static_cast<IObjectSafety*>(asked);
+  std::uint32_t supported = 7, enabled = 7;
+  EXPECT_EQ(safety->GetInterfaceSafetyOptions(com::IID_IDispatch, &supported, &enabled), com::S_OK);
+  EXPECT_EQ(supported, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+  EXPECT_EQ(enabled, 0u);
+  struct Case {
+    std::uint32_t mask, enabled;
+    com::HRESULT answer;
+    std::uint32_t after;
+  } cases[] = {{INTERFACESAFE_FOR_UNTRUSTED_CALLER, INTERFACESAFE_FOR_UNTRUSTED_CALLER, com::S_OK, 1},
+               {INTERFACESAFE_FOR_UNTRUSTED_DATA, INTERFACESAFE_FOR_UNTRUSTED_DATA, com::E_FAIL, 1},
+               {3, 3, com::E_FAIL, 1},
+               {INTERFACESAFE_FOR_UNTRUSTED_CALLER, 0, com::S_OK, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(com::IID_IDispatch, c.mask, c.enabled), c.answer) << c.mask;
+    ASSERT_EQ(safety->GetInterfaceSafetyOptions(com::IID_IDispatch, &supported, &enabled), com::S_OK);
+    EXPECT_EQ(enabled, c.after) << c.mask;
+  }
+  constexpr com::IID kLacking = com::MakeGuid("00000112-0000-0000-C000-000000000046");  // IOleObject
+  EXPECT_EQ(safety->GetInterfaceSafetyOptions(kLacking, &supported, &enabled), com::E_NOINTERFACE);
+  EXPECT_EQ(safety->SetInterfaceSafetyOptions(kLacking, 1, 1), com::E_NOINTERFACE);
+  safety->Release();
+}
+
+// The list view fires no events: its container of connection points finds none and lists none.
+TEST(ListViewInterfaces, ItsContainerHasNoConnectionPoints) {
+  RegisterLibraryOnce();
+  auto lv = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
+  void* asked = nullptr;
+  ASSERT_EQ(lv->QueryInterface(IConnectionPointContainer::iid, &asked), com::S_OK);
+  auto* container = static_cast<IConnectionPointContainer*>(asked);
+  constexpr com::IID kEvents = com::MakeGuid("D67C444C-99C3-4E77-B70E-8597F18D68C7");
+  for (const com::IID& source : {kEvents, com::IID_IDispatch}) {
+    IConnectionPoint* point = reinterpret_cast<IConnectionPoint*>(container);
+    EXPECT_EQ(container->FindConnectionPoint(source, &point), com::CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(point, nullptr);
+  }
+  IEnumConnectionPoints* points = nullptr;
+  ASSERT_EQ(container->EnumConnectionPoints(&points), com::S_OK);
+  ASSERT_NE(points, nullptr);
+  IConnectionPoint* next = nullptr;
+  std::uint32_t fetched = 9;
+  EXPECT_EQ(points->Next(1, &next, &fetched), com::S_FALSE);
+  EXPECT_EQ(fetched, 0u);
+  points->Release();
+  container->Release();
+}
+
 TEST_F(ControlTest, StockPropertiesReadBackAndMarkTheControlDirty) {
   auto rv = com::ClassRegistry::Instance().CreateObject("qvapui.reportview");
   auto& report = *static_cast<Reportview*>(rv.get());

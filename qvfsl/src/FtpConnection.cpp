@@ -167,47 +167,23 @@ bool FtpConnection::Ready() {
   return true;
 }
 
-bool FtpConnection::Reconnected() {
-  if (!session_ || !session_->Closed() || !autoReconnect_ || disconnecting_) return false;
-  const net::FtpReply dropped = session_->LastReply();
-  try {
-    Callback(ConnectionClosed, 0, 0);
-  } catch (const com::ComError&) {
-    TranslateFtpReply(dropped);
-    return false;
-  }
-  return session_ != nullptr;
-}
-
 bool FtpConnection::Run(const std::string& command, const std::string& folder) {
-  for (int round = 0; round < 2; ++round) {
-    if (!Ready()) return false;
-    const bool ok = (folder.empty() || session_->Command("CWD " + folder)) && session_->Command(command);
-    if (ok) {
-      SetLastResponse(session_->LastReply());
-      return true;
-    }
-    const net::FtpReply reply = session_->LastReply();
-    if (round == 0 && Reconnected()) continue;
-    TranslateFtpReply(reply);
-    return false;
+  if (!Ready()) return false;
+  if ((folder.empty() || session_->Command("CWD " + folder)) && session_->Command(command)) {
+    SetLastResponse(session_->LastReply());
+    return true;
   }
+  TranslateFtpReply(session_->LastReply());
   return false;
 }
 
 std::unique_ptr<net::FtpData> FtpConnection::OpenData(const std::string& command, const std::string& folder,
                                                       bool ascii, int attempts) {
-  bool reconnected = false;
   for (int attempt = 1;; ++attempt) {
     if (!Ready()) return nullptr;
     if ((folder.empty() || session_->Command("CWD " + folder)) && session_->SetType(ascii))
       if (auto data = session_->OpenData(command)) return data;
     const net::FtpReply reply = session_->LastReply();
-    if (!reconnected && Reconnected()) {
-      reconnected = true;
-      --attempt;
-      continue;
-    }
     TranslateFtpReply(reply);
     const int code = reply.code;
     if (attempt >= attempts || !(code == 150 || code == 425 || code == 426 || code == 500)) return nullptr;
@@ -215,14 +191,9 @@ std::unique_ptr<net::FtpData> FtpConnection::OpenData(const std::string& command
 }
 
 bool FtpConnection::List(const std::string& folder, std::string& text) {
-  for (int round = 0; round < 2; ++round) {
-    if (!Ready()) return false;
-    if (session_->Command("CWD " + folder) && session_->SetType(false) && session_->Listing("MLSD", text)) return true;
-    const net::FtpReply reply = session_->LastReply();
-    if (round == 0 && Reconnected()) continue;
-    TranslateFtpReply(reply);
-    return false;
-  }
+  if (!Ready()) return false;
+  if (session_->Command("CWD " + folder) && session_->SetType(false) && session_->Listing("MLSD", text)) return true;
+  TranslateFtpReply(session_->LastReply());
   return false;
 }
 
@@ -269,22 +240,15 @@ void FtpConnection::SetFolder(const qvfsl::Path& path) {
 }
 
 void FtpConnection::RunInFolder(const qvfsl::Path& folder, const std::string& command) {
-  const std::string platform = folder.GetPlatformPath();
-  for (int round = 0; round < 2; ++round) {
-    const bool ready = Ready();
-    const bool inFolder = ready && session_->Command("CWD " + platform);
-    if (inFolder && session_->Command(command)) {
-      SetLastResponse(session_->LastReply());
-      return;
-    }
-    if (ready) {
-      const net::FtpReply reply = session_->LastReply();
-      if (round == 0 && Reconnected()) continue;
-      TranslateFtpReply(reply);
-    }
-    // A folder the server would not change to is named; the command's own failure is the server's.
-    Fail(inFolder ? std::string() : "Could not set current directory to " + folder.FullPath() + ".");
+  const bool ready = Ready();
+  const bool inFolder = ready && session_->Command("CWD " + folder.GetPlatformPath());
+  if (inFolder && session_->Command(command)) {
+    SetLastResponse(session_->LastReply());
+    return;
   }
+  if (ready) TranslateFtpReply(session_->LastReply());
+  // A folder the server would not change to is named; the command's own failure is the server's.
+  Fail(inFolder ? std::string() : "Could not set current directory to " + folder.FullPath() + ".");
 }
 
 void FtpConnection::SetWorkingFolder(const std::string& path) { SetFolder(*GetPathObject(path)); }

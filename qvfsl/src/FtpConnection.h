@@ -1,7 +1,7 @@
 // One logged-in FTP session with the settings it was opened with: the root of the library's
 // FTP side. Items, listings and remote files work through it; it clones itself for listings,
-// sends "NOOP" on a thread timer while keep-alives are on, and logs in again by itself when
-// the server dropped the session.
+// sends "NOOP" on a thread timer while keep-alives are on, and logs in again with its kept
+// settings when it is told (a ConnectionClosed notice) that the session was closed.
 #pragma once
 
 #include <cstdint>
@@ -52,9 +52,8 @@ class FtpConnection : public com::Object {
   void SetKeepAliveInterval(std::uint32_t ms) { keepAliveMs_ = ms; }
   bool KeepAliveRunning() const { return timer_ != 0; }
   bool Passive() const { return passive_; }
-  // Runs one command (in `folder` first, when one is given); when the server dropped the
-  // session it logs in again (AutoReconnect) and runs it once more. False with the thread's
-  // last error set from the reply.
+  // Runs one command (in `folder` first, when one is given), once: a session the server
+  // dropped fails it like any refusal. False with the thread's last error set from the reply.
   bool Run(const std::string& command, const std::string& folder = {});
   // Opens a data connection for `command` in `folder` (ASCII or binary), trying again up to
   // four times in all while the server answers 150, 425, 426 or 500; nullptr with the last
@@ -68,14 +67,11 @@ class FtpConnection : public com::Object {
 
  private:
   void SetFolder(const qvfsl::Path& path);
-  // Runs `command` in `folder`, logging in again once when the server dropped the session; a
-  // folder it cannot change to raises "Could not set current directory to …", a refused command
-  // the server's error.
+  // Runs `command` in `folder`; a folder it cannot change to raises "Could not set current
+  // directory to …", a refused command the server's error.
   void RunInFolder(const qvfsl::Path& folder, const std::string& command);
   // Whether the session can take a command: connected, and no transfer open on it (12110).
   bool Ready();
-  // Whether a command may be tried again after logging in anew.
-  bool Reconnected();
 
   std::string server_, user_, password_;
   bool anonymous_ = false;

@@ -648,9 +648,17 @@ TEST_F(FtpTest, TransfersTheServerCutsShortRaiseTheirError) {
       EXPECT_NE(download.description().find("The server ended the download after 1048576 of 20971520 bytes."),
                 std::string::npos)
           << download.description();
+    if (!*reply) {
+      // The control connection went with the data: nothing runs on it until the notice that
+      // it closed logs in again.
+      EXPECT_EQ(Raised([&] { com::Call(item, "OpenStream", static_cast<std::int32_t>(AccessWrite)); }).hr(),
+                Win32(12031));
+      com::Call(connection, "Callback", 51, 0, 0);
+    }
     const com::ComError upload = transfer(true, moved);
     EXPECT_NE(upload.hr(), com::S_OK);
     EXPECT_LT(moved, kWhole);
+    if (!*reply) com::Call(connection, "Callback", 51, 0, 0);  // the upload's cut closed it again
     std::filesystem::remove(At("commands.log.cut"));
     Put("big.bin", std::string(kWhole, 'b'));
   }
@@ -713,18 +721,27 @@ TEST_F(FtpTest, TextStreamsAppendOrReplace) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("FTP~")) << entry.path();
 }
 
-TEST_F(FtpTest, LogsInAgainAfterTheServerDroppedTheSession) {
-  Put("kept.txt", "k");
+// A command the server answers by dropping the session fails with 12031 and is sent once (the
+// server may have carried it out); every command fails so until the ConnectionClosed notice
+// logs in again with the kept settings, after which commands run as before.
+TEST_F(FtpTest, ADroppedSessionFailsItsCommandOnceUntilTheNoticeLogsInAgain) {
+  Put("gone.txt", "g");
   auto connection = Connect();
   auto dropNext = [&] { std::ofstream(At("commands.log.drop")) << ""; };
   dropNext();
-  EXPECT_TRUE(com::Get(com::Call(connection, "GetFolderItem", "/kept.txt"), "Exists").ToBool());
-  EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
-  EXPECT_EQ(Sent("USER ada"), 2u);
-
-  com::Put(connection, "AutoReconnect", false);
-  dropNext();
+  EXPECT_EQ(Raised([&] { com::Call(connection, "DeleteFolderItem", "/gone.txt"); }).hr(), Win32(12031));
+  EXPECT_EQ(Sent("CWD"), 1u) << "the dropped command is not sent again";
+  EXPECT_EQ(Sent("DELE"), 0u);
   EXPECT_EQ(Raised([&] { com::Call(connection, "GetWorkingFolder"); }).hr(), Win32(12031));
+  EXPECT_EQ(Sent("PWD"), 0u) << "nothing reaches a closed session";
+  EXPECT_EQ(Sent("USER ada"), 1u);
+  EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool()) << "the handle stays until Disconnect";
+
+  com::Call(connection, "Callback", 51, 0, 0);
+  EXPECT_EQ(Sent("USER ada"), 2u);
+  EXPECT_EQ(com::Call(connection, "GetWorkingFolder").ToString(), "/");
+  com::Call(connection, "DeleteFolderItem", "/gone.txt");
+  EXPECT_FALSE(std::filesystem::exists(At("home/gone.txt")));
 }
 
 TEST_F(FtpTest, KeepAliveSendsNoopOnTheTimer) {

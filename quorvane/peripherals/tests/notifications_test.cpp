@@ -72,7 +72,7 @@ TEST_F(NotificationsTest, MissedOnesAreKeptCountedInTheTipAndBlinked) {
   }
   EXPECT_EQ(pictures, (std::vector<int>{206, 206, 206, 207, 206, 206, 206, 207}));
   // Stopping keeps the picture reached.
-  ASSERT_EQ(Tray().Animate(com::Variant(false), 0).hr, com::S_OK);
+  ASSERT_EQ(Tray().Animate(false, 0).hr, com::S_OK);
   win::SendMessage(Tray().Window(), win::WM_TIMER, NotifyIconWindow::kAnimationTimer, 0);
   win::SendMessage(Tray().Window(), win::WM_TIMER, NotifyIconWindow::kAnimationTimer, 0);
   EXPECT_EQ(Icon()->hIcon.id, 206);
@@ -188,8 +188,8 @@ class TrayIconTest : public PeripheralsFixture {};
 
 TEST_F(TrayIconTest, ShownOnceWithATipOfAtMost63Characters) {
   ASSERT_EQ(Tray().SetTextMember(com::Variant(std::string(100, 't'))).hr, com::S_OK);
-  ASSERT_EQ(Tray().VisibleMember(com::Variant(true)).hr, com::S_OK);
-  ASSERT_EQ(Tray().VisibleMember(com::Variant(true)).hr, com::S_OK);
+  ASSERT_EQ(Tray().VisibleMember(true).hr, com::S_OK);
+  ASSERT_EQ(Tray().VisibleMember(true).hr, com::S_OK);
   int adds = 0;
   for (const auto& [message, data] : Ui().trayCalls) adds += message == win::NIM_ADD;
   EXPECT_EQ(adds, 1);
@@ -203,8 +203,8 @@ TEST_F(TrayIconTest, ShownOnceWithATipOfAtMost63Characters) {
 }
 
 TEST_F(TrayIconTest, BlinksThroughFourStepsAndStopsOnThePictureReached) {
-  ASSERT_EQ(Tray().Animate(com::Variant(true), 700).hr, com::S_OK);
-  ASSERT_EQ(Tray().VisibleMember(com::Variant(true)).hr, com::S_OK);
+  ASSERT_EQ(Tray().Animate(true, 700).hr, com::S_OK);
+  ASSERT_EQ(Tray().VisibleMember(true).hr, com::S_OK);
   ASSERT_TRUE(Tray().IsVisible());
   ASSERT_TRUE(Tray().Animating());
   auto shown = [&] {
@@ -216,11 +216,42 @@ TEST_F(TrayIconTest, BlinksThroughFourStepsAndStopsOnThePictureReached) {
   EXPECT_EQ(pictures, (std::vector<int>{206, 206, 206, 207, 206}));
   shown();
   shown();  // three steps into the next round: the second picture is next
-  ASSERT_EQ(Tray().Animate(com::Variant(false), 0).hr, com::S_OK);
+  ASSERT_EQ(Tray().Animate(false, 0).hr, com::S_OK);
   EXPECT_FALSE(Tray().Animating());
   EXPECT_EQ(shown(), 207);
   EXPECT_EQ(shown(), 207);
   EXPECT_EQ(Tray().Frame(), 3);
+}
+
+// A script's flags arrive as whatever it holds: each counts as automation converts it to a
+// Boolean, and one that does not convert is refused with the conversion's error.
+TEST_F(TrayIconTest, AScriptsFlagsCountAsAutomationConvertsThem) {
+  const com::ComPtr<com::IDispatch> tray(&Tray());
+  struct Case {
+    com::Variant flag;
+    bool on;
+  } cases[] = {{com::Variant(std::int32_t{1}), true},  {com::Variant(std::int16_t{-1}), true},
+               {com::Variant(true), true},             {com::Variant(std::string("True")), true},
+               {com::Variant(2.5), true},              {com::Variant(std::int32_t{0}), false},
+               {com::Variant(std::string("False")), false}, {com::Variant(false), false}};
+  for (const Case& c : cases) {
+    com::Call(tray, "Visible", c.flag);
+    EXPECT_EQ(Tray().IsVisible(), c.on) << c.flag.ToString();
+    com::Call(tray, "Animate", c.flag, 700);
+    EXPECT_EQ(Tray().Blinking(), c.on) << c.flag.ToString();
+    EXPECT_EQ(Tray().Animating(), c.on) << c.flag.ToString();
+  }
+  com::Call(tray, "Visible", true);
+  for (const char* member : {"Visible", "Animate"}) {
+    try {
+      if (std::string_view(member) == "Visible") com::Call(tray, member, std::string("often"));
+      else com::Call(tray, member, std::string("often"), 700);
+      ADD_FAILURE() << member << " took a text that is no Boolean";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), com::DISP_E_TYPEMISMATCH) << member;
+    }
+  }
+  EXPECT_TRUE(Tray().IsVisible()) << "a refused flag changes nothing";
 }
 
 TEST_F(TrayIconTest, RightClickShowsTheMenuForTheState) {
@@ -229,9 +260,9 @@ TEST_F(TrayIconTest, RightClickShowsTheMenuForTheState) {
     std::vector<std::string> items;
   } cases[] = {{false, {"Run Benivo", "", "Create Sample Notification", "", "About...", "Exit"}},
                {true, {"View Notifications", "Dismiss All"}}};
-  ASSERT_EQ(Tray().VisibleMember(com::Variant(true)).hr, com::S_OK);
+  ASSERT_EQ(Tray().VisibleMember(true).hr, com::S_OK);
   for (const Case& c : cases) {
-    ASSERT_EQ(Tray().Animate(com::Variant(c.blinking), 700).hr, com::S_OK);
+    ASSERT_EQ(Tray().Animate(c.blinking, 700).hr, com::S_OK);
     Ui().menus.clear();
     win::SendMessage(Tray().Window(), win::WM_USER, 0, win::WM_RBUTTONUP);
     ASSERT_EQ(Ui().menus.size(), 1u);

@@ -333,5 +333,55 @@ TEST_F(ShellMessagesTest, ShiftF6ShowsThePageContextOverTheApplication) {
   Host().application.reset();
 }
 
+// The application's shell as the keys reach it: Print and Help.Visible, each call counted.
+class KeyedShell : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<KeyedShell>("KeyedShell")
+                              .Get("Shell", &KeyedShell::Self)
+                              .Get("Help", &KeyedShell::Self)
+                              .Method("Print", &KeyedShell::Print)
+                              .Property("Visible", &KeyedShell::Visible, &KeyedShell::SetVisible)
+                              .Done();
+    return t;
+  }
+  com::ComPtr<com::IDispatch> Self() { return com::ComPtr<com::IDispatch>(this); }
+  void Print() { ++prints; }
+  bool Visible() const { return visible; }
+  void SetVisible(bool v) { visible = v; ++toggles; }
+  int prints = 0, toggles = 0;
+  bool visible = false;
+};
+
+TEST_F(ShellMessagesTest, ControlPPrintsAndF1TogglesHelpOnlyWithExactlyTheirModifiers) {
+  auto keyed = com::MakeObject<KeyedShell>();
+  Host().application = com::ComPtr<com::IDispatch>(keyed.get());
+  struct Case {
+    unsigned key;
+    bool control, shift;
+    int prints, toggles;
+  } cases[] = {{'P', true, false, 1, 0},        {'P', true, true, 0, 0},         {'P', false, false, 0, 0},
+               {win::VK_F1, false, false, 0, 1}, {win::VK_F1, false, true, 0, 0}, {win::VK_F1, true, false, 0, 0},
+               {win::VK_F1, true, true, 0, 0}};
+  for (const Case& c : cases) {
+    keyed->prints = keyed->toggles = 0;
+    if (c.control) win::input::KeyDown(win::VK_CONTROL);
+    if (c.shift) win::input::KeyDown(win::VK_SHIFT);
+    win::PostMessage(shell, win::WM_KEYDOWN, c.key, 0);
+    win::PostMessage(shell, ShellFrame::kDeferredClose, 0, 1);
+    win::PostMessage(shell, win::WM_NULL, 0, 0);
+    Frame().MessageLoop();
+    if (c.shift) win::input::KeyUp(win::VK_SHIFT);
+    if (c.control) win::input::KeyUp(win::VK_CONTROL);
+    ResetLoop();
+    const std::string name = std::string(c.control ? "Control+" : "") + (c.shift ? "Shift+" : "") +
+                             (c.key == 'P' ? "P" : "F1");
+    EXPECT_EQ(keyed->prints, c.prints) << name;
+    EXPECT_EQ(keyed->toggles, c.toggles) << name;
+  }
+  EXPECT_TRUE(keyed->visible) << "the one F1 showed the help pane";
+  Host().application.reset();
+}
+
 }  // namespace
 }  // namespace quorvane::testing

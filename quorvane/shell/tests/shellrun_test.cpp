@@ -173,6 +173,38 @@ TEST_F(ShellRunTest, ADelayedShellShowsThoughAHiddenStateWasSaved) {
   EXPECT_NE(LogIndex("provider: NotifyEvent 6"), -1) << "shown";
 }
 
+// Another start's hand-over (the open-shell message with the saved state): the running shell,
+// minimised behind another window, is shown again in front of that window.
+TEST_F(ShellRunTest, AnotherStartsHandOverBringsTheShellForward) {
+  OpenedShell();
+  const win::HWND shell = Host().shellWindow;
+  win::ShowWindow(shell, win::SW_MINIMIZE);
+  win::WNDCLASS wc;
+  wc.lpszClassName = "AnotherProgram";
+  wc.lpfnWndProc = win::DefWindowProc;
+  win::RegisterClass(wc);
+  const win::HWND other = win::CreateWindowEx(0, "AnotherProgram", "another program", win::WS_OVERLAPPEDWINDOW, 10, 10,
+                                              300, 200, win::NullWindow);
+  win::ShowWindow(other, win::SW_SHOWNORMAL);
+  win::SetWindowPos(other, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  win::SetForegroundWindow(other);
+  // Which of the two windows comes first from the top of the desktop's stack.
+  auto inFront = [&] {
+    for (win::HWND h = win::GetWindow(shell, win::GW_HWNDFIRST); !win::IsNull(h); h = win::GetWindow(h, win::GW_HWNDNEXT))
+      if (h == shell || h == other) return h;
+    return win::NullWindow;
+  };
+  ASSERT_TRUE(win::IsIconic(shell));
+  ASSERT_EQ(inFront(), other);
+
+  EXPECT_EQ(win::SendMessage(shell, ShellFrame::kOpenShell, 0xFFFFFFFFu, 0), 0);
+  EXPECT_TRUE(win::IsWindowVisible(shell));
+  EXPECT_FALSE(win::IsIconic(shell));
+  EXPECT_EQ(inFront(), shell) << "the shell is not in front of the other window";
+  EXPECT_EQ(LogIndex("provider: NotifyShellStart"), -1) << "the running shell is not started again";
+  win::DestroyWindow(other);
+}
+
 TEST_F(ShellRunTest, ThePageUpdateStepRunsOnceAndGivesWayToTheGate) {
   engine->RegisterPage("res://donorui.dll/HTML/gift.htm",
                        {.functions = {{"OnPageUpdate", [this](web::PageCall&) { calls.push_back("window: OnPageUpdate"); return Variant(); }}}});
