@@ -2,12 +2,12 @@
 #include "qvbase/StandardModule.h"
 
 #include "com/late.h"
-#include "com/strings.h"
 
 namespace qvbase {
 
 bool ServicesBase::BuildMode() const {
-  return com::ToLower(com::Get(app_, "Flags").ToDisplayString()).find("|build|") != std::string::npos;
+  // The flag is matched as written, in lower case.
+  return com::Get(app_, "Flags").ToDisplayString().find("|build|") != std::string::npos;
 }
 
 }  // namespace qvbase

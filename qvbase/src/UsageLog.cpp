@@ -164,9 +164,12 @@ std::string BuildUsageLog(const UsageRun& run) {
   return out;
 }
 
+std::string UsageSubject(std::int64_t tasks, com::Date start, com::Date end) {
+  return std::to_string(tasks) + " task(s) in " + std::to_string(RunMinutes(start, end)) + " minute(s)";
+}
+
 std::string UsageSubject(const UsageRun& run) {
-  return std::to_string(run.tasks.size()) + " task(s) in " + std::to_string(RunMinutes(run.start, run.end)) +
-         " minute(s)";
+  return UsageSubject(static_cast<std::int64_t>(run.tasks.size()), run.start, run.end);
 }
 
 const com::DispatchTable& UsageServices::Table() const {
@@ -211,7 +214,10 @@ void UsageServices::WriteUsageLog() {
   const com::Variant message = com::Call(messages, "NewMessage");
   com::Put(message, "Body", body);
   com::Put(message, "Category", "Usage");
-  com::Put(message, "Subject", UsageSubject(run));
+  // The subject is the history's as it stands once the message is made, ending now.
+  const com::Variant history = com::Get(com::Get(app_, "Shell"), "History");
+  const std::int32_t tasks = com::Get(com::Get(history, "Usage"), "Count").ToInt32();
+  com::Put(message, "Subject", UsageSubject(tasks, DateOf(com::Get(history, "StartTime")), com::Date{com::Now()}));
   com::Call(com::Get(messages, "OutBound"), "Add", message);
   // The host sends only when it is connected and the user agreed to send messages.
   com::Call(messages, "SendReceive");

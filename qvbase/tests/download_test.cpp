@@ -60,14 +60,14 @@ TEST_F(UpdateDownload, ReportsEachPieceAndStopsWhenTheProgressRefuses) {
   std::vector<std::int32_t> pieces;
   progress->On("UpdateBytesDownloaded", [&](std::span<com::Variant> args) {
     pieces.push_back(args[0].Deref().ToInt32());
-    return com::Variant(pieces.size() < 2);
+    return com::Variant(false);  // the first piece is the last
   });
   std::string err;
   EXPECT_EQ(DownloadFile(host.App(), responder.Url("file.bin"), target, err, testing_support::V(progress)), -1000);
   EXPECT_EQ(err, "Operation cancelled by user.");
-  ASSERT_EQ(pieces.size(), 2u);
-  for (auto n : pieces) EXPECT_LE(n, 1048);
-  EXPECT_EQ(ReadFile(target).size(), static_cast<std::size_t>(pieces[0] + pieces[1]));
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], 1048);
+  EXPECT_EQ(ReadFile(target), std::string(1048, 'b')) << "the first piece only";
 }
 
 TEST_F(UpdateDownload, ATargetThatCannotBeWrittenIsCodeEight) {

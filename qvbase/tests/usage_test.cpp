@@ -195,9 +195,16 @@ class UsageShutdown : public ::testing::Test {
 };
 
 TEST_F(UsageShutdown, TheRunIsQueuedAndTheExchangeAskedFor) {
+  // A task that comes after the text was built is counted in the subject, read once the message
+  // is made.
+  auto usage = app->Child("Shell")->Child("History")->Child("Usage");
+  app->Child("Messages")->On("NewMessage", [this, usage](std::span<com::Variant>) {
+    usage->Set("Count", com::Variant(std::int32_t{3}));
+    return V(message);
+  });
   ASSERT_EQ(Terminate(), com::S_OK);
   EXPECT_EQ(message->Stored("Category").ToDisplayString(), "Usage");
-  EXPECT_NE(message->Stored("Subject").ToDisplayString().find("2 task(s) in "), std::string::npos);
+  EXPECT_EQ(message->Stored("Subject").ToDisplayString().rfind("3 task(s) in ", 0), 0u);
   const Parsed body = Parse(message->Stored("Body").ToDisplayString());
   ASSERT_TRUE(body.ok);
   EXPECT_EQ(One(body, "identity@id"), "{ID-1}");
@@ -211,9 +218,12 @@ TEST_F(UsageShutdown, TheRunIsQueuedAndTheExchangeAskedFor) {
 }
 
 TEST_F(UsageShutdown, BuildModeAndAnUninitializedModuleLogNothing) {
-  app->Set("Flags", com::Variant(std::string("|debug|BUILD|")));
+  app->Set("Flags", com::Variant(std::string("|debug|build|")));
   ASSERT_EQ(Terminate(), com::S_OK);
   EXPECT_TRUE(app->Child("Messages")->calls.empty());
+  app->Set("Flags", com::Variant(std::string("|debug|BUILD|")));  // the flag is matched as written
+  ASSERT_EQ(Terminate(), com::S_OK);
+  EXPECT_EQ(app->Child("Messages")->Child("OutBound")->CallsOf("Add").size(), 1u);
   auto never = com::MakeObject<UsageModule>();
   EXPECT_EQ(never->Terminate(), com::S_OK);
 }

@@ -26,23 +26,23 @@ namespace {
 
 std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
 
-// Each non-Null text of the column rewritten; only the rows whose text changes are written
-// (the others would be written back as they are).
-void RewriteTexts(const std::string& table, const std::string& column, const std::function<void(std::string&)>& rewrite) {
-  std::vector<std::pair<std::int32_t, std::string>> changed;
-  Variant rs = GetDataSet("SELECT id, " + column + " FROM " + table);
+// Each non-Null text of the column rewritten and written back, changed or not; a Null is passed
+// by. The rows are read first and written after the record set is done with.
+void RewriteTexts(const std::string& table, const std::string& alias, const std::string& columns,
+                  const std::string& column, const std::function<void(std::string&)>& rewrite) {
+  std::vector<std::pair<std::int32_t, std::string>> rows;
+  Variant rs = GetDataSet("SELECT " + columns + " FROM " + table + " " + alias);
   if (rs.IsObject() && !rs.IsNothing()) {
     for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
       const Variant value = com::Get(com::Call(rs, "Fields", column), "Value");
       if (value.IsNull()) continue;
-      const std::string before = ValueText(value);
-      std::string text = before;
+      std::string text = ValueText(value);
       rewrite(text);
-      if (text != before) changed.emplace_back(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32(), text);
+      rows.emplace_back(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32(), std::move(text));
     }
     com::Call(rs, "Close");
   }
-  for (const auto& [id, text] : changed)
+  for (const auto& [id, text] : rows)
     Execute("UPDATE " + table + " SET " + column + "=" + Text(text) + " WHERE id=" + std::to_string(id));
 }
 
@@ -109,8 +109,9 @@ bool UpgradeToSchema29(const std::string& startSchema) {
   return step.Run([](SchemaStep& s) {
     s.Progress("preparing schema 29");
     if (s.Gate(1)) {
-      RewriteTexts("donor_saved_lists_filters", "context", RangesReachBack250);
-      RewriteTexts("donor_saved_lists", "paramsXML", ParamsReachBack250);
+      RewriteTexts("donor_saved_lists_filters", "dslf", "dslf.id, dslf.filter, dslf.context", "context",
+                   RangesReachBack250);
+      RewriteTexts("donor_saved_lists", "dsl", "dsl.id, dsl.paramsXML", "paramsXML", ParamsReachBack250);
     }
     if (s.Gate(1)) ContactProcedures();
     if (s.Gate(1)) AddColumnAfresh("donor_saved_reports", "Shared", "YESNO", "0");

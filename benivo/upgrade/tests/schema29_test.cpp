@@ -11,6 +11,7 @@
 #include "upgrade/SmartListRepairs.h"
 #include "upgrade/UpgradeSql.h"
 #include "upgrade/modUpgrade.h"
+#include "statement_recorder.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -90,7 +91,7 @@ TEST(RangesReachBack250Test, TheStoredRangesExactly) {
   }
 }
 
-// Block 1 on stored rows (Null and the empty text as they were), and the third ask refused:
+// Block 1 on stored rows (Null and the empty text as they were, every other row written back), and the third ask refused:
 // saved reports get no sharing flag, the blocks after it still run.
 TEST_F(Schema29Test, RangesOnStoredRowsAndARefusedThirdAsk) {
   const std::string around = modUpgrade::YearsRange(999, true);
@@ -104,14 +105,24 @@ TEST_F(Schema29Test, RangesOnStoredRowsAndARefusedThirdAsk) {
   Exec("CREATE TABLE donor_saved_reports (Id COUNTER PRIMARY KEY, ReportKey TEXT(50))");
   Exec("INSERT INTO donor_saved_reports (ReportKey) VALUES ('gifts')");
   Exec("ALTER TABLE INTERNAL_users ADD [password] TEXT(255), hint TEXT(255)");
+  Exec("INSERT INTO donor_saved_lists (id, paramsXML) VALUES (3, 'nothing to widen')");
   OnlyBlocks({1, 10});
-  ASSERT_TRUE(UpgradeToSchema29("28"));
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema29("28")); });
+  std::vector<std::string> writes;
+  for (const auto& sql : statements)
+    if (sql.find(" SET context=") != std::string::npos || sql.find(" SET paramsXML=") != std::string::npos)
+      writes.push_back(sql.substr(0, sql.find('=') + 1) + "…" + sql.substr(sql.rfind(" WHERE ")));
+  EXPECT_EQ(writes, (std::vector<std::string>{"UPDATE donor_saved_lists_filters SET context=… WHERE id=1",
+                                              "UPDATE donor_saved_lists_filters SET context=… WHERE id=2",
+                                              "UPDATE donor_saved_lists SET paramsXML=… WHERE id=1",
+                                              "UPDATE donor_saved_lists SET paramsXML=… WHERE id=3"}))
+      << "every row that is not Null is written back, changed or not";
   std::string widened = "date-entered:" + around;
   modUpgrade::RangesReachBack250(widened);
   EXPECT_EQ(Rows("SELECT [context] FROM donor_saved_lists_filters ORDER BY id"),
             (std::vector<std::string>{widened, "", "<null>"}));
   EXPECT_EQ(Rows("SELECT paramsXML, settingsXML, [query] FROM donor_saved_lists ORDER BY id"),
-            (std::vector<std::string>{"x DateAdd('yyyy',-250,Date())||", "||"}))
+            (std::vector<std::string>{"x DateAdd('yyyy',-250,Date())||", "||", "nothing to widen||"}))
       << "block 10 empties the Nulls after block 1 passed the Null by";
   EXPECT_EQ(Columns("SELECT * FROM donor_saved_reports"), "Id ReportKey");
 }

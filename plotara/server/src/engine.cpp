@@ -109,6 +109,13 @@ Tengine::~Tengine() {
   table_ = nullptr;
 }
 
+com::HRESULT Tengine::Invoke(com::DISPID id, com::WORD flags, std::span<Variant> args, Variant* result,
+                             com::ExcepInfo* excep) {
+  const bool put = (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) != 0;
+  if (result && !put) *result = Variant();
+  return Implements::Invoke(id, flags, args, result, excep);
+}
+
 com::HRESULT Tengine::Activate() { return com::S_OK; }
 
 void Tengine::Deactivate() {

@@ -135,6 +135,26 @@ TEST_F(ServerTest, EngineFailuresKeepTheirHresultWithTheDescriptionTrimmed) {
   EXPECT_EQ(FailureOf([&] { com::Put(chart, "ArrowStyle", Vec({Variant("x")})); }), com::E_UNEXPECTED);
 }
 
+// What a failing member leaves where its result goes, a text or a VARIANT one: nothing,
+// whatever the caller's variable held.
+TEST_F(ServerTest, AFailingMemberLeavesNoResult) {
+  struct Case {
+    const char* member;
+    const char* function;
+  };
+  for (const Case& c : {Case{"Version", "chVersion"}, Case{"GetValue", "chGetValue"}}) {
+    engine->Fail(c.function, com::E_FAIL, "DOMAIN ERROR");
+    com::DISPID id = 0;
+    ASSERT_EQ(chart->GetIDsOfNames(c.member, id), com::S_OK);
+    std::vector<Variant> args;
+    if (std::string(c.member) == "GetValue") args.emplace_back(std::string("k"));
+    Variant result(std::string("held before"));
+    com::ExcepInfo excep;
+    EXPECT_TRUE(com::Failed(chart->Invoke(id, com::DISPATCH_METHOD, args, &result, &excep))) << c.member;
+    EXPECT_TRUE(result.IsEmpty()) << c.member;
+  }
+}
+
 TEST_F(ServerTest, TheObjectSaysItLeavesErrorInformation) {
   auto support = com::ComPtr<com::IDispatch>(chart).As<com::ISupportErrorInfo>();
   ASSERT_TRUE(support);

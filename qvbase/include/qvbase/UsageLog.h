@@ -40,7 +40,8 @@ std::string_view TaskTypeName(std::int32_t type);
 std::int64_t RunMinutes(com::Date start, com::Date end);
 // The log's text (CR LF between lines, none after the last).
 std::string BuildUsageLog(const UsageRun& run);
-// "<n> task(s) in <m> minute(s)".
+// "<n> task(s) in <m> minute(s)", of a run or of a task count and the run's two times.
+std::string UsageSubject(std::int64_t tasks, com::Date start, com::Date end);
 std::string UsageSubject(const UsageRun& run);
 
 // The pieces the log is written with, for values of any origin.

@@ -80,6 +80,10 @@ class Tengine : public com::Implements<IObjectControl, com::ISupportErrorInfo> {
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kEngineProgId; }
+  // The member frame: the caller's result is emptied before the member runs, so a member that
+  // fails leaves no result, whatever the caller's variable held.
+  com::HRESULT Invoke(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                      com::ExcepInfo* excep) override;
 
   // The five workspace calls, each on a reference fetched for it, and the derived forms.
   void SysCommand(const std::string& command);
