@@ -14,6 +14,12 @@
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/PublicConstants.h"
+#include "tandrel/accounts/Terms.h"
+#include "tandrel/base/txnItemLine.h"
+#include "tandrel/export/modAccess.h"
+#include "tandrel/payments/BillPayments.h"
+#include "tandrel/reports/ReportResults.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/rptDescriptor.h"
 #include "testing/temp_dir.h"
@@ -316,6 +322,36 @@ TEST_F(Enumerations, PublicConstantsAreTheCodesOfTheirValues) {
   }
   EXPECT_EQ(qbTaxForm_1120S, 2);
   EXPECT_EQ(qbOther_None, 8);
+}
+
+// The sets without an enumeration object are declared once: this file includes them together
+// with the class headers that take them, and the classes see the published values.
+TEST_F(Enumerations, SetsWithoutAnEnumerationKeepTheirPublishedValues) {
+  struct Case {
+    const char* name;
+    std::int32_t constant;
+    std::int32_t value;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"qbBillPaymentMethodCheck", qbBillPaymentMethodCheck, 1},
+           {"qbBillPaymentMethodCreditCard", qbBillPaymentMethodCreditCard, 2},
+           {"qoFldTxnItem", qoFldTxnItem, 1},
+           {"qoFldTxnServiceDate", qoFldTxnServiceDate, 5},
+           {"qoFldTxnCustomer", qoFldTxnCustomer, 10},
+           {"qbTerms", qbTerms, 0},
+           {"qbStandardTerms", qbStandardTerms, 1},
+           {"qbDateDrivenTerms", qbDateDrivenTerms, 2},
+           {"qbrptRowTypeData", qbrptRowTypeData, 2},
+           {"qbRptRowTypeSubTotal", qbRptRowTypeSubTotal, 4},
+           {"qoDBappend", exportdb::qoDBappend, 2},
+           {"qoDBReSynch", exportdb::qoDBReSynch, 4},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.constant, c.value);
+  }
+  BillPayment payment;
+  payment.SetPaymentMethod(qbBillPaymentMethodCreditCard);
+  EXPECT_EQ(payment.PaymentMethod(), qbBillPaymentMethodCreditCard);
 }
 
 TEST_F(Enumerations, ASecondStartUpChangesNothingButResetsTheSettings) {

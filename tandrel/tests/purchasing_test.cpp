@@ -968,6 +968,20 @@ TEST_F(PurchasingTest, AChangedCreditEndsTheCommitAndTheMasterKeepsPendingWork) 
   EXPECT_EQ(credits.Item(com::Variant(4))->TxnId(), "C3");
 }
 
+// A writer's refusal names the class right after "Tandrel:", with no blank, on every kind.
+TEST_F(PurchasingTest, EachKindsWriterRefusalCarriesItsClassSource) {
+  const std::pair<com::ComPtr<PurchaseTxn>, const char*> kinds[] = {
+      {com::MakeObject<Bill>(), "Bill"},
+      {com::MakeObject<PurchaseOrder>(), "PurchaseOrder"},
+      {com::MakeObject<VendorCredit>(), "VendorCredit"},
+      {com::MakeObject<ItemReceipt>(), "ItemReceipt"}};
+  for (const auto& [txn, kind] : kinds) {
+    processor->replies = {NoMatch("VendorQueryRs")};
+    EXPECT_EQ(testing::RaisedText([&] { txn->SetVendor("Nobody"); }),
+              std::string("800407D3 Tandrel:") + kind + ": Vendor does not exist");
+  }
+}
+
 // A credit refuses its modify in any state, with the library's source; its own refusals carry
 // the class source; its answer form keeps the kind's order and writes no links or payables account.
 TEST_F(PurchasingTest, ACreditRefusesItsModifyInAnyStateAndAnswersInItsOwnOrder) {

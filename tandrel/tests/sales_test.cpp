@@ -1746,6 +1746,19 @@ TEST_F(SalesTest, ARefusalIsNamedByTheKindsRuleAndCreditMemosKeepTheirKeys) {
   EXPECT_EQ(refused->Errors()->Item(com::Variant(1))->Description(), "Bad ref");
 }
 
+// A writer's refusal names the class right after "Tandrel:", with no blank, on every kind.
+TEST_F(SalesTest, EachKindsWriterRefusalCarriesItsClassSource) {
+  const std::pair<const char*, const char*> kinds[] = {{"Invoices", "Invoice"},     {"SalesReceipts", "SalesReceipt"},
+                                                       {"CreditMemos", "CreditMemo"}, {"Estimates", "Estimate"},
+                                                       {"SalesOrders", "SalesOrder"}};
+  for (const auto& [collection, kind] : kinds) {
+    auto txn = AddFor(collection);
+    processor->replies = {NoMatch("SalesTaxCodeQueryRs")};
+    EXPECT_EQ(testing::RaisedText([&] { txn->SetSalesTaxCode("Nowhere"); }),
+              std::string("800407DF Tandrel:") + kind + ": Sales tax code does not exits");
+  }
+}
+
 TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
   processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID></InvoiceRet>")};
   ASSERT_EQ(invoices->GetAll(false), 1);

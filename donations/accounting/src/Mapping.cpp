@@ -78,6 +78,9 @@ class OwnConnection {
 
 // The rows of Lists/quickbooks-definition.xml below the cache folder whose type is the filter
 // (all with no filter), as "value~~type"; every child of the mapping must be a complete row.
+// The indentation between rows is no child: the XML layer drops it on load, except where it is
+// an element's only content (libxml2 keeps that), so an indented mapping without rows comes
+// with one blank text node, passed over here like any other indentation.
 std::vector<std::string> ReadAccountTypeRows(const std::string& filter) {
   const std::filesystem::path path =
       std::filesystem::path(Text(com::Get(host::App(), "CacheDir"))) / "Lists" / "quickbooks-definition.xml";
@@ -89,7 +92,8 @@ std::vector<std::string> ReadAccountTypeRows(const std::string& filter) {
   if (!mapping) com::Raise(91, "QBManage", "The account-type definition file has no account_type_mapping.");
   std::vector<std::string> rows;
   for (auto node = mapping->firstChild(); node; node = node->nextSibling()) {
-    // Every child is a row: a comment or text there is refused like a row that lacks an attribute.
+    if (node->Type() == xml::NodeType::Text && node->text().find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    // Every other child is a row: a comment or text there is refused like a row that lacks an attribute.
     if (node->Type() != xml::NodeType::Element)
       com::Raise(13, "QBManage", "The account-type definition file holds a node that is not a row.");
     const auto name = node->Attribute("name");

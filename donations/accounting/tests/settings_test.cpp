@@ -478,6 +478,35 @@ TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow)
       EXPECT_EQ(shell->errors[0].rfind("QBManage:GetQBAccountTypes:", 0), 0u) << shell->errors[0];
     }
   }
+  // Indentation is no child, however the file is laid out: an indented mapping without rows
+  // reads as no rows, tabs and CRLF line ends between rows read as the rows alone.
+  struct Layout {
+    const char* what;
+    const char* text;
+    std::vector<std::string> entries;  // entries 1 to n; entry 0 is always empty
+  };
+  const Layout layouts[] = {
+      {"no rows", "<quickbooks>\n  <account_type_mapping>\n  </account_type_mapping>\n</quickbooks>\n", {}},
+      {"tabs and CRLF",
+       "<?xml version=\"1.0\"?>\r\n<quickbooks>\r\n\t<account_type_mapping>\r\n\t\t<row name=\"Bank\" value=\"3\" "
+       "type=\"Asset\"/>\r\n\t\t<row name=\"Income\" value=\"9\" type=\"Income\"/>\r\n\t</account_type_mapping>\r\n"
+       "</quickbooks>\r\n",
+       {"3~~Asset", "9~~Income"}},
+  };
+  for (const auto& layout : layouts) {
+    {
+      std::ofstream out(file, std::ios::trunc | std::ios::binary);
+      out << layout.text;
+    }
+    shell->errors.clear();
+    const com::Variant types = manage->GetQBAccountTypes(com::Variant::Missing());
+    ASSERT_TRUE(types.IsArray()) << layout.what << ::testing::PrintToString(shell->errors);
+    const auto& items = types.RawArray()->items();
+    ASSERT_EQ(items.size(), layout.entries.size() + 1) << layout.what;
+    EXPECT_TRUE(items[0].IsEmpty()) << layout.what;
+    for (std::size_t i = 0; i < layout.entries.size(); ++i) EXPECT_EQ(items[i + 1].ToString(), layout.entries[i]) << layout.what;
+    EXPECT_TRUE(shell->errors.empty()) << layout.what;
+  }
   {
     std::ofstream out(file, std::ios::trunc);
     out << "<quickbooks><account_type_mapping><row name=\"Bank\" value=\"3\" type=\"Asset\"/>"

@@ -1,7 +1,8 @@
 // The public constant sets of the library's interface that have no enumeration object; the
 // names and values are the ones clients write. (The enumeration types are in
 // `EnumerationType.h`, the error numbers and event kinds in `qcErrors.h`, the authorization
-// values in `AuthPreferences.h`, the connection kinds in `QBConnection.h`.)
+// values in `AuthPreferences.h`, the connection kinds in `QBConnection.h`.) Each set is
+// declared here only; the headers of the classes that take one include this file.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ enum qbEnumBillPaymentMethod : std::int32_t { qbBillPaymentMethodCheck = 1, qbBi
 
 enum qbEnumDoneStatus : std::int32_t { qbDoneStatusAll = 1, qbDoneStatusDoneOnly = 2, qbDoneStatusNotDoneOnly = 3 };
 
+// The fields a grid edits (`FieldCanBeUpdated`, `FieldDisplayString`, `FieldUpdate`).
 enum qoEnumFldTxn : std::int32_t {
   qoFldTxnItem = 1, qoFldTxnQuantity, qoFldTxnDescription, qoFldTxnCost, qoFldTxnServiceDate,
   qoFldTxnClass, qoFldTxnAmount, qoFldTxnTax, qoFldTxnMarkup, qoFldTxnCustomer
@@ -33,6 +35,7 @@ enum qoEnumFldTxn : std::int32_t {
 
 enum qoEnumDatabaseMode : std::int32_t { qoDBOverwrite = 1, qoDBappend = 2, qoDBUpdate = 3, qoDBReSynch = 4 };
 
+// Both kinds of terms, standard terms only, date-driven terms only.
 enum qbEnumTermsType : std::int32_t { qbTerms = 0, qbStandardTerms = 1, qbDateDrivenTerms = 2 };
 
 enum qbEnumReportType : std::int32_t {

@@ -10,6 +10,7 @@
 
 #include "com/variant.h"
 #include "tandrel/FlatListElement.h"
+#include "tandrel/PublicConstants.h"
 #include "tandrel/qcList.h"
 
 namespace tandrel {
@@ -100,9 +101,6 @@ class DateDrivenTerm : public TermBase {
  private:
   std::int16_t dayOfMonthDue_ = 0, dueNextMonthDays_ = 0, discountDayOfMonth_ = 0;
 };
-
-// qbEnumTermsType: both kinds, standard terms only, date-driven terms only.
-enum qbEnumTermsType : std::int32_t { qbTerms = 0, qbStandardTerms = 1, qbDateDrivenTerms = 2 };
 
 class Terms : public qcList {
  public:

@@ -14,6 +14,7 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/DataExtensions.h"
+#include "tandrel/PublicConstants.h"
 #include "tandrel/base/Prefetch.h"
 #include "tandrel/qcErrors.h"
 #include "tandrel/qcListObjectRef.h"
@@ -45,20 +46,6 @@ enum qoTxnOwnerType : std::int32_t {
   qoOwnerEstimate = 40,
   qoOwnerSalesOrder = 52,
   qoOwnerItemReceipt = 59,
-};
-
-// The fields a grid edits (`FieldCanBeUpdated`, `FieldDisplayString`, `FieldUpdate`).
-enum qoEnumFldTxn : std::int32_t {
-  qoFldTxnItem = 1,
-  qoFldTxnQuantity = 2,
-  qoFldTxnDescription = 3,
-  qoFldTxnCost = 4,
-  qoFldTxnServiceDate = 5,
-  qoFldTxnClass = 6,
-  qoFldTxnAmount = 7,
-  qoFldTxnTax = 8,
-  qoFldTxnMarkup = 9,
-  qoFldTxnCustomer = 10,
 };
 
 // True for the purchase-side owners; 0x800403EB for a type that owns no item lines.

@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "tandrel/PublicConstants.h"
+
 namespace xml {
 class Node;
 }
 
 namespace tandrel::exportdb {
 
-// Database modes (`QBConnection.DatabaseMode`); 0 behaves like overwrite.
-inline constexpr std::int32_t qoDBOverwrite = 1;
-inline constexpr std::int32_t qoDBappend = 2;
-inline constexpr std::int32_t qoDBUpdate = 3;
-inline constexpr std::int32_t qoDBReSynch = 4;
+// Database modes (`QBConnection.DatabaseMode`, the public set); 0 behaves like overwrite.
+using tandrel::qoDBOverwrite;
+using tandrel::qoDBappend;
+using tandrel::qoDBUpdate;
+using tandrel::qoDBReSynch;
 
 inline constexpr std::int32_t kErrNoDatabaseConnection = static_cast<std::int32_t>(0x800403E9u);
 inline constexpr std::int32_t kErrDatabaseFileMissing = static_cast<std::int32_t>(0x800403F3u);

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tandrel/PublicConstants.h"
 #include "tandrel/base/txnAppliedTo.h"
 #include "tandrel/qcListObjectRef.h"
 #include "tandrel/qcTxnList.h"
 
 namespace tandrel {
-
-enum qbEnumBillPaymentMethod : std::int32_t { qbBillPaymentMethodCheck = 1, qbBillPaymentMethodCreditCard = 2 };
 
 class BillPayment : public qcTxnObject {
  public:

@@ -11,6 +11,7 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/KeyedLines.h"
+#include "tandrel/PublicConstants.h"
 
 namespace xml {
 class Node;
@@ -213,8 +214,6 @@ class rptColumns : public com::Object {
  private:
   KeyedLines<rptColumn> columns_;
 };
-
-enum qbEnumRptRowType : std::int32_t { qbRptRowTypeText = 1, qbrptRowTypeData = 2, qbRptRowTypeTotal = 3, qbRptRowTypeSubTotal = 4 };
 
 class rptRow : public com::FieldObject<rptRow> {
  public:
