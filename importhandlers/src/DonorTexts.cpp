@@ -84,6 +84,9 @@ void DefaultSpouseLast(DonorName& n) {
 std::string ComposeDisplayName(std::int32_t profile, std::int32_t format, const DonorName& n) {
   if (Blank(n.given)) {
     const std::int32_t checked = CheckHousehold(profile, n);
+    // Only the three profiles name anyone; a stored number beyond them (65537 among them,
+    // which 16 bits would read as an organisation) names no one.
+    if (checked != 0 && checked != 1 && checked != 3) return {};
     if (checked == 3 && n.last2.empty()) return {};
     if (checked == 1 && Blank(n.organisation)) return {};
     if (checked == 0 && Blank(n.first) && Blank(n.middle) && Blank(n.last)) return {};

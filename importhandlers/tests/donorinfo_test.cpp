@@ -258,7 +258,11 @@ TEST_F(DonorInfoTest, TheDefaultRuleAndTheFailuresWithoutIt) {
   const struct {
     Variant profile;
     const char* expected;
-  } stored[] = {{Variant(std::int32_t{40000}), "Friend"}, {Variant("x"), "<empty>"}, {Variant("3"), "John Smith"}};
+  } stored[] = {{Variant(std::int32_t{40000}), "Friend"},
+                {Variant(std::int32_t{65537}), "Friend"},
+                {Variant(std::int32_t{2}), "Friend"},
+                {Variant("x"), "<empty>"},
+                {Variant("3"), "John Smith"}};
   for (const auto& c : stored) {
     const Variant v = Of(Text(Row{.first = "john", .last = "smith"}, "DISPLAYNAME", 1, 0, 0), "Friend", c.profile);
     EXPECT_EQ(v.IsEmpty() ? "<empty>" : v.ToDisplayString(), c.expected) << c.profile.ToDisplayString();

@@ -109,12 +109,16 @@ TEST_F(ImportTest, AProgIdThatNamesNoClassSaysWhichHandlerAndProgId) {
       << watch.Added();
 }
 
+// The caller's own entries stay in the log, and the failed import's entry follows them.
 TEST_F(ImportTest, ImportOfSomethingElseThanAContextFails) {
   LogWatch watch;
+  auto context = importer->CreateImportContext();
+  com::Put(com::Variant(static_cast<com::IDispatch*>(context.get())), "Error", std::string("before the run"));
   com::Variant notContext(std::string("context"));
   EXPECT_EQ(importer->Import(notContext), 1);
-  EXPECT_TRUE(watch.Added().starts_with("Import failed!\r\n")) << watch.Added();
+  EXPECT_TRUE(watch.Added().starts_with("before the run" + kMarker + "Import failed!\r\n")) << watch.Added();
   EXPECT_TRUE(watch.Added().ends_with(kMarker));
+  EXPECT_EQ(CurrentImportContext(), nullptr);
 }
 
 TEST_F(ImportTest, TheOutputThatCannotOpenFailsBehindExecuteAndOpenOutCn) {

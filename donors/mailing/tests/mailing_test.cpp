@@ -785,7 +785,7 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
   // The service object is made once per pick: its account is read when it is made, so a
   // change of the stored account shows only after the pick has changed and come back.
   app->session->values["selected-emailservice-provider-key"] = Variant("ConstantContact");
-  EXPECT_EQ(com::Get(m, "UserName").ToString(), "office@example.org");
+  EXPECT_EQ(com::Get(m, "ClassType").ToString(), "ConstantContact");
   app->provider->emailServiceUser = "events@example.org";
   EXPECT_EQ(com::Get(m, "UserName").ToString(), "office@example.org");
   app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");

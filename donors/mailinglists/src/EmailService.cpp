@@ -20,6 +20,13 @@ namespace host = donors::contact;
 EmailServiceAccount::EmailServiceAccount(bool constantContact) : constantContact_(constantContact) {
   classType = constantContact ? "ConstantContact" : "MailChimp";
   description = constantContact ? "Constant Contact" : "MailChimp";
+  // The account is read when the object is made. A store that refuses it (a user who is not an
+  // administrator, a password this computer cannot read) leaves it to the first ask, which then
+  // fails to its caller, so the service's name and description stay readable for everyone.
+  try {
+    ReadAccount();
+  } catch (const com::ComError&) {
+  }
 }
 
 void EmailServiceAccount::ReadAccount() {

@@ -3,8 +3,9 @@
 // database), which service is selected (that setting, or the session's pick while none is
 // active), its account's user name and the installation's API key.
 //
-// The account is read from the core's protected store (administrator only) when it is first
-// asked for, not when the service object is made, so reading the service's name needs no right.
+// The account is read from the core's protected store (administrator only) when the service
+// object is made; a refused read is tried again when the account is first asked for, so reading
+// the service's name needs no right.
 // The password goes only to the caller that asks for it (`Password`) and is never traced; the
 // pages' requests to the service (`Request`) carry the account themselves.
 #pragma once
