@@ -107,12 +107,9 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
                 "Could not delete event because event id is not valid (eventid=" + std::to_string(id) + ")");
       return false;
     }
+    // Deleting the gifts is the donations module's right, which its own delete checks: a gift it
+    // refuses undoes the whole deletion below.
     const bool deleteGifts = !DeleteAssociations.IsMissing() && DeleteAssociations.Deref().ToBool();
-    // Deleting the gifts is the donations module's right: checked before anything starts.
-    if (deleteGifts && !modkit::IsAllowed("donations/delete")) {
-      modkit::NotAuthorized("delete donations");
-      return false;
-    }
     const Variant lock = data::LockEvent(id);
     const Variant doc = data::Document();
     {

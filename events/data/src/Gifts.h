@@ -1,7 +1,8 @@
 // The gifts tied to an event's records (by event or by reservation) as the deletes of the
 // events data access handle them: their ids read in one statement, then each deleted through
 // the donations module (App.Modules.Donation.Donations.Delete(Id, false)), inside the caller's
-// transaction; the caller checks the right donations/delete before anything starts.
+// transaction. The donations module's delete checks its own right, donations/delete, and keeps
+// a gift the user may not delete (answering False).
 #pragma once
 
 #include <cstdint>

@@ -66,10 +66,7 @@ void ReportFailure(const std::string& member, const std::string& description) {
 }
 
 com::Variant LockEvent(std::int32_t eventId) {
-  com::Variant lock = kit::GetLock("event", eventId);
-  // Going on without the lock would write over another user's work.
-  if (!kit::Locked(lock)) com::Raise(1000, "EventsManage", "The event is locked by another user.");
-  return lock;
+  return kit::HeldLock("event", eventId, "EventsManage", "The event is locked by another user.");
 }
 
 namespace {

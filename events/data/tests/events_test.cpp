@@ -636,13 +636,33 @@ TEST_F(EventDeleteTest, RefusalsAndBadIdsChangeNothing) {
   EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(false)));
   EXPECT_EQ(boxes.back(), "Based on your current security settings, you are not authorized to delete an event.  Contact your "
                           "database administrator");
-  refused = {"donations/delete"};
-  EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
   refused.clear();
   EXPECT_FALSE(manage->DeleteEvent(Variant(std::int32_t{0}), Variant(false)));
   EXPECT_EQ(unexpected.back(), "Could not delete event because event id is not valid (eventid=0)");
   EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
   EXPECT_TRUE(deletedGifts.empty());
+}
+
+// The delete asks only events/delete: the gifts' right is the donations module's, whose own
+// delete refuses a gift without it (and keeps it), so the cascade is undone; an event without
+// gifts is deleted with them asked for all the same.
+TEST_F(EventDeleteTest, TheGiftsRightIsTheDonationsModulesOwn) {
+  refused = {"donations/delete"};
+  app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
+    deletedGifts.push_back(a[0].Deref().ToInt32());
+    boxes.push_back("Not Authorized To Delete Donation/Pledge");
+    return Variant(false);
+  });
+  boxes.clear();
+  EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
+  EXPECT_EQ(boxes, std::vector<std::string>{"Not Authorized To Delete Donation/Pledge"}) << "the donations module's refusal only";
+  EXPECT_EQ(deletedGifts.size(), 1u);
+  EXPECT_EQ(Count("donor_gifts"), "4");
+  EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
+  Sql("DELETE FROM donor_gifts");
+  EXPECT_TRUE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
+  EXPECT_EQ(Left(0), std::vector<std::string>(8, "0"));
+  EXPECT_EQ(Left(1), std::vector<std::string>(8, "1"));
 }
 
 // Another user working on the event: the document tells of its lock, and nothing is deleted.

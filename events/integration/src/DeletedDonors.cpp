@@ -76,13 +76,13 @@ void RemoveDeletedDonors(bool showProgress) {
   }
   const std::int32_t count = static_cast<std::int32_t>(ids.size());
   if (!modkit::IsAllowed("events/edit")) {
-    // Each donor goes through the events manager's own removal, which tells this user of every
-    // participation and reservation that stays for want of the right; the next sign-in finds
-    // them again.
+    // Each donor goes through the events manager's own removal, with the donations kept, which
+    // tells this user of every participation and reservation that stays for want of the right;
+    // the next sign-in finds them again.
     const com::Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");
     std::int32_t counter = 0;
     for (std::int32_t id : ids) {
-      com::Call(manage, "DeleteDonorFromEvents", id);
+      com::Call(manage, "DeleteDonorFromEvents", id, false);
       if (progress) progress->Report(++counter, count, kProgressText);
     }
     if (progress) progress->Report(100, 100, kProgressText);

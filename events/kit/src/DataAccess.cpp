@@ -85,6 +85,12 @@ bool Locked(const com::Variant& lock) {
   return lock.IsObject() && !lock.IsNothing() && com::Get(lock, "Locked").ToBool();
 }
 
+com::Variant HeldLock(const std::string& entity, std::int32_t id, const char* source, const std::string& lockedText) {
+  com::Variant lock = GetLock(entity, id);
+  if (!Locked(lock)) com::Raise(1000, source, lockedText);
+  return lock;
+}
+
 std::string LikeWords(const std::string& words) {
   std::string p = "%";
   for (char c : words) {

@@ -53,7 +53,7 @@ void WorkflowEvents::EditEventActivity(const Variant& EventId, const Variant& Ac
 }
 
 void WorkflowEvents::DeleteEventActivity(const Variant& EventId, const Variant& ActivityId) {
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   bool shown = false;
   if (!Check("IsValidEventActivityAction", ActivityId, kDelete, nullptr, &shown)) {
     if (shown) ForceUpdate();

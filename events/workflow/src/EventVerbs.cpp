@@ -78,7 +78,7 @@ void WorkflowEvents::AddEvent() {
 }
 
 void WorkflowEvents::DeleteEvent(const Variant& EventId) {
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   bool shown = false;
   if (!Check("IsValidEventAction", EventId, kDelete, nullptr, &shown)) {
     if (shown) ForceUpdate();

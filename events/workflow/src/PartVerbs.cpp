@@ -32,7 +32,7 @@ void Save(const char* update, const Variant& record) { com::Call(Manage(), updat
 // Edit of a stored expense or task under the event's lock.
 void EditStored(const Variant& eventId, const Variant& id, const char* check, const char* key, const char* property,
                 const char* update) {
-  EventLock lock(eventId);
+  EventLock lock(eventId, EventLock::kEnd);
   Variant record;
   bool shown = false;
   if (!Check(check, id, kEdit, &record, &shown)) {
@@ -46,7 +46,7 @@ void EditStored(const Variant& eventId, const Variant& id, const char* check, co
 
 void DeleteStored(const Variant& eventId, const Variant& id, const char* check, const char* question, const char* title,
                   const char* remove) {
-  EventLock lock(eventId);
+  EventLock lock(eventId, EventLock::kEnd);
   bool shown = false;
   if (!Check(check, id, kDelete, nullptr, &shown)) {
     if (shown) ForceUpdate();
@@ -105,7 +105,7 @@ void WorkflowEvents::DeleteEventTask(const Variant& EventId, const Variant& Task
 }
 
 void WorkflowEvents::CompleteEventTask(const Variant& EventId, const Variant& TaskId) {
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   Variant task;
   bool shown = false;
   if (!Check("IsValidEventTaskAction", TaskId, kCompleteTask, &task, &shown)) {

@@ -2,8 +2,9 @@
 // ForceUpdate answers through it what the calling page reloads: true all (the request was stale
 // and its message shown), false the row it saved or deleted (whatever the manager answered: a
 // refusal is the manager's to tell), Null nothing (a cancel, a declined question, or a stale
-// request without a message). The event's lock is held to the verb's end and its answer is not
-// looked at: when another user holds it the document has told the user, and the verb goes on.
+// request without a message). The event's lock is held to the verb's end: when another user
+// holds it the document tells the user, and the verb ends there, whether the report stops or
+// returns (each of these verbs writes under the lock).
 #include "VerbFrame.h"
 #include "com/error.h"
 #include "workflow/WorkflowEvents.h"
@@ -14,7 +15,7 @@ using namespace frame;
 
 void WorkflowEvents::AddEventParticipants(const Variant& EventId, Variant& ForceUpdate) {
   ForceUpdate.Deref() = Variant(false);
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   Variant dialog = Dialog("addeventparticipants");
   com::Put(dialog, "Title", std::string("Add Event Participants"));
   com::Put(dialog, "Heading", std::string());
@@ -32,7 +33,7 @@ void WorkflowEvents::AddEventParticipant(const Variant& EventId, Variant& ForceU
     if (!chosen) return;
     eventId = Whole(*chosen);
   }
-  EventLock lock{Variant(eventId)};
+  EventLock lock{Variant(eventId), EventLock::kEnd};
   std::int32_t donorId = Whole(DonorId);
   if (donorId == 0) {
     Variant donors = com::Call(com::Get(DonorModule(), "Dialogs"), "NewDialog", std::string("getdonor"));
@@ -61,7 +62,7 @@ void WorkflowEvents::AddEventParticipant(const Variant& EventId, Variant& ForceU
 
 void WorkflowEvents::EditEventParticipant(const Variant& EventId, const Variant& ParticipantId, Variant& ForceUpdate) {
   ForceUpdate.Deref() = Variant::Null();
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   Variant participant;
   bool shown = false;
   if (!Check("IsValidEventParticipantAction", ParticipantId, kEdit, &participant, &shown)) {
@@ -78,7 +79,7 @@ void WorkflowEvents::EditEventParticipant(const Variant& EventId, const Variant&
 
 void WorkflowEvents::DeleteEventParticipant(const Variant& EventId, const Variant& ParticipantId, Variant& ForceUpdate) {
   ForceUpdate.Deref() = Variant::Null();
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   Variant participant;
   bool shown = false;
   if (!Check("IsValidEventParticipantAction", ParticipantId, kDelete, &participant, &shown)) {
@@ -121,7 +122,7 @@ void WorkflowEvents::ViewEventParticipantDonor(const Variant& ParticipantId) {
 }
 
 void WorkflowEvents::EditEventParticipants(const Variant& EventId, Variant& Participants) {
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   Variant dialog = Dialog("editeventparticipants");
   com::Put(dialog, "EventId", Whole(EventId));
   com::PutRef(dialog, "EventParticipants", Participants.Deref());
@@ -130,7 +131,7 @@ void WorkflowEvents::EditEventParticipants(const Variant& EventId, Variant& Part
 
 void WorkflowEvents::DeleteEventParticipants(const Variant& EventId, Variant& Participants, Variant& ForceUpdate) {
   ForceUpdate.Deref() = Variant(false);
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   Variant dialog = Dialog("deleteeventparticipants");
   com::Put(dialog, "EventId", Whole(EventId));
   com::PutRef(dialog, "EventParticipants", Participants.Deref());

@@ -119,7 +119,7 @@ void WorkflowEvents::EditEventReservation(const Variant& EventId, const Variant&
 
 void WorkflowEvents::DeleteEventReservation(const Variant& EventId, const Variant& EventReservationId,
                                             const Variant& DonorId) {
-  EventLock lock(EventId);
+  EventLock lock(EventId, EventLock::kEnd);
   bool shown = false;
   if (!Check("IsValidEventReservationAction", EventReservationId, kDelete, nullptr, &shown)) {
     if (shown) ForceUpdate();

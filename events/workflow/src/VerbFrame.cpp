@@ -53,7 +53,9 @@ void FilterReservationsOnDonor(std::int32_t eventId, std::int32_t donorId) {
 void ForceUpdate() { kit::RefreshPages(); }
 bool Completed(const Variant& answer) { return modkit::IsTrueReturn(answer); }
 
-EventLock::EventLock(const Variant& eventId) : lock_(kit::GetLock("event", Whole(eventId))) {}
+EventLock::EventLock(const Variant& eventId, Unheld unheld)
+    : lock_(unheld == kEnd ? kit::HeldLock("event", Whole(eventId), "WorkflowEvents", "The event is locked by another user.")
+                           : kit::GetLock("event", Whole(eventId))) {}
 
 std::string NotValidText(const std::string& message, const char* closing) {
   std::string text;

@@ -41,12 +41,16 @@ void FilterReservationsOnDonor(std::int32_t eventId, std::int32_t donorId);
 void ForceUpdate();
 bool Completed(const Variant& dialogAnswer);  // the dialog's Create() answered True
 
-// The event's record lock, held while the object lives (Release lets it go earlier). No verb
-// looks at its answer: when another user holds the lock the document has told the user, and
-// the verb goes on to its check (the managers take the lock again before they write).
+// The event's record lock, held while the object lives (Release lets it go earlier). When
+// another user holds the lock the document tells the user, and its report, when it stops, ends
+// the verb there. When the report returns, a verb that only opens a page goes on to its check
+// (`kGoOn`; the managers take the lock again before they write); one that writes or deletes, or
+// opens a dialog that does (`kEnd`), ends there all the same with 1000 "The event is locked by
+// another user.", since going on would write over the other user's work.
 class EventLock {
  public:
-  explicit EventLock(const Variant& eventId);
+  enum Unheld { kGoOn, kEnd };
+  explicit EventLock(const Variant& eventId, Unheld unheld = kGoOn);
   void Release() { lock_ = Variant(); }
 
  private:

@@ -1,5 +1,5 @@
-// The verbs against a scripted host: the event's lock held by another user (every verb goes
-// on, its answer not looked at), a
+// The verbs against a scripted host: the event's lock held by another user (a verb that writes
+// under it ends there, one that opens a page goes on), a
 // record gone (the manager's reason shown, the pages refreshed), a refusal of the manager (no
 // refresh asked), values in addresses and in the reservation list's filter with "&" and "~", and
 // an activity's reservation fields renamed or retyped while reservations include it; a payment
@@ -98,16 +98,18 @@ class Verbs : public ::testing::Test {
 
 // One call of a verb that may change an event, on event 5 and record 9; `check` is the check and
 // action code the verb reaches under a lock another user holds, `opens` the dialog of one that
-// has no check.
+// has no check; `writes`: the verb writes or deletes under the lock, or opens a dialog that does
+// (one that only opens a page does not).
 struct LockedVerb {
   const char* verb;
   std::vector<Variant> args;
   const char* check = nullptr;
   const char* opens = nullptr;
+  bool writes = true;
 };
 const std::vector<LockedVerb> kLockedVerbs = {
-    {"EditEvent", {Variant(5), Variant::Missing()}, "IsValidEventAction 5 2"},
-    {"CopyEvent", {Variant(5)}, "IsValidEventAction 5 10"},
+    {"EditEvent", {Variant(5), Variant::Missing()}, "IsValidEventAction 5 2", nullptr, false},
+    {"CopyEvent", {Variant(5)}, "IsValidEventAction 5 10", nullptr, false},
     {"DeleteEvent", {Variant(5)}, "IsValidEventAction 5 4"},
     {"EditEventExpense", {Variant(5), Variant(9)}, "IsValidEventExpenseAction 9 2"},
     {"DeleteEventExpense", {Variant(5), Variant(9)}, "IsValidEventExpenseAction 9 4"},
@@ -120,11 +122,11 @@ const std::vector<LockedVerb> kLockedVerbs = {
     {"AddEventParticipant", {Variant(5), Variant(), Variant(7)}, nullptr, "addeventparticipant"},
     {"EditEventParticipants", {Variant(5), Variant()}, nullptr, "editeventparticipants"},
     {"DeleteEventParticipants", {Variant(5), Variant(), Variant()}, nullptr, "deleteeventparticipants"},
-    {"EditEventReservation", {Variant(5), Variant(9)}, "IsValidEventReservationAction 9 2"},
+    {"EditEventReservation", {Variant(5), Variant(9)}, "IsValidEventReservationAction 9 2", nullptr, false},
     {"DeleteEventReservation", {Variant(5), Variant(9)}, "IsValidEventReservationAction 9 4"},
-    {"EditEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 2"},
+    {"EditEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 2", nullptr, false},
     {"DeleteEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 4"},
-    {"CopyEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 10"},
+    {"CopyEventActivity", {Variant(5), Variant(9)}, "IsValidEventActivityAction 9 10", nullptr, false},
 };
 
 void Call(const Variant& verbs, const LockedVerb& v) {
@@ -132,18 +134,30 @@ void Call(const Variant& verbs, const LockedVerb& v) {
   com::InvokeByName(com::DispatchOf(verbs), v.verb, com::DISPATCH_METHOD, args);
 }
 
-TEST_F(Verbs, ALockAnotherUserHoldsStopsNoVerbBeforeItsCheck) {
+// Another user's lock is told by the document. When its report returns, a verb that only opens
+// a page goes on to its check; one that writes ends at its lock all the same ("The event is
+// locked by another user."), nothing checked or opened.
+TEST_F(Verbs, ALockAnotherUserHoldsEndsEveryVerbThatWritesUnderIt) {
   heldByAnother = true;
-  // Not valid without a reason: each verb stops at its check, silently.
+  // Not valid without a reason: a verb that goes on stops at its check, silently.
   valid = false;
   answer = false;
   for (const LockedVerb& v : kLockedVerbs) {
     SCOPED_TRACE(v.verb);
     locks.clear(), checks.clear(), shown.clear();
-    Call(Verbs_(), v);
+    if (v.writes) {
+      try {
+        Call(Verbs_(), v);
+        ADD_FAILURE() << "went on under another user's lock";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.description(), "The event is locked by another user.");
+      }
+    } else {
+      Call(Verbs_(), v);
+    }
     EXPECT_EQ(locks, (std::vector<std::string>{"event 5"}));
-    EXPECT_EQ(checks, v.check ? std::vector<std::string>{v.check} : std::vector<std::string>{});
-    EXPECT_EQ(shown, v.opens ? std::vector<std::string>{v.opens} : std::vector<std::string>{});
+    EXPECT_EQ(checks, v.check && !v.writes ? std::vector<std::string>{v.check} : std::vector<std::string>{});
+    EXPECT_EQ(shown, v.opens && !v.writes ? std::vector<std::string>{v.opens} : std::vector<std::string>{});
   }
   // When the document's report stops, each verb ends at its lock: nothing checked or opened.
   lockReportStops = true;
@@ -158,13 +172,20 @@ TEST_F(Verbs, ALockAnotherUserHoldsStopsNoVerbBeforeItsCheck) {
   lockReportStops = false;
   answer = true;
   EXPECT_TRUE(Log("App.shell.navigate").empty());
-  // A valid request goes all the way: the task is completed, saved and the pages refreshed.
+  // A valid request under another user's lock writes nothing: the task is not completed.
   valid = true;
   app->Log().clear();
+  EXPECT_THROW(com::Call(Verbs_(), "CompleteEventTask", 5, 9), com::ComError);
+  EXPECT_TRUE(record->Stored("Completed").IsEmpty());
+  EXPECT_TRUE(manage->CallsOf("UpdateEventTask").empty());
+  EXPECT_EQ(Refreshes(), 0);
+  // With the lock got, it goes all the way: the task is completed, saved and the pages refreshed.
+  heldByAnother = false;
   com::Call(Verbs_(), "CompleteEventTask", 5, 9);
   EXPECT_TRUE(record->Stored("Completed").ToBool());
   EXPECT_EQ(manage->CallsOf("UpdateEventTask").size(), 1u);
   EXPECT_EQ(Refreshes(), 1);
+  heldByAnother = true;
   // An activity edited under another user's lock still reaches its page.
   com::Call(Verbs_(), "EditEventActivity", 5, 9);
   EXPECT_EQ(Log("App.shell.navigate"),

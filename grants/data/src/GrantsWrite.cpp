@@ -39,6 +39,12 @@ void Report(const std::string& member, const std::string& description) {
   com::Call(modkit::Shell(), "ErrorUnexpected", "GrantsManage:" + member + ":" + description, std::int32_t{1717});
 }
 
+// The grant's lock for the save and the delete, ending them (1000) when another user holds it
+// and the document's report of that returned rather than stopping.
+Variant HeldGrantLock(std::int32_t id) {
+  return kit::HeldLock("grant", id, "GrantsManage", "The grant is locked by another user.");
+}
+
 bool ZeroDate(const Variant& v) { return static_cast<std::int64_t>(v.ToDate().days) == 0; }
 
 std::string Lit(const Variant& v, std::int32_t kind) { return kit::VToSQL(v, kind); }
@@ -257,9 +263,10 @@ bool GrantsManage::UpdateGrant(const Variant& GrantObject, const Variant& Valida
   }
   Variant lock;  // held until the call returns
   try {
-    // The save does not look at the lock: another user's lock is the document's to tell, and
-    // its report, when it stops, ends the save through the report below.
-    if (!g->IsNew()) lock = kit::GetLock("grant", g->Int("Id"));
+    // Another user's lock is the document's to tell, and its report, when it stops, ends the save
+    // through the report below; when it returns, the save ends the same way, since writing would
+    // go over the other user's work.
+    if (!g->IsNew()) lock = HeldGrantLock(g->Int("Id"));
   } catch (const com::ComError& e) {
     Report("UpdateGrant", e.description());
     return false;
@@ -343,8 +350,8 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 "Could not delete grant because grant id is not valid (grantid=" + std::to_string(id) + ")");
     const bool associations = Given(DeleteAssociations, false);
-    // Held for the whole delete; as in the save, its outcome is not looked at.
-    const Variant lock = kit::GetLock("grant", id);
+    // Held for the whole delete; as in the save, a lock another user holds ends it, nothing deleted.
+    const Variant lock = HeldGrantLock(id);
     // A grant object that names no stored grant is not deleted: its history would tell of a delete
     // that never was.
     cGrant* g = GrantObject.IsMissing() || id <= 0 ? nullptr : AsGrant(GrantObject);

@@ -288,9 +288,10 @@ TEST_F(SaveTest, AFailingHistoryEntryCommitsNothingOfTheDeleteAndKeepsTheFiles) 
   EXPECT_EQ(unexpected[0], "Grant could not be deleted (grant=" + std::to_string(grant) + ", err=The history store is full.)");
 }
 
-// Another user's lock on a stored grant: the document tells its holder. The save and the delete
-// do not look at the lock: when the report returns they go on; when it stops, the save or the
-// delete reports it as its own failure and nothing is written.
+// Another user's lock on a stored grant: the document tells its holder. When the report stops,
+// the save or the delete reports it as its own failure and nothing is written; when it returns,
+// they end the same way with "The grant is locked by another user.", nothing written over the
+// other user's work.
 TEST_F(SaveTest, AGrantAnotherUserHoldsIsToldAndTheReportDecides) {
   const std::int32_t grant = InsertGrant(donor, "Mural");
   const auto other = HeldElsewhere("grant", grant);
@@ -317,19 +318,22 @@ TEST_F(SaveTest, AGrantAnotherUserHoldsIsToldAndTheReportDecides) {
                                                       ", err=" + userErrors[1] + ")"}));
   EXPECT_EQ(Text("SELECT [name] FROM donor_grants"), "Mural");
 
-  // The report returns: both go on under the lock they did not get.
+  // The report returns: both end all the same, after the holder was told.
   app->Child("Shell")->On("ErrorUser", [this](std::span<Variant> a) {
     userErrors.push_back(a[0].Deref().ToString());
     return Variant();
   });
   userErrors.clear(), unexpected.clear();
-  EXPECT_TRUE(save("Saved anyway"));
-  EXPECT_EQ(Text("SELECT [name] FROM donor_grants"), "Saved anyway");
-  EXPECT_TRUE(manage->DeleteGrant(Variant(grant), Variant(false), none));
-  EXPECT_EQ(Count("donor_grants"), "0");
+  EXPECT_FALSE(save("Saved anyway"));
+  EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(false), none));
   ASSERT_EQ(userErrors.size(), 2u);
   for (const std::string& told : userErrors) EXPECT_EQ(told.rfind(held, 0), 0u) << told;
-  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+  const std::string locked = "The grant is locked by another user.";
+  EXPECT_EQ(unexpected, (std::vector<std::string>{"GrantsManage:UpdateGrant:" + locked,
+                                                  "Grant could not be deleted (grant=" + std::to_string(grant) +
+                                                      ", err=" + locked + ")"}));
+  EXPECT_EQ(Text("SELECT [name] FROM donor_grants"), "Mural");
+  EXPECT_EQ(Count("donor_grants"), "1");
   other->Kill();
 }
 

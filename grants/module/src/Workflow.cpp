@@ -85,9 +85,10 @@ void WorkflowGrants::AddGrant(const Variant& DonorId) {
 
 void WorkflowGrants::DeleteGrant(const Variant& GrantId) {
   const std::int32_t id = IdOf(GrantId);
-  // Held while the delete dialog is open; one another user holds is told by the document, and the
-  // delete itself takes the lock again.
-  const Variant lock = kit::GetLock("grant", id);
+  // Held while the delete dialog is open; one another user holds is told by the document, and
+  // when its report returns the verb ends there all the same (1000), rather than open a delete
+  // of the other user's grant.
+  const Variant lock = kit::HeldLock("grant", id, "WorkflowGrants", "The grant is locked by another user.");
   if (!StillValid(id, Delete, true)) return;
   Variant key("deletegrant");
   const Variant dialog = com::Call(com::Get(Grants(), "Dialogs"), "NewDialog", com::Ref(key));

@@ -355,7 +355,7 @@ TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {
   lock->Set("Locked", Variant(false));
   verbs->EditGrant(Variant(std::int32_t{5}), none);
   EXPECT_EQ(navigations(), (std::vector<std::string>{"App.shell.navigate(quorvane://grants/grant-fulledit?id=5&action=edit)"}));
-  // So does the delete dialog: the delete takes the lock itself.
+  // The delete dialog does not: the delete ends at the lock it did not get, nothing opened.
   auto dialog = com::MakeObject<Fake>("DeleteDialog");
   dialog->On("Create", [](std::span<Variant>) { return Variant(false); });
   std::vector<std::string> opened;
@@ -363,6 +363,17 @@ TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {
     opened.push_back(a[0].Deref().ToString());
     return V(dialog);
   });
+  app->Log().clear();
+  try {
+    verbs->DeleteGrant(Variant(std::int32_t{5}));
+    ADD_FAILURE() << "the delete went on under another user's lock";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The grant is locked by another user.");
+  }
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(app->Calls("App.modules.grants.grantsmanage.isvalidgrantaction").empty()) << "no check either";
+  // With the lock got, it opens.
+  lock->Set("Locked", Variant(true));
   verbs->DeleteGrant(Variant(std::int32_t{5}));
   EXPECT_EQ(opened, std::vector<std::string>{"deletegrant"});
   EXPECT_EQ(dialog->Stored("GrantId").ToInt32(), 5);

@@ -31,6 +31,13 @@ bool Given(const Variant& v) {
 }
 std::int32_t IdOf(const Variant& v) { return Given(v) ? v.Deref().ToInt32() : 0; }
 
+// The membership's lock for a verb that writes or deletes under it: another user's lock is told
+// by the document first, and when its report returns rather than stopping the verb ends there all
+// the same (1000), since going on would write over the other user's work.
+Variant HeldLock(std::int32_t id) {
+  return events::kit::HeldLock("membership", id, "WorkflowMemberships", "The membership is locked by another user.");
+}
+
 bool StillValid(std::int32_t id, std::int32_t action, bool quietWhenBlank) {
   return events::kit::RequestStillValid(Manage(), "IsValidMembershipAction", id, action, quietWhenBlank);
 }
@@ -55,8 +62,8 @@ void WorkflowMemberships::EditMembership(const Variant& MembershipId, Variant& M
       Given(MembershipSourceType) ? "&actiontype=" + net::PercentEncode(MembershipSourceType.Deref().ToDisplayString()) : "";
   const std::int32_t id = IdOf(MembershipId);
   {
-    // The lock covers the check; the verbs never look at it: another user working on the
-    // membership is told by the document, whose report stops the verb there.
+    // The lock covers the check; the verb only opens a page, so it does not look at it: another
+    // user working on the membership is told by the document, whose report stops the verb there.
     const Variant lock = events::kit::GetLock("membership", id);
     if (!StillValid(id, actionEdit, true)) return;
   }
@@ -114,10 +121,10 @@ void WorkflowMemberships::ActivateMembership(const Variant& MembershipId) {
   }
   const Variant dialog = Dialog("activatemembership");
   com::PutRef(dialog, "ActivatingMembership", activating);
-  const Variant lock = events::kit::GetLock("membership", id);
+  const Variant lock = HeldLock(id);
   Variant otherLock;
   if (!deactivating.IsNothing()) {
-    otherLock = events::kit::GetLock("membership", com::Get(deactivating, "Id").ToInt32());
+    otherLock = HeldLock(com::Get(deactivating, "Id").ToInt32());
     com::PutRef(dialog, "DeactivatingMembership", deactivating);
   }
   if (!modkit::IsTrue(com::Call(dialog, "Create"))) return;
@@ -144,7 +151,7 @@ void WorkflowMemberships::ActivateMembership(const Variant& MembershipId) {
 
 void WorkflowMemberships::DeleteMembership(const Variant& MembershipId) {
   const std::int32_t id = IdOf(MembershipId);
-  const Variant lock = events::kit::GetLock("membership", id);  // held while the delete dialog is open
+  const Variant lock = HeldLock(id);  // held while the delete dialog is open
   if (!StillValid(id, actionDelete, true)) return;
   const Variant dialog = Dialog("deletemembership");
   com::Put(dialog, "MembershipId", id);

@@ -618,8 +618,9 @@ TEST_F(WorkflowTest, DeleteOpensItsDialogForAMembershipThatStillExists) {
 }
 
 // Another user holds the membership: each verb asks for the lock first and the document tells
-// the holder. The verbs do not look at the lock: a report that stops ends the verb there, with
-// nothing asked, opened or navigated; a report that returns lets the verb go on.
+// the holder. A report that stops ends the verb there, with nothing asked, opened or navigated;
+// a report that returns lets the edit go on to its page, while the delete and the activation,
+// which write under the lock, end there all the same.
 TEST_F(WorkflowTest, AMembershipAnotherUserHoldsIsToldByTheDocumentAndItsReportDecides) {
   const auto m = Add(donor, program, level, 46000, 46364);
   const std::int32_t id = m->Int("Id");
@@ -638,21 +639,27 @@ TEST_F(WorkflowTest, AMembershipAnotherUserHoldsIsToldByTheDocumentAndItsReportD
     context->Answer({}, false, nullptr);
     if (stops) {
       EXPECT_THROW(com::Call(Verbs(), "EditMembership", id, com::Ref(none)), com::ComError);
-      EXPECT_THROW(com::Call(Verbs(), "DeleteMembership", id), com::ComError);
       EXPECT_TRUE(navigated.empty());
-      EXPECT_TRUE(context->loads.empty());
     } else {
       com::Call(Verbs(), "EditMembership", id, com::Ref(none));
-      com::Call(Verbs(), "DeleteMembership", id);
       EXPECT_EQ(navigated, (std::vector<std::string>{"quorvane://memberships/membership-fulledit?id=" + std::to_string(id) +
                                                      "&action=edit"}));
-      ASSERT_EQ(context->loads.size(), 1u);
-      EXPECT_EQ(context->loads[0].file, "dialog-delete-membership.htm");
     }
-    ASSERT_EQ(userErrors.size(), 2u);
+    for (const char* verb : {"DeleteMembership", "ActivateMembership"}) {
+      SCOPED_TRACE(verb);
+      try {
+        com::Call(Verbs(), verb, id);
+        ADD_FAILURE() << "went on under another user's lock";
+      } catch (const com::ComError& e) {
+        if (!stops) EXPECT_EQ(e.description(), "The membership is locked by another user.");
+      }
+    }
+    EXPECT_TRUE(context->loads.empty());
+    ASSERT_EQ(userErrors.size(), 3u);
     for (const std::string& told : userErrors) EXPECT_EQ(told.rfind(held, 0), 0u) << told;
     EXPECT_TRUE(boxes.empty()) << "no request check refused";
   }
+  EXPECT_EQ(Count("donor_memberships", "Id = " + std::to_string(id) + " AND FKMembershipStatus = 1"), "1") << "nothing saved";
   other->Kill();
 }
 

@@ -39,15 +39,21 @@ std::string GoneMessage(const cHour& h, const char* what, const char* select) {
 
 // The checks of an entry, under the job's and the volunteer's locks while they run (an id of 0
 // names none, so takes none: a lock on record 0 would keep two users from recording hours
-// without a job at once). The locks are not looked at: another user's is told by the document,
-// whose report ends the check when it stops; only a document that answers no lock object at
-// all makes the entry fail, with no message of its own (False). A problem is told to the user
-// and raised.
+// without a job at once). Another user's lock is told by the document, whose report ends the
+// check when it stops; when the report returns, the check ends all the same (1000), since the
+// job or the volunteer could go while the entry is written for it. A document that answers no
+// lock object at all makes the entry fail, with no message of its own (False). A problem is told
+// to the user and raised.
 bool Check(const cHour& h) {
   const std::int32_t job = h.Int("FKJobId"), donor = h.Int("FKDonorId");
   Variant jobLock, donorLock;
-  if (job != 0 && !IsObject(jobLock = events::kit::GetLock("job", job))) return false;
-  if (donor != 0 && !IsObject(donorLock = events::kit::GetLock("donor", donor))) return false;
+  const auto held = [](const char* entity, std::int32_t id, Variant& lock, const char* locked) {
+    if (!IsObject(lock = events::kit::GetLock(entity, id))) return false;
+    if (!events::kit::Locked(lock)) StopReported(1000, locked);
+    return true;
+  };
+  if (job != 0 && !held("job", job, jobLock, "The job is locked by another user.")) return false;
+  if (donor != 0 && !held("donor", donor, donorLock, "The volunteer is locked by another user.")) return false;
   if (donor != 0 && VolunteerManage::Profile(Variant(donor))->State() == stateNotAVolunteer) {
     const std::string message = GoneMessage(h, "volunteer", "volunteer");
     ReportUser(message, 1500);

@@ -351,11 +351,22 @@ TEST_F(AssignmentsTest, ValidationTakesNoLockForAnIdOfZero) {
   HoldElsewhere("job", 0);
   HoldElsewhere("donor", 0);
   EXPECT_TRUE(hours->ValidateHour(Variant(NewHour(ann, 0, 2).get()))) << ::testing::PrintToString(userErrors);
-  // A held job's lock is not looked at: the document tells of it, and the validation goes on
-  // when the report returns, or ends with the report's error when it stops.
+  // A held job's lock is told by the document; the validation ends with the report's error when
+  // it stops, and when it returns ends all the same, and the entry's save writes nothing.
   HoldElsewhere("job", job);
-  EXPECT_TRUE(hours->ValidateHour(Variant(NewHour(ann, job, 2).get())));
+  userErrors.clear();
+  try {
+    hours->ValidateHour(Variant(NewHour(ann, job, 2).get()));
+    ADD_FAILURE() << "the validation went on under another user's lock";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1000);
+    EXPECT_EQ(e.description(), "The job is locked by another user.");
+  }
+  ASSERT_EQ(userErrors.size(), 1u);
   EXPECT_EQ(userErrors.back().rfind("This record is currently locked by user", 0), 0u) << userErrors.back();
+  const std::string before = Count("volunteer_volunteer_hours");
+  EXPECT_THROW(hours->UpdateHour(Variant(NewHour(ann, job, 2).get())), com::ComError);
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), before);
   app->Child("Shell")->On("ErrorUser", [this](std::span<Variant> a) -> Variant {
     userErrors.push_back(a[0].Deref().ToString());
     throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());

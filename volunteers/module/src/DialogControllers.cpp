@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "addin/Workflow.h"
 #include "com/late.h"
 #include "kit/DataAccess.h"
 #include "modkit/DialogController.h"
@@ -181,9 +182,10 @@ void ActionChild(AddinDialog&, const com::Variant& cookie, com::Variant& allowCl
 }
 
 // A chosen job or volunteer is locked for as long as the controller lives (the assigning verb
-// releases it when it ends); a later choice gives the earlier lock up. The lock is not looked
-// at: another user's is told by the document, whose report, made with its stop flag, ends the
-// step there with the window open.
+// releases it when it ends); a later choice gives the earlier lock up. Another user's lock is
+// told by the document, whose report, made with its stop flag, ends the step there with the
+// window open; when the report returns the step ends there all the same (1000), since the
+// assignment would be written under the other user's lock.
 void HoldChosen(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose, const char* entity, const char* value) {
   if (!WithCookie(cookie) || !ChildConfirmed()) return;
   allowClose.Deref() = com::Variant(false);
@@ -193,7 +195,7 @@ void HoldChosen(AddinDialog& d, const com::Variant& cookie, com::Variant& allowC
   const std::int32_t id = WholeNumber(d.DialogValue(value));
   const com::Variant held = d.Property("ChosenLock");
   if (held.IsEmpty() || d.Property("ChosenLockId").ToInt32() != id) {
-    const com::Variant lock = events::kit::GetLock(entity, id);
+    const com::Variant lock = HeldLock(entity, id);
     d.SetProperty("ChosenLock", lock);
     d.SetProperty("ChosenLockId", com::Variant(id));
   }

@@ -69,9 +69,9 @@ bool ValidHour(std::int32_t id, std::int32_t action) {
   return ValidHour(id, action, record);
 }
 
-// A record lock, held while the answer lives. The verbs never look at it: when another user
-// holds the record the document tells the user who, and its report, made with its stop flag,
-// ends the verb at that request.
+// A record lock, held while the answer lives, for a verb that only opens a page: when another
+// user holds the record the document tells the user who, and its report, made with its stop
+// flag, ends the verb at that request; when the report returns, the page opens all the same.
 Variant Lock(const char* entity, std::int32_t id) { return events::kit::GetLock(entity, id); }
 
 // Whether the find dialog `key` was confirmed; `id` is then the one it chose (0 when none was).
@@ -148,6 +148,11 @@ void ShowReport(const char* key, std::int32_t id, bool selectKey = false, const 
 
 }  // namespace
 
+Variant HeldLock(const char* entity, std::int32_t id) {
+  const std::string key = entity, what = key == "donor" ? "volunteer" : key == "hour" ? "hours entry" : key;
+  return events::kit::HeldLock(key, id, "Volunteers", "The " + what + " is locked by another user.");
+}
+
 std::string PageAddress(const std::string& page, const std::string& query) {
   return "quorvane://volunteer/" + page + (query.empty() ? "" : "?" + query);
 }
@@ -206,7 +211,7 @@ void WorkflowVolunteer::ViewProfile(const Variant& DonorId) {
 namespace {
 // A profile verb that opens `key` with the donor under its lock.
 void ProfileDialog(std::int32_t donor, std::int32_t action, const Variant& mask, const char* key, const char* title = nullptr) {
-  const Variant lock = Lock("donor", donor);
+  const Variant lock = HeldLock("donor", donor);
   Variant profile;
   if (!Valid("VolunteerManage", donor, action, profile, mask)) return;
   const Variant dialog = NewDialog(key);
@@ -226,7 +231,7 @@ void WorkflowVolunteer::ScreenProfile(const Variant& DonorId) {
 
 void WorkflowVolunteer::ReScreenProfile(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
-  const Variant lock = Lock("donor", donor);
+  const Variant lock = HeldLock("donor", donor);
   if (!com::Call(Manage("VolunteerManage"), "PreScreening", donor).ToBool()) return;
   Variant profile;
   if (!Valid("VolunteerManage", donor, VolunteerActions::Rescreen, profile,
@@ -239,7 +244,7 @@ void WorkflowVolunteer::ReScreenProfile(const Variant& DonorId) {
 
 void WorkflowVolunteer::ActivateProfile(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
-  const Variant lock = Lock("donor", donor);
+  const Variant lock = HeldLock("donor", donor);
   Variant profile;
   if (!Valid("VolunteerManage", donor, VolunteerActions::Edit, profile)) return;
   com::Put(profile, "Status", std::int32_t{statusVolunteerActive});
@@ -248,7 +253,7 @@ void WorkflowVolunteer::ActivateProfile(const Variant& DonorId) {
 
 void WorkflowVolunteer::AssignJob(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
-  const Variant lock = Lock("donor", donor);
+  const Variant lock = HeldLock("donor", donor);
   if (!com::Call(Manage("VolunteerManage"), "PreAssignment", donor).ToBool()) return;
   Variant profile;
   if (!Valid("VolunteerManage", donor, VolunteerActions::AssignJob, profile)) return;
@@ -358,7 +363,7 @@ void WorkflowJob::ManageJobs() { Navigate(PageAddress("job-view"), true); }
 
 void WorkflowJob::DeleteJob(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
-  const Variant lock = Lock("job", job);
+  const Variant lock = HeldLock("job", job);
   if (!Valid("JobManage", job, JobActions::Delete)) return;
   const Variant dialog = NewDialog("deletejob");
   com::Put(dialog, "JobId", job);
@@ -369,7 +374,7 @@ namespace {
 // Activate and reopen: the job, changed by `change`, saved under its lock.
 template <class Change>
 void SaveJob(std::int32_t job, Change change) {
-  const Variant lock = Lock("job", job);
+  const Variant lock = HeldLock("job", job);
   Variant record;
   if (!Valid("JobManage", job, JobActions::Edit, record)) return;
   change(record);
@@ -389,7 +394,7 @@ void WorkflowJob::ReOpenJob(const Variant& JobId) {
 
 void WorkflowJob::AssignVolunteer(const Variant& JobId) {
   const std::int32_t job = Id(JobId);
-  const Variant lock = Lock("job", job);
+  const Variant lock = HeldLock("job", job);
   if (!com::Call(Manage("JobManage"), "PreAssignment", job).ToBool()) return;
   if (!Valid("JobManage", job, JobActions::AssignVolunteer)) return;
   const Variant dialog = NewDialog("AssignVolunteer");
@@ -455,8 +460,8 @@ const com::DispatchTable& WorkflowJob::Table() const {
 Variant WorkflowAssignment::CreateAssignment(const Variant& DonorId, const Variant& JobId, const Variant& Order) {
   const std::int32_t donor = Id(DonorId), job = Id(JobId);
   com::Call(modkit::Shell(), "DoEvents");
-  const Variant jobLock = Lock("job", job);
-  const Variant donorLock = Lock("donor", donor);
+  const Variant jobLock = HeldLock("job", job);
+  const Variant donorLock = HeldLock("donor", donor);
   const auto jobStep = [&] {
     return com::Call(Manage("JobManage"), "PreAssignment", job).ToBool() && Valid("JobManage", job, JobActions::AssignVolunteer);
   };
@@ -486,11 +491,11 @@ void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, cons
     com::Call(dialog, "Load", "indialog");
     return;
   }
-  const Variant lock = Lock("assignment", id);
+  const Variant lock = HeldLock("assignment", id);
   Variant record;
   if (!Valid("AssignmentManage", id, action, record, state)) return;
-  const Variant jobLock = Lock("job", Id(com::Get(record, "FKJobId")));
-  const Variant donorLock = Lock("donor", Id(com::Get(record, "FKDonorId")));
+  const Variant jobLock = HeldLock("job", Id(com::Get(record, "FKJobId")));
+  const Variant donorLock = HeldLock("donor", Id(com::Get(record, "FKDonorId")));
   if (setsRecord) com::Put(dialog, "Assignment", record);
   com::Call(dialog, "Create");
 }
@@ -498,11 +503,11 @@ void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, cons
 
 Variant WorkflowAssignment::AssignmentAction(const Variant& AssignmentId) {
   const std::int32_t id = Id(AssignmentId);
-  const Variant lock = Lock("assignment", id);
+  const Variant lock = HeldLock("assignment", id);
   Variant record;
   if (!Valid("AssignmentManage", id, AssignmentActions::Manage, record)) return {};
-  const Variant jobLock = Lock("job", Id(com::Get(record, "FKJobId")));
-  const Variant donorLock = Lock("donor", Id(com::Get(record, "FKDonorId")));
+  const Variant jobLock = HeldLock("job", Id(com::Get(record, "FKJobId")));
+  const Variant donorLock = HeldLock("donor", Id(com::Get(record, "FKDonorId")));
   const Variant dialog = NewDialog("assignmentaction");
   com::Put(dialog, "Assignment", record);
   com::Call(dialog, "Create");
@@ -553,7 +558,7 @@ void OpenHourDialog(const char* key, const char* action, const Variant& entry, b
 
 void WorkflowHour::DeleteHour(const Variant& Hour) {
   const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
-  const Variant lock = Lock("hour", id);
+  const Variant lock = HeldLock("hour", id);
   if (!ValidHour(id, HourActions::Delete)) return;
   const std::string text = "This will delete the " + modkit::Text(com::Get(Hour.Deref(), "Hours")) +
                            " volunteer hours recorded for " + modkit::Text(com::Get(Hour.Deref(), "StartDate")) +
@@ -581,7 +586,7 @@ void RecordHours(const HoursLoop& loop, const Variant& givenId, const Variant& n
     if (!given && !Chosen(loop.find, loop.output, nullptr, loop.heading, loop.description, id)) return;
     {
       // Held through this pass's dialog and let go before the next find.
-      const Variant lock = Lock(loop.lockKey, id);
+      const Variant lock = HeldLock(loop.lockKey, id);
       if (ValidHour(id, loop.action)) {
         const Variant dialog = NewDialog(loop.dialogKey);
         com::Put(dialog, loop.idName, id);
@@ -619,7 +624,7 @@ void WorkflowHour::CreateJobHours(const Variant& JobId, const Variant& NextPage)
 void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& JobId, const Variant& InDialog,
                                        const Variant& NextPage) {
   const std::int32_t donor = Id(DonorId);
-  const Variant lock = Lock("donor", donor);
+  const Variant lock = HeldLock("donor", donor);
   if (!ValidHour(donor, HourActions::RecordVolunteerHours)) return;
   const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
   com::Put(entry, "FKDonorId", donor);
@@ -637,7 +642,7 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
 
 void WorkflowHour::CreateJobHour(const Variant& JobId, const Variant& InDialog, const Variant& NextPage) {
   const std::int32_t job = Id(JobId);
-  const Variant lock = Lock("job", job);
+  const Variant lock = HeldLock("job", job);
   if (!ValidHour(job, HourActions::RecordJobHours)) return;
   const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
   com::Put(entry, "FKJobId", job);
@@ -659,12 +664,12 @@ void WorkflowHour::ViewVolunteerHours(const Variant& DonorId) {
 
 void WorkflowHour::EditHour(const Variant& Hour, const Variant& FromJob, const Variant& NextPage) {
   const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
-  const Variant lock = Lock("hour", id);
+  const Variant lock = HeldLock("hour", id);
   Variant stored;
   if (!ValidHour(id, HourActions::Edit, stored)) return;
   const bool fromJob = Flag(FromJob);
   const Variant ownerLock =
-      fromJob ? Lock("job", Id(com::Get(stored, "FKJobId"))) : Lock("donor", Id(com::Get(stored, "FKDonorId")));
+      fromJob ? HeldLock("job", Id(com::Get(stored, "FKJobId"))) : HeldLock("donor", Id(com::Get(stored, "FKDonorId")));
   OpenHourDialog(fromJob ? "editjobhour" : "editvolunteerhour", "edit", stored, false, NextPage);
 }
 

@@ -156,21 +156,25 @@ TEST_F(ChildPages, TheAssignDialogsHoldOnlyTheLastChoicesLockAndLeaveOneHeldElse
   // Not confirmed, or without a cookie: nothing taken, the window closes.
   EXPECT_TRUE(Complete(assignVolunteer, "c", false));
   EXPECT_TRUE(Complete(assignVolunteer, "", true));
-  // Another user's lock is not looked at: the document tells of it. Its report, when it stops,
-  // ends the step with the window on its page and the earlier choice still locked; when it
-  // returns, the step goes on with the lock that holds nothing in place of the earlier one.
+  // Another user's lock is told by the document. Its report, when it stops, ends the step with
+  // the window on its page and the earlier choice still locked; when it returns, the step ends
+  // there all the same (the assignment would be written under the other user's lock).
   HoldElsewhere("donor", held);
   clip = {{"donorid", Variant(held)}};
   for (const bool stops : {true, false}) {
     SCOPED_TRACE(stops ? "the report stops" : "the report returns");
     UserReportsStop(stops);
     wentTo.clear(), userErrors.clear();
-    if (stops) EXPECT_THROW(Complete(assignVolunteer, "c", true), com::ComError);
-    else EXPECT_FALSE(Complete(assignVolunteer, "c", true));
+    try {
+      Complete(assignVolunteer, "c", true);
+      ADD_FAILURE() << "the step went on";
+    } catch (const com::ComError& e) {
+      if (!stops) EXPECT_EQ(e.description(), "The volunteer is locked by another user.");
+    }
     ASSERT_EQ(userErrors.size(), 1u);
     EXPECT_EQ(userErrors[0].rfind("This record is currently locked by user", 0), 0u) << userErrors[0];
-    EXPECT_EQ(wentTo, stops ? std::vector<std::string>{} : std::vector<std::string>{"(next)"});
-    EXPECT_EQ(Count("INTERNAL_locks", "[key] = 'donor' AND record = " + std::to_string(una)), stops ? "1" : "0");
+    EXPECT_TRUE(wentTo.empty()) << wentTo.front();
+    EXPECT_EQ(Count("INTERNAL_locks", "[key] = 'donor' AND record = " + std::to_string(una)), "1");
   }
   // The same volunteer chosen again keeps its lock.
   clip = {{"donorid", Variant(una)}};

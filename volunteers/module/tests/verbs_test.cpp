@@ -72,47 +72,74 @@ TEST_F(Verbs, EachVerbOpensItsPageOrDialogForARecordInTheRightState) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// The verbs never look at their locks: another user's lock is told by the document, and its
-// report, when it stops, ends each verb before anything opens; when it returns, the verbs go on.
+// Another user's lock is told by the document, and its report, when it stops, ends each verb
+// before anything opens. When it returns, a verb that only opens a page goes on to it, while one
+// that writes, deletes or opens a dialog that does ends there all the same with 1000 and the
+// record's text: nothing opens, nothing is written.
 TEST_F(Verbs, AHeldLockIsToldByTheDocumentWhoseReportDecides) {
   const std::int32_t unscreened = Profile("Una", 0), available = Profile("Ava");
-  const std::int32_t job = Job("Soup", 2);
-  HoldElsewhere("donor", unscreened);
-  HoldElsewhere("donor", available);
-  HoldElsewhere("job", job);
-  const std::function<void()> verbs[] = {
-      [&] { Run("volunteer", "ScreenProfile", Variant(unscreened)); },
-      [&] { Run("volunteer", "EditProfile", Variant(available)); },
-      [&] { Run("volunteer", "AssignJob", Variant(available)); },
-      [&] { Run("Job", "EditJob", Variant(job)); },
-      [&] { Run("Job", "AssignVolunteer", Variant(job)); },
-      [&] { com::Call(Verbs_("Hour"), "CreateVolunteerHour", Variant(available)); },
+  const std::int32_t job = Job("Soup", 2), idle = Job("Idle", 1, 1);
+  Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed, Notes) VALUES (" + std::to_string(job) +
+      ", " + std::to_string(available) + ", " + Date(45000) + ", 0, '')");
+  const std::int32_t assignment = std::stoi(Text("SELECT MAX(Id) FROM volunteer_job_assignments"));
+  Sql("INSERT INTO volunteer_volunteer_hours (FKDonorId, FKJobId, StartDate, Hours) VALUES (" + std::to_string(available) +
+      ", " + std::to_string(job) + ", " + Date(39508) + ", 2.5)");
+  const Variant entry =
+      com::Call(Variant(hours.get()), "GetHour", std::stoi(Text("SELECT MAX(Id) FROM volunteer_volunteer_hours")));
+  for (const auto& [key, id] : std::vector<std::pair<const char*, std::int32_t>>{
+           {"donor", unscreened}, {"donor", available}, {"job", job}, {"job", idle}, {"assignment", assignment},
+           {"hour", com::Get(entry, "Id").ToInt32()}})
+    HoldElsewhere(key, id);
+  const char* const volunteerText = "The volunteer is locked by another user.";
+  const char* const jobText = "The job is locked by another user.";
+  const struct {
+    const char *object, *verb;
+    Variant id;
+    const char* endsWith;  // nullptr: the verb only opens a page
+  } cases[] = {
+      {"volunteer", "EditProfile", Variant(available), nullptr},
+      {"Job", "EditJob", Variant(job), nullptr},
+      {"volunteer", "ScreenProfile", Variant(unscreened), volunteerText},
+      {"volunteer", "DeleteProfile", Variant(available), volunteerText},
+      {"volunteer", "ActivateProfile", Variant(available), volunteerText},
+      {"volunteer", "AssignJob", Variant(available), volunteerText},
+      {"Job", "DeleteJob", Variant(job), jobText},
+      {"Job", "ActivateJob", Variant(idle), jobText},
+      {"Job", "ReOpenJob", Variant(job), jobText},
+      {"Job", "AssignVolunteer", Variant(job), jobText},
+      {"Assignment", "AssignmentAction", Variant(assignment), "The assignment is locked by another user."},
+      {"Assignment", "DeleteAssignment", Variant(assignment), "The assignment is locked by another user."},
+      {"Hour", "CreateVolunteerHour", Variant(available), volunteerText},
+      {"Hour", "CreateJobHour", Variant(job), jobText},
+      {"Hour", "DeleteHour", entry, "The hours entry is locked by another user."},
+      {"Hour", "EditHour", entry, "The hours entry is locked by another user."},
   };
   const std::string held = "This record is currently locked by user";
+  promptAnswer = 6;  // a delete's question, were it asked, answered yes
   for (const bool stops : {true, false}) {
-    SCOPED_TRACE(stops ? "the report stops" : "the report returns");
     UserReportsStop(stops);
-    userErrors.clear(), dialogs.clear(), navigated.clear();
-    for (const auto& verb : verbs) {
-      if (stops) EXPECT_THROW(verb(), com::ComError);
-      else verb();
-    }
-    ASSERT_EQ(userErrors.size(), 6u);
-    for (const std::string& told : userErrors) EXPECT_EQ(told.rfind(held, 0), 0u) << told;
-    if (stops) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.verb) + (stops ? ": the report stops" : ": the report returns"));
+      userErrors.clear(), dialogs.clear(), navigated.clear(), prompts.clear();
+      try {
+        Run(c.object, c.verb, c.id);
+        EXPECT_TRUE(!stops && !c.endsWith) << "the verb went on";
+      } catch (const com::ComError& e) {
+        EXPECT_TRUE(stops || c.endsWith) << e.description();
+        if (!stops) EXPECT_EQ(e.description(), c.endsWith);
+      }
+      ASSERT_EQ(userErrors.size(), 1u) << "the holder told once, before anything else";
+      EXPECT_EQ(userErrors[0].rfind(held, 0), 0u) << userErrors[0];
       EXPECT_TRUE(dialogs.empty()) << dialogs.front();
-      EXPECT_TRUE(navigated.empty()) << navigated.front();
-    } else {
-      EXPECT_EQ(dialogs, (std::vector<std::string>{"screenprofile DonorId=" + std::to_string(unscreened),
-                                                   "assignjob DonorId=" + std::to_string(available) + " Title=Assign Volunteer",
-                                                   "AssignVolunteer JobId=" + std::to_string(job) + " Title=Assign to a Volunteer",
-                                                   "editvolunteerhour"}));
-      EXPECT_EQ(navigated, (std::vector<std::string>{
-                               "quorvane://volunteer/volunteer-edit?id=" + std::to_string(available) + "&action=edit",
-                               "quorvane://volunteer/job-edit?id=" + std::to_string(job) + "&action=edit"}));
+      EXPECT_TRUE(prompts.empty()) << prompts.front();
+      EXPECT_EQ(navigated.size(), !stops && !c.endsWith ? 1u : 0u);
     }
   }
   EXPECT_EQ(Count("volunteer_volunteer_info", "ScreenDate IS NOT NULL"), "0");
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "1");
+  EXPECT_EQ(Count("volunteer_job_assignments"), "1");
+  EXPECT_EQ(Count("volunteer_jobs", "Status = 1"), "1") << "the idle job stays inactive";
+  EXPECT_EQ(Count("volunteer_jobs", "NumberOfAssignments = 2 AND Title = 'Soup'"), "1") << "no position added";
 }
 
 TEST_F(Verbs, AVanishedOrChangedRecordIsRefusedWithTheChecksMessage) {

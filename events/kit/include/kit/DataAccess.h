@@ -60,6 +60,11 @@ com::Variant ReadIdentity(const com::Variant& document);
 com::Variant GetLock(const std::string& entity, std::int32_t id);
 // Whether a lock object from GetLock holds its lock (False for Nothing or a non-object).
 bool Locked(const com::Variant& lock);
+// The record lock for work that writes or deletes under it: GetLock's answer when it holds the
+// lock. When another user holds the record and the document's report of the holder returned
+// rather than stopping, the work ends here all the same, with 1000 and `lockedText` raised from
+// `source`: going on would write over the other user's work.
+com::Variant HeldLock(const std::string& entity, std::int32_t id, const char* source, const std::string& lockedText);
 
 // A workflow verb's check that its request still fits the stored data: `manage`'s `check`
 // (IsValidGrantAction, IsValidMembershipAction, …) asked for `id` and `action`. When it answers

@@ -19,6 +19,13 @@ namespace volunteers::addin {
 // The add-in's page `page` with `query` ("quorvane://volunteer/<page>?<query>").
 std::string PageAddress(const std::string& page, const std::string& query = {});
 
+// The record lock ("donor", "job", "assignment" or "hour") of work that writes or deletes under
+// it, or opens a dialog that does: the document tells the user of another user's lock first, and
+// when its report returns rather than stopping the work ends there all the same, with 1000 and
+// "The volunteer (job, assignment, hours entry) is locked by another user.", since going on
+// would write over the other user's work.
+com::Variant HeldLock(const char* entity, std::int32_t id);
+
 class WorkflowVolunteer : public com::Object {
  public:
   bool HasProfile(const com::Variant& DonorId);
