@@ -396,7 +396,7 @@ TEST_F(ListControlTest, TheStateStringRestoresWidthsSortAndSelection) {
   EXPECT_EQ(list->GetState().ToString().substr(0, 4), "0;2;");
 }
 
-// Without a sorted column the sort part names the first column, order and type 0. Widths are
+// Without a sorted column the sort fields name the first column, order and type 0. Widths are
 // written locale-neutrally (a point before decimals under any decimal separator) and read back
 // in that form or in the user's own.
 TEST_F(ListControlTest, TheStateStringsWidthsAreLocaleNeutral) {
