@@ -3,7 +3,6 @@
 #include "bvcontrols/ListControl.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -26,19 +25,22 @@ using detail::Split;
 using detail::Trim;
 
 
-// A width in twips as locale-neutral text: a point before any decimals, whatever the
-// user's decimal separator.
-std::string NeutralNumber(double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+// A column width (twips) in the state string, through the settings store's locale-neutral
+// conversion of a Double: its plain text under the United States conventions, elsewhere a
+// Double with a point before any decimals.
+std::string WidthText(float width) {
+  namespace intl = benivo::modInternational;
+  return intl::GetXMLOutValue(Variant(width), Variant(std::int32_t{com::VT_R8})).ToString();
 }
 
-std::optional<double> ReadNeutral(const std::string& text) {
-  double v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
-  return v;
+// A width text read back: locale-neutral when it reads back as itself, else in the user's own
+// number form. A text that is no number fails.
+double ReadWidth(const std::string& text) {
+  namespace intl = benivo::modInternational;
+  const Variant doubleType(std::int32_t{com::VT_R8});
+  const Variant neutral = intl::GetXMLInValue(Variant(text), Variant(0.0), doubleType);
+  if (intl::GetXMLOutValue(neutral, doubleType).ToString() == text) return neutral.ToDouble();
+  return Variant(text).ToDouble();
 }
 
 }  // namespace
@@ -358,7 +360,7 @@ com::Variant ListControl::GetState() const {
     s += grid_.ColumnAt(0).key + ";0;0;";
   }
   for (std::size_t i = 0; i < grid_.ColumnCount(); ++i)
-    s += grid_.ColumnAt(i).key + ";" + NeutralNumber(grid_.ColumnAt(i).width) + ";";
+    s += grid_.ColumnAt(i).key + ";" + WidthText(grid_.ColumnAt(i).width) + ";";
   return Variant(s);
 }
 
@@ -368,16 +370,13 @@ void ListControl::SetState(const Variant& stateStr, const Variant& ignoreSelecti
   for (std::size_t i = 5; i + 1 < parts.size(); i += 2) {
     grid::Column* c = grid_.FindColumn(parts[i]);
     if (!c) continue;
-    const std::string& w = parts[i + 1];
-    std::optional<double> width = ReadNeutral(w);
-    if (!width || NeutralNumber(*width) != w) {
-      try {
-        width = Variant(w).ToDouble();  // the user's own number format
-      } catch (const com::ComError&) {
-        continue;
-      }
+    double width = 0;
+    try {
+      width = ReadWidth(parts[i + 1]);
+    } catch (const com::ComError&) {
+      continue;  // a width that is no number skips its pair
     }
-    c->width = static_cast<float>(*width);
+    c->width = static_cast<float>(width);
     c->sortIndicator = 0;
   }
   grid_.ColumnsChanged();

@@ -396,6 +396,28 @@ TEST_F(ListControlTest, TheStateStringRestoresWidthsSortAndSelection) {
   EXPECT_EQ(list->GetState().ToString().substr(0, 4), "0;2;");
 }
 
+// Without a sorted column the sort fields name the first column, order and type 0. Widths are
+// written locale-neutrally (a point before decimals under any decimal separator) and read back
+// in that form or in the user's own.
+TEST_F(ListControlTest, TheStateStringsWidthsAreLocaleNeutral) {
+  EXPECT_EQ(list->GetState().ToString(), "0;1;Name;0;0;Name;2000;City;1500;");
+  list->GridModel().FindColumn("City")->width = 1500.3f;  // a width is a Single: its own digits
+  EXPECT_EQ(list->GetState().ToString(), "0;1;Name;0;0;Name;2000;City;1500.3;");
+  list->GridModel().FindColumn("City")->width = 1500.5f;
+  com::RegionalSettings german;
+  german.decimalSeparator = ",";
+  german.thousandsSeparator = ".";
+  german.dateOrder = "DMY";
+  com::ScopedRegional region(german);
+  EXPECT_EQ(list->GetState().ToString(), "0;1;Name;0;0;Name;2000;City;1500.5;");
+  list->SetState(Variant("0;1;Name;0;0;Name;1800,5;City;1400.25;"), Variant::Missing(), Variant::Missing());
+  EXPECT_EQ(list->GridModel().FindColumn("Name")->width, 1800.5f);
+  EXPECT_EQ(list->GridModel().FindColumn("City")->width, 1400.25f);
+  list->SetState(Variant("0;1;Name;0;0;Name;wide;City;1300;"), Variant::Missing(), Variant::Missing());
+  EXPECT_EQ(list->GridModel().FindColumn("Name")->width, 1800.5f);  // no number: its pair is skipped
+  EXPECT_EQ(list->GridModel().FindColumn("City")->width, 1300.0f);
+}
+
 TEST(ListControlState, AnEmptyGridHasNoStateToGive) {
   auto list = com::MakeObject<ListControl>();
   EXPECT_THROW(list->GetState(), com::ComError);

@@ -997,6 +997,10 @@ TEST_F(QueryBuilderTest, DatePresetItemDataAsStored) {
 }
 
 TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
+  // Before any category the accessors read the empty category made on first use.
+  EXPECT_EQ(editor->GetCategoryId().ToString(), "");
+  EXPECT_EQ(editor->GetCategoryModuleId().ToString(), "");
+  EXPECT_EQ(editor->GetCategoryModuleDisplay().ToString(), "");
   editor->SetCategory(Element(R"(<category id="gd" type="Date" subtype="Gift" moduleid="don" moduledisplay="Donations">
       <name>Gift Date</name><sql>g.date</sql><sql-default>g.date IS NULL</sql-default></category>)"));
   EXPECT_EQ(editor->Children().panel, "date");

@@ -215,6 +215,26 @@ TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
   EXPECT_TRUE(a->IsDirty());
 }
 
+// Accounts, classes and their collections answer their members in slot order; Item is the
+// collections' default member.
+TEST(LedgerRecords, AccountAndClassMembersInSlotOrder) {
+  using Names = std::vector<std::string>;
+  auto names = [](const com::Object& o) { return testing_support::MemberNames(o); };
+  EXPECT_EQ(names(*com::MakeObject<Account>()), (Names{"ObjectType", "IsDirty", "IsNew", "id", "Name", "AccountType",
+                                                       "AccountingId", "Number", "Order", "Default", "Visible", "Selected"}));
+  EXPECT_EQ(names(*com::MakeObject<Class>()), (Names{"ObjectType", "IsDirty", "IsNew", "id", "Name", "AccountingId",
+                                                     "Order", "Default", "Visible", "Selected"}));
+  const Names collection{"Add", "Remove", "RemoveByKey", "Item", "ItemByKey", "Count", "NewEnum", "RemoveAll",
+                         "DeletedItems", "SortedItems", "Sort"};
+  auto classes = com::MakeObject<Classes>();
+  EXPECT_EQ(names(*com::MakeObject<Accounts>()), collection);
+  EXPECT_EQ(names(*classes), collection);
+  auto k = com::MakeObject<Class>();
+  com::Variant none = com::Variant::Missing();
+  classes->Add(com::Variant(k), none);
+  EXPECT_EQ(com::CallId(com::Variant(classes), com::DISPID_VALUE, 1).RawDispatch(), static_cast<com::IDispatch*>(k.get()));
+}
+
 // The fund records and their collections answer their members in slot order; the records'
 // ObjectType is read-only.
 TEST(LedgerRecords, FundMembersInSlotOrderAndReadOnlyObjectTypes) {

@@ -263,11 +263,21 @@ TEST_F(AttributesTest, SoftCreditsTrackTheirChanges) {
   EXPECT_FALSE(credit->IsDirty());
   com::Put(com::Variant(credit), "CreditAmount", 0);
   EXPECT_TRUE(credit->IsDirty());
+  // A value that does not convert fails and leaves the amount and the flag; IsNew is read-only.
+  credit->SetIsDirty(false);
+  EXPECT_THROW(com::Put(com::Variant(credit), "CreditAmount", "lots"), com::ComError);
+  EXPECT_EQ(credit->CreditAmount().scaled, 0);
+  EXPECT_FALSE(credit->IsDirty());
+  EXPECT_THROW(com::Put(com::Variant(credit), "IsNew", true), com::ComError);
+  EXPECT_FALSE(credit->IsNew());
   auto fresh = com::MakeObject<PaymentCredit>();
   fresh->SetIsNewInternal(true);
+  EXPECT_TRUE(fresh->IsDirty());
+  fresh->SetIsDirty(false);
   fresh->SetOriginalCreditDonorId(9);
   fresh->CopyFrom(com::Variant(credit));
   EXPECT_TRUE(fresh->IsNew());
+  EXPECT_TRUE(fresh->IsDirty());
   EXPECT_EQ(fresh->OriginalCreditDonorId(), 9);
   EXPECT_EQ(fresh->CreditDonorName(), "Ann");
   EXPECT_THROW(fresh->CopyFrom(com::Variant(com::MakeObject<PaymentType>())), com::ComError);
@@ -279,7 +289,9 @@ TEST_F(AttributesTest, SoftCreditsTrackTheirChanges) {
   EXPECT_EQ(k2.ToInt32(), -2);
   credits->RemoveByKey(com::Variant(-1), com::Missing());
   credits->RemoveByKey(com::Variant(-2), com::Variant(false));
-  EXPECT_EQ(credits->DeletedItems()->Count(), 1u);
+  ASSERT_EQ(credits->DeletedItems()->Count(), 1u);
+  EXPECT_EQ(credits->DeletedItems()->Item(1).RawDispatch(), static_cast<com::IDispatch*>(credit.get()));
+  EXPECT_TRUE(credits->ItemByKey(com::Variant(-1)).IsEmpty());  // an unknown key answers empty
   // The enumeration is the member NewEnum; Item is called by name, as there is no default member.
   EXPECT_EQ(com::DispIdOf(credits.get(), "NewEnum"), com::DISPID_NEWENUM);
   com::Variant got;

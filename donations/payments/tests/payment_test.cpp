@@ -115,6 +115,37 @@ TEST_F(PaymentTest, ASaveKeepsOnlyTheTypesFieldGroups) {
   }
 }
 
+// A column that reads Null leaves its member as it was; a check type keeps its number with an
+// empty check date stored as Null; credits assigned before any read are the ones saved, never
+// loaded.
+TEST_F(PaymentTest, NullColumnsLeaveMembersAndAssignedCreditsAreNeverLoaded) {
+  const std::int32_t gift = NewGift();
+  auto list = NewList();
+  auto p = Scheduled(*list);  // type 3, check: field group "5"
+  p->Set(Payment::kCheckNumber, com::Variant("101"));
+  p->SetCheckDate(com::Variant(""));
+  auto credits = com::MakeObject<PaymentCredits>();
+  p->SetPaymentCredits(com::Variant(credits));
+  list->Save(com::Variant(gift));
+  EXPECT_EQ(Column(p->id(), "checkNumber").ToString(), "101");
+  EXPECT_TRUE(Column(p->id(), "checkDate").IsNull());
+  EXPECT_EQ(donation->donations->creditLoads, 0);
+  EXPECT_EQ(p->PaymentCredits().RawDispatch(), static_cast<com::IDispatch*>(credits.get()));
+
+  Sql("UPDATE donor_gifts_payments SET [description] = NULL WHERE Id = " + std::to_string(p->id()));
+  com::Variant rs = com::Call(host::Document(), "GetDataSet",
+                              "SELECT * FROM vw_donor_gift_payment_query WHERE Id = " + std::to_string(p->id()));
+  auto loaded = com::MakeObject<Payment>();
+  loaded->Set(Payment::kDescription, com::Variant("kept"));
+  loaded->SynchWithRS(rs, synchLoad);
+  com::Call(rs, "Close");
+  EXPECT_EQ(loaded->id(), p->id());
+  EXPECT_TRUE(loaded->ActualDate().IsEmpty());
+  EXPECT_EQ(loaded->Get(Payment::kDescription).ToString(), "kept");
+  EXPECT_EQ(loaded->Get(Payment::kCheckNumber).ToString(), "101");
+  EXPECT_TRUE(loaded->checkDate().IsEmpty());
+}
+
 TEST_F(PaymentTest, CardNumbersAreProtectedAtRestAndMaskedOnPages) {
   const std::int32_t gift = NewGift();
   auto list = NewList();

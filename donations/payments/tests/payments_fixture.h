@@ -99,7 +99,11 @@ class TestDonations : public com::Object {
     calls.push_back(call);
     if (!failOn.empty() && call.rfind(failOn, 0) == 0) com::Raise(1717, "TestDonations", "injected failure in " + call);
   }
-  com::ComPtr<PaymentCredits> GetPaymentCredits(const com::Variant&) { return com::MakeObject<PaymentCredits>(); }
+  int creditLoads = 0;
+  com::ComPtr<PaymentCredits> GetPaymentCredits(const com::Variant&) {
+    ++creditLoads;
+    return com::MakeObject<PaymentCredits>();
+  }
   void UpdatePaymentCredits(const com::Variant& credits) {
     auto* list = dynamic_cast<PaymentCredits*>(credits.RawDispatch());
     std::string call = "UpdatePaymentCredits";

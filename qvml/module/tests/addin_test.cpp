@@ -146,9 +146,14 @@ TEST_F(Addin, PagesAreShownWithTheirBarsAndRights) {
     EXPECT_EQ(Navigate(c.path), c.keep) << c.path;
     EXPECT_EQ(Shown(), c.shown) << c.path;
   }
-  // A listed page without its bars and height is the conversion's error, back to the host.
-  bool keep = true;
-  EXPECT_NE(module->Navigate("/bare", keep), com::S_OK);
+  // A listed page without either bar or its height, or with a height that is no number, is the
+  // conversion's error, back to the host; nothing is shown.
+  for (const char* page : {"/bare", "/notitlebar", "/nonavbar", "/noheight", "/tallheight"}) {
+    Shown().clear();
+    bool keep = true;
+    EXPECT_NE(module->Navigate(page, keep), com::S_OK) << page;
+    EXPECT_TRUE(Shown().empty()) << page;
+  }
   EXPECT_TRUE(UserReports().empty());
   Navigate("/missing");
   ASSERT_EQ(UserReports().size(), 1u);

@@ -153,6 +153,20 @@ TEST_F(DefinitionFiles, TheRegistryFindsKeysWithoutRegardToCaseAndRemovesThemExa
   EXPECT_TRUE(qvml::Globals::HasModuleDef("events")) << "removal compares the key exactly";
   qvml::Globals::RemoveModuleDef("Events");
   EXPECT_FALSE(qvml::Globals::HasModuleDef("events"));
+  // The record's members in slot order, empty texts, false flags and no objects at creation.
+  const com::Variant fresh(com::MakeObject<qvml::ModuleDef>());
+  const char* members[] = {"Key", "Title", "Description", "Publisher", "RestrictedInstall", "Website", "Url", "Path",
+                           "Available", "Enabled", "Initialized", "Remote", "Dom", "Base", "Ctxt", "NotFoundPage"};
+  com::DISPID last = -1;
+  for (const char* name : members) {
+    const com::DISPID id = com::DispIdOf(fresh.ToDispatch().get(), name);
+    EXPECT_GT(id, last) << name;
+    last = id;
+    const com::Variant value = com::Get(fresh, name);
+    if (value.IsObject()) EXPECT_TRUE(value.IsNothing()) << name;
+    else if (value.IsBool()) EXPECT_FALSE(value.ToBool()) << name;
+    else EXPECT_EQ(value.ToString(), "") << name;
+  }
   auto defs = com::MakeObject<qvml::ModuleDefs>();
   EXPECT_EQ(defs->Count(), 0);
   EXPECT_THROW(defs->Item("nope"), com::ComError);

@@ -80,8 +80,7 @@ class Payment : public com::Object {
   com::Variant TransactionsValue();
   com::ComPtr<Transactions> GetTransactions();
   com::Variant HtmlSummary() const { return com::Variant("This is the HTML summary"); }
-  // No expected date, or a negative amount, is refused: such a payment cannot be shown or
-  // scheduled.
+  // A payment applies no rules of its own: always True.
   com::Variant Validate() const;
   std::string DisplayName() const;
 

@@ -25,8 +25,8 @@ void AddModuleDef(com::ComPtr<ModuleDef> def);
 com::ComPtr<ModuleDef> GetModuleDef(std::string_view key);
 bool HasModuleDef(std::string_view key);
 void ClearModuleDefs();
-// Removes the entry of `key`, compared without regard to case like the lookup, so that an
-// unload under another spelling leaves no stale entry behind; nothing when there is none.
+// Removes the first entry, in insertion order, whose Key is `key` exactly (unlike the
+// look-up, letter case counts); nothing when there is none.
 void RemoveModuleDef(std::string_view key);
 std::size_t ModuleDefCount();
 }  // namespace Globals
