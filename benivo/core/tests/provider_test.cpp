@@ -447,6 +447,30 @@ TEST_F(ProviderTest, AServerConnectionFailureIsNamedForWhatWentWrong) {
     EXPECT_EQ(ServerProblemMessage(problem, db).find("bvsec1"), std::string::npos) << "no password in a message";
 }
 
+// The provider handler answers its 38 members in their order and nothing besides: the restore
+// dialog's work is the services object's (App.Modules.Provider).
+TEST_F(ProviderTest, TheProviderHandlerAnswersItsMembersInOrderAndNoOthers) {
+  const std::vector<std::string> expected = {
+      "Utils", "ForceSignout", "IsRemoteInstallation", "IsConsole", "SetDocumentType", "GetDocumentType",
+      "LoadDataStore", "CalculateRowsPerPage", "CreateDataStore", "GetDatabaseList", "GetDatabaseListSQL",
+      "CreateDataStoreJet", "CreateDataStoreSQL", "FixDataStoreName", "ValidateDate", "VToSQL",
+      "DuplicateErrorOnInsert", "GetXMLInValue", "GetXMLOutValue", "IsUSLocale", "GetSpecialFolderPath",
+      "GetComputerName", "FindDatabasePath", "FindBackupPath", "FindRestorePath", "ProtectedInputWindow",
+      "ProtectedPhoneSettingsWindow", "CallByNameGet", "CallByNameLet", "CallByNameSet", "GetSettings",
+      "GetWorkingDirectory", "GetEmailServiceAuthentication", "SetEmailServiceAuthentication",
+      "FileStorageDeleteFile", "FileStorageGetStorageFolder", "ReplaceFiscalYearMacros", "DateFromUSStr"};
+  auto handler = com::MakeObject<ProviderHandler>();
+  std::vector<std::string> names;
+  for (const auto& m : handler->Table().members()) names.push_back(m.name);
+  EXPECT_EQ(names, expected);
+  auto services = com::MakeObject<ProviderServices>();
+  for (const char* restore : {"RestoreDatabase", "CheckRestoreFiles"}) {
+    com::DISPID id = 0;
+    EXPECT_EQ(handler->GetIDsOfNames(restore, id), com::DISP_E_UNKNOWNNAME) << restore;
+    EXPECT_EQ(services->GetIDsOfNames(restore, id), com::S_OK) << restore;
+  }
+}
+
 TEST_F(ProviderTest, HostFlagTests) {
   auto handler = com::MakeObject<ProviderHandler>();
   struct Case {
