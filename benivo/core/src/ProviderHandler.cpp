@@ -2,9 +2,6 @@
 // page and file-store folders. The rules themselves are in WorkingFolders.cpp.
 #include "core/ProviderHandler.h"
 
-#include <filesystem>
-
-#include "core/RestoreDatabase.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "core/Settings.h"
@@ -66,9 +63,6 @@ const com::DispatchTable& ProviderHandler::Table() const {
       .Method("FileStorageGetStorageFolder", &ProviderHandler::FileStorageGetStorageFolder)
       .Method("ReplaceFiscalYearMacros", &ProviderHandler::ReplaceFiscalYearMacros)
       .Method("DateFromUSStr", &ProviderHandler::DateFromUSStr)
-      // The restore dialog's own work: pages cannot unpack a backup archive themselves.
-      .Method("RestoreDatabase", &ProviderHandler::RestoreDatabase)
-      .Method("CheckRestoreFiles", &ProviderHandler::CheckRestoreFiles)
       .Done();
   return table;
 }
@@ -264,28 +258,6 @@ Variant ProviderHandler::FindRestorePath(Variant& backupFile) {
   return Variant(modFileBrowser::ShowOpenFileDialog("Benivo Database Files (*.bds)|*.bds", Variant("bds"),
                                                     Variant(folder), Variant(std::int32_t{0x404}),
                                                     Variant("Choose Restore File")));
-}
-
-std::string ProviderHandler::RestoreDatabase(const std::string& backupFile, const std::string& restorePath) {
-  std::error_code ec;
-  const std::string open = com::Get(core::AppMember("Document"), "Path").ToDisplayString();
-  if (!open.empty() && std::filesystem::equivalent(open, restorePath, ec) &&
-      com::Get(core::AppMember("Security"), "SignedIn").ToBool())
-    com::Raise(1717, "Benivo.ProviderHandler", "Sign out before restoring over the database you are working in.");
-  return RestoreDatabaseArchive(backupFile, restorePath);
-}
-
-void ProviderHandler::CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
-  benivo::CheckRestoreFiles(backupFile, restorePath);
-  // Before the sign-out: another file is asked whether anybody has it open; the file this
-  // program works in, whether anybody but this document has.
-  std::error_code ec;
-  const com::Variant document = core::AppMember("Document");
-  const std::string open = com::Get(document, "Path").ToDisplayString();
-  if (open.empty() || !std::filesystem::equivalent(open, restorePath, ec))
-    benivo::CheckNobodyHasOpen(restorePath);
-  else if (core::RequireDocumentProvider("Benivo.ProviderHandler").OtherConnections() > 0)
-    benivo::RefuseOpenElsewhere(std::filesystem::absolute(restorePath, ec).string());
 }
 
 // ---- forwarders ----

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 
 #include "com/enum.h"
 #include "com/error.h"
@@ -13,6 +14,7 @@
 #include "core/Dialogs.h"
 #include "core/ImportWizard.h"
 #include "core/ProviderModule.h"
+#include "core/RestoreDatabase.h"
 #include "core/WizardTaskmenu.h"
 #include "core/modHelper.h"
 #include "datastore/DocumentProvider.h"
@@ -67,13 +69,16 @@ const com::DispatchTable& ProviderServices::Table() const {
       .Get("Codes", &S::GetCodes)
       .Method("ResetCodes", &S::ResetCodes)
       // What the program's own pages call besides: the import wizard, the sign-in's database
-      // choice, the database check-up and the move of a database file to a server.
+      // choice, the database check-up, the move of a database file to a server and the restore
+      // dialog's work (pages cannot unpack a backup archive themselves).
       .Get("ImportWizard", &S::GetImportWizard)
       .Method("OpenForSignin", &S::OpenForSignin)
       .Method("UseDefaultDatabase", &S::ChooseDefaultDatabase)
       .Method("CheckDatabase", &S::CheckDatabase)
       .Method("UpsizeDatabase", &S::UpsizeDatabase)
       .Get("UpsizeSummary", &S::UpsizeSummary)
+      .Method("CheckRestoreFiles", &S::CheckRestoreFiles)
+      .Method("RestoreDatabase", &S::RestoreDatabase)
       .Done();
   return table;
 }
@@ -127,6 +132,28 @@ std::string ProviderServices::UpsizeDatabase(const std::string& name, const std:
 
 std::string ProviderServices::UpsizeSummary() {
   return core::RequireDocumentProvider(std::string(ErrorSource())).UpsizeSummary();
+}
+
+std::string ProviderServices::RestoreDatabase(const std::string& backupFile, const std::string& restorePath) {
+  std::error_code ec;
+  const std::string open = com::Get(core::AppMember("Document"), "Path").ToDisplayString();
+  if (!open.empty() && std::filesystem::equivalent(open, restorePath, ec) &&
+      com::Get(core::AppMember("Security"), "SignedIn").ToBool())
+    com::Raise(1717, std::string(ErrorSource()), "Sign out before restoring over the database you are working in.");
+  return RestoreDatabaseArchive(backupFile, restorePath);
+}
+
+void ProviderServices::CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
+  benivo::CheckRestoreFiles(backupFile, restorePath);
+  // Before the sign-out: another file is asked whether anybody has it open; the file this
+  // program works in, whether anybody but this document has.
+  std::error_code ec;
+  const com::Variant document = core::AppMember("Document");
+  const std::string open = com::Get(document, "Path").ToDisplayString();
+  if (open.empty() || !std::filesystem::equivalent(open, restorePath, ec))
+    benivo::CheckNobodyHasOpen(restorePath);
+  else if (core::RequireDocumentProvider(std::string(ErrorSource())).OtherConnections() > 0)
+    benivo::RefuseOpenElsewhere(std::filesystem::absolute(restorePath, ec).string());
 }
 
 std::string ProviderServices::OpenForSignin() { return OpenDatabaseForSignin(); }

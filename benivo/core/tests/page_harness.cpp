@@ -197,8 +197,6 @@ var external = {
     },
     FindBackupPath: function (mustExist, current) { rec('choose backup ' + mustExist); return answers.chosenFile; },
     FindRestorePath: function (current) { rec('choose restore'); return answers.chosenFile; },
-    RestoreDatabase: function (b, t) { maybeFail('RestoreDatabase'); rec('restore ' + b + ' to ' + t); return t; },
-    CheckRestoreFiles: function (b, t) { maybeFail('CheckRestoreFiles'); },
     CalculateRowsPerPage: function (n) { return Math.max(1, Math.min(5000, n)); },
     Utils: { File: { ChooseFolder: function (t, p) { return answers.chosenFolder; },
                      DoesFileExist: function (p) { rec('exists? ' + p); return p.indexOf('/gone') < 0; } } }
@@ -218,6 +216,8 @@ var external = {
     this.UpsizeSummary = 'The database was moved to the server as "benivo_friends": 3 tables with 9 rows.';
     return 'benivo_friends';
   },
+  CheckRestoreFiles: function (b, t) { maybeFail('CheckRestoreFiles'); },
+  RestoreDatabase: function (b, t) { maybeFail('RestoreDatabase'); rec('restore ' + b + ' to ' + t); return t; },
   Import: {
     FindImportPath: function (mustExist, type, current) { rec('choose import file ' + mustExist); return answers.chosenFile; },
     FindImportConfigPath: function (mustExist, current) { rec('choose config ' + mustExist); return answers.chosenFile; },

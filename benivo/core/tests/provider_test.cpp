@@ -26,6 +26,9 @@
 #include "core_fakes.h"
 #include "testing/fake.h"
 #include "testing/temp_dir.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
+#include "win/ui.h"
 
 namespace benivo::testcore {
 namespace {
@@ -445,6 +448,76 @@ TEST_F(ProviderTest, AServerConnectionFailureIsNamedForWhatWentWrong) {
             std::string::npos);
   for (auto problem : {ServerProblem::Unreachable, ServerProblem::LoginRefused, ServerProblem::NoDatabase})
     EXPECT_EQ(ServerProblemMessage(problem, db).find("bvsec1"), std::string::npos) << "no password in a message";
+}
+
+// The provider handler answers its 38 members in their order and nothing besides: the restore
+// dialog's work is the services object's (App.Modules.Provider).
+TEST_F(ProviderTest, TheProviderHandlerAnswersItsMembersInOrderAndNoOthers) {
+  const std::vector<std::string> expected = {
+      "Utils", "ForceSignout", "IsRemoteInstallation", "IsConsole", "SetDocumentType", "GetDocumentType",
+      "LoadDataStore", "CalculateRowsPerPage", "CreateDataStore", "GetDatabaseList", "GetDatabaseListSQL",
+      "CreateDataStoreJet", "CreateDataStoreSQL", "FixDataStoreName", "ValidateDate", "VToSQL",
+      "DuplicateErrorOnInsert", "GetXMLInValue", "GetXMLOutValue", "IsUSLocale", "GetSpecialFolderPath",
+      "GetComputerName", "FindDatabasePath", "FindBackupPath", "FindRestorePath", "ProtectedInputWindow",
+      "ProtectedPhoneSettingsWindow", "CallByNameGet", "CallByNameLet", "CallByNameSet", "GetSettings",
+      "GetWorkingDirectory", "GetEmailServiceAuthentication", "SetEmailServiceAuthentication",
+      "FileStorageDeleteFile", "FileStorageGetStorageFolder", "ReplaceFiscalYearMacros", "DateFromUSStr"};
+  auto handler = com::MakeObject<ProviderHandler>();
+  std::vector<std::string> names;
+  for (const auto& m : handler->Table().members()) names.push_back(m.name);
+  EXPECT_EQ(names, expected);
+  auto services = com::MakeObject<ProviderServices>();
+  for (const char* restore : {"RestoreDatabase", "CheckRestoreFiles"}) {
+    com::DISPID id = 0;
+    EXPECT_EQ(handler->GetIDsOfNames(restore, id), com::DISP_E_UNKNOWNNAME) << restore;
+    EXPECT_EQ(services->GetIDsOfNames(restore, id), com::S_OK) << restore;
+  }
+}
+
+// The three file choosers: each filter, extension, starting folder, flags and title; the
+// backup's flags ask for an existing file only for a True MustExist, and its starting folder is
+// the open database's with ".tds" read as ".tbf" when none is given.
+TEST_F(ProviderTest, TheFileChoosersOpenTheSystemDialogAsEachNeeds) {
+  win::Desktop desktop;
+  win::InProcessUi& ui = *desktop.InProcess();
+  ui.fileAnswer = [](const win::FileDialogRequest&) { return std::optional<std::string>("/data/chosen"); };
+  app->document->path = "/data/old.tds/Friends.tds";
+  auto handler = com::MakeObject<ProviderHandler>();
+  Variant none(""), given("/backups/x.bbf");
+  struct Case {
+    const char* what;
+    std::function<Variant()> choose;
+    const char *filter, *extension, *folder;
+    win::DWORD flags;
+    const char* title;
+  } cases[] = {
+      {"database", [&] { return handler->FindDatabasePath(); }, "Benivo Database Files (*.bds)", "bds", "", 0x1404,
+       "Choose Database File"},
+      {"backup that must exist", [&] { return handler->FindBackupPath(Variant(true), none); },
+       "Benivo Backup Files (*.bbf)", "bbf", "/data/old.tbf/Friends.tbf", 0x1406, "Choose Backup File"},
+      {"backup given 1", [&] { return handler->FindBackupPath(Variant(std::int32_t{1}), given); },
+       "Benivo Backup Files (*.bbf)", "bbf", "/backups/x.bbf", 0x406, "Choose Backup File"},
+      {"backup not needed", [&] { return handler->FindBackupPath(Variant(false), given); },
+       "Benivo Backup Files (*.bbf)", "bbf", "/backups/x.bbf", 0x406, "Choose Backup File"},
+      {"restore", [&] { return handler->FindRestorePath(none); }, "Benivo Database Files (*.bds)", "bds",
+       "/data/old.tds/Friends.tds", 0x404, "Choose Restore File"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.fileDialogs.clear();
+    EXPECT_EQ(c.choose().ToDisplayString(), "/data/chosen");
+    ASSERT_EQ(ui.fileDialogs.size(), 1u);
+    const win::FileDialogRequest& r = ui.fileDialogs[0];
+    ASSERT_FALSE(r.filters.empty());
+    EXPECT_EQ(r.filters[0].first, c.filter);
+    EXPECT_EQ(r.defaultExtension, c.extension);
+    EXPECT_EQ(r.initialDir, c.folder);
+    EXPECT_EQ(r.flags, c.flags);
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_FALSE(r.save);
+  }
+  ui.fileAnswer = [](const win::FileDialogRequest&) { return std::optional<std::string>(); };
+  EXPECT_EQ(handler->FindDatabasePath().ToDisplayString(), "") << "a cancelled choice is an empty text";
 }
 
 TEST_F(ProviderTest, HostFlagTests) {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "com/error.h"
-#include "core/ProviderHandler.h"
+#include "core/ProviderServices.h"
 #include "core/RestoreDatabase.h"
 #include "host/Document.h"
 #include "datastore/DataStoreJet.h"
@@ -179,20 +179,20 @@ TEST_F(RestoreTest, ADatabaseSomebodyHasOpenIsLeftAsItIs) {
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0664));
 }
 
-// The provider handler's member refuses to restore over the file somebody works in, and
+// The restore dialog's member refuses to restore over the file somebody works in, and
 // restores over it once nobody is signed in.
 TEST_F(RestoreTest, TheFileInUseIsRestoredOnlyAfterTheSignOut) {
   app->document->path = path;
-  auto handler = com::MakeObject<ProviderHandler>();
+  auto services = com::MakeObject<ProviderServices>();
   app->security->signedIn = true;
   try {
-    handler->RestoreDatabase(archive, path);
+    services->RestoreDatabase(archive, path);
     ADD_FAILURE() << "restored over the open database";
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.description(), "Sign out before restoring over the database you are working in.");
   }
   app->security->signedIn = false;
-  EXPECT_EQ(handler->RestoreDatabase(archive, path), fs::absolute(path).string());
+  EXPECT_EQ(services->RestoreDatabase(archive, path), fs::absolute(path).string());
   EXPECT_EQ(ProbeRows(path), 3);
 }
 

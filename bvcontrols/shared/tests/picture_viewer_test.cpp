@@ -98,6 +98,32 @@ TEST_F(PictureViewerTest, TheViewerDrawsEachChangeWhileItUpdatesAutomatically) {
   EXPECT_THROW(com::Put(viewer, "Zoom", 0.0), com::ComError);
 }
 
+// The viewer comes with the settings the control is stored with, and keeps what a page sets.
+TEST_F(PictureViewerTest, TheViewerStartsWithTheStoredSettings) {
+  auto control = com::MakeObject<PictureViewer>();
+  const Variant viewer = control->Viewer();
+  struct Case {
+    const char* name;
+    double value;
+  } cases[] = {
+      {"BorderStyle", 0},        {"ScrollBarsStyle", 0},     {"Zoom", 1.0},
+      {"ZoomScrollChange", 1.5}, {"BackColor", 0xFFFFFF},    {"ImageBackgroundStyle", 0},
+      {"UseAlpha", -1},          {"ZoomQuality", 0},         {"AutoSize", 0},
+      {"AutoZoom", -1},          {"ImageAlignment", 4},      {"MouseMode", 0},
+      {"ImageBorderVisible", -1}, {"ImageBorderColor", 0},   {"ImageBorderWidth", 2},
+      {"SelectionLineColor", 0x0000FF}, {"SelectionLineWidth", 1}, {"SelectionLineStyle", 2},
+      {"HScrollSmallChange", 1}, {"HScrollLargeChange", 5},  {"VScrollSmallChange", 1},
+      {"VScrollLargeChange", 5}, {"AutoUpdate", -1},         {"MinZoom", 0.01},
+      {"MaxZoom", 16.0},         {"ActualSize", 0},          {"ImageBackColor1", static_cast<std::int32_t>(0xFFC0C0C0u)},
+      {"ImageBackColor2", 0x00FFFFFF}, {"Enabled", -1},      {"TabStop", -1},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(com::Get(viewer, c.name).ToDouble(), c.value) << c.name;
+  com::Put(viewer, "MouseMode", 1);
+  com::Put(viewer, "UseAlpha", false);
+  EXPECT_EQ(com::Get(viewer, "MouseMode").ToInt32(), 1);
+  EXPECT_FALSE(com::Get(viewer, "UseAlpha").ToBool());
+}
+
 TEST_F(PictureViewerTest, AFailingKitCallReachesThePageAndLeavesAutoUpdateOff) {
   auto control = com::MakeObject<PictureViewer>();
   EXPECT_THROW(control->FormatAsThumbnail(Variant(50)), com::ComError);  // nothing loaded

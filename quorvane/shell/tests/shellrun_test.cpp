@@ -13,6 +13,7 @@
 #include "shell/ShellFrame.h"
 #include "shell/ShellObject.h"
 #include "shell/ShellRun.h"
+#include "shell/TaskMenu.h"
 #include "ShellTestSupport.h"
 #include "shell/WebPanel.h"
 #include "com/late.h"
@@ -389,6 +390,46 @@ TEST_F(ShellRunTest, AClickThatActivatesTheShellFocusesThePanelUnderIt) {
     const win::HWND focus = win::GetFocus(), pane = ShellPanel(c.focused)->Window();
     EXPECT_TRUE(!win::IsNull(focus) && (focus == pane || win::IsChild(pane, focus))) << static_cast<int>(c.over);
   }
+}
+
+// The task menu object's page calls reach the page in the task menu pane: Load calls the named
+// function (so Load("CLEAR_TASKMENU") is Clear), the static content is stored before the page
+// is told to draw it, a function the page lacks is no failure, and Focus blurs the toolbar and
+// then the main page before the task menu takes the keyboard.
+TEST_F(ShellRunTest, TheTaskMenuCallsThePageInItsPane) {
+  std::vector<std::string> seen;
+  auto record = [&seen](std::string what) {
+    return [&seen, what](web::PageCall&) {
+      seen.push_back(what);
+      return Variant();
+    };
+  };
+  engine->RegisterPage("res://qvapui.dll/taskmenu",
+                       {.functions = {{"CLEAR_TASKMENU", record("clear")},
+                                      {"UpdateStaticContent",
+                                       [&seen](web::PageCall&) {
+                                         seen.push_back("draw " + TheTaskMenu()->StaticContent());
+                                         return Variant();
+                                       }},
+                                      {"OnPageBlur", record("blur taskmenu")},
+                                      {"OnPageFocus", record("focus taskmenu")}}});
+  engine->RegisterPage("res://qvapui.dll/toolbar", {.functions = {{"OnPageBlur", record("blur toolbar")}}});
+  engine->RegisterPage(WebPanel::kBlankPage, {.functions = {{"OnPageBlur", record("blur main")}}});
+  OpenedShell();
+  com::ComPtr<com::IDispatch> menu(TheTaskMenu().get());
+  seen.clear();
+  com::Call(menu, "Load", "CLEAR_TASKMENU");
+  com::Call(menu, "Clear");
+  com::Call(menu, "Load", "NoSuchFunction");
+  com::Put(menu, "StaticContent", "<b>Find a donor</b>");
+  EXPECT_EQ(seen, (std::vector<std::string>{"clear", "clear", "draw <b>Find a donor</b>"}));
+
+  seen.clear();
+  win::SetFocus(win::NullWindow);
+  com::Call(menu, "Focus");
+  EXPECT_EQ(seen, (std::vector<std::string>{"blur toolbar", "blur main", "focus taskmenu"}));
+  const win::HWND focus = win::GetFocus(), pane = ShellPanel(Pane::TaskMenu)->Window();
+  EXPECT_TRUE(!win::IsNull(focus) && (focus == pane || win::IsChild(pane, focus)));
 }
 
 TEST_F(ShellRunTest, ShiftF5RunsTheCurrentTaskAgain) {

@@ -50,6 +50,7 @@ TEST(TaskRecordParse, RelativeAndUnsplittableTexts) {
   EXPECT_EQ(relative->path(), "/folder/other.htm");
   EXPECT_EQ(relative->url(), "quorvane://HELP/folder/other.htm");
   EXPECT_EQ(relative->host(), "HELP");
+  EXPECT_EQ(relative->scheme(), "quorvane");
   EXPECT_EQ(relative->type(), taskHelp);
   EXPECT_EQ(relative->caller(), caller);
 

@@ -41,10 +41,6 @@ class ProviderHandler : public com::Object {
   com::Variant FindDatabasePath();
   com::Variant FindBackupPath(const com::Variant& mustExist, com::Variant& currentPath);
   com::Variant FindRestorePath(com::Variant& backupFile);
-  // Restores a backup archive over a database file (the restore dialog's work); refused while
-  // somebody works in that same file.
-  std::string RestoreDatabase(const std::string& backupFile, const std::string& restorePath);
-  void CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath);
 
   // Forwarders to the shared procedures.
   com::Variant GetUtils();

@@ -73,6 +73,11 @@ class ProviderServices : public com::Object {
   std::string UpsizeDatabase(const std::string& name, const std::string& server, const com::Variant& login,
                              const com::Variant& password, const com::Variant& username, const com::Variant& progress);
   std::string UpsizeSummary();
+  // The restore dialog's checks before the sign-out (the two files, and that nobody else has
+  // the target open), and the restore of a backup archive over a database file, refused while
+  // somebody is signed in to that same file (RestoreDatabase.h).
+  void CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath);
+  std::string RestoreDatabase(const std::string& backupFile, const std::string& restorePath);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.ProviderServices"; }

@@ -44,6 +44,40 @@ class BitmapViewer : public com::Object {
   // Draws the picture again now, whatever AutoUpdate says.
   void Refresh();
 
+// The settings the control stores with its viewer that do not change how the page draws the
+// picture: kept and answered as set.
+#define BV_VIEWER_SETTING(type, name, initial)            \
+  type Get##name() const { return name##_; }              \
+  void Set##name(type value) { name##_ = value; }         \
+                                                          \
+ private:                                                 \
+  type name##_ = initial;                                 \
+                                                          \
+ public:
+  BV_VIEWER_SETTING(std::int32_t, BorderStyle, 0)
+  BV_VIEWER_SETTING(std::int32_t, ScrollBarsStyle, 0)
+  BV_VIEWER_SETTING(double, ZoomScrollChange, 1.5)
+  BV_VIEWER_SETTING(std::int32_t, ImageBackgroundStyle, 0)
+  BV_VIEWER_SETTING(bool, UseAlpha, true)
+  BV_VIEWER_SETTING(std::int32_t, ZoomQuality, 0)
+  BV_VIEWER_SETTING(bool, AutoSize, false)
+  BV_VIEWER_SETTING(std::int32_t, MouseMode, 0)
+  BV_VIEWER_SETTING(std::int32_t, SelectionLineColor, 0x0000FF)  // red (blue, green, red bytes)
+  BV_VIEWER_SETTING(std::int32_t, SelectionLineWidth, 1)
+  BV_VIEWER_SETTING(std::int32_t, SelectionLineStyle, 2)
+  BV_VIEWER_SETTING(std::int32_t, HScrollSmallChange, 1)
+  BV_VIEWER_SETTING(std::int32_t, HScrollLargeChange, 5)
+  BV_VIEWER_SETTING(std::int32_t, VScrollSmallChange, 1)
+  BV_VIEWER_SETTING(std::int32_t, VScrollLargeChange, 5)
+  BV_VIEWER_SETTING(double, MinZoom, 0.01)
+  BV_VIEWER_SETTING(double, MaxZoom, 16.0)
+  BV_VIEWER_SETTING(bool, ActualSize, false)
+  BV_VIEWER_SETTING(std::int32_t, ImageBackColor1, static_cast<std::int32_t>(0xFFC0C0C0u))
+  BV_VIEWER_SETTING(std::int32_t, ImageBackColor2, 0x00FFFFFF)
+  BV_VIEWER_SETTING(bool, Enabled, true)
+  BV_VIEWER_SETTING(bool, TabStop, true)
+#undef BV_VIEWER_SETTING
+
   // How many times the picture was sent to the page (for tests and the busy check).
   int Draws() const { return draws_; }
   void SetOwner(PictureViewer* owner) { owner_ = owner; }
