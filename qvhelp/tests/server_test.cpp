@@ -1,6 +1,8 @@
 // The library's server: class objects, the lock count, aggregation, ProgIDs, late-bound calls
 // and the HTTP filter's trace lines.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "HttpFilter.h"
 #include "com/error.h"
@@ -149,7 +151,40 @@ TEST(HelpServerTest, RegistrationWritesEachClassKeysAndUnregistrationRemovesThem
   for (const std::string& key : gone)
     EXPECT_FALSE(ClassesKeyExists(key)) << key;
   EXPECT_TRUE(ClassesKeyExists("CLSID"));
+  EXPECT_EQ(UnregisterServer(), S_OK);  // what is already gone is no failure
   win::SetRegistryLocations(previous);
+}
+
+TEST(HelpServerTest, ARegistrationStepThatFailsAnswersItsResult) {
+  TempDir store;
+  const win::RegistryLocations previous = win::GetRegistryLocations();
+  win::SetRegistryLocations({store.File("user"), store.File("machine")});
+  ASSERT_EQ(RegisterServer("/opt/benivo/libqvhelp.so"), S_OK);
+  // The classes' store can no longer be written.
+  ASSERT_EQ(chmod(store.File("machine").c_str(), 0444), 0);
+  const HRESULT denied = com::MakeHResult(0x80070005);
+  EXPECT_EQ(UnregisterServer(), denied);
+  EXPECT_EQ(RegisterServer("/opt/benivo/libqvhelp.so"), denied);
+  EXPECT_EQ(ClassesValue("QVHELP.Search\\CurVer"), "QVHELP.Search.1");  // nothing was taken away
+  chmod(store.File("machine").c_str(), 0644);
+  win::SetRegistryLocations(previous);
+}
+
+TEST(HelpServerTest, TheModuleLibraryExportsTheServerEntryPoints) {
+  void* library = dlopen(QVHELP_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char* name : {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
+  using GetClassObject = HRESULT (*)(const CLSID*, const IID*, void**);
+  const auto get = reinterpret_cast<GetClassObject>(dlsym(library, "DllGetClassObject"));
+  ASSERT_NE(get, nullptr);
+  void* out = nullptr;
+  ASSERT_EQ(get(&kClsidSearch, &IID_IClassFactory, &out), S_OK);
+  ASSERT_NE(out, nullptr);
+  static_cast<IUnknown*>(out)->Release();
+  const CLSID unknown = com::MakeGuid("00000000-1111-2222-3333-444444444444");
+  EXPECT_EQ(get(&unknown, &IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
+  dlclose(library);
 }
 
 TEST(HelpServerTest, TheHttpFilterOnlyTraces) {
