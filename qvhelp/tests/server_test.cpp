@@ -45,17 +45,25 @@ TEST(HelpServerTest, ClassObjectsAndTheirRefusals) {
 
   auto filters = ClassObjectOf(kClsidHttpFilter);
   auto outer = com::MakeObject<CSearch>();
-  EXPECT_EQ(filters->CreateInstance(outer.get(), com::IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(filters->CreateInstance(static_cast<IDispatch*>(outer.get()), com::IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
   EXPECT_EQ(filters->CreateInstance(nullptr, com::IID_IDispatch, &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
   ASSERT_EQ(filters->CreateInstance(nullptr, IID_IInternetProtocol, &out), S_OK);
   static_cast<IUnknown*>(out)->Release();
 
+  // Both working classes answer ISupportErrorInfo, each for its own dual interface only.
+  const struct { CLSID clsid; IID own, other; } classes[] = {{kClsidSearch, IID_DErozav, IID_ZOrire},
+                                                             {kClsidIndex, IID_ZOrire, IID_DErozav}};
+  for (const auto& c : classes) {
+    void* made = nullptr;
+    ASSERT_EQ(ClassObjectOf(c.clsid)->CreateInstance(nullptr, com::IID_ISupportErrorInfo, &made), S_OK);
+    auto* support = static_cast<com::ISupportErrorInfo*>(made);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.own), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.other), S_FALSE);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::IID_IDispatch), S_FALSE);
+    support->Release();
+  }
   auto search = com::MakeObject<CSearch>();
-  auto index = com::MakeObject<CIndex>();
-  EXPECT_EQ(search->InterfaceSupportsErrorInfo(IID_DErozav), S_OK);
-  EXPECT_EQ(search->InterfaceSupportsErrorInfo(IID_ZOrire), S_FALSE);
-  EXPECT_EQ(index->InterfaceSupportsErrorInfo(IID_ZOrire), S_OK);
   ASSERT_EQ(search->QueryInterface(IID_DErozav, &out), S_OK);
   static_cast<IUnknown*>(out)->Release();
 }
