@@ -18,3 +18,11 @@ extern "C" __attribute__((visibility("default"))) com::HRESULT DllUnregisterServ
 }
 
 extern "C" __attribute__((visibility("default"))) com::HRESULT DllCanUnloadNow() { return qvhelp::DllCanUnloadNow(); }
+
+// The class object of one of the library's classes, as the platform's in-process servers hand it out
+// (CLASS_E_CLASSNOTAVAILABLE for a class the library does not have).
+extern "C" __attribute__((visibility("default"))) com::HRESULT DllGetClassObject(const com::CLSID* clsid,
+                                                                                 const com::IID* wanted, void** out) {
+  if (!clsid || !wanted) return com::E_POINTER;
+  return qvhelp::DllGetClassObject(*clsid, *wanted, out);
+}

@@ -100,7 +100,7 @@ HRESULT CIndex::QueryExtra(const IID& wanted, void** out) {
     *out = static_cast<IDispatch*>(this);
     return S_OK;
   }
-  return com::Object::QueryExtra(wanted, out);
+  return Implements::QueryExtra(wanted, out);
 }
 
 com::Status CIndex::Execute(const std::string& databaseText, const std::string& fileText) {

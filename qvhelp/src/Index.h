@@ -6,6 +6,7 @@
 
 #include "Server.h"
 #include "com/dispatch.h"
+#include "com/implements.h"
 #include "db/Idb.h"
 
 namespace qvhelp {
@@ -21,13 +22,14 @@ class CIndexDb : public IDB {
 // separator belongs to the first record). Answers the number of records queued.
 int SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName);
 
-class CIndex : public com::Object {
+// Besides its dual interface the class answers ISupportErrorInfo.
+class CIndex : public com::Implements<com::ISupportErrorInfo> {
  public:
   // S_OK when the database was built; E_UNEXPECTED for an empty Database, an unknown HTML
   // document type, or a run that could not index; E_OUTOFMEMORY when the database object
   // cannot be made.
   com::Status Execute(const std::string& database, const std::string& file);
-  HRESULT InterfaceSupportsErrorInfo(const IID& wanted) const { return wanted == IID_ZOrire ? S_OK : S_FALSE; }
+  HRESULT InterfaceSupportsErrorInfo(const IID& wanted) override { return wanted == IID_ZOrire ? S_OK : S_FALSE; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "QVHELP.Index"; }

@@ -38,7 +38,7 @@ HRESULT CSearch::QueryExtra(const IID& wanted, void** out) {
     *out = static_cast<IDispatch*>(this);
     return S_OK;
   }
-  return com::Object::QueryExtra(wanted, out);
+  return Implements::QueryExtra(wanted, out);
 }
 
 CSearch::Opened CSearch::OpenGroup(const STRING& folder, const STRING& name) {

@@ -9,11 +9,13 @@
 #include "Server.h"
 #include "VirtualDb.h"
 #include "com/dispatch.h"
+#include "com/implements.h"
 #include "com/variant.h"
 
 namespace qvhelp {
 
-class CSearch : public com::Object {
+// Besides its dual interface the class answers ISupportErrorInfo.
+class CSearch : public com::Implements<com::ISupportErrorInfo> {
  public:
   // One "key | title\r\n" line per hit, best first; E_UNEXPECTED when the database does not
   // exist or is not usable, or the query does not parse.
@@ -21,7 +23,7 @@ class CSearch : public com::Object {
   // The record's whole text, or a message text.
   com::WithStatus<com::Variant> ReadDocument(const std::string& database, const std::string& docid);
   // S_OK for this class's own interface, else S_FALSE.
-  HRESULT InterfaceSupportsErrorInfo(const IID& wanted) const { return wanted == IID_DErozav ? S_OK : S_FALSE; }
+  HRESULT InterfaceSupportsErrorInfo(const IID& wanted) override { return wanted == IID_DErozav ? S_OK : S_FALSE; }
   VIRTUALDB* GetGroup() const { return Group.get(); }
 
   const com::DispatchTable& Table() const override;

@@ -190,16 +190,22 @@ HRESULT RegisterServer(const std::string& libraryPath) {
   return FromRegistry(RegisterTypeLibrary(libraryPath));
 }
 
+namespace {
+// Removes one key with everything under it; a key that is not there is nothing to remove.
+long RemoveKey(const std::string& key) {
+  const long rc = win::RegDeleteTree(win::HKEY_CLASSES_ROOT, key);
+  return rc == win::ERROR_FILE_NOT_FOUND ? win::ERROR_SUCCESS : rc;
+}
+}  // namespace
+
 HRESULT UnregisterServer() {
   for (const ClassKeys& c : kClassKeys) {
-    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, ProgId(c) + ".1");
-    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, ProgId(c));
-    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "CLSID\\" + com::FormatGuid(*c.Clsid));
+    for (const std::string& key : {ProgId(c) + ".1", ProgId(c), "CLSID\\" + com::FormatGuid(*c.Clsid)})
+      if (long rc = RemoveKey(key); rc != win::ERROR_SUCCESS) return FromRegistry(rc);
   }
   for (const InterfaceKeys& i : kInterfaces)
-    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "Interface\\" + com::FormatGuid(*i.Iid));
-  win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "TypeLib\\" + com::FormatGuid(kLibId));
-  return S_OK;
+    if (long rc = RemoveKey("Interface\\" + com::FormatGuid(*i.Iid)); rc != win::ERROR_SUCCESS) return FromRegistry(rc);
+  return FromRegistry(RemoveKey("TypeLib\\" + com::FormatGuid(kLibId)));
 }
 
 std::string EnginePath(std::string text) {

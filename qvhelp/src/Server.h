@@ -84,7 +84,8 @@ void RegisterHelpClasses(com::ClassRegistry& registry);
 // fails ends it with that step's HRESULT.
 HRESULT RegisterServer(const std::string& libraryPath);
 // Removes what RegisterServer wrote: the ProgID keys and the class keys (the CLSID key itself
-// stays), then the type library's keys.
+// stays), then the type library's keys; a removal that fails ends it with that step's HRESULT
+// (a key already gone is no failure).
 HRESULT UnregisterServer();
 
 // BSTR arguments as the engine's texts: "/" is the one separator.

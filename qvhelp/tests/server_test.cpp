@@ -1,6 +1,8 @@
 // The library's server: class objects, the lock count, aggregation, ProgIDs, late-bound calls
 // and the HTTP filter's trace lines.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "HttpFilter.h"
 #include "com/error.h"
@@ -43,17 +45,25 @@ TEST(HelpServerTest, ClassObjectsAndTheirRefusals) {
 
   auto filters = ClassObjectOf(kClsidHttpFilter);
   auto outer = com::MakeObject<CSearch>();
-  EXPECT_EQ(filters->CreateInstance(outer.get(), com::IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(filters->CreateInstance(static_cast<IDispatch*>(outer.get()), com::IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
   EXPECT_EQ(filters->CreateInstance(nullptr, com::IID_IDispatch, &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
   ASSERT_EQ(filters->CreateInstance(nullptr, IID_IInternetProtocol, &out), S_OK);
   static_cast<IUnknown*>(out)->Release();
 
+  // Both working classes answer ISupportErrorInfo, each for its own dual interface only.
+  const struct { CLSID clsid; IID own, other; } classes[] = {{kClsidSearch, IID_DErozav, IID_ZOrire},
+                                                             {kClsidIndex, IID_ZOrire, IID_DErozav}};
+  for (const auto& c : classes) {
+    void* made = nullptr;
+    ASSERT_EQ(ClassObjectOf(c.clsid)->CreateInstance(nullptr, com::IID_ISupportErrorInfo, &made), S_OK);
+    auto* support = static_cast<com::ISupportErrorInfo*>(made);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.own), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.other), S_FALSE);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::IID_IDispatch), S_FALSE);
+    support->Release();
+  }
   auto search = com::MakeObject<CSearch>();
-  auto index = com::MakeObject<CIndex>();
-  EXPECT_EQ(search->InterfaceSupportsErrorInfo(IID_DErozav), S_OK);
-  EXPECT_EQ(search->InterfaceSupportsErrorInfo(IID_ZOrire), S_FALSE);
-  EXPECT_EQ(index->InterfaceSupportsErrorInfo(IID_ZOrire), S_OK);
   ASSERT_EQ(search->QueryInterface(IID_DErozav, &out), S_OK);
   static_cast<IUnknown*>(out)->Release();
 }
@@ -149,7 +159,40 @@ TEST(HelpServerTest, RegistrationWritesEachClassKeysAndUnregistrationRemovesThem
   for (const std::string& key : gone)
     EXPECT_FALSE(ClassesKeyExists(key)) << key;
   EXPECT_TRUE(ClassesKeyExists("CLSID"));
+  EXPECT_EQ(UnregisterServer(), S_OK);  // what is already gone is no failure
   win::SetRegistryLocations(previous);
+}
+
+TEST(HelpServerTest, ARegistrationStepThatFailsAnswersItsResult) {
+  TempDir store;
+  const win::RegistryLocations previous = win::GetRegistryLocations();
+  win::SetRegistryLocations({store.File("user"), store.File("machine")});
+  ASSERT_EQ(RegisterServer("/opt/benivo/libqvhelp.so"), S_OK);
+  // The classes' store can no longer be written.
+  ASSERT_EQ(chmod(store.File("machine").c_str(), 0444), 0);
+  const HRESULT denied = com::MakeHResult(0x80070005);
+  EXPECT_EQ(UnregisterServer(), denied);
+  EXPECT_EQ(RegisterServer("/opt/benivo/libqvhelp.so"), denied);
+  EXPECT_EQ(ClassesValue("QVHELP.Search\\CurVer"), "QVHELP.Search.1");  // nothing was taken away
+  chmod(store.File("machine").c_str(), 0644);
+  win::SetRegistryLocations(previous);
+}
+
+TEST(HelpServerTest, TheModuleLibraryExportsTheServerEntryPoints) {
+  void* library = dlopen(QVHELP_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const char* name : {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
+  using GetClassObject = HRESULT (*)(const CLSID*, const IID*, void**);
+  const auto get = reinterpret_cast<GetClassObject>(dlsym(library, "DllGetClassObject"));
+  ASSERT_NE(get, nullptr);
+  void* out = nullptr;
+  ASSERT_EQ(get(&kClsidSearch, &IID_IClassFactory, &out), S_OK);
+  ASSERT_NE(out, nullptr);
+  static_cast<IUnknown*>(out)->Release();
+  const CLSID unknown = com::MakeGuid("00000000-1111-2222-3333-444444444444");
+  EXPECT_EQ(get(&unknown, &IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
+  dlclose(library);
 }
 
 TEST(HelpServerTest, TheHttpFilterOnlyTraces) {

@@ -271,6 +271,10 @@ TEST(CorpusTest, LocatorRecordsArePresentedByCompanionFilesAndSummaries) {
   Corpus x("GILSXML", {{"loc.xml", "a\n<TITLE>Loc</TITLE>\n<CENTROID>\nx\n</CENTROID>\n\nb\n"}});
   Corpus s("FGDCSITE", {{"site.xml", "<TITLE>Site</TITLE>"}});
   s.Dir.Write("site.TXT", "text form");
+  // A title over two lines: the summaries put it on one line, the pages keep it as it stands.
+  Corpus two("GILSXML", {{"two.xml", "<TITLE>Two\nlines</TITLE>"}});
+  const std::string twoHead = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<HTML>\n<HEAD>\n<TITLE>Two\nlines</TITLE>\n"
+                              "</HEAD>\n<BODY BGCOLOR=\"#ffffff\" TEXT=\"#000000\">\n<H1>Two\nlines</H1>\n";
   const struct { Corpus* c; const char* key; const char* set; const char* syntax; std::string out; } cases[] = {
       {&g, "guide.sgm", "B", "SUTRS", "Guide"},
       {&g, "guide.sgm", "F", "HTML", "<p>companion</p>"},
@@ -289,6 +293,13 @@ TEST(CorpusTest, LocatorRecordsArePresentedByCompanionFilesAndSummaries) {
       {&x, "loc.xml", "S", "HTML", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<HTML>\n<HEAD>\n<TITLE>Loc</TITLE>\n"
                                    "</HEAD>\n<BODY BGCOLOR=\"#ffffff\" TEXT=\"#000000\">\n<H1>Loc</H1>\n<pre>\n"
                                    "a\n&lt;TITLE&gt;Loc&lt;/TITLE&gt;\n&lt;/CENTROID&gt;\nb\n</pre>\n</BODY>\n</HTML>\n"},
+      {&two, "two.xml", "G", "SGML", "<?XML VERSION=\"1.0\" ENCODING=\"UTF-8\" ?>\n<!DOCTYPE Locator SYSTEM \"xml.dtd\" >\n"
+                                     "<Locator>\n\n<TITLE>Two lines</TITLE>\n"
+                                     "<CONTROL-IDENTIFIER> (not available)</CONTROL-IDENTIFIER>\n"
+                                     "<ORIGINATOR> (not available)</ORIGINATOR>\n"
+                                     "<LOCAL-CONTROL-NUMBER> (not available)</LOCAL-CONTROL-NUMBER>\n"
+                                     "<CROSS-REFERENCE> (not available)</CROSS-REFERENCE>\n</LOCATOR>"},
+      {&two, "two.xml", "F", "HTML", twoHead + "<pre>\n&lt;TITLE&gt;Two\nlines&lt;/TITLE&gt;</pre>\n</BODY>\n</HTML>\n"},
       {&s, "site.xml", "B", "SUTRS", "Site"},
       {&s, "site.xml", "F", "SUTRS", "text form"},
       {&s, "site.xml", "F", "HTML", "Requested file not found"},

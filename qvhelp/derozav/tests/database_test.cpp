@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/Idb.h"
+#include "doctype_fixture.h"
 #include "fixture.h"
 #include "idb/IrSet.h"
 #include "idb/Messages.h"
@@ -123,6 +124,21 @@ TEST(DatabaseTest, APanicNamesItsPlaceAndTheLastSystemError) {
   derozav::SetTraceSink(previous);
   EXPECT_EQ(traced, (std::vector<std::string>{
                         "\n?Panic in line 12 of file file.cpp\nUnexpected error condition: No such file or directory"}));
+}
+
+TEST(DatabaseTest, TheAbstractBaseReportsBinaryReadsAndWritesAsBadCalls) {
+  FieldDb base;
+  std::vector<std::string> traced;
+  const auto previous = derozav::SetTraceSink([&](const std::string&, const std::string& l) { traced.push_back(l); });
+  uint32_t word = 7;
+  EXPECT_EQ(base.GpFwrite(&word, 4, 1, stdout), 0u);
+  EXPECT_EQ(base.GpFread(&word, 4, 1, stdin), 0u);
+  derozav::SetTraceSink(previous);
+  EXPECT_EQ(word, 7u);
+  EXPECT_EQ(traced, (std::vector<std::string>{"Bad call to IDBOBJ::GpFwrite()", "Bad call to IDBOBJ::GpFread()"}));
+  // The host's standard streams stay open for its later messages.
+  EXPECT_GE(std::fprintf(stderr, "still open\n"), 0);
+  EXPECT_EQ(std::fflush(stdout), 0);
 }
 
 TEST(DatabaseTest, EveryDocTypeNameIsValid) {

@@ -121,7 +121,6 @@ TEST(MarcLibraryTest, TagPatternsSubfieldsAndCallNumberKeys) {
   EXPECT_EQ(text, "by X.");
   EXPECT_EQ(marc_find_subfield(field, &text, 'b'), nullptr);
   EXPECT_EQ(marc_find_field(parsed, nullptr, nullptr, "3xx"), nullptr);
-  freemarc(parsed);
   const struct { const char* callNumber; const char* key; } keys[] = {
       {"QA76.73 .C15", "QA 00076.73    C15       "},
       {"qa 76", "QA 00076       " "          "},
@@ -131,11 +130,23 @@ TEST(MarcLibraryTest, TagPatternsSubfieldsAndCallNumberKeys) {
   };
   for (const auto& c : keys) {
     std::string key;
-    EXPECT_EQ(marc_callno_key(c.callNumber, &key), c.key != nullptr) << c.callNumber;
+    const std::string* answer = marc_callno_key(c.callNumber, &key);
+    EXPECT_EQ(answer, c.key ? &key : nullptr) << c.callNumber;  // the output buffer, or null
     if (c.key) {
       EXPECT_EQ(key, c.key) << c.callNumber;
     }
   }
+  // A field's display line is built in the caller's buffer and answered; a field none of whose
+  // subfields the row takes answers null.
+  std::string line;
+  const MARC_FORMAT title = {"Title:", "245", "", "", " ", ".\n", 0, 0, 15};
+  const MARC_FORMAT codeZ = {"Title:", "245", "z", "", " ", ".\n", 0, 0, 15};
+  EXPECT_EQ(marc_format_field(field, title, false, &line), &line);
+  EXPECT_EQ(line, "Title:         A study of things / by X.\n");
+  EXPECT_EQ(marc_format_field(field, codeZ, false, &line), nullptr);
+  const struct { char in, shown; } bytes[] = {{'\x1f', '$'}, {'\x1e', '+'}, {'\x1d', '|'}, {'\t', '?'}, {'a', 'a'}};
+  for (const auto& b : bytes) EXPECT_EQ(marc_show_delimiters(b.in), b.shown) << int(b.in);
+  freemarc(parsed);
 }
 
 TEST(MarcLibraryTest, RecordsAreReadFromFilesAndFoundThroughTheirIndex) {
@@ -165,6 +176,12 @@ TEST(MarcLibraryTest, RecordsAreReadFromFilesAndFoundThroughTheirIndex) {
   EXPECT_EQ(SeekMARC(fd, indexFd, 0), 0);
   EXPECT_EQ(SeekMARC(fd, indexFd, 3), -1);
   EXPECT_EQ(messages.Lines.back(), "Bad marc record number in SeekMARC");
+  // Another index answers by its own count, not by the one read before.
+  const int32_t longer[] = {3, 0, 0, static_cast<int32_t>(one.size())};
+  const std::string other = dir.Write("all.idx", std::string(reinterpret_cast<const char*>(longer), sizeof longer));
+  const int otherFd = open(other.c_str(), O_RDONLY);
+  EXPECT_EQ(SeekMARC(fd, otherFd, 3), static_cast<long>(one.size()));
+  close(otherFd);
   close(fd);
   close(indexFd);
 }

@@ -80,9 +80,12 @@ void GILSXML::Present(const RESULT& result, const STRING& elementSet, const STRI
     return;
   }
   std::string title = doctypes::TypedFieldValues(Db, result, STRING("TITLE"), STRING("TEXT"), &value) ? value.Str() : name.Str();
-  STRING flatTitle(title);
-  doctypes::Flatten(&flatTitle);
-  title = flatTitle.Str();
+  if (summary) {
+    // The summaries show every value on one line; the pages keep the title as it stands.
+    STRING flatTitle(title);
+    doctypes::Flatten(&flatTitle);
+    title = flatTitle.Str();
+  }
   std::string text;
   if (summary && html) {
     text = PageHead(title);

@@ -178,7 +178,7 @@ int marc_subfield_text(std::string* out, const char* from, int filter, const cha
   return static_cast<int>(out->size()) + 1;
 }
 
-char marc_show_delimiter(char c) {
+char marc_show_delimiters(char c) {
   if (c == kMarcSubfield) return '$';
   if (c == kMarcFieldEnd) return '+';
   if (c == kMarcRecordEnd) return '|';
@@ -186,7 +186,7 @@ char marc_show_delimiter(char c) {
 }
 
 void marc_show_delimiters(std::string* text) {
-  for (char& c : *text) c = marc_show_delimiter(c);
+  for (char& c : *text) c = marc_show_delimiters(c);
 }
 
 MARC_SUBFIELD* marc_find_subfield(MARC_FIELD* field, std::string* out, char code) {
@@ -199,7 +199,7 @@ MARC_SUBFIELD* marc_find_subfield(MARC_FIELD* field, std::string* out, char code
   return nullptr;
 }
 
-bool marc_format_field(const MARC_FIELD* field, const MARC_FORMAT& row, bool repeated, std::string* line) {
+std::string* marc_format_field(const MARC_FIELD* field, const MARC_FORMAT& row, bool repeated, std::string* line) {
   line->clear();
   if (!repeated || row.repeatLabel) *line += row.label;
   while (static_cast<int>(line->size()) < row.indent) *line += ' ';
@@ -214,7 +214,7 @@ bool marc_format_field(const MARC_FIELD* field, const MARC_FORMAT& row, bool rep
     *line += row.separator;
     taken = true;
   }
-  if (!taken) return false;
+  if (!taken) return nullptr;
   line->resize(line->size() - std::strlen(row.separator));
   if (*row.suffix) {
     auto punct = [](char c) { return std::ispunct(static_cast<unsigned char>(c)) != 0; };
@@ -223,7 +223,7 @@ bool marc_format_field(const MARC_FIELD* field, const MARC_FORMAT& row, bool rep
     while (!line->empty() && line->back() == ' ') line->pop_back();
     *line += row.suffix;
   }
-  return true;
+  return line;
 }
 
 void marc_wrap(const std::string& line, int width, int indent, std::string* out) {
@@ -262,15 +262,15 @@ void marc_wrap(const std::string& line, int width, int indent, FILE* stream) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-bool marc_callno_key(const char* text, std::string* out) {
+std::string* marc_callno_key(const char* text, std::string* out) {
   const char* p = text;
   std::string letters, number, decimal, cutter;
   while (letters.size() < 3 && std::isalpha(static_cast<unsigned char>(*p)))
     letters += static_cast<char>(std::toupper(static_cast<unsigned char>(*p++)));
-  if (letters.empty()) return false;
+  if (letters.empty()) return nullptr;
   while (*p == ' ') ++p;
   while (number.size() < 6 && IsDigit(*p)) number += *p++;
-  if (number.empty()) return false;
+  if (number.empty()) return nullptr;
   if (*p) {
     while (*p == ' ') ++p;
     if (*p == '.' && IsDigit(p[1])) {
@@ -288,7 +288,7 @@ bool marc_callno_key(const char* text, std::string* out) {
   std::snprintf(key, sizeof key, "%-3s%05d%c%-5s %-10s", letters.c_str(), std::atoi(number.c_str()),
                 decimal.empty() ? ' ' : '.', decimal.c_str(), cutter.c_str());
   *out = key;
-  return true;
+  return out;
 }
 
 long marc_rescan(int fd, char* buffer) {
@@ -349,6 +349,8 @@ int marc_read(int fd, char* buffer, int size) {
 }
 
 long SeekMARC(int dataFd, int indexFd, int n) {
+  // The count is read from the index each call: a count kept from the first index would refuse
+  // records of a larger index, or read past the end of a smaller one.
   int32_t count = 0;
   if (pread(indexFd, &count, 4, 0) != 4) return -1;  // little-endian, as the index is written here
   if (n > count || n < 0) {

@@ -80,7 +80,8 @@ MARC_FIELD* marc_find_field(MARC_REC* record, MARC_FIELD* from, std::string* tex
 int marc_field_text(std::string* out, const char* from, const char* end = nullptr);
 int marc_subfield_text(std::string* out, const char* from, int filter, const char* end = nullptr);
 void marc_show_delimiters(std::string* text);
-char marc_show_delimiter(char c);
+// One byte as marc_show_delimiters shows it.
+char marc_show_delimiters(char c);
 MARC_SUBFIELD* marc_find_subfield(MARC_FIELD* field, std::string* out, char code);
 
 // One row of a display format.
@@ -96,15 +97,16 @@ struct MARC_FORMAT {
   int32_t indent;
 };
 
-// One display line for the field, or false when none of its subfields is taken.
-bool marc_format_field(const MARC_FIELD* field, const MARC_FORMAT& row, bool repeated, std::string* line);
+// One display line for the field, built in line (which it answers), or null when none of its
+// subfields is taken.
+std::string* marc_format_field(const MARC_FIELD* field, const MARC_FORMAT& row, bool repeated, std::string* line);
 // The line cut at blanks to width, continuation lines indented by indent + 3 blanks.
 void marc_wrap(const std::string& line, int width, int indent, std::string* out);
 void marc_wrap(const std::string& line, int width, int indent, FILE* stream);
 
-// A sort key "LLLNNNNN.DDDDD CCCCCCCCCC" for a call number, or false when it has no class letters
-// or number.
-bool marc_callno_key(const char* text, std::string* out);
+// A sort key "LLLNNNNN.DDDDD CCCCCCCCCC" for a call number, built in out (which it answers), or
+// null when it has no class letters or number.
+std::string* marc_callno_key(const char* text, std::string* out);
 
 // Reading records from a file: the next record into buffer (size bytes), its length or 0; a
 // record that does not fit is refused.

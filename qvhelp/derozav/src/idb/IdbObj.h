@@ -32,7 +32,9 @@ class IDBOBJ {
   virtual void AddParsedRecord(const RECORD& record) {}
   virtual FILE* OpenFile(const STRING& name, const char* mode) { return nullptr; }
   virtual int CloseFile(FILE* file) { return 0; }
-  // The base cannot know the byte order: it reports the bad call and moves nothing.
+  // The base cannot know the byte order: it reports the bad call and moves nothing. It leaves the
+  // standard streams open: they are the host's, and every later message of the program would be
+  // lost with them.
   virtual size_t GpFwrite(void* buffer, size_t size, size_t count, FILE* file);
   virtual size_t GpFread(void* buffer, size_t size, size_t count, FILE* file);
   virtual void GetFileStem(STRING* out) const {}
