@@ -7,6 +7,7 @@
 #include "state/HostState.h"
 #include "base/KeyedItems.h"
 #include "shell/ShellObject.h"
+#include "shell/TaskMenu.h"
 #include "peripherals/StoredRecords.h"
 #include "base/TraceLogger.h"
 #include "peripherals/TrayIcon.h"
@@ -26,16 +27,6 @@ constexpr std::size_t kTitleAt = 0, kReferenceAt = 512, kIdAt = 4610, kMessageAt
                       kDateAt = 7280;
 
 TrayIcon* Tray() { return dynamic_cast<TrayIcon*>(Host().trayIcon.get()); }
-
-bool IsAutomationTrue(const com::Variant& v) {
-  const com::Variant& d = v.Deref();
-  if (d.IsBool()) return d.RawBool();
-  try {
-    return !d.IsEmpty() && !d.IsNull() && !d.IsString() && !d.IsObject() && d.ToInt32() == -1;
-  } catch (const com::ComError&) {
-    return false;
-  }
-}
 
 }  // namespace
 

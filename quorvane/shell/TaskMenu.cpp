@@ -11,15 +11,11 @@ com::ComPtr<TaskMenu>& Instance() {
   return menu;
 }
 
-bool IsAutomationTrue(const com::Variant& v) {
-  try {
-    return (v.IsBool() || v.vt() == com::VT_I2 || v.vt() == com::VT_I4) && v.ToInt64() == -1;
-  } catch (const com::ComError&) {
-    return false;
-  }
-}
-
 }  // namespace
+
+bool IsAutomationTrue(const com::Variant& value) {
+  return value.IsBool() ? value.RawBool() : value.IsNumber() && value.ToDouble() == -1;
+}
 
 const com::DispatchTable& MenuItem::Table() const {
   static const auto table = com::DispatchTable::Build<MenuItem>("QuorvaneMenuItem")

@@ -10,6 +10,12 @@
 
 namespace quorvane {
 
+// Whether a flag a script sets is the automation True (-1): a Boolean True or a number equal to
+// -1, whatever type carries it. Every other value is False, 1, a text ("True" too), Empty and
+// Null included, and none is refused. The flags that switch on only for -1 (the task menu's
+// `Visible` and its item's `Canceled`, the notifications' `Enabled`) all read theirs here.
+bool IsAutomationTrue(const com::Variant& value);
+
 class MenuItem final : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
@@ -21,7 +27,7 @@ class MenuItem final : public com::Object {
   void SetTitle(const std::string& v) { title_ = v; }
   void SetId(const std::string& v) { id_ = v; }
   void SetCommand(const std::string& v) { command_ = v; }
-  // True only for automation True (-1); any other value stores False.
+  // True only for automation True (IsAutomationTrue); any other value stores False.
   void SetCanceled(const com::Variant& v);
 
  private:
@@ -39,6 +45,7 @@ class TaskMenu final : public com::Object {
   // not looked at.
   void Load(const std::string& function);
   bool Visible() const;
+  // Shows the pane for automation True (IsAutomationTrue), hides it for any other value.
   void SetVisible(const com::Variant& show);
   std::string StaticContent() const { return staticContent_; }
   void SetStaticContent(const std::string& html);

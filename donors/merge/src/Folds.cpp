@@ -635,11 +635,14 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
       case Rule::SoftCredit: {
         if (k.rule == Rule::SoftCredit && contentType_ != 5) break;
         if (k.block == Block::Aggregates) {
-          group_.values[i] = aggregates_.Value(group_.donor, slots_[i]);
+          // A figure without a value is the outer join's Null.
+          std::string figure = aggregates_.Value(group_.donor, slots_[i]);
+          if (!figure.empty()) group_.values[i] = std::move(figure);
           break;
         }
         if (!keyColumns_[i]) com::Raise(5, "PrepareMailing", "The merge rows have no column " + std::string(k.column) + ".");
-        group_.values[i] = ValueText(r.Value(*keyColumns_[i]));
+        const Variant value = r.Value(*keyColumns_[i]);
+        if (!Missing(value)) group_.values[i] = ValueText(value);
         break;
       }
       case Rule::DateDigits: {
@@ -653,12 +656,11 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
       }
       case Rule::Difference: {
         const Variant a = at(i), b = at2(i);
-        group_.values[i] = Missing(a) || Missing(b) ? std::string()
-                                                    : MoneyValue(com::Currency{a.ToCurrency().scaled - b.ToCurrency().scaled});
+        if (!Missing(a) && !Missing(b)) group_.values[i] = MoneyValue(com::Currency{a.ToCurrency().scaled - b.ToCurrency().scaled});
         break;
       }
       case Rule::Empty:
-      case Rule::Computed: break;
+      case Rule::Computed: group_.values[i] = std::string(); break;
     }
   }
   if (kind_ == Kind::Donations) group_.own.paymentTable = PaymentRow(r);
@@ -675,7 +677,7 @@ void RowWriter::Flush() {
   benivo::ListItem& item = *group_.item;
   item.SetVisible(true);
   // A second row for the same item (a module's join that yields two) replaces the first row's
-  // values key by key, and a key it has no value for keeps the first row's.
+  // values key by key, an empty text as well; a key that is Null in it keeps the first row's.
   const bool again = !written_.insert(&item).second;
   const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
   const GroupFold& fold = *group_.fold;
@@ -683,11 +685,11 @@ void RowWriter::Flush() {
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
     if (k.rule == Rule::SoftCredit && contentType_ != 5) continue;
-    std::string value = group_.values[i];
+    std::optional<std::string> value = group_.values[i];
     if (k.block == Block::Pledge) {
       // A letter about a gift that pays no pledge keeps its pledge keys empty (the kind's own
       // keys cleared them); a pledge payment's come after the rows.
-      if (pledge && k.rule != Rule::Computed) pledgeRows_.back().values.emplace_back(i, std::move(value));
+      if (pledge && k.rule != Rule::Computed) pledgeRows_.back().values.emplace_back(i, value.value_or(std::string()));
       continue;
     }
     if (k.rule == Rule::Computed) {
@@ -712,11 +714,13 @@ void RowWriter::Flush() {
     // what the record no longer holds (a company name taken away, an installment paid since as
     // the next one due). Over nothing it needs no writing: Info answers "" for a missing key.
     std::string key(k.key);
-    if (value.empty() && (again || !item.HasInfo(key))) continue;
-    item.PutInfoQuiet(key, value);
+    if (!value && (again || !item.HasInfo(key))) continue;
+    if (value && value->empty() && !again && !item.HasInfo(key)) continue;
+    item.PutInfoQuiet(key, value.value_or(std::string()));
   }
+  // A module's empty text (a lookup without a row) replaces what an earlier row gave the field.
   for (const auto& [id, value] : group_.moduleValues)
-    if (value && !(again && value->empty())) item.PutInfoQuiet(id, *value);
+    if (value) item.PutInfoQuiet(id, *value);
 }
 
 void RowWriter::WritePledgeInformation() {

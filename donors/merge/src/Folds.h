@@ -239,7 +239,7 @@ class RowWriter {
     std::int32_t donor = 0, gift = 0, firstPayment = 0, receiptNumber = 0;
     com::Variant receiptDate;
     benivo::ListItem* item = nullptr;
-    std::vector<std::string> values;  // by key position
+    std::vector<std::optional<std::string>> values;  // by key position; nothing for a Null
     std::vector<std::pair<std::string, std::optional<std::string>>> moduleValues;
     GroupFold own;                   // a donation's own payment table
     const GroupFold* fold = nullptr;  // its pledge's or donor's rows, or `own`

@@ -1313,6 +1313,37 @@ TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
   EXPECT_EQ(job->activeCount, 2);
 }
 
+// The later of two rows for one item writes its empty texts too: a lookup that finds no row for
+// it and a column holding the empty text replace what the earlier row gave (only a Null keeps
+// that). Each lookup finds a row for one split only, so whichever split comes last, one of them
+// ends empty and the other holds the later split's table.
+TEST_F(MergeTest, ALaterRowsEmptyTextReplacesTheEarlierRowsValue) {
+  Sql("UPDATE donor_funds SET [description] = 'Main' WHERE Id = " + std::to_string(fund));
+  const std::string format = "<f><header/><rows><row><cell field=\"n\"/></row></rows></f>";
+  loader->onMailingData = [&] {
+    const Variant info = JoinSplits();
+    com::Call(info, "AddQuery", std::string("splitnotes"), std::string("fz.[description] AS SplitNote"),
+              std::string(" LEFT JOIN donor_funds fz ON fz.Id = tx.FKFund"), std::string("Split notes"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleSplitNote"), std::string("SplitNote"), false, std::string("2"));
+    for (const char* amount : {"60", "40"})
+      com::Call(info, "AddFieldLookup", std::string("Who") + amount,
+                "SELECT Id AS n FROM donor_funds WHERE Id = " + std::to_string(fund) + " AND <<SplitAmount>> = " + amount,
+                format, std::string("2"));
+  };
+  auto job = Job(2, 0, {payment});
+  job->isQuickMail = true;
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& p = Item(*job, payment);
+  const std::string later = p.Info(Variant("ModuleSplit"));
+  ASSERT_TRUE(later == "60" || later == "40") << later;
+  const std::string earlier = later == "60" ? "40" : "60";
+  EXPECT_EQ(p.Info(Variant("Who" + later)),
+            "<table><header/><rows><row><cell field=\"" + std::to_string(fund) + "\"/></row></rows></table>");
+  EXPECT_EQ(p.Info(Variant("Who" + earlier)), "") << "the later row's lookup found no row";
+  EXPECT_EQ(p.Info(Variant("ModuleSplitNote")), later == "60" ? "Main" : "");
+}
+
 // A module's join that repeats a payment's row in a donor's letter: the payment table and the
 // totals take the payment once; the repeats of the letter's first row are merge rows of its
 // item, counted and traced, a module value of the later one replacing the earlier.

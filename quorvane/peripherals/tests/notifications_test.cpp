@@ -100,6 +100,28 @@ TEST_F(NotificationsTest, DismissedOnesGoAndTheTrayHidesWhenNoneAreLeft) {
   EXPECT_FALSE(Tray().IsVisible());
 }
 
+// A script switches notifications on only with the automation True (-1), whatever type carries
+// it; 1, "True" or a number that rounds to -1 leave them off and refuse nothing.
+TEST_F(NotificationsTest, OnlyTheAutomationTrueSwitchesThemOn) {
+  const com::ComPtr<com::IDispatch> notifications(&TheNotifications());
+  struct Case {
+    const char* what;
+    com::Variant value;
+    bool on;
+  } cases[] = {{"True", com::Variant(true), true},          {"a short -1", com::Variant(std::int16_t{-1}), true},
+               {"-1.0", com::Variant(-1.0), true},          {"1", com::Variant(std::int32_t{1}), false},
+               {"-0.6", com::Variant(-0.6), false},         {"the text True", com::Variant("True"), false},
+               {"Empty", com::Variant(), false}};
+  for (const Case& c : cases) {
+    com::Put(notifications, "Enabled", false);
+    com::Put(notifications, "Enabled", c.value);
+    EXPECT_EQ(com::Get(notifications, "Enabled").ToBool(), c.on) << c.what;
+    const std::size_t shown = Popups().shown.size();
+    EXPECT_EQ(AddNew(c.what), com::S_OK);
+    EXPECT_EQ(Popups().shown.size(), shown + (c.on ? 1 : 0)) << c.what;
+  }
+}
+
 TEST_F(NotificationsTest, StoredOnesComeBackInOrderAfterARestart) {
   ASSERT_EQ(AddNew("first", "T1", "quorvane://donors/view?id=1"), com::S_OK);
   ASSERT_EQ(AddNew("second"), com::S_OK);

@@ -35,22 +35,35 @@ TEST_F(TaskMenuTest, CurrentItemIsOneObjectSeenByEveryScript) {
   EXPECT_EQ(com::Get(again.ToDispatch(), "Title").ToString(), "Add donor");
 }
 
-TEST_F(TaskMenuTest, CanceledIsTrueOnlyForAutomationTrue) {
+// A script's flag switches on only as the automation True (-1), whatever type carries it: 1, a
+// text, even "True", and Null are False, and none of them is refused.
+TEST_F(TaskMenuTest, CanceledAndVisibleAreTrueOnlyForAutomationTrue) {
   struct Case {
     const char* what;
     Variant value;
     bool expected;
   };
   const Case cases[] = {
-      {"True", Variant(true), true},  {"-1", Variant(std::int32_t{-1}), true},
-      {"1", Variant(std::int32_t{1}), false}, {"False", Variant(false), false},
-      {"a text", Variant("-1"), false},
+      {"True", Variant(true), true},
+      {"-1", Variant(std::int32_t{-1}), true},
+      {"a short -1", Variant(std::int16_t{-1}), true},
+      {"-1.0", Variant(-1.0), true},
+      {"1", Variant(std::int32_t{1}), false},
+      {"-0.6", Variant(-0.6), false},
+      {"False", Variant(false), false},
+      {"the text -1", Variant("-1"), false},
+      {"the text True", Variant("True"), false},
+      {"Null", Variant::Null(), false},
   };
-  auto item = TheTaskMenu()->CurrentItem();
+  com::ComPtr<com::IDispatch> menu(TheTaskMenu().get());
+  const Variant item = com::Get(menu, "CurrentItem");
   for (const Case& c : cases) {
-    item->SetCanceled(Variant(true));
-    item->SetCanceled(c.value);
-    EXPECT_EQ(item->Canceled(), c.expected) << c.what;
+    com::Put(item.ToDispatch(), "Canceled", true);
+    com::Put(item.ToDispatch(), "Canceled", c.value);
+    EXPECT_EQ(com::Get(item.ToDispatch(), "Canceled").ToBool(), c.expected) << "Canceled = " << c.what;
+    com::Put(menu, "Visible", !c.expected);
+    com::Put(menu, "Visible", c.value);
+    EXPECT_EQ(Frame().IsTaskmenuVisible(), c.expected) << "Visible = " << c.what;
   }
 }
 
