@@ -30,8 +30,9 @@ std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak = "
 [[noreturn]] void RaiseErrno(const std::string& source, win::ErrnoContext context = win::ErrnoContext::File,
                              const std::string& description = {});
 
-// Error 5 with the standard text (invalid procedure call or argument).
-[[noreturn]] void RaiseInvalidArgument(const std::string& source = {});
+// Error 5 with the standard text (invalid procedure call or argument); raised without a source
+// of its own, it carries the library's.
+[[noreturn]] void RaiseInvalidArgument(const std::string& source = kLibrarySource);
 
 // An unsigned 64-bit value as a Decimal (scale 0).
 com::Variant MakeDecimal(std::uint64_t value);

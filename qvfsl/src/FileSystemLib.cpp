@@ -139,7 +139,6 @@ const com::DispatchTable& FileSystemLib::Table() const {
       .Method("EnumFolder", &FileSystemLib::EnumFolder)
       .Method("BrowseToFolder", &FileSystemLib::BrowseToFolder)
       .Method("FormatByteDisplay", &FileSystemLib::FormatByteDisplay)
-      .Method("OnInitialize", &FileSystemLib::OnInitialize)
       .Done();
   return table;
 }

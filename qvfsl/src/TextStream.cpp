@@ -50,6 +50,15 @@ const com::DispatchTable& TextStream::Table() const {
   return table;
 }
 
+com::HRESULT TextStream::QueryExtra(const com::IID& iid, void** out) {
+  if (iid == IID__ITextStream || iid == IID__TextStream) {
+    *out = static_cast<com::IDispatch*>(this);
+    AddRef();
+    return com::S_OK;
+  }
+  return com::Object::QueryExtra(iid, out);
+}
+
 void TextStream::Attach(com::ComPtr<qvfsl::OpenFile> openFile, com::ComPtr<FileStream> stream) {
   if (!openFile || openFile->Handle() <= 0) com::Raise(-1);
   if (!stream) RaiseInvalidArgument();

@@ -7,6 +7,7 @@
 #include "FtpFileStream.h"
 #include "Impersonator.h"
 #include "ProxySettings.h"
+#include "TextStream.h"
 #include "Interfaces.h"
 #include "com/registry.h"
 #include "com/safearray.h"
@@ -161,13 +162,30 @@ TEST(InterfaceClassesTest, EachAnswersItsInterfacesMembersWithEmptyValues) {
   EXPECT_FALSE(com::Call(classes.at("IFolderItem"), "IsSupported", std::int32_t{ifiName}).ToBool());
 }
 
-// The impersonator answers its own interface by its id.
-TEST(InterfaceClassesTest, TheImpersonatorAnswersItsInterfaceById) {
-  const auto impersonator = com::MakeObject<Impersonator>();
-  void* out = nullptr;
-  ASSERT_EQ(impersonator->QueryInterface(IID__Impersonator, &out), com::S_OK);
-  EXPECT_EQ(out, static_cast<com::IDispatch*>(impersonator.get()));
-  static_cast<com::IDispatch*>(out)->Release();
+// The impersonator answers its own interface by its id, a text stream both the text-stream
+// interface and its class's own; neither answers the other's.
+TEST(InterfaceClassesTest, ObjectsAnswerTheirOwnInterfacesById) {
+  const com::ComPtr<com::Object> impersonator = com::MakeObject<Impersonator>();
+  const com::ComPtr<com::Object> text = com::MakeObject<TextStream>();
+  const struct {
+    const char* what;
+    com::Object* object;
+    com::IID iid;
+    bool answers;
+  } cases[] = {
+      {"impersonator", impersonator.get(), IID__Impersonator, true},
+      {"text stream as _ITextStream", text.get(), IID__ITextStream, true},
+      {"text stream as _TextStream", text.get(), IID__TextStream, true},
+      {"text stream as _Impersonator", text.get(), IID__Impersonator, false},
+      {"impersonator as _ITextStream", impersonator.get(), IID__ITextStream, false},
+  };
+  for (const auto& c : cases) {
+    void* out = nullptr;
+    ASSERT_EQ(c.object->QueryInterface(c.iid, &out), c.answers ? com::S_OK : com::E_NOINTERFACE) << c.what;
+    if (!c.answers) continue;
+    EXPECT_EQ(out, static_cast<com::IDispatch*>(c.object)) << c.what;
+    static_cast<com::IDispatch*>(out)->Release();
+  }
 }
 
 // Proxy settings start at their defaults, keep what is put (an empty text too), and no thread

@@ -263,6 +263,7 @@ TEST_F(StreamsTest, AnOpenFilesSettingsOutliveItsCloseAndItsSizeWidens) {
   EXPECT_EQ(com::Get(file, "Sharing").ToInt32(), 1);  // the default sharing, ShareRead
   EXPECT_EQ(com::Get(file, "Mode").ToInt32(), 3);
   EXPECT_EQ(static_cast<std::uint32_t>(com::Get(file, "Access").ToInt32()), 0x80000000u);
+  EXPECT_EQ(com::Get(com::Get(file, "FolderItem"), "Name").ToString(), "small.bin");  // the local owner
   for (const char* member : {"Size", "Name", "LastWriteTime", "PreciseCreationTime"}) {
     try {
       com::Get(file, member);
