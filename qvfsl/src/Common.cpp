@@ -13,6 +13,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/object.h"
+#include "win/queue.h"
 #include "win/system.h"
 
 namespace qvfsl {
@@ -111,6 +112,33 @@ void SplitDecimal(const com::Variant& value, std::uint32_t& lowPart, std::uint32
   lowPart = static_cast<std::uint32_t>(d.lo);
   highPart = static_cast<std::uint32_t>(d.lo >> 32);
   topPart = d.hi;
+}
+
+std::int32_t WaitForObjects(std::span<win::Event* const> handles, std::int32_t timeoutMs, std::int32_t wakeMask,
+                            bool waitAll, bool alertable, std::int32_t& waitResult, const bool* cancel) {
+  (void)alertable;
+  const bool limited = timeoutMs > 0;
+  const std::uint32_t deadline = win::GetTickCount() + static_cast<std::uint32_t>(timeoutMs);
+  const auto count = static_cast<win::DWORD>(handles.size());
+  auto mask = static_cast<win::DWORD>(wakeMask);
+  for (;;) {
+    if (cancel && *cancel) return 0;
+    const win::DWORD ms = limited ? static_cast<win::DWORD>(TickTimeLeft(win::GetTickCount(), deadline, false)) : win::INFINITE;
+    const win::DWORD result = win::MsgWaitForMultipleObjects(handles, waitAll, ms, mask);
+    waitResult = static_cast<std::int32_t>(result);
+    if (result < count) return static_cast<std::int32_t>(result) + 1;
+    if (result == win::WAIT_TIMEOUT) return 0;
+    if (result == win::WAIT_FAILED) RaiseApiError(0, {}, "Wait event(s) failed.");
+    // Input is waiting: dispatch it and wait again. A quit stays queued for the outer loop, so
+    // the queue no longer ends the waits that follow.
+    if (!win::PumpMessages()) mask = 0;
+  }
+}
+
+std::int32_t WaitForObject(win::Event& handle, std::int32_t timeoutMs, std::int32_t wakeMask, bool alertable,
+                           std::int32_t& waitResult, const bool* cancel) {
+  win::Event* const handles[] = {&handle};
+  return WaitForObjects(handles, timeoutMs, wakeMask, false, alertable, waitResult, cancel);
 }
 
 std::int32_t TickTimeLeft(std::uint32_t now, std::uint32_t deadline, bool allowNegative) {

@@ -4,10 +4,15 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 
 #include "com/variant.h"
 #include "win/errors.h"
+
+namespace win {
+class Event;
+}
 
 namespace qvfsl {
 
@@ -45,6 +50,19 @@ com::Variant MakeDecimal(std::uint32_t highPart, std::uint32_t lowPart, std::uin
 std::uint32_t DecimalHighPart(const com::Variant& value);
 std::uint32_t DecimalLowPart(const com::Variant& value);
 void SplitDecimal(const com::Variant& value, std::uint32_t& lowPart, std::uint32_t& highPart, std::uint32_t& topPart);
+
+// Waits for one of `handles` (for all of them with `waitAll`) while the thread's window messages
+// keep flowing. Answers 0 when `timeoutMs` (0 or less: no limit) runs out or when `*cancel` is
+// set, which is read before every wait, the first one included (an event handler run by the
+// dispatch ends the wait by setting it); i + 1 when handle i (0-based) was signalled.
+// `waitResult` receives the last system wait's own answer. Input that `wakeMask` (the
+// `QueueStatus` bits) names is dispatched, then the wait goes on. No completion routines run in
+// waits here, so `alertable` changes nothing; a failed wait raises "Wait event(s) failed.".
+std::int32_t WaitForObjects(std::span<win::Event* const> handles, std::int32_t timeoutMs, std::int32_t wakeMask,
+                            bool waitAll, bool alertable, std::int32_t& waitResult, const bool* cancel = nullptr);
+// The same over one handle, not waiting for all.
+std::int32_t WaitForObject(win::Event& handle, std::int32_t timeoutMs, std::int32_t wakeMask, bool alertable,
+                           std::int32_t& waitResult, const bool* cancel = nullptr);
 
 // Milliseconds from `now` to `deadline`, tick counts that wrap at 2^32; 0 for a deadline passed
 // unless `allowNegative`.

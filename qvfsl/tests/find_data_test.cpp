@@ -10,6 +10,7 @@
 #include "FindData.h"
 #include "MFileSystemLib.h"
 #include "fixture.h"
+#include "win/queue.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -138,6 +139,31 @@ TEST_F(FindDataTest, WordsTicksAndDecimalPartsOfTheSharedProcedures) {
   for (const com::Variant& refused : {com::Variant(7.0), com::Variant("7"), com::Variant()})
     EXPECT_EQ(ErrorOf([&] { DecimalLowPart(refused); }), com::ComError::FromNumber(5).hr());
   EXPECT_EQ(ErrorOf([] { MakeDecimal(0, 1, 0, 29, false); }), com::ComError::FromNumber(5).hr());
+}
+
+// A wait ends on the first signalled handle (numbered from 1), on its time or on the cancel flag,
+// which is read before the first wait too; the thread's messages are dispatched meanwhile, so a
+// handler they run can set the flag.
+TEST_F(FindDataTest, WaitsEndOnAHandleTheirTimeOrTheCancelFlag) {
+  win::Event first, second;
+  win::Event* const both[] = {&first, &second};
+  std::int32_t result = -5;
+  bool cancel = true;
+  EXPECT_EQ(WaitForObjects(both, 0, QsAllInput, false, true, result, &cancel), 0);  // no limit, yet no wait
+  EXPECT_EQ(result, -5);
+  cancel = false;
+  second.Set();
+  EXPECT_EQ(WaitForObjects(both, 0, QsAllInput, false, true, result, &cancel), 2);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(WaitForObject(first, 20, QsAllInput, false, result), 0);
+  EXPECT_EQ(static_cast<win::DWORD>(result), win::WAIT_TIMEOUT);
+  first.Set();
+  EXPECT_EQ(WaitForObject(first, 20, QsAllInput, false, result), 1);
+  const std::uintptr_t timer =
+      win::SetTimer(win::NullWindow, 0, 10, [&](win::HWND, win::UINT, std::uintptr_t, win::DWORD) { cancel = true; });
+  EXPECT_EQ(WaitForObjects(both, 0, QsAllInput, false, false, result, &cancel), 0);
+  EXPECT_TRUE(cancel);
+  win::KillTimer(win::NullWindow, timer);
 }
 
 TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
