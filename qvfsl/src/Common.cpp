@@ -15,6 +15,7 @@
 #include "com/object.h"
 #include "win/queue.h"
 #include "win/system.h"
+#include "win/ui.h"
 
 namespace qvfsl {
 namespace {
@@ -171,6 +172,35 @@ std::string GetLocalComputerName() {
   std::string name;
   if (!win::GetComputerName(name)) RaiseErrno({});
   return name;
+}
+
+namespace {
+// Set while the browser's callback selects the initial folder, so that the selection's own
+// notices do not select it again.
+thread_local bool t_selecting = false;
+
+int BrowseCallback(win::HWND browser, win::UINT message, win::LPARAM, win::LPARAM folder) {
+  if (message != win::BFFM_INITIALIZED || t_selecting) return 0;
+  t_selecting = true;
+  win::SendMessage(browser, win::BFFM_SETSELECTIONA, 1, folder);
+  t_selecting = false;
+  return 0;
+}
+}  // namespace
+
+std::string BrowseForFolder(std::int32_t ownerWindow, std::int32_t rootFolder, const std::string& title,
+                            std::int32_t flags, const std::string& initialFolder) {
+  (void)rootFolder;
+  win::BROWSEINFO info;
+  info.hwndOwner = static_cast<win::HWND>(static_cast<std::uint32_t>(ownerWindow));
+  info.lpszTitle = title;
+  info.ulFlags = static_cast<win::UINT>(flags);
+  if (!initialFolder.empty()) {
+    info.lpfn = BrowseCallback;
+    info.lParam = reinterpret_cast<win::LPARAM>(initialFolder.c_str());
+  }
+  const auto chosen = win::SHBrowseForFolder(info);
+  return chosen && !chosen->empty() ? *chosen : initialFolder;
 }
 
 com::Variant SizeVariant(std::uint64_t value) {

@@ -78,6 +78,12 @@ std::string TrimAtNull(const std::string& text);
 std::string GetCurrentUserName();
 // The local computer's name; a failure raises the system's error with the library's source.
 std::string GetLocalComputerName();
+// The window layer's folder browser owned by `ownerWindow`, with `title` and `flags`; a
+// non-empty `initialFolder` is selected as it opens. Answers the chosen folder, or
+// `initialFolder` when the user cancels or chooses nothing. This system has no special-folder
+// tree to root the browser at, so `rootFolder` is not used.
+std::string BrowseForFolder(std::int32_t ownerWindow, std::int32_t rootFolder, const std::string& title,
+                            std::int32_t flags, const std::string& initialFolder);
 // A size or position: a Long below 2^31, else a Decimal.
 com::Variant SizeVariant(std::uint64_t value);
 // Bits 0 to 63 of a whole number given as an Integer, Long, Currency or Decimal (scale and sign
