@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "FindData.h"
@@ -13,6 +14,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/object.h"
+#include "com/strings.h"
 #include "win/queue.h"
 #include "win/system.h"
 #include "win/ui.h"
@@ -154,6 +156,20 @@ std::int32_t MakeLong(std::int16_t low, std::int16_t high) {
 }
 
 std::string TrimAtNull(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+std::string AnsiPtrToString(std::int64_t address, std::int32_t byteCount) {
+  if (!IsValidPointer(address) || byteCount == 0 || byteCount < -1) return {};
+  const auto* text = reinterpret_cast<const char*>(static_cast<std::intptr_t>(address));
+  return std::string(text, byteCount == -1 ? std::strlen(text) : static_cast<std::size_t>(byteCount));
+}
+
+std::string UnicodePtrToString(std::int64_t address, std::int32_t byteCount) {
+  if (!IsValidPointer(address) || byteCount == 0 || byteCount < -1) return {};
+  const auto* text = reinterpret_cast<const char16_t*>(static_cast<std::intptr_t>(address));
+  std::size_t bytes = static_cast<std::size_t>(byteCount);
+  if (byteCount == -1) bytes = std::char_traits<char16_t>::length(text) * 2;
+  return com::Utf16LeBytesToUtf8(std::string_view(reinterpret_cast<const char*>(text), bytes));
+}
 
 std::string GetCurrentUserName() {
   try {

@@ -73,6 +73,16 @@ std::int16_t LoWord(std::int32_t value);
 std::int32_t MakeLong(std::int16_t low, std::int16_t high);
 // The text before its first NUL character.
 std::string TrimAtNull(const std::string& text);
+// Raw addresses (64-bit on this system): 0 and -1 name nothing.
+inline bool IsValidPointer(std::int64_t address) { return address != 0 && address != -1; }
+// `byteCount` bytes of text at `address` (-1: up to the terminating zero byte) in the library's
+// "ANSI" code page, UTF-8; NUL characters inside the count stay in the text. Empty for an
+// address that names nothing or a count of 0 (or below -1).
+std::string AnsiPtrToString(std::int64_t address, std::int32_t byteCount);
+// The same for UTF-16LE text (-1: up to the terminating zero character), answered as UTF-8.
+std::string UnicodePtrToString(std::int64_t address, std::int32_t byteCount);
+// True when the value refers to an object (is not Nothing).
+inline bool IsObjectSet(const com::Variant& item) { return item.IsObject() && !item.IsNothing(); }
 // The name of the user the thread acts as (its file-system user: the impersonated one while an
 // impersonation lasts); empty when the user database names none. Never raises.
 std::string GetCurrentUserName();

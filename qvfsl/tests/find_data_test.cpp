@@ -127,6 +127,24 @@ TEST_F(FindDataTest, WordsTicksAndDecimalPartsOfTheSharedProcedures) {
   for (const auto& t : ticks) EXPECT_EQ(TickTimeLeft(t.now, t.deadline, t.negative), t.left) << t.now;
   EXPECT_EQ(TrimAtNull(std::string("ab\0cd", 5)), "ab");
   EXPECT_EQ(TrimAtNull("abc"), "abc");
+  // Text through raw addresses: a count, or up to the terminating zero; NULs inside a count stay.
+  const char ansi[] = "ab\0cd";
+  const char16_t wide[] = u"x\u00e9\0z";
+  const auto at = [](const void* p) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p)); };
+  EXPECT_EQ(AnsiPtrToString(at(ansi), 5), std::string("ab\0cd", 5));
+  EXPECT_EQ(AnsiPtrToString(at(ansi), -1), "ab");
+  EXPECT_EQ(UnicodePtrToString(at(wide), 8), std::string("x\xc3\xa9\0z", 5));
+  EXPECT_EQ(UnicodePtrToString(at(wide), -1), "x\xc3\xa9");
+  for (const auto& [address, count] : std::vector<std::pair<std::int64_t, std::int32_t>>{{at(ansi), 0}, {0, 5}, {-1, 5}}) {
+    EXPECT_EQ(AnsiPtrToString(address, count), "") << address << " " << count;
+    EXPECT_EQ(UnicodePtrToString(address, count), "") << address << " " << count;
+  }
+  EXPECT_FALSE(IsValidPointer(-1));
+  EXPECT_FALSE(IsValidPointer(0));
+  EXPECT_TRUE(IsValidPointer(at(ansi)));
+  EXPECT_FALSE(IsObjectSet(com::Variant::Nothing()));
+  EXPECT_FALSE(IsObjectSet(com::Variant(7)));
+  EXPECT_TRUE(IsObjectSet(com::Variant(com::MakeObject<Win32FileTime>())));
 
   const com::Variant big = MakeDecimal(1, 0, 0, 0, false);
   EXPECT_EQ(big.ToDecimal().lo, 4294967296u);
