@@ -78,7 +78,7 @@ void RaiseApiError(std::uint32_t code, const std::string& source, const std::str
   // 0xFFFFFFFF (to 0 and beyond, an error number that reads as success), codes below -0x70000
   // below the signed range: both are an overflow.
   const auto signedCode = static_cast<std::int32_t>(code);
-  if (signedCode >= 0x7FF90000 || signedCode < -0x70000) com::Raise(6);
+  if (signedCode >= 0x7FF90000 || signedCode < -0x70000) com::Raise(6, kLibrarySource);
   const std::int64_t number = static_cast<std::int64_t>(static_cast<std::int32_t>(0x80070000u)) + signedCode;
   throw com::ComError(static_cast<com::HRESULT>(number), source.empty() ? kLibrarySource : source, text);
 }

@@ -86,7 +86,7 @@ void TextStream::Put(const std::string& bytes) {
 }
 
 void TextStream::SetNewLine(const std::string& value) {
-  if (value.empty()) com::Raise(380);
+  if (value.empty()) com::Raise(380, kLibrarySource);
   newLine_ = value;
 }
 
@@ -227,8 +227,8 @@ std::string TextStream::ReadToEnd() {
   const std::uint64_t at = stream_->PositionBytes(), length = file_->SizeBytes();
   if (at >= length) return std::string();
   const std::uint64_t remaining = length - at;
-  if (remaining >= (1ull << 32)) RaiseInvalidArgument(kSource);
-  if (remaining >= (1ull << 31)) com::RaiseOverflow(kSource);
+  if (remaining >= (1ull << 32)) RaiseInvalidArgument();
+  if (remaining >= (1ull << 31)) com::RaiseOverflow(kLibrarySource);
   std::string bytes(static_cast<std::size_t>(remaining), '\0');
   bytes.resize(stream_->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
   // A file that starts with the byte-order mark is given as its text; only a line read marks the
