@@ -253,6 +253,10 @@ TEST_F(LibraryTest, ErrorModeAndCompanionObjects) {
     EXPECT_EQ(value, c.kept) << c.given;
     previous = value;
   }
+  // Called by name, the cleared value reaches the caller's variable as well.
+  com::Variant mode(std::int32_t{3});
+  com::Call(fs_, "SetErrorMode", com::Ref(mode));
+  EXPECT_EQ(mode.ToInt32(), 1);
   std::int32_t restore = before;
   lib->SetErrorMode(restore);
 
