@@ -267,6 +267,11 @@ TEST_F(ItemsTest, CascadeDeleteRemovesALinkButNotWhatItPointsTo) {
   Write("tree3/sub/b.txt", "b");
   EXPECT_EQ(ErrorOf([&] { com::Call(com::Call(fs_, "GetFolderItem", At("tree3")), "CascadeDelete", "", false, false, false); }),
             Win32(145));
+  // Ignoring errors, the files go, the subfolders stay, and so does the folder that holds them.
+  Write("tree3/c.txt", "c");
+  com::Call(com::Call(fs_, "GetFolderItem", At("tree3")), "CascadeDelete", "", true, false, false);
+  EXPECT_FALSE(std::filesystem::exists(At("tree3/c.txt")));
+  EXPECT_EQ(Read("tree3/sub/b.txt"), "b");
 }
 
 TEST_F(ItemsTest, CopyFolderCopiesTheTreeWithTimesAndLinksAsLinks) {
