@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "FindData.h"
@@ -13,7 +14,10 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/object.h"
+#include "com/strings.h"
+#include "win/queue.h"
 #include "win/system.h"
+#include "win/ui.h"
 
 namespace qvfsl {
 namespace {
@@ -74,7 +78,7 @@ void RaiseApiError(std::uint32_t code, const std::string& source, const std::str
   // 0xFFFFFFFF (to 0 and beyond, an error number that reads as success), codes below -0x70000
   // below the signed range: both are an overflow.
   const auto signedCode = static_cast<std::int32_t>(code);
-  if (signedCode >= 0x7FF90000 || signedCode < -0x70000) com::Raise(6);
+  if (signedCode >= 0x7FF90000 || signedCode < -0x70000) com::Raise(6, kLibrarySource);
   const std::int64_t number = static_cast<std::int64_t>(static_cast<std::int32_t>(0x80070000u)) + signedCode;
   throw com::ComError(static_cast<com::HRESULT>(number), source.empty() ? kLibrarySource : source, text);
 }
@@ -113,6 +117,33 @@ void SplitDecimal(const com::Variant& value, std::uint32_t& lowPart, std::uint32
   topPart = d.hi;
 }
 
+std::int32_t WaitForObjects(std::span<win::Event* const> handles, std::int32_t timeoutMs, std::int32_t wakeMask,
+                            bool waitAll, bool alertable, std::int32_t& waitResult, const bool* cancel) {
+  (void)alertable;
+  const bool limited = timeoutMs > 0;
+  const std::uint32_t deadline = win::GetTickCount() + static_cast<std::uint32_t>(timeoutMs);
+  const auto count = static_cast<win::DWORD>(handles.size());
+  auto mask = static_cast<win::DWORD>(wakeMask);
+  for (;;) {
+    if (cancel && *cancel) return 0;
+    const win::DWORD ms = limited ? static_cast<win::DWORD>(TickTimeLeft(win::GetTickCount(), deadline, false)) : win::INFINITE;
+    const win::DWORD result = win::MsgWaitForMultipleObjects(handles, waitAll, ms, mask);
+    waitResult = static_cast<std::int32_t>(result);
+    if (result < count) return static_cast<std::int32_t>(result) + 1;
+    if (result == win::WAIT_TIMEOUT) return 0;
+    if (result == win::WAIT_FAILED) RaiseApiError(0, {}, "Wait event(s) failed.");
+    // Input is waiting: dispatch it and wait again. A quit stays queued for the outer loop, so
+    // the queue no longer ends the waits that follow.
+    if (!win::PumpMessages()) mask = 0;
+  }
+}
+
+std::int32_t WaitForObject(win::Event& handle, std::int32_t timeoutMs, std::int32_t wakeMask, bool alertable,
+                           std::int32_t& waitResult, const bool* cancel) {
+  win::Event* const handles[] = {&handle};
+  return WaitForObjects(handles, timeoutMs, wakeMask, false, alertable, waitResult, cancel);
+}
+
 std::int32_t TickTimeLeft(std::uint32_t now, std::uint32_t deadline, bool allowNegative) {
   const auto left = static_cast<std::int32_t>(deadline - now);
   return left < 0 && !allowNegative ? 0 : left;
@@ -125,6 +156,20 @@ std::int32_t MakeLong(std::int16_t low, std::int16_t high) {
 }
 
 std::string TrimAtNull(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+std::string AnsiPtrToString(std::int64_t address, std::int32_t byteCount) {
+  if (!IsValidPointer(address) || byteCount == 0 || byteCount < -1) return {};
+  const auto* text = reinterpret_cast<const char*>(static_cast<std::intptr_t>(address));
+  return std::string(text, byteCount == -1 ? std::strlen(text) : static_cast<std::size_t>(byteCount));
+}
+
+std::string UnicodePtrToString(std::int64_t address, std::int32_t byteCount) {
+  if (!IsValidPointer(address) || byteCount == 0 || byteCount < -1) return {};
+  const auto* text = reinterpret_cast<const char16_t*>(static_cast<std::intptr_t>(address));
+  std::size_t bytes = static_cast<std::size_t>(byteCount);
+  if (byteCount == -1) bytes = std::char_traits<char16_t>::length(text) * 2;
+  return com::Utf16LeBytesToUtf8(std::string_view(reinterpret_cast<const char*>(text), bytes));
+}
 
 std::string GetCurrentUserName() {
   try {
@@ -143,6 +188,35 @@ std::string GetLocalComputerName() {
   std::string name;
   if (!win::GetComputerName(name)) RaiseErrno({});
   return name;
+}
+
+namespace {
+// Set while the browser's callback selects the initial folder, so that the selection's own
+// notices do not select it again.
+thread_local bool t_selecting = false;
+
+int BrowseCallback(win::HWND browser, win::UINT message, win::LPARAM, win::LPARAM folder) {
+  if (message != win::BFFM_INITIALIZED || t_selecting) return 0;
+  t_selecting = true;
+  win::SendMessage(browser, win::BFFM_SETSELECTIONA, 1, folder);
+  t_selecting = false;
+  return 0;
+}
+}  // namespace
+
+std::string BrowseForFolder(std::int32_t ownerWindow, std::int32_t rootFolder, const std::string& title,
+                            std::int32_t flags, const std::string& initialFolder) {
+  (void)rootFolder;
+  win::BROWSEINFO info;
+  info.hwndOwner = static_cast<win::HWND>(static_cast<std::uint32_t>(ownerWindow));
+  info.lpszTitle = title;
+  info.ulFlags = static_cast<win::UINT>(flags);
+  if (!initialFolder.empty()) {
+    info.lpfn = BrowseCallback;
+    info.lParam = reinterpret_cast<win::LPARAM>(initialFolder.c_str());
+  }
+  const auto chosen = win::SHBrowseForFolder(info);
+  return chosen && !chosen->empty() ? *chosen : initialFolder;
 }
 
 com::Variant SizeVariant(std::uint64_t value) {

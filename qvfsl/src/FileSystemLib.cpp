@@ -20,8 +20,6 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/registry.h"
-#include "win/queue.h"
-#include "win/ui.h"
 
 namespace qvfsl {
 namespace {
@@ -139,7 +137,6 @@ const com::DispatchTable& FileSystemLib::Table() const {
       .Method("EnumFolder", &FileSystemLib::EnumFolder)
       .Method("BrowseToFolder", &FileSystemLib::BrowseToFolder)
       .Method("FormatByteDisplay", &FileSystemLib::FormatByteDisplay)
-      .Method("OnInitialize", &FileSystemLib::OnInitialize)
       .Done();
   return table;
 }
@@ -268,23 +265,10 @@ com::ComPtr<com::IDispatch> FileSystemLib::EnumFolder(const std::string& path, s
   return NewFolderItem(path)->EnumFolder(filter.value_or(""));
 }
 
-// The window layer's folder browser, owned by `hwnd`; the default folder is preselected and
-// answered when the user cancels.
-std::string FileSystemLib::BrowseToFolder(std::int32_t hwnd, std::optional<std::int32_t>, std::optional<std::string> title,
-                                          std::optional<std::int32_t> flags, std::optional<std::string> defaultFolder) {
-  const std::string initial = defaultFolder.value_or("");
-  win::BROWSEINFO info;
-  info.hwndOwner = static_cast<win::HWND>(static_cast<std::uint32_t>(hwnd));
-  info.lpszTitle = title.value_or("");
-  info.ulFlags = static_cast<win::UINT>(flags.value_or(0));
-  if (!initial.empty())
-    info.lpfn = [&initial](win::HWND browser, win::UINT message, win::LPARAM, win::LPARAM) {
-      if (message == win::BFFM_INITIALIZED)
-        win::SendMessage(browser, win::BFFM_SETSELECTIONA, 1, reinterpret_cast<win::LPARAM>(initial.c_str()));
-      return 0;
-    };
-  const auto chosen = win::SHBrowseForFolder(info);
-  return chosen && !chosen->empty() ? *chosen : initial;
+std::string FileSystemLib::BrowseToFolder(std::int32_t hwnd, std::optional<std::int32_t> topFolder,
+                                          std::optional<std::string> title, std::optional<std::int32_t> flags,
+                                          std::optional<std::string> defaultFolder) {
+  return BrowseForFolder(hwnd, topFolder.value_or(0), title.value_or(""), flags.value_or(0), defaultFolder.value_or(""));
 }
 
 std::string FileSystemLib::FormatByteDisplay(const com::Variant& value, std::optional<std::int32_t> displayType) {

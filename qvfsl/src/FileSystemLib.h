@@ -17,7 +17,6 @@ class FileSystemLib : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "FileSystemLib"; }
 
-  void OnInitialize(const com::Variant& application) { (void)application; }
   std::int32_t WideCallSupport() const;
   void SetWideCallSupport(std::int32_t value);
   com::ComPtr<com::IDispatch> GetFolderItem(const std::string& path);

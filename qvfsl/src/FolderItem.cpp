@@ -372,7 +372,7 @@ com::ComPtr<FolderEnumerator> FolderItem::EnumFolder(std::optional<std::string> 
   return AsOwnError([&] {
     auto listing = com::MakeObject<FolderEnumerator>();
     bool hasEntry = false;
-    listing->Open(path_->GetPlatformPath(), filter.value_or(""), hasEntry);
+    listing->Open(path_->FullPath(), filter.value_or(""), hasEntry);
     return listing;
   });
 }

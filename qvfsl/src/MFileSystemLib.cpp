@@ -272,7 +272,7 @@ std::string GetPlatformPath(const std::string& path) { return Path::New(path)->G
 bool FileExists(const std::string& path, bool strict, std::int32_t* attributesOut) {
   win::SetLastError(0);
   // No path: error 5 under the library's own source, whichever object was asked.
-  if (path.empty()) RaiseInvalidArgument(kLibrarySource);
+  if (path.empty()) RaiseInvalidArgument();
   std::string platform = path;
   try {
     platform = GetPlatformPath(path);

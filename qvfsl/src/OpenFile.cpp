@@ -106,7 +106,7 @@ OpenFile::~OpenFile() {
 void OpenFile::Init(com::ComPtr<com::IDispatch> folderItem, int handle, std::int32_t mode, std::uint32_t access,
                     std::int32_t sharing, std::uint32_t openFlags, std::string deletePath) {
   if (handle <= 0) RaiseApiError(0, "OpenFile");
-  if (!folderItem) RaiseInvalidArgument(kLibrarySource);
+  if (!folderItem) RaiseInvalidArgument();
   owner_ = std::move(folderItem);
   fd_ = handle;
   mode_ = mode;
@@ -116,14 +116,16 @@ void OpenFile::Init(com::ComPtr<com::IDispatch> folderItem, int handle, std::int
   if (openFlags & DeleteOnClose) deletePath_ = std::move(deletePath);
 }
 
+// The owner as the local item class; the local copy of a server's file names the server's
+// item, which is no local item (`Owner` hands out the owner of either kind).
 com::ComPtr<com::IDispatch> OpenFile::FolderItem() const {
-  if (!owner_) com::RaiseTypeMismatch(kLibrarySource);
+  if (!dynamic_cast<qvfsl::FolderItem*>(owner_.get())) com::RaiseTypeMismatch(kLibrarySource);
   return owner_;
 }
 
 // A closed file's times, size and name are refused with the library's own source.
 void OpenFile::CheckOpen() const {
-  if (fd_ <= 0) RaiseInvalidArgument(kLibrarySource);
+  if (fd_ <= 0) RaiseInvalidArgument();
 }
 
 std::int32_t OpenFile::GetAttributes() const { return com::Get(com::Variant(owner_), "Attributes").ToInt32(); }

@@ -41,6 +41,7 @@ class OpenFile : public com::Object {
 
   int Fd() const { return fd_; }
   com::ComPtr<com::IDispatch> FolderItem() const;
+  // The item the file was opened from, of whatever kind (the shared interface's `FolderItem`).
   com::ComPtr<com::IDispatch> Owner() const { return owner_; }
   std::int32_t Handle() const { return fd_ < 0 ? 0 : fd_; }
   std::int32_t GetAttributes() const;

@@ -50,6 +50,15 @@ const com::DispatchTable& TextStream::Table() const {
   return table;
 }
 
+com::HRESULT TextStream::QueryExtra(const com::IID& iid, void** out) {
+  if (iid == IID__ITextStream || iid == IID__TextStream) {
+    *out = static_cast<com::IDispatch*>(this);
+    AddRef();
+    return com::S_OK;
+  }
+  return com::Object::QueryExtra(iid, out);
+}
+
 void TextStream::Attach(com::ComPtr<qvfsl::OpenFile> openFile, com::ComPtr<FileStream> stream) {
   if (!openFile || openFile->Handle() <= 0) com::Raise(-1);
   if (!stream) RaiseInvalidArgument();
@@ -77,7 +86,7 @@ void TextStream::Put(const std::string& bytes) {
 }
 
 void TextStream::SetNewLine(const std::string& value) {
-  if (value.empty()) com::Raise(380);
+  if (value.empty()) com::Raise(380, kLibrarySource);
   newLine_ = value;
 }
 
@@ -218,8 +227,8 @@ std::string TextStream::ReadToEnd() {
   const std::uint64_t at = stream_->PositionBytes(), length = file_->SizeBytes();
   if (at >= length) return std::string();
   const std::uint64_t remaining = length - at;
-  if (remaining >= (1ull << 32)) RaiseInvalidArgument(kSource);
-  if (remaining >= (1ull << 31)) com::RaiseOverflow(kSource);
+  if (remaining >= (1ull << 32)) RaiseInvalidArgument();
+  if (remaining >= (1ull << 31)) com::RaiseOverflow(kLibrarySource);
   std::string bytes(static_cast<std::size_t>(remaining), '\0');
   bytes.resize(stream_->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
   // A file that starts with the byte-order mark is given as its text; only a line read marks the

@@ -16,6 +16,11 @@ namespace qvfsl {
 
 enum TextStreamIoMode : std::int32_t { ForReading = 1, ForWriting = 2, ForAppending = 8 };
 
+// The text stream's dispatch interfaces: the library's text-stream interface `_ITextStream` and
+// the class's own `_TextStream`; a text stream answers both by these ids.
+constexpr com::IID IID__ITextStream = com::MakeGuid("62105976-6110-45CF-BE1A-1B32D74EA221");
+constexpr com::IID IID__TextStream = com::MakeGuid("3757954D-69AC-456D-90EC-96D382BDF509");
+
 class TextStream : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
@@ -44,6 +49,9 @@ class TextStream : public com::Object {
   void WriteBlankLines(std::int32_t count);
   void Flush();
   void CloseStream();
+
+ protected:
+  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
 
  private:
   // The reading position: where the read-ahead stands, else the stream's.

@@ -10,6 +10,7 @@
 #include "FindData.h"
 #include "MFileSystemLib.h"
 #include "fixture.h"
+#include "win/queue.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -126,6 +127,24 @@ TEST_F(FindDataTest, WordsTicksAndDecimalPartsOfTheSharedProcedures) {
   for (const auto& t : ticks) EXPECT_EQ(TickTimeLeft(t.now, t.deadline, t.negative), t.left) << t.now;
   EXPECT_EQ(TrimAtNull(std::string("ab\0cd", 5)), "ab");
   EXPECT_EQ(TrimAtNull("abc"), "abc");
+  // Text through raw addresses: a count, or up to the terminating zero; NULs inside a count stay.
+  const char ansi[] = "ab\0cd";
+  const char16_t wide[] = u"x\u00e9\0z";
+  const auto at = [](const void* p) { return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p)); };
+  EXPECT_EQ(AnsiPtrToString(at(ansi), 5), std::string("ab\0cd", 5));
+  EXPECT_EQ(AnsiPtrToString(at(ansi), -1), "ab");
+  EXPECT_EQ(UnicodePtrToString(at(wide), 8), std::string("x\xc3\xa9\0z", 5));
+  EXPECT_EQ(UnicodePtrToString(at(wide), -1), "x\xc3\xa9");
+  for (const auto& [address, count] : std::vector<std::pair<std::int64_t, std::int32_t>>{{at(ansi), 0}, {0, 5}, {-1, 5}}) {
+    EXPECT_EQ(AnsiPtrToString(address, count), "") << address << " " << count;
+    EXPECT_EQ(UnicodePtrToString(address, count), "") << address << " " << count;
+  }
+  EXPECT_FALSE(IsValidPointer(-1));
+  EXPECT_FALSE(IsValidPointer(0));
+  EXPECT_TRUE(IsValidPointer(at(ansi)));
+  EXPECT_FALSE(IsObjectSet(com::Variant::Nothing()));
+  EXPECT_FALSE(IsObjectSet(com::Variant(7)));
+  EXPECT_TRUE(IsObjectSet(com::Variant(com::MakeObject<Win32FileTime>())));
 
   const com::Variant big = MakeDecimal(1, 0, 0, 0, false);
   EXPECT_EQ(big.ToDecimal().lo, 4294967296u);
@@ -138,6 +157,31 @@ TEST_F(FindDataTest, WordsTicksAndDecimalPartsOfTheSharedProcedures) {
   for (const com::Variant& refused : {com::Variant(7.0), com::Variant("7"), com::Variant()})
     EXPECT_EQ(ErrorOf([&] { DecimalLowPart(refused); }), com::ComError::FromNumber(5).hr());
   EXPECT_EQ(ErrorOf([] { MakeDecimal(0, 1, 0, 29, false); }), com::ComError::FromNumber(5).hr());
+}
+
+// A wait ends on the first signalled handle (numbered from 1), on its time or on the cancel flag,
+// which is read before the first wait too; the thread's messages are dispatched meanwhile, so a
+// handler they run can set the flag.
+TEST_F(FindDataTest, WaitsEndOnAHandleTheirTimeOrTheCancelFlag) {
+  win::Event first, second;
+  win::Event* const both[] = {&first, &second};
+  std::int32_t result = -5;
+  bool cancel = true;
+  EXPECT_EQ(WaitForObjects(both, 0, QsAllInput, false, true, result, &cancel), 0);  // no limit, yet no wait
+  EXPECT_EQ(result, -5);
+  cancel = false;
+  second.Set();
+  EXPECT_EQ(WaitForObjects(both, 0, QsAllInput, false, true, result, &cancel), 2);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(WaitForObject(first, 20, QsAllInput, false, result), 0);
+  EXPECT_EQ(static_cast<win::DWORD>(result), win::WAIT_TIMEOUT);
+  first.Set();
+  EXPECT_EQ(WaitForObject(first, 20, QsAllInput, false, result), 1);
+  const std::uintptr_t timer =
+      win::SetTimer(win::NullWindow, 0, 10, [&](win::HWND, win::UINT, std::uintptr_t, win::DWORD) { cancel = true; });
+  EXPECT_EQ(WaitForObjects(both, 0, QsAllInput, false, false, result, &cancel), 0);
+  EXPECT_TRUE(cancel);
+  win::KillTimer(win::NullWindow, timer);
 }
 
 TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {

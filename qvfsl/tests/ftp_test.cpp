@@ -395,6 +395,33 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
     EXPECT_EQ(Raised(list).number(), 5);
 }
 
+// A listing needs both its connections connected: either one not connected refuses it with
+// error 5 under the listing's name, and the listing stays closed.
+TEST_F(FtpTest, AListingOnAConnectionThatIsNotConnectedIsRefused) {
+  auto connection = Connect();
+  const com::ComPtr<FtpConnection> connected(dynamic_cast<FtpConnection*>(connection.RawDispatch()));
+  ASSERT_TRUE(connected);
+  const com::ComPtr<FtpConnection> notConnected = com::MakeObject<FtpConnection>();
+  const struct {
+    const char* what;
+    com::ComPtr<FtpConnection> item, listing;
+  } cases[] = {{"listing connection", connected, notConnected}, {"item connection", notConnected, connected}};
+  for (const auto& c : cases) {
+    const auto listing = com::MakeObject<FtpFolderEnumerator>();
+    bool hasEntry = true;
+    try {
+      listing->OpenEnumerator(c.item, c.listing, "/", "", hasEntry);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5) << c.what;
+      EXPECT_EQ(e.source(), "FtpFolderEnumerator") << c.what;
+    }
+    EXPECT_FALSE(hasEntry) << c.what;
+    EXPECT_FALSE(listing->IsOpen()) << c.what;
+  }
+  EXPECT_TRUE(connected->IsConnected());
+}
+
 // The scheme goes from the server name in any case of letters. Folders that exist are kept;
 // the missing ones are made in order, each inside the one before.
 TEST_F(FtpTest, CreateFolderMakesOnlyTheMissingFolders) {
@@ -682,8 +709,11 @@ TEST_F(FtpTest, TextStreamsAppendOrReplace) {
 
   auto reading = com::Call(item, "OpenTextStream");
   EXPECT_EQ(com::Get(com::Get(reading, "OpenFile"), "OpenFlags").ToInt32() & OverlappedIO, 0);
-  // The local copy's open file names the server's item as its owner.
-  const com::Variant owner = com::Get(com::Get(reading, "OpenFile"), "FolderItem");
+  // The local copy's open file names the server's item as its owner; that is no local item,
+  // so the open file's own `FolderItem` refuses it as a type mismatch.
+  const com::Variant copy = com::Get(reading, "OpenFile");
+  EXPECT_EQ(ErrorOf([&] { com::Get(copy, "FolderItem"); }), com::ComError::FromNumber(13).hr());
+  const com::Variant owner(dynamic_cast<OpenFile*>(copy.RawDispatch())->Owner());
   EXPECT_EQ(com::Get(owner, "Name").ToString(), "notes.txt");
   EXPECT_TRUE(com::Call(owner, "IsSupported", static_cast<std::int32_t>(ifiSize)).ToBool());
   EXPECT_EQ(com::Call(reading, "ReadLine").ToString(), "first");

@@ -4,9 +4,12 @@
 
 #include <thread>
 
+#include "FindData.h"
 #include "FtpFileStream.h"
+#include "FtpFolderEnumerator.h"
 #include "Impersonator.h"
 #include "ProxySettings.h"
+#include "TextStream.h"
 #include "Interfaces.h"
 #include "com/registry.h"
 #include "com/safearray.h"
@@ -53,6 +56,59 @@ TEST_F(InterfacesTest, ALocalItemsMembersComeInTheirSlotOrder) {
       "OpenStream", "OpenTextStream", "EnumFolder", "Refresh", "GetFolderItem", "OpenStreamReader",
       "OpenStreamWriter", "IsSupported"};
   EXPECT_EQ(names, expected);
+}
+
+// The entry object, open files, listings, text streams, the impersonator and the find records
+// carry their own members in their slot order, the shared interfaces' members they answer besides
+// after them, and nothing else.
+TEST_F(InterfacesTest, EachClassesMembersComeInTheirSlotOrder) {
+  Write("folder/file.txt", "text");
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("folder/file.txt"));
+  const com::Variant text = com::Call(fs_, "OpenTextStream", At("folder/file.txt"));
+  const com::Variant listing = com::Call(fs_, "EnumFolder", At("folder"));
+  const auto of = [](const com::Variant& v) -> const com::Object& { return dynamic_cast<com::Object&>(*v.RawDispatch()); };
+  const com::ComPtr<com::Object> impersonator = com::MakeObject<Impersonator>();
+  const com::ComPtr<com::Object> findData = com::MakeObject<Win32FindData>();
+  const com::ComPtr<com::Object> fileTime = com::MakeObject<Win32FileTime>();
+  const com::ComPtr<com::Object> ftpListing = com::MakeObject<FtpFolderEnumerator>();
+  const struct {
+    const char* what;
+    const com::Object& object;
+    std::vector<std::string_view> members;
+  } cases[] = {
+      {"FileSystemLib", of(fs_),
+       {"WideCallSupport", "GetFolderItem", "DefaultProxy", "GetPathObject", "GetTempFolderPath", "NormalizePath",
+        "GetUniqueTempName", "CopyFolder", "FolderExists", "FileExists", "NameFromPath", "ParentFromPath",
+        "RenameFolderItem", "CopyFolderItem", "MoveFolderItem", "DeleteFolderItem", "GetPlatformPath", "SetErrorMode",
+        "TokenPrivileges", "Volumes", "Impersonator", "FtpConnect", "OpenBackupStreamReader", "OpenBackupStreamWriter",
+        "OpenStream", "OpenTextStream", "EnumFolder", "BrowseToFolder", "FormatByteDisplay"}},
+      {"OpenFile", of(com::Get(stream, "OpenFile")),
+       {"FolderItem", "Handle", "Attributes", "LastWriteTime", "LastAccessTime", "CreationTime",
+        "PreciseLastWriteTime", "PreciseLastAccessTime", "PreciseCreationTime", "SetLastWriteTime",
+        "SetLastAccessTime", "SetCreationTime", "Size", "Name", "Access", "OpenFlags", "Sharing", "Mode", "CloseFile",
+        "GetIoBufferSizeHint", "Object", "IsSupported"}},
+      {"FolderEnumerator", of(listing),
+       {"ItemPath", "Path", "Handle", "GetFolderItem", "IsOpen", "GetNextItem", "CloneFolderItem", "CloseEnumerator",
+        "Attributes", "CreationTime", "IsFolder", "LastAccessTime", "LastWriteTime", "Name", "PreciseCreationTime",
+        "PreciseLastAccessTime", "PreciseLastWriteTime", "Size", "Folder"}},
+      {"FtpFolderEnumerator", *ftpListing,
+       {"ItemPath", "Path", "Handle", "GetFolderItem", "IsOpen", "GetNextItem", "CloseEnumerator", "Attributes",
+        "CreationTime", "IsFolder", "LastAccessTime", "LastWriteTime", "Name", "PreciseCreationTime",
+        "PreciseLastAccessTime", "PreciseLastWriteTime", "Size", "CloneFolderItem", "Folder", "Callback"}},
+      {"TextStream", of(text),
+       {"OpenFile", "CanRead", "CanWrite", "NewLine", "Length", "AtEndOfLine", "AtEndOfStream", "Column",
+        "SeekColumn", "ReadLine", "ReadStream", "WriteLine", "WriteStream", "ReadToEnd", "WriteBlankLines", "Flush",
+        "CloseStream"}},
+      {"Impersonator", *impersonator, {"ImpersonateUser", "UserID", "RevertToSelf"}},
+      {"Win32FindData", *findData,
+       {"FileSize", "LastWriteTime", "LastAccessTime", "CreationTime", "PreciseLastWriteTime",
+        "PreciseLastAccessTime", "PreciseCreationTime", "FileAttributes", "FileName", "AltFileName", "Version"}},
+      {"Win32FileTime", *fileTime,
+       {"PreciseValue", "Value", "dwLowDateTime", "dwHighDateTime", "ConvertToLocal", "ConvertToUtc"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MemberNames(c.object), c.members) << c.what;
+  com::Call(text, "CloseStream");
+  com::Call(stream, "CloseStream");
 }
 
 // The local file stream's members come in their slot order, `Object` of the stream interface
@@ -161,13 +217,30 @@ TEST(InterfaceClassesTest, EachAnswersItsInterfacesMembersWithEmptyValues) {
   EXPECT_FALSE(com::Call(classes.at("IFolderItem"), "IsSupported", std::int32_t{ifiName}).ToBool());
 }
 
-// The impersonator answers its own interface by its id.
-TEST(InterfaceClassesTest, TheImpersonatorAnswersItsInterfaceById) {
-  const auto impersonator = com::MakeObject<Impersonator>();
-  void* out = nullptr;
-  ASSERT_EQ(impersonator->QueryInterface(IID__Impersonator, &out), com::S_OK);
-  EXPECT_EQ(out, static_cast<com::IDispatch*>(impersonator.get()));
-  static_cast<com::IDispatch*>(out)->Release();
+// The impersonator answers its own interface by its id, a text stream both the text-stream
+// interface and its class's own; neither answers the other's.
+TEST(InterfaceClassesTest, ObjectsAnswerTheirOwnInterfacesById) {
+  const com::ComPtr<com::Object> impersonator = com::MakeObject<Impersonator>();
+  const com::ComPtr<com::Object> text = com::MakeObject<TextStream>();
+  const struct {
+    const char* what;
+    com::Object* object;
+    com::IID iid;
+    bool answers;
+  } cases[] = {
+      {"impersonator", impersonator.get(), IID__Impersonator, true},
+      {"text stream as _ITextStream", text.get(), IID__ITextStream, true},
+      {"text stream as _TextStream", text.get(), IID__TextStream, true},
+      {"text stream as _Impersonator", text.get(), IID__Impersonator, false},
+      {"impersonator as _ITextStream", impersonator.get(), IID__ITextStream, false},
+  };
+  for (const auto& c : cases) {
+    void* out = nullptr;
+    ASSERT_EQ(c.object->QueryInterface(c.iid, &out), c.answers ? com::S_OK : com::E_NOINTERFACE) << c.what;
+    if (!c.answers) continue;
+    EXPECT_EQ(out, static_cast<com::IDispatch*>(c.object)) << c.what;
+    static_cast<com::IDispatch*>(out)->Release();
+  }
 }
 
 // Proxy settings start at their defaults, keep what is put (an empty text too), and no thread

@@ -153,6 +153,33 @@ TEST_F(ItemsTest, AMissingItemBindsAndRefusesWhatNeedsItsRecord) {
   EXPECT_FALSE(std::filesystem::exists(At("empty")));
 }
 
+// A refusal the library raises without a source of its own carries the library's, whichever
+// object refused.
+TEST_F(ItemsTest, RefusalsWithoutASourceOfTheirOwnCarryTheLibrarys) {
+  Write("a.txt", "a");
+  const com::Variant missing = com::Call(fs_, "GetFolderItem", At("none.txt"));
+  const com::Variant file = com::Call(fs_, "GetFolderItem", At("a.txt"));
+  const struct {
+    const char* what;
+    std::function<void()> call;
+  } cases[] = {
+      {"the size of a missing item", [&] { com::Get(missing, "Size"); }},
+      {"a listing of a file", [&] { com::Call(file, "EnumFolder"); }},
+      {"a text stream both read and written", [&] { com::Call(file, "OpenTextStream", 3); }},
+      {"a wide-call setting there is none of", [&] { com::Put(fs_, "WideCallSupport", 3); }},
+      {"no path", [&] { com::Call(fs_, "GetPathObject", ""); }},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5) << c.what;
+      EXPECT_EQ(e.source(), "QVFSL") << c.what;
+    }
+  }
+}
+
 // OpenStream with every argument 0 creates a new file for reading and writing, and refuses an
 // existing one; with no arguments it opens an existing file for reading.
 TEST_F(ItemsTest, OpenStreamsZerosAndDefaults) {
@@ -240,6 +267,11 @@ TEST_F(ItemsTest, CascadeDeleteRemovesALinkButNotWhatItPointsTo) {
   Write("tree3/sub/b.txt", "b");
   EXPECT_EQ(ErrorOf([&] { com::Call(com::Call(fs_, "GetFolderItem", At("tree3")), "CascadeDelete", "", false, false, false); }),
             Win32(145));
+  // Ignoring errors, the files go, the subfolders stay, and so does the folder that holds them.
+  Write("tree3/c.txt", "c");
+  com::Call(com::Call(fs_, "GetFolderItem", At("tree3")), "CascadeDelete", "", true, false, false);
+  EXPECT_FALSE(std::filesystem::exists(At("tree3/c.txt")));
+  EXPECT_EQ(Read("tree3/sub/b.txt"), "b");
 }
 
 TEST_F(ItemsTest, CopyFolderCopiesTheTreeWithTimesAndLinksAsLinks) {

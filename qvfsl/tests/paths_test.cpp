@@ -9,6 +9,8 @@
 #include "FindData.h"
 #include "Path.h"
 #include "com/safearray.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -251,6 +253,10 @@ TEST_F(LibraryTest, ErrorModeAndCompanionObjects) {
     EXPECT_EQ(value, c.kept) << c.given;
     previous = value;
   }
+  // Called by name, the cleared value reaches the caller's variable as well.
+  com::Variant mode(std::int32_t{3});
+  com::Call(fs_, "SetErrorMode", com::Ref(mode));
+  EXPECT_EQ(mode.ToInt32(), 1);
   std::int32_t restore = before;
   lib->SetErrorMode(restore);
 
@@ -260,6 +266,32 @@ TEST_F(LibraryTest, ErrorModeAndCompanionObjects) {
     EXPECT_NE(com::Get(fs_, member).RawDispatch(), com::Get(other, member).RawDispatch()) << member;
   }
   EXPECT_EQ(com::Get(fs_, "Volumes").RawDispatch(), com::Get(other, "Volumes").RawDispatch());
+}
+
+// The folder browser opens on the default folder and answers the choice, or the default folder
+// unchanged (an empty one too) when the user cancels or chooses nothing.
+TEST_F(LibraryTest, BrowseToFolderAnswersTheChoiceOrTheDefaultFolder) {
+  win::InProcessUi& ui = *win::Desktop::Current().InProcess();
+  const struct {
+    const char* defaultFolder;
+    std::optional<std::string> chosen;
+    const char* answer;
+  } cases[] = {
+      {"/srv/data", "/srv/other", "/srv/other"}, {"/srv/data", std::nullopt, "/srv/data"},
+      {"", std::nullopt, ""},                    {"/srv/data", "", "/srv/data"},
+  };
+  for (const auto& c : cases) {
+    std::string preselected = "(none)";
+    ui.folderAnswer = [&](const win::FolderDialogRequest& request) {
+      preselected = request.initialFolder;
+      return c.chosen;
+    };
+    EXPECT_EQ(com::Call(fs_, "BrowseToFolder", 0, 0, "Choose the backup folder", 1, c.defaultFolder).ToString(), c.answer)
+        << c.defaultFolder;
+    EXPECT_EQ(preselected, c.defaultFolder);
+    EXPECT_EQ(ui.folderDialogs.back().title, "Choose the backup folder");
+  }
+  ui.folderAnswer = nullptr;
 }
 
 TEST_F(LibraryTest, WideCallSupportTakesTheThreeOptionsOnly) {

@@ -135,6 +135,33 @@ TEST_F(StreamsTest, LineEndsWrittenAndReadsThatMoveNothing) {
   EXPECT_EQ(com::Get(text, "Column").ToInt32(), 0);
 }
 
+// The rest of a file that no text can hold is refused (sparse files: no blocks are written), as
+// is an empty line end; the refusals carry the library's source.
+TEST_F(StreamsTest, ATextStreamRefusesWhatNoTextCanHold) {
+  Write("n.txt", "x");
+  const com::Variant writing = com::Call(fs_, "OpenTextStream", At("n.txt"), ForWriting);
+  const struct {
+    std::uint64_t size;
+    int number;
+  } sizes[] = {{2147483648ull, 6}, {4294967295ull, 6}, {4294967296ull, 5}};
+  std::vector<std::pair<int, std::function<void()>>> cases = {{380, [&] { com::Put(writing, "NewLine", ""); }}};
+  for (const auto& size : sizes) {
+    const std::string name = "big" + std::to_string(size.size) + ".bin";
+    Write(name, "");
+    std::filesystem::resize_file(At(name), size.size);
+    cases.push_back({size.number, [this, name] { com::Call(com::Call(fs_, "OpenTextStream", At(name)), "ReadToEnd"); }});
+  }
+  for (const auto& [number, call] : cases) {
+    try {
+      call();
+      ADD_FAILURE() << number << ": no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), number);
+      EXPECT_EQ(e.source(), "QVFSL") << number;
+    }
+  }
+}
+
 // A failed line read names the text stream; a failed write passes the file stream's error on.
 TEST_F(StreamsTest, OnlyALineReadNamesTheTextStreamInItsErrors) {
   Write("r.txt", "line\r\n");
@@ -263,6 +290,7 @@ TEST_F(StreamsTest, AnOpenFilesSettingsOutliveItsCloseAndItsSizeWidens) {
   EXPECT_EQ(com::Get(file, "Sharing").ToInt32(), 1);  // the default sharing, ShareRead
   EXPECT_EQ(com::Get(file, "Mode").ToInt32(), 3);
   EXPECT_EQ(static_cast<std::uint32_t>(com::Get(file, "Access").ToInt32()), 0x80000000u);
+  EXPECT_EQ(com::Get(com::Get(file, "FolderItem"), "Name").ToString(), "small.bin");  // the local owner
   for (const char* member : {"Size", "Name", "LastWriteTime", "PreciseCreationTime"}) {
     try {
       com::Get(file, member);

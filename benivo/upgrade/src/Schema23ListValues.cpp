@@ -128,13 +128,19 @@ void MergeDuplicateValue(const CodeList& list, const std::string& value) {
   }
 }
 
+// True with the values the list holds more than once, in the order the database gives them; the
+// database's own comparison decides what is the same value (on Jet letter case does not count).
+bool FindDuplicateValues(const std::string& list, std::vector<std::string>& values) {
+  values.clear();
+  ado::RowReader rows(ExecuteRows("SELECT value FROM " + list + " AS F1 GROUP BY F1.value HAVING COUNT(F1.Value) > 1 "));
+  for (; !rows.AtEnd(); rows.MoveNext()) values.push_back(rows.Value(std::size_t{0}).ToDisplayString());
+  return !values.empty();
+}
+
 void MakeListValuesUnique(const CodeList& list) {
   std::vector<std::string> values;
-  {
-    ado::RowReader rows(ExecuteRows("SELECT value FROM " + list.table + " AS F1 GROUP BY F1.value HAVING COUNT(F1.Value) > 1 "));
-    for (; !rows.AtEnd(); rows.MoveNext()) values.push_back(rows.Value(std::size_t{0}).ToDisplayString());
-  }
-  for (const std::string& value : values) MergeDuplicateValue(list, value);
+  if (FindDuplicateValues(list.table, values))
+    for (const std::string& value : values) MergeDuplicateValue(list, value);
   Execute("CREATE UNIQUE INDEX idx_value ON " + list.table + " ([value])");
 }
 
