@@ -349,6 +349,7 @@ TEST_F(PaymentsTest, UndepositedFundsAreCompletedByTheKindBehindThem) {
     return std::string("<ReceivePaymentToDepositRet><TxnID>") + id + "</TxnID><TxnType>" + type +
            "</TxnType><RefNumber>R-" + id + "</RefNumber><Amount>10.00</Amount></ReceivePaymentToDepositRet>";
   };
+  EXPECT_EQ(com::MakeObject<UndepositedFund>()->ObjectState(), 0);  // no state until read
   UndepositedFunds waiting;
   processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U2", "JournalEntry"))};
   ASSERT_EQ(waiting.GetAll(true), 2);
