@@ -349,6 +349,7 @@ TEST_F(PaymentsTest, UndepositedFundsAreCompletedByTheKindBehindThem) {
     return std::string("<ReceivePaymentToDepositRet><TxnID>") + id + "</TxnID><TxnType>" + type +
            "</TxnType><RefNumber>R-" + id + "</RefNumber><Amount>10.00</Amount></ReceivePaymentToDepositRet>";
   };
+  EXPECT_EQ(com::MakeObject<UndepositedFund>()->ObjectState(), 0);  // no state until read
   UndepositedFunds waiting;
   processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U2", "JournalEntry"))};
   ASSERT_EQ(waiting.GetAll(true), 2);
@@ -379,6 +380,27 @@ TEST_F(PaymentsTest, UndepositedFundsAreCompletedByTheKindBehindThem) {
   read->Errors()->Add(1, "", "noted");
   EXPECT_FALSE(read->Validate());
   EXPECT_EQ(read->Errors()->Count(), 1);
+}
+
+// Both lists hold their records under the TxnID: a reply that repeats one stops the load with the
+// key's error, and the records read before it stay.
+TEST_F(PaymentsTest, ARepeatedTxnIdInAReplyStopsTheLoadAndKeepsWhatWasRead) {
+  const auto records = [](const char* tag, const char* extra) {
+    std::string out;
+    for (const char* id : {"T1", "T1", "T2"})
+      out += std::string("<") + tag + "><TxnID>" + id + "</TxnID>" + extra + "</" + tag + ">";
+    return out;
+  };
+  Deposits deposits;
+  processor->replies = {Rs("DepositQueryRs", records("DepositRet", ""))};
+  EXPECT_EQ(ErrorOf([&] { deposits.GetAll(); }), 457u);
+  EXPECT_EQ(deposits.Count(), 1);
+  UndepositedFunds waiting;
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs",
+                           records("ReceivePaymentToDepositRet", "<TxnType>CreditMemo</TxnType>"))};
+  EXPECT_EQ(ErrorOf([&] { waiting.GetAll(false); }), 457u);
+  EXPECT_EQ(waiting.Count(), 1);
+  EXPECT_EQ(waiting.Item(com::Variant("T1"))->ObjectState(), qoObjectStateClean);
 }
 
 // An invoice paid at once is completed from the payment item on the entry's line; an item of any

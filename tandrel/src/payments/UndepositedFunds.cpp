@@ -15,7 +15,11 @@
 
 namespace tandrel {
 
-UndepositedFund::UndepositedFund() : customer_(com::MakeObject<qcListObjectRef>()) { customer_->SetList(5); }
+// An entry is made only to be read: it has no state (0) until its record has been read.
+UndepositedFund::UndepositedFund() : customer_(com::MakeObject<qcListObjectRef>()) {
+  customer_->SetList(5);
+  state_ = 0;
+}
 
 std::int32_t UndepositedFund::XMLModify(xmlBldr&) { RaiseLibraryError("UndepositedFund", "ModRq not supported"); }
 
