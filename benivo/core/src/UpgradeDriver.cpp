@@ -119,9 +119,10 @@ bool ProviderServices::UpdateDBSchema(std::int16_t& versionId, const std::string
   auto dialogs = com::MakeObject<Dialogs>();
   try {
     Variant document = Document();
-    // The steps to schemas 23 to 29 speak Jet only: a server database that old is refused before
-    // anything changes, rather than failing half-way with nothing to put back.
-    if (versionId < 29 && IsServer()) {
+    // The steps to schemas 23 to 29 speak Jet only: a server database that would run them is
+    // refused before anything changes, rather than failing half-way with nothing to put back. A
+    // version no step starts from is asked about like any other (no step runs for it).
+    if (versionId >= 22 && versionId < 29 && IsServer()) {
       com::Call(core::Shell(), "MsgBox", std::string(kServerTooOld), std::string("Error Upgrading Benivo Database"));
       return false;
     }

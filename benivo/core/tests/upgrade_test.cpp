@@ -107,6 +107,22 @@ TEST_F(UpgradeTest, AnOlderJetFileIsBackedUpAndUpgradedStepByStep) {
   EXPECT_EQ(UpgradeArchivePath(path, "28"), (dir / "Org Data-28(1).bbf").string());
 }
 
+// The oldest version runs the whole chain in order, and its users are welcomed afterwards.
+TEST_F(UpgradeTest, TheOldestVersionRunsEveryStepAndIsWelcomedAfterwards) {
+  StoreVersion("22");
+  RegisterSteps();
+  auto services = com::MakeObject<ProviderServices>();
+  std::int16_t version = 22;
+  EXPECT_TRUE(services->UpdateDBSchema(version, path));
+  EXPECT_EQ(version, 31);
+  EXPECT_EQ(ran, (std::vector<std::string>{"23<22", "24<22", "25<22", "26<22", "27<22", "28<22", "29<22", "30<22",
+                                           "31<22"}));
+  EXPECT_EQ(host->dialog().document->script->calls.front(), "SetValue|55");
+  EXPECT_EQ(pages, (std::vector<std::string>{"dialog-update-database-prompt.htm", "dialog-update-database.htm",
+                                             "dialog-update-database-news.htm"}));
+  EXPECT_TRUE(fs::exists(dir / "Org Data-22.bbf"));
+}
+
 TEST_F(UpgradeTest, AFailingStepPutsTheFileBackAndSaysSo) {
   StoreVersion("29");
   RegisterSteps(31);
