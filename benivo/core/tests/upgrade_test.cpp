@@ -17,6 +17,7 @@
 #include "core_fakes.h"
 #include "datastore/DocumentProvider.h"
 #include "store_fixture.h"
+#include "zipfile/Zip.h"
 
 namespace benivo::testcore {
 namespace {
@@ -27,6 +28,9 @@ class UpgradeTest : public testds::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    // The zip component the driver creates by ProgID, as the program's folder registers it.
+    if (!com::ClassRegistry::Instance().IsRegistered("XStandard.Zip"))
+      zipfile::RegisterZipClasses(com::ClassRegistry::Instance());
     // The store's own test host, with the dialog and shell parts the driver uses.
     host = std::make_unique<FakeHost>();
     auto& security = *host->app->fakeSecurity;
