@@ -70,6 +70,14 @@ class UpgradeTest : public testds::StoreTest {
         return to != failAt;
       });
   }
+  // The file at `from`, upgraded with the recording steps: it reaches the current version.
+  void UpgradeFrom(std::int16_t from) {
+    StoreVersion(std::to_string(from).c_str());
+    RegisterSteps();
+    std::int16_t version = from;
+    EXPECT_TRUE(com::MakeObject<ProviderServices>()->UpdateDBSchema(version, path));
+    EXPECT_EQ(version, 31);
+  }
   std::unique_ptr<FakeHost> host;
   com::ComPtr<DocumentProvider> doc;
   bool accept = true;
@@ -87,12 +95,7 @@ TEST_F(UpgradeTest, AStepReportsItselfOnTheProgressPage) {
 }
 
 TEST_F(UpgradeTest, AnOlderJetFileIsBackedUpAndUpgradedStepByStep) {
-  StoreVersion("28");
-  RegisterSteps();
-  auto services = com::MakeObject<ProviderServices>();
-  std::int16_t version = 28;
-  EXPECT_TRUE(services->UpdateDBSchema(version, path));
-  EXPECT_EQ(version, 31);
+  UpgradeFrom(28);
   EXPECT_EQ(ran, (std::vector<std::string>{"29<28", "30<28", "31<28"}));
   EXPECT_EQ(Setting("db_schema"), "31");
   EXPECT_EQ(Setting("db_guid").size(), 32u);
@@ -113,12 +116,7 @@ TEST_F(UpgradeTest, AnOlderJetFileIsBackedUpAndUpgradedStepByStep) {
 
 // The oldest version runs the whole chain in order, and its users are welcomed afterwards.
 TEST_F(UpgradeTest, TheOldestVersionRunsEveryStepAndIsWelcomedAfterwards) {
-  StoreVersion("22");
-  RegisterSteps();
-  auto services = com::MakeObject<ProviderServices>();
-  std::int16_t version = 22;
-  EXPECT_TRUE(services->UpdateDBSchema(version, path));
-  EXPECT_EQ(version, 31);
+  UpgradeFrom(22);
   EXPECT_EQ(ran, (std::vector<std::string>{"23<22", "24<22", "25<22", "26<22", "27<22", "28<22", "29<22", "30<22",
                                            "31<22"}));
   EXPECT_EQ(host->dialog().document->script->calls.front(), "SetValue|55");
