@@ -175,7 +175,9 @@ com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const co
   }
   Donor* caller = AsDonor(donorArg);
   if (!caller) {
-    host::ErrorUnexpected("DonorManage:DeleteDonor:The DeleteDonor method requires a valid donor class");
+    // Reading the id of a donor that is not there: the unset object's error, reported as any
+    // other failure of the delete.
+    host::ErrorUnexpected("DonorManage:DeleteDonor:Object variable or With block variable not set");
     return com::Variant(false);
   }
   com::ComPtr<Donor> keepCaller(caller);

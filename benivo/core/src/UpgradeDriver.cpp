@@ -18,7 +18,6 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
-#include "zipfile/Zip.h"
 
 namespace benivo {
 
@@ -119,9 +118,10 @@ bool ProviderServices::UpdateDBSchema(std::int16_t& versionId, const std::string
   auto dialogs = com::MakeObject<Dialogs>();
   try {
     Variant document = Document();
-    // The steps to schemas 23 to 29 speak Jet only: a server database that old is refused before
-    // anything changes, rather than failing half-way with nothing to put back.
-    if (versionId < 29 && IsServer()) {
+    // The steps to schemas 23 to 29 speak Jet only: a server database that would run them is
+    // refused before anything changes, rather than failing half-way with nothing to put back. A
+    // version no step starts from is asked about like any other (no step runs for it).
+    if (versionId >= 22 && versionId < 29 && IsServer()) {
       com::Call(core::Shell(), "MsgBox", std::string(kServerTooOld), std::string("Error Upgrading Benivo Database"));
       return false;
     }
@@ -208,9 +208,14 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
       AppFiles().ReplaceFile(partial, copy);
       copied = true;
       archive = UpgradeArchivePath(databasePath, std::to_string(version));
-      auto zip = com::MakeObject<zipfile::Zip>();
-      zip->Pack(copy, archive, std::nullopt, std::nullopt);
-      if (zip->ErrorCode() != 0) com::Raise(1717, "Upgrade Database", zip->ErrorDescription());
+      {
+        // The zip component answers through ErrorCode rather than raising: a pack that failed
+        // must not pass for a backup.
+        const Variant zip = com::Call(Variant(RequireApplication()), "CreateObject", std::string("XStandard.Zip"));
+        com::Call(zip, "Pack", copy, archive);
+        if (com::Get(zip, "ErrorCode").ToInt32() != 0)
+          com::Raise(1717, "Upgrade Database", com::Get(zip, "ErrorDescription").ToDisplayString());
+      }
       com::Call(script, "Increment", std::string("Database backed up"), archive, std::string());
     }
     lock = TakeDatabaseLock();

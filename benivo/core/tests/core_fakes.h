@@ -16,6 +16,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "host/Application.h"
 #include "host/FakeDialog.h"
 #include "procedures/accessors.h"
@@ -319,9 +320,12 @@ class FakeApplication : public hostdouble::Application {
   std::string server = "https://www.benivo.example", version = "7.1.2";
   std::string Server() const { return server; }
   std::string Version() const { return version; }
+  // App.CreateObject: a class of the process's registry, by ProgID.
+  com::ComPtr<com::IDispatch> CreateObject(const std::string& progId) const { return com::CreateObject(progId); }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FakeApplication>("QuorvaneApplication")
         .Inherit(hostdouble::Application::Table())
+        .Method("CreateObject", &FakeApplication::CreateObject)
         .Get("Notifications", &FakeApplication::Notifications)
         .Get("Messages", &FakeApplication::Messages)
         .Method("SendReceive", &FakeApplication::SendReceive)

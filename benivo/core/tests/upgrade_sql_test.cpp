@@ -114,6 +114,27 @@ TEST_F(UpgradeSqlTest, AServerDatabaseBelowSchema29IsRefusedUnchanged) {
             "This database is too old to be upgraded on a database server. Upgrade it with a file database first.");
 }
 
+// A version no step starts from is no upgrade that could fail half-way: it is asked about as on a
+// file database, runs no step, and the identity is still ensured.
+TEST_F(UpgradeSqlTest, AServerDatabaseNoStepStartsFromIsAskedAboutAndGetsItsIdentity) {
+  com::Call(doc, "Execute", std::string("UPDATE INTERNAL_settings SET settingValue='21' WHERE settingName='db_schema'"));
+  com::Call(doc, "Execute", std::string("DELETE FROM INTERNAL_settings WHERE settingName='db_guid'"));
+  std::vector<std::string> pages;
+  fake->context->page = [this, &pages](const LoadCall& call) {
+    pages.push_back(call.file);
+    if (call.file == "dialog-update-database-prompt.htm") fake->dialog().returnValue = Variant(true);
+  };
+  auto services = com::MakeObject<ProviderServices>();
+  std::int16_t version = 21;
+  EXPECT_FALSE(services->UpdateDBSchema(version, database));
+  EXPECT_EQ(version, 21);
+  EXPECT_EQ(pages, (std::vector<std::string>{"dialog-update-database-prompt.htm", "dialog-update-database.htm"}));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(Setting("db_schema"), "21");
+  EXPECT_EQ(Setting("db_guid").size(), 32u);
+  EXPECT_TRUE(fake->shell().messageBoxes.empty());
+}
+
 TEST_F(UpgradeSqlTest, TheHandlerCreatesServerDatabases) {
   auto handler = com::MakeObject<ProviderHandler>();
   handler->SetDocumentType(Variant(std::int32_t{1}));

@@ -17,6 +17,7 @@
 #include "core_fakes.h"
 #include "datastore/DocumentProvider.h"
 #include "store_fixture.h"
+#include "zipfile/Zip.h"
 
 namespace benivo::testcore {
 namespace {
@@ -27,6 +28,9 @@ class UpgradeTest : public testds::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    // The zip component the driver creates by ProgID, as the program's folder registers it.
+    if (!com::ClassRegistry::Instance().IsRegistered("XStandard.Zip"))
+      zipfile::RegisterZipClasses(com::ClassRegistry::Instance());
     // The store's own test host, with the dialog and shell parts the driver uses.
     host = std::make_unique<FakeHost>();
     auto& security = *host->app->fakeSecurity;
@@ -66,6 +70,14 @@ class UpgradeTest : public testds::StoreTest {
         return to != failAt;
       });
   }
+  // The file at `from`, upgraded with the recording steps: it reaches the current version.
+  void UpgradeFrom(std::int16_t from) {
+    StoreVersion(std::to_string(from).c_str());
+    RegisterSteps();
+    std::int16_t version = from;
+    EXPECT_TRUE(com::MakeObject<ProviderServices>()->UpdateDBSchema(version, path));
+    EXPECT_EQ(version, 31);
+  }
   std::unique_ptr<FakeHost> host;
   com::ComPtr<DocumentProvider> doc;
   bool accept = true;
@@ -83,12 +95,7 @@ TEST_F(UpgradeTest, AStepReportsItselfOnTheProgressPage) {
 }
 
 TEST_F(UpgradeTest, AnOlderJetFileIsBackedUpAndUpgradedStepByStep) {
-  StoreVersion("28");
-  RegisterSteps();
-  auto services = com::MakeObject<ProviderServices>();
-  std::int16_t version = 28;
-  EXPECT_TRUE(services->UpdateDBSchema(version, path));
-  EXPECT_EQ(version, 31);
+  UpgradeFrom(28);
   EXPECT_EQ(ran, (std::vector<std::string>{"29<28", "30<28", "31<28"}));
   EXPECT_EQ(Setting("db_schema"), "31");
   EXPECT_EQ(Setting("db_guid").size(), 32u);
@@ -105,6 +112,17 @@ TEST_F(UpgradeTest, AnOlderJetFileIsBackedUpAndUpgradedStepByStep) {
   // The next archive of the same version gets a number; the copy of an earlier try is replaced.
   std::ofstream(path + ".bak") << "left from an earlier try";
   EXPECT_EQ(UpgradeArchivePath(path, "28"), (dir / "Org Data-28(1).bbf").string());
+}
+
+// The oldest version runs the whole chain in order, and its users are welcomed afterwards.
+TEST_F(UpgradeTest, TheOldestVersionRunsEveryStepAndIsWelcomedAfterwards) {
+  UpgradeFrom(22);
+  EXPECT_EQ(ran, (std::vector<std::string>{"23<22", "24<22", "25<22", "26<22", "27<22", "28<22", "29<22", "30<22",
+                                           "31<22"}));
+  EXPECT_EQ(host->dialog().document->script->calls.front(), "SetValue|55");
+  EXPECT_EQ(pages, (std::vector<std::string>{"dialog-update-database-prompt.htm", "dialog-update-database.htm",
+                                             "dialog-update-database-news.htm"}));
+  EXPECT_TRUE(fs::exists(dir / "Org Data-22.bbf"));
 }
 
 TEST_F(UpgradeTest, AFailingStepPutsTheFileBackAndSaysSo) {

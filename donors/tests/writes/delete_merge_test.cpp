@@ -155,6 +155,14 @@ TEST_F(DeleteMergeTest, TheDeleteMemberAnswersNothing) {
                                   com::Variant(static_cast<com::IDispatch*>(donor.get())), std::int32_t{0}, false, false);
   EXPECT_TRUE(answer.IsEmpty());
   EXPECT_TRUE(Scalar("SELECT deleted FROM donor_donors WHERE id = " + N(donor->Id())).ToBool());
+  // No donor: reading its id fails, and that failure is the delete's unexpected error.
+  app->shell->errors.clear();
+  const std::string before = Dump();
+  manage->DeleteDonorDone(com::Variant::Nothing(), com::Variant(std::int32_t{0}), com::Variant(false), com::Variant(false));
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message, "DonorManage:DeleteDonor:Object variable or With block variable not set");
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  EXPECT_EQ(Dump(), before);
 }
 
 // A type other than 0, 1 and 2 is asked about without a verb, changes no row and writes no

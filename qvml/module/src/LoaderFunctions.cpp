@@ -320,8 +320,9 @@ std::int16_t LoaderFunctions::InstallModule(const com::Variant& moduleFile, com:
   info.website = TextAt(*doc, "/qvml/info/website").value_or("");
   // A flag that is not a Boolean text raises the conversion's error to the caller.
   if (auto t = TextAt(*doc, "/qvml/info/restrictedinstall")) info.restrictedInstall = DefinitionBool(*t);
-  com::Variant existing;
-  if (ModuleLoaded(*id) || GetModuleFile(moduleId, existing)) {
+  // Installed means loaded in the host: a reference file of an add-in that is not loaded is
+  // written again beside the first (the listing keeps the first, GetModuleFile finds it).
+  if (ModuleLoaded(*id)) {
     errStr = "The " + name + " you are attempting to install is already installed.";
     return 4;
   }

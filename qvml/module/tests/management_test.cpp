@@ -129,9 +129,16 @@ TEST_F(Management, InstallAnswersItsCodes) {
   EXPECT_EQ(err, "The Module may not be installed while you are signed in.  Sign out and try again.");
   EXPECT_TRUE(ReferenceFiles().empty());
   ASSERT_EQ(Install(definition), 0);
-  EXPECT_EQ(Install(definition, nullptr, &err), 4);  // installed though not loaded
+  // Already installed is judged by the host's loaded modules: installed but not loaded, the
+  // add-in gets a second reference file of its key.
+  EXPECT_EQ(Install(definition, nullptr, &err), 0);
+  EXPECT_EQ(ReferenceFiles().size(), 2u);
+  EXPECT_EQ(F().GetInstalledModules()->Count(), 1) << "the second file of a key does not stop the listing";
+  Enable("example", true);
+  ASSERT_EQ(LoadModule("example"), 0);
+  EXPECT_EQ(Install(definition, nullptr, &err), 4);
   EXPECT_EQ(err, "The Module you are attempting to install is already installed.");
-  EXPECT_EQ(ReferenceFiles().size(), 1u);
+  EXPECT_EQ(ReferenceFiles().size(), 2u);
 }
 
 TEST_F(Management, ARestrictedAddinIsRefusedWhileAnybodyIsSignedIn) {
