@@ -754,6 +754,12 @@ TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
   for (std::size_t i = 1; i < 6; ++i) icons.push_back(editor->ToolbarItems()[i].icon);
   EXPECT_EQ(icons, (std::vector<std::int32_t>{18, 18, 1, 18, 18}));
   EXPECT_THROW(editor->SetImageMaxBytes(Variant("lots")), com::ComError);
+  // The scroll bars, each shown or hidden on the page.
+  site->patches.clear();
+  editor->ScrollBars(Variant(false), Variant(true));
+  ASSERT_FALSE(site->patches.empty());
+  EXPECT_EQ(site->patches.back(), "{\"scrollbars\":{\"horizontal\":false,\"vertical\":true}}");
+  EXPECT_THROW(editor->ScrollBars(Variant("lots"), Variant(true)), com::ComError);
 }
 
 // Items a page adds reach the page's toolbar (a picture file as a data: address, the divider as
