@@ -503,6 +503,36 @@ TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) 
   EXPECT_EQ(sizes, std::vector<std::int32_t>{static_cast<std::int32_t>(std::filesystem::file_size(path))});
 }
 
+// The three picture members choose a file in the dialog and place it at the caret: in line,
+// wrapped by the text (InsertPicture2's default) or in front of it; the result is always empty.
+TEST_F(MailEditorTest, ThePictureMembersPlaceTheChosenFileInLineWrappedOrInFront) {
+  testing_support::TempDir dir;
+  const std::string path = (dir / "dot.bmp").string();
+  WriteDot(path);
+  ui->fileAnswer = [path](const win::FileDialogRequest&) { return std::optional<std::string>(path); };
+  const struct {
+    const char* name;
+    std::function<Variant()> insert;
+    richtext::Placement placement;
+  } cases[] = {
+      {"InsertPicture", [&] { return editor->InsertPicture(); }, richtext::Placement::Inline},
+      {"InsertPicture2()", [&] { return editor->InsertPicture2(Variant::Missing()); }, richtext::Placement::Wrap},
+      {"InsertPicture2(False)", [&] { return editor->InsertPicture2(Variant(false)); }, richtext::Placement::Wrap},
+      {"InsertPicture2(True)", [&] { return editor->InsertPicture2(Variant(true)); }, richtext::Placement::InFront},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->SetRtf("{\\rtf1\\ansi \\par}");
+    editor->Doc().SetCaret({0, 0});
+    EXPECT_TRUE(c.insert().IsEmpty());
+    const auto& items = editor->Doc().LineParagraph(0)->items;
+    ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(std::holds_alternative<richtext::Picture>(items[0]));
+    EXPECT_EQ(std::get<richtext::Picture>(items[0]).placement, c.placement);
+  }
+  ui->fileAnswer = nullptr;
+}
+
 // SectionMode is True for what compares equal to True (the Boolean, -1, a text of either) and
 // the caret's section for anything else.
 TEST_F(MailEditorTest, SectionModeTakesWhatComparesEqualToTrue) {
@@ -724,6 +754,12 @@ TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
   for (std::size_t i = 1; i < 6; ++i) icons.push_back(editor->ToolbarItems()[i].icon);
   EXPECT_EQ(icons, (std::vector<std::int32_t>{18, 18, 1, 18, 18}));
   EXPECT_THROW(editor->SetImageMaxBytes(Variant("lots")), com::ComError);
+  // The scroll bars, each shown or hidden on the page.
+  site->patches.clear();
+  editor->ScrollBars(Variant(false), Variant(true));
+  ASSERT_FALSE(site->patches.empty());
+  EXPECT_EQ(site->patches.back(), "{\"scrollbars\":{\"horizontal\":false,\"vertical\":true}}");
+  EXPECT_THROW(editor->ScrollBars(Variant("lots"), Variant(true)), com::ComError);
 }
 
 // Items a page adds reach the page's toolbar (a picture file as a data: address, the divider as

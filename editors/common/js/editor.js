@@ -25,7 +25,15 @@
       this.pageItems = document.createElement('span');
       this.pageItems.className = 'bv-rt-items';
       this.toolbar.insertBefore(this.pageItems, this.zoomBox);
-      this.addEventListener('bvpatch', e => { if (Array.isArray(e.detail.items)) this.drawItems(e.detail.items); });
+      this.addEventListener('bvpatch', e => {
+        if (Array.isArray(e.detail.items)) this.drawItems(e.detail.items);
+        // The letter editor's ScrollBars: each bar shown or hidden.
+        const bars = e.detail.scrollbars;
+        if (bars) {
+          this.scroller.style.overflowX = bars.horizontal ? 'auto' : 'hidden';
+          this.scroller.style.overflowY = bars.vertical ? 'auto' : 'hidden';
+        }
+      });
       if (!mail) return;
       // After the surface's own key-up handling (an arrow key has sent the caret by then).
       this.area.addEventListener('keyup', e => {

@@ -251,8 +251,25 @@ Variant MailEditor::GetRow(std::int32_t row) const {
   return Variant(com::Utf16ToUtf8(buffer));
 }
 
-void MailEditor::ScrollBars(const Variant&, const Variant&) {
-  // The surface scrolls the page itself; nothing to set.
+// The page's scroll bars: each shown (True) or hidden (False), as the element draws them.
+void MailEditor::ScrollBars(const Variant& horizontal, const Variant& vertical) {
+  scrollBars_ = std::pair{horizontal.Deref().ToBool(), vertical.Deref().ToBool()};
+  SendScrollBars();
+}
+
+std::string MailEditor::ScrollBarsPatch() const {
+  if (!scrollBars_) return {};
+  return std::string("{\"scrollbars\":{\"horizontal\":") + (scrollBars_->first ? "true" : "false") +
+         ",\"vertical\":" + (scrollBars_->second ? "true" : "false") + "}}";
+}
+
+void MailEditor::SendScrollBars() {
+  if (scrollBars_ && Attached()) SendPatch(ScrollBarsPatch());
+}
+
+void MailEditor::OnAttach() {
+  EditorBase::OnAttach();
+  SendScrollBars();
 }
 
 void MailEditor::ReplaceBullets(const Variant& replaceAll, const Variant& repaint) {

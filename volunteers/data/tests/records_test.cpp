@@ -2,6 +2,7 @@
 // profiles, jobs and assignments, the change tracking, and what each collection shows.
 #include <gtest/gtest.h>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -367,6 +368,63 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
     EXPECT_EQ(list->SortedItems().RawArray()->items().size(), 1u);
     list->Sort("Name");  // an empty collection sorts nothing and raises nothing
   }
+}
+
+// An hours entry's writes that do not convert leave the field and the flag alone; CopyFrom takes
+// the data fields and both flags and keeps the audit fields. The hours list: new entries under
+// -1K, -2K, …, a key 5 apart from position 5, removals in order, and a removal not recorded.
+TEST_F(RecordsTest, AnHoursEntryAndTheHoursList) {
+  auto entry = com::MakeObject<cHour>();
+  EXPECT_EQ(entry->Text("ObjectType"), "hours");
+  entry->Put("Hours", Variant(2.5));
+  entry->SetIsDirty(Variant(false));
+  for (const Variant& bad : {Variant("two"), Variant::Null()}) {
+    EXPECT_THROW(entry->Put("Hours", bad), com::ComError);
+    EXPECT_EQ(entry->Number("Hours"), 2.5);
+    EXPECT_FALSE(entry->IsDirty());
+  }
+  auto source = com::MakeObject<cHour>();
+  source->Put("Notes", Variant("Stall"));
+  source->Put("EndTime", Variant(com::Date{kNineAm}));  // an end before the start is taken as it is
+  source->Put("CreateUser", Variant(4));
+  source->SetIsNew(Variant(true));
+  entry->Put("CreateUser", Variant(9));
+  entry->CopyFrom(Variant(source.get()));
+  EXPECT_EQ(entry->Text("Notes"), "Stall");
+  EXPECT_EQ(entry->Number("Hours"), 0.0);
+  EXPECT_EQ(entry->Int("CreateUser"), 9) << "the audit fields stay";
+  EXPECT_TRUE(entry->IsNew() && entry->IsDirty()) << "both flags are the source's";
+  EXPECT_THROW(entry->CopyFrom(Variant(com::MakeObject<cSchedule>().get())), com::ComError);
+
+  auto hours = com::MakeObject<cHours>();
+  std::vector<com::ComPtr<cHour>> made;
+  for (int i = 0; i < 6; ++i) made.push_back(com::MakeObject<cHour>());
+  Variant first(0), second(0), five(5);
+  hours->Add(Variant(made[0].get()), first);
+  hours->Add(Variant(made[1].get()), second);
+  EXPECT_EQ(first.ToInt32(), -1);
+  EXPECT_EQ(second.ToInt32(), -2);
+  EXPECT_EQ(hours->Item(Variant("-2K")).RawDispatch(), static_cast<com::IDispatch*>(made[1].get()));
+  for (int i = 2; i < 5; ++i) {
+    Variant none = Variant::Missing();
+    hours->Add(Variant(made[i].get()), none);
+  }
+  hours->Add(Variant(made[5].get()), five);
+  EXPECT_EQ(hours->ItemByKey(Variant(5)).RawDispatch(), static_cast<com::IDispatch*>(made[5].get()));
+  EXPECT_EQ(hours->Item(Variant(5)).RawDispatch(), static_cast<com::IDispatch*>(made[4].get())) << "a number is a position";
+  EXPECT_EQ(hours->Item(Variant("5K")).RawDispatch(), static_cast<com::IDispatch*>(made[5].get()));
+  Variant taken(5);
+  EXPECT_THROW(hours->Add(Variant(com::MakeObject<cHour>().get()), taken), com::ComError);
+  hours->RemoveByKey(Variant(-1), Variant(false));
+  EXPECT_EQ(hours->DeletedItems()->Count(), 0u) << "a removal not recorded";
+  hours->RemoveAll();
+  EXPECT_EQ(hours->Count(), 0);
+  std::vector<com::IDispatch*> deleted;
+  com::ForEach(Variant(hours->DeletedItems()), [&](const Variant& v) { deleted.push_back(v.RawDispatch()); });
+  std::vector<com::IDispatch*> expected;
+  for (int i = 1; i < 6; ++i) expected.push_back(made[i].get());
+  EXPECT_EQ(deleted, expected) << "every entry, in its former order";
+  EXPECT_THROW(hours->RemoveByKey(Variant(5), Variant(true)), com::ComError);
 }
 
 // The ids of a list's items in its display order (slot 0 left out).

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "com/object.h"
 #include "editors/EditorBase.h"
@@ -55,6 +56,8 @@ class MailEditor : public editors::EditorBase {
   void GetCursorPosition(com::Variant& row, com::Variant& column);
   com::Variant GetRow(std::int32_t row) const;
   void ScrollBars(const com::Variant& horizontal, const com::Variant& vertical);
+  // What the page is told of the scroll bars (empty until ScrollBars is called).
+  std::string ScrollBarsPatch() const;
   void ReplaceBullets(const com::Variant& replaceAll, const com::Variant& repaint);
 
   // ---- merge fields ----
@@ -135,12 +138,15 @@ class MailEditor : public editors::EditorBase {
   bool FieldKey(bool backward) override;
 
  private:
+  void OnAttach() override;
+  void SendScrollBars();
   int CaretSection() const;
   std::optional<richtext::FieldInfo> FieldUnderCaret() const;
 
   std::string prefix_ = "<<", suffix_ = ">>";
   bool fieldSelected_ = false, cursorInField_ = false;
   std::int16_t sectionMode_ = 0;
+  std::optional<std::pair<bool, bool>> scrollBars_;  // horizontal, vertical: set by ScrollBars
 
   com::ComPtr<com::IDispatch> menu_, insertMenu_, tablesMenu_, headerMenu_;
 };
