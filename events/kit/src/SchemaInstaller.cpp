@@ -22,7 +22,7 @@ namespace events::kit {
 
 namespace {
 
-// The number a text begins with, after leading blanks: a sign, digits, a decimal part and an
+// The number a text begins with, after leading blanks: a sign, digits, decimals and an
 // exponent (0 when it begins with none).
 double LeadingNumber(std::string_view text) {
   std::size_t at = text.find_first_not_of(" \t");
