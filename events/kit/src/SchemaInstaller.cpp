@@ -1,6 +1,9 @@
 // The add-in schema installer (see kit/SchemaInstaller.h).
 #include "kit/SchemaInstaller.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "com/convert.h"
@@ -19,11 +22,41 @@ namespace events::kit {
 
 namespace {
 
-std::int16_t StoredVersion(const com::Variant& document, const std::string& key) {
+// The number a text begins with, after leading blanks: a sign, digits, decimals and an
+// exponent (0 when it begins with none).
+double LeadingNumber(std::string_view text) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return 0;
+  std::size_t end = at;
+  if (text[end] == '+' || text[end] == '-') ++end;
+  const auto digits = [&] {
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  };
+  digits();
+  if (end < text.size() && text[end] == '.') {
+    ++end;
+    digits();
+  }
+  // An exponent counts only with its digits ("2e" is 2).
+  if (std::size_t e = end; e < text.size() && (text[e] == 'e' || text[e] == 'E')) {
+    if (++e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) {
+      end = e;
+      digits();
+    }
+  }
+  const std::string number(text.substr(at, end - at));
+  return std::strtod(number.c_str(), nullptr);  // a lone sign or point reads as 0
+}
+
+// The stored version, rounded to a whole number; a missing value is 0, and so is one that is no
+// number unless the policy reads the number it begins with.
+std::int16_t StoredVersion(const com::Variant& document, const SchemaPolicy& policy) {
   try {
-    const com::Variant v = com::Get(document, "Setting", key);
-    if (v.IsEmpty() || v.IsNull() || !com::IsNumeric(v)) return 0;
-    return v.ToInt16();
+    const com::Variant v = com::Get(document, "Setting", policy.settingKey);
+    if (v.IsEmpty() || v.IsNull()) return 0;
+    if (com::IsNumeric(v)) return v.ToInt16();
+    return policy.leadingNumber ? com::Variant(LeadingNumber(v.ToDisplayString())).ToInt16() : std::int16_t{0};
   } catch (const com::ComError&) {
     return 0;
   }
@@ -103,7 +136,7 @@ std::string SchemaFile(const std::string& addinPath) {
 SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion) {
   const com::Variant app = RequireApplication();
   const com::Variant document = com::Get(app, "Document");
-  const std::int16_t stored = StoredVersion(document, policy.settingKey);
+  const std::int16_t stored = StoredVersion(document, policy);
   if (stored == expectedVersion) return SchemaOutcome::Current;
   if (stored > expectedVersion) {
     // Told either way; a stopping policy ends the sign-in's work with the same error.

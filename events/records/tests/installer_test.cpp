@@ -113,6 +113,35 @@ TEST_F(Installer, ANewerDatabaseIsReportedAndLeftAlone) {
   EXPECT_FALSE(Exists("ev_a"));
 }
 
+// A stored version that is no number is 0 under the events' policy (the install runs again); the
+// volunteers' policy reads the number it begins with, rounded, so such a database at 3 is current.
+TEST_F(Installer, AStoredVersionThatIsNoNumberReadsAsThePolicySays) {
+  Write("<schema version=\"3\">" + Element("install", Table("ev_a")) + Element("upgrade", Table("ev_up")) + "</schema>");
+  struct Case {
+    const char* stored;
+    bool leadingNumber;
+    SchemaOutcome outcome;
+  };
+  const Case cases[] = {
+      {"3 (by hand)", false, SchemaOutcome::Installed}, {"3 (by hand)", true, SchemaOutcome::Current},
+      {" 2.6", true, SchemaOutcome::Current},           {"2.4x", true, SchemaOutcome::Upgraded},
+      {"0.3e1 beta", true, SchemaOutcome::Current},     {"beta", true, SchemaOutcome::Installed},
+      {"-", true, SchemaOutcome::Installed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + (c.leadingNumber ? " leading" : ""));
+    for (const char* t : {"ev_a", "ev_up"})
+      if (Exists(t)) Sql(std::string("DROP TABLE ") + t);
+    Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'events-addin-init@3'");
+    doc->SetSetting("events-addin-init", com::Variant(c.stored));
+    policy.leadingNumber = c.leadingNumber;
+    EXPECT_EQ(Run(3), c.outcome);
+    EXPECT_EQ(Exists("ev_a"), c.outcome == SchemaOutcome::Installed);
+    EXPECT_EQ(Exists("ev_up"), c.outcome == SchemaOutcome::Upgraded);
+  }
+  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+}
+
 TEST_F(Installer, AFailingStatementLeavesNothingAndTheNextSignInInstalls) {
   Write("<schema version=\"1\">" + Element("install", Table("ev_first") + "<t>CREATE TABLE ev_bad (</t>") +
         Element("upgrade", "") + "</schema>");

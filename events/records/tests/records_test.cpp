@@ -118,9 +118,25 @@ TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
     com::Put(r, c.property, c.value);
     EXPECT_EQ(Rec(r).IsDirty(), c.marks) << Rec(r).ErrorSource() << "." << c.property;
   }
+  // An expense's amount is currency: the whole number 12 reads back as 12.0000, a text that is
+  // no number changes neither the amount nor the flag, and the same amount put again on a clean
+  // expense marks it changed; its audit fields never do.
   Variant expense = New<cEventExpense>();
+  com::Put(expense, "Amount", std::int32_t{12});
+  const Variant amount = com::Get(expense, "Amount");
+  EXPECT_EQ(amount.vt(), com::VT_CY);
+  EXPECT_EQ(amount.ToCurrency().scaled, 120000);
+  Rec(expense).SetIsDirty(Variant(false));
   EXPECT_THROW(com::Put(expense, "Amount", "abc"), com::ComError);
+  EXPECT_EQ(com::Get(expense, "Amount").ToCurrency().scaled, 120000);
   EXPECT_FALSE(Rec(expense).IsDirty());
+  for (auto [audit, value] : {std::pair{"CreateUser", Variant(3)}, {"CreateDate", Variant(com::Date{40000})},
+                              {"LastUpdateUser", Variant(4)}, {"LastUpdateDate", Variant(com::Date{40001})}})
+    com::Put(expense, audit, value);
+  EXPECT_FALSE(Rec(expense).IsDirty());
+  com::Put(expense, "Amount", std::int32_t{12});
+  EXPECT_TRUE(Rec(expense).IsDirty());
+  expense = New<cEventExpense>();
   EXPECT_THROW(com::Put(expense, "Id", 5), com::ComError) << "Id is set by the data access only";
   Variant coordinator = NewLookup(LookupKind::Coordinator);
   com::Put(coordinator, "FKdonorId", 42);

@@ -496,20 +496,42 @@ TEST_F(ModuleTest, TheMergeQueriesGiveTheGiftsMembershipAndTheDonorsActiveOne) {
   EXPECT_EQ(std::stod(donors[0][3]), 45.0) << "the dues less what was paid outside gifts (30) and through them (25)";
   EXPECT_EQ(donors[1][1], "NULL") << "Bob has no active membership";
 
-  // "mailing-data" registers both queries and the 24 field mappings, the money ones formatted.
+  // Only the gift query's first text differs by dialect.
+  const std::string jetFirst = "SELECT IIF(IsNull(dme.MembershipId),'',dme.MembershipDisplay) As donationmembershipdisplay, ";
+  const std::string sqlFirst = "SELECT dme.MembershipDisplay As donationmembershipdisplay, ";
+  std::string jetJoin = MembershipMergeQueries(false)[0].join, sqlJoin = MembershipMergeQueries(true)[0].join;
+  ASSERT_NE(jetJoin.find(jetFirst), std::string::npos);
+  ASSERT_NE(sqlJoin.find(sqlFirst), std::string::npos);
+  jetJoin.replace(jetJoin.find(jetFirst), jetFirst.size(), sqlFirst);
+  EXPECT_EQ(jetJoin, sqlJoin);
+  EXPECT_EQ(MembershipMergeQueries(false)[1].join, MembershipMergeQueries(true)[1].join);
+
+  // "mailing-data" registers both queries and the 24 field mappings: the gift fields for the
+  // gift mailings, the donor fields for content type -1 too, and only the dues formatted.
   std::vector<std::string> calls;
   auto info = app->Child("Modules")->Child("Benivo")->Child("Mailings")->Child("Info");
-  info->On("AddQuery", [&](std::span<Variant> a) { calls.push_back("query " + a[0].Deref().ToString()); return Variant(); });
+  info->On("AddQuery", [&](std::span<Variant> a) {
+    calls.push_back("query " + a[0].Deref().ToString() + " " + a[4].Deref().ToString());
+    return Variant();
+  });
   info->On("AddFieldMapping", [&](std::span<Variant> a) {
-    calls.push_back(a[0].Deref().ToString() + (a[2].Deref().IsMissing() ? "" : "$"));
+    calls.push_back(a[0].Deref().ToString() + (a[2].Deref().IsMissing() ? "" : "$") + " " + a[3].Deref().ToString());
     return Variant();
   });
   Fire("mailing-data");
   ASSERT_EQ(calls.size(), 26u);
-  EXPECT_EQ(calls[0], "query donation-membership");
-  EXPECT_EQ(calls[1], "query donor-membership-membershipdetails");
-  EXPECT_EQ(calls[18], "donor-membership-dues$");
-  EXPECT_EQ(calls[25], "donor-active-membership-outstanding-dues$");
+  EXPECT_EQ(calls[0], "query donation-membership 2,4,5");
+  EXPECT_EQ(calls[1], "query donor-membership-membershipdetails -1,2,4,5");
+  for (std::size_t i = 2; i < calls.size(); ++i) {
+    const std::string& c = calls[i];
+    const bool gift = c.rfind("donation-", 0) == 0;
+    EXPECT_EQ(gift, i < 11) << c;
+    EXPECT_TRUE(c.ends_with(gift ? " 2,4,5" : " -1,2,4,5")) << c;
+    const bool dues = c.find("dues") != std::string::npos;
+    EXPECT_EQ(c.find("$ ") != std::string::npos, dues) << c;
+  }
+  EXPECT_EQ(calls[18], "donor-membership-dues$ -1,2,4,5");
+  EXPECT_EQ(calls[25], "donor-active-membership-outstanding-dues$ -1,2,4,5");
 }
 
 // The summary of one membership: the verb opens its report for the membership with the kind of

@@ -66,7 +66,8 @@ void GeneralHandler::InitializeAddin() {
                                          .lists = {"tables", "views", "scripts"},
                                          .newerMessage = kNewerSchemaMessage,
                                          .newerStops = true,
-                                         .listsRequired = true};
+                                         .listsRequired = true,
+                                         .leadingNumber = true};
   events::kit::InitializeAddin(policy, [this] { UpdateDeletedDonors(false); });
 }
 

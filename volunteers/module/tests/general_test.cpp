@@ -1,6 +1,6 @@
 // The general handler on a real database: the removal of the volunteer data of deleted and
 // missing donors (the query's rows, live donors kept), the interaction menus and commands, and
-// sign-in on a database newer than the add-in.
+// sign-in on a database newer than the add-in and on one whose stored version is no plain number.
 #include <gtest/gtest.h>
 
 #include "addin/GeneralHandler.h"
@@ -16,6 +16,21 @@ class General : public AddinDb {
   void Assign(std::int32_t job, std::int32_t donor, bool completed) {
     Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed) VALUES (" + std::to_string(job) +
         ", " + std::to_string(donor) + ", " + Date(39500) + ", " + (completed ? True() : "0") + ")");
+  }
+  // Sign-in with the stored version `stored` against the definition's schema 1, after a job
+  // manager's donor went: answers how many of that manager's rows are left.
+  std::string SignInWithAGoneManager(const Variant& stored) {
+    const std::int32_t manager = InsertDonor("Gone");
+    Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(manager) +
+        ", 0, 0)");
+    Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(manager));
+    doc->SetSetting("volunteer-addin-init", stored);
+    app->Child("Modules")->Child("volunteer")->Set("Path", Variant(std::string(BV_VOLUNTEERS_DIR) + "/data/../"));
+    app->Child("Modules")->Child("volunteer")->Child("Configuration")->On("GetValue", [](std::span<Variant>) {
+      return Variant("1");
+    });
+    Fire("application-signin");
+    return Count("volunteer_list_jobmanagers", "FKDonorId = " + std::to_string(manager));
   }
   void Manager(const char* table, std::int32_t donor) {
     Sql(std::string("INSERT INTO ") + table + " (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(donor) + ", " +
@@ -154,19 +169,21 @@ TEST_F(General, InteractionsOfJobsAndScreeningsOfferAndOpenTheirRecords) {
   }
 }
 
+// The stored version is read by the number it begins with: "1 (restored)" is the schema in
+// place, so nothing is installed over it and the clean-up runs (the database carries no claim of
+// the installer's, as one whose version was written by hand).
+TEST_F(General, AStoredVersionIsReadByTheNumberItBeginsWith) {
+  Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init@1'");
+  EXPECT_EQ(SignInWithAGoneManager(Variant("1 (restored)")), "0");
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"),
+            "1 (restored)");
+}
+
 TEST_F(General, ANewerDatabaseIsToldAndNothingIsCleanedUp) {
-  const std::int32_t manager = InsertDonor("Gone");
-  Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(manager) + ", 0, 0)");
-  Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(manager));
-  doc->SetSetting("volunteer-addin-init", Variant(4));
-  app->Child("Modules")->Child("volunteer")->Set("Path", Variant(std::string(BV_VOLUNTEERS_DIR) + "/data/../"));
-  app->Child("Modules")->Child("volunteer")->Child("Configuration")->On("GetValue", [](std::span<Variant>) {
-    return Variant("1");
-  });
-  Fire("application-signin");
+  EXPECT_EQ(SignInWithAGoneManager(Variant(4)), "1") << "the clean-up waits for a database it knows";
   EXPECT_EQ(userErrors, std::vector<std::string>{kNewerSchemaMessage});
   EXPECT_EQ(unexpected, std::vector<std::string>{kNewerSchemaMessage}) << "the failure path tells it again";
-  EXPECT_EQ(Count("volunteer_list_jobmanagers"), "1") << "the clean-up waits for a database it knows";
   EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "4");
 }
 

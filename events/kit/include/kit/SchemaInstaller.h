@@ -1,7 +1,9 @@
 // SchemaInstaller: brings an add-in's own tables, indexes and views into the open database at
 // sign-in, from the add-in's schema file of the database's dialect (data/data-schema.xml for
 // Jet, data/data-schema-sql.xml for SQL Server). The stored version is a database setting (the
-// events add-in's "events-addin-init"); the expected one is the add-in definition's `schema`.
+// events add-in's "events-addin-init", a whole number; one that is no number reads as 0, or as the
+// number it begins with where the policy says so); the expected one is the add-in definition's
+// `schema`.
 //
 // The file holds one `schema` element per version with an `install` element (for a database
 // without the add-in's schema) and an `upgrade` element that brings the version before it up. A
@@ -32,6 +34,9 @@ struct SchemaPolicy {
   bool newerStops = false;
   // Whether an install or upgrade element must hold every list (false: a missing one is empty).
   bool listsRequired = false;
+  // How a stored version that is no number reads: by the number it begins with ("2 beta" is 2,
+  // "beta" 0), or (false) as 0.
+  bool leadingNumber = false;
 };
 
 enum class SchemaOutcome {

@@ -1,6 +1,7 @@
 // The general handler object: sign-in brings the add-in's tables, views and scriptlets to the
-// definition's `schema` (the kit's installer with the setting "volunteer-addin-init" and the
-// lists tables, views and scripts; a newer database is told and stops the sign-in's work) and
+// definition's `schema` (the kit's installer with the setting "volunteer-addin-init", read by the
+// number it begins with, and the lists tables, views and scripts; a newer database is told and
+// stops the sign-in's work) and
 // then removes the volunteer data of donors that are deleted or missing; interactions of the
 // groups "Job" and "Screening" offer "View Volunteer Profile" (and "View Job").
 #pragma once
