@@ -1000,8 +1000,22 @@ LikePattern ReadLikePattern(std::string_view pattern, std::string_view escape) {
   return out;
 }
 
-// The lowered value against the pattern: each run of text at the earliest place after the last
-// "%", going back to that "%" when a later piece fails, which finds a match where one exists.
+inline char AsciiLowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Whether `text` (lowered) stands in `v` at `at`, the value's ASCII capitals read as small
+// letters when `fold` (a value of ASCII alone is never copied to be lowered).
+template <bool fold>
+bool TextAt(std::string_view v, std::size_t at, const std::string& text) {
+  if (v.size() - at < text.size()) return false;
+  if constexpr (!fold) return v.compare(at, text.size(), text) == 0;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (AsciiLowerByte(v[at + k]) != text[k]) return false;
+  return true;
+}
+
+// The value against the pattern: each run of text at the earliest place after the last "%",
+// going back to that "%" when a later piece fails, which finds a match where one exists.
+template <bool fold>
 bool MatchesLike(const LikePattern& p, std::string_view v) {
   const auto& pieces = p.pieces;
   std::size_t at = 0, piece = 0, star = std::string::npos, starAt = 0;
@@ -1009,17 +1023,27 @@ bool MatchesLike(const LikePattern& p, std::string_view v) {
     if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::One) {
       at += CodePointLength(v, at);
       ++piece;
-    } else if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Text &&
-               v.compare(at, pieces[piece].text.size(), pieces[piece].text) == 0) {
+    } else if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Text && TextAt<fold>(v, at, pieces[piece].text)) {
       at += pieces[piece].text.size();
       ++piece;
     } else if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Any) {
       star = piece++;
       starAt = at;
+      // A run of text after the "%": on to the next place its first letter stands.
+      if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Text) {
+        const char first = pieces[piece].text[0];
+        while (starAt < v.size() && AsciiLowerByte(v[starAt]) != first) ++starAt;
+        if (starAt == v.size()) return false;
+        at = starAt;
+      }
     } else if (star != std::string::npos) {
       starAt += CodePointLength(v, starAt);
+      if (piece = star + 1; piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Text) {
+        const char first = pieces[piece].text[0];
+        while (starAt < v.size() && AsciiLowerByte(v[starAt]) != first) ++starAt;
+        if (starAt == v.size()) return false;
+      }
       at = starAt;
-      piece = star + 1;
     } else {
       return false;
     }
@@ -1051,20 +1075,12 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
     if (!cached) {  // not kept (out of memory, or a pattern that changes row by row)
       const LikePattern once = ReadLikePattern(pattern, escape);
-      const std::string value = com::ToLower(TextView(argv[1]));
-      return sqlite3_result_int(ctx, MatchesLike(once, value) ? 1 : 0);
+      return sqlite3_result_int(ctx, MatchesLike<false>(once, com::ToLower(TextView(argv[1]))) ? 1 : 0);
     }
   }
-  const std::string_view raw = TextView(argv[1]);
-  thread_local std::string lowered;
-  if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    lowered.assign(raw);
-    for (char& c : lowered)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  } else {
-    lowered = com::ToLower(raw);
-  }
-  sqlite3_result_int(ctx, MatchesLike(*cached, lowered) ? 1 : 0);
+  const std::string_view value = TextView(argv[1]);
+  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  sqlite3_result_int(ctx, (ascii ? MatchesLike<true>(*cached, value) : MatchesLike<false>(*cached, com::ToLower(value))) ? 1 : 0);
 }
 
 }  // namespace

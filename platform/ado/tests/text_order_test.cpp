@@ -102,6 +102,8 @@ TEST_F(TextOrderTest, LikeFindsTheSameRowsWithAndWithoutAnIndex) {
       {"display NOT LIKE 'o%'", {1, 5, 6, 7, 8, 9, 10, 11, 12}},
       {"display LIKE 'Z%' OR display LIKE 'zeller'", {6}},
       {"display LIKE 'Str[a]%'", {9, 10, 11}},
+      {"display LIKE '%bri%n,%'", {1, 2, 14}},                                    // a later run found after a false start
+      {"display LIKE '%a%a%'", {3, 14}},                                          // á and ą are not a
   };
   for (const auto& [where, ids] : cases) {
     for (const char* table : {"plain", "keyed"})
