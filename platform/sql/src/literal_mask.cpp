@@ -58,12 +58,17 @@ bool IsLikePrefixPattern(std::string_view p) {
   });
 }
 
+bool IsUnanchoredAsciiPattern(std::string_view p) {
+  return !p.empty() && (p[0] == '%' || p[0] == '_') &&
+         std::none_of(p.begin(), p.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 namespace {
 
 char TextClass(std::string_view body, char q, bool tsql) {
   if (body.find_first_of("[\\") != std::string_view::npos) return 0;
   const std::string v = q == '\'' && body.find('\'') == std::string_view::npos ? std::string(body) : Unquoted(body, q);
-  if (!tsql && IsLikePrefixPattern(v)) return 0;
+  if (tsql ? IsUnanchoredAsciiPattern(v) : IsLikePrefixPattern(v)) return 0;
   const bool digit = !v.empty() && IsDigit(static_cast<unsigned char>(v[0]));
   if (digit && v.size() >= 10 && v[4] == '-' && v[7] == '-' && v.find_first_not_of("0123456789-: ") == std::string::npos)
     return 0;

@@ -27,6 +27,9 @@ namespace sql::detail {
 // without wildcards or escapes, starting with a letter, then one "%"). Such a text stays in a
 // statement's shape as written, so one shape's translation never serves another's bounds.
 bool IsLikePrefixPattern(std::string_view pattern);
+// A LIKE pattern the T-SQL translator matches with ASCII folded alone ("%kab%": ASCII, starting
+// with a wildcard). Such a text, too, stays in a statement's shape as written.
+bool IsUnanchoredAsciiPattern(std::string_view pattern);
 
 // A statement's literals taken out.
 struct MaskedStatement {
