@@ -959,7 +959,6 @@ struct LikePattern {
     Kind kind;
     std::string text;
   };
-  std::string source;
   std::string escapeText;
   std::vector<Piece> pieces;
 };
@@ -972,7 +971,6 @@ std::size_t CodePointLength(std::string_view s, std::size_t i) {
 
 LikePattern ReadLikePattern(std::string_view pattern, std::string_view escape) {
   LikePattern out;
-  out.source = pattern;
   out.escapeText = escape;
   const auto literal = [&](std::string_view bytes) {
     if (out.pieces.empty() || out.pieces.back().kind != LikePattern::Kind::Text)
@@ -1052,6 +1050,19 @@ bool MatchesLike(const LikePattern& p, std::string_view v) {
   return piece == pieces.size();
 }
 
+// Eight bytes at a time: a text of ASCII alone has no byte with its high bit set.
+bool IsAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
 std::string_view TextView(sqlite3_value* v) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
   return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
@@ -1068,8 +1079,9 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc == 3 && (escape.empty() || CodePointLength(escape, 0) != escape.size()))
     return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
   const std::string_view pattern = TextView(argv[0]);
+  // The engine keeps a pattern read for the statement only while the argument stays constant.
   auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
-  if (!cached || cached->source != pattern || cached->escapeText != escape) {
+  if (!cached || cached->escapeText != escape) {
     cached = new LikePattern(ReadLikePattern(pattern, escape));
     sqlite3_set_auxdata(ctx, 0, cached, [](void* p) { delete static_cast<LikePattern*>(p); });
     cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
@@ -1079,8 +1091,7 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
   }
   const std::string_view value = TextView(argv[1]);
-  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  sqlite3_result_int(ctx, (ascii ? MatchesLike<true>(*cached, value) : MatchesLike<false>(*cached, com::ToLower(value))) ? 1 : 0);
+  sqlite3_result_int(ctx, (IsAscii(value) ? MatchesLike<true>(*cached, value) : MatchesLike<false>(*cached, com::ToLower(value))) ? 1 : 0);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ inline const std::pair<const char*, std::vector<int>> kLikeCases[] = {
     {"display LIKE 'Str[a]%'", {9, 10, 11}},
     {"display LIKE '%bri%n,%'", {1, 2, 14}},                                    // a later run found after a false start
     {"display LIKE '%a%a%'", {3, 14}},                                          // á and ą are not a
+    {"display LIKE display", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15}},  // a pattern read row by row
 };
 
 }  // namespace ado::testing
