@@ -955,12 +955,12 @@ int CompareTexts(void*, int n1, const void* p1, int n2, const void* p2) {
 // A LIKE pattern read once per statement: runs of literal text (lowered) and the two wildcards.
 struct LikePattern {
   enum class Kind { Text, One, Any };
-  struct Piece {
+  struct Token {
     Kind kind;
     std::string text;
   };
   std::string escapeText;
-  std::vector<Piece> pieces;
+  std::vector<Token> tokens;
 };
 
 std::size_t CodePointLength(std::string_view s, std::size_t i) {
@@ -973,9 +973,9 @@ LikePattern ReadLikePattern(std::string_view pattern, std::string_view escape) {
   LikePattern out;
   out.escapeText = escape;
   const auto literal = [&](std::string_view bytes) {
-    if (out.pieces.empty() || out.pieces.back().kind != LikePattern::Kind::Text)
-      out.pieces.push_back({LikePattern::Kind::Text, {}});
-    out.pieces.back().text += com::ToLower(bytes);
+    if (out.tokens.empty() || out.tokens.back().kind != LikePattern::Kind::Text)
+      out.tokens.push_back({LikePattern::Kind::Text, {}});
+    out.tokens.back().text += com::ToLower(bytes);
   };
   for (std::size_t i = 0; i < pattern.size();) {
     const std::size_t n = CodePointLength(pattern, i);
@@ -988,9 +988,9 @@ LikePattern ReadLikePattern(std::string_view pattern, std::string_view escape) {
         i += m;
       }
     } else if (c == "%") {
-      if (out.pieces.empty() || out.pieces.back().kind != LikePattern::Kind::Any) out.pieces.push_back({LikePattern::Kind::Any, {}});
+      if (out.tokens.empty() || out.tokens.back().kind != LikePattern::Kind::Any) out.tokens.push_back({LikePattern::Kind::Any, {}});
     } else if (c == "_") {
-      out.pieces.push_back({LikePattern::Kind::One, {}});
+      out.tokens.push_back({LikePattern::Kind::One, {}});
     } else {
       literal(c);
     }
@@ -1012,32 +1012,32 @@ bool TextAt(std::string_view v, std::size_t at, const std::string& text) {
 }
 
 // The value against the pattern: each run of text at the earliest place after the last "%",
-// going back to that "%" when a later piece fails, which finds a match where one exists.
+// going back to that "%" when a later token fails, which finds a match where one exists.
 template <bool fold>
 bool MatchesLike(const LikePattern& p, std::string_view v) {
-  const auto& pieces = p.pieces;
-  std::size_t at = 0, piece = 0, star = std::string::npos, starAt = 0;
+  const auto& tokens = p.tokens;
+  std::size_t at = 0, token = 0, star = std::string::npos, starAt = 0;
   while (at < v.size()) {
-    if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::One) {
+    if (token < tokens.size() && tokens[token].kind == LikePattern::Kind::One) {
       at += CodePointLength(v, at);
-      ++piece;
-    } else if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Text && TextAt<fold>(v, at, pieces[piece].text)) {
-      at += pieces[piece].text.size();
-      ++piece;
-    } else if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Any) {
-      star = piece++;
+      ++token;
+    } else if (token < tokens.size() && tokens[token].kind == LikePattern::Kind::Text && TextAt<fold>(v, at, tokens[token].text)) {
+      at += tokens[token].text.size();
+      ++token;
+    } else if (token < tokens.size() && tokens[token].kind == LikePattern::Kind::Any) {
+      star = token++;
       starAt = at;
       // A run of text after the "%": on to the next place its first letter stands.
-      if (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Text) {
-        const char first = pieces[piece].text[0];
+      if (token < tokens.size() && tokens[token].kind == LikePattern::Kind::Text) {
+        const char first = tokens[token].text[0];
         while (starAt < v.size() && AsciiLowerByte(v[starAt]) != first) ++starAt;
         if (starAt == v.size()) return false;
         at = starAt;
       }
     } else if (star != std::string::npos) {
       starAt += CodePointLength(v, starAt);
-      if (piece = star + 1; piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Text) {
-        const char first = pieces[piece].text[0];
+      if (token = star + 1; token < tokens.size() && tokens[token].kind == LikePattern::Kind::Text) {
+        const char first = tokens[token].text[0];
         while (starAt < v.size() && AsciiLowerByte(v[starAt]) != first) ++starAt;
         if (starAt == v.size()) return false;
       }
@@ -1046,8 +1046,8 @@ bool MatchesLike(const LikePattern& p, std::string_view v) {
       return false;
     }
   }
-  while (piece < pieces.size() && pieces[piece].kind == LikePattern::Kind::Any) ++piece;
-  return piece == pieces.size();
+  while (token < tokens.size() && tokens[token].kind == LikePattern::Kind::Any) ++token;
+  return token == tokens.size();
 }
 
 // Eight bytes at a time: a text of ASCII alone has no byte with its high bit set.
