@@ -38,7 +38,7 @@ double RoundEven(double value, int decimals) {
 }  // namespace
 
 std::string DataStoreJet::FileStorageFolder(const std::string& guid) const {
-  return files::BuildPath(files::ParentFolderName(Path()), "benivo-file-storage-" + guid);
+  return datastore::FileStorageFolderBeside(Path(), guid);
 }
 
 std::int32_t DataStoreJet::Size() const {

@@ -13,7 +13,6 @@
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/ServerRefusal.h"
-#include "files/path.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
@@ -257,7 +256,7 @@ void DatastoreSQL::CreateDatabase(const std::string& name, const std::string& pa
 
 std::string DatastoreSQL::FileStorageFolder(const std::string& guid) const {
   std::string documentPath = com::Get(com::Get(RequireApplication(), "Document"), "Path").ToString();
-  return files::ParentFolderName(documentPath) + "/benivo-file-storage-" + guid;
+  return datastore::FileStorageFolderBeside(documentPath, guid);
 }
 
 bool DatastoreSQL::Backup(const std::string& destFile) {

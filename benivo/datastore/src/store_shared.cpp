@@ -5,6 +5,7 @@
 
 #include "com/late.h"
 #include "com/strings.h"
+#include "files/path.h"
 #include "procedures/accessors.h"
 #include "trim.h"
 #include "procedures/win_functions.h"
@@ -44,6 +45,10 @@ com::ComPtr<ado::Recordset> OpenSettingsRow(ado::Connection& c, const std::strin
 }
 
 }  // namespace
+
+std::string FileStorageFolderBeside(std::string_view documentPath, const std::string& guid) {
+  return files::BuildPath(files::ParentFolderName(documentPath), "benivo-file-storage-" + guid);
+}
 
 std::string OleDbQuote(std::string_view value) {
   std::string out = "\"";

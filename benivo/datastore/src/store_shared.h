@@ -48,6 +48,9 @@ void ClearBlobField(const com::Variant& rs, const std::string& fieldName);
 // A connection-string value as OLE DB reads it back unchanged: in double quotes, inner ones
 // doubled.
 std::string OleDbQuote(std::string_view value);
+// The file-storage folder of the document at `documentPath`: "benivo-file-storage-" + guid in
+// the document's parent folder, joined as the file layer joins paths (either store).
+std::string FileStorageFolderBeside(std::string_view documentPath, const std::string& guid);
 // A display name made a file or database name: the characters "|><:\"?*;/\\" and those the ANSI
 // code page lacks dropped, spaces as "-", lower case.
 std::string FixedName(std::string_view displayName);

@@ -67,6 +67,24 @@ TEST_F(SqlStoreTest, ALongNameThatStartsWithAnotherDatabasesLeavesThatDatabase) 
   store->Disconnect();
 }
 
+// The storage folder sits in the document path's parent, joined by the file layer: a database
+// name without a folder gives the bare folder name (not one under the root), and a path written
+// with "\\" keeps that separator.
+TEST_F(SqlStoreTest, FileStorageFolderIsBesideTheDocumentsPath) {
+  struct Case { const char* path; const char* folder; };
+  const Case cases[] = {
+      {"/data/org/BV-TR.bds", "/data/org/benivo-file-storage-G1"},
+      {"C:\\Data\\BV-TR.bds", "C:\\Data\\benivo-file-storage-G1"},
+      {"bv-org", "benivo-file-storage-G1"},
+      {"/BV-TR.bds", "/benivo-file-storage-G1"},
+  };
+  auto store = com::MakeObject<DatastoreSQL>();
+  for (const auto& c : cases) {
+    app->document->path = c.path;
+    EXPECT_EQ(store->FileStorageFolder("G1"), c.folder) << c.path;
+  }
+}
+
 TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto store = OpenStore();
   ASSERT_TRUE(store->IsValid());

@@ -929,7 +929,49 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     db_ = nullptr;
     throw;
   }
+  AdoptTextOrder();
   UpgradeMoneyRounding();
+}
+
+int SqliteEngine::StoredTextOrder() {
+  ResultSet version;
+  Run("PRAGMA user_version", {}, &version);
+  return version.rows == 0 ? 0 : version.cells[0].ToInt32();
+}
+
+void SqliteEngine::AdoptTextOrder() {
+  // The file's header counts kTextOrderVersion once its NOCASE indexes are in the order that
+  // sorts a marked letter with its bare one. A file made before that has them in the older
+  // order, which every connection keeps until one that has the file alone rebuilds them: an
+  // index read in another order than it was written in loses rows.
+  if (StoredTextOrder() >= kTextOrderVersion) return;
+  UseTextOrder(*this, false);
+  if (options_.readOnly) return;
+  // Asked again under the write lock: a connection rebuilding meanwhile has committed by then,
+  // and a connection that joins after the question finds the new version.
+  try {
+    Exec("BEGIN IMMEDIATE");
+  } catch (const com::ComError&) {
+    return;  // another program held the file past the wait: the older order, as it has
+  }
+  try {
+    if (StoredTextOrder() >= kTextOrderVersion) {
+      Exec("COMMIT");
+      UseTextOrder(*this, true);
+      return;
+    }
+    if (!options_.exclusive && presence_ && !presence_->Others().empty()) {
+      Exec("COMMIT");
+      return;
+    }
+    UseTextOrder(*this, true);
+    Exec("REINDEX NOCASE");
+    Exec(("PRAGMA user_version=" + std::to_string(kTextOrderVersion)).c_str());
+    Exec("COMMIT");
+  } catch (const com::ComError&) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    UseTextOrder(*this, false);
+  }
 }
 
 SqliteEngine::~SqliteEngine() {

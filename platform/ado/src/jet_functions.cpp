@@ -947,7 +947,177 @@ int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
                             std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
 }
 
+int CompareTexts(void*, int n1, const void* p1, int n2, const void* p2) {
+  return CompareTextOrder(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
+                          std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
+}
+
+// A LIKE pattern read once per statement: runs of literal text (lowered) and the two wildcards.
+struct LikePattern {
+  enum class Kind { Text, One, Any };
+  struct Token {
+    Kind kind;
+    std::string text;
+  };
+  std::string escapeText;
+  std::vector<Token> tokens;
+};
+
+std::size_t CodePointLength(std::string_view s, std::size_t i) {
+  std::size_t k = i + 1;
+  while (k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) ++k;
+  return k - i;
+}
+
+LikePattern ReadLikePattern(std::string_view pattern, std::string_view escape) {
+  LikePattern out;
+  out.escapeText = escape;
+  const auto literal = [&](std::string_view bytes) {
+    if (out.tokens.empty() || out.tokens.back().kind != LikePattern::Kind::Text)
+      out.tokens.push_back({LikePattern::Kind::Text, {}});
+    out.tokens.back().text += com::ToLower(bytes);
+  };
+  for (std::size_t i = 0; i < pattern.size();) {
+    const std::size_t n = CodePointLength(pattern, i);
+    const std::string_view c = pattern.substr(i, n);
+    i += n;
+    if (!escape.empty() && c == escape) {
+      if (i < pattern.size()) {
+        const std::size_t m = CodePointLength(pattern, i);
+        literal(pattern.substr(i, m));
+        i += m;
+      }
+    } else if (c == "%") {
+      if (out.tokens.empty() || out.tokens.back().kind != LikePattern::Kind::Any) out.tokens.push_back({LikePattern::Kind::Any, {}});
+    } else if (c == "_") {
+      out.tokens.push_back({LikePattern::Kind::One, {}});
+    } else {
+      literal(c);
+    }
+  }
+  return out;
+}
+
+inline char AsciiLowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Whether `text` (lowered) stands in `v` at `at`, the value's ASCII capitals read as small
+// letters when `fold` (a value of ASCII alone is never copied to be lowered).
+template <bool fold>
+bool TextAt(std::string_view v, std::size_t at, const std::string& text) {
+  if (v.size() - at < text.size()) return false;
+  if constexpr (!fold) return v.compare(at, text.size(), text) == 0;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (AsciiLowerByte(v[at + k]) != text[k]) return false;
+  return true;
+}
+
+// The value against the pattern: each run of text at the earliest place after the last "%",
+// going back to that "%" when a later token fails, which finds a match where one exists.
+template <bool fold>
+bool MatchesLike(const LikePattern& p, std::string_view v) {
+  const auto& tokens = p.tokens;
+  std::size_t at = 0, token = 0, star = std::string::npos, starAt = 0;
+  while (at < v.size()) {
+    if (token < tokens.size() && tokens[token].kind == LikePattern::Kind::One) {
+      at += CodePointLength(v, at);
+      ++token;
+    } else if (token < tokens.size() && tokens[token].kind == LikePattern::Kind::Text && TextAt<fold>(v, at, tokens[token].text)) {
+      at += tokens[token].text.size();
+      ++token;
+    } else if (token < tokens.size() && tokens[token].kind == LikePattern::Kind::Any) {
+      star = token++;
+      starAt = at;
+      // A run of text after the "%": on to the next place its first letter stands.
+      if (token < tokens.size() && tokens[token].kind == LikePattern::Kind::Text) {
+        const char first = tokens[token].text[0];
+        while (starAt < v.size() && AsciiLowerByte(v[starAt]) != first) ++starAt;
+        if (starAt == v.size()) return false;
+        at = starAt;
+      }
+    } else if (star != std::string::npos) {
+      starAt += CodePointLength(v, starAt);
+      if (token = star + 1; token < tokens.size() && tokens[token].kind == LikePattern::Kind::Text) {
+        const char first = tokens[token].text[0];
+        while (starAt < v.size() && AsciiLowerByte(v[starAt]) != first) ++starAt;
+        if (starAt == v.size()) return false;
+      }
+      at = starAt;
+    } else {
+      return false;
+    }
+  }
+  while (token < tokens.size() && tokens[token].kind == LikePattern::Kind::Any) ++token;
+  return token == tokens.size();
+}
+
+// Eight bytes at a time: a text of ASCII alone has no byte with its high bit set.
+bool IsAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
+std::string_view TextView(sqlite3_value* v) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+// like(pattern, value[, escape]): the engine's LIKE replaced by a match that ignores the case
+// of every letter (com::ToLower: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic), as Jet's
+// does; marks still count ("o" is not "ó"). Null on either side gives Null.
+void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
+      (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL))
+    return sqlite3_result_null(ctx);
+  const std::string_view escape = argc == 3 ? TextView(argv[2]) : std::string_view();
+  if (argc == 3 && (escape.empty() || CodePointLength(escape, 0) != escape.size()))
+    return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+  const std::string_view pattern = TextView(argv[0]);
+  // The engine keeps a pattern read for the statement only while the argument stays constant.
+  auto* cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+  if (!cached || cached->escapeText != escape) {
+    cached = new LikePattern(ReadLikePattern(pattern, escape));
+    sqlite3_set_auxdata(ctx, 0, cached, [](void* p) { delete static_cast<LikePattern*>(p); });
+    cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!cached) {  // not kept (out of memory, or a pattern that changes row by row)
+      const LikePattern once = ReadLikePattern(pattern, escape);
+      return sqlite3_result_int(ctx, MatchesLike<false>(once, com::ToLower(TextView(argv[1]))) ? 1 : 0);
+    }
+  }
+  const std::string_view value = TextView(argv[1]);
+  sqlite3_result_int(ctx, (IsAscii(value) ? MatchesLike<true>(*cached, value) : MatchesLike<false>(*cached, com::ToLower(value))) ? 1 : 0);
+}
+
 }  // namespace
+
+int CompareTextOrder(std::string_view a, std::string_view b) noexcept {
+  std::size_t i = 0;
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if ((ca | cb) >= 0x80) break;
+    const int la = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca, lb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
+    if (la != lb) return la < lb ? -1 : 1;
+  }
+  if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  // Everything before i was ASCII in both and equal but for case, so i starts a code point in
+  // both: the letters without their marks decide, then the letters as they are, case aside.
+  const std::string_view ra = a.substr(i), rb = b.substr(i);
+  const int bare = com::FoldForSearch(ra).compare(com::FoldForSearch(rb));
+  if (bare != 0) return bare < 0 ? -1 : 1;
+  return com::CompareNoCase(ra, rb);
+}
+
+void UseTextOrder(SqliteEngine& engine, bool marksWithLetters) {
+  sqlite3_create_collation_v2(engine.db(), "NOCASE", SQLITE_UTF8, nullptr, marksWithLetters ? CompareTexts : CompareNoCase,
+                              nullptr);
+}
 
 void RegisterJetFunctions(SqliteEngine& engine) {
   sqlite3* db = engine.db();
@@ -993,7 +1163,9 @@ void RegisterJetFunctions(SqliteEngine& engine) {
                                  ValueSum<SumKind::kTotal>, ValueSum<SumKind::kTotal>, StepSum<-1>, nullptr);
   sqlite3_create_window_function(db, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
                                  ValueSum<SumKind::kAvg>, ValueSum<SumKind::kAvg>, StepSum<-1>, nullptr);
-  sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+  UseTextOrder(engine, true);
+  sqlite3_create_function_v2(db, "like", 2, kPure, nullptr, Like, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "like", 3, kPure, nullptr, Like, nullptr, nullptr, nullptr);
   std::lock_guard<std::mutex> guard(AddedLock());
   for (const AddedFunction& f : Added())
     sqlite3_create_function_v2(db, f.name.c_str(), f.arity, SQLITE_UTF8 | SQLITE_DETERMINISTIC,

@@ -113,7 +113,21 @@ void PgEngine::RunHook(const std::string& hook, const std::vector<std::string>& 
           {Variant(arg(0)), Variant(arg(1))});
   } else if (hook == "create_database" || hook == "drop_database") {
     if (level_ > 0) Unsupported(hook + " inside a transaction");
-    Run((hook == "create_database" ? "CREATE DATABASE " : "DROP DATABASE ") + PgQuoteName(arg(0)), {}, nullptr);
+    if (hook == "drop_database") {
+      Run("DROP DATABASE " + PgQuoteName(arg(0)), {}, nullptr);
+    } else {
+      // A new database compares and sorts its texts under the ICU root collation where the
+      // server has ICU (15 and later): lower() folds every letter and a marked letter sorts with
+      // its bare one, whatever locale the cluster was made with (the C locale folds ASCII alone
+      // and sorts by byte). Elsewhere it takes the cluster's.
+      ResultSet icu;
+      Run("SELECT 1 FROM pg_collation WHERE collname = 'und-x-icu' AND current_setting('server_version_num')::integer >= "
+          "150000",
+          {}, &icu);
+      Run("CREATE DATABASE " + PgQuoteName(arg(0)) +
+              (icu.rows > 0 ? " TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'und'" : ""),
+          {}, nullptr);
+    }
   } else if (hook == "use_database") {
     PgConnectOptions o = options_;
     std::string database = ServerDatabaseName(arg(0));

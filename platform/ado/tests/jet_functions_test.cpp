@@ -1,5 +1,6 @@
 // The Jet function family and the case-blind collation, evaluated by the engine.
 #include "fixture.h"
+#include "dialect.h"
 
 #include <cmath>
 
@@ -124,9 +125,9 @@ TEST_F(JetFunctionsTest, NoCaseColumnsCompareSortAndGroupWithoutCase) {
             "A,a,b");
 }
 
-// A match without regard to case compares both sides lowered: the engine's LIKE folds ASCII
-// alone (where no index serves it). The donor search by the start of a name keeps its own statements, which still read
-// the display name's index.
+// A match without regard to case: both sides lowered, or the provider's own LIKE, which folds
+// every letter. The donor search by the start of a name, a range or a LIKE of a prefix, still
+// reads the display name's index.
 TEST_F(JetFunctionsTest, LoweredMatchesFindAccentedCapitalsAndPrefixSearchesKeepTheirIndex) {
   Native("CREATE TABLE d (id INTEGER PRIMARY KEY, display TEXT(255) COLLATE NOCASE)");
   Native("CREATE INDEX d_display ON d (display)");
@@ -146,8 +147,9 @@ TEST_F(JetFunctionsTest, LoweredMatchesFindAccentedCapitalsAndPrefixSearchesKeep
   for (auto [where, n] : jetLike) EXPECT_EQ(Scalar(std::string("SELECT count(*) FROM d WHERE ") + where).ToInt32(), n) << where;
   for (const char* where : {"display >= 'kab' AND display < 'kac'", "display LIKE 'Kab%'"}) {
     detail::ResultSet plan;
-    conn_->engine().Run(std::string("EXPLAIN QUERY PLAN SELECT id, display FROM d WHERE ") + where + " ORDER BY display", {},
-                        &plan);
+    conn_->engine().Run("EXPLAIN QUERY PLAN " + detail::ToEngineSql(std::string("SELECT id, display FROM d WHERE ") + where +
+                                                                     " ORDER BY display"),
+                        {}, &plan);
     std::string text;
     for (std::size_t i = 0; i < plan.cells.size(); ++i) text += plan.cells[i].ToString() + " ";
     EXPECT_NE(text.find("INDEX d_display (display>? AND display<?)"), std::string::npos) << where << ": " << text;

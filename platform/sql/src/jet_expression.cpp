@@ -3,6 +3,7 @@
 // (^, \, Mod, and & which is bitwise AND in SQLite), LIKE patterns and subqueries used as
 // function arguments. Statement shapes are the business of jet_statement.cpp.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "jet_rewriter.h"
 #include "lexer.h"
+#include "literal_mask.h"
 #include "sql/translator.h"
 
 namespace sql::detail {
@@ -414,36 +416,45 @@ void RewriteLikePattern(Nodes& v, std::size_t i) {
   if (escaped) v.insert(v.begin() + static_cast<std::ptrdiff_t>(pattern.end), {MakeWord("ESCAPE"), MakeRaw("'\\'")});
 }
 
-// Jet matches without regard to case in every letter; the engine's LIKE folds ASCII alone. A
-// pattern with other letters ("ó briain") compares both sides lowered by bv_lower, as a match
-// criterion does; a pattern of ASCII alone keeps its column bare, so a prefix still reads the
-// column's index. The left side is a name (qualified or not), a call or a parenthesised group;
-// `like` is moved to where LIKE stands afterwards.
-void LowerLikeOperands(Nodes& v, std::size_t& like) {
+// The engine's LIKE is the provider's own, a match without regard to case in every letter as
+// Jet's is, which no index serves. A column matched against a literal prefix of ASCII that starts
+// with a letter ("display LIKE 'Kab%'") is also bounded by the prefix's range in the case-blind
+// collation, which the column's index reads: every text with that prefix lies in the range
+// whatever the column's collation or type (a number's text never starts with a letter), and the
+// LIKE beside it keeps the rows exact. The left side is a name, qualified or not.
+void AddPrefixRange(Nodes& v, std::size_t& like) {
   if (like + 1 >= v.size() || !v[like + 1].Is(Kind::String)) return;
-  const std::string_view p = v[like + 1].text;
-  if (std::none_of(p.begin(), p.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return;
+  if (like + 2 < v.size() && v[like + 2].IsWord("ESCAPE")) return;
+  if (like == 0 || v[like - 1].IsWord("NOT")) return;
   const auto isName = [&](std::size_t k) { return v[k].Is(Kind::Name) || (v[k].Is(Kind::Word) && !IsKeyword(v[k])); };
-  const std::size_t end = like > 0 && v[like - 1].IsWord("NOT") ? like - 1 : like;
-  if (end == 0) return;
-  std::size_t start = end - 1;
-  if (v[start].Is(Kind::Group)) {
-    if (start > 0 && isName(start - 1)) --start;  // a call
-  } else if (isName(start)) {
-    while (start >= 2 && (v[start - 1].Is(Kind::Dot) || v[start - 1].Is(Kind::Bang)) && isName(start - 2)) start -= 2;
-  } else {
-    return;
-  }
-  Nodes pattern;
-  pattern.push_back(std::move(v[like + 1]));
-  v[like + 1] = MakeWord("bv_lower");
-  v.insert(v.begin() + static_cast<std::ptrdiff_t>(like + 2), MakeGroup(std::move(pattern)));
-  Nodes operand(std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(start)),
-                std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(end)));
-  v.erase(v.begin() + static_cast<std::ptrdiff_t>(start), v.begin() + static_cast<std::ptrdiff_t>(end));
-  v.insert(v.begin() + static_cast<std::ptrdiff_t>(start), MakeWord("bv_lower"));
-  v.insert(v.begin() + static_cast<std::ptrdiff_t>(start + 1), MakeGroup(std::move(operand)));
-  like = like - (end - start) + 2;
+  std::size_t start = like - 1;
+  if (!isName(start)) return;
+  while (start >= 2 && (v[start - 1].Is(Kind::Dot) || v[start - 1].Is(Kind::Bang)) && isName(start - 2)) start -= 2;
+  if (start > 0 && (v[start - 1].Is(Kind::Dot) || v[start - 1].Is(Kind::Bang))) return;
+  const std::string_view p = v[like + 1].text;
+  if (!IsLikePrefixPattern(p)) return;
+  const std::string_view prefix = p.substr(0, p.size() - 1);
+  std::string low(prefix);
+  for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string high = low;
+  ++high.back();
+  const Nodes column(v.begin() + static_cast<std::ptrdiff_t>(start), v.begin() + static_cast<std::ptrdiff_t>(like));
+  Nodes range;
+  const auto bound = [&](std::string_view op, std::string text) {
+    range.insert(range.end(), column.begin(), column.end());
+    range.push_back(Node{Kind::Op, op, {}, v[like].pos});
+    range.push_back(Node{Kind::String, Keep(std::move(text)), {}, v[like].pos});
+    range.push_back(MakeWord("COLLATE"));
+    range.push_back(MakeWord("NOCASE"));
+    range.push_back(MakeWord("AND"));
+  };
+  bound(">=", low);
+  bound("<", high);
+  range.insert(range.end(), std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(start)),
+               std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(like + 2)));
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(start), v.begin() + static_cast<std::ptrdiff_t>(like + 2));
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(start), MakeGroup(std::move(range)));
+  like = start;
 }
 
 // Jet's functions whose names are keywords of SQLite (IsNull, NotNull, Left, Right), as a word
@@ -502,8 +513,8 @@ void RewriteExpressions(Nodes& v) {
   RewriteConcat(v);
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!v[i].IsWord("LIKE")) continue;
-    LowerLikeOperands(v, i);
     RewriteLikePattern(v, i);
+    AddPrefixRange(v, i);
   }
 }
 

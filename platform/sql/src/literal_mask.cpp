@@ -4,6 +4,7 @@
 #include "literal_mask.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "lexer.h"
@@ -44,10 +45,30 @@ std::string Unquoted(std::string_view body, char q) {
 }
 
 // A text literal's class, or 0 when it stays in the shape as written: a LIKE pattern the
-// translator rewrites ("[" or "\"), or a text the date-text comparison reads as an ISO date.
-char TextClass(std::string_view body, char q) {
+// translator rewrites ("[" or "\") or bounds (IsLikePrefixPattern), or a text the date-text
+// comparison reads as an ISO date.
+char TextClass(std::string_view body, char q, bool tsql);
+
+}  // namespace
+
+bool IsLikePrefixPattern(std::string_view p) {
+  if (p.size() < 2 || p.back() != '%' || !std::isalpha(static_cast<unsigned char>(p[0]))) return false;
+  return std::none_of(p.begin(), p.end() - 1, [](char c) {
+    return static_cast<unsigned char>(c) >= 0x7F || c < 0x20 || c == '%' || c == '_' || c == '\\' || c == '[';
+  });
+}
+
+bool IsUnanchoredAsciiPattern(std::string_view p) {
+  return !p.empty() && (p[0] == '%' || p[0] == '_') &&
+         std::none_of(p.begin(), p.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+namespace {
+
+char TextClass(std::string_view body, char q, bool tsql) {
   if (body.find_first_of("[\\") != std::string_view::npos) return 0;
   const std::string v = q == '\'' && body.find('\'') == std::string_view::npos ? std::string(body) : Unquoted(body, q);
+  if (tsql ? IsUnanchoredAsciiPattern(v) : IsLikePrefixPattern(v)) return 0;
   const bool digit = !v.empty() && IsDigit(static_cast<unsigned char>(v[0]));
   if (digit && v.size() >= 10 && v[4] == '-' && v[7] == '-' && v.find_first_not_of("0123456789-: ") == std::string::npos)
     return 0;
@@ -147,7 +168,7 @@ class Masker {
   // 'text' (or "text" in Jet) whose body starts at `body`.
   bool Text(std::size_t from, std::size_t body, char q) {
     if (!Through(q, true)) return false;
-    const char cls = TextClass(text_.substr(body, i_ - 1 - body), q);
+    const char cls = TextClass(text_.substr(body, i_ - 1 - body), q, tsql_);
     if (cls == 0) {
       Copy(from);
     } else {

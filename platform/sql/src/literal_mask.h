@@ -23,6 +23,14 @@
 
 namespace sql::detail {
 
+// A LIKE pattern the Jet translator bounds by an index range ("Kab%": text of printable ASCII
+// without wildcards or escapes, starting with a letter, then one "%"). Such a text stays in a
+// statement's shape as written, so one shape's translation never serves another's bounds.
+bool IsLikePrefixPattern(std::string_view pattern);
+// A LIKE pattern the T-SQL translator matches with ASCII folded alone ("%kab%": ASCII, starting
+// with a wildcard). Such a text, too, stays in a statement's shape as written.
+bool IsUnanchoredAsciiPattern(std::string_view pattern);
+
 // A statement's literals taken out.
 struct MaskedStatement {
   std::string shape;  // the text with each literal taken out as \x01 and its class

@@ -7,6 +7,7 @@
 
 #include "jet_rewriter.h"
 #include "lexer.h"
+#include "literal_mask.h"
 #include "tsql_rewriter.h"
 
 namespace sql::detail {
@@ -371,11 +372,13 @@ void RewriteTsqlLikePattern(Nodes& v, std::size_t i) {
 }
 
 // SQL Server compares texts without regard to case, and so does citext's LIKE, but PostgreSQL
-// can use no index for it: a prefix search walks the whole table. A column matched against one
-// pattern, `col [NOT] LIKE p`, becomes `lower(col::text) [NOT] LIKE lower(p)`, the same match,
-// which the prefix index each text index has beside it (tsql.add_prefix_indexes) serves. Other
-// shapes (an expression on either side) stay as written. `i` is the LIKE's place and moves with
-// it.
+// can use no index for it: a prefix search walks the whole table; and citext lowers as the
+// database's locale does, which under the C locale folds ASCII alone. A column matched against one
+// pattern, `col [NOT] LIKE p`, becomes `bv_casefold(col::text) [NOT] LIKE bv_casefold(p)`, both
+// sides with every letter folded whatever the locale (tsql.sql), which the prefix index each text
+// index has beside it (tsql.add_prefix_indexes) serves; `bv_casefold_ascii` for a literal that
+// IsUnanchoredAsciiPattern. Other shapes (an expression on either
+// side) stay as written. `i` is the LIKE's place and moves with it.
 void RewriteTsqlLikeColumn(Nodes& v, std::size_t& i) {
   const std::size_t pattern = i + 1;
   if (pattern >= v.size() || !(v[pattern].Is(Kind::String) || v[pattern].Is(Kind::Param))) return;
@@ -396,10 +399,14 @@ void RewriteTsqlLikeColumn(Nodes& v, std::size_t& i) {
     if (!opens) return;
   }
   const std::span<const Node> column(v.data() + start, end - start);
-  Nodes out{MakeWord("lower"), MakeGroup(Nodes{MakeRaw(Render(column) + "::text")})};
+  // A pattern of ASCII alone that no index can serve (it starts with a wildcard) matches the
+  // same rows with ASCII folded alone: no other letter of the value can meet one of the pattern.
+  const char* fold =
+      v[pattern].Is(Kind::String) && IsUnanchoredAsciiPattern(v[pattern].text) ? "bv_casefold_ascii" : "bv_casefold";
+  Nodes out{MakeWord(fold), MakeGroup(Nodes{MakeRaw(Render(column) + "::text")})};
   if (negated) out.push_back(v[i - 1]);
   out.push_back(v[i]);
-  out.push_back(MakeWord("lower"));
+  out.push_back(MakeWord(fold));
   out.push_back(MakeGroup(Nodes{v[pattern]}));
   v.erase(v.begin() + static_cast<std::ptrdiff_t>(start), v.begin() + static_cast<std::ptrdiff_t>(pattern + 1));
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(start), out.begin(), out.end());

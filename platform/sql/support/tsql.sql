@@ -141,6 +141,27 @@ CREATE OR REPLACE FUNCTION tsql.bv_lower(v text) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT translate(v,
     'ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮİĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŸŹŻŽΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯѠѢѤѦѨѪѬѮѰѲѴѶѸѺѼѾҀҊҌҎҐҒҔҖҘҚҜҞҠҢҤҦҨҪҬҮҰҲҴҶҸҺҼҾӀӁӃӅӇӉӋӍӐӒӔӖӘӚӜӞӠӢӤӦӨӪӬӮӰӲӴӶӸӺӼӾԀԂԄԆԈԊԌԎԐԒԔԖԘԚԜԞԠԢԤԦԨԪԬԮ',
     'abcdefghijklmnopqrstuvwxyzàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþāăąćĉċčďđēĕėęěĝğġģĥħĩīĭįiĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷÿźżžάέήίόύώαβγδεζηθικλμνξοπρστυφχψωϊϋѐёђѓєѕіїјљњћќѝўџабвгдежзийклмнопрстуфхцчшщъыьэюяѡѣѥѧѩѫѭѯѱѳѵѷѹѻѽѿҁҋҍҏґғҕҗҙқҝҟҡңҥҧҩҫҭүұҳҵҷҹһҽҿӏӂӄӆӈӊӌӎӑӓӕӗәӛӝӟӡӣӥӧөӫӭӯӱӳӵӷӹӻӽӿԁԃԅԇԉԋԍԏԑԓԕԗԙԛԝԟԡԣԥԧԩԫԭԯ') $$;
+-- bv_casefold(text): the text with every letter in lower case whatever the database's locale, the
+-- form a match without regard to case compares (the translator's `col LIKE p`, and the prefix
+-- index beside each text index): a text of ASCII alone (as many bytes as characters) lowered
+-- under the C collation, which is quick; any other under the ICU root collation where the server
+-- has ICU, else by bv_lower's table.
+CREATE OR REPLACE FUNCTION tsql.bv_casefold_ascii(v text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT lower(v COLLATE "C") $$;
+DO $do$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'und-x-icu') THEN
+    EXECUTE $f$CREATE OR REPLACE FUNCTION tsql.bv_casefold_letters(v text) RETURNS text
+      LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $b$ SELECT lower(v COLLATE "und-x-icu") $b$$f$;
+  ELSE
+    EXECUTE $f$CREATE OR REPLACE FUNCTION tsql.bv_casefold_letters(v text) RETURNS text
+      LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $b$ SELECT tsql.bv_lower(v) $b$$f$;
+  END IF;
+END $do$;
+-- Not declared strict, so that the server can write its body into the statement (Null gives Null).
+CREATE OR REPLACE FUNCTION tsql.bv_casefold(v text) RETURNS text
+  LANGUAGE sql IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE AS $$
+  SELECT CASE WHEN octet_length(v) = length(v) THEN tsql.bv_casefold_ascii(v) ELSE tsql.bv_casefold_letters(v) END $$;
 CREATE OR REPLACE FUNCTION tsql.charindex(sought text, v text, start integer DEFAULT 1) RETURNS integer
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
   SELECT CASE WHEN p = 0 THEN 0 ELSE p + s - 1 END
@@ -628,9 +649,12 @@ BEGIN
       JOIN pg_type t ON t.oid = a.atttypid
      WHERE t.typname = 'citext' AND c.relkind = 'r' AND n.nspname IN ('dbo', 'public')
   LOOP
-    CONTINUE WHEN to_regclass(format('%I.%I', r.nsp, r.idx)) IS NOT NULL;
+    -- A prefix index of an older form (over lower(), which folds as the locale does) is made again.
+    CONTINUE WHEN to_regclass(format('%I.%I', r.nsp, r.idx)) IS NOT NULL
+              AND pg_get_indexdef(to_regclass(format('%I.%I', r.nsp, r.idx))) LIKE '%bv_casefold(%';
     BEGIN
-      EXECUTE format('CREATE INDEX %I ON %I.%I (lower(%I::text) text_pattern_ops)', r.idx, r.nsp, r.tbl, r.col);
+      EXECUTE format('DROP INDEX IF EXISTS %I.%I', r.nsp, r.idx);
+      EXECUTE format('CREATE INDEX %I ON %I.%I (tsql.bv_casefold(%I::text) text_pattern_ops)', r.idx, r.nsp, r.tbl, r.col);
       made := made + 1;
     EXCEPTION WHEN insufficient_privilege OR duplicate_table THEN
       NULL;

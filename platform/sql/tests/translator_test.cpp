@@ -104,12 +104,20 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       // A pattern folded by a call has its bracket escapes read like a bare one.
       {"SELECT a FROM t WHERE bv_lower(t.n) LIKE bv_lower(\"Dunn, [[]D%\") OR bv_lower(n) LIKE bv_lower('100[%]%') OR n LIKE f(a, '[[]')",
        "SELECT a FROM t WHERE bv_lower(t.n) LIKE bv_lower('Dunn, [D%') OR bv_lower(n) LIKE bv_lower('100\\%%') ESCAPE '\\' OR n LIKE f(a, '[[]')"},
-      // A pattern with letters beyond ASCII matches both sides lowered; one of ASCII alone keeps its column bare.
+      // The engine's LIKE folds every letter itself: patterns beyond ASCII pass as written. A column
+      // matched against a letter-led ASCII prefix is bounded by the prefix's case-blind range too;
+      // a prefix led by a digit or holding a wildcard, a NOT LIKE, an escape or a call is not.
       {"SELECT id FROM d WHERE display LIKE '%\xC3\xB3%briain%' AND t.n NOT LIKE \"\xC3\x98[%]%\" AND f(a) LIKE '\xC3\xA9' "
        "AND (a & b) LIKE '\xC3\xA9%' AND n LIKE 'abc%'",
-       "SELECT id FROM d WHERE bv_lower(display) LIKE bv_lower('%\xC3\xB3%briain%') AND bv_lower(t.n) NOT LIKE "
-       "bv_lower('\xC3\x98\\%%') ESCAPE '\\' AND bv_lower(f(a)) LIKE bv_lower('\xC3\xA9') AND "
-       "bv_lower((bv_concat(a, b))) LIKE bv_lower('\xC3\xA9%') AND n LIKE 'abc%'"},
+       "SELECT id FROM d WHERE display LIKE '%\xC3\xB3%briain%' AND t.n NOT LIKE '\xC3\x98\\%%' ESCAPE '\\' AND f(a) LIKE "
+       "'\xC3\xA9' AND (bv_concat(a, b)) LIKE '\xC3\xA9%' AND (n >= 'abc' COLLATE NOCASE AND n < 'abd' COLLATE NOCASE AND "
+       "n LIKE 'abc%')"},
+      {"SELECT id FROM d WHERE d.[display] LIKE \"O'Br%\" OR zip LIKE '021%' OR a NOT LIKE 'Kab%' OR b LIKE 'Ka_b%' OR "
+       "c LIKE 'KAZ%' OR e LIKE 'Kab[%]%' OR g LIKE 'K\xC3\xA1%' OR h LIKE 'K%x%' OR Left(n, 2) LIKE 'Ab%'",
+       "SELECT id FROM d WHERE (d.\"display\" >= 'o''br' COLLATE NOCASE AND d.\"display\" < 'o''bs' COLLATE NOCASE AND d.\"display\" LIKE "
+       "'O''Br%') OR zip LIKE '021%' OR a NOT LIKE 'Kab%' OR b LIKE 'Ka_b%' OR (c >= 'kaz' COLLATE NOCASE AND c < 'ka{' "
+       "COLLATE NOCASE AND c LIKE 'KAZ%') OR e LIKE 'Kab\\%%' ESCAPE '\\' OR g LIKE 'K\xC3\xA1%' OR h LIKE 'K%x%' OR "
+       "\"Left\"(n, 2) LIKE 'Ab%'"},
       // IsDate told what its argument is: a date, something else, or a column whose declaration decides.
       {"SELECT IsDate(#1/5/2024#), IsDate(5), IsDate(n * 2), IsDate('x'), IsDate(Null), IsDate(f(n)), IsDate(n + 1) FROM t",
        "SELECT IsDate(45296, 1), IsDate(5, 0), IsDate(n * 2, 0), IsDate('x', 0), IsDate(Null, 0), IsDate(f(n)), IsDate(bv_add(n, 1), '[type]', '+1:2C1:n1:11:tF1:f') FROM t"},

@@ -1,0 +1,86 @@
+// Text order and case-blind matching on the server: a database the provider makes sorts a marked
+// letter with its bare one and folds every letter, whatever locale the cluster was made with
+// (the test server's is C); in an older database the translator's LIKE still folds every letter,
+// and its prefix indexes are made again in the folding form.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pg_fixture.h"
+#include "text_order_cases.h"
+
+namespace ado {
+namespace {
+
+using com::Variant;
+using pgtest::Open;
+using pgtest::ScalarOn;
+using testing_support::PgServer;
+
+class PgTextOrderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PgServer::Shared().CreateDatabase("ado_pg_text"); }
+
+  static void Exec(Connection& c, const std::string& sql) {
+    Variant n;
+    c.Execute(sql, n, com::Missing());
+  }
+  static void Fill(Connection& c) {
+    Exec(c, "CREATE TABLE d (id int, display nvarchar(255))");
+    Exec(c, "CREATE INDEX d_display ON d (display)");
+    int id = 0;
+    for (const char* name : testing::kNames)
+      Exec(c, "INSERT INTO d (id, display) VALUES (" + std::to_string(++id) + ", " + name + ")");
+  }
+  static std::vector<int> Ids(Connection& c, const std::string& sql) {
+    Variant n;
+    auto rs = c.Execute(sql, n, com::Missing());
+    std::vector<int> out;
+    for (; !rs->EOF_(); rs->MoveNext()) out.push_back(rs->Value(0).ToInt32());
+    return out;
+  }
+  static void ExpectMatches(Connection& c) {
+    for (const auto& [where, ids] : testing::kLikeCases)
+      EXPECT_EQ(Ids(c, std::string("SELECT id FROM d WHERE ") + where + " ORDER BY id"), ids) << where;
+  }
+};
+
+TEST_F(PgTextOrderTest, ADatabaseTheProviderMakesSortsAndComparesAsTheFileDoes) {
+  auto admin = Open("ado_pg_text");
+  if (ScalarOn(*admin, "SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = 'ado_pg_sorted'").ToInt32() > 0)
+    Exec(*admin, "DROP DATABASE ado_pg_sorted");
+  Exec(*admin, "CREATE DATABASE [ado_pg_sorted]");
+  {
+    auto c = Open("ado_pg_sorted");
+    Fill(*c);
+    EXPECT_EQ(Ids(*c, "SELECT id FROM d ORDER BY display"), testing::kOrder);
+    EXPECT_EQ(Ids(*c, "SELECT id FROM d ORDER BY display DESC"), std::vector<int>(testing::kOrder.rbegin(), testing::kOrder.rend()));
+    // Equal but for case in every letter, unequal for a mark.
+    EXPECT_EQ(Ids(*c, "SELECT id FROM d WHERE display = '\xC3\xB3 BRIAIN, SE\xC3\x81N'"), std::vector<int>{1});
+    EXPECT_EQ(Ids(*c, "SELECT id FROM d WHERE display = 'O BRIAIN, SEAN'"), std::vector<int>{14});
+    ExpectMatches(*c);
+  }
+  Exec(*admin, "DROP DATABASE ado_pg_sorted");
+}
+
+TEST_F(PgTextOrderTest, AnOlderDatabasesMatchesFoldEveryLetterThroughItsRemadePrefixIndex) {
+  auto c = Open("ado_pg_text");
+  Exec(*c, "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 'd') DROP TABLE d");
+  Fill(*c);
+  ExpectMatches(*c);
+  // The prefix index beside the name's index folds as the translator's LIKE does; one of the
+  // older form (over lower(), which folds as the locale does) is made again at the next opening.
+  testing_support::PgClient raw("ado_pg_text");
+  auto definition = [&] { return raw.Value("SELECT indexdef FROM pg_indexes WHERE indexname = 'd_display_prefix'"); };
+  EXPECT_NE(definition().find("bv_casefold("), std::string::npos) << definition();
+  ASSERT_EQ(raw.Exec("DROP INDEX dbo.d_display_prefix; CREATE INDEX d_display_prefix ON dbo.d (lower(display::text) "
+                     "text_pattern_ops)"),
+            "");
+  EXPECT_EQ(raw.Exec("SELECT tsql.add_prefix_indexes()"), "");
+  EXPECT_NE(definition().find("bv_casefold("), std::string::npos) << definition();
+  ExpectMatches(*c);
+}
+
+}  // namespace
+}  // namespace ado

@@ -1,0 +1,119 @@
+// The case-blind text order of a Jet file's text columns: a marked letter sorts with its bare
+// one, the provider's LIKE finds the same rows with and without an index, and a file whose
+// indexes were built in the older order is rebuilt once, by a connection that has it alone.
+#include "fixture.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "dialect.h"
+#include "text_order_cases.h"
+
+namespace ado::testing {
+namespace {
+
+class TextOrderTest : public DatabaseTest {
+ protected:
+  // The names in `table` (with an index on the name when `indexed`), through Jet's own statements.
+  void Jet(const std::string& sql) {
+    com::Variant affected;
+    conn_->Execute(sql, affected, com::Missing());
+  }
+  void Fill(const std::string& table, bool indexed) {
+    Jet("CREATE TABLE " + table + " (id INTEGER, display TEXT(255))");
+    if (indexed) Jet("CREATE INDEX " + table + "_display ON " + table + " (display)");
+    int id = 0;
+    for (const char* name : kNames)
+      Jet("INSERT INTO " + table + " (id, display) VALUES (" + std::to_string(++id) + ", " + name + ")");
+  }
+  std::vector<int> Ids(const std::string& sql) {
+    std::vector<int> out;
+    auto rs = Open(sql, adOpenForwardOnly, adLockReadOnly);
+    for (; !rs->EOF_(); rs->MoveNext()) out.push_back(rs->Value(0).ToInt32());
+    return out;
+  }
+  std::string Plan(const std::string& jet) {
+    detail::ResultSet plan;
+    conn_->engine().Run("EXPLAIN QUERY PLAN " + detail::ToEngineSql(jet), {}, &plan);
+    std::string text;
+    for (std::size_t i = 0; i < plan.cells.size(); ++i) text += plan.cells[i].ToString() + " ";
+    return text;
+  }
+  std::string Integrity() { return Scalar("SELECT * FROM pragma_integrity_check").ToString(); }
+};
+
+TEST_F(TextOrderTest, AMarkedLetterSortsWithItsBareLetterWithOrWithoutAnIndex) {
+  Fill("plain", false);
+  Fill("keyed", true);
+  for (const char* table : {"plain", "keyed"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(Ids(std::string("SELECT id FROM ") + table + " ORDER BY display"), kOrder);
+    std::vector<int> descending(kOrder.rbegin(), kOrder.rend());
+    EXPECT_EQ(Ids(std::string("SELECT id FROM ") + table + " ORDER BY display DESC"), descending);
+    // Equal but for case, unequal for a mark: "o briain" meets its capitals, not "Ó".
+    EXPECT_EQ(Ids(std::string("SELECT id FROM ") + table + " WHERE display = 'O BRIAIN, SEAN'"), std::vector<int>{14});
+    EXPECT_EQ(Ids(std::string("SELECT id FROM ") + table + " WHERE display > 'o briain, sean' AND display < 'O''C' "
+                                                           "ORDER BY display"),
+              (std::vector<int>{1, 2}));
+  }
+  EXPECT_NE(Plan("SELECT id FROM keyed ORDER BY display").find("keyed_display"), std::string::npos);
+  EXPECT_EQ(Integrity(), "ok");
+}
+
+TEST_F(TextOrderTest, LikeFindsTheSameRowsWithAndWithoutAnIndex) {
+  Fill("plain", false);
+  Fill("keyed", true);
+  for (const auto& [where, ids] : kLikeCases) {
+    for (const char* table : {"plain", "keyed"})
+      EXPECT_EQ(Ids(std::string("SELECT id FROM ") + table + " WHERE " + where + " ORDER BY id"), ids) << table << ": " << where;
+  }
+  // A prefix still reads the name's index, in the order the list shows.
+  const std::string plan = Plan("SELECT id FROM keyed WHERE display LIKE 'Stra%' ORDER BY display");
+  EXPECT_NE(plan.find("keyed_display (display>? AND display<?)"), std::string::npos) << plan;
+  EXPECT_EQ(Ids("SELECT id FROM keyed WHERE display LIKE 'o%' ORDER BY display"), (std::vector<int>{14, 2, 4, 3, 15}));
+}
+
+// An older file: its index in the older order (Ó after z) and the header's text order unset.
+TEST_F(TextOrderTest, AnOlderFilesIndexesAreRebuiltOnceByAConnectionThatHasItAlone) {
+  Fill("keyed", true);
+  detail::UseTextOrder(detail::AsSqlite(conn_->engine()), false);
+  Native("REINDEX NOCASE");
+  Native("PRAGMA user_version=0");
+  auto open = [&] {
+    auto c = com::MakeObject<Connection>();
+    c->Open(com::Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+    return c;
+  };
+  auto version = [](const com::ComPtr<Connection>& c) {
+    detail::ResultSet rows;
+    c->engine().Run("PRAGMA user_version", {}, &rows);
+    return rows.cells[0].ToInt32();
+  };
+  {
+    // Opened beside another connection: nothing is rebuilt, and the older order still finds
+    // every row through the index.
+    auto first = conn_;
+    auto second = open();
+    EXPECT_EQ(version(second), 0);
+    conn_ = second;
+    EXPECT_EQ(Integrity(), "ok");
+    EXPECT_EQ(Ids("SELECT id FROM keyed WHERE display = 'obama'"), std::vector<int>{3});
+    EXPECT_EQ(Ids("SELECT id FROM keyed WHERE display LIKE 'o%' ORDER BY id"), (std::vector<int>{2, 3, 4, 14, 15}));
+    conn_.reset();
+    first.reset();
+  }
+  conn_ = open();  // alone
+  EXPECT_EQ(version(conn_), detail::kTextOrderVersion);
+  EXPECT_EQ(Integrity(), "ok");
+  EXPECT_EQ(Ids("SELECT id FROM keyed ORDER BY display"), kOrder);
+  EXPECT_EQ(Ids("SELECT id FROM keyed WHERE display = 'obama'"), std::vector<int>{3});
+  conn_.reset();
+  conn_ = open();
+  EXPECT_EQ(version(conn_), detail::kTextOrderVersion);
+  EXPECT_EQ(Ids("SELECT id FROM keyed ORDER BY display"), kOrder);
+}
+
+}  // namespace
+}  // namespace ado::testing
