@@ -231,5 +231,39 @@ TEST_F(AdministrationTest, DonationTypeCodes) {
   EXPECT_TRUE(manage->GetDonationTypeOrder(com::Variant(5)).IsEmpty());
 }
 
+// The stored order of a pair follows its donation type, never the record's own Order: a code
+// without an order is stored with 0.
+TEST_F(AdministrationTest, APairIsStoredWithItsTypesOrder) {
+  struct Case { std::int32_t type, given, stored; };
+  for (const Case& c : {Case{3, 7, 3}, Case{5, 7, 0}}) {
+    SCOPED_TRACE(c.type);
+    auto pair = manage->GetNewDonationTypeAccount(com::Variant(c.type));
+    pair->SetFundId(1);
+    pair->SetCreditAccount(com::Variant(manage->GetAccount(com::Variant(4))));
+    pair->SetDebitAccount(com::Variant(manage->GetAccount(com::Variant(1))));
+    pair->SetOrder(c.given);
+    Sql("DELETE FROM donor_funds_accounts WHERE FKFund = 1 AND DonationType = " + std::to_string(c.type));
+    ASSERT_TRUE(manage->InsertDonationTypeAccount(com::Variant(pair)));
+    EXPECT_EQ(Scalar("SELECT [Order] FROM donor_funds_accounts WHERE FKFund = 1 AND DonationType = " +
+                     std::to_string(c.type)).ToInt32(), c.stored);
+  }
+}
+
+// The fund list holds hidden funds too, in their order; a fund id without a row reads as a
+// blank fund, not as nothing.
+TEST_F(AdministrationTest, TheFundListHoldsHiddenFundsAndAnUnknownIdReadsBlank) {
+  Sql("INSERT INTO donor_funds ([value], [order], visible) VALUES ('Hidden', 0, 0)");
+  com::Variant list = manage->GetFunds();
+  ASSERT_EQ(com::Get(list, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(com::Get(list, "Item", 1), "Name").ToString(), "Hidden");
+  EXPECT_FALSE(com::Get(com::Get(list, "Item", 1), "Visible").ToBool());
+  EXPECT_EQ(com::Get(com::Get(list, "Item", 2), "Name").ToString(), "General Fund");
+  auto blank = AsFund(manage->GetFund(com::Variant(999)));
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->id(), 0);
+  EXPECT_EQ(blank->Name(), "");
+  EXPECT_FALSE(blank->IsNew());
+}
+
 }  // namespace
 }  // namespace donations
