@@ -696,9 +696,17 @@ com::HRESULT Shell::CallActivePage(std::string_view function) {
   return target ? target->CallScript(function) : com::E_UNEXPECTED;
 }
 
-// The open dialog's page, else the main page, prints through its own handler; the handler's
-// answer is the member's.
-com::Status Shell::Print() { return CallActivePage("OnShellPrint"); }
-com::Status Shell::PrintPreview() { return CallActivePage("OnShellPrintPreview"); }
+com::Status Shell::Print() { return PrintActivePage("OnShellPrint", false); }
+com::Status Shell::PrintPreview() { return PrintActivePage("OnShellPrintPreview", true); }
+
+com::HRESULT Shell::PrintActivePage(std::string_view function, bool preview) {
+  const com::HRESULT hr = CallActivePage(function);
+  if (hr != com::DISP_E_UNKNOWNNAME) return hr;
+  // A page without the page library's handlers prints as it stands, as the library would:
+  // the caption and the page numbers above, nothing below.
+  WebPanel* target = OpenDialogPanel();
+  if (!target) target = ShellPanel(Pane::MainPage);
+  return target ? target->Print(caption_ + "&bPage &p of &P", "", preview) : com::E_UNEXPECTED;
+}
 
 }  // namespace quorvane

@@ -140,6 +140,8 @@ class Shell : public com::Object, public HostShell {
   int ShowBox(const com::Variant& message, const std::string& title, std::uint32_t style);
   // The open dialog's page, else the main page.
   com::HRESULT CallActivePage(std::string_view function);
+  // Print and PrintPreview: the page's handler, else the page printed by the host.
+  com::HRESULT PrintActivePage(std::string_view function, bool preview);
 
   Parts parts_;
   TaskQueueContainer history_;

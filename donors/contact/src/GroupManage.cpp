@@ -1,5 +1,4 @@
-// Donor groups, memberships and the group aggregates (see Groups.h). No member asks for a
-// right: the pages and the donor save that call them check their own.
+// Donor groups, memberships and the group aggregates (see Groups.h).
 #include <set>
 
 #include "ContactHost.h"
@@ -68,6 +67,9 @@ com::ComPtr<Group> ReadGroup(ado::RowReader& rows, bool isNew) {
 bool IsDuplicate(const com::ComError& e) {
   return benivo::modCommon::IsDuplicateKeyError(static_cast<std::int32_t>(e.hr()), Variant(false));
 }
+
+bool MayCustomize() { return CheckRight("settings/customize", "change the donor groups", "Change Donor Groups"); }
+bool MayEdit() { return CheckRight("donors/edit", "change a donor's groups", "Update Donor"); }
 
 std::vector<std::int32_t> Members(std::int32_t groupId) {
   std::vector<std::int32_t> out;
@@ -178,7 +180,7 @@ Variant GroupManage::GetNewGroup() {
 
 Variant GroupManage::InsertGroup(const Variant& oGroup, const Variant& HandleDuplicate, const Variant& DuplicateMessage) {
   Group* g = AsGroup(oGroup);
-  if (!g) return Variant();
+  if (!g || !MayCustomize()) return Variant();
   try {
     std::int32_t id = 0;
     InTransaction([&] {
@@ -202,7 +204,7 @@ Variant GroupManage::InsertGroup(const Variant& oGroup, const Variant& HandleDup
 bool GroupManage::UpdateGroup(const Variant& oGroup, const Variant& HandleDuplicate, const Variant& DuplicateMessage,
                               const Variant& UpdateAggregates) {
   Group* g = AsGroup(oGroup);
-  if (!g) return false;
+  if (!g || !MayCustomize()) return false;
   try {
     InTransaction([&] {
       Variant stored = GetGroup(g->id, Variant(false));
@@ -226,6 +228,7 @@ bool GroupManage::UpdateGroup(const Variant& oGroup, const Variant& HandleDuplic
 bool GroupManage::DeleteGroup(const Variant& oGroup, const Variant& UpdateAggregates) {
   Group* g = AsGroup(oGroup);
   if (!g) return true;
+  if (!MayCustomize()) return false;
   try {
     InTransaction([&] {
       const std::vector<std::int32_t> members = Members(g->id);
@@ -244,7 +247,7 @@ bool GroupManage::DeleteGroup(const Variant& oGroup, const Variant& UpdateAggreg
 Variant GroupManage::InsertDonorGroup(const Variant& oGroup, const Variant& DonorId, const Variant& DisplayDuplicateError,
                                       const Variant& UpdateAggregates) {
   Group* g = AsGroup(oGroup);
-  if (!g) return Variant();
+  if (!g || !MayEdit()) return Variant();
   const std::int32_t donor = DonorId.Deref().ToInt32();
   try {
     std::int32_t id = 0;
@@ -263,6 +266,7 @@ Variant GroupManage::InsertDonorGroup(const Variant& oGroup, const Variant& Dono
 bool GroupManage::DeleteDonorGroup(const Variant& oGroup, std::int32_t DonorId, const Variant& UpdateAggregates) {
   Group* g = AsGroup(oGroup);
   if (!g) return true;
+  if (!MayEdit()) return false;
   try {
     InTransaction([&] {
       Execute("DELETE FROM donor_donorgroups WHERE FKGroupId = " + Id(g->id) + " AND FKDonorId = " + Id(DonorId));
@@ -276,7 +280,7 @@ bool GroupManage::DeleteDonorGroup(const Variant& oGroup, std::int32_t DonorId, 
 }
 
 bool GroupManage::DeleteDonorGroups(std::int32_t DonorId, const Variant& UpdateAggregates) {
-  if (DonorId == 0) return false;
+  if (DonorId == 0 || !MayEdit()) return false;
   try {
     InTransaction([&] {
       Execute("DELETE FROM donor_donorgroups WHERE FKDonorId = " + Id(DonorId));
@@ -310,6 +314,7 @@ bool GroupManage::UpdateGroups(const Variant& oGroups, const Variant& HandleDupl
 }
 
 bool GroupManage::UpdateDonorGroups(const Variant& oGroups, std::int32_t DonorId) {
+  if (!MayEdit()) return false;
   try {
     // Each group once, in the collection's order: a donor is a member of a group at most once.
     std::vector<std::int32_t> wanted;

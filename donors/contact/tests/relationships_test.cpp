@@ -361,9 +361,9 @@ TEST_F(RelationshipTest, RoleWritersCheckNoRight) {
   EXPECT_TRUE(Reports().empty());
 }
 
-// The group writers ask for no right (their callers check their own): a user without any
-// right still changes the group list and the memberships, and no refusal box is shown.
-TEST_F(RelationshipTest, GroupWritersAskForNoRight) {
+// Without their rights the group writers refuse, each with its own box, and write nothing: the
+// group list needs "settings/customize", memberships "donors/edit".
+TEST_F(RelationshipTest, GroupWritersRefuseWithoutTheirRights) {
   auto groups = com::MakeObject<GroupManage>();
   Sql("INSERT INTO donor_list_group ([value], [order], [visible]) VALUES ('Board', 1, -1)");
   const std::int32_t board = Scalar("SELECT MAX(id) FROM donor_list_group").ToInt32();
@@ -373,46 +373,46 @@ TEST_F(RelationshipTest, GroupWritersAskForNoRight) {
   com::Put(group, "Name", "Trustees");
   const Variant fresh = groups->GetNewGroup();
   com::Put(fresh, "Name", "Gala");
-  const auto names = [&] { return Column("SELECT [value] FROM donor_list_group ORDER BY id"); };
-  const auto members = [&] {
-    return Column("SELECT FKGroupId & ',' & FKDonorId FROM donor_donorgroups ORDER BY FKDonorId, FKGroupId");
+  const Variant mine = groups->GetGroups(com::Missing());
+  const auto stored = [&] {
+    std::vector<std::string> rows = Column("SELECT [value] FROM donor_list_roles ORDER BY id");
+    for (const std::string& sql : {std::string("SELECT [value] FROM donor_list_group ORDER BY id"),
+                                   std::string("SELECT FKGroupId & ',' & FKDonorId FROM donor_donorgroups")})
+      for (std::string& row : Column(sql)) rows.push_back(std::move(row));
+    return rows;
   };
-  const std::string boardOf = std::to_string(board) + ",";
+  const std::vector<std::string> before = stored();
   app->security->allowAll = false;
   const Variant G(groups), none = com::Missing();
+  const std::string listBox = "Change Donor Groups: Based on your current security settings, you are not authorized "
+                              "to change the donor groups.";
+  const std::string memberBox = "Update Donor: Based on your current security settings, you are not authorized to "
+                                "change a donor's groups.";
   const struct {
     const char* member;
     std::function<Variant()> call;
-    bool answersId;  // an inserted row's id, else True
-    std::vector<std::string> groupsAfter, membersAfter;
-  } steps[] = {
-      {"InsertGroup", [&] { return com::Call(G, "InsertGroup", fresh, none, none); }, true, {"Board", "Gala"},
-       {boardOf + std::to_string(ann)}},
-      {"UpdateGroup", [&] { return com::Call(G, "UpdateGroup", group, none, none, none); }, false,
-       {"Trustees", "Gala"}, {boardOf + std::to_string(ann)}},
-      {"InsertDonorGroup", [&] { return com::Call(G, "InsertDonorGroup", group, acme, none, none); }, true,
-       {"Trustees", "Gala"}, {boardOf + std::to_string(ann), boardOf + std::to_string(acme)}},
-      {"DeleteDonorGroup", [&] { return com::Call(G, "DeleteDonorGroup", group, ann, none); }, false,
-       {"Trustees", "Gala"}, {boardOf + std::to_string(acme)}},
-      {"UpdateDonorGroups", [&] { return com::Call(G, "UpdateDonorGroups", Variant(NewGroups()), acme); }, false,
-       {"Trustees", "Gala"}, {}},
-      {"DeleteDonorGroups", [&] { return com::Call(G, "DeleteDonorGroups", ann, none); }, false, {"Trustees", "Gala"},
-       {}},
-      {"DeleteGroup", [&] { return com::Call(G, "DeleteGroup", group, none); }, false, {"Gala"}, {}},
+    std::string refused, box;
+  } cases[] = {
+      {"InsertGroup", [&] { return com::Call(G, "InsertGroup", fresh, none, none); }, "", listBox},
+      {"UpdateGroup", [&] { return com::Call(G, "UpdateGroup", group, none, none, none); }, "False", listBox},
+      {"DeleteGroup", [&] { return com::Call(G, "DeleteGroup", group, none); }, "False", listBox},
+      {"InsertDonorGroup", [&] { return com::Call(G, "InsertDonorGroup", group, ann, none, none); }, "", memberBox},
+      {"DeleteDonorGroup", [&] { return com::Call(G, "DeleteDonorGroup", group, ann, none); }, "False", memberBox},
+      {"DeleteDonorGroups", [&] { return com::Call(G, "DeleteDonorGroups", ann, none); }, "False", memberBox},
+      {"UpdateDonorGroups", [&] { return com::Call(G, "UpdateDonorGroups", Variant(NewGroups()), ann); }, "False",
+       memberBox},
   };
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.member);
-    const Variant answer = step.call();
-    if (step.answersId)
-      EXPECT_GT(answer.ToInt32(), 0);
-    else
-      EXPECT_TRUE(answer.ToBool());
-    EXPECT_EQ(names(), step.groupsAfter);
-    EXPECT_EQ(members(), step.membersAfter);
+  const std::size_t ran = app->document->statements.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::size_t boxes = Boxes().size();
+    EXPECT_EQ(c.call().ToString(), c.refused);
+    ASSERT_EQ(Boxes().size(), boxes + 1);
+    EXPECT_EQ(Boxes().back(), "Not Authorized To " + c.box + "  Contact your database administrator");
   }
+  EXPECT_EQ(app->document->statements.size(), ran);
   app->security->allowAll = true;
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(stored(), before);
 }
 
 // The id text holds every group; the names only whole ones that keep the text below 256

@@ -512,10 +512,9 @@ TEST_F(ShellObjectTest, ExecuteHandsItsTargetToTheDesktopsOpener) {
   files::SetShellOpenProgram({});
 }
 
-// Print and Print Preview call the page's handlers and answer what the call answered: a page
-// without them (one that does not include the page library) answers the unknown name, and the
-// host prints nothing itself.
-TEST_F(ShellObjectTest, PrintCallsThePagesHandlerAndAnswersItsResult) {
+// Print and Print Preview go to the page's handlers; a page without them (one that does not
+// include the page library) is printed by the host, under the shell's caption.
+TEST_F(ShellObjectTest, PrintGoesToThePagesHandlerElseThePagePrints) {
   OpenShellWithModules();
   std::vector<std::string> ran;
   web::PageDefinition handled;
@@ -523,28 +522,42 @@ TEST_F(ShellObjectTest, PrintCallsThePagesHandlerAndAnswersItsResult) {
     handled.functions[name] = [&ran, name](web::PageCall&) { ran.push_back(name); return Variant(); };
   engine->RegisterPage("res://qvapui.dll/handled", handled);
   engine->RegisterPage("res://qvapui.dll/plain", {});
+  ASSERT_EQ(TheShellObject().SetCaption("Friends (Pat) - Benivo").hr, com::S_OK);
+  const std::string header = "Friends (Pat) - Benivo&bPage &p of &P";
   struct Case {
     const char* page;
     bool preview;
-    const char* handler;  // the page's handler that ran, or none
-    com::HRESULT answer;
+    const char* handler;  // the page's handler that ran, or none: the host printed the page
   } cases[] = {
-      {"res://qvapui.dll/handled", false, "OnShellPrint", com::S_OK},
-      {"res://qvapui.dll/handled", true, "OnShellPrintPreview", com::S_OK},
-      {"res://qvapui.dll/plain", false, nullptr, com::DISP_E_UNKNOWNNAME},
-      {"res://qvapui.dll/plain", true, nullptr, com::DISP_E_UNKNOWNNAME},
+      {"res://qvapui.dll/handled", false, "OnShellPrint"},
+      {"res://qvapui.dll/handled", true, "OnShellPrintPreview"},
+      {"res://qvapui.dll/plain", false, nullptr},
+      {"res://qvapui.dll/plain", true, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.page) + (c.preview ? " preview" : " print"));
     ASSERT_EQ(TheShellObject().Navigate(c.page, Variant::Missing()), com::S_OK);
     engine->Turn(3);
     ran.clear();
     auto browser = engine->BrowserIn(Main().Window());
     ASSERT_TRUE(browser);
     const std::size_t before = browser->commands.size();
-    EXPECT_EQ((c.preview ? TheShellObject().PrintPreview() : TheShellObject().Print()).hr, c.answer);
-    EXPECT_EQ(ran, c.handler ? std::vector<std::string>{c.handler} : std::vector<std::string>{});
-    EXPECT_EQ(browser->commands.size(), before) << "the host prints nothing of its own";
+    EXPECT_EQ((c.preview ? TheShellObject().PrintPreview() : TheShellObject().Print()).hr, com::S_OK) << c.page;
+    EXPECT_EQ(ran, c.handler ? std::vector<std::string>{c.handler} : std::vector<std::string>{}) << c.page;
+    ASSERT_EQ(browser->commands.size() - before, c.handler ? 0u : 1u) << c.page << " " << c.preview;
+    if (c.handler) continue;
+    const auto& command = browser->commands.back();
+    if (c.preview) {
+      EXPECT_EQ(command.id, web::IDM_PRINTPREVIEW);
+      com::ComPtr<com::IDispatch> doc;
+      ASSERT_EQ(Main().GetDocument(doc), com::S_OK);
+      std::string title;
+      doc.As<web::IHTMLDocument2>()->GetTitle(title);
+      EXPECT_EQ(title, "preview_footer=; preview_header=" + header);
+    } else {
+      EXPECT_EQ(command.id, web::OLECMDID_PRINT);
+      ASSERT_TRUE(command.in.IsArray());
+      EXPECT_EQ(command.in.RawArray()->items()[0].ToString(), header);
+    }
   }
 }
 

@@ -3,7 +3,7 @@
 // donor's aggregate row (donor_ext_aggregates: "~id~" for each group, and the names joined by
 // ", " within 255 characters) that lists and searches read.
 //
-// The manager asks for no right (its callers check their own). A stored group
+// Editing the group list needs "settings/customize", memberships "donors/edit". A stored group
 // keeps its new mark and id and an updated one its dirty mark; a list save keeps its deleted
 // items. A donor's memberships are replaced (all deleted, one row per group inserted) in one
 // transaction, and a failure raises, so a donor save never loses its groups half-way.
