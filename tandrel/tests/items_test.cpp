@@ -13,6 +13,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemInventory.h"
 #include "tandrel/items/ItemNonInventory.h"
 #include "tandrel/items/ItemOtherCharge.h"
 #include "tandrel/items/ItemService.h"
@@ -840,6 +841,32 @@ TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   EXPECT_EQ(ErrorOf([&] { items->Delete("I3", 11); }), 0x8004044Du);
 }
 
+
+// A constructor's parent gives the sublevel, one more than the colons in its name; a name the
+// list holds already is refused and the list keeps the first; a zero reorder point is left unset.
+TEST_F(ItemsTest, ConstructorsTakeTheirSublevelFromTheParentAndRefuseANameInUse) {
+  const std::pair<const char*, std::int16_t> parents[] = {{"", 0}, {"Labor", 1}, {"Labor:Hourly", 2}};
+  for (const auto& [parent, sublevel] : parents) {
+    SCOPED_TRACE(parent);
+    auto night = items->AddServiceWithSalesOrPurchase("Night", parent, "Late", 60, "Fees");
+    EXPECT_EQ(night->Sublevel(), sublevel);
+    EXPECT_EQ(night->FullName(), *parent ? std::string(parent) + ":Night" : std::string("Night"));
+    EXPECT_EQ(items->Item(com::Variant(night->FullName())).get(), night.get());
+  }
+  auto fee = items->AddSubTotal("Fee");
+  const std::int32_t held = items->Count();
+  EXPECT_THROW(items->AddSubTotal("FEE", "Again"), com::ComError);
+  EXPECT_EQ(items->Count(), held);
+  EXPECT_EQ(items->Item(com::Variant("Fee")).get(), fee.get());
+
+  for (const float point : {0.0f, 5.0f}) {
+    auto widget = items->AddInventory(point == 0 ? "Widget" : "Gadget", "Fees", "Program Expenses", "Fees", "", 1, "", 2,
+                                      "", point);
+    xmlBldr b;
+    widget->XMLInsert(b);
+    EXPECT_EQ(b.GetXML().ToString().find("<ReorderPoint>") != std::string::npos, point != 0) << point;
+  }
+}
 
 // A commit that did not raise saves the members' application fields after the reply, every
 // member's whatever its request did, each under its ListID; a commit that raised saves none, and
