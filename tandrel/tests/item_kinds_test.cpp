@@ -405,14 +405,7 @@ TEST_F(ItemKindsTest, TheFormsAndChecksOfAGroup) {
             "true</IsPrintItemsInGroup><UserData>5</UserData>");
   pack->SetUserData(com::Variant(static_cast<com::IDispatch*>(pack.get())));
   EXPECT_EQ(Form(*pack, 2).find("UserData"), std::string::npos);
-  try {
-    Form(*pack, 1);
-    ADD_FAILURE() << "a modify was written";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
-    EXPECT_EQ(e.source(), "Tandrel: ItemGroup");
-    EXPECT_EQ(e.description(), "modify not supported");
-  }
+  EXPECT_EQ(testing::RaisedText([&] { Form(*pack, 1); }), "800403EB Tandrel: ItemGroup: modify not supported");
   pack->SetUserData(com::Variant());
 
   struct NameCase {

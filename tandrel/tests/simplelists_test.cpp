@@ -378,23 +378,12 @@ TEST_F(SimpleListsTest, ToDoNotesCommitAndDeleteInTheirOwnWords) {
                                      "<Notes>n</Notes></ToDoRet></ToDoQueryRs>"));
   processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"3170\" statusSeverity=\"Error\" "
                                      "statusMessage=\"in use\"/>"));
-  try {
-    todos->Delete("8-1");
-    ADD_FAILURE() << "deleted";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(std::uint32_t(e.number()), 0x80040402u);
-    EXPECT_EQ(e.source(), "ToDo");
-  }
+  EXPECT_EQ(testing::RaisedText([&] { todos->Delete("8-1"); }), "80040402 ToDo: in use");
 
   auto own = com::MakeObject<ToDoList>();
   own->Errors()->Add(1, "", "stale");
-  try {
-    own->Add("Hello");
-    ADD_FAILURE() << "added";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(std::uint32_t(e.number()), 0x800403FDu);
-    EXPECT_EQ(e.source(), "ToDo");
-  }
+  EXPECT_EQ(testing::RaisedText([&] { own->Add("Hello"); }),
+            "800403FD ToDo: This operation is only permitted on the master collection");
   EXPECT_EQ(own->Errors()->Count(), 0);
   EXPECT_EQ(own->Count(), 0);
 }
