@@ -268,9 +268,9 @@ class qcList : public com::Object {
   // Run after a commit that did not raise, with the member committed (null: the whole list).
   virtual void AfterCommit(const qcListObject* member) { (void)member; }
   // After a commit (from qbXML 2.0): the custom and application fields of every element, or of
-  // the member alone, in the list's order and whatever its request did, each under its ListID;
-  // an element the package never added has none to save them under. `E` has
-  // `SaveDataExtensions(ListID)`; an element of another class has no fields to save.
+  // the member alone, in the list's order and whatever its request did, each under its ListID
+  // (empty for an element the package refused, whose fields the package then refuses too). `E`
+  // has `SaveDataExtensions(ListID)`; an element of another class has no fields to save.
   template <class E>
   void SaveDataExtensionsOf(const qcListObject* member) {
     if (!VersionAtLeast(20000)) return;
