@@ -148,9 +148,9 @@ TEST(ItemInterfaces, AnswerTheirMembersLateBound) {
   EXPECT_EQ(tax->ObjectState(), qoObjectStateClean);
 }
 
-// Reading a record late bound answers Empty for a group and the number 0 for the other kinds;
-// either way the item is Clean afterwards.
-TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyOnlyForAGroup) {
+// Reading a record late bound answers Empty for a group and an assembly and the number 0 for a
+// subtotal; either way the item is Clean afterwards.
+TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyForAGroupAndAnAssembly) {
   struct Case {
     const char* ret;
     com::ComPtr<qcListObject> item;
@@ -158,6 +158,8 @@ TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyOnlyForAGroup) {
   };
   const std::vector<Case> cases = {
       {"<ItemGroupRet><ListID>K1</ListID><Name>Pack</Name></ItemGroupRet>", com::MakeObject<ItemGroup>(), com::VT_EMPTY},
+      {"<ItemInventoryAssemblyRet><ListID>K2</ListID><Name>Kit</Name></ItemInventoryAssemblyRet>",
+       com::MakeObject<ItemAssembly>(), com::VT_EMPTY},
       {"<ItemSubtotalRet><ListID>S1</ListID><Name>Sum</Name></ItemSubtotalRet>", com::MakeObject<ItemSubtotal>(),
        com::VT_I4},
   };
