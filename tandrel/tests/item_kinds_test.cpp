@@ -148,9 +148,9 @@ TEST(ItemInterfaces, AnswerTheirMembersLateBound) {
   EXPECT_EQ(tax->ObjectState(), qoObjectStateClean);
 }
 
-// Reading a record late bound answers Empty for a group and the number 0 for the other kinds;
-// either way the item is Clean afterwards.
-TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyOnlyForAGroup) {
+// Reading a record late bound answers Empty for a group and an assembly and the number 0 for a
+// subtotal; either way the item is Clean afterwards.
+TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyForAGroupAndAnAssembly) {
   struct Case {
     const char* ret;
     com::ComPtr<qcListObject> item;
@@ -158,6 +158,8 @@ TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyOnlyForAGroup) {
   };
   const std::vector<Case> cases = {
       {"<ItemGroupRet><ListID>K1</ListID><Name>Pack</Name></ItemGroupRet>", com::MakeObject<ItemGroup>(), com::VT_EMPTY},
+      {"<ItemInventoryAssemblyRet><ListID>K2</ListID><Name>Kit</Name></ItemInventoryAssemblyRet>",
+       com::MakeObject<ItemAssembly>(), com::VT_EMPTY},
       {"<ItemSubtotalRet><ListID>S1</ListID><Name>Sum</Name></ItemSubtotalRet>", com::MakeObject<ItemSubtotal>(),
        com::VT_I4},
   };
@@ -387,6 +389,53 @@ TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {
             "</EditSequence><Name>Cash</Name><IsActive>true</IsActive><ItemDesc></ItemDesc><DepositToAccountRef>"
             "<FullName>Checking</FullName></DepositToAccountRef><PaymentMethodRef><FullName>Cash</FullName>"
             "</PaymentMethodRef>");
+}
+
+// A group's answer form writes its flags as words where its add writes digits, a time never
+// read as "None", and the caller's plain value; its modify is refused. Its name is checked
+// alone, and once read it is taken as it is.
+TEST_F(ItemKindsTest, TheFormsAndChecksOfAGroup) {
+  auto pack = com::MakeObject<ItemGroup>();
+  pack->SetName("Pack");
+  pack->SetPrintItemsInGroup(true);
+  EXPECT_EQ(Form(*pack, 0), "<Name>Pack</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><IsPrintItemsInGroup>1"
+                            "</IsPrintItemsInGroup>");
+  pack->SetUserData(com::Variant(5));
+  EXPECT_EQ(Form(*pack, 2),
+            "<ListID></ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Name>Pack</Name><IsActive>true</IsActive><ItemDesc></ItemDesc><IsPrintItemsInGroup>"
+            "true</IsPrintItemsInGroup><UserData>5</UserData>");
+  pack->SetUserData(com::Variant(static_cast<com::IDispatch*>(pack.get())));
+  EXPECT_EQ(Form(*pack, 2).find("UserData"), std::string::npos);
+  EXPECT_EQ(testing::RaisedText([&] { Form(*pack, 1); }), "800403EB Tandrel: ItemGroup: modify not supported");
+  pack->SetUserData(com::Variant());
+
+  struct NameCase {
+    std::string name;
+    std::vector<std::uint32_t> errors;
+  };
+  for (const NameCase& c : {NameCase{"", {0x800403F4u}}, NameCase{std::string(32, 'x'), {0x800403F5u}},
+                            NameCase{std::string(31, 'x'), {}}}) {
+    auto group = com::MakeObject<ItemGroup>();
+    group->SetName(c.name);
+    EXPECT_EQ(group->Validate(), c.errors.empty()) << c.name.size();
+    std::vector<std::uint32_t> found;
+    for (std::int32_t i = 1; i <= group->Errors()->Count(); ++i)
+      found.push_back(static_cast<std::uint32_t>(group->Errors()->Item(com::Variant(i))->Number()));
+    EXPECT_EQ(found, c.errors) << c.name.size();
+  }
+  auto read = Read<ItemGroup>("<ItemGroupRet><ListID>K9</ListID><TimeCreated>2026-03-01T10:00:00</TimeCreated>"
+                              "<IsActive>false</IsActive><ParentRef><FullName>Top</FullName></ParentRef><Sublevel>2"
+                              "</Sublevel></ItemGroupRet>");
+  EXPECT_TRUE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 0);
+  EXPECT_EQ(read->Parent(), "");
+  EXPECT_EQ(read->Sublevel(), 0);
+  EXPECT_NE(Form(*read, 2).find("<TimeCreated>2026-03-01</TimeCreated>"), std::string::npos);
+  EXPECT_NE(Form(*read, 2).find("<IsActive>false</IsActive>"), std::string::npos);
+  EXPECT_EQ(ErrorOf([&] { read->SetDescription("A pack"); }), 0x800403EAu);
+  EXPECT_EQ(read->Description(), "");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
 }
 
 // A payment item's account and method are looked up (an empty method is not), yet what the

@@ -13,6 +13,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemInventory.h"
 #include "tandrel/items/ItemNonInventory.h"
 #include "tandrel/items/ItemOtherCharge.h"
 #include "tandrel/items/ItemService.h"
@@ -840,6 +841,86 @@ TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   EXPECT_EQ(ErrorOf([&] { items->Delete("I3", 11); }), 0x8004044Du);
 }
 
+
+// A constructor's parent gives the sublevel, one more than the colons in its name; a name the
+// list holds already is refused and the list keeps the first; a zero reorder point is left unset.
+TEST_F(ItemsTest, ConstructorsTakeTheirSublevelFromTheParentAndRefuseANameInUse) {
+  const std::pair<const char*, std::int16_t> parents[] = {{"", 0}, {"Labor", 1}, {"Labor:Hourly", 2}};
+  for (const auto& [parent, sublevel] : parents) {
+    SCOPED_TRACE(parent);
+    auto night = items->AddServiceWithSalesOrPurchase("Night", parent, "Late", 60, "Fees");
+    EXPECT_EQ(night->Sublevel(), sublevel);
+    EXPECT_EQ(night->FullName(), *parent ? std::string(parent) + ":Night" : std::string("Night"));
+    EXPECT_EQ(items->Item(com::Variant(night->FullName())).get(), night.get());
+  }
+  auto fee = items->AddSubTotal("Fee");
+  const std::int32_t held = items->Count();
+  EXPECT_THROW(items->AddSubTotal("FEE", "Again"), com::ComError);
+  EXPECT_EQ(items->Count(), held);
+  EXPECT_EQ(items->Item(com::Variant("Fee")).get(), fee.get());
+
+  for (const float point : {0.0f, 5.0f}) {
+    auto widget = items->AddInventory(point == 0 ? "Widget" : "Gadget", "Fees", "Program Expenses", "Fees", "", 1, "", 2,
+                                      "", point);
+    xmlBldr b;
+    widget->XMLInsert(b);
+    EXPECT_EQ(b.GetXML().ToString().find("<ReorderPoint>") != std::string::npos, point != 0) << point;
+  }
+}
+
+// A commit that did not raise saves the members' application fields after the reply, every
+// member's whatever its request did, each under its ListID; a commit that raised saves none, and
+// the commit of one member saves that member's alone.
+TEST_F(ItemsTest, ACommitSavesTheMembersApplicationFieldsAfterwards) {
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = owner;
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                              "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                              "<AssignToObject>Item</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  company->ApplicationFields();
+  auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
+  auto print = items->AddServiceWithSalesOrPurchase("Print", "", "Copies", 2, "Fees");
+  const auto fund = [](ItemService& item, const char* value) {
+    item.ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant(value));
+  };
+  fund(*design, "General");
+  fund(*print, "Building");
+  const std::string added = Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                  "statusMessage=\"Status OK\"/>");
+
+  // In error mode a refusal raises, and no field is saved.
+  processor->sent.clear();
+  processor->replies = {Reply("<ItemServiceAddRs requestID=\"1\" statusCode=\"3100\" statusSeverity=\"Error\" "
+                              "statusMessage=\"in use\"/>")};
+  EXPECT_EQ(ErrorOf([&] { items->Commit(); }), 0x800403FFu);
+  EXPECT_EQ(processor->sent.size(), 1u);
+
+  State().session.errorMode = false;
+  design->Errors()->Clear();
+  processor->sent.clear();
+  processor->replies = {Reply("<ItemServiceAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I9", "Design") +
+                              "</ItemServiceAddRs><ItemServiceAddRs requestID=\"2\" statusCode=\"3100\" "
+                              "statusSeverity=\"Error\" statusMessage=\"in use\"/>"),
+                        added, added};
+  EXPECT_EQ(items->Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 3u);
+  EXPECT_NE(processor->sent[1].find("<ListID>I9</ListID>"), std::string::npos) << processor->sent[1];
+  EXPECT_NE(processor->sent[1].find("<DataExtValue>General</DataExtValue>"), std::string::npos);
+  EXPECT_NE(processor->sent[2].find("<DataExtValue>Building</DataExtValue>"), std::string::npos);
+
+  fund(*design, "Restricted");
+  fund(*print, "Capital");
+  processor->sent.clear();
+  processor->replies = {Reply("<ItemServiceAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I10", "Print") +
+                              "</ItemServiceAddRs>"),
+                        added};
+  EXPECT_EQ(items->CommitMember(print), 0);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[1].find("<ListID>I10</ListID>"), std::string::npos) << processor->sent[1];
+  EXPECT_NE(processor->sent[1].find("<DataExtValue>Capital</DataExtValue>"), std::string::npos);
+}
 
 TEST_F(ItemsTest, WithDataExtensionsEveryQueryEndsWithTheCustomFieldOwner) {
   items->SetIncludeDataExtensions(true);

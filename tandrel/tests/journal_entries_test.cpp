@@ -431,6 +431,15 @@ TEST_F(JournalEntriesTest, AnEntryReadFromThePackageCannotChange) {
   EXPECT_EQ(credit->BillableStatus(), 2);
 }
 
+// The entry's times answer as text in the user's form, the time of day left out at midnight.
+TEST_F(JournalEntriesTest, TheTimesAnswerAsTextWithoutAMidnightTime) {
+  auto e = Read(EntryRet("T1", kTwoLines, "<TimeModified>2026-03-02</TimeModified>"));
+  com::ComPtr<com::IDispatch> late(e.get());
+  EXPECT_EQ(com::Get(late, "TimeCreated").ToString(), "3/1/2026 10:00:00 AM");
+  EXPECT_EQ(com::Get(late, "TimeModified").ToString(), "3/2/2026");
+  EXPECT_EQ(com::Get(late, "TimeCreated").vt(), com::VT_BSTR);
+}
+
 TEST_F(JournalEntriesTest, ABillableStatusOutsideItsEnumerationFailsWhenWrittenOrRead) {
   State().session.versionNumber = 60000;
   auto e = NewEntry();

@@ -10,6 +10,8 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "member_names.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/DBInterface.h"
@@ -318,6 +320,76 @@ TEST_F(ReportRequest, AnAnswerWithANumberThatIsNoneFails) {
     auto r = com::MakeObject<Report>();
     EXPECT_THROW(r->FromDom(*doc.documentElement()), com::ComError);
     EXPECT_EQ(r->Title, "Profit");
+  }
+}
+
+// Each column description's data type name as its variant type (an unknown one leaves the type
+// as it was), a column type marked unsupported as no field; the headers an earlier answer left go,
+// the caller's choice of columns stays, and a second answer's rows follow the first's.
+TEST_F(ReportRequest, AnAnswersHeadersAndRowsAsTheyCame) {
+  const std::pair<const char*, std::int32_t> types[] = {
+      {"STRTYPE", 8}, {"DATETYPE", 7},  {"AMTTYPE", 6},     {"INTTYPE", 3},          {"BOOLTYPE", 11},
+      {"QUANTYPE", 6}, {"PERCENTTYPE", 4}, {"TIMEINTERVALTYPE", 4}, {"ENUMTYPE", 8}, {"MYSTERYTYPE", 0}};
+  std::string answer = "<R statusCode=\"0\"><ReportRet>";
+  for (const auto& [name, code] : types)
+    answer += std::string("<ColDesc colID=\"1\" dataType=\"") + name + "\"><ColType>Unsupported Column</ColType></ColDesc>";
+  answer += "<ColDesc colID=\"2\"><ColType>Amount</ColType></ColDesc>"
+            "<ReportData><TextRow rowNumber=\"1\" value=\"Income\"/><DataRow rowNumber=\"2\"/><NoteRow/></ReportData>"
+            "</ReportRet></R>";
+  xml::Document doc;
+  ASSERT_TRUE(doc.LoadXml(answer));
+  auto r = com::MakeObject<Report>();
+  r->ColumnHeaders()->Add(7);
+  r->FromDom(*doc.documentElement());
+  const auto& headers = r->ColumnHeaders()->headers();
+  ASSERT_EQ(headers.size(), std::size(types) + 1);
+  for (std::size_t i = 0; i < std::size(types); ++i) {
+    SCOPED_TRACE(types[i].first);
+    EXPECT_EQ(headers[i]->DataType, types[i].second);
+    EXPECT_EQ(headers[i]->Field, 0);
+  }
+  EXPECT_EQ(headers.back()->Field, XmlToEnum("Amount", qoeReportField));
+  EXPECT_NE(headers.back()->Field, 0);
+  EXPECT_TRUE(r->ColumnHeaders()->UserSet);
+
+  // Rows keep the answer's order and their places; a row element of no known kind has none.
+  r->FromDom(*doc.documentElement());
+  const auto& rows = r->ReportRows()->rows();
+  ASSERT_EQ(rows.size(), 6u);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->CollectionIndex, static_cast<std::int32_t>(i + 1));
+  EXPECT_EQ(rows[3]->RowType, 1);
+  EXPECT_EQ(rows[3]->Text, "Income");
+  EXPECT_EQ(rows[4]->RowType, 2);
+  EXPECT_EQ(rows[5]->RowType, 0);
+  EXPECT_EQ(r->ColumnHeaders()->Count(), static_cast<std::int32_t>(std::size(types) + 1));
+
+  // A reply without its report reads nothing and leaves no headers.
+  xml::Document bare;
+  ASSERT_TRUE(bare.LoadXml("<R statusCode=\"0\"/>"));
+  auto empty = com::MakeObject<Report>();
+  empty->FromDom(*bare.documentElement());
+  EXPECT_EQ(empty->ColumnHeaders()->Count(), 0);
+  EXPECT_EQ(empty->ReportRows()->Count(), 0);
+  EXPECT_EQ(empty->MaxRows + empty->MaxColumns + empty->ColumnTitleRows, 0);
+  EXPECT_FALSE(empty->ColumnHeaders()->UserSet);
+
+  // A column type of no field and a basis other than cash or accrual end the reading.
+  const std::pair<const char*, std::uint32_t> refused[] = {
+      {"<ColDesc colID=\"1\"><ColType>NoSuchColumn</ColType></ColDesc>", 0x800403F0u},
+      {"<ReportBasis>Weekly</ReportBasis>", 0x80040A2Au},
+  };
+  for (const auto& [element, number] : refused) {
+    SCOPED_TRACE(element);
+    xml::Document bad;
+    ASSERT_TRUE(bad.LoadXml(std::string("<R><ReportRet><ReportTitle>Profit</ReportTitle>") + element + "</ReportRet></R>"));
+    auto report = com::MakeObject<Report>();
+    try {
+      report->FromDom(*bad.documentElement());
+      ADD_FAILURE() << "read";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), number);
+    }
+    EXPECT_EQ(report->Title, "Profit");
   }
 }
 

@@ -329,6 +329,65 @@ TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply)
   EXPECT_EQ(odd->ObjectState(), qoObjectStateNew);
 }
 
+// A note's commit goes on the list's own builder; a note without text is named by its empty
+// key, a refused note by its empty key too, and the list's errors raise in error mode. Deleting
+// names the kind "ToDo" and takes the deleted note out; a refusal raises under the kind's name.
+TEST_F(SimpleListsTest, ToDoNotesCommitAndDeleteInTheirOwnWords) {
+  auto* todos = Master<ToDoList>("ToDoList");
+  ASSERT_TRUE(todos);
+  auto blank = todos->Add();
+  auto call = todos->Add("Call the board");
+  processor->replies.push_back(Reply("<ToDoAddRs requestID=\"2\" statusCode=\"0\"><ToDoRet><ListID>9-1</ListID>"
+                                     "<Notes>Call the board</Notes><IsDone>false</IsDone></ToDoRet></ToDoAddRs>"));
+  EXPECT_EQ(ErrorOf([&] { todos->Commit(); }), 0x800403FFu);
+  const std::string sent = processor->sent.back();
+  EXPECT_EQ(sent.find("requestID = \"1\""), std::string::npos);
+  EXPECT_NE(sent.find("<ToDoAddRq requestID = \"2\"><ToDoAdd><Notes>Call the board</Notes><IsActive>1</IsActive>"
+                      "<IsDone>0</IsDone></ToDoAdd></ToDoAddRq>"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(todos->Builder().MessageText(), sent);
+  ASSERT_EQ(todos->Errors()->Count(), 1);
+  EXPECT_EQ(std::uint32_t(todos->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(todos->Errors()->Item(com::Variant(1))->Field(), "");
+  EXPECT_EQ(std::uint32_t(blank->Errors()->Item(com::Variant(1))->Number()), 0x800409C4u);
+  EXPECT_EQ(call->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(call->ListID(), "9-1");
+
+  todos->Remove(com::Variant(1));
+  auto again = todos->Add("Call the board");
+  State().session.errorMode = false;
+  processor->replies.push_back(Reply("<ToDoAddRs requestID=\"2\" statusCode=\"3100\" statusSeverity=\"Error\" "
+                                     "statusMessage=\"in use\"/>"));
+  EXPECT_EQ(todos->Commit(), 1);
+  EXPECT_EQ(std::uint32_t(todos->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
+  EXPECT_EQ(todos->Errors()->Item(com::Variant(1))->Field(), "");
+  ASSERT_EQ(again->Errors()->Count(), 1);
+  EXPECT_EQ(std::uint32_t(again->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  EXPECT_EQ(again->Errors()->Item(com::Variant(1))->Field(), "Name");
+  EXPECT_EQ(again->ObjectState(), qoObjectStateNew);
+
+  State().session.errorMode = true;
+  for (const bool remove : {false, true}) {
+    processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
+    EXPECT_EQ(todos->Delete("9-1", remove), 0);
+    EXPECT_NE(processor->sent.back().find("<ListDelType>ToDo</ListDelType><ListID>9-1</ListID>"), std::string::npos);
+    EXPECT_EQ(todos->IndexOf(call.get()) != 0, !remove);
+  }
+  processor->replies.push_back(Reply("<ToDoQueryRs requestID=\"1\" statusCode=\"0\"><ToDoRet><ListID>8-1</ListID>"
+                                     "<Notes>n</Notes></ToDoRet></ToDoQueryRs>"));
+  processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"3170\" statusSeverity=\"Error\" "
+                                     "statusMessage=\"in use\"/>"));
+  EXPECT_EQ(testing::RaisedText([&] { todos->Delete("8-1"); }), "80040402 ToDo: in use");
+
+  auto own = com::MakeObject<ToDoList>();
+  own->Errors()->Add(1, "", "stale");
+  EXPECT_EQ(testing::RaisedText([&] { own->Add("Hello"); }),
+            "800403FD ToDo: This operation is only permitted on the master collection");
+  EXPECT_EQ(own->Errors()->Count(), 0);
+  EXPECT_EQ(own->Count(), 0);
+}
+
 // Sales reps and customer messages query as the simple lists do: a full query empties the
 // list whatever the reply, and the date span sends its dates alone.
 TEST_F(SimpleListsTest, SalesRepsAndMessagesQueryAsTheSimpleLists) {

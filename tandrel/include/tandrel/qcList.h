@@ -267,6 +267,17 @@ class qcList : public com::Object {
   };
   // Run after a commit that did not raise, with the member committed (null: the whole list).
   virtual void AfterCommit(const qcListObject* member) { (void)member; }
+  // After a commit (from qbXML 2.0): the custom and application fields of every element, or of
+  // the member alone, in the list's order and whatever its request did, each under its ListID
+  // (empty for an element the package refused, whose fields the package then refuses too). `E`
+  // has `SaveDataExtensions(ListID)`; an element of another class has no fields to save.
+  template <class E>
+  void SaveDataExtensionsOf(const qcListObject* member) {
+    if (!VersionAtLeast(20000)) return;
+    for (const auto& element : elements_)
+      if (!member || element.get() == member)
+        if (auto* own = dynamic_cast<E*>(element.get())) own->SaveDataExtensions(element->ListID());
+  }
   // Dispatch forms of the members above, for a list's table.
   std::int32_t GetByNameRangeMember(const std::string& from, const std::string& to, std::optional<std::int32_t> max,
                                     std::optional<std::string> path) {
@@ -338,14 +349,7 @@ class ListCollection : public qcList {
 
  protected:
   com::ComPtr<qcListObject> NewElement() const override { return com::MakeObject<E>(); }
-  // After a commit (from qbXML 2.0): the custom and application fields of every element, or of
-  // the member alone, under its ListID; an element the package never added has none to save
-  // them under. `E` has `SaveDataExtensions(ListID)`.
-  void SaveElementsDataExtensions(const qcListObject* member) {
-    if (!VersionAtLeast(20000)) return;
-    for (const auto& element : Elements())
-      if (!member || element.get() == member) static_cast<E*>(element.get())->SaveDataExtensions(element->ListID());
-  }
+  void SaveElementsDataExtensions(const qcListObject* member) { SaveDataExtensionsOf<E>(member); }
 };
 
 }  // namespace tandrel

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "com/connection.h"
 #include "com/variant.h"
 #include "tandrel/banking/JournalEntryLine.h"
 #include "tandrel/qcTxnObject.h"
@@ -34,6 +35,8 @@ class JournalEntry : public qcTxnObject {
   bool Validate() override;
   // Debits minus credits.
   com::Currency RemainingAmount() const;
+  // The event source of `Warning(Code, Message)`, both by reference; an entry never raises it.
+  com::ConnectionPoint& Events() { return events_; }
 
   // ---- library-internal ----
   bool LinesPending() const { return linesPending_; }
@@ -58,6 +61,7 @@ class JournalEntry : public qcTxnObject {
   std::string refNumber_, memo_;
   com::ComPtr<JournalEntryLines> lines_;
   bool linesPending_ = false;
+  com::ConnectionPoint events_;
 };
 
 }  // namespace tandrel

@@ -158,6 +158,9 @@ class Items : public qcList {
             .listSaveFailedText =
                 "There was an error when saving this Items list.  The name of this list element is already in use."};
   }
+  // A commit that did not raise saves the data extensions of every member, or of the member
+  // committed alone.
+  void AfterCommit(const qcListObject* member) override { SaveDataExtensionsOf<qcItem>(member); }
   // "Items", but a name range's or name match's limited to one kind: that kind's stem.
   std::string ExportTableName() const override {
     return exportByKind_ && stem_ != "Item" ? stem_ : std::string("Items");

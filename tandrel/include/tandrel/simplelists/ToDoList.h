@@ -69,6 +69,8 @@ class ToDoList : public ListCollection<ToDo> {
 
  protected:
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
+  // A commit is framed, sent and read on the list's own builder, the one its queries use.
+  bool CommitsOnQueryBuilder() const override { return true; }
   void Loaded(qcListObject& element, std::size_t position) override;
 
  private:
