@@ -622,6 +622,39 @@ TEST_F(CustomersTest, ACopyIsANewCustomerWithItsOwnPendingKey) {
   EXPECT_EQ(copy->ListID(), "");
 }
 
+// A copy takes the source's jobs in place of its own, and the source's card, an empty one
+// included: the card a customer held before is emptied by a copy from one without a card.
+TEST_F(CustomersTest, ACopyTakesTheJobsAndTheCardOfItsSource) {
+  AtVersion(30000);
+  auto source = customers->Add("Smith");  // never asked for its card
+  source->Children()->Add("Smith:Roof", 5, "80000009-1");
+  source->Children()->Add("Smith:Porch", 5);
+  auto target = customers->Add("Target");
+  target->Children()->Add("Target:Old", 5);
+  target->CreditCard()->SetCardNumber("4111111111111111");
+  target->Copy(*source);
+  ASSERT_EQ(target->Children()->Count(), 2);
+  EXPECT_EQ(target->Children()->Item(com::Variant(1))->FullName(), "Smith:Roof");
+  EXPECT_EQ(target->Children()->Item(com::Variant(1))->ListID(), "80000009-1");
+  EXPECT_EQ(target->Children()->Item(com::Variant(2))->FullName(), "Smith:Porch");
+  EXPECT_EQ(target->CreditCard()->CardNumber(), "");
+  EXPECT_EQ(Body(*target, false).find("CreditCardInfo"), std::string::npos);
+}
+
+// The tax-code reference belongs to a customer made while a non-US edition was connected: one
+// made on the US edition writes none, even forced, when a non-US edition is connected later.
+TEST_F(CustomersTest, ACustomerMadeOnTheUSEditionWritesNoTaxCodeLater) {
+  AtVersion(30000, true);
+  auto us = Read(CustomerRet("80000001-1", "Smith"));
+  AtVersion(30000, false);
+  auto ca = Read(CustomerRet("80000002-1", "Jones"));
+  for (const bool modify : {false, true}) {
+    SCOPED_TRACE(modify);
+    EXPECT_EQ(Body(*us, modify).find("<TaxCodeRef>"), std::string::npos);
+    EXPECT_EQ(Body(*ca, modify).find("<TaxCodeRef>") != std::string::npos, modify);  // forced only in the modify
+  }
+}
+
 
 // The reply fields: the two the list keys by, then each code from index 1 (index 0 is not
 // asked for), on the full queries and the look-ups by full name only, from qbXML 4.0.

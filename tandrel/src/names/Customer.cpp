@@ -247,7 +247,9 @@ void Customer::Copy(Customer& from) {
     auto ref = source->Item(com::Variant(i));
     jobs->Add(ref->FullName(), kCustomerTraits.listType, ref->ListID());
   }
-  if (from.card_) HeldCard().CopyFrom(*from.card_);
+  // The source's card is read as its property hands it out (made when it has none), so a copy
+  // from a customer without a card empties this one's.
+  HeldCard().CopyFrom(from.HeldCard());
   // A copy has no identity in the package: it is a customer to add, under its own pending key.
   state_ = qoObjectStateNew;
   billTo_->SetObjectState(qoObjectStateNew);
@@ -376,7 +378,8 @@ std::int32_t Customer::XMLInsert(xmlBldr& b) {
   if (openingBalance_.scaled != 0) b.CreateElement("OpenBalance", AmountToXml(openingBalance_));
   if (openingBalanceDate_.days != 0) b.CreateElement("OpenBalanceDate", DateToXml(openingBalanceDate_));
   if (IsNonUS()) {
-    if (VersionAtLeast(TaxCodeMinimum())) ref(kTaxCode, TaxCodeMinimum());
+    // A customer made while no non-US edition was connected has no tax code to write.
+    if (editionRefs_ && VersionAtLeast(TaxCodeMinimum())) ref(kTaxCode, TaxCodeMinimum());
   } else {
     ref(kSalesTaxCode);
     ref(kSalesTaxItem);
@@ -412,7 +415,7 @@ std::int32_t Customer::XMLModify(xmlBldr& b) {
   for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact}) text(f);
   for (Ref r : {kCustomerType, kTerms, kSalesRep}) ref(r, V3);
   if (IsNonUS()) {
-    if (VersionAtLeast(TaxCodeMinimum())) ref(kTaxCode, TaxCodeMinimum());
+    if (editionRefs_ && VersionAtLeast(TaxCodeMinimum())) ref(kTaxCode, TaxCodeMinimum());
   } else {
     ref(kSalesTaxCode, V3);
     ref(kSalesTaxItem, V3);
