@@ -103,7 +103,9 @@ TEST(RecordFaces, TheFontTakesPointsAndBoldSetsTheWeight) {
   com::Put(face, "FontName", "Arial");
   const Bytes b = BytesOf(face);
   ASSERT_EQ(b.size(), 20u + 2 * 5);
+  EXPECT_EQ(b[2] | b[3] << 8, 26);  // the body
   EXPECT_EQ(b[4] | b[5] << 8, 200);
+  EXPECT_EQ(std::make_pair(b[18], b[19]), std::make_pair(std::uint8_t{5}, std::uint8_t{1}));  // 5 characters of 16 bits
   EXPECT_EQ(b[10] | b[11] << 8, 700);
   EXPECT_EQ(com::Get(face, "RecordSize").ToInt32(), 30);
   EXPECT_THROW(com::Put(face, "FontName", std::string(256, 'x')), com::ComError);
