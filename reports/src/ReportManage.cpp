@@ -141,10 +141,11 @@ com::Variant ReportManage::GetSavedReport(const com::Variant& id) {
           false);
       return com::Variant::Nothing();
     }
-    cSavedReportsCriteria criteria;
-    criteria.ReportId = com::Variant(n);
-    const auto list = Search(criteria);
-    if (list->Count() >= 1) return list->Item(com::Variant(std::int32_t{1}));
+    const auto criteria = GetNewSavedReportsCriteria();
+    criteria->ReportId = com::Variant(n);
+    // A search that failed has told its own failure and answers Empty, which fails here in turn.
+    const com::Variant list = GetSavedReportsBySearch(AsVariant(criteria));
+    if (com::Get(list, "Count").ToInt32() >= 1) return com::Call(list, "Item", std::int32_t{1});
     return com::Variant::Nothing();
   } catch (const com::ComError& e) {
     host::ReportUnexpected("GetSavedReport could not be executed (reportid=" + given.ToDisplayString() +
@@ -155,7 +156,7 @@ com::Variant ReportManage::GetSavedReport(const com::Variant& id) {
 
 com::Variant ReportManage::GetSavedReports() {
   try {
-    return AsVariant(Search(*GetNewSavedReportsCriteria()));
+    return GetSavedReportsBySearch(AsVariant(GetNewSavedReportsCriteria()));
   } catch (const com::ComError& e) {
     host::ReportUnexpected("GetSavedReports could not be executed err=" + e.description() + ")");
     return {};
@@ -293,7 +294,7 @@ bool ReportManage::InsertSavedReport(cSavedReport& r) {
                     VToSQL(com::Variant(r.Description), benivo::icSTRING) + ", " +
                     VToSQL(com::Variant(r.SharedFlag), benivo::icBOOLEAN) + ")");
       {
-        ado::RowReader id(host::DataSet("SELECT @@IDENTITY"));
+        ado::RowReader id(com::Call(host::Document(), "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3}));
         if (!id.AtEnd()) r.Id = id.Value(std::int32_t{0}).ToInt32();
       }
       if (!r.ReportEngine.IsObject() || r.ReportEngine.IsNothing()) com::Raise(91, "ReportManage", "Object required");

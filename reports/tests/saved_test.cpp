@@ -139,6 +139,27 @@ TEST_F(SavedTest, BadInputIsReportedAndStoresNothing) {
   EXPECT_EQ(Text("SELECT Name FROM donor_saved_reports WHERE Id = " + std::to_string(quoted->Id)), "O'Brien's \"best\"");
 }
 
+// The reads go through the search: a failed search tells its own failure and answers Empty,
+// and the read of one report then fails on that answer and tells its own as well.
+TEST_F(SavedTest, AFailedSearchIsToldByTheSearchAndThenByTheReadOfOne) {
+  Sql("DROP TABLE donor_saved_reports");
+  auto manage = services->GetReportManage();
+  EXPECT_TRUE(manage->GetSavedReports().IsEmpty());
+  EXPECT_TRUE(manage->GetSavedReport(com::Variant(std::int32_t{5})).IsEmpty());
+  const std::vector<std::string> told = {"GetSavedReportsBySearch could not be executed err=",
+                                         "GetSavedReportsBySearch could not be executed err=",
+                                         "GetSavedReport could not be executed (reportid=5, err="};
+  // The document tells its own connection error before each of the manager's.
+  std::vector<std::pair<std::string, std::int32_t>> managers;
+  for (std::size_t i = 0; i < errors.size(); ++i)
+    if (errors[i].rfind("Database connection error", 0) != 0) managers.emplace_back(errors[i], errorCodes[i]);
+  ASSERT_EQ(managers.size(), told.size()) << ErrorsText();
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(managers[i].first.rfind(told[i], 0), 0u) << managers[i].first;
+    EXPECT_EQ(managers[i].second, 1717) << managers[i].first;
+  }
+}
+
 TEST_F(SavedTest, ASearchsStatementCarriesEachGivenCondition) {
   const std::string yes = SqlServer() ? "1" : "-1";
   cSavedReportsCriteria none, some, quoted, zero;

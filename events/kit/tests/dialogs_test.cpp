@@ -195,7 +195,15 @@ TEST_F(Dialogs, CreateAndLoadStandWhereTheDefinitionPlacesThem) {
 TEST_F(Dialogs, TheKitsDialogsHaveTheirKeysAndSizes) {
   Variant progress = NewKitDialog("progressbar");
   com::Put(progress, "Title", "Updating");
+  // A heading never set goes to the page as Empty, beside the title that was.
+  std::vector<std::string> handed;
+  page = [&] {
+    for (const char* name : {"title", "heading", "description"})
+      handed.push_back(dialog->Clip(name).IsEmpty() ? "Empty" : dialog->Clip(name).ToString());
+  };
   com::Call(progress, "Create");
+  page = nullptr;
+  EXPECT_EQ(handed, (std::vector<std::string>{"Updating", "Empty", "Empty"}));
   Variant password = NewKitDialog("ProtectedPassword");
   com::Call(password, "Create");
   EXPECT_EQ(shown, (std::vector<std::string>{"progressbar 200x435", "protectedpassword 200x400"}));

@@ -36,6 +36,23 @@ class NamedSheets : public IExternSheet {
   std::vector<std::pair<std::uint16_t, std::uint16_t>> entries_;
 };
 
+// The sheets of a calculation: a name that is in no list is no sheet (kUnknownSheet) rather
+// than an error, and its references find no cell.
+class CalculationSheets : public IExternSheet {
+ public:
+  explicit CalculationSheets(IExternSheet& sheets) : sheets_(sheets) {}
+  std::int32_t SheetNameToIndex(std::string_view name) const override {
+    const std::int32_t i = sheets_.SheetNameToIndex(name);
+    return i < 0 ? std::int32_t{kUnknownSheet} : i;
+  }
+  std::uint16_t AddEntry(std::uint16_t fromSheet, std::uint16_t toSheet) override {
+    return sheets_.AddEntry(fromSheet, toSheet);
+  }
+
+ private:
+  IExternSheet& sheets_;
+};
+
 CellValue ValueOf(const com::Variant& value) {
   const com::Variant& v = value.Deref();
   if (v.IsEmpty() || v.IsNull() || v.IsMissing()) return {};
@@ -98,14 +115,15 @@ com::Variant FormulaCell::Serialize() const {
 
 com::Variant FormulaCell::CalculateCell(const com::Variant& sheetCells) const {
   NamedSheets named(sheetNames_);
-  IExternSheet& sheets = externSheet_ ? externSheet_->Sheets() : static_cast<IExternSheet&>(named);
+  CalculationSheets sheets(externSheet_ ? externSheet_->Sheets() : static_cast<IExternSheet&>(named));
   const Formula f = Parsed(sheets);
   const com::Variant& cells = sheetCells.Deref();
   const bool any = cells.IsObject() && !cells.IsNothing();
   const CellValue v = f.Calculate([&](std::uint16_t sheet, std::uint32_t row, std::uint16_t column) -> CellValue {
     if (!any) return CellValue::Absent();
     char prefix[8];
-    std::snprintf(prefix, sizeof prefix, "%03u!", static_cast<unsigned>(sheet));
+    if (sheet == kUnknownSheet) std::snprintf(prefix, sizeof prefix, "-001!");
+    else std::snprintf(prefix, sizeof prefix, "%03u!", static_cast<unsigned>(sheet));
     com::Variant cell;
     try {
       cell = com::Call(cells, "Item", std::string(prefix) + ColumnLetters(static_cast<std::uint16_t>(column + 1)) +

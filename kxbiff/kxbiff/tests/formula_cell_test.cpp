@@ -94,6 +94,7 @@ TEST(FormulaFace, TheValueIsCalculatedOverTheKeyedCells) {
   cells->Add(Variant(std::int32_t{4}), "000!A2");
   cells->Add(Variant("text"), "000!A3");
   cells->Add(Variant(10.0), "001!B2");
+  cells->Add(Variant(50.0), "-001!B2");  // the key a sheet that no list names looks up
   const Variant all(com::ComPtr<com::IDispatch>(cells.get()));
   auto f = com::MakeObject<FormulaCell>();
   const Variant face = Face(f);
@@ -104,7 +105,10 @@ TEST(FormulaFace, TheValueIsCalculatedOverTheKeyedCells) {
   } cases[] = {{"=SUM(A1:A2)", Variant(6.0)},      {"=SUM(A1:A3)", Variant()},  // a text that is no number
                {"=AVERAGE(A1:A2)", Variant(3.0)},  {"=COUNT(A1:A4)", Variant(3.0)},  // A4 has no key
                {"=Summary!B2+A1*2", Variant(14.0)}, {"=A1/A9", Variant(0.0)},         {"=2^3-1", Variant(7.0)},
-               {"=SUBTOTAL(9,A1:A2)", Variant()}};
+               {"=SUBTOTAL(9,A1:A2)", Variant()},
+               // A sheet that is not in the list is sheet -1: nothing else stands there.
+               {"=Elsewhere!B2+1", Variant(51.0)}, {"=Elsewhere!C3+1", Variant(1.0)},
+               {"=SUM(Elsewhere:Data!A1:A2)", Variant(6.0)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
     com::Put(face, "formulaString", c.formula);

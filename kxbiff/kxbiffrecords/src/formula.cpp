@@ -223,6 +223,7 @@ class FormulaParser {
       r2 = r1;
       c2 = c1;
     }
+    a.reversed = area && (r1 > r2 || c1 > c2);
     a.firstRow = std::min(r1, r2);
     a.lastRow = std::max(r1, r2);
     a.firstColumn = std::min(c1, c2);
@@ -466,12 +467,16 @@ CellValue Formula::Calculate(
     return s;
   };
   // SUM's walk: every cell of the area that exists is counted, and its value added. A text that
-  // reads as no number, or an area of too many cells, makes the sum empty.
+  // reads as no number, a reversed area or one of too many cells makes the sum empty. A sheet
+  // that no list names is sheet -1, which sorts before the others.
+  const auto sheetNumber = [](std::uint16_t s) { return s == kUnknownSheet ? std::int32_t{-1} : std::int32_t{s}; };
   auto sumRange = [&](const CellArea& a, std::uint64_t& count) -> std::optional<double> {
     const std::uint64_t cells = (std::uint64_t{a.lastRow} - a.firstRow + 1) * (std::uint64_t{a.lastColumn} - a.firstColumn + 1);
-    if (cells > kMaxAreaCells) return std::nullopt;
+    if (a.reversed || cells > kMaxAreaCells) return std::nullopt;
     double total = 0;
-    for (std::uint32_t sh = a.firstSheet; sh <= a.lastSheet; ++sh)
+    const std::int32_t fromSheet = std::min(sheetNumber(a.firstSheet), sheetNumber(a.lastSheet)),
+                       toSheet = std::max(sheetNumber(a.firstSheet), sheetNumber(a.lastSheet));
+    for (std::int32_t sh = fromSheet; sh <= toSheet; ++sh)
       for (std::uint32_t r = a.firstRow; r <= a.lastRow; ++r)
         for (std::uint32_t c = a.firstColumn; c <= a.lastColumn; ++c) {
           const CellValue v = valueAt(static_cast<std::uint16_t>(sh), r, static_cast<std::uint16_t>(c));

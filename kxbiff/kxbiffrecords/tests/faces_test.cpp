@@ -42,6 +42,11 @@ TEST(RecordFaces, EachRecordIsWrittenFromItsProperties) {
       {"ExternSheet", Face(com::MakeObject<ExternSheetFace>()),
        {{"ExternSheets", Array({Array({Variant(0), Variant(0), Variant(1)}), Array({Variant(0), Variant(2), Variant(2)})})}},
        "17000E000200000000000100000002000200", 0},
+      {"ExternSheet, one entry", Face(com::MakeObject<ExternSheetFace>()),
+       {{"ExternSheets", Array({Array({Variant(0), Variant(1), Variant(1)})})}}, "170008000100 000001000100", 0},
+      {"ExternSheet, no entry: no record", Face(com::MakeObject<ExternSheetFace>()), {}, "", 0},
+      {"SST, no strings", Face(com::MakeObject<SSTFace>()), {{"TotalStringCells", Variant(std::int32_t{4})}},
+       "FC000800 04000000 00000000", 0},
       {"EOF", Face(com::MakeObject<EOFFace>()), {}, "0A000000", 0x000A},
       // STYLE: the style word (XF index, bit 15 for a built-in style), then the identifier and 0,
       // or the name's count, option byte and characters.
@@ -98,7 +103,9 @@ TEST(RecordFaces, TheFontTakesPointsAndBoldSetsTheWeight) {
   com::Put(face, "FontName", "Arial");
   const Bytes b = BytesOf(face);
   ASSERT_EQ(b.size(), 20u + 2 * 5);
+  EXPECT_EQ(b[2] | b[3] << 8, 26);  // the body
   EXPECT_EQ(b[4] | b[5] << 8, 200);
+  EXPECT_EQ(std::make_pair(b[18], b[19]), std::make_pair(std::uint8_t{5}, std::uint8_t{1}));  // 5 characters of 16 bits
   EXPECT_EQ(b[10] | b[11] << 8, 700);
   EXPECT_EQ(com::Get(face, "RecordSize").ToInt32(), 30);
   EXPECT_THROW(com::Put(face, "FontName", std::string(256, 'x')), com::ComError);

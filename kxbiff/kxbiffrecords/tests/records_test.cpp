@@ -562,6 +562,9 @@ TEST(Formulas, ResultsAsTheFormulasCompute) {
       {"=SUBTOTAL(9,A1:A3)", empty, 0},      // written, not computed
       {"=1+SUBTOTAL(9,A1:A3)", empty, 0},
       {"=SUM(Sheet2:Data!A1:A2)", number, 400},
+      {"=8/4/2", number, 1},
+      {"=SUM(A3:A1)", empty, 0},             // a reversed area is walked by no function
+      {"=COUNT(A3:A1)", number, 0},
   };
   for (const Case& c : cases) {
     const CellValue v = Formula::Parse(c.text, sheets, 0).Calculate(at);

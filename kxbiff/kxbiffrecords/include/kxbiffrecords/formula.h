@@ -53,7 +53,12 @@ struct CellArea {
   std::uint32_t firstRow = 0, lastRow = 0;
   std::uint16_t firstColumn = 0, lastColumn = 0;
   bool explicitSheet = false;
+  bool reversed = false;  // written last corner first (A3:A1): written as A1:A3, walked by no function
 };
+
+// The sheet number of a name that a calculation finds in no list (the keyed cells write it as
+// -001): no cell stands on it, so its references count 0.
+constexpr std::uint16_t kUnknownSheet = 0xFFFF;
 
 class Formula {
  public:
