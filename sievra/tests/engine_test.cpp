@@ -580,6 +580,28 @@ TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
   }
 }
 
+// The engine's own where documents carry no exclude sets (an exclude set is a query of its own),
+// so a derived table with an inner table takes its WHERE clause also for a list that excludes by
+// the derived table's criterion, and its exclusion form is never used.
+TEST_F(EngineTest, AnExcludeSetLeavesTheDerivedTablesWhereClause) {
+  Seed(*this, false);
+  MergeDerivedTotal("excl", " subquerytable=\"g\"",
+                    "<sql><SELECT><e>g.DonorId AS DonorId</e><e>Count(*) AS Total</e></SELECT><FROM>donor_gifts g</FROM>"
+                    "<WHERE>g.deleted = 0</WHERE><WHEREXCLUDE>g.deleted = 1 AND *insert@subquery*</WHEREXCLUDE>"
+                    "<GROUPBY>g.DonorId</GROUPBY></sql>");
+  ListCase list{"excluding", "donors", {{{"excl-total", "1:0:0"}}}, {{{"excl-total", "1:1:0"}}}, {"donor_display"}, "", {}};
+  com::Variant items = StoreList(ServicesVariant(), list)->ItemList();
+  const std::string text = com::Get(items, "Sql").ToString();
+  const std::string subquery =
+      "(SELECT g.DonorId AS DonorId, Count(*) AS Total FROM donor_gifts g WHERE g.deleted = 0 GROUP BY g.DonorId ) As "
+      "[excl_gifts] ";
+  const std::size_t first = text.find(subquery);
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find(subquery, first + 1), std::string::npos) << "the exclusion's own query joins it the same way";
+  EXPECT_EQ(text.find("g.deleted = 1"), std::string::npos) << text;
+  EXPECT_NO_THROW(com::Get(items, "Recordset"));
+}
+
 // A derived table goes in under its alias when it has one; a SELECT clause without expressions
 // is the keyword alone; a table without a template has no text at all, so the join names
 // nothing and the database refuses the statement.

@@ -306,6 +306,90 @@ TEST_F(ServicesTest, DoneFindsItsWayBackByHowTheRunStarted) {
   EXPECT_EQ(prompts.size(), 2u);  // neither end asked
 }
 
+// The builder's dialogs hand their values to the page by name on the clipboard (an omitted one
+// passed on as omitted), open their page at its size and answer its return value, clearing the
+// clipboard afterwards; the save dialog also hands back the saved list's id. The variants for an
+// open dialog move it on to its next page, leave the clipboard to that page and answer False.
+TEST_F(ServicesTest, TheBuildersDialogsHandTheirValuesToThePages) {
+  const com::Variant list(com::ComPtr<com::IDispatch>(AsSmartList(com::Call(Manager(), "CreateList"))));
+  const com::Variant omitted = com::Missing();
+  com::Variant answer;
+  std::string opened;
+  std::map<std::string, std::string> seen;  // the clipboard as the page found it
+  auto look = [&] {
+    seen.clear();
+    for (const auto& [k, v] : clipboard->values)
+      seen[k] = v.IsMissing() ? "(omitted)" : v.IsObject() ? (v.RawDispatch() == list.RawDispatch() ? "(list)" : "(object)")
+                                                          : v.ToString();
+  };
+  auto size = [](const com::Variant& v) { return v.Deref().IsMissing() ? std::string("default") : v.Deref().ToString(); };
+  context->On("LoadDialog", [&](std::span<com::Variant> a) {
+    opened = a[0].Deref().ToString() + "|" + a[1].Deref().ToString() + "|" + a[2].Deref().ToString() + "|" + size(a[3]) +
+             "x" + size(a[4]);
+    look();
+    clipboard->Set("Value|listid", com::Variant(12));  // what the save page leaves
+    dialog->Set("ReturnValue", answer);
+    return com::Variant();
+  });
+  dialog->On("GoNext", [&](std::span<com::Variant> a) {
+    opened = "next " + a[0].Deref().ToString();
+    look();
+    return com::Variant();
+  });
+  const std::map<std::string, std::string> add = {{"Value|list", "(list)"}, {"Value|action", "add"},
+                                                  {"Value|filtersetid", "3"}, {"Value|settype", "include"}};
+  const std::map<std::string, std::string> edit = {{"Value|list", "(list)"}, {"Value|action", "edit"},
+                                                   {"Value|filtersetid", "2"}, {"Value|filterid", "9"}};
+  struct Case {
+    const char* member;
+    std::vector<com::Variant> args;
+    com::Variant answer;
+    std::string result;  // shown as text
+    std::string page;
+    std::map<std::string, std::string> clipboard;
+    bool cleared;
+  } cases[] = {
+      {"ModifyCriteriaSet", {list, com::Variant(4)}, com::Variant("kept"), "kept", "1|list-dialog-criteria.htm||550x468",
+       {{"Value|list", "(list)"}, {"Value|filtersetid", "4"}}, true},
+      {"ModifyCriteriaSet", {list, com::Variant(4)}, com::Variant(), "", "1|list-dialog-criteria.htm||550x468",
+       {{"Value|list", "(list)"}, {"Value|filtersetid", "4"}}, true},
+      {"AddListFilter", {list}, com::Variant(true), "True", "1|list-dialog-filters.htm||550x468",
+       {{"Value|list", "(list)"}, {"Value|action", "add"}, {"Value|filtersetid", "(omitted)"}, {"Value|settype", "(omitted)"}},
+       true},
+      {"AddListFilter", {list, com::Variant(3), com::Variant("include")}, com::Variant(), "False",
+       "1|list-dialog-filters.htm||550x468", add, true},
+      {"EditListFilter", {list, com::Variant(2), com::Variant(9)}, com::Variant(true), "True",
+       "1|list-dialog-filters.htm||550x468", edit, true},
+      {"AddListFilterFromDialog", {list, com::Variant(3), com::Variant("include")}, com::Variant(true), "False",
+       "next list-dialog-filters2.htm", add, false},
+      {"EditListFilterFromDialog", {list, com::Variant(2), com::Variant(9)}, com::Variant(true), "False",
+       "next list-dialog-filters2.htm", edit, false},
+      {"SaveListDialog", {list}, com::Variant(true), "True", "1|list-dialog-save.htm||defaultxdefault",
+       {{"Value|list", "(list)"}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.args.size()));
+    clipboard->values.clear();
+    answer = c.answer;
+    opened.clear();
+    std::vector<com::Variant> args = c.args;
+    const com::Variant result =
+        com::InvokeByName(com::DispatchOf(Context()), c.member, com::DISPATCH_METHOD, std::span<com::Variant>(args));
+    EXPECT_EQ(result.ToDisplayString(), c.result);
+    EXPECT_EQ(opened, c.page);
+    EXPECT_EQ(seen, c.clipboard);
+    EXPECT_EQ(clipboard->values.empty(), c.cleared);
+  }
+  // The saved list's id reaches the caller only when the dialog answers True.
+  for (const bool saved : {true, false}) {
+    answer = com::Variant(saved);
+    com::Variant id(0);
+    EXPECT_EQ(com::Call(Context(), "SaveListDialog", list, com::Ref(id)).ToBool(), saved);
+    EXPECT_EQ(id.ToInt32(), saved ? 12 : 0);
+    EXPECT_TRUE(clipboard->values.empty());
+  }
+}
+
 TEST_F(ServicesTest, DescriptionMacrosTurnIntoLocaleTextAndBack) {
   struct Case {
     std::string value;

@@ -435,7 +435,11 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
     sql::Transaction trans;  // the lock row, the edit and the release commit together
     DocumentLock lock(record->Long("DonorId"));
     if (lock.RefusedEnding(trans)) return false;
-    auto stored = LoadDonation(record->Long("GiftId"));
+    // The stored gift is read through GetDonation, which reports its own failure; the edit then
+    // ends with its report as well.
+    com::Variant read = GetDonation(record->Field(FieldId("GiftId")));
+    com::ComPtr<Donation> stored(dynamic_cast<Donation*>(read.IsObject() ? read.RawDispatch() : nullptr));
+    if (!stored) com::Raise(91, "EditDonation", "Object variable or With block variable not set");
     if (stored->Long("GiftId") == 0)
       com::Raise(1717, "EditDonation", "The donation to edit could not be found.");
     if (stored->Flag("Deleted")) {

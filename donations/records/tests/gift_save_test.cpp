@@ -598,6 +598,25 @@ TEST_F(GiftSaveTest, EditRefusesDeletedGiftsAndUnsavedRecords) {
   EXPECT_EQ(Count("donor_gifts", "notes = 'too late'"), 0);
 }
 
+// A stored gift that cannot be read is reported by the read, then by the edit, which stores nothing.
+TEST_F(GiftSaveTest, AnUnreadableStoredGiftIsReportedByTheReadAndByTheEdit) {
+  auto gift = NewGift({{7, 10}});
+  ASSERT_TRUE(Save(*gift));
+  auto edit = Load(gift->Long("GiftId"));
+  // A second active row of a listed fund fails the read on the list's duplicate key.
+  Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, Amount, [Action], [Active]) VALUES (" +
+      std::to_string(gift->Long("PaymentId")) + ", 7, 5, 'Gift', -1)");
+  edit->SetByName("Notes", com::Variant("unread"));
+  app->shell->errors.clear();
+  EXPECT_FALSE(Save(*edit));
+  ASSERT_EQ(app->shell->errors.size(), 2u);
+  EXPECT_EQ(app->shell->errors[0].message.rfind("DonationManage:GetDonation:", 0), 0u) << app->shell->errors[0].message;
+  EXPECT_EQ(app->shell->errors[1].message, "DonationManage:EditDonation:Object variable or With block variable not set");
+  EXPECT_EQ(app->shell->errors[1].code, 1717);
+  EXPECT_EQ(Count("donor_gifts", "notes = 'unread'"), 0);
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
+}
+
 // Two programs edit one gift they both read: the second save finds the first one's change
 // and is refused, however close together they come.
 TEST_F(GiftSaveTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
