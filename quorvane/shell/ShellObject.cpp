@@ -703,7 +703,8 @@ com::HRESULT Shell::PrintActivePage(std::string_view function, bool preview) {
   const com::HRESULT hr = CallActivePage(function);
   if (hr != com::DISP_E_UNKNOWNNAME) return hr;
   // A page without the page library's handlers prints as it stands, as the library would:
-  // the caption and the page numbers above, nothing below.
+  // the caption and the page numbers above, nothing below. The program's own pages carry no
+  // page library, so without this File › Print and Control+P would fail on every one of them.
   WebPanel* target = OpenDialogPanel();
   if (!target) target = ShellPanel(Pane::MainPage);
   return target ? target->Print(caption_ + "&bPage &p of &P", "", preview) : com::E_UNEXPECTED;

@@ -577,6 +577,12 @@ const std::vector<KnownDifference> kServerDifferences = {
      "open."},
 };
 
+// The provider's own prefix index beside a text index, of either form: over the case-blind fold
+// it makes now, or over lower() as older databases have it.
+bool IsPrefixIndex(const std::string& held) {
+  return held.starts_with("lower(") || held.starts_with("bv_casefold(") || held.starts_with("tsql.bv_casefold(");
+}
+
 // A server database's indexes by what they hold, "table unique: columns" in key order (a key and
 // the provider's own prefix indexes beside text indexes left out), sorted.
 std::vector<std::string> IndexShapes(const Query& run) {
@@ -586,7 +592,7 @@ std::vector<std::string> IndexShapes(const Query& run) {
     const auto bar = row.find('|'), second = row.find('|', bar + 1);
     const std::string table = row.substr(0, bar), name = row.substr(bar + 1, second - bar - 1), text = row.substr(second + 1);
     std::smatch m;
-    if (name.ends_with("_pkey") || !std::regex_match(text, m, def) || m[2].str().starts_with("lower(")) continue;
+    if (name.ends_with("_pkey") || !std::regex_match(text, m, def) || IsPrefixIndex(m[2].str())) continue;
     out.push_back(com::AsciiLower(table) + (m[1].matched ? " unique: " : ": ") + com::AsciiLower(m[2].str()));
   }
   std::sort(out.begin(), out.end());

@@ -68,6 +68,8 @@ bool IsDuplicate(const com::ComError& e) {
   return benivo::modCommon::IsDuplicateKeyError(static_cast<std::int32_t>(e.hr()), Variant(false));
 }
 
+// The manager is reached late-bound by pages and add-ins' scripts alike: each writer asks for
+// its right itself rather than trust its caller to.
 bool MayCustomize() { return CheckRight("settings/customize", "change the donor groups", "Change Donor Groups"); }
 bool MayEdit() { return CheckRight("donors/edit", "change a donor's groups", "Update Donor"); }
 
