@@ -333,8 +333,8 @@ function presorted(j, items) {
 // `width` × `height` inches with `edge` inches kept free on every side, at the sizes the page's
 // style gives. The desktop's browser lays a printed page out at least 1.25 times as wide as the
 // printable width in points (taken as pixels) and shrinks whatever it laid out onto that
-// width: what is narrower came out 6.7% larger than its inches and what is wider smaller, so
-// the same page printed at another size as its content changed. `sheets` is therefore made
+// width: content narrower than the paper prints 6.7% larger than its inches, wider content
+// smaller, each print at the size its content's width gives. `sheets` is therefore made
 // exactly as wide as the printable width, which the browser then shrinks exactly to size. The
 // paper and margins are named for the print (Donors.PagePrinter), so the print dialog's own
 // paper and margins do not move it; @page margins are of no use here (the browser narrows its
