@@ -38,14 +38,31 @@ function wholeNumber(typed) {
   var t = String(typed === undefined || typed === null ? '' : typed).trim();
   return /^\d{1,6}$/.test(t) ? Number(t) : null;
 }
-// The label sheets the labels can print on (sizes in inches) and the envelope sizes.
+// The label sheets the labels can print on (sizes in inches): the paper, the labels across and
+// down and their size, where the first label's box begins (`top`, `left`: the sheet's margins)
+// and the gaps between columns and rows, as the makers' sheets are cut.
+var kLetterPaper = { width: 8.5, height: 11 }, kA4Paper = { width: 210 / 25.4, height: 297 / 25.4 };
 var labelSheets = [
-  { id: '5160', name: 'Address labels, 3 across, 10 down (Letter)', across: 3, down: 10, width: 2.625, height: 1 },
-  { id: '5161', name: 'Address labels, 2 across, 10 down (Letter)', across: 2, down: 10, width: 4, height: 1 },
-  { id: '5162', name: 'Address labels, 2 across, 7 down (Letter)', across: 2, down: 7, width: 4, height: 1.333 },
-  { id: '5163', name: 'Shipping labels, 2 across, 5 down (Letter)', across: 2, down: 5, width: 4, height: 2 },
-  { id: 'L7160', name: 'Address labels, 3 across, 7 down (A4)', across: 3, down: 7, width: 2.5, height: 1.5 }
+  { id: '5160', name: 'Address labels, 3 across, 10 down (Letter)', across: 3, down: 10, width: 2.625, height: 1,
+    paper: kLetterPaper, top: 0.5, left: 0.1875, columnGap: 0.125, rowGap: 0 },
+  { id: '5161', name: 'Address labels, 2 across, 10 down (Letter)', across: 2, down: 10, width: 4, height: 1,
+    paper: kLetterPaper, top: 0.5, left: 0.15625, columnGap: 0.1875, rowGap: 0 },
+  { id: '5162', name: 'Address labels, 2 across, 7 down (Letter)', across: 2, down: 7, width: 4, height: 1.333,
+    paper: kLetterPaper, top: 0.8333, left: 0.15625, columnGap: 0.1875, rowGap: 0 },
+  { id: '5163', name: 'Shipping labels, 2 across, 5 down (Letter)', across: 2, down: 5, width: 4, height: 2,
+    paper: kLetterPaper, top: 0.5, left: 0.15625, columnGap: 0.1875, rowGap: 0 },
+  { id: 'L7160', name: 'Address labels, 3 across, 7 down (A4)', across: 3, down: 7, width: 2.5, height: 1.5,
+    paper: kA4Paper, top: 15.15 / 25.4, left: 7.2 / 25.4, columnGap: 2.5 / 25.4, rowGap: 0 }
 ];
+// Where the label at place `n` (from 0, in the order the sheet fills: row by row, or column by
+// column when `byColumns`) of a sheet lies on its paper: its box in inches from the paper's
+// top left corner.
+function labelBox(sheet, n, byColumns) {
+  var row = byColumns ? n % sheet.down : Math.floor(n / sheet.across);
+  var column = byColumns ? Math.floor(n / sheet.down) : n % sheet.across;
+  return { left: sheet.left + column * (sheet.width + sheet.columnGap), top: sheet.top + row * (sheet.height + sheet.rowGap),
+           width: sheet.width, height: sheet.height };
+}
 // An envelope's size as it is addressed: width and height in inches.
 var envelopeSizes = [
   { id: '1', name: 'No. 10 (4 1/8 \u00d7 9 1/2 in)', width: 9.5, height: 4.125 },

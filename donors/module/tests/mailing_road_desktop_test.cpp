@@ -24,6 +24,7 @@
 #include "HostProcess.h"
 #include "gui_env.h"
 #include "loopback_smtp_server.h"
+#include "pdf_words.h"
 #include "test_certificates.h"
 #include "testing/command_output.h"
 #include "testing/mailing_road.h"
@@ -151,6 +152,24 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   EXPECT_NE(text.find("7 <Oak> & Pine"), std::string::npos) << text;
   // Presort order: the tray of 10001 comes before the tray of 55301.
   EXPECT_LT(text.find("Mr. Bo Carver"), text.find("Ms. Ada Byron")) << text;
+  // Through the print dialog as well, on the sheet's own paper: each label's words inside its
+  // box of the first row (Carver's the first, Byron's the second), at 10 points.
+  const testpdf::Printed printed = testpdf::ReadPdf(labels.string());
+  ASSERT_EQ(printed.pages.size(), 1u);
+  EXPECT_NEAR(printed.pages[0].first, 612, 1);
+  EXPECT_NEAR(printed.pages[0].second, 792, 1);
+  int inFirst = 0, inSecond = 0;
+  for (const testpdf::Word& w : printed.words) {
+    testpdf::ExpectFontSize(w, 10);
+    const bool first = testpdf::k5160.Place(0, false).Holds(w), second = testpdf::k5160.Place(1, false).Holds(w);
+    EXPECT_TRUE(first || second) << w.text << " at " << w.x0 << ", " << w.y0 << " is in no label";
+    if (w.text == "Carver") EXPECT_TRUE(first);
+    if (w.text == "Byron") EXPECT_TRUE(second);
+    inFirst += first;
+    inSecond += second;
+  }
+  EXPECT_GT(inFirst, 0);
+  EXPECT_GT(inSecond, 0);
   testing_support::CommandOutput("pdftoppm -r 60 -png -f 1 -l 1 '" + labels.string() + "' '" + std::string(BENIVO_ARTEFACTS) +
          "/mailingroad-labels-page'");
 }

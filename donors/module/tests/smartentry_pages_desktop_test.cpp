@@ -21,6 +21,7 @@
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
 #include "gtk/web_panel.h"
+#include "page_browser.h"
 #include "schema/StandardData.h"
 #include "web/browser.h"
 #include "web/engine.h"
@@ -46,66 +47,9 @@ constexpr const char* kDesign =
     "<field id=\"checknumber\" visible=\"true\" width=\"90\"><default></default></field>"
     "</fields></smartentry>";
 
-// A method of a double as the page's bridge meets it: the bridge reads a member of an object
-// without a member table with no arguments first, and calls what it reads. That read answers
-// this object, whose default member runs the method with the page's arguments.
-class Bound final : public com::Object {
- public:
-  explicit Bound(Fake::Fn fn) : fn_(std::move(fn)) {}
-
- protected:
-  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD, std::span<Variant> args, Variant* result,
-                             com::ExcepInfo*) override {
-    if (id != com::DISPID_VALUE) return com::DISP_E_MEMBERNOTFOUND;
-    Variant v = fn_(args);
-    if (result) *result = std::move(v);
-    return com::S_OK;
-  }
-
- private:
-  Fake::Fn fn_;
-};
-
-// A method the page calls with arguments (the program's own calls always bring theirs).
-template <class F>
-Fake::Fn WithArgs(F f) {
-  Fake::Fn fn = [f](std::span<Variant> a) { return Variant(f(a)); };
-  return [fn](std::span<Variant> a) { return a.empty() ? Variant(com::MakeObject<Bound>(fn)) : fn(a); };
-}
-// A method the page calls without arguments.
-template <class F>
-Fake::Fn PageCall(F f) {
-  Fake::Fn fn = [f](std::span<Variant> a) { return Variant(f(a)); };
-  return [fn](std::span<Variant>) { return Variant(com::MakeObject<Bound>(fn)); };
-}
-
-// The module's pages and the files they load (the donor library's among them), served as
-// res://donortest/<name>.
-void ServePages() {
-  for (const char* folder : {BV_DONOR_PAGES, BV_DONORS_LIB_PAGES}) {
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      const std::string name = entry.path().filename().string(), ext = entry.path().extension().string();
-      if (ext != ".htm" && ext != ".js" && ext != ".css") continue;
-      std::ifstream in(entry.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      web::ResourceRegistry::Global().Register("donortest", name, text.str(),
-                                               ext == ".js" ? "js" : ext == ".css" ? "css" : "HTML");
-    }
-  }
-}
-
-class Handler final : public web::UIHandlerDefaults {
- public:
-  explicit Handler(Variant app) : app_(std::move(app)) {}
-  com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override {
-    out = app_.RawDispatch();
-    return com::S_OK;
-  }
-
- private:
-  Variant app_;
-};
+using testpages::Handler;
+using testpages::PageCall;
+using testpages::WithArgs;
 
 class SmartEntryPagesDesktop : public ::testing::Test {
  protected:
@@ -115,7 +59,7 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     bvcontrols::RegisterListControls(registry);  // the page library's script
     bvcontrols::RegisterSmartEntryControls(registry);
     xml::RegisterXmlClasses(registry);
-    ServePages();
+    testpages::ServePages("donortest", {BV_DONOR_PAGES, BV_DONORS_LIB_PAGES});
     fs::create_directories(BV_SMARTENTRY_PAGES_ARTEFACTS);
     const fs::path themes = fs::path(BV_SMARTENTRY_PAGES_ARTEFACTS) / "cache/UI/Themes/default";
     fs::create_directories(themes);
@@ -276,16 +220,7 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     }));
     gifts->On("UpdateDonation", WithArgs([](std::span<Variant>) { return Variant(true); }));
 
-    win::WNDCLASS wc;
-    wc.lpszClassName = "SmartEntryPagesDesktop";
-    wc.lpfnWndProc = win::DefWindowProc;
-    win::RegisterClass(wc);
-    top = win::CreateWindowEx(0, "SmartEntryPagesDesktop", "SmartEntry", win::WS_OVERLAPPEDWINDOW, 40, 40, 820, 560,
-                              win::NullWindow);
-    win::ShowWindow(top, win::SW_SHOWNORMAL);
-    ASSERT_EQ(web::CreateBrowserControl(top, "", browser), com::S_OK);
-    handler = com::MakeObject<Handler>(host.App());
-    browser->SetExternalUIHandler(handler.get());
+    ASSERT_TRUE(testpages::OpenBrowserWindow("SmartEntryPagesDesktop", host.App(), top, browser, handler));
   }
   void TearDown() override {
     browser = nullptr;
@@ -299,19 +234,7 @@ class SmartEntryPagesDesktop : public ::testing::Test {
               com::S_OK);
   }
   // Runs `code` in the page (a script text evaluated by the page's own `eval`).
-  std::string Run(const std::string& code) {
-    com::ComPtr<com::IDispatch> doc;
-    if (browser->GetDocument(doc) != com::S_OK || !doc) return {};
-    com::ComPtr<web::IHTMLDocument> html = doc.As<web::IHTMLDocument>();
-    com::ComPtr<com::IDispatch> script;
-    if (!html || html->GetScript(script) != com::S_OK) return {};
-    std::vector<Variant> args{Variant(code)};
-    try {
-      return com::InvokeByName(script.get(), "eval", com::DISPATCH_METHOD, std::span<Variant>(args)).ToDisplayString();
-    } catch (const com::ComError& e) {
-      return std::string("error: ") + e.what();
-    }
-  }
+  std::string Run(const std::string& code) { return testpages::RunInPage(browser.get(), code); }
   bool WaitFor(const std::string& code, const std::string& want, int ms = 15000) {
     return gtk::RunUntil([&] { return Run(code) == want; }, ms);
   }

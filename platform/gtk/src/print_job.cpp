@@ -23,7 +23,8 @@ std::string& PdfPath() {
   return path;
 }
 
-// GTK's file printer takes the file and the format from the settings.
+}  // namespace
+
 GtkPrintSettings* PdfSettings(const std::string& path) {
   GtkPrintSettings* settings = gtk_print_settings_new();
   gtk_print_settings_set_printer(settings, "Print to File");
@@ -33,8 +34,6 @@ GtkPrintSettings* PdfSettings(const std::string& path) {
   g_free(uri);
   return settings;
 }
-
-}  // namespace
 
 GtkPageSetup* PageSetupFor(int widthTw, int heightTw, bool landscape, int leftTw, int rightTw, int topTw,
                            int bottomTw) {

@@ -22,6 +22,10 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 GtkPageSetup* PageSetupFor(int widthTw, int heightTw, bool landscape, int leftTw, int rightTw, int topTw,
                            int bottomTw);
 
+// Print settings that send a job to GTK's file printer as the PDF file `path`; the caller
+// unrefs them.
+GtkPrintSettings* PdfSettings(const std::string& path);
+
 // The file a print dialog's "Print to File" offers for a document titled `title`: the title as
 // a PDF in the user's documents folder (XDG's, else ~/Documents, else the home folder), never the
 // working folder (the program's); characters a file name cannot hold become "-".

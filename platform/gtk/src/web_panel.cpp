@@ -9,6 +9,7 @@
 
 #include "gtk/bridge_host.h"
 #include "gtk/loop.h"
+#include "gtk/printing.h"
 #include "print_job.h"
 #include "win/ui.h"
 
@@ -77,13 +78,26 @@ void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
 // A page's own print (window.print) comes out on the paper its program named for it just
 // before, if any (win::SetNextPagePaper); WebKit's print dialog follows as ever, its file
 // printer offering a file in the user's documents folder. The paper is given as printed and
-// upright: WebKit prints a turned (landscape) page setup blank after its dialog.
+// upright: WebKit prints a turned (landscape) page setup blank after its dialog. While the
+// process prints into a PDF file (printing.h: for a desktop without printers, and the PDF
+// printer driver's object), the page's print goes there too, without the dialog.
 gboolean OnPagePrint(WebKitWebView* view, WebKitPrintOperation* op, gpointer) {
   if (const auto paper = win::TakeNextPagePaper(); paper && paper->widthTw > 0 && paper->heightTw > 0) {
     GtkPageSetup* setup = PageSetupFor(paper->widthTw, paper->heightTw, false, paper->marginLeftTw, paper->marginRightTw,
                                        paper->marginTopTw, paper->marginBottomTw);
     webkit_print_operation_set_page_setup(op, setup);
     g_object_unref(setup);
+  }
+  if (const std::string& pdf = PrintToPdf(); !pdf.empty()) {
+    GtkPrintSettings* settings = PdfSettings(pdf);
+    webkit_print_operation_set_print_settings(op, settings);
+    g_object_unref(settings);
+    // WebKit lets its operation go once this signal has been handled; the print holds it
+    // until it has finished.
+    g_object_ref(op);
+    g_signal_connect(op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer) { g_object_unref(o); }), nullptr);
+    webkit_print_operation_print(op);
+    return TRUE;
   }
   GtkPrintSettings* given = webkit_print_operation_get_print_settings(op);
   GtkPrintSettings* settings = given ? gtk_print_settings_copy(given) : gtk_print_settings_new();
