@@ -86,6 +86,20 @@ TEST_F(RecordsTest, DisplayNamesProgramLevelAndStartAndReadsAGoneCodeAsEmpty) {
   EXPECT_EQ(m->HistoryEntry().RawDispatch(), m->HistoryEntry().RawDispatch());
 }
 
+// The record's members are numbered in the interface's order, fields and its own members
+// interleaved.
+TEST_F(RecordsTest, MembershipNumbersItsMembersInTheInterfacesOrder) {
+  auto m = com::MakeObject<cMembership>();
+  testing_support::ExpectNumberedInOrder(
+      m.get(), {"IsNew", "ObjectType", "IsDirty", "Id", "Display", "FKDonorId", "FKMembershipProgram",
+                "FromMembershipId", "FKMembershipLevel", "Dues", "DuesPaid", "StartDate", "ExpireDate",
+                "InactiveDate", "BenefitSent", "StatusChangeDate", "FKMembershipStatus", "StatusType",
+                "StatusTypeLoaded", "State", "MembershipType", "Notes", "CreateUser", "CreateDate",
+                "LastUpdateUser", "LastUpdateDate", "HistoryRecord", "HistoryEntry", "hasDonations",
+                "receivedAmount", "numberDonations", "averageDonation", "largestDonation", "totalPledged",
+                "firstPledgePayment", "lastPledgePayment", "nextPaymentDue", "donationRecordSet"});
+}
+
 TEST_F(RecordsTest, CollectionCountsByState) {
   auto list = com::MakeObject<cMemberships>();
   std::int32_t id = 0;
