@@ -300,7 +300,8 @@ const com::DispatchTable& cMemberships::Table() const {
   using C = cMemberships;
   static const auto t = com::DispatchTable::Build<C>("cMemberships")
                             .Inherit(KeyedCollection::MembersOf(
-                                events::kit::kSortedItemsMember | events::kit::kItemsMember | events::kit::kOrderMembers,
+                                events::kit::kSortedItemsMember | events::kit::kItemsMember | events::kit::kOrderMembers |
+                                    events::kit::kNewEnumName,
                                 "cMemberships"))
                             .Get("ActiveMemberships", &C::ActiveMemberships)
                             .Get("PendingMemberships", &C::PendingMemberships)

@@ -114,10 +114,11 @@ TEST_F(RecordsTest, CollectionCountsByState) {
   EXPECT_EQ(com::Get(list->ItemByKey(Variant("4")), "StatusType").ToInt32(), 3);
   const Variant collection(list.get());
   for (const char* member : {"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll",
-                             "_NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ActiveMemberships",
+                             "NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ActiveMemberships",
                              "PendingMemberships", "InactiveMemberships"})
     EXPECT_TRUE(com::HasMember(collection, member)) << member;
   EXPECT_FALSE(com::HasMember(collection, "ToString")) << "the collection has the members above and no other";
+  EXPECT_FALSE(com::HasMember(collection, "_NewEnum")) << "the enumerator answers as NewEnum";
 }
 
 TEST(LevelExpiry, ByTerm) {
