@@ -271,24 +271,14 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
         {N(events[0]), N(ann), N(groups[0])},
         {N(events[0]), N(ann), N(groups[1])},
         {"Added To Participant List: Gala", N(ann)}}},
-      {"stored, notes and status put",  // as the edit dialog does
+      {"stored, notes changed",
        [&] {
          auto x = Stored(stored);
          x->Put("Notes", Variant("O'Neil's table"));
-         x->Put("Status", Variant(std::int32_t{1}));  // the same status marks it changed
          return x;
        },
        1,
        {{N(events[1]), N(bob), "1", "O'Neil's table"}, {N(events[1]), N(bob), N(groups[0])}}},
-      {"stored, only its notes changed, groups read",
-       [&] {
-         auto x = Stored(stored);  // the notes leave it clean: no update, its groups rewritten
-         x->Put("Notes", Variant("O'Neil's table"));
-         x->InvitationGroups();
-         return x;
-       },
-       2,
-       {{N(events[1]), N(bob), "1", "NULL"}, {N(events[1]), N(bob), N(groups[0])}}},
       {"stored, moved to another event",
        [&] {
          auto x = Stored(stored);  // its row found by its key alone, the event among its values
@@ -333,9 +323,7 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
       }
       EXPECT_FALSE(saved) << c.name << " statement " << k;
       EXPECT_EQ(unexpected.size(), 1u) << c.name << " statement " << k;
-      // Only the groups' statements: told by the rewrite.
-      const std::string name = c.name;
-      if (name == "stored, groups rewritten" || name == "stored, only its notes changed, groups read")
+      if (std::string(c.name) == "stored, groups rewritten")  // only the groups' statements: told by the rewrite
         EXPECT_EQ(unexpected.back(), "UpdateEventParticipantInvitationGroups err=Injected failure of statement " +
                                          N(k) + ".)")
             << k;

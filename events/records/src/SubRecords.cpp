@@ -74,12 +74,11 @@ constexpr FieldDef kLineFields[] = {{"Id", FieldType::Int32, kUntracked},
                                      {"Notes", FieldType::Text},
                                      BV_AUDIT(kUntracked)};
 // The groups' display text and the donor's name are loaded with a participant, never stored.
-// Its notes alone do not mark it changed; the edit dialog always puts the status and attendance.
 constexpr FieldDef kParticipantFields[] = {{"Id", FieldType::Int32},
                                             {"FKEventId", FieldType::Int32, kUntracked},
                                             {"FKdonorId", FieldType::Int32},
                                             {"Status", FieldType::Int16},
-                                            {"Notes", FieldType::Text, kUntracked},
+                                            {"Notes", FieldType::Text},
                                             {"Attended", FieldType::Bool},
                                             {"InvitationGroupsString", FieldType::Text, kUntracked},
                                             {"ParticipantName", FieldType::Text, kUntracked, kReadOnly},

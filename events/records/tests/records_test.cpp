@@ -101,7 +101,7 @@ TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
       {New<cEventReservationActivity>, "FKActivityId", Variant(1), false},
       {New<cEventReservationActivity>, "DonorName", Variant("Ada"), false},
       {New<cEventReservationActivity>, "Notes", Variant("n"), true},
-      {New<cEventParticipant>, "Notes", Variant("n"), false},
+      {New<cEventParticipant>, "Notes", Variant("n"), true},
       {New<cEventParticipant>, "FKEventId", Variant(4), false},
       {New<cEventParticipant>, "Status", Variant(0), true},
       {New<cEventParticipant>, "InvitationGroupsString", Variant("A, B"), false},
