@@ -105,11 +105,10 @@ TEST_F(ReservationsTest, SavedWithItsLinesAndOneNote) {
   EXPECT_EQ(Count("events_event_reservations"), "1");
   EXPECT_EQ(Rows("SELECT FKReservationId, Quantity FROM events_event_reservations_activities ORDER BY Id"),
             (Grid{{id, "2"}, {id, "1"}}));
-  // A written line keeps its changed flag: only the meal's notes and answers marked one.
   for (const Variant& line : LinesOf(*r).View()) {
     EXPECT_GT(com::Get(line, "Id").ToInt32(), 0);
     EXPECT_FALSE(com::Get(line, "IsNew").ToBool());
-    EXPECT_EQ(com::Get(line, "IsDirty").ToBool(), line.RawDispatch() == &meal);
+    EXPECT_TRUE(com::Get(line, "IsDirty").ToBool());  // a written line keeps its changed flag
   }
   EXPECT_EQ(Notes(), (Grid{{"Reservation Added For Event: O'Hara <Gala>",
                             "Reservation Date: 3/5/2008 <br>Added By: Ada &lt;b&gt;&amp;&lt;/b&gt;",
@@ -253,12 +252,7 @@ TEST_F(ReservationsTest, PlacesAreCountedOverEveryLineOfTheSave) {
   Sql("UPDATE events_event_activities SET QuantityAvailable = 10 WHERE Id = " + std::to_string(dinner));
   Stored(bob, {{dinner, 3}});
   auto mine = Load(Stored(ann, {{dinner, 4}}));
-  // The quantity alone leaves a stored line clean, and a clean line is not written; the edit
-  // dialog puts the notes as well.
   com::Put(LinesOf(*mine).View()[0], "Quantity", Variant(std::int32_t{6}));
-  EXPECT_TRUE(Save(*mine)) << ::testing::PrintToString(userErrors);
-  EXPECT_EQ(Text("SELECT MAX(Quantity) FROM events_event_reservations_activities"), "4");
-  com::Put(LinesOf(*mine).View()[0], "Notes", Variant(""));
   EXPECT_TRUE(Save(*mine)) << ::testing::PrintToString(userErrors);
   com::Put(LinesOf(*mine).View()[0], "Quantity", Variant(std::int32_t{8}));
   EXPECT_FALSE(Save(*mine));

@@ -61,16 +61,15 @@ constexpr FieldDef kReservationFields[] = {{"Id", FieldType::Int32, kUntracked, 
                                             {"AmountPaid", FieldType::Currency},
                                             BV_AUDIT(kUntracked)};
 // A line's donor, names and existence come with it from the reservation and the activity.
-// Only its notes (and its set of answers) mark it changed; the edit dialog always puts the notes.
 constexpr FieldDef kLineFields[] = {{"Id", FieldType::Int32, kUntracked},
-                                     {"FKReservationId", FieldType::Int32, kUntracked},
+                                     {"FKReservationId", FieldType::Int32},
                                      {"FKdonorId", FieldType::Int32, kUntracked},
                                      {"DonorName", FieldType::Text, kUntracked},
                                      {"DonorExists", FieldType::Bool, kUntracked},
-                                     {"FKActivityId", FieldType::Int32, kUntracked},
+                                     {"FKActivityId", FieldType::Int32},
                                      {"ActivityName", FieldType::Text, kUntracked},
-                                     {"Price", FieldType::Currency, kUntracked},
-                                     {"Quantity", FieldType::Int32, kUntracked},
+                                     {"Price", FieldType::Currency},
+                                     {"Quantity", FieldType::Int32},
                                      {"Notes", FieldType::Text},
                                      BV_AUDIT(kUntracked)};
 // The groups' display text and the donor's name are loaded with a participant, never stored.
