@@ -132,7 +132,8 @@ const com::DispatchTable& DirectedCollection::DirectedMembers() {
   static const auto t = [] {
     auto b = com::DispatchTable::Build<D>("DirectedCollection");
     b.Get("ObjectType", &D::ObjectType);
-    AddMembers(b, events::kit::kSortedItemsMember | events::kit::kItemsMember, [](auto&) {});
+    AddMembers(b, events::kit::kSortedItemsMember | events::kit::kItemsMember | events::kit::kNewEnumName,
+               [](auto&) {});
     b.Method("Move", &K::Move)
         .Method("MoveByKey", &K::MoveByKey)
         .Method("Sort", &D::SortBy)

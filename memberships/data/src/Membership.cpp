@@ -256,25 +256,30 @@ Variant cMembership::ReadDonationRows() {
 
 const com::DispatchTable& cMembership::Table() const {
   using M = cMembership;
+  // The record's own members stand between its fields as the interface lists them: IsNew first,
+  // IsDirty after ObjectType, Display after Id, the status and its type after StatusChangeDate,
+  // State after StatusTypeLoaded, the history entry and the gift figures after HistoryRecord.
+  const auto After = [](const char* field, int place) { return SlotAfter(kFields, field, place); };
   static const auto t =
       com::DispatchTable::Build<M>("cMembership")
-          .Property("FKMembershipStatus", &M::FKMembershipStatus, &M::SetFKMembershipStatus)
-          .Property("StatusType", &M::StatusType, &M::SetStatusType)
-          .Get("State", &M::State)
-          .Get("Display", &M::Display)
-          .Get("HistoryEntry", &M::HistoryEntry)
           .Get("IsNew", &M::IsNew)
-          .Get("IsDirty", &M::IsDirty)
-          .Get("hasDonations", &M::HasDonations)
-          .Get("receivedAmount", &M::ReceivedAmount)
-          .Get("numberDonations", &M::NumberDonations)
-          .Get("averageDonation", &M::AverageDonation)
-          .Get("largestDonation", &M::LargestDonation)
-          .Get("totalPledged", &M::TotalPledged)
-          .Get("firstPledgePayment", &M::FirstPledgePayment)
-          .Get("lastPledgePayment", &M::LastPledgePayment)
-          .Get("nextPaymentDue", &M::NextPaymentDue)
-          .Get("donationRecordSet", &M::DonationRecordSet)
+          .Get("IsDirty", &M::IsDirty, After("ObjectType", 1))
+          .Get("Display", &M::Display, After("Id", 1))
+          .Property("FKMembershipStatus", &M::FKMembershipStatus, &M::SetFKMembershipStatus,
+                    After("StatusChangeDate", 1))
+          .Property("StatusType", &M::StatusType, &M::SetStatusType, After("FKMembershipStatus", 1))
+          .Get("State", &M::State, After("StatusTypeLoaded", 1))
+          .Get("HistoryEntry", &M::HistoryEntry, After("HistoryRecord", 1))
+          .Get("hasDonations", &M::HasDonations, After("HistoryRecord", 2))
+          .Get("receivedAmount", &M::ReceivedAmount, After("HistoryRecord", 3))
+          .Get("numberDonations", &M::NumberDonations, After("HistoryRecord", 4))
+          .Get("averageDonation", &M::AverageDonation, After("HistoryRecord", 5))
+          .Get("largestDonation", &M::LargestDonation, After("HistoryRecord", 6))
+          .Get("totalPledged", &M::TotalPledged, After("HistoryRecord", 7))
+          .Get("firstPledgePayment", &M::FirstPledgePayment, After("HistoryRecord", 8))
+          .Get("lastPledgePayment", &M::LastPledgePayment, After("HistoryRecord", 9))
+          .Get("nextPaymentDue", &M::NextPaymentDue, After("HistoryRecord", 10))
+          .Get("donationRecordSet", &M::DonationRecordSet, After("HistoryRecord", 11))
           .Done();
   return t;
 }
@@ -295,7 +300,8 @@ const com::DispatchTable& cMemberships::Table() const {
   using C = cMemberships;
   static const auto t = com::DispatchTable::Build<C>("cMemberships")
                             .Inherit(KeyedCollection::MembersOf(
-                                events::kit::kSortedItemsMember | events::kit::kItemsMember | events::kit::kOrderMembers,
+                                events::kit::kSortedItemsMember | events::kit::kItemsMember | events::kit::kOrderMembers |
+                                    events::kit::kNewEnumName,
                                 "cMemberships"))
                             .Get("ActiveMemberships", &C::ActiveMemberships)
                             .Get("PendingMemberships", &C::PendingMemberships)

@@ -392,7 +392,7 @@ TEST_F(ProgramsTest, TheLevelsCollectionAnswersItsKindAndKeepsADirection) {
                                    std::pair{programs->GetMembershipPrograms(Variant(true), Variant(false)), "cPrograms"}}) {
     std::vector<std::string> names;
     for (const com::Member& m : dynamic_cast<com::Object*>(list.RawDispatch())->Table().members())
-      names.push_back(m.id == com::DISPID_NEWENUM ? "NewEnum" : m.name);
+      names.push_back(m.name);  // the enumerator by its name NewEnum
     EXPECT_EQ(names, (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
                                                "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move",
                                                "MoveByKey", "Sort", "Direction"}))

@@ -86,6 +86,20 @@ TEST_F(RecordsTest, DisplayNamesProgramLevelAndStartAndReadsAGoneCodeAsEmpty) {
   EXPECT_EQ(m->HistoryEntry().RawDispatch(), m->HistoryEntry().RawDispatch());
 }
 
+// The record's members are numbered in the interface's order, fields and its own members
+// interleaved.
+TEST_F(RecordsTest, MembershipNumbersItsMembersInTheInterfacesOrder) {
+  auto m = com::MakeObject<cMembership>();
+  testing_support::ExpectNumberedInOrder(
+      m.get(), {"IsNew", "ObjectType", "IsDirty", "Id", "Display", "FKDonorId", "FKMembershipProgram",
+                "FromMembershipId", "FKMembershipLevel", "Dues", "DuesPaid", "StartDate", "ExpireDate",
+                "InactiveDate", "BenefitSent", "StatusChangeDate", "FKMembershipStatus", "StatusType",
+                "StatusTypeLoaded", "State", "MembershipType", "Notes", "CreateUser", "CreateDate",
+                "LastUpdateUser", "LastUpdateDate", "HistoryRecord", "HistoryEntry", "hasDonations",
+                "receivedAmount", "numberDonations", "averageDonation", "largestDonation", "totalPledged",
+                "firstPledgePayment", "lastPledgePayment", "nextPaymentDue", "donationRecordSet"});
+}
+
 TEST_F(RecordsTest, CollectionCountsByState) {
   auto list = com::MakeObject<cMemberships>();
   std::int32_t id = 0;
@@ -100,10 +114,11 @@ TEST_F(RecordsTest, CollectionCountsByState) {
   EXPECT_EQ(com::Get(list->ItemByKey(Variant("4")), "StatusType").ToInt32(), 3);
   const Variant collection(list.get());
   for (const char* member : {"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll",
-                             "_NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ActiveMemberships",
+                             "NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ActiveMemberships",
                              "PendingMemberships", "InactiveMemberships"})
     EXPECT_TRUE(com::HasMember(collection, member)) << member;
   EXPECT_FALSE(com::HasMember(collection, "ToString")) << "the collection has the members above and no other";
+  EXPECT_FALSE(com::HasMember(collection, "_NewEnum")) << "the enumerator answers as NewEnum";
 }
 
 TEST(LevelExpiry, ByTerm) {
