@@ -107,6 +107,26 @@ TEST(CorpusTest, FgdcRecordsAreTypedSearchedAndPresented) {
   EXPECT_EQ(quiet.Present("roads.xml", "F", "HTML"), "");
 }
 
+// The brief title is the record's citation title, the one the other element sets show: titles
+// of cited works are TITLE fields too, and a record whose citation has none has no title.
+TEST(CorpusTest, FgdcBriefTitleIsTheCitationTitle) {
+  Corpus c("FGDC",
+           {{"roads.xml", "<metadata><idinfo><citation><citeinfo><title>Roads</title><lworkcit><citeinfo>"
+                          "<title>Atlas</title></citeinfo></lworkcit></citeinfo></citation></idinfo></metadata>\n"},
+            {"src.xml", "<metadata><dataqual><lineage><srcinfo><srccite><citeinfo><title>Source map</title>"
+                        "</citeinfo></srccite></srcinfo></lineage></dataqual></metadata>\n"}});
+  ASSERT_EQ(c.Indexed, 1);
+  const struct { const char* key; const char* set; const char* syntax; std::string out; } cases[] = {
+      {"roads.xml", "B", "SUTRS", "Roads"},
+      {"roads.xml", "C", "SUTRS", "TITLE: Roads"},
+      {"roads.xml", "B", "XML", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<metadata>\n<idinfo>\n<citation>\n"
+                                "<citeinfo>\n<title>Roads</title>\n</citeinfo>\n</citation>\n</idinfo>\n</metadata>\n"},
+      {"src.xml", "B", "SUTRS", "(title not found)"},
+      {"src.xml", "B", "HTML", "(title not found)"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(c.Present(k.key, k.set, k.syntax), k.out) << k.key << " " << k.set << " " << k.syntax;
+}
+
 // A presentation's typed value takes the field's type from the database's field-type table
 // alone. Indexed without a field-type file, every field is text and the table does not name the
 // title; a definition that calls it a number is not asked, so the summary shows its text.

@@ -1,11 +1,12 @@
 // MARC records: the record library (parsing, finding fields, the display formats, wrapping,
-// call-number keys) and the USMARC type (records cut by their leaders, named fields, word
-// starts inside field data only).
+// call-number keys), the USMARC type (records cut by their leaders, named fields, word
+// starts inside field data only) and the cutting and fields of MARC text dumps.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "doctype_fixture.h"
+#include "doctypes/MarcDump.h"
 #include "doctypes/MarcLib.h"
 #include "doctypes/UsMarc.h"
 #include "marc_fixture.h"
@@ -236,6 +237,53 @@ TEST(UsMarcTest, WordsStartOnlyInFieldData) {
   }
   // "z" is the field's last data byte; the code b after " /" begins the word "bsea".
   EXPECT_EQ(words, (Fields{"id7", "ice", "bsea"}));
+}
+
+TEST(MarcDumpTest, RecordsStartAtIdentifierLinesAndUnreadableFilesAreReported) {
+  FieldDb db;
+  MARCDUMP dump(&db);
+  // Each record runs to the line feed before the next "001" line, the last to the file's end.
+  EXPECT_EQ(SplitFile(dump, db, "001 a\n245 x\n001 b\n245 y\n").records, (Spans{{0, 11}, {12, 23}}));
+  EXPECT_EQ(SplitFile(dump, db, "245 x\n001 b").records, (Spans{{0, 5}, {6, 10}}));
+  const Split empty = SplitFile(dump, db, "");
+  EXPECT_TRUE(empty.records.empty());
+  EXPECT_EQ(empty.messages, (Fields{"MARCDUMP::ParseRecords(): Skipping  zero-length record -page.htm..."}));
+
+  TempDir dir;
+  RECORD missing;
+  missing.SetPath(STRING(dir.Path().c_str()));
+  missing.SetFileName(STRING("missing.txt"));
+  missing.SetDocumentType(STRING("MARCDUMP"));
+  Messages messages(dir.Path());
+  db.Records.clear();
+  dump.ParseRecords(missing);
+  dump.ParseFields(&missing);
+  EXPECT_TRUE(db.Records.empty());
+  EXPECT_EQ(messages.Lines, (Fields{"MARCDUMP::ParseRecords(): Could not access 'missing.txt'",
+                                    "MARCDUMP::ParseFields(): Could not access 'missing.txt"}));
+}
+
+TEST(MarcDumpTest, EveryLineIsAFieldUnderItsTagAndItsDescriptiveName) {
+  FieldDb db;
+  MARCDUMP dump(&db);
+  // A field ends one past the value's last byte that is not white space; empty values give none.
+  // Field names are upper case.
+  const Parsed p = Parse(dump, "001 z9\n040    $a DLC\n041 0  $a eng\n700 1  $a Doe  \n500 \n856 40 $u http://x", true,
+                         "MARCDUMP");
+  EXPECT_EQ(p.fields, (Fields{"001 z9\n", "IDENTIFIER z9\n", "040    $a DLC\n", "SOURCE    $a DLC\n", "041 0  $a eng\n",
+                              "700 1  $a Doe ", "AUTHOR 1  $a Doe ", "856 40 $u http://x", "LOCATION 40 $u http://x"}));
+  EXPECT_TRUE(p.messages.empty());
+  const Parsed bogus = Parse(dump, "245 10 $a Stray\n001 z9\n", true, "MARCDUMP");
+  EXPECT_TRUE(bogus.fields.empty());
+  EXPECT_EQ(bogus.messages, (Fields{"MARCDUMP::ParseField(): Bogus first tag at RecStart = 0"}));
+  const struct { int tag; const char* name; } names[] = {
+      {1, "Identifier"}, {40, "Source"}, {41, nullptr}, {245, "Title"}, {246, "Title"}, {440, "Series"},
+      {490, "Series"}, {520, "Description"}, {600, "Subject"}, {651, "Subject"}, {655, "Genre"},
+      {700, "Author"}, {711, "Author"}, {856, "Location"}, {997, "Course"}, {998, nullptr}};
+  for (const auto& n : names) {
+    const char* got = MARCDUMP::DescriptiveName(n.tag);
+    EXPECT_STREQ(got, n.name) << n.tag;
+  }
 }
 
 }  // namespace

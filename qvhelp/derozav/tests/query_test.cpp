@@ -181,6 +181,46 @@ TEST(SearchQueryTest, PostfixWordsAndTheirOrder) {
   EXPECT_EQ(words.Str(), "y x");
 }
 
+// Reverse Polish text knows the four operator words in any case (not the infix symbols); plain
+// words take every token as a term, operator words included.
+TEST(SearchQueryTest, OperatorWordsInPostfixAndInPlainWords) {
+  const struct { bool postfix; const char* text; std::vector<std::string> items; } cases[] = {
+      {true, "a b and", {"op2", "b", "a"}},
+      {true, "a b Or c andnot d near", {"op15", "d", "op3", "c", "op1", "b", "a"}},
+      {true, "a b ||", {"||", "b", "a"}},
+      {true, "\"full text\":2 x AND", {"op2", "x", "full text"}},
+      {false, "a or b", {"op1", "b", "op1", "or", "a"}},
+  };
+  for (const auto& c : cases) {
+    SEARCHQUERY query;
+    if (c.postfix) query.SetPostfix(STRING(c.text));
+    else query.SetWords(STRING(c.text));
+    EXPECT_EQ(StackItems(query), c.items) << c.text;
+  }
+  SEARCHQUERY quoted;
+  quoted.SetPostfix(STRING("\"full text\":2"));
+  STRING words;
+  quoted.GetWords(&words);
+  EXPECT_EQ(words.Str(), "full text:2");
+}
+
+TEST(InfixParserTest, ErrorTextIsGivenOnlyOnceSet) {
+  INFIXPARSER parser;
+  STRING message("kept");
+  EXPECT_EQ(parser.GetErrorMessage(&message), 0);
+  EXPECT_EQ(message.Str(), "kept");
+  parser.SetErrorMessage(STRING("Unbalanced query"));
+  EXPECT_EQ(parser.GetErrorMessage(&message), 1);
+  EXPECT_EQ(message.Str(), "Unbalanced query");
+  char op[8];
+  parser.SetDefaultOperator("ANDNOT");
+  parser.GetDefaultOperator(op);
+  EXPECT_STREQ(op, "ANDNOT");
+  parser.SetDefaultOperator("12345678");
+  parser.GetDefaultOperator(op);
+  EXPECT_STREQ(op, "AND");
+}
+
 std::vector<std::string> Expanded(const SYNONYMS& synonyms, const char* word) {
   STRINGLIST list;
   synonyms.Expand(STRING(word), &list);

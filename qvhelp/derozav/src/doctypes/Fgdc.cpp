@@ -120,7 +120,9 @@ void FGDC::Present(const RESULT& result, const STRING& elementSet, const STRING&
   };
   if (elementSet == "B") {
     STRING title;
-    if (!doctypes::ListValue(Db, result, "TITLE", &title)) title = "(title not found)";
+    // The citation's own title, as the other element sets show it: a record's TITLE field also
+    // holds the titles of the works it cites.
+    if (!doctypes::ListValue(Db, result, kTitle.Field, &title)) title = "(title not found)";
     if (xml) {
       title.XmlEscape();
       text = kXmlHead + "<title>" + title.Str() + "</title>\n" + kXmlTail;
