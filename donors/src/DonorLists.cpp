@@ -279,6 +279,9 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
     }
 
     const bool individual = profileType == 0;
+    // The status list is joined LEFT: a donor whose status is none (0, what a new donor gets when
+    // no status is offered) or an entry since removed is still a possible duplicate, and an inner
+    // join would pass that name as new.
     const std::string sql =
         std::string(individual ? "SELECT DISTINCT dls.value AS status, dd.id, dd.profile, dd.entitytype, dd.display, "
                                  "dd.citystate, dd.fkstatus, dd.deleted, dd.fname, dd.lname, dd.gender, dd.maritalstatus "

@@ -489,7 +489,7 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "[html.indexOf('<img src=x') === html.indexOf('class=\"taskmenu-text\">' + evil) + 22,"
        " html.indexOf('<img src=x') === html.lastIndexOf('<img src=x'),"
        " html.indexOf('&lt;img src=x onerror=&quot;boom()&quot;&gt;&amp;&apos;') >= 0,"
-       " html.indexOf('command=\"quorvane://x/y?a=1&amp;b=&quot;2&quot;\"') >= 0].join()",
+       " html.indexOf('command=\"window.external.Shell.Navigate(&apos;quorvane://x/y?a=1&amp;b=&quot;2&quot;&apos;)\"') >= 0].join()",
        "true,true,true,true"},
       {"an unescaped ampersand makes the definition invalid", "",
        "try { qvml__ParseXml('<taskmenu><item type=\"link\" title=\"A & B\"/></taskmenu>'); 'parsed' }"
@@ -588,8 +588,17 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
   const std::string choose = std::string(doubles) +
       "window.external = { Shell: { Navigate: function (u) { got.push('nav ' + u); }, Panel: { Script: page } } };"
        "var later = []; var setTimeout = function (f, ms) { later.push(ms); f(); };"
-       "elements.push(El('td', { id: 'menuitem0', attrs: { kind: 'link', command: 'quorvane://gifts/list' } }),"
-       "              El('td', { id: 'menuitem1', attrs: { kind: 'call', command: ' Show(\\'x\\') ' } }));";
+       "elements.push(El('td', { id: 'menuitem0', attrs: { command: \"window.external.Shell.Navigate('quorvane://gifts/list')\" } }),"
+       "              El('td', { id: 'menuitem1', attrs: { command: \"window.external.Shell.Panel.Script.Show('x')\" } }));";
+  // A click offers the item to the modules through the current item; what they leave in its
+  // Command runs, unless they cancelled it.
+  const std::string click = choose +
+      "var current = {}; window.external.Shell.Taskmenu = { CurrentItem: current };"
+      "window.external.Shell.Toolbar = { Script: { OnPageBlur: function () { } } };"
+      "var seen = []; window.external.Execute = function (what) { seen.push(what + ' ' + current.Command);"
+      "  if (handler) handler(current); };"
+      "var handler = null; function clickOn(n) { var item = document.getElementById('menuitem' + n);"
+      "  item.attrs.btnenabled = 'true'; item.textContent = 'Item ' + n; MouseClick(item); }";
   const PageCase cases[] = {
       {"a routine of the main page with literal arguments", doubles,
        "qvml__RunCall(\"Show('a,b', 2, true)\", app, page); got.join()", "show a,b 2 true"},
@@ -606,6 +615,21 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
       {"ChooseItem runs the item's command a moment later", choose.c_str(),
        "ChooseItem(0); ChooseItem(1); ChooseItem(7); [got.join(), later.join()].join(' | ')",
        "nav quorvane://gifts/list,show x undefined undefined | 1,1"},
+      {"each kind's command as the page carries it and the modules see it", doubles,
+       "[qvml__ItemCommand('link', 'quorvane://gifts/list'), qvml__ItemCommand('call', '  Show(1)  '),"
+       " qvml__ItemCommand('call', ' App.Shell.Navigate(\"quorvane://x\") '), qvml__ItemCommand('call', '   '),"
+       " qvml__ItemCommand('link', '')].join(' | ')",
+       "window.external.Shell.Navigate('quorvane://gifts/list') | window.external.Shell.Panel.Script.Show(1) | "
+       "App.Shell.Navigate(\"quorvane://x\") |  | window.external.Shell.Navigate('')"},
+      {"a click runs the command the modules saw", click.c_str(),
+       "clickOn(0); clickOn(1); [seen.join(), got.join(), current.Command === ''].join(' | ')",
+       "*taskmenu-item window.external.Shell.Navigate('quorvane://gifts/list'),"
+       "*taskmenu-item window.external.Shell.Panel.Script.Show('x') | nav quorvane://gifts/list,show x undefined "
+       "undefined | true"},
+      {"a module may change the command or cancel it", click.c_str(),
+       "handler = function (c) { c.Command = \"window.external.Shell.Navigate('quorvane://other')\"; }; clickOn(1);"
+       "handler = function (c) { c.Canceled = true; }; clickOn(0); got.join()",
+       "nav quorvane://other"},
   };
   RunAll(cases, {"focus-walk.js", "taskmenu-script.js"});
 }

@@ -166,6 +166,18 @@ function qvml__RenderChildren(el, state, inSection, expanded, depth) {
 
 function qvml__Suffix(expanded) { return expanded ? "-expander" : ""; }
 
+// What an item runs, as the modules see it in the current item's Command: a link navigates to
+// its task; a call is trimmed, runs on the application object when it begins with "App." and
+// otherwise as a routine of the main page's script.
+var qvml__NavigatePrefix = "window.external.Shell.Navigate('", qvml__PagePrefix = "window.external.Shell.Panel.Script.";
+function qvml__ItemCommand(type, command) {
+  var text = String(command === undefined || command === null ? "" : command);
+  if (type === "link") return qvml__NavigatePrefix + text + "')";
+  text = text.trim();
+  if (text === "" || text.indexOf("App.") === 0) return text;
+  return qvml__PagePrefix + text;
+}
+
 function qvml__RenderItem(el, state, inSection, expanded) {
   var type = el.attrs.type || "", sx = qvml__Suffix(expanded);
   var title = qvml__EscapeHtml(el.attrs.title || "");
@@ -191,7 +203,7 @@ function qvml__RenderItem(el, state, inSection, expanded) {
     row = '<td colspan="2" height="18" class="taskmenu-itemSelect' + sx + '"' + common + ' btnenabled="false">' + title + "</td>";
   } else {
     row = '<td colspan="2" height="18" class="taskmenu-itemNormal' + sx + '"' + common + ' tabindex="' + n +
-          '" btnenabled="true" kind="' + type + '" command="' + qvml__EscapeHtml(el.attrs.command || "") +
+          '" btnenabled="true" command="' + qvml__EscapeHtml(qvml__ItemCommand(type, el.attrs.command)) +
           '" onclick="MouseClick(this, event)" onkeydown="KeyClick(this, event)"' + handlers + ">" + title + "</td>";
   }
   return "<tr>" + row + "</tr>";
@@ -338,10 +350,17 @@ function qvml__RunCall(text, app, pageScript) {
   return target[name].apply(target, call.args);
 }
 
-function qvml__RunItem(kind, command) {
-  if (kind === "link") { window.external.Shell.Navigate(command); return; }
-  if (String(command).trim() === "") return;
-  qvml__RunCall(String(command).trim(), window.external, window.external.Shell.Panel.Script);
+// Runs an item's command (qvml__ItemCommand's forms, or what a module made of it): a navigation
+// takes the task between its quotes as it stands; a routine of the main page's script or of the
+// application object is called with its literal arguments.
+function qvml__RunItem(command) {
+  var text = String(command === undefined || command === null ? "" : command).trim();
+  if (text === "") return;
+  var nav = /^window\.external\.Shell\.Navigate\('([\s\S]*)'\)\s*;?$/.exec(text);
+  if (nav) { window.external.Shell.Navigate(nav[1]); return; }
+  if (text.indexOf(qvml__PagePrefix) === 0) text = text.substr(qvml__PagePrefix.length);
+  else if (text.indexOf("window.external.") === 0) text = "App." + text.substr("window.external.".length);
+  qvml__RunCall(text, window.external, window.external.Shell.Panel.Script);
 }
 
 function MouseClick(item, ev) {
@@ -350,7 +369,7 @@ function MouseClick(item, ev) {
   currentFocus = item.tabIndex;
   try { document.body.focus(); } catch (e) { }
   try { window.external.Shell.Toolbar.Script.OnPageBlur(); } catch (e) { }
-  var title = item.textContent, command = item.getAttribute("command") || "", kind = item.getAttribute("kind");
+  var title = item.textContent, command = item.getAttribute("command") || "";
   var current = null;
   try {
     current = window.external.Shell.Taskmenu.CurrentItem;
@@ -364,7 +383,7 @@ function MouseClick(item, ev) {
   } catch (e) { if (current && qvml__Try(function () { return current.Canceled; })) return; }
   finally { if (current) try { current.Title = ""; current.Id = ""; current.Command = ""; } catch (x) { } }
   setTimeout(function () {
-    try { qvml__RunItem(kind, command); }
+    try { qvml__RunItem(command); }
     catch (e) { qvml__MainPageError("Error calling menu item '" + title + "'. " + e.message); }
   }, 1);
 }
@@ -374,8 +393,8 @@ function MouseClick(item, ev) {
 function ChooseItem(ItemIndex) {
   var item = document.getElementById("menuitem" + ItemIndex);
   if (!item) return;
-  var kind = item.getAttribute("kind"), command = item.getAttribute("command") || "";
-  setTimeout(function () { qvml__RunItem(kind, command); }, 1);
+  var command = item.getAttribute("command") || "";
+  setTimeout(function () { qvml__RunItem(command); }, 1);
 }
 
 function qvml__Try(fn) { try { return fn(); } catch (e) { return undefined; } }
