@@ -255,11 +255,9 @@ com::ComPtr<Volume> Volumes::BindToVolume(const std::string& path) {
     named_.emplace_back(key, v);
     return v;
   }
-  for (auto& kept : drives_)
-    if (kept->VolumeName() == v->VolumeName()) {
-      kept = v;
-      return v;
-    }
+  // The entry of the same mount goes, and the new volume is added at the end, as a keyed list
+  // adds.
+  std::erase_if(drives_, [&](const auto& kept) { return kept->VolumeName() == v->VolumeName(); });
   drives_.push_back(v);
   return v;
 }

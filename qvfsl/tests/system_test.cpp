@@ -160,6 +160,8 @@ TEST_F(SystemTest, TheAclStreamContainsSecurity) {
 
 TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   const com::Variant volumes = com::Get(fs_, "Volumes");
+  // Listed afresh: a root bound since (a folder item's refresh binds one) went to the end.
+  com::Call(volumes, "Refresh");
   ASSERT_GE(com::Get(volumes, "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(com::Call(volumes, "Item", 1), "VolumeName").ToString(), "/");
   // A numeric text is looked up as a key, and no volume is keyed by one.
@@ -185,6 +187,23 @@ TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
     EXPECT_EQ(ErrorOf([&] { com::Get(ftp, member); }), com::ComError::FromNumber(5).hr()) << member;
   EXPECT_TRUE(com::Call(volumes, "Item", "ftp://host").IsNothing());
   EXPECT_EQ(com::Call(volumes, "FindVolume", "FTP://HOST").RawDispatch(), ftp.RawDispatch());
+}
+
+// Binding a mount the list already holds drops its entry and adds the new volume at the end;
+// the count stays and the mount is listed once.
+TEST_F(SystemTest, BindingAListedMountReplacesItsEntryAtTheEnd) {
+  const com::Variant volumes(com::MakeObject<Volumes>());
+  const std::int32_t count = com::Get(volumes, "Count").ToInt32();
+  const com::Variant first = com::Call(volumes, "Item", 1);
+  ASSERT_EQ(com::Get(first, "VolumeName").ToString(), "/");
+  const com::Variant bound = com::Call(volumes, "BindToVolume", "/");
+  EXPECT_NE(bound.RawDispatch(), first.RawDispatch());
+  EXPECT_EQ(com::Get(volumes, "Count").ToInt32(), count);
+  EXPECT_EQ(com::Call(volumes, "Item", count).RawDispatch(), bound.RawDispatch());
+  int roots = 0;
+  for (const com::Variant& v : com::Items(volumes)) roots += com::Get(v, "VolumeName").ToString() == "/";
+  EXPECT_EQ(roots, 1);
+  EXPECT_EQ(com::Call(volumes, "Item", "/").RawDispatch(), bound.RawDispatch());
 }
 
 // The lists' enumerator answers by the name NewEnum and serves for-each.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "canned_company.h"
@@ -70,6 +71,15 @@ TEST_F(ExpenseLinesTest, AddingChecksTheAccountAndTellsTheOwner) {
   auto before = lines->Add("Postage", com::Currency{10000}, {}, {}, {}, 1);
   EXPECT_EQ(lines->Item(com::Variant(1)).get(), before.get());
   EXPECT_EQ(lines->Total().scaled, 185000);
+  // Currency arithmetic: a total past the currency range overflows (6) rather than wraps.
+  {
+    txnExpenseLines big;
+    const com::Currency half{std::numeric_limits<std::int64_t>::max() / 2 + 1};
+    big.Add("Postage", half);
+    EXPECT_EQ(big.Total().scaled, half.scaled);
+    big.Add("Postage", half);
+    EXPECT_EQ(ErrorOf([&] { big.Total(); }), 6u);
+  }
   EXPECT_FALSE(lines->ItemExists(com::Variant(4)));
 
   struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,27 @@ TEST_F(PaymentLinesTest, TheAddFormCarriesTheCreditsBeforeTheDiscount) {
   EXPECT_EQ(lines.TotalCredits().scaled, 150000);
   // A line made by Add has no type to answer with.
   EXPECT_EQ(ErrorOf([&] { Written([&](xmlBldr& b) { plain->XMLInsert(b, true); }); }), 0x800403EFu);
+}
+
+// The totals add as currency does: past the currency range they overflow (6) rather than wrap.
+TEST_F(PaymentLinesTest, TotalsBeyondTheCurrencyRangeOverflow) {
+  const com::Currency half{std::numeric_limits<std::int64_t>::max() / 2 + 1};
+  txnAppliedTos lines;
+  lines.SetOwnerType(41);
+  for (const char* id : {"T-1", "T-2"}) {
+    auto line = lines.Add(id, half, half);
+    line->Credits()->AddCredit("C-1", half);
+  }
+  auto crowded = lines.Item(com::Variant(1))->Credits();
+  crowded->AddCredit("C-2", half);
+  const std::function<void()> totals[] = {
+      [&] { lines.Total(); }, [&] { lines.TotalDiscounts(); }, [&] { lines.TotalCredits(); },
+      [&] { crowded->Total(); }};
+  for (const auto& total : totals) EXPECT_EQ(ErrorOf(total), 6u);
+  lines.Item(com::Variant(1))->Credits()->Remove(com::Variant("C-2"));
+  lines.Remove(com::Variant(2));
+  EXPECT_EQ(lines.Total().scaled, half.scaled);
+  EXPECT_EQ(lines.TotalCredits().scaled, half.scaled);
 }
 
 TEST_F(PaymentLinesTest, TheCreditsCheckFindsAnEmptyFirstOrARepeatedTxnId) {

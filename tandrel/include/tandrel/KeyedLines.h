@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "com/enum.h"
+#include "com/error.h"
 #include "com/object.h"
 #include "com/strings.h"
 #include "com/variant.h"
@@ -32,6 +33,16 @@ template <class Lines>
 com::ComPtr<com::IEnumVARIANT> EnumOfLines(const Lines& lines) {
   std::vector<com::Variant> items(lines.begin(), lines.end());
   return com::MakeSnapshotEnum(std::move(items));
+}
+
+// The currency sum of one amount of every line, in order, as currency arithmetic adds: a sum
+// beyond the currency range raises an overflow (6) with `source`, never a wrapped number.
+template <class Lines, class Amount>
+com::Currency SumOfLines(const Lines& lines, Amount amount, const char* source) {
+  std::int64_t sum = 0;
+  for (const auto& line : lines)
+    if (__builtin_add_overflow(sum, amount(*line).scaled, &sum)) com::RaiseOverflow(source);
+  return com::Currency{sum};
 }
 
 template <class T>

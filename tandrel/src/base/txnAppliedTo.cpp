@@ -216,21 +216,16 @@ com::ComPtr<txnAppliedTo> txnAppliedTos::Item(const com::Variant& vntIndexKey) c
 com::ComPtr<com::IEnumVARIANT> txnAppliedTos::NewEnum() const { return EnumOfLines(lines_); }
 
 com::Currency txnAppliedTos::TotalDiscounts() const {
-  com::Currency total{};
-  for (const auto& line : lines_) total.scaled += line->DiscountAmount().scaled;
-  return total;
+  return SumOfLines(lines_, [](txnAppliedTo& line) { return line.DiscountAmount(); }, "txnAppliedTos");
 }
 
+// Each line's credits are summed first, then the lines' sums; either sum may overflow.
 com::Currency txnAppliedTos::TotalCredits() const {
-  com::Currency total{};
-  for (const auto& line : lines_) total.scaled += line->Credits()->Total().scaled;
-  return total;
+  return SumOfLines(lines_, [](txnAppliedTo& line) { return line.Credits()->Total(); }, "txnAppliedTos");
 }
 
 com::Currency txnAppliedTos::Total() const {
-  com::Currency total{};
-  for (const auto& line : lines_) total.scaled += line->Amount().scaled;
-  return total;
+  return SumOfLines(lines_, [](txnAppliedTo& line) { return line.Amount(); }, "txnAppliedTos");
 }
 
 void txnAppliedTos::Remove(const com::Variant& vntIndexKey) {

@@ -67,9 +67,7 @@ void txnDetailLines::XMLInsert(xmlBldr& b) const {
 }
 
 com::Currency txnDetailLines::Total() const {
-  com::Currency total{};
-  for (const auto& line : lines_.Lines()) total.scaled += line->Amount().scaled;
-  return total;
+  return SumOfLines(lines_.Lines(), [](txnDetailLine& line) { return line.Amount(); }, "txnDetailLines");
 }
 
 const com::DispatchTable& txnDetailLines::Table() const {

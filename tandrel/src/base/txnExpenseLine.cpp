@@ -263,9 +263,7 @@ void txnExpenseLines::Clear() {
 com::ComPtr<com::IEnumVARIANT> txnExpenseLines::NewEnum() const { return EnumOfLines(lines_); }
 
 com::Currency txnExpenseLines::Total() const {
-  com::Currency total{};
-  for (const auto& line : lines_) total.scaled += line->Amount().scaled;
-  return total;
+  return SumOfLines(lines_, [](txnExpenseLine& line) { return line.Amount(); }, "txnExpenseLines");
 }
 
 void txnExpenseLines::Remove(const com::Variant& vntIndexKey) {
