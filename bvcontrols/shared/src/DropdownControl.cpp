@@ -111,9 +111,9 @@ void DropdownControl::TrackBuiltIn(std::int32_t x, std::int32_t y) {
   if (!menu1_) com::Raise(429, std::string(ErrorSource()), "The flat menu is not available.");
   com::ComPtr<DropdownControl> keep(this);  // a Click handler may drop the page's last reference
   const Variant chosen = com::Call(menu1_, "Track", x, y);
-  // The flat menu answers -1 when it was dismissed without a choice.
-  const std::int32_t id = chosen.IsEmpty() ? 0 : chosen.ToInt32();
-  OnMenuChoice(id == -1 ? 0 : id);
+  // The flat menu answers the chosen item's id, 0 when it was dismissed without a choice; any
+  // other id (a negative one too) is the item's own.
+  OnMenuChoice(chosen.IsEmpty() ? 0 : chosen.ToInt32());
 }
 
 std::int32_t DropdownControl::ColorParam(const char* name, std::int32_t fallback) const {

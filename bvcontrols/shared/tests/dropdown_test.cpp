@@ -22,10 +22,10 @@ namespace {
 
 using com::Variant;
 
-// The flat menu as the controls use it: Track answers the scripted choice (-1: dismissed).
+// The flat menu as the controls use it: Track answers the scripted choice (0: dismissed).
 struct MenuLog {
   std::vector<std::pair<std::int32_t, std::int32_t>> tracks;
-  std::int32_t answer = -1;
+  std::int32_t answer = 0;
 };
 MenuLog& Log() {
   static MenuLog log;
@@ -192,7 +192,7 @@ TEST_F(DropdownTest, TheMenuShownFlagSwallowsThePressThatClosedTheMenu) {
   EXPECT_EQ(Log().tracks.size(), 2u);
   // Dismissed: no Click, and the flag is cleared 500 ms later.
   site->events.clear();
-  Log().answer = -1;
+  Log().answer = 0;
   Elapse(500);
   button->FaceMouseDown(10, 80);
   EXPECT_TRUE(Clicks().empty());
@@ -299,14 +299,15 @@ TEST_F(DropdownTest, MenuCaptionOpensOnReleaseOrTheDownKey) {
   EXPECT_EQ(caption->TrackingTimer().Interval(), 20u);
 }
 
-// The caption raises Click for any chosen id but 0; a dismissal or an item 0 raises nothing.
+// The caption raises Click for any chosen id but 0 (an item -1 too); a dismissal, which the
+// flat menu answers as 0, raises nothing.
 // A request within 500 ms of the menu closing opens nothing and clears the flag, so the one
 // after it opens the menu.
 TEST_F(DropdownTest, MenuCaptionRaisesClickForEveryIdButZeroAndSwallowsTheClosingClick) {
   const struct {
-    std::int32_t answer;  // the flat menu's: -1 dismissed
+    std::int32_t answer;  // the flat menu's: 0 dismissed
     std::vector<std::int32_t> clicks;
-  } cases[] = {{-5, {-5}}, {12, {12}}, {0, {}}, {-1, {}}};
+  } cases[] = {{-5, {-5}}, {12, {12}}, {0, {}}, {-1, {-1}}};
   auto caption = Load<MenuDropdown>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
