@@ -150,8 +150,9 @@ std::string RecurringProfile::HistoryStatement(std::int32_t id) {
 }
 
 // One statement, one pass: every figure at once. The figures count as loaded only once the
-// pass has finished, so a failed load leaves the starting figures and the next read tries
-// again; a payment without an amount counts as 0.
+// pass has finished: a load that fails part-way (a query error, a payment whose amount is no
+// number) would otherwise leave partial totals that later reads report as the whole history,
+// so it leaves the starting figures and the next read tries again.
 void RecurringProfile::LoadHistory() {
   if (loaded_) return;
   hasDonations_ = false;
@@ -171,8 +172,7 @@ void RecurringProfile::LoadHistory() {
       const double start = Day("CurrentPeriodStart"), end = Day("CurrentPeriodEnd");
       for (; !rows.AtEnd(); rows.MoveNext()) {
         hasRows = true;
-        const com::Variant amountValue = rows.Value("actualAmount");
-        const com::Currency amount = host::Present(amountValue) ? amountValue.ToCurrency() : com::Currency{};
+        const com::Currency amount = rows.Value("actualAmount").ToCurrency();
         const double d = WholeDay(rows.Value("actualDate").ToDate().days);
         any = true;
         total_ = Plus(total_, amount);

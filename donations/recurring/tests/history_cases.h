@@ -126,7 +126,6 @@ class HistoryTest : public Base {
     const std::int32_t early1 = Payment(c, 41, Day(2024, 1, 5), com::Variant(5));
     const std::int32_t early2 = Payment(c, 41, Day(2024, 1, 5), com::Variant(7));
     const std::int32_t evening = Payment(c, 41, Day(2024, 3, 20) + 0.75, com::Variant(4));  // 18:00
-    const std::int32_t noAmount = Payment(c, 41, Day(2024, 3, 21), com::Variant::Null());
     Payment(c, 42, Day(2024, 3, 2), com::Variant(80));             // another profile
     Payment(c, 42, Day(2024, 3, 2), com::Variant(1));
 
@@ -140,7 +139,7 @@ class HistoryTest : public Base {
     EXPECT_EQ(com::Get(v, "LastPaymentDate").ToDate().days, Day(2024, 4, 1));
     // Newest first, the higher payment first on one day; scheduled and deleted ones absent.
     EXPECT_EQ(PaymentIds(com::Get(v, "donationRecordSet")),
-              (std::vector<std::int32_t>{after, onEnd, noAmount, evening, onStart, early2, early1}));
+              (std::vector<std::int32_t>{after, onEnd, evening, onStart, early2, early1}));
     // Loaded once: a later change of the period leaves the figures.
     com::Put(v, "CurrentPeriodEnd", com::Date{Day(2024, 3, 30)});
     EXPECT_EQ(Cents(com::Get(v, "CurrentPeriodReceived").ToCurrency()), 3425);
@@ -158,6 +157,11 @@ class HistoryTest : public Base {
     EXPECT_EQ(Cents(none->CurrentPeriodOutstanding()), 2500);
     EXPECT_TRUE(none->DonationRecordSet().IsNothing());
     EXPECT_EQ(none->FirstPaymentDate().days, 0);
+
+    // A counted payment whose amount is no number fails the read that started the load.
+    Payment(c, 44, Day(2024, 3, 21), com::Variant::Null());
+    auto noAmount = Profile(44, 25, Day(2024, 3, 1), Day(2024, 3, 31));
+    EXPECT_THROW(noAmount->TotalReceived(), com::ComError);
   }
 
   std::int32_t donor = 0;
