@@ -107,13 +107,9 @@ bool LoaderFunctions::FireEvent(const com::Variant& key, const com::Variant& dat
         return true;
       });
     }
-  } catch (const com::ComError& e) {
-    // A listener that fails ends the delivery at that module; the others are not disturbed and
-    // the result stands as it was.
-    try {
-      Tracing::TraceLoader("Event delivery stopped: Key=" + keyText + ", " + e.description());
-    } catch (const com::ComError&) {
-    }
+  } catch (const com::ComError&) {
+    // A listener that fails ends the delivery at that module; the later modules do not receive
+    // the event and the result stands as it was.
   }
   current_ = previous;
   com::Put(page, "AllowUpdates", true);

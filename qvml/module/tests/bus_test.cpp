@@ -129,6 +129,8 @@ TEST_F(BusTest, AFailingListenerEndsTheDeliveryButNotTheCaller) {
   EXPECT_TRUE(Fire("donor-load"));
   EXPECT_TRUE(seen == std::vector<std::string>{"a:donor-load"});
   EXPECT_TRUE(Bus().CurrentEvent().IsNothing());
+  // The failure is not traced: the fired line is the delivery's only trace.
+  EXPECT_EQ(app->shell->TraceLines("LOADER"), (std::vector<std::string>{"Event Fired: Key=donor-load, Module=*"}));
   EXPECT_EQ(app->shell->allowUpdates.back(), true);
 }
 
