@@ -144,6 +144,10 @@ TEST_F(DialogsTest, OutputsComeBackOnlyWhenThePageConfirms) {
   Page(Variant(true), {{"Role", Variant(replaced)}});
   com::Call(roleDialog, "Create");
   EXPECT_EQ(com::Get(roleDialog, "Role").RawDispatch(), replaced.get());
+  // Cancelled, the dialog keeps the role the caller set, whatever the page left.
+  Page(Variant(false), {{"Role", Variant(role)}});
+  com::Call(roleDialog, "Create");
+  EXPECT_EQ(com::Get(roleDialog, "Role").RawDispatch(), replaced.get());
   // A confirmed page that left something else than a role there fails, and the role stays.
   Page(Variant(true), {{"Role", Variant(NewRelationships())}});
   EXPECT_THROW(com::Call(roleDialog, "Create"), com::ComError);
@@ -155,7 +159,9 @@ TEST_F(DialogsTest, ARequiredInputLeftEmptyIsToldAndThePageOpensAnyway) {
   const struct {
     const char* key;
     std::vector<std::string> missing;
-  } cases[] = {{"editrelationship", {"RelId", "TrueIndex"}}, {"addrelationship", {"DonorId", "DonorProfile"}}};
+  } cases[] = {{"editrelationship", {"RelId", "TrueIndex"}},
+                {"addrelationship", {"DonorId", "DonorProfile"}},
+                {"editrelationshiprole", {"Action", "Position", "Index"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     context->loads.clear();
