@@ -13,7 +13,10 @@
     return el;
   }
 
-  // A flat button: caption, optional divider, arrow part 19 pixels wide.
+  // A flat button: caption, optional divider, arrow part 19 pixels wide. With a default item the
+  // face is split: the caption part ends under the divider and the face's rightmost column
+  // shows the control's own background. The arrow is four rows 7, 5, 3 and 1 pixels wide,
+  // 14 pixels from the right edge and 8 from the top.
   class BvButtonDropdown extends Base {
     static get progId() { return 'BVCONTROLS.ButtonDropdown'; }
     connectedCallback() {
@@ -27,11 +30,14 @@
         this.cap = part('bv-dd-caption', this.face);
         this.cap.style.cssText = 'flex:1;padding:4px;white-space:nowrap;overflow:hidden';
         this.divider = part('bv-dd-divider', this.face);
-        this.divider.style.cssText = 'width:1px;margin:2px 0 4px 0;background:ButtonShadow';
+        this.divider.style.cssText = 'width:1px';
         this.drop = part('bv-dd-arrow', this.face);
-        this.drop.style.cssText = 'width:19px;display:flex;align-items:flex-start;justify-content:center;padding-top:8px';
-        this.arrow = part('bv-dd-triangle', this.drop);
-        this.arrow.style.cssText = 'width:0;height:0;border-left:4px solid transparent;border-right:4px solid transparent';
+        this.drop.style.cssText = 'width:19px;position:relative';
+        this.arrowLines = [7, 5, 3, 1].map((width, row) => {
+          const line = part('bv-dd-line', this.drop);
+          line.style.cssText = 'position:absolute;height:1px;width:' + width + 'px;left:' + (5 + row) + 'px;top:' + (8 + row) + 'px';
+          return line;
+        });
         const x = (e) => Math.round(e.clientX - this.getBoundingClientRect().left);
         const y = (e) => Math.round(e.clientY - this.getBoundingClientRect().top);
         this.addEventListener('mousedown', (e) => { if (this.control) this.control.FaceMouseDown(x(e), this.clientWidth, y(e)); });
@@ -47,8 +53,13 @@
       this.cap.style.background = p.buttonBack;
       // Without a default item the caption part spans the whole face, the arrow part included.
       this.drop.style.background = p.split ? p.dropBack : p.buttonBack;
+      this.drop.style.width = p.split ? '18px' : '19px';
+      this.drop.style.marginRight = p.split ? '1px' : '0';
+      // The divider runs from 2 pixels below the top to 4 above the bottom, over the caption part.
       this.divider.style.display = p.split ? '' : 'none';
-      this.arrow.style.borderTop = '4px solid ' + p.arrow;
+      this.divider.style.background =
+          'linear-gradient(ButtonShadow, ButtonShadow) 0 2px / 1px calc(100% - 6px) no-repeat, ' + p.buttonBack;
+      for (const line of this.arrowLines) line.style.background = p.arrow;
       this.setAttribute('aria-disabled', p.enabled ? 'false' : 'true');
     }
   }

@@ -248,5 +248,50 @@ TEST_F(DesktopPage, AMenuCaptionsFaceStandsAsItsPartsAreLaidOut) {
   EXPECT_EQ(Text("CaptionRatio", Variant("MD2")), "1.25");
 }
 
+// Two drop-down buttons 120 by 22 pixels, one with a default menu item: where the caption
+// part, the divider, the arrow part and the arrow's four rows stand (pixels from the control's
+// corner), and the divider's own colour.
+constexpr const char* kButtonPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Drop-down buttons</title>
+<script src="res://bvcontrols.dll/pagecontrol.js"></script>
+<script src="res://bvcontrols.dll/controls-shared.js"></script>
+<style>body { margin: 8px; background: #fff; } div { margin: 6px 0; }</style>
+</head><body>
+<div><bv-buttondropdown id="DD1" caption="Split" style="width: 120px; height: 22px"></bv-buttondropdown></div>
+<div><bv-buttondropdown id="DD2" caption="Whole" style="width: 120px; height: 22px"></bv-buttondropdown></div>
+<script>
+function El(id) { return document.getElementById(id); }
+function Place(host, el) {
+  var h = host.getBoundingClientRect(), r = el.getBoundingClientRect();
+  return [Math.round(r.left - h.left), Math.round(r.top - h.top), Math.round(r.width), Math.round(r.height)].join(',');
+}
+function Ready(id) { return El(id).querySelector('.bv-dd-caption').textContent; }
+function SetDefault() { DD1.DefaultMenuId = 5; return 'ok'; }
+// The caption part, the divider (or "hidden"), the arrow part and the arrow's rows.
+function Face(id) {
+  var e = El(id), div = e.querySelector('.bv-dd-divider');
+  var parts = [Place(e, e.querySelector('.bv-dd-caption')),
+               getComputedStyle(div).display === 'none' ? 'hidden' : Place(e, div),
+               Place(e, e.querySelector('.bv-dd-arrow'))];
+  var lines = e.querySelectorAll('.bv-dd-line');
+  for (var i = 0; i < lines.length; i++) parts.push(Place(e, lines[i]));
+  return parts.join(' ');
+}
+</script></body></html>)";
+
+TEST_F(DesktopPage, ADropDownButtonIsSplitOnlyWithADefaultItem) {
+  Open("buttons.html", kButtonPage, {});
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Ready", Variant("DD2")) == "Whole"; }, 20000)) << Text("Ready", Variant("DD2"));
+  EXPECT_EQ(Text("SetDefault"), "ok");
+  // With a default item: the caption part to the divider at W - 20, the arrow part 18 wide with
+  // the rightmost column left to the control's background; the arrow from W - 14, 8 down.
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Face", Variant("DD1")).find("hidden") == std::string::npos; }, 5000));
+  EXPECT_EQ(Text("Face", Variant("DD1")),
+            "0,0,100,22 100,0,1,22 101,0,18,22 106,8,7,1 107,9,5,1 108,10,3,1 109,11,1,1");
+  // Without one: no divider, the arrow part to the edge, the arrow where it was.
+  EXPECT_EQ(Text("Face", Variant("DD2")), "0,0,101,22 hidden 101,0,19,22 106,8,7,1 107,9,5,1 108,10,3,1 109,11,1,1");
+  Save("drop-down-buttons.png");
+}
+
 }  // namespace
 }  // namespace bvcontrols::test
