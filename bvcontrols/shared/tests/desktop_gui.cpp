@@ -169,7 +169,8 @@ TEST_F(DesktopPage, ASummaryListAndAReportGridPaintTheirRowsAndTotals) {
 
 // Two menu captions: one wide enough for its caption, one narrower than its arrow picture. The
 // page reads back where the face's parts stand (pixels from the control's corner), the arrow
-// picture's pixels and the caption's width against its text measured in the control's font.
+// picture's pixels and the caption's width against its text measured in the control's font;
+// below them two drop-down buttons, whose parts are read back the same way.
 constexpr const char* kMenuPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Menu captions</title>
 <script src="res://bvcontrols.dll/pagecontrol.js"></script>
@@ -178,6 +179,8 @@ constexpr const char* kMenuPage = R"(<!DOCTYPE html>
 </head><body>
 <div><bv-menudropdown id="MD1" caption="Mixed Case" style="width: 200px; height: 16px"></bv-menudropdown></div>
 <div><bv-menudropdown id="MD2" caption="Narrow" style="width: 20px; height: 16px"></bv-menudropdown></div>
+<div><bv-buttondropdown id="DD1" caption="Split" style="width: 120px; height: 22px"></bv-buttondropdown></div>
+<div><bv-buttondropdown id="DD2" caption="Whole" style="width: 120px; height: 22px"></bv-buttondropdown></div>
 <script>
 function El(id) { return document.getElementById(id); }
 function Place(id, cls) {
@@ -217,6 +220,21 @@ function Layers(id) {
 }
 function FocusFirst() { El('MD1').focus(); return Shown('MD1'); }
 function WriteCaption(text) { MD2.Caption = text; return 'ok'; }
+// Drop-down buttons: the caption part, the divider (or "hidden"), the arrow part and the arrow's rows.
+function ButtonCaption(id) { return El(id).querySelector('.bv-dd-caption').textContent; }
+function SetDefault() { DD1.DefaultMenuId = 5; return 'ok'; }
+function Face(id) {
+  var e = El(id), h = e.getBoundingClientRect(), div = e.querySelector('.bv-dd-divider');
+  var at = function (el) {
+    var r = el.getBoundingClientRect();
+    return [Math.round(r.left - h.left), Math.round(r.top - h.top), Math.round(r.width), Math.round(r.height)].join(',');
+  };
+  var parts = [at(e.querySelector('.bv-dd-caption')), getComputedStyle(div).display === 'none' ? 'hidden' : at(div),
+               at(e.querySelector('.bv-dd-arrow'))];
+  var lines = e.querySelectorAll('.bv-dd-line');
+  for (var i = 0; i < lines.length; i++) parts.push(at(lines[i]));
+  return parts.join(' ');
+}
 </script></body></html>)";
 
 TEST_F(DesktopPage, AMenuCaptionsFaceStandsAsItsPartsAreLaidOut) {
@@ -248,40 +266,11 @@ TEST_F(DesktopPage, AMenuCaptionsFaceStandsAsItsPartsAreLaidOut) {
   EXPECT_EQ(Text("CaptionRatio", Variant("MD2")), "1.25");
 }
 
-// Two drop-down buttons 120 by 22 pixels, one with a default menu item: where the caption
-// part, the divider, the arrow part and the arrow's four rows stand (pixels from the control's
-// corner), and the divider's own colour.
-constexpr const char* kButtonPage = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Drop-down buttons</title>
-<script src="res://bvcontrols.dll/pagecontrol.js"></script>
-<script src="res://bvcontrols.dll/controls-shared.js"></script>
-<style>body { margin: 8px; background: #fff; } div { margin: 6px 0; }</style>
-</head><body>
-<div><bv-buttondropdown id="DD1" caption="Split" style="width: 120px; height: 22px"></bv-buttondropdown></div>
-<div><bv-buttondropdown id="DD2" caption="Whole" style="width: 120px; height: 22px"></bv-buttondropdown></div>
-<script>
-function El(id) { return document.getElementById(id); }
-function Place(host, el) {
-  var h = host.getBoundingClientRect(), r = el.getBoundingClientRect();
-  return [Math.round(r.left - h.left), Math.round(r.top - h.top), Math.round(r.width), Math.round(r.height)].join(',');
-}
-function Ready(id) { return El(id).querySelector('.bv-dd-caption').textContent; }
-function SetDefault() { DD1.DefaultMenuId = 5; return 'ok'; }
-// The caption part, the divider (or "hidden"), the arrow part and the arrow's rows.
-function Face(id) {
-  var e = El(id), div = e.querySelector('.bv-dd-divider');
-  var parts = [Place(e, e.querySelector('.bv-dd-caption')),
-               getComputedStyle(div).display === 'none' ? 'hidden' : Place(e, div),
-               Place(e, e.querySelector('.bv-dd-arrow'))];
-  var lines = e.querySelectorAll('.bv-dd-line');
-  for (var i = 0; i < lines.length; i++) parts.push(Place(e, lines[i]));
-  return parts.join(' ');
-}
-</script></body></html>)";
-
 TEST_F(DesktopPage, ADropDownButtonIsSplitOnlyWithADefaultItem) {
-  Open("buttons.html", kButtonPage, {});
-  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Ready", Variant("DD2")) == "Whole"; }, 20000)) << Text("Ready", Variant("DD2"));
+  // Two buttons 120 by 22 pixels on the menu page; DD1 is given a default item by script.
+  Open("menus.html", kMenuPage, {});
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("ButtonCaption", Variant("DD2")) == "Whole"; }, 20000))
+      << Text("ButtonCaption", Variant("DD2"));
   EXPECT_EQ(Text("SetDefault"), "ok");
   // With a default item: the caption part to the divider at W - 20, the arrow part 18 wide with
   // the rightmost column left to the control's background; the arrow from W - 14, 8 down.
