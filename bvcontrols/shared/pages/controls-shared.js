@@ -13,8 +13,8 @@
     return el;
   }
 
-  // A flat button: caption, optional divider, arrow part 19 pixels wide. With a default item the
-  // face is split: the caption part ends under the divider and the face's rightmost column
+  // A flat button: caption, optional divider, arrow area 19 pixels wide. With a default item the
+  // face is split: the caption area ends under the divider and the face's rightmost column
   // shows the control's own background. The arrow is four rows 7, 5, 3 and 1 pixels wide,
   // 14 pixels from the right edge and 8 from the top.
   class BvButtonDropdown extends Base {
@@ -55,7 +55,7 @@
       this.drop.style.background = p.split ? p.dropBack : p.buttonBack;
       this.drop.style.width = p.split ? '18px' : '19px';
       this.drop.style.marginRight = p.split ? '1px' : '0';
-      // The divider runs from 2 pixels below the top to 4 above the bottom, over the caption part.
+      // The divider runs from 2 pixels below the top to 4 above the bottom, over the caption area.
       this.divider.style.display = p.split ? '' : 'none';
       this.divider.style.background =
           'linear-gradient(ButtonShadow, ButtonShadow) 0 2px / 1px calc(100% - 6px) no-repeat, ' + p.buttonBack;

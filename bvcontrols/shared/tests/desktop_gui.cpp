@@ -170,7 +170,7 @@ TEST_F(DesktopPage, ASummaryListAndAReportGridPaintTheirRowsAndTotals) {
 // Two menu captions: one wide enough for its caption, one narrower than its arrow picture. The
 // page reads back where the face's parts stand (pixels from the control's corner), the arrow
 // picture's pixels and the caption's width against its text measured in the control's font;
-// below them two drop-down buttons, whose parts are read back the same way.
+// below them two drop-down buttons, whose areas are read back the same way.
 constexpr const char* kMenuPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Menu captions</title>
 <script src="res://bvcontrols.dll/pagecontrol.js"></script>
@@ -220,7 +220,7 @@ function Layers(id) {
 }
 function FocusFirst() { El('MD1').focus(); return Shown('MD1'); }
 function WriteCaption(text) { MD2.Caption = text; return 'ok'; }
-// Drop-down buttons: the caption part, the divider (or "hidden"), the arrow part and the arrow's rows.
+// Drop-down buttons: the caption area, the divider (or "hidden"), the arrow area and the arrow's rows.
 function ButtonCaption(id) { return El(id).querySelector('.bv-dd-caption').textContent; }
 function SetDefault() { DD1.DefaultMenuId = 5; return 'ok'; }
 function Face(id) {
@@ -229,11 +229,11 @@ function Face(id) {
     var r = el.getBoundingClientRect();
     return [Math.round(r.left - h.left), Math.round(r.top - h.top), Math.round(r.width), Math.round(r.height)].join(',');
   };
-  var parts = [at(e.querySelector('.bv-dd-caption')), getComputedStyle(div).display === 'none' ? 'hidden' : at(div),
+  var out = [at(e.querySelector('.bv-dd-caption')), getComputedStyle(div).display === 'none' ? 'hidden' : at(div),
                at(e.querySelector('.bv-dd-arrow'))];
   var lines = e.querySelectorAll('.bv-dd-line');
-  for (var i = 0; i < lines.length; i++) parts.push(at(lines[i]));
-  return parts.join(' ');
+  for (var i = 0; i < lines.length; i++) out.push(at(lines[i]));
+  return out.join(' ');
 }
 </script></body></html>)";
 
@@ -272,12 +272,12 @@ TEST_F(DesktopPage, ADropDownButtonIsSplitOnlyWithADefaultItem) {
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("ButtonCaption", Variant("DD2")) == "Whole"; }, 20000))
       << Text("ButtonCaption", Variant("DD2"));
   EXPECT_EQ(Text("SetDefault"), "ok");
-  // With a default item: the caption part to the divider at W - 20, the arrow part 18 wide with
+  // With a default item: the caption area to the divider at W - 20, the arrow area 18 wide with
   // the rightmost column left to the control's background; the arrow from W - 14, 8 down.
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Face", Variant("DD1")).find("hidden") == std::string::npos; }, 5000));
   EXPECT_EQ(Text("Face", Variant("DD1")),
             "0,0,100,22 100,0,1,22 101,0,18,22 106,8,7,1 107,9,5,1 108,10,3,1 109,11,1,1");
-  // Without one: no divider, the arrow part to the edge, the arrow where it was.
+  // Without one: no divider, the arrow area to the edge, the arrow where it was.
   EXPECT_EQ(Text("Face", Variant("DD2")), "0,0,101,22 hidden 101,0,19,22 106,8,7,1 107,9,5,1 108,10,3,1 109,11,1,1");
   Save("drop-down-buttons.png");
 }

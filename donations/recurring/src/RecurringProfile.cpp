@@ -150,7 +150,7 @@ std::string RecurringProfile::HistoryStatement(std::int32_t id) {
 }
 
 // One statement, one pass: every figure at once. The figures count as loaded only once the
-// pass has finished: a load that fails part-way (a query error, a payment whose amount is no
+// pass has finished: a load that fails midway (a query error, a payment whose amount is no
 // number) would otherwise leave partial totals that later reads report as the whole history,
 // so it leaves the starting figures and the next read tries again.
 void RecurringProfile::LoadHistory() {
