@@ -388,8 +388,9 @@ void SmartList::Delete() {
       }
       com::Call(dv, "ResetCache");
     }
-    host::Execute("DELETE FROM donor_saved_lists WHERE id=" + Num(id));
-    host::Execute("DELETE FROM donor_saved_lists_filters WHERE parent=" + Num(id));
+    // Both deletes go through GetDataSet, as the list's other statements do.
+    com::Call(host::Document(), "GetDataSet", "DELETE FROM donor_saved_lists WHERE id=" + Num(id));
+    com::Call(host::Document(), "GetDataSet", "DELETE FROM donor_saved_lists_filters WHERE parent=" + Num(id));
     if (historyRecord && published) WriteHistory(3, "Deleted SmartList");
   });
 }

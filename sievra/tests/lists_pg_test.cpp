@@ -53,5 +53,16 @@ TEST_F(EnginePgTest, TheItemListPagesOnTheServer) {
   EXPECT_NE(com::Get(items, "PageSql").ToString().find("OFFSET 2 ROWS FETCH NEXT 2 ROWS ONLY"), std::string::npos);
 }
 
+// On the server too a deleted list takes its criteria rows with it.
+TEST_F(EnginePgTest, ADeletedListTakesItsCriteriaAlong) {
+  auto list = StoreList(ServicesVariant(), {"gone", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  const std::string id = std::to_string(list->id);
+  const std::string criteria = "SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = " + id;
+  ASSERT_GT(Scalar(criteria).ToInt32(), 0);
+  list->Delete();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists WHERE id = " + id).ToInt32(), 0);
+  EXPECT_EQ(Scalar(criteria).ToInt32(), 0);
+}
+
 }  // namespace
 }  // namespace sievra::testing

@@ -218,8 +218,9 @@ com::Variant SmartListView::GetListRecordset(const Variant& list, std::int32_t p
     if (type == 1 && page != -1) {
       const std::int32_t last = LastPage().ToInt32();
       if (page > last) page = std::max(1, last);
+      const std::int32_t size = PageSize();
       com::Put(items, "BaseSort", sort.empty() ? GetSortExpression() : sort);
-      com::Put(items, "BasePerPage", PageSize());
+      com::Put(items, "BasePerPage", size);
       com::Put(items, "BasePageNumber", page);
     }
     Variant rs;

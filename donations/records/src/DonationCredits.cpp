@@ -137,7 +137,7 @@ void DonationManage::WritePaymentCredit(const com::Variant& credit) {
       vals += (i > 0 ? "," : "") + values[i];
     }
     sql::Execute("INSERT INTO donor_gifts_payments_credits  (" + cols + ") VALUES (" + vals + ")");
-    com::Put(credit, "id", sql::Identity(com::Get(credit, "id").ToInt32()));
+    com::Put(credit, "id", sql::Identity(com::Get(credit, "id").ToInt32(), true));
   } else if (com::Get(credit, "IsDirty").ToBool()) {
     std::string set;
     for (int i = 0; i < 8; ++i) set += (i > 0 ? "," : "") + std::string(columns[i]) + " = " + values[i];

@@ -16,8 +16,10 @@ std::string Money(com::Currency value) { return Lit(com::Variant(value), benivo:
 com::Variant Query(const std::string& statement) { return com::Call(host::Document(), "GetDataSet", statement); }
 com::Variant Execute(const std::string& statement) { return com::Call(host::Document(), "Execute", statement); }
 
-std::int32_t Identity(std::int32_t fallback) {
-  com::Variant rs = com::Call(host::Document(), "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3});
+std::int32_t Identity(std::int32_t fallback, bool optimistic) {
+  const std::string statement = "SELECT @@IDENTITY";
+  com::Variant rs = optimistic ? com::Call(host::Document(), "GetDataSet", statement, std::int32_t{3}, std::int32_t{3})
+                               : com::Call(host::Document(), "GetDataSet", statement, std::int32_t{3});
   ado::RowReader rows(rs);
   if (rows.AtEnd()) return fallback;
   com::Variant v = rows.Value(std::size_t{0});

@@ -19,8 +19,9 @@ std::string Money(com::Currency value);
 // App.Document.GetDataSet(statement); Execute(statement).
 com::Variant Query(const std::string& statement);
 com::Variant Execute(const std::string& statement);
-// "SELECT @@IDENTITY" on the document's connection (static cursor); nullopt without a row.
-std::int32_t Identity(std::int32_t fallback);
+// "SELECT @@IDENTITY" on the document's connection (static cursor, and optimistic locking
+// when `optimistic`); `fallback` without a row.
+std::int32_t Identity(std::int32_t fallback, bool optimistic = false);
 
 // The document transaction of one save: it ends only what it began (see
 // procedures/document_transaction.h); leaving the scope without Commit rolls that back.

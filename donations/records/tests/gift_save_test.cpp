@@ -569,6 +569,43 @@ TEST_F(GiftSaveTest, CreditWritersStoreNewRemoveTakenOutAndLeaveUnstoredAlone) {
   EXPECT_EQ(Count("donor_gifts_payments_credits", "CreditAmount = 30"), 1);
 }
 
+// On SQL Server every credit write refreshes the credited donor's figures, a stored credit that
+// is not dirty too (with no statement); a credit moved to another donor refreshes the one it
+// left first, and a delete refreshes the donor it was loaded with. On Jet nothing is refreshed.
+TEST_F(GiftSaveTest, CreditWritesRefreshTheDonorsTheyTouchOnSqlServer) {
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const com::Variant payment(gift->Long("PaymentId"));
+  com::Variant credit = manage->GetNewPaymentCredit(payment);
+  com::Put(credit, "CreditDonorId", other);
+  com::Put(credit, "CreditAmount", 20);
+  auto& refreshed = app->donor->donors->aggregates;
+  refreshed.clear();
+  manage->UpdatePaymentCredit(credit);
+  EXPECT_TRUE(refreshed.empty()) << "Jet";
+
+  app->handler->documentType = 1;
+  com::Variant stored = manage->GetPaymentCredit(com::Get(credit, "id").ToInt32());
+  faulty->executes = 0;
+  manage->UpdatePaymentCredit(stored);
+  EXPECT_EQ(faulty->executes, 0) << "a clean credit writes no statement";
+  EXPECT_EQ(refreshed, std::vector<std::int32_t>{other});
+
+  refreshed.clear();
+  com::Put(stored, "CreditDonorId", donor);
+  manage->UpdatePaymentCredit(stored);
+  EXPECT_EQ(refreshed, (std::vector<std::int32_t>{other, donor}));
+  EXPECT_EQ(Count("donor_gifts_payments_credits", "CreditDonorId = " + std::to_string(donor)), 1) << LastError();
+
+  refreshed.clear();
+  com::Variant again = manage->GetPaymentCredit(com::Get(stored, "id").ToInt32());
+  manage->DeletePaymentCredit(again);
+  EXPECT_EQ(refreshed, std::vector<std::int32_t>{donor});
+  EXPECT_EQ(Count("donor_gifts_payments_credits"), 0);
+  app->handler->documentType = 0;
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
 TEST_F(GiftSaveTest, AcknowledgementListFollowsTheFlag) {
   auto gift = NewGift({{7, 10}});
   gift->SetByName("AcknowledgedMailingList", com::Variant(true));

@@ -135,12 +135,8 @@ void DonationStats::Compute() {
   previousFiscal = currentFiscal = expectedPledge = totalPledged = {};
   excluded = false;
   if (!parent_.IsObject() || parent_.IsNothing()) return;
-  std::int32_t donorId = 0;
-  try {
-    donorId = com::Get(parent_, "id").ToInt32();
-  } catch (const com::ComError&) {
-    return;  // the donor has gone
-  }
+  // Nothing is caught: a donor that has gone (its wrapper fails the call) reaches the caller.
+  const std::int32_t donorId = com::Get(parent_, "id").ToInt32();
   // The record set stays with this object (its Recordset member): the reader leaves it open.
   ado::RowReader rows(
       com::Call(com::Get(host::App(), "Document"), "GetDataSet", Query(donorId, host::IsSqlServer())), false);

@@ -263,6 +263,59 @@ TEST_F(ModuleEntry, RegistersItsWidgetsByRightAndFillsOnlyItsOwn) {
   EXPECT_EQ(app->Calls("App.shell.page.document.getelementbyid").size(), 1u);
 }
 
+// An options request reaches the page of the module's own widget with the request's flag and
+// event data; the SmartEntry pages' widget only for a user who may edit donors or donations,
+// and another module's widget not at all.
+TEST_F(ModuleEntry, HandsOptionsRequestsToItsOwnWidgetsPages) {
+  Start();
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  auto data = event->Child("Data");
+  std::vector<std::string> reached;
+  app->Child("Shell")->Child("Page")->Child("Document")->On("getElementById", [&](std::span<com::Variant> a) {
+    auto element = com::MakeObject<Fake>("Element");
+    const std::string id = a[0].Deref().ToString();
+    element->Child("contentWindow")->On("HandleOptions", [&, id](std::span<com::Variant> b) {
+      const bool sameData = b[1].Deref().RawDispatch() == static_cast<com::IDispatch*>(data.get());
+      reached.push_back(id + ":" + (b[0].Deref().ToBool() ? "action" : "menu") + (sameData ? "" : ":other data"));
+      return com::Variant();
+    });
+    return V(element);
+  });
+  struct Case {
+    const char* key;
+    std::set<std::string> denied;
+    const char* element;  // nullptr: not handed on
+  };
+  const Case cases[] = {
+      {"donor-stats", {}, "DonorStats"},
+      {"social-feeds", {}, "SocialFeeds"},
+      {"smartentry-pages", {"donors/edit"}, "SmartEntryPages"},
+      {"smartentry-pages", {"donors/edit", "donations/edit"}, nullptr},
+      {"gifts-recent", {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const bool action : {false, true}) {
+      SCOPED_TRACE(std::string(c.key) + (action ? " action" : " menu"));
+      reached.clear();
+      denied = c.denied;
+      event->Value("Key", com::Variant(action ? "widgets-options-action" : "widgets-options"));
+      data->Child("Widget")->Value("Key", com::Variant(c.key));
+      ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+      if (c.element)
+        EXPECT_EQ(reached, std::vector<std::string>{std::string(c.element) + ":" + (action ? "action" : "menu")});
+      else
+        EXPECT_TRUE(reached.empty());
+    }
+  }
+  // A content request for the SmartEntry pages' widget is ignored the same way without the rights.
+  denied = {"donors/edit", "donations/edit"};
+  event->Value("Key", com::Variant("widgets-content"));
+  data->Child("Widget")->Value("Key", com::Variant("smartentry-pages"));
+  app->Log().clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_TRUE(app->Calls("App.shell.page.document.getelementbyid").empty());
+}
+
 TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
   Start();
   app->Value("CacheDir", com::Variant("/cache"));

@@ -183,8 +183,10 @@ TEST_F(Stats, DoNotKeepTheirDonorAlive) {
   own->OnNew(com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<WeakForward>(donor.get()))));
   EXPECT_EQ(donor->RefCount(), before);
   donor = nullptr;
-  own->OnInvoke();  // the donor has gone: nothing to compute, no failure
+  // The donor has gone: the call through the wrapper fails, and the failure reaches the caller.
+  EXPECT_THROW(own->OnInvoke(), com::ComError);
   EXPECT_EQ(com::Get(own.get(), "DonationCount").ToInt32(), 0);
+  EXPECT_TRUE(own->Computed());
 }
 
 }  // namespace

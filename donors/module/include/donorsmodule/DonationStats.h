@@ -75,7 +75,7 @@ class DonationStats : public com::Object {
   void Compute();
   // What the class extender hands OnNew: its wrapper, which holds the donor without owning it
   // (the donor owns this object), so the wrapper is kept; a call through it after the donor
-  // went fails and leaves the figures empty.
+  // went fails, and the computation raises that failure with the figures cleared.
   com::Variant parent_;
   bool computed_ = false;
 };
