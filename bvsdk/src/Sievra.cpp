@@ -55,8 +55,9 @@ void SmartListType::SetSchemaPath(const com::Variant& path) {
   const std::string file = path.Deref().ToString();  // Null: invalid use of Null
   try {
     schema_ = host::NewXmlDocument();
-    // A file that is missing or does not parse gives no schema.
-    host::LoadParsed(schema_, file);
+    // The load's own answer is not looked at: a file that is missing or does not parse leaves
+    // an empty document, which the first append reports as incompatible.
+    com::Call(schema_, "load", file);
     hasSchema_ = true;
     schemaPath_ = file;
   } catch (const com::ComError&) {
