@@ -81,12 +81,13 @@ TEST_F(ModuleTest, SignInAndSignOut) {
       com::Call(com::Get(Registry("Sievra"), "Types"), "Add", type, "donors");
       ++answers;
     }
-    if (key == "application-signin" || key == "Application-SignOut") ++answers;
+    if (key == "application-signin" || key == "Application-SignIn" || key == "Application-SignOut") ++answers;
   };
-  for (int round = 0; round < 2; ++round) {
+  // The key is compared in lower case: the second round signs in with capitals.
+  for (const std::string signIn : {"application-signin", "Application-SignIn"}) {
     loader->fired.clear();
-    loader->FireEvent("application-signin");
-    EXPECT_EQ(loader->fired, (std::vector<std::string>{"application-signin", "widgets-load", "smartlist-loadtypes",
+    loader->FireEvent(signIn);
+    EXPECT_EQ(loader->fired, (std::vector<std::string>{signIn, "widgets-load", "smartlist-loadtypes",
                                                        "smartlist-modifytypes"}));
     EXPECT_EQ(Count("Widgets", "Widgets"), 1);
     EXPECT_EQ(Count("Sievra", "Types"), 1);
