@@ -105,6 +105,26 @@ TEST_F(ProgramsTest, AProgramIsSavedWithItsLevelsAndBenefitsInOneSave) {
   EXPECT_EQ(Count("donor_list_membership_level_benefits"), "0");
 }
 
+// A level's save links each benefit it holds, one row a benefit in the collection's order, and
+// asks nothing of the benefit list: a benefit deleted from the list since it was read is linked.
+TEST_F(ProgramsTest, ALevelsBenefitsAreLinkedOneByOneInTheirOrder) {
+  const std::int32_t mug = Benefit("Mug"), card = Benefit("Card");
+  const std::int32_t gold = Level(Program("Annual"), "Gold", 1, 4);
+  Variant level = levels->GetMembershipLevel(Variant(gold));
+  AddBenefits(level, {card, mug});
+  const std::string of = "FROM donor_list_membership_level_benefits WHERE FKLevel = " + std::to_string(gold);
+  for (const char* pass : {"as read", "with a benefit gone from the list"}) {
+    SCOPED_TRACE(pass);
+    com::Put(level, "Dues", Variant(5.0));
+    ASSERT_TRUE(levels->UpdateMembershipLevel(level));
+    EXPECT_EQ(Count("donor_list_membership_level_benefits"), "2");
+    EXPECT_EQ(Text("SELECT FKBenefit " + of + " AND Id = (SELECT MIN(Id) " + of + ")"), std::to_string(card));
+    EXPECT_EQ(Text("SELECT FKBenefit " + of + " AND Id = (SELECT MAX(Id) " + of + ")"), std::to_string(mug));
+    Sql("DELETE FROM donor_list_membership_benefits WHERE Id = " + std::to_string(mug));
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 TEST_F(ProgramsTest, AFailingLevelLeavesNoProgram) {
   Variant p = NewProgram(Benefit("Mug"), Benefit("Card"));
   Sql("DROP TABLE donor_list_membership_level_benefits");
