@@ -104,6 +104,8 @@ TEST(Styles, FMLAndFM) {
       // A possible company stays a person when one of its names is known, and shares its last name.
       {"Thomas Trust & Anna", "FML&FM", "F=Thomas|L=Trust|G=M|F2=Anna|L2=Trust", {.company = true}},
       {"Xyz Trust & Anna Berg", "FML&FM", "G=C|F=|L=|F2=Anna|M2=Berg|L2=", {.company = true}},
+      {"Paul Berg & Xyz Trust", "FML&FM", "F=Paul|L=Berg|C2=Xyz Trust|G2=C|Q2=H|F2=|M2=|L2=", {.company = true}},
+      {"Paul Berg & Thomas Trust", "FML&FM", "F=Paul|L=Berg|G2=M|F2=Thomas|M2=Trust|L2=Berg", {.company = true}},
   };
   Check(cases, std::size(cases));
 }

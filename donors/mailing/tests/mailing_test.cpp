@@ -1047,6 +1047,31 @@ TEST_F(MailingTest, AListIsReadWholeOrOnePageByTheMembersNames) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// A server's page joins each kind of member to its donor for the display name the rows are
+// numbered by; page 0 of 50 rows asks for the places -49 to 0.
+TEST_F(MailingTest, APageJoinsEachKindOfMemberToItsDonor) {
+  const std::string base =
+      "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId , donor_donors.display "
+      " FROM donor_mailing_lists ";
+  const std::string where = " WHERE donor_mailing_lists.FKListId = 9 AND donor_mailing_lists.ListGuid = ''";
+  const std::pair<std::int32_t, std::string> joins[] = {
+      {-1, " INNER JOIN donor_donors ON donor_donors.Id = donor_mailing_lists.FKContentId "},
+      {2, " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_mailing_lists.FKContentId "
+          " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
+          " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId "},
+      {4, " INNER JOIN donor_gifts ON donor_gifts.Id = donor_mailing_lists.FKContentId "
+          " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId "},
+      {5, " INNER JOIN donor_gifts_payments_credits ON donor_gifts_payments_credits.Id = donor_mailing_lists.FKContentId "
+          " INNER JOIN donor_gifts_payments ON donor_gifts_payments.Id = donor_gifts_payments_credits.FKPayment "
+          " INNER JOIN donor_gifts ON donor_gifts.Id = donor_gifts_payments.GiftId "
+          " INNER JOIN donor_donors ON donor_donors.Id = donor_gifts.donorId "}};
+  for (const auto& [type, join] : joins)
+    EXPECT_EQ(MailingManage::ListContentsPage(9, type, -49, 0),
+              " SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY display ASC) as SLInternalId, * FROM (" + base + join +
+                  where + ") [intquery]) [mainquery] WHERE SLInternalId BETWEEN -49 AND 0")
+        << type;
+}
+
 // The list's own rows are those stored with the empty tag, a run's only those with its tag; an
 // item without merge data carries its ids, is active and hidden.
 TEST_F(MailingTest, AListsOwnRowsAndARunsRowsAreReadApart) {
@@ -1506,8 +1531,16 @@ TEST_F(MailingTest, TheBarcodeUtilitiesMakeTheDigitsAndTheBars) {
   auto defaults = com::MakeObject<DefaultsDouble>();
   app->core->defaults = com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(defaults.get()));
   Variant human, error;
-  EXPECT_EQ(com::Call(utils, "GetIMBString", std::string("123456789014"), com::Ref(human), com::Ref(error)).ToString(), "");
-  EXPECT_EQ(error.ToString(), "Mailer Identifier must be setup in Settings area");
+  // No mailer identifier, or the "0" of one never set up: the settings message, no digits.
+  for (const char* mailer : {"", " 0 "}) {
+    if (*mailer) defaults->values["mailerid"] = mailer;
+    human = Variant(std::string("left"));
+    EXPECT_EQ(com::Call(utils, "GetIMBString", std::string("123456789014"), com::Ref(human), com::Ref(error)).ToString(),
+              "")
+        << mailer;
+    EXPECT_EQ(error.ToString(), "Mailer Identifier must be setup in Settings area") << mailer;
+    EXPECT_EQ(human.ToString(), "") << mailer;
+  }
   defaults->values["mailerid"] = " 123456 ";
   const std::string bars =
       com::Call(utils, "GetIMBString", std::string("123456789014"), com::Ref(human), com::Ref(error)).ToString();

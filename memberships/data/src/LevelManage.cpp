@@ -3,6 +3,7 @@
 
 #include "Access.h"
 #include "memberships/Levels.h"
+#include "memberships/ListManage.h"
 #include "memberships/Membership.h"
 
 namespace memberships {
@@ -19,17 +20,17 @@ constexpr events::kit::ColumnField kColumns[] = {
 
 bool IncludeHidden(const Variant& v) { return Given(v) && v.Deref().ToBool(); }
 
-// The level's benefit links replaced by the ids it holds: one delete, one insert of them all.
-// The ids are taken before the delete: a level whose benefits were not read yet reads them from
-// those links (saving a program read back rewrites its levels).
+// The level's benefit links replaced by the benefits it holds: the old links deleted, then one
+// link added for each benefit in the collection's order. The benefits are taken before the
+// delete: a level whose benefits were not read yet reads them from those links, which the
+// delete would leave empty (saving a program read back rewrites its levels).
 void WriteBenefits(cLevel& level) {
-  const std::string id = Num(level.Int("Id"));
-  std::string ids;
-  for (std::int32_t b : level.BenefitIds()) ids += (ids.empty() ? "" : ", ") + Num(b);
-  Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + id);
-  if (ids.empty()) return;
-  Execute("INSERT INTO donor_list_membership_level_benefits (FKBenefit, FKLevel) SELECT Id, " + id +
-          " FROM donor_list_membership_benefits WHERE Id IN (" + ids + ")");
+  const std::vector<std::int32_t> benefits = level.BenefitIds();
+  const Variant id(level.Int("Id"));
+  Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + Sql(id, kNumber));
+  if (benefits.empty()) return;
+  auto links = com::MakeObject<ListManage>();
+  for (std::int32_t b : benefits) links->AddMembershipLevelBenefit(id, Variant(b));
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ bool LevelManage::Save(cLevel& level, Unit& unit) {
                              Sql(level.Field("Units"), kNumber) + ", " + Sql(level.Field("Duration"), kNumber) + ", " +
                              start;
   if (level.IsNew()) {
-    Execute("INSERT INTO donor_list_membership_levels  ([Value], [FKProgram], [Dues], [Units], [Duration], [Start], "
+    Execute("INSERT INTO donor_list_membership_levels  ([Value], [FKPRogram], [Dues], [Units], [Duration], [Start], "
             "[Description],  [Order], [Default], [Visible]) VALUES (" +
             Sql(level.Field("Name"), kText) + ", " + values + ", " + Sql(level.Field("Description"), kText) + ", " +
             Sql(level.Field("Order"), kNumber) + ", " + Sql(Variant(false), kBool) + ", " +
@@ -103,8 +104,8 @@ bool LevelManage::Save(cLevel& level, Unit& unit) {
 
 void LevelManage::Remove(std::int32_t id) {
   cMembership::NamesChanged();
-  Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + Num(id));
-  Execute("DELETE FROM donor_list_membership_levels WHERE Id = " + Num(id));
+  Execute("DELETE FROM donor_list_membership_levels  WHERE Id = " + Num(id));
+  Execute("DELETE FROM donor_list_membership_level_benefits  WHERE FKLevel = " + Num(id));
 }
 
 bool LevelManage::UpdateMembershipLevel(const Variant& MembershipLevel) {

@@ -105,6 +105,90 @@ TEST_F(ProgramsTest, AProgramIsSavedWithItsLevelsAndBenefitsInOneSave) {
   EXPECT_EQ(Count("donor_list_membership_level_benefits"), "0");
 }
 
+// A level's save links each benefit it holds, one row a benefit in the collection's order, and
+// asks nothing of the benefit list: a benefit deleted from the list since it was read is linked.
+TEST_F(ProgramsTest, ALevelsBenefitsAreLinkedOneByOneInTheirOrder) {
+  const std::int32_t mug = Benefit("Mug"), card = Benefit("Card");
+  const std::int32_t gold = Level(Program("Annual"), "Gold", 1, 4);
+  Variant level = levels->GetMembershipLevel(Variant(gold));
+  AddBenefits(level, {card, mug});
+  const std::string of = "FROM donor_list_membership_level_benefits WHERE FKLevel = " + std::to_string(gold);
+  for (const char* pass : {"as read", "with a benefit gone from the list"}) {
+    SCOPED_TRACE(pass);
+    com::Put(level, "Dues", Variant(5.0));
+    ASSERT_TRUE(levels->UpdateMembershipLevel(level));
+    EXPECT_EQ(Count("donor_list_membership_level_benefits"), "2");
+    EXPECT_EQ(Text("SELECT FKBenefit " + of + " AND Id = (SELECT MIN(Id) " + of + ")"), std::to_string(card));
+    EXPECT_EQ(Text("SELECT FKBenefit " + of + " AND Id = (SELECT MAX(Id) " + of + ")"), std::to_string(mug));
+    Sql("DELETE FROM donor_list_membership_benefits WHERE Id = " + std::to_string(mug));
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
+// The level readers: visible levels unless asked for all, one program's or every program's,
+// by their order, keyed by id; no row gives an empty collection; a Null column keeps the
+// property's first value.
+TEST_F(ProgramsTest, LevelsAreReadByOrderVisibleOnesUnlessAskedAndKeyedById) {
+  const std::int32_t annual = Program("Annual"), life = Program("Life");
+  const std::int32_t gold = Level(annual, "Gold", 1, 4), silver = Level(annual, "Silver", 6, 3),
+                     bronze = Level(life, "Bronze", 0, 5);
+  Sql("UPDATE donor_list_membership_levels SET [Order] = 2 WHERE Id = " + std::to_string(gold));
+  Sql("UPDATE donor_list_membership_levels SET [Order] = 1, [Visible] = 0 WHERE Id = " + std::to_string(silver));
+  Sql("UPDATE donor_list_membership_levels SET [Order] = 3, Dues = NULL WHERE Id = " + std::to_string(bronze));
+  const struct {
+    const char* call;
+    Variant levels;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"all visible", levels->GetMembershipLevels(Variant::Missing()), {"Gold", "Bronze"}},
+      {"all", levels->GetMembershipLevels(Variant(true)), {"Silver", "Gold", "Bronze"}},
+      {"a program's visible", levels->GetMembershipProgramLevels(Variant(annual), Variant::Missing()), {"Gold"}},
+      {"a program's", levels->GetMembershipProgramLevels(Variant(annual), Variant(true)), {"Silver", "Gold"}},
+      {"a program without levels", levels->GetMembershipProgramLevels(Variant(annual + life), Variant(true)), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    ASSERT_TRUE(c.levels.IsObject() && !c.levels.IsNothing());
+    std::vector<std::string> names;
+    com::ForEach(c.levels, [&](const Variant& level) {
+      names.push_back(com::Get(level, "Name").ToString());
+      EXPECT_FALSE(com::Get(level, "IsNew").ToBool() || com::Get(level, "IsDirty").ToBool());
+    });
+    EXPECT_EQ(names, c.names);
+  }
+  const Variant all = levels->GetMembershipLevels(Variant(true));
+  EXPECT_EQ(com::Get(com::Call(all, "ItemByKey", std::to_string(gold)), "Name").ToString(), "Gold");
+  EXPECT_EQ(com::Get(com::Call(all, "ItemByKey", std::to_string(bronze)), "Dues").ToDouble(), 0.0);
+}
+
+// A stored level saved without a write answers False and leaves its links; a write of the same
+// name makes it dirty, so it is stored with its links again. A new level is stored as not the
+// default, and an update leaves the stored default as it is.
+TEST_F(ProgramsTest, OnlyAWrittenLevelIsSavedAndItsDefaultIsNeverWritten) {
+  const std::int32_t mug = Benefit("Mug");
+  const std::int32_t program = Program("Annual"), gold = Level(program, "Gold", 1, 4);
+  ASSERT_TRUE(lists->AddMembershipLevelBenefit(Variant(gold), Variant(mug)));
+  const std::string link = "SELECT Id FROM donor_list_membership_level_benefits WHERE FKLevel = " + std::to_string(gold);
+  const std::string before = Text(link);
+  Variant stored = levels->GetMembershipLevel(Variant(gold));
+  EXPECT_FALSE(levels->UpdateMembershipLevel(stored));
+  EXPECT_EQ(Text(link), before) << "a clean level keeps its links";
+  Sql("UPDATE donor_list_membership_levels SET [Default] = " + True() + " WHERE Id = " + std::to_string(gold));
+  com::Put(stored, "Name", com::Get(stored, "Name"));
+  EXPECT_TRUE(com::Get(stored, "IsDirty").ToBool());
+  ASSERT_TRUE(levels->UpdateMembershipLevel(stored));
+  EXPECT_NE(Text(link), before) << "the links are written again";
+  EXPECT_EQ(Count("donor_list_membership_level_benefits", "FKBenefit = " + std::to_string(mug)), "1");
+  EXPECT_EQ(Count("donor_list_membership_levels", "Id = " + std::to_string(gold) + " AND [Default] <> 0"), "1");
+
+  Variant fresh = levels->GetNewMembershipLevel();
+  com::Put(fresh, "Name", Variant("Silver"));
+  com::Put(fresh, "Default", Variant(true));
+  ASSERT_TRUE(levels->UpdateMembershipLevel(fresh));
+  EXPECT_EQ(Count("donor_list_membership_levels", "[Value] = 'Silver' AND [Default] = 0"), "1");
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 TEST_F(ProgramsTest, AFailingLevelLeavesNoProgram) {
   Variant p = NewProgram(Benefit("Mug"), Benefit("Card"));
   Sql("DROP TABLE donor_list_membership_level_benefits");
