@@ -242,7 +242,9 @@ std::string AddTrailingSeparator(const std::string& path) {
   return path + (slash ? "/" : "\\");
 }
 
-// "." and ".." segments resolved; nothing is percent-encoded (server names stay raw).
+// "." and ".." segments resolved; nothing is percent-encoded (server names stay raw). The
+// resolved path is answered, never the given text cut to its length: "/pub/../a.txt" cut so
+// would name "/pub/.", another item than the one asked for.
 std::string CanonicalizeUrl(const std::string& url) {
   if (url.empty()) return url;
   std::vector<std::string> parts;

@@ -17,6 +17,9 @@
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/qcListObjectRef.h"
+#include "tandrel/simplelists/CustomerMessages.h"
+#include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/ShipMethods.h"
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
@@ -243,7 +246,7 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
 }
 
 // Kinds that head nothing answer `Children` with no collection at all, also after a reading;
-// a sales-tax code answers an empty one.
+// a sales-tax code and a type in a hierarchy answer an empty one.
 TEST(FlatElements, ChildrenIsNoCollectionWhereTheKindHasNone) {
   struct Kind {
     const char* name;
@@ -261,6 +264,12 @@ TEST(FlatElements, ChildrenIsNoCollectionWhereTheKindHasNone) {
        "<PayrollItemNonWageRet><Name>N</Name></PayrollItemNonWageRet>", false},
       {"Template", com::MakeObject<Template>(), "<TemplateRet><Name>T</Name></TemplateRet>", false},
       {"SalesTaxCode", com::MakeObject<SalesTaxCode>(), "<SalesTaxCodeRet><Name>T</Name></SalesTaxCodeRet>", true},
+      {"ShipMethod", com::MakeObject<ShipMethod>(), "<ShipMethodRet><Name>UPS</Name></ShipMethodRet>", false},
+      {"PaymentMethod", com::MakeObject<PaymentMethod>(), "<PaymentMethodRet><Name>Cash</Name></PaymentMethodRet>",
+       false},
+      {"CustomerMessage", com::MakeObject<CustomerMessage>(),
+       "<CustomerMsgRet><Name>Thanks</Name></CustomerMsgRet>", false},
+      {"CustomerType", com::MakeObject<CustomerType>(), "<CustomerTypeRet><Name>Retail</Name></CustomerTypeRet>", true},
   };
   for (const Kind& k : kinds) {
     xml::Document ret;

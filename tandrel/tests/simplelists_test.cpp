@@ -609,5 +609,30 @@ TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
   EXPECT_EQ(addArity(*com::MakeObject<Classes>()), 3);
 }
 
+// Held as list elements, the kinds read a record late-bound through `FromDom`: it answers 0 and
+// leaves the element Clean with the record's fields.
+TEST(SimpleListInterfaces, ReadARecordLateBoundAsListElements) {
+  struct Case {
+    com::ComPtr<qcListObject> element;
+    const char* ret;
+  };
+  const std::vector<Case> cases = {
+      {com::MakeObject<Class>(), "<ClassRet><ListID>1-1</ListID><Name>Admin</Name><Zap/></ClassRet>"},
+      {com::MakeObject<JobType>(), "<JobTypeRet><ListID>1-1</ListID><Name>Admin</Name></JobTypeRet>"},
+      {com::MakeObject<ShipMethod>(), "<ShipMethodRet><ListID>1-1</ListID><Name>Admin</Name></ShipMethodRet>"},
+  };
+  for (const Case& c : cases) {
+    xml::Document doc;
+    ASSERT_TRUE(doc.LoadXml(c.ret));
+    com::Variant node(com::ComPtr<com::IDispatch>(doc.documentElement().get()));
+    const com::Variant answer = com::Call(com::ComPtr<com::IDispatch>(c.element.get()), "FromDom", com::Ref(node));
+    EXPECT_EQ(answer.vt(), com::VT_I4) << c.ret;
+    EXPECT_EQ(answer.ToInt32(), 0) << c.ret;
+    EXPECT_EQ(c.element->ObjectState(), qoObjectStateClean) << c.ret;
+    EXPECT_EQ(c.element->ListID(), "1-1") << c.ret;
+    EXPECT_EQ(c.element->Name(), "Admin") << c.ret;
+  }
+}
+
 }  // namespace
 }  // namespace tandrel

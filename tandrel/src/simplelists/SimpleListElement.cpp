@@ -67,6 +67,8 @@ const com::DispatchTable& SimpleListElement::AllMembers() {
   using S = SimpleListElement;
   static const auto table = com::DispatchTable::Build<S>("SimpleListElement")
                                 .Get("IsActive", &S::IsActive)
+                                // the list-element face's reader, answering 0
+                                .Method("FromDom", &S::FromDomMember)
                                 .Inherit(qcListObject::Members())
                                 .Done();
   return table;

@@ -22,7 +22,10 @@ struct SimpleListKind {
 
 class SimpleListElement : public qcListObject {
  public:
-  explicit SimpleListElement(const SimpleListKind& kind) : kind_(kind) {}
+  // A flat kind heads nothing: its `Children` is no collection at all, not an empty one.
+  explicit SimpleListElement(const SimpleListKind& kind) : kind_(kind) {
+    if (kind.flat) HoldNoChildren();
+  }
   const ListTraits& Traits() const override { return kind_.traits; }
 
   bool IsActive() const { return isActive_; }
