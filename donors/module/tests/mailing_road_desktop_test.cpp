@@ -2,9 +2,9 @@
 // a saved SmartList of two donors (one with "<Oak> & Pine" in the address), "Send mail" on it,
 // the letter's options page, the letters prepared and previewed with the salutation merged, the
 // print dialog's bad copies refused, the letters printed to a PDF whose text pdftotext reads
-// (one letter a page); then "Print labels" on the list, presort order chosen in the label
-// options, and the labels in that order with their Intelligent Mail barcodes printed to a PDF
-// whose text is the escaped address. A second road sends the letters as e-mail: the user's e-mail
+// (one letter a page, on the letter's A4 paper within its margins at its size); then "Print
+// labels" on the list, presort order chosen in the label options, and the labels in that order
+// with their Intelligent Mail barcodes printed to a PDF whose text is the escaped address. A second road sends the letters as e-mail: the user's e-mail
 // account set up from the options page (a bad sender refused first), the letters previewed and
 // sent through a loopback SMTP server that wants STARTTLS and the login and refuses one
 // recipient, which the page names with the server's answer. A third road takes the letter from
