@@ -330,20 +330,21 @@ function presorted(j, items) {
   return { items: ordered.concat(leftOut), trays: trays.Count, leftOut: leftOut };
 }
 // Prints the page's `sheets` (the element that holds what prints, one block a page) on paper
-// `width` × `height` inches with `edge` inches kept free on every side, at the sizes the page's
-// style gives. The desktop's browser lays a printed page out at least 1.25 times as wide as the
-// printable width in points (taken as pixels) and shrinks whatever it laid out onto that
-// width: content narrower than the paper prints 6.7% larger than its inches, wider content
-// smaller, each print at the size its content's width gives. `sheets` is therefore made
-// exactly as wide as the printable width, which the browser then shrinks exactly to size. The
-// paper and margins are named for the print (Donors.PagePrinter), so the print dialog's own
-// paper and margins do not move it; @page margins are of no use here (the browser narrows its
-// layout by them but does not leave them free). The page's print style must leave no margin or
-// padding around `sheets`, and no block of it may be taller than the printable height, else it
-// runs onto a page of its own.
+// `width` × `height` inches with `edge` inches kept free: one number for every side, or
+// { top, right, bottom, left } (a letter's own margins), at the sizes the page's style gives.
+// The desktop's browser lays a printed page out at least 1.25 times as wide as the printable
+// width in points (taken as pixels) and shrinks whatever it laid out onto that width: content
+// narrower than the paper prints 6.7% larger than its inches, wider content smaller, each print
+// at the size its content's width gives. `sheets` is therefore made exactly as wide as the
+// printable width, which the browser then shrinks exactly to size. The paper and margins are
+// named for the print (Donors.PagePrinter), so the print dialog's own paper and margins do not
+// move it; @page margins are of no use here (the browser narrows its layout by them but does
+// not leave them free). The page's print style must leave no margin or padding around `sheets`;
+// a block of it taller than the printable height runs on over the pages it needs.
 function printOnPaper(sheets, width, height, edge) {
-  sheets.style.width = (width - 2 * edge) + 'in';
-  app().CreateObject('Donors.PagePrinter').UsePage(width, height, edge, edge, edge, edge);
+  var m = typeof edge === 'number' ? { top: edge, right: edge, bottom: edge, left: edge } : edge;
+  sheets.style.width = (width - m.left - m.right) + 'in';
+  app().CreateObject('Donors.PagePrinter').UsePage(width, height, m.top, m.right, m.bottom, m.left);
   window.print();
 }
 function escapeHtml(s) {

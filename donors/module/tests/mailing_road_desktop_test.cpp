@@ -2,9 +2,9 @@
 // a saved SmartList of two donors (one with "<Oak> & Pine" in the address), "Send mail" on it,
 // the letter's options page, the letters prepared and previewed with the salutation merged, the
 // print dialog's bad copies refused, the letters printed to a PDF whose text pdftotext reads
-// (one letter a page); then "Print labels" on the list, presort order chosen in the label
-// options, and the labels in that order with their Intelligent Mail barcodes printed to a PDF
-// whose text is the escaped address. A second road sends the letters as e-mail: the user's e-mail
+// (one letter a page, on the letter's A4 paper within its margins at its size); then "Print
+// labels" on the list, presort order chosen in the label options, and the labels in that order
+// with their Intelligent Mail barcodes printed to a PDF whose text is the escaped address. A second road sends the letters as e-mail: the user's e-mail
 // account set up from the options page (a bad sender refused first), the letters previewed and
 // sent through a loopback SMTP server that wants STARTTLS and the login and refuses one
 // recipient, which the page names with the server's answer. A third road takes the letter from
@@ -13,10 +13,10 @@
 // artefacts), the PDFs beside them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +58,38 @@ std::vector<std::string> GalaGuests(std::vector<std::string> more = {}, bool wit
   return seed;
 }
 
+// The library's donor letter on A4 paper (210 × 297 mm: 595.3 × 841.9 points) within 1-inch
+// margins, in 12-point Arial.
+const char* const kA4Letter =
+    R"sql(UPDATE donor_mailing_templates SET content = '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\paperw11906\paperh16838)sql"
+    R"sql(\margl1440\margr1440\margt1440\margb1440\f0\fs24 Dear \{salutationformal\},\par [Enter your mailing text here]\par}' WHERE id = 1)sql";
+
+// The printed letters as their letter sets them up: every page of the paper's size (points),
+// every word at the letter's 12 points, every line beginning at the 1-inch left margin and each
+// page's first under the 1-inch top margin.
+void ExpectLettersAtTheirSize(const std::filesystem::path& pdf, double width, double height) {
+  const testpdf::Printed printed = testpdf::ReadPdf(pdf.string());
+  ASSERT_FALSE(printed.words.empty()) << pdf;
+  for (const auto& [w, h] : printed.pages) {
+    EXPECT_NEAR(w, width, 1);
+    EXPECT_NEAR(h, height, 1);
+  }
+  int page = 0;
+  double lineTop = 0;
+  for (const testpdf::Word& w : printed.words) {
+    testpdf::ExpectLetterFontSize(w, 12);
+    const bool firstOfPage = w.page != page, firstOfLine = firstOfPage || std::abs(w.y0 - lineTop) > 1;
+    if (firstOfPage) {
+      EXPECT_NEAR(w.y0, 72, 1) << w.text << " on page " << w.page;
+    }
+    if (firstOfLine) {
+      EXPECT_NEAR(w.x0, 72, 0.5) << w.text << " on page " << w.page;
+    }
+    page = w.page;
+    lineTop = w.y0;
+  }
+}
+
 // The mailing steps are the shared road's (testing/mailing_road.h).
 using MailingRoadDesktop = MailingRoad;
 
@@ -65,7 +97,8 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   ASSERT_NO_FATAL_FAILURE(StartRoad(
       kSievraButton,
       GalaGuests({"INSERT INTO donor_list_defaultvalues (contenttype, [value], visible, defaultvalue) VALUES (-2, "
-                  "'mailerid', 1, '123456')"}),
+                  "'mailerid', 1, '123456')",
+                  kA4Letter}),
       "300", std::string(BENIVO_ARTEFACTS) + "/mailingroad-start-without-buttons.png"));
   HostProcess& road = *program;
 
@@ -105,17 +138,8 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   const std::string second = testing_support::CommandOutput("pdftotext -f 2 -l 2 '" + letters.string() + "' -");
   EXPECT_NE(first.find("Dear Ms. Byron,"), std::string::npos) << first;
   EXPECT_NE(second.find("Dear Mr. Carver,"), std::string::npos) << second;
-  // The letter's own 1-inch margins, as the PDF places its first word (72 points from the
-  // page's left and top edges).
-  const std::string words = testing_support::CommandOutput("pdftotext -f 1 -l 1 -bbox '" + letters.string() + "' -");
-  const std::smatch place = [&] {
-    std::smatch m;
-    std::regex_search(words, m, std::regex(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)")re"));
-    return m;
-  }();
-  ASSERT_EQ(place.size(), 3u) << words;
-  EXPECT_NEAR(std::stod(place[1].str()), 72, 1.5) << words;
-  EXPECT_NEAR(std::stod(place[2].str()), 72, 1.5) << words;
+  // On the letter's own A4 paper, within its margins and at its size.
+  ExpectLettersAtTheirSize(letters, 595.3, 841.9);
   EXPECT_EQ(testing_support::CommandOutput("pdfinfo '" + letters.string() + "'").find("Pages:          3"), std::string::npos);
 
   // "Print labels" on the list (the second command): labels in presort order with barcodes.
@@ -338,6 +362,8 @@ TEST_F(MailingRoadDesktop, TheLetterIsChosenAndChangedEnvelopesPrintOnTheirSizeA
   std::string letter;
   ASSERT_NO_FATAL_FAILURE(PreviewAndPrintTheLetters(road, "mailingpages", letter));
   EXPECT_NE(letter.find("Dear Ms. Byron, see you at the gala."), std::string::npos) << letter;
+  // The letter's own Letter paper (8 1/2 × 11 in), within its margins and at its size.
+  ExpectLettersAtTheirSize(std::string(BENIVO_ARTEFACTS) + "/mailingpages-letters.pdf", 612, 792);
 
   // Envelopes of the list on the No. 10 size (9 1/2 × 4 1/8 in: 684 × 297 points).
   ASSERT_TRUE(OpenTheList(road)) << road.Stderr();

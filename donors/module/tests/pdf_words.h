@@ -66,4 +66,11 @@ inline void ExpectFontSize(const Word& w, int size) {
   EXPECT_NEAR((w.y1 - w.y0) / size, 1.164, 0.04) << w.text << " at " << size << " points";
 }
 
+// A letter's word height for its font size: the letters' face, Arial (printed as Liberation
+// Sans), rises 0.905 of its size and falls 0.212; a letter printed 6.7% too large is off by ten
+// times the slack.
+inline void ExpectLetterFontSize(const Word& w, int size) {
+  EXPECT_NEAR((w.y1 - w.y0) / size, 1.117, 0.008) << w.text << " at " << size << " points";
+}
+
 }  // namespace testpdf
