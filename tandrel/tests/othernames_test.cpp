@@ -243,9 +243,9 @@ TEST_F(OtherNamesTest, TheCombinedNameListCommitsNothingAndRefusesChanges) {
   auto fresh = com::MakeObject<OtherName>();
   fresh->SetName("Walk-in");
   entities->AddObject(fresh);
-  EXPECT_EQ(testing::RaisedNumber([&] { entities->Commit(); }), 0x800403EBu);
+  EXPECT_EQ(testing::RaisedText([&] { entities->Commit(); }), "800403EB Tandrel: Entity: Insert not allowed");
   fresh->SetObjectState(qoObjectStateDirty);
-  EXPECT_EQ(testing::RaisedNumber([&] { entities->Commit(); }), 0x800403EBu);
+  EXPECT_EQ(testing::RaisedText([&] { entities->Commit(); }), "800403EB Tandrel: Entity: Modify not allowed");
   EXPECT_TRUE(processor->sent.empty());
 
   processor->replies = {Reply("<EntityQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
@@ -329,7 +329,8 @@ TEST_F(OtherNamesTest, TheCombinedNameListLooksUpByKeyAndDeletes) {
 
   // Only the company's instance commits.
   auto own = com::MakeObject<Entities>();
-  EXPECT_EQ(testing::RaisedNumber([&] { own->Commit(); }), 0x800403FDu);
+  EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }),
+            "800403FD Entity: This operation is only permitted on the master collection");
 }
 
 // The entity query takes no owner IDs: with the custom fields asked for or not, no query of
