@@ -332,9 +332,10 @@ com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::C
 std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path) {
   if (!reply) return Count();  // a failed query keeps what the store held
   if (!path.empty()) {
-    // The answer goes into the export database instead of the store.
-    partialStatus_ = 0;
+    // The answer goes into the export database instead of the store; a partial answer says so
+    // there too, once what it holds is exported.
     exportdb::ExportFirstResponse(*reply, path, ExportTableName());
+    NotePartialAnswer();
     return Count();
   }
   std::vector<com::ComPtr<qcListObject>> kept;
@@ -347,9 +348,13 @@ std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const s
   }
   LoadReply(*reply);
   LinkChildren(*this);
+  NotePartialAnswer();
+  return Count();
+}
+
+void qcList::NotePartialAnswer() {
   if (partialStatus_ != 0) errors_->Add(partialStatus_, "", PartialAnswerText(partialStatus_));
   partialStatus_ = 0;
-  return Count();
 }
 
 std::string qcList::ExportTableName() const {
@@ -428,8 +433,9 @@ std::int32_t qcList::QueryEach(const char* element, const std::vector<std::strin
   if (values.empty()) return Count();  // asking for none is not asking for every record
   xmlBldr& b = Builder();
   WriteEach(b, element, values, dataExtType);
-  // A key the package does not know is no error: the others are loaded.
-  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, true, true), path);
+  // A key the package does not know is no error: the others are loaded. A lookup by keys takes
+  // no partial answer: a status that names one is recorded as any other and nothing is loaded.
+  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, false, true), path);
 }
 
 std::string qcList::QueryEachText(const char* element, const std::vector<std::string>& values,

@@ -430,6 +430,45 @@ TEST_F(FlatListsTest, WageItemsCommitAndKeepARefusal) {
   EXPECT_EQ(wages->Errors()->Item(com::Variant(1))->Field(), "Bonus");
 }
 
+// What the wage items and the price levels raise, to the letter: number, source, description.
+// A wage item's own check looks at no field, so a fresh one passes whatever its name holds.
+TEST_F(FlatListsTest, WageItemsAndPriceLevelsRaiseInTheirOwnWords) {
+  auto* accounts = Master<Accounts>("Accounts");
+  auto* levels = Master<PriceLevels>("PriceLevels");
+  ASSERT_TRUE(accounts && levels);
+  HoldPayrollExpenses(*accounts);
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+
+  for (const std::string& name : {std::string(), std::string(40, 'w')}) {
+    auto fresh = com::MakeObject<PayrollItemWage>();
+    fresh->SetName(name);
+    EXPECT_TRUE(fresh->Validate()) << name.size();
+  }
+  auto wage = com::MakeObject<PayrollItemWage>();
+  auto read = Loaded<PayrollItemWage>("<PayrollItemWageRet><ListID>8-2</ListID><Name>Bonus</Name></PayrollItemWageRet>");
+  auto level = Loaded<PriceLevel>("<PriceLevelRet><ListID>8-1</ListID><Name>Members</Name></PriceLevelRet>");
+  xmlBldr b;
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* raised;
+  };
+  const std::vector<Case> cases = {
+      {"unknown account", [&] { wage->SetExpenseAccount("No Such Account"); },
+       "800407E3 Tandrel:PayrollItemWage: Invalid account specified"},
+      {"wage type once read", [&] { read->SetWageType(1); }, "800403EA PayrollItemWage: Field cannot be modified"},
+      {"account once read", [&] { read->SetExpenseAccount("Payroll Expenses"); },
+       "800403EA PayrollItemWage: Field cannot be modified"},
+      {"wage modify", [&] { read->XMLModify(b); }, "800403EB Tandrel: PayrollItemWage: XMLModify not allowed"},
+      {"level modify", [&] { level->XMLModify(b); }, "800403EB Tandrel: PriceLevel: XMLModify not allowed"},
+      {"level commit", [&] { static_cast<qcList*>(levels)->Commit(); },
+       "800403FD PriceLevel: This operation is only permitted on the master collection"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(testing::RaisedText(c.call), c.raised) << c.what;
+  EXPECT_EQ(wage->ExpenseAccount(), "");
+  EXPECT_EQ(read->WageType(), 0);
+}
+
 TEST_F(FlatListsTest, DateSpansCarryTheDatesAlone) {
   State().session.qbxmlVersion = "13.0";  // a version whose schema holds every one of these lists
   State().session.versionNumber = 130000;

@@ -13,7 +13,11 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
+#include "tandrel/export/ExportSchema.h"
 #include "tandrel/xmlBldr.h"
+#include "testing/temp_dir.h"
+#include "ado/catalog.h"
+#include "ado/connection.h"
 
 namespace tandrel {
 namespace {
@@ -243,9 +247,9 @@ TEST_F(OtherNamesTest, TheCombinedNameListCommitsNothingAndRefusesChanges) {
   auto fresh = com::MakeObject<OtherName>();
   fresh->SetName("Walk-in");
   entities->AddObject(fresh);
-  EXPECT_EQ(testing::RaisedNumber([&] { entities->Commit(); }), 0x800403EBu);
+  EXPECT_EQ(testing::RaisedText([&] { entities->Commit(); }), "800403EB Tandrel: Entity: Insert not allowed");
   fresh->SetObjectState(qoObjectStateDirty);
-  EXPECT_EQ(testing::RaisedNumber([&] { entities->Commit(); }), 0x800403EBu);
+  EXPECT_EQ(testing::RaisedText([&] { entities->Commit(); }), "800403EB Tandrel: Entity: Modify not allowed");
   EXPECT_TRUE(processor->sent.empty());
 
   processor->replies = {Reply("<EntityQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
@@ -329,7 +333,51 @@ TEST_F(OtherNamesTest, TheCombinedNameListLooksUpByKeyAndDeletes) {
 
   // Only the company's instance commits.
   auto own = com::MakeObject<Entities>();
-  EXPECT_EQ(testing::RaisedNumber([&] { own->Commit(); }), 0x800403FDu);
+  EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }),
+            "800403FD Entity: This operation is only permitted on the master collection");
+}
+
+// A partial answer (a user who may not see every name list) is taken by the list queries only:
+// loaded, or exported with a database path, and then said so. A lookup by keys records the
+// package's status as any refusal and loads nothing.
+TEST_F(OtherNamesTest, APartialAnswerIsTakenByTheListQueriesAlone) {
+  State().session.errorMode = false;
+  auto* entities = Master<Entities>("Entities");
+  ASSERT_TRUE(entities);
+  const std::string partial = Reply("<EntityQueryRs requestID=\"1\" statusCode=\"3260\" statusSeverity=\"Warn\" "
+                                 "statusMessage=\"Insufficient permission level\"><CustomerRet><ListID>8-A</ListID>"
+                                 "<Name>Ann</Name><FullName>Ann</FullName></CustomerRet></EntityQueryRs>");
+  const std::string partText =
+      "Insufficient permissions to fully perform requested operation. Only Customer and OtherNames returned.";
+  testing_support::TempDir dir;
+  const std::string path = (dir.path() / "names.mdb").string();
+  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::int32_t held;
+    const std::string& description;
+  };
+  const std::string refused = "Insufficient permission level";
+  const std::vector<Case> cases = {
+      {"all", [&] { entities->GetAll(); }, 1, partText},
+      {"active", [&] { entities->GetActive(); }, 1, partText},
+      {"name range", [&] { entities->GetByNameRange("A", "B"); }, 1, partText},
+      {"all into a database", [&] { entities->GetAll(0, path); }, 0, partText},
+      {"by ListIDs", [&] { entities->GetByListIDs({"8-A"}); }, 0, refused},
+      {"by full names", [&] { entities->GetByFullNames({"Ann"}); }, 0, refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    entities->Clear();
+    processor->replies = {partial};
+    c.query();
+    EXPECT_EQ(entities->Count(), c.held);
+    ASSERT_EQ(entities->Errors()->Count(), 1);
+    EXPECT_EQ(entities->Errors()->Item(com::Variant(1))->Number(), 3260);
+    EXPECT_EQ(entities->Errors()->Item(com::Variant(1))->Description(), c.description);
+  }
 }
 
 // The entity query takes no owner IDs: with the custom fields asked for or not, no query of

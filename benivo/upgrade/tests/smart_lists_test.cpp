@@ -2,6 +2,10 @@
 // included), the date ranges, and steps 17 and 18 on saved lists of every kind.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "upgrade/SmartListRepairs.h"
 #include "upgrade/modUpgrade.h"
 #include "upgrade_host.h"
@@ -63,6 +67,21 @@ TEST(SmartListKeysTest, DateRangesEndOnTheirLastSecond) {
   }
 }
 
+// The six report lines of step 17, one per count, in the order the stages add them.
+std::vector<std::string> StageReports(int renamed, int examined, int deleted, int updated, int emptied, int organizations) {
+  const std::pair<int, const char*> lines[] = {
+      {renamed, " built in Sievra were updated."},
+      {examined, " SmartList criteria were examined."},
+      {deleted, " SmartList criteria were deleted."},
+      {updated, " SmartList criteria were updated."},
+      {emptied, " Sievra were deleted because they had no remaining criteria."},
+      {organizations, " Organization Sievra were modified to include profile criteria."},
+  };
+  std::vector<std::string> reports;
+  for (const auto& [count, text] : lines) reports.push_back(std::to_string(count) + text);
+  return reports;
+}
+
 class SmartListsTest : public UpgradeTest {
  protected:
   void List(int id, int type, const char* name) {
@@ -101,12 +120,7 @@ TEST_F(SmartListsTest, Steps17And18BringTheSavedListsToSchema23) {
   page().everyGate = Variant(false);
   page().gates[17] = page().gates[18] = Variant(true);
   ASSERT_TRUE(UpgradeToSchema23());
-  EXPECT_EQ(page().Reports("Sievra"),
-            (std::vector<std::string>{
-                "3 built in Sievra were updated.", "11 SmartList criteria were examined.",
-                "3 SmartList criteria were deleted.", "6 SmartList criteria were updated.",
-                "2 Sievra were deleted because they had no remaining criteria.",
-                "2 Organization Sievra were modified to include profile criteria."}));
+  EXPECT_EQ(page().Reports("Sievra"), StageReports(3, 11, 3, 6, 2, 2));
   EXPECT_EQ(Rows("SELECT id, name, [type], FKcategory FROM donor_saved_lists ORDER BY id"),
             (std::vector<std::string>{"2|All Donors and Affililate Donors|donors|2",
                                       "3|Three|donors|2", "1911|Donors Who Gave Last Year|donors|2",
@@ -134,13 +148,14 @@ TEST_F(SmartListsTest, Steps17And18BringTheSavedListsToSchema23) {
 }
 
 // Without a list 2 its two criteria are still written, as the repair always writes them; no list
-// comes of them.
+// comes of them. Every stage reports once, with 0 where it found nothing to do.
 TEST_F(SmartListsTest, List2sCriteriaAreWrittenWhetherOrNotTheListIsThere) {
   List(1911, 0, "Gave");
   Criterion(1911, 1, true, "date-entered", "date-entered:1");
   page().everyGate = Variant(false);
   page().gates[17] = Variant(true);
   ASSERT_TRUE(UpgradeToSchema23());
+  EXPECT_EQ(page().Reports("Sievra"), StageReports(1, 1, 0, 0, 0, 0));
   EXPECT_EQ(One("SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = 2 AND setid = 10000"), "2");
   EXPECT_EQ(Rows("SELECT id FROM donor_saved_lists ORDER BY id"), std::vector<std::string>{"1911"});
 }

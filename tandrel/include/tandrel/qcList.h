@@ -313,6 +313,8 @@ class qcList : public com::Object {
   // with what was found.
   com::ComPtr<xml::Document> Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send,
                                     bool listQuery = false, bool missingIsFound = false);
+  // Records the partial answer of the last list query, if it was one (loaded or exported).
+  void NotePartialAnswer();
   std::int32_t LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path);
   com::ComPtr<qcListObject> QueryOne(const std::string& identifier, const std::string& value);
   void ExportOne(const std::string& identifier, const std::string& value, const std::string& path);
