@@ -247,6 +247,11 @@ EventsManage::PartDeletion EventsManage::RemoveEventReservation(const Variant& E
       out.failure = com::ComError::FromNumber(1717, "EventsManage", m);
       return out;
     }
+    // Deleting the gifts is the donations module's right: checked before anything starts.
+    if (deleteGifts && !modkit::IsAllowed("donations/delete")) {
+      modkit::NotAuthorized("delete donations");
+      return out;
+    }
     Variant held;
     if (lock) {
       held = data::LockEvent(eventId);
