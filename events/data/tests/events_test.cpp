@@ -392,6 +392,66 @@ TEST_F(EventsTest, ValidationRulesInOrder) {
   EXPECT_EQ(Count("events_event_info"), "2");
 }
 
+// Each rule's code; the date rules stop the page (Stop left out), the list rules let it go on.
+// Without the validation a nameless event is saved; a loaded event nobody changed is accepted
+// with no statement; anything but an event is refused.
+TEST_F(EventsTest, RulesReportTheirCodesAndTheSaveWithoutThem) {
+  struct Report {
+    std::int32_t code;
+    bool stopOmitted;
+  };
+  std::vector<Report> reports;
+  app->Child("Shell")->On("ErrorUser", [&](std::span<Variant> a) {
+    reports.push_back({a[1].Deref().ToInt32(), a.size() < 3 || a[2].IsMissing()});
+    return Variant();
+  });
+  struct Case {
+    const char* field;
+    Variant value;
+    std::int32_t code;
+    bool stopOmitted;
+  } cases[] = {
+      {"Name", Variant(" "), 1500, true},
+      {"StartDateTime", Variant(com::Date{0.5}), 1501, true},
+      {"EndDateTime", Variant(com::Date{0.5}), 1502, true},
+      {"EndDateTime", Variant(com::Date{kMarch5 + 0.5}), 1503, true},
+      {"RSVPDateTime", Variant(com::Date{0.25}), 1504, true},
+      {"FKLocationId", Variant(std::int32_t{77}), 1505, false},
+      {"FKCategoryId", Variant(std::int32_t{77}), 1506, false},
+      {"FKStatusId", Variant(std::int32_t{77}), 1507, false},
+      {"FKCoordinatorId", Variant(std::int32_t{77}), 1508, false},
+      {"FKFundId", Variant(std::int32_t{4}), 1509, false},
+      {"FKCampaignId", Variant(std::int32_t{4}), 1510, false},
+      {"FKAppealId", Variant(std::int32_t{4}), 1511, false},
+  };
+  for (const Case& c : cases) {
+    reports.clear();
+    auto e = NewEvent("Gala");
+    e->Put(c.field, c.value);
+    Variant ev(e.get());
+    EXPECT_FALSE(manage->ValidateEvent(ev)) << c.code;
+    ASSERT_EQ(reports.size(), 1u) << c.code;
+    EXPECT_EQ(reports[0].code, c.code);
+    EXPECT_EQ(reports[0].stopOmitted, c.stopOmitted) << c.code;
+  }
+  const std::string before = Count("events_event_info");
+  auto nameless = NewEvent("   ");
+  EXPECT_TRUE(Update(*nameless, false));
+  EXPECT_EQ(Count("events_event_info"), std::to_string(std::stoi(before) + 1));
+
+  auto ball = NewEvent("Ball");
+  ASSERT_TRUE(Update(*ball));
+  const std::string stamp = "SELECT LastUpdateUser FROM events_event_info WHERE Id = " + std::to_string(ball->Int("Id"));
+  const std::string unstamped = Text(stamp);
+  ASSERT_NE(unstamped, "7");  // an edit would write the signed-in user's id
+  EXPECT_TRUE(manage->UpdateEvent(manage->GetEvent(Variant(ball->Int("Id"))), com::Missing(), com::Missing()));
+  EXPECT_EQ(Text(stamp), unstamped) << "nothing written";
+
+  unexpected.clear();
+  EXPECT_FALSE(manage->UpdateEvent(Variant(lists.get()), com::Missing(), com::Missing()));
+  EXPECT_EQ(unexpected, std::vector<std::string>{"The UpdateEvent method requires a valid event object"});
+}
+
 // A database whose code registry does not know the gift lists (the program's own): the campaign
 // and appeal are looked for in their tables.
 TEST_F(EventsTest, GiftCodesTheRegistryLacksAreLookedForInTheirTables) {

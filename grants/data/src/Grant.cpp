@@ -117,7 +117,8 @@ std::int32_t cGrants::CountState(std::int32_t state) const {
 const com::DispatchTable& cGrants::Table() const {
   using C = cGrants;
   static const auto t = com::DispatchTable::Build<C>("cGrants")
-                            .Inherit(KeyedCollection::MembersOf(kit::kSortedItemsMember | kit::kItemsMember | kit::kOrderMembers, "cGrants"))
+                            .Inherit(KeyedCollection::MembersOf(
+                                kit::kSortedItemsMember | kit::kItemsMember | kit::kOrderMembers | kit::kNewEnumName, "cGrants"))
                             .Get("OpenGrants", &C::OpenGrants)
                             .Get("ActiveGrants", &C::ActiveGrants)
                             .Get("ClosedGrants", &C::ClosedGrants)

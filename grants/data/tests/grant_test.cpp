@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 #include "ado/row_reader.h"
 #include "grants_fixture.h"
@@ -14,6 +15,18 @@ namespace {
 using com::Variant;
 
 class GrantTest : public GrantsDb {};
+
+// Each member of `names` is numbered after the one before it.
+void ExpectNumberedInOrder(com::IDispatch* object, std::span<const char* const> names) {
+  com::DISPID last = -1;
+  std::string previous = "(start)";
+  for (const char* name : names) {
+    const com::DISPID id = com::DispIdOf(object, name);
+    EXPECT_GT(id, last) << name << " should follow " << previous;
+    last = id;
+    previous = name;
+  }
+}
 
 TEST_F(GrantTest, StateFollowsTheStatusTypeAndTheStatusIsLookedUpOnlyWhenNotGiven) {
   struct Case {
@@ -51,14 +64,34 @@ TEST_F(GrantTest, TheGrantsMembersFollowItsInterfacesOrder) {
       "HistoryEntry", "hasDonations", "receivedAmount", "numberDonations", "averageDonation", "largestDonation",
       "totalPledged", "firstPledgePayment", "lastPledgePayment", "nextPaymentDue", "donationRecordSet", "NextTaskString"};
   auto g = com::MakeObject<cGrant>();
-  com::DISPID last = -1;
-  std::string previous = "(start)";
-  for (const char* name : order) {
-    const com::DISPID id = com::DispIdOf(g.get(), name);
-    EXPECT_GT(id, last) << name << " should follow " << previous;
-    last = id;
-    previous = name;
+  ExpectNumberedInOrder(g.get(), order);
+}
+
+// The grants' collection: the template's members by their names (the enumerator answers as
+// NewEnum and Item is the default member, each under its own number), then the three counts,
+// in this order; a removed grant is no longer counted.
+TEST_F(GrantTest, TheGrantsCollectionsMembersAndCounts) {
+  const char* const order[] = {"Add",       "ItemByKey",    "SortedItems", "Count",  "Remove",
+                               "RemoveByKey", "RemoveAll", "DeletedItems", "Items",   "Move",   "MoveByKey",
+                               "Sort",      "OpenGrants",  "ActiveGrants", "ClosedGrants"};
+  auto list = com::MakeObject<cGrants>();
+  EXPECT_EQ(com::DispIdOf(list.get(), "Item"), com::DISPID_VALUE);
+  EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM);
+  ExpectNumberedInOrder(list.get(), order);
+  for (const std::int32_t type : {1, 3, 3, 5}) {
+    auto g = com::MakeObject<cGrant>();
+    g->SetStatusType(Variant(type));
+    list->Append(Variant(g.get()));
   }
+  const Variant o(list.get());
+  const auto counts = [&] {
+    return std::vector<std::int32_t>{com::Get(o, "OpenGrants").ToInt32(), com::Get(o, "ActiveGrants").ToInt32(),
+                                     com::Get(o, "ClosedGrants").ToInt32()};
+  };
+  EXPECT_EQ(counts(), (std::vector<std::int32_t>{1, 2, 1}));
+  com::Call(o, "Remove", 2);
+  EXPECT_EQ(list->DeletedItems()->Count(), 1u);
+  EXPECT_EQ(counts(), (std::vector<std::int32_t>{1, 1, 1}));
 }
 
 TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
