@@ -385,5 +385,44 @@ TEST_F(ChangesTest, ADonorUsedByTheEventsOrVolunteersAddInsIsNotMergedAway) {
   EXPECT_EQ(text.ToString(), "Xan Again was successfully merged with Xan Kept");
 }
 
+// Each add-in names itself in the refusal; an add-in whose flag is not set is not asked at all
+// (its tables do not even exist here).
+TEST_F(ChangesTest, TheAddInRefusalNamesOnlyTheAddInsThatUseTheDonor) {
+  struct Case {
+    const char* flag;
+    const char* table;
+    const char* tail;
+  } cases[] = {
+      {"volunteer-addin-init", "volunteer_job_assignments", " Benivo Volunteers."},
+      {"events-addin-init", "events_event_reservations", " Benivo Events."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    const std::string first = "Yan" + std::to_string(n++);
+    auto from = SavedDonor(first, "Used");
+    auto to = SavedDonor(first, "Kept");
+    Sql("DELETE FROM INTERNAL_settings WHERE settingName IN ('events-addin-init', 'volunteer-addin-init')");
+    Sql(std::string("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('") + c.flag + "', 'True')");
+    // Only the flagged add-in's tables exist: probing the other one's would fail the check.
+    const bool events = std::string(c.flag) == "events-addin-init";
+    const std::vector<const char*> tables =
+        events ? std::vector<const char*>{"events_list_eventcoordinators", "events_event_participants",
+                                          "events_event_reservations"}
+               : std::vector<const char*>{"volunteer_volunteer_info", "volunteer_list_volunteermanagers",
+                                          "volunteer_list_jobmanagers", "volunteer_job_assignments",
+                                          "volunteer_volunteer_hours"};
+    for (const char* t : tables) Sql(std::string("CREATE TABLE ") + t + " (Id COUNTER PRIMARY KEY, FKDonorId LONG)");
+    Sql(std::string("INSERT INTO ") + c.table + " (FKDonorId) VALUES (" + std::to_string(from->Id()) + ")");
+    app->shell->errors.clear();
+    com::Variant text;
+    EXPECT_FALSE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool());
+    EXPECT_TRUE(app->shell->errors.empty());
+    EXPECT_EQ(text.ToString(), first + " Used cannot be merged into another donor since it is used in" + c.tail);
+    EXPECT_EQ(Count("donor_donors WHERE id = " + std::to_string(from->Id())), 1);
+    for (const char* t : tables) Sql(std::string("DROP TABLE ") + t);
+  }
+}
+
 }  // namespace
 }  // namespace donors::writetest

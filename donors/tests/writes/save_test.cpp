@@ -175,10 +175,18 @@ TEST_F(SaveTest, ARefusedRightWritesNothingAndRunsNoFollowUp) {
   for (Donor* donor : {fresh.get(), stored.get()}) {
     const std::string before = Dump();
     Faults().calls.clear();
+    app->shell->boxes.clear();
     EXPECT_FALSE(Save(*donor).ToBool());
     EXPECT_EQ(Dump(), before);
     EXPECT_TRUE(std::find(Faults().calls.begin(), Faults().calls.end(), "UpdateDonorContactInformation") ==
                 Faults().calls.end());
+    ASSERT_FALSE(app->shell->boxes.empty());
+    if (donor == fresh.get()) {
+      EXPECT_EQ(app->shell->boxes.front(),
+                "Not Authorized To Add Donor: Based on your current security settings, you are not authorized to add a "
+                "donor.  Contact your database administrator");
+      EXPECT_TRUE(donor->IsNew());
+    }
   }
 }
 
