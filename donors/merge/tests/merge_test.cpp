@@ -1886,23 +1886,34 @@ TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
   EXPECT_TRUE(second->Prepared());
 }
 
-// Recipients that are all switched off still make a run: nothing is merged, every item is
-// hidden, both counts are 0 and the job is prepared.
+// Recipients that are all switched off still make a run, in every kind: no row is merged, no
+// key is set, every item is hidden, both counts are 0 and the job is prepared.
 TEST_F(MergeTest, AJobWhoseRecipientsAreAllOffIsPreparedWithNoRows) {
-  auto job = Job(-1, 0, {ada, bob});
-  std::vector<benivo::ListItem*> items;
-  com::ForEach(job->Items(), [&](const Variant& v) {
-    auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
-    item->SetActive(false);
-    item->SetVisible(true);
-    items.push_back(item);
-  });
-  job->outputCount = job->activeCount = 9;
-  job->Prepare(Variant(false));
-  EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
-  EXPECT_EQ(job->outputCount, 0);
-  EXPECT_EQ(job->activeCount, 0);
-  for (const benivo::ListItem* item : items) EXPECT_FALSE(item->Visible());
+  const struct {
+    std::int32_t contentType;
+    std::vector<std::int32_t> ids;
+    const char* key;
+  } cases[] = {{-1, {ada, bob}, "donorid"}, {4, {pledge}, "giftid"}, {2, {payment, bobPayment}, "paymentid"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    auto job = Job(c.contentType, 0, c.ids);
+    std::vector<benivo::ListItem*> items;
+    com::ForEach(job->Items(), [&](const Variant& v) {
+      auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
+      item->SetActive(false);
+      item->SetVisible(true);
+      items.push_back(item);
+    });
+    job->outputCount = job->activeCount = 9;
+    job->Prepare(Variant(false));
+    EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_EQ(job->outputCount, 0);
+    EXPECT_EQ(job->activeCount, 0);
+    for (const benivo::ListItem* item : items) {
+      EXPECT_FALSE(item->Visible());
+      EXPECT_FALSE(item->HasInfo(c.key));
+    }
+  }
 }
 
 // The recipient table holds one row per active item, in the items' order: an item listed twice
