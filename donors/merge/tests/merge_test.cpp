@@ -815,6 +815,42 @@ TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
   }
 }
 
+// A payment's letter keeps only the last four characters of the card number (a shorter one
+// whole); a receipted amount that is Null gives no non-receipted amount, and a payment not yet
+// made has its date digits as eight zeros and no date of its own.
+TEST_F(MergeTest, AGiftsCardNumberReceiptAndDateKeysFollowTheirColumns) {
+  const struct {
+    const char* card;
+    const char* receipted;
+    const char* actualDate;
+    const char* cardKey;
+    const char* nonreceipted;  // nullptr: not stored
+    const char* digits;
+    bool dated;
+  } cases[] = {{"'4111111111111111'", "30", "2024-03-05", "1111", "10", kServer ? "240305" : "20240305", true},
+               {"'4242'", "NULL", "2024-03-05", "4242", nullptr, kServer ? "240305" : "20240305", true},
+               {"'42'", "40", nullptr, "42", nullptr, "00000000", false}};
+  std::vector<std::int32_t> ids;
+  for (const auto& c : cases)
+    ids.push_back(Payment(bobGift, "40", Date("2024-03-01"), c.actualDate ? "40" : "NULL",
+                          c.actualDate ? Date(c.actualDate) : "NULL", c.receipted, ", creditAccountNumber",
+                          std::string(", ") + c.card));
+  auto job = Job(2, 0, ids);
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto& c = cases[i];
+    const benivo::ListItem& item = Item(*job, ids[i]);
+    EXPECT_EQ(item.Info(Variant("creditaccountnumber")), c.cardKey) << i;
+    EXPECT_EQ(item.HasInfo("nonreceiptedAmount"), c.nonreceipted != nullptr) << i;
+    if (c.nonreceipted) {
+      EXPECT_EQ(item.Info(Variant("nonreceiptedAmount")), c.nonreceipted) << i;
+    }
+    EXPECT_EQ(item.Info(Variant("actualDateCYMD")), c.digits) << i;
+    EXPECT_EQ(item.HasInfo("actualDate"), c.dated) << i;
+  }
+}
+
 // A donor's letter takes the first of the donor's rows by date paid, a row without one first
 // and a tie in recipient order; its table lists the rows in that order.
 TEST_F(MergeTest, ADonorsLetterIsItsFirstRowByDatePaidThenByRecipient) {
@@ -1850,23 +1886,34 @@ TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
   EXPECT_TRUE(second->Prepared());
 }
 
-// Recipients that are all switched off still make a run: nothing is merged, every item is
-// hidden, both counts are 0 and the job is prepared.
+// Recipients that are all switched off still make a run, in every kind: no row is merged, no
+// key is set, every item is hidden, both counts are 0 and the job is prepared.
 TEST_F(MergeTest, AJobWhoseRecipientsAreAllOffIsPreparedWithNoRows) {
-  auto job = Job(-1, 0, {ada, bob});
-  std::vector<benivo::ListItem*> items;
-  com::ForEach(job->Items(), [&](const Variant& v) {
-    auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
-    item->SetActive(false);
-    item->SetVisible(true);
-    items.push_back(item);
-  });
-  job->outputCount = job->activeCount = 9;
-  job->Prepare(Variant(false));
-  EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
-  EXPECT_EQ(job->outputCount, 0);
-  EXPECT_EQ(job->activeCount, 0);
-  for (const benivo::ListItem* item : items) EXPECT_FALSE(item->Visible());
+  const struct {
+    std::int32_t contentType;
+    std::vector<std::int32_t> ids;
+    const char* key;
+  } cases[] = {{-1, {ada, bob}, "donorid"}, {4, {pledge}, "giftid"}, {2, {payment, bobPayment}, "paymentid"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    auto job = Job(c.contentType, 0, c.ids);
+    std::vector<benivo::ListItem*> items;
+    com::ForEach(job->Items(), [&](const Variant& v) {
+      auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
+      item->SetActive(false);
+      item->SetVisible(true);
+      items.push_back(item);
+    });
+    job->outputCount = job->activeCount = 9;
+    job->Prepare(Variant(false));
+    EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_EQ(job->outputCount, 0);
+    EXPECT_EQ(job->activeCount, 0);
+    for (const benivo::ListItem* item : items) {
+      EXPECT_FALSE(item->Visible());
+      EXPECT_FALSE(item->HasInfo(c.key));
+    }
+  }
 }
 
 // The recipient table holds one row per active item, in the items' order: an item listed twice

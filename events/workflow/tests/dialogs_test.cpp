@@ -396,16 +396,26 @@ TEST_F(Controllers, AMissingRequiredObjectIsReportedAndThePageOpensAllTheSame) {
 }
 
 TEST_F(Controllers, ChoosingAnEventRatherThanAReservationReadsTheEvent) {
-  const Variant choose = NewEventsDialog("choosedonationtype");
-  page = [&] {
-    dialog->clipboard->values["event-donation-type"] = Variant("event");
-    dialog->clipboard->values["eventid"] = Variant("4");
-    dialog->clipboard->values["eventreservationid"] = Variant("9");
-    dialog->SetReturnValue(Variant(true));
-  };
-  com::Call(choose, "Create");
-  EXPECT_EQ(com::Get(choose, "EventId").ToInt32(), 4);
-  EXPECT_EQ(com::Get(choose, "EventReservationId").ToInt32(), 0);
+  // Only "eventreservation" as written reads the reservation; any other text, the same word in
+  // other letters among them, reads the event.
+  const struct {
+    const char* type;
+    std::int32_t eventId, reservationId;
+  } cases[] = {{"event", 4, 0}, {"EventReservation", 4, 0}, {"eventreservation", 0, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const Variant choose = NewEventsDialog("choosedonationtype");
+    page = [&] {
+      dialog->clipboard->values["event-donation-type"] = Variant(c.type);
+      dialog->clipboard->values["eventid"] = Variant("4");
+      dialog->clipboard->values["eventreservationid"] = Variant("9");
+      dialog->SetReturnValue(Variant(true));
+    };
+    com::Call(choose, "Create");
+    EXPECT_EQ(com::Get(choose, "DonationType").ToString(), c.type);
+    EXPECT_EQ(com::Get(choose, "EventId").ToInt32(), c.eventId);
+    EXPECT_EQ(com::Get(choose, "EventReservationId").ToInt32(), c.reservationId);
+  }
 }
 
 // The find dialog as the first step of a wizard: a child page under a cookie completes; the find

@@ -282,6 +282,30 @@ TEST_F(Verbs, TheRefreshDoesNotWaitOnTheManagersAnswer) {
   EXPECT_TRUE(manage->CallsOf("DeleteEventExpense").empty());
 }
 
+// An activity is deleted only on Yes to its question, and the pages refreshed then; whatever the
+// manager answers. Any other answer deletes and refreshes nothing.
+TEST_F(Verbs, AnActivityIsDeletedOnlyOnYesToItsQuestion) {
+  const struct {
+    std::int32_t answer;
+    bool managerAnswer;
+    bool deleted;
+  } cases[] = {{6, true, true}, {6, false, true}, {7, true, false}, {2, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    app->Log().clear(), manage->calls.clear(), locks.clear();
+    promptAnswer = c.answer;
+    manage->On("DeleteEventActivity", [&](std::span<Variant>) { return Variant(c.managerAnswer); });
+    com::Call(Verbs_(), "DeleteEventActivity", 5, 9);
+    EXPECT_EQ(locks, (std::vector<std::string>{"event 5"}));
+    EXPECT_EQ(Log("App.shell.msgprompt"),
+              (std::vector<std::string>{"App.shell.msgprompt(Are you sure you want to delete this event activity?, 4, "
+                                        "Delete Activity)"}));
+    EXPECT_EQ(manage->CallsOf("DeleteEventActivity"),
+              c.deleted ? std::vector<std::string>{"DeleteEventActivity(5, 9)"} : std::vector<std::string>{});
+    EXPECT_EQ(Refreshes(), c.deleted ? 1 : 0);
+  }
+}
+
 // Adding one participant: the event and the donor are asked for only when not given, in that
 // order, and the event's lock is taken once the event is known (a cancelled find takes none).
 // The add dialog gets a list of the one new participant under its donor's id; the event opens on
@@ -906,6 +930,27 @@ TEST_F(ReservationFields, ARenameIsReKeyedUnlessTheNameIsTakenOrTheActivityIsInU
     if (c.inUse && c.messages) EXPECT_NE(boxes[0].find("no longer valid.  Click OK to continue."), std::string::npos);
     TearDown();
   }
+}
+
+// Given the field alone, the edit asks no check even on an activity in use: the page's changes
+// stand, the list keeps its keys, and the pages are refreshed once; a cancelled one refreshes
+// nothing.
+TEST_F(ReservationFields, AFieldEditedWithoutItsActivityAsksNoCheck) {
+  valid = false;
+  reason = "The event has reservations that include the activity.</br></br>The request to change the reservation "
+           "information for the event activity is no longer valid.";
+  page = [&] { com::Put(meal, "Name", std::string("Dinner")); };
+  Variant field = meal;
+  com::Call(Verbs_(), "EditEventActivityReservationField", Variant::ByRef(field));
+  EXPECT_EQ(shown, (std::vector<std::string>{"editeventactivityfield"}));
+  EXPECT_TRUE(checks.empty());
+  EXPECT_TRUE(Log("App.shell.msgbox").empty());
+  EXPECT_EQ(com::Get(meal, "Name").ToString(), "Dinner");
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Meal=Dinner", "Seat=Seat"}));
+  EXPECT_EQ(Refreshes(), 1);
+  answer = false;
+  com::Call(Verbs_(), "EditEventActivityReservationField", Variant::ByRef(field));
+  EXPECT_EQ(Refreshes(), 1);
 }
 
 // Adding, deleting and editing the list of a field: each asks the check first (an activity in
