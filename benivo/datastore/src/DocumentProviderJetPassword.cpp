@@ -11,10 +11,6 @@ namespace benivo {
 
 using com::Variant;
 
-namespace {
-constexpr const char* kMask = "********";
-}  // namespace
-
 bool DocumentProviderJet::IsFilePassword(const std::string& password) {
   ConnectOnFirstUse();
   return JetDatabaseHelper().VerifyDatabasePassword(Manager().GetConnection(), password);
@@ -23,7 +19,8 @@ bool DocumentProviderJet::IsFilePassword(const std::string& password) {
 std::string DocumentProviderJet::ProtectedPassword() {
   Guard();
   datastore::RequireAdministrator();
-  return IsFilePassword("") ? std::string() : kMask;
+  // The password the file keeps for itself, for an administrator's settings page.
+  return JetPasswordStore::DatabasePassword(store_->Path());
 }
 
 Variant DocumentProviderJet::ClearPassword(const std::string& originalPw) {

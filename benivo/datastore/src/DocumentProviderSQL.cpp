@@ -68,7 +68,10 @@ void DocumentProviderSQL::Document_OpenDataStoreAsNew(const std::string&, const 
   datastore::MsgBox("Not implemented");
 }
 
-void DocumentProviderSQL::RenameTable(const std::string&, const std::string&) { datastore::MsgBox("Not implemented"); }
+void DocumentProviderSQL::RenameTable(const std::string&, const std::string&) {
+  Guard();
+  datastore::MsgBox("Not implemented");
+}
 
 std::int32_t DocumentProviderSQL::Size() {
   AssertOpen();

@@ -258,6 +258,20 @@ TEST_F(SqlDocumentTest, OnlyTheCoresSettingsAndProtectedNeedTheAdministrator) {
   EXPECT_EQ(doc->Size(), 0);
 }
 
+TEST_F(SqlDocumentTest, ThePasswordMembersAndTheTableRenameAnswerNotImplemented) {
+  app->security->currentUser->role = 4;
+  EXPECT_EQ(com::Get(doc, "ProtectedPassword").ToString(), "");
+  EXPECT_TRUE(com::Call(doc, "ClearPassword", "x").IsEmpty());
+  EXPECT_TRUE(com::Call(doc, "ChangePassword", "x", "Secret1", "Secret1", "", true).IsEmpty());
+  EXPECT_NO_THROW(com::Call(doc, "RenameTable", "donor_a", "donor_b"));
+  ASSERT_EQ(app->shell->messageBoxes.size(), 4u);
+  for (const auto& box : app->shell->messageBoxes) {
+    EXPECT_EQ(box.message, "Not implemented");
+    EXPECT_EQ(box.title, "");
+  }
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
 TEST_F(SqlDocumentTest, ARenameIsShownBeforeItIsRemembered) {
   app->security->allowAll = true;
   std::vector<std::string> shown;  // the name and the remembered one, when the caption is told
