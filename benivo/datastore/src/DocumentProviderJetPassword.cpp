@@ -11,6 +11,10 @@ namespace benivo {
 
 using com::Variant;
 
+namespace {
+constexpr const char* kMask = "********";
+}  // namespace
+
 bool DocumentProviderJet::IsFilePassword(const std::string& password) {
   ConnectOnFirstUse();
   return JetDatabaseHelper().VerifyDatabasePassword(Manager().GetConnection(), password);
@@ -19,8 +23,7 @@ bool DocumentProviderJet::IsFilePassword(const std::string& password) {
 std::string DocumentProviderJet::ProtectedPassword() {
   Guard();
   datastore::RequireAdministrator();
-  // The password the file keeps for itself, for an administrator's settings page.
-  return JetPasswordStore::DatabasePassword(store_->Path());
+  return IsFilePassword("") ? std::string() : kMask;
 }
 
 Variant DocumentProviderJet::ClearPassword(const std::string& originalPw) {

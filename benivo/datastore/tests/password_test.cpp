@@ -50,7 +50,7 @@ class PasswordTest : public StoreTest {
     return com::Call(doc, "ChangePassword", original, pw, confirmed, "a hint", changeExisting).ToInt32();
   }
   std::int32_t Clear(const std::string& original) { return com::Call(doc, "ClearPassword", original).ToInt32(); }
-  std::string Kept() { return com::Get(doc, "ProtectedPassword").ToString(); }
+  std::string Masked() { return com::Get(doc, "ProtectedPassword").ToString(); }
   // The provider's answer to a plain open of the file with `password`: 0 when it opens.
   com::HRESULT OpenWith(const std::string& password, bool exclusive = false) {
     try {
@@ -98,7 +98,7 @@ TEST_F(PasswordTest, ResultCodesComeInTheirOrderAndChangeNothing) {
   }
   EXPECT_EQ(OpenWith("Start1"), 0);  // still the first password
   EXPECT_EQ(Clear("start1"), 2);
-  EXPECT_EQ(Kept(), "Start1");
+  EXPECT_EQ(Masked(), "********");
   EXPECT_TRUE(DocumentWorks());
 
   const std::string twenty = "A1b2C3d4E5f6G7h8I9j0";
@@ -108,11 +108,11 @@ TEST_F(PasswordTest, ResultCodesComeInTheirOrderAndChangeNothing) {
 }
 
 TEST_F(PasswordTest, ChangedFileReopensWithThePasswordKeptInItAndClearingRemovesIt) {
-  EXPECT_EQ(Kept(), "");
+  EXPECT_EQ(Masked(), "");
   EXPECT_FALSE(doc->Protected());
   EXPECT_EQ(Change("", "Secret20", "Secret20", false), 0);
   EXPECT_TRUE(doc->Protected());
-  EXPECT_EQ(Kept(), "Secret20");
+  EXPECT_EQ(Masked(), "********");
   EXPECT_TRUE(DocumentWorks());
   EXPECT_EQ(OpenWith(""), ado::DB_SEC_E_AUTH_FAILED);
 
@@ -145,7 +145,7 @@ TEST_F(PasswordTest, ChangedFileReopensWithThePasswordKeptInItAndClearingRemoves
   EXPECT_EQ(Clear("Secret20"), 2);
   EXPECT_EQ(Clear("Other7"), 0);
   EXPECT_FALSE(doc->Protected());
-  EXPECT_EQ(Kept(), "");
+  EXPECT_EQ(Masked(), "");
   EXPECT_EQ(OpenWith(""), 0);
   EXPECT_EQ(FileBytes().find("-@@-"), std::string::npos);
   EXPECT_EQ(JetPasswordStore::ReadDatabasePassword(path), "");
@@ -244,7 +244,7 @@ TEST_F(PasswordTest, AnotherUserConnectedRefusesTheChangeAndTheDocumentStaysConn
   EXPECT_EQ(Change("Secret1", "Next2", "Next2"), 6);
   EXPECT_TRUE(DocumentWorks());
   EXPECT_TRUE(doc->Protected());
-  EXPECT_EQ(Kept(), "Secret1");
+  EXPECT_EQ(Masked(), "********");
   other->Close();
   EXPECT_EQ(OpenWith("Secret1"), 0);  // nothing changed
 }
@@ -276,7 +276,7 @@ TEST_F(PasswordTest, BackupAndCompactionOpenTheProtectedFileToo) {
 TEST_F(PasswordTest, OnlyTheAdministratorReachesThePassword) {
   app->security->currentUser->role = 2;
   const std::function<void()> members[] = {
-      [&] { Kept(); },
+      [&] { Masked(); },
       [&] { Clear(""); },
       [&] { Change("", "Secret1", "Secret1"); },
       [&] { Change("", "", ""); },  // before the blank check too

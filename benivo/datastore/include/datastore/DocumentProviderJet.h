@@ -16,7 +16,7 @@ class DocumentProviderJet final : public StoreBackEnd<DataStoreJet> {
   void RenameTable(const std::string& oldName, const std::string& newName) override;
 
   // DocumentProviderJetPassword.cpp: the file's database password, administrator only.
-  // The password the file keeps, "" when it has none.
+  // "********" while the file has one, "" when it has none: the password is never handed out.
   std::string ProtectedPassword() override;
   // 2 when `originalPw` is not the file's password; else as JetPasswordStore::SetDatabasePassword.
   com::Variant ClearPassword(const std::string& originalPw) override;

@@ -9,7 +9,7 @@
 // The sealed form is AES-256-GCM under a key derived from the pass phrase (crypto::
 // SealWithPassphrase), written as upper-case hexadecimal pairs separated by "-". A value that
 // older versions wrote (RC4 under the pass phrase) is still read. The clear password is never
-// stored or logged; the document hands it only to an administrator (`ProtectedPassword`).
+// stored, logged or handed out.
 #pragma once
 
 #include <cstddef>
