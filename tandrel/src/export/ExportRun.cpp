@@ -312,10 +312,6 @@ std::string KeyColumnOf(TableWriter& table) { return table.Has("TxnID") ? "TxnID
 // writers put into tables of their own (the sales-tax group's items, an item's sales and purchase
 // parts, deposit lines, payroll info and the like) lists them too: a record exported again would
 // otherwise keep its earlier rows beside the new ones.
-// The detail tables of a kind's records. Every kind whose records carry lines or other repeating
-// parts is listed, deposits, adjustments, assemblies, tax payments, the items' sales and purchase
-// parts and an employee's payroll info among them: a record exported again without its old
-// detail rows deleted would hold each line twice.
 std::vector<std::string> DetailTablesOf(const std::string& kindUpper) {
   const std::string k = kindUpper == "[CHECK]" || kindUpper == "`CHECK`" ? "CHECK" : kindUpper;
   auto sales = [](const char* p) {
