@@ -339,6 +339,35 @@ inline void SendReply(const std::string& response, const std::string& path, cons
   db->SendOutputToDB(com::Variant(doc), path, table, 0, 0, cancelled);
 }
 
+// A record exported again first loses the lines of its earlier export, for every kind whose
+// records carry lines, not only the sales, purchase and journal kinds: a deposit, an inventory
+// adjustment or a sales tax payment appended twice holds its lines once.
+TEST_P(ExportAgainstThePackage, ARecordExportedAgainHoldsItsLinesOnce) {
+  struct Case {
+    const char* table;
+    const char* kind;
+    const char* line;
+    const char* detail;
+  };
+  for (const Case c : {Case{"Deposit", "Deposit", "DepositLineRet", "depositlinedetail"},
+                        Case{"InventoryAdjustment", "InventoryAdjustment", "InventoryAdjustmentLineRet",
+                             "inventoryadjustmentlinedetail"},
+                        Case{"SalesTaxPaymentCheck", "SalesTaxPaymentCheck", "SalesTaxPaymentCheckLine",
+                             "salestaxpaymentchecklinedetail"}}) {
+    SCOPED_TRACE(c.table);
+    const std::string line = c.line;
+    std::string record = std::string("<") + c.kind + "Ret><TxnID>T-1</TxnID>";
+    for (const char* id : {"T-1-1", "T-1-2"}) record += "<" + line + "><TxnLineID>" + id + "</TxnLineID></" + line + ">";
+    record += std::string("</") + c.kind + "Ret>";
+    const std::string response =
+        std::string("<") + c.kind + "QueryRs statusCode=\"0\">" + record + "</" + c.kind + "QueryRs>";
+    Mode(qoDBappend);
+    bool cancelled = false;
+    for (int run = 0; run < 2; ++run) SendReply(response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows(std::string("SELECT IDKey, TxnLineID FROM ") + c.detail + " ORDER BY TxnLineID"), "T-1|T-1-1;T-1|T-1-2;");
+  }
+}
+
 // The definitions' table is named by the reply's own tag; the update path's table check knows
 // it as the custom field definitions.
 TEST_P(ExportAgainstThePackage, CustomFieldDefinitionsAreExportedAgainInTheUpdatePath) {

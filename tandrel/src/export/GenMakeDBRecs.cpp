@@ -223,7 +223,8 @@ void GenMakeDBRecs(const xml::Node& response, const std::string& target, const s
     const bool lost = number == static_cast<std::int32_t>(0x80004005u) &&
                       com::AsciiLower(e.description()).find("lost connection to mysql server during query") != std::string::npos;
     // An overwrite and the update path are one unit: a failure leaves the tables as they were;
-    // an append keeps what it wrote.
+    // an append keeps what it wrote. Every failure reaches the caller, the database's general
+    // one (0x80004005) too: ending the call quietly would report a failed export as done.
     try {
       EndExportTxn(run, !lost && mode == qoDBappend);
     } catch (const com::ComError&) {
