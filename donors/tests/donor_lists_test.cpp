@@ -324,6 +324,9 @@ TEST_F(DonorListsTest, AccountingIdsGiveBothNameForms) {
   Person("", "", "Acme Inc", {{"AccountingId", "'QB-4'"}, {"[profile]", "1"}, {"CompanyName", "'Acme'"}});
   Person("", "", "Blank Co", {{"AccountingId", "'QB-5'"}, {"[profile]", "1"}, {"CompanyName", "'  '"}});
   Person("Al", "Ames", "The Ames", {{"AccountingId", "'QB-6'"}, {"[profile]", "3"}});
+  // An id two donors share: the row the database returns first names the donor.
+  Person("Eve", "Ash", "Ash, Eve", {{"AccountingId", "'QB-7'"}});
+  Person("Ian", "Oak", "Oak, Ian", {{"AccountingId", "'QB-7'"}});
   struct Case {
     const char* id;
     const char* format;
@@ -336,6 +339,7 @@ TEST_F(DonorListsTest, AccountingIdsGiveBothNameForms) {
       {"QB-2", "", true, "Smith", "Smith"},            {"QB-3", "", true, "Nobody", "Nobody"},
       {"QB-4", "", true, "Acme", "Acme"},              {"QB-5", "", true, "Blank Co", "Blank Co"},
       {"QB-6", "", true, "The Ames", "The Ames"},      {"QB-9", "", false, "kept", "kept"},
+      {"QB-7", "", true, "Ash, Eve", "Eve Ash"},
   };
   for (const auto& c : cases) {
     Variant display("kept"), friendly("kept");
