@@ -317,7 +317,7 @@ void ListManager::SaveTempListAs(std::int32_t listId, std::int32_t tempListId) {
 
 com::Variant ListManager::GetNamedList(const std::string& identifier) {
   com::Variant v = com::Get(Session(), "Value", NamedKey(identifier));
-  if (v.IsEmpty() || v.IsNothing() || v.IsNull())
+  if (v.IsEmpty() || v.IsNothing())
     com::Raise(17, "ListManager.GetNamedList", "The named list does not exist");
   return v;
 }

@@ -245,6 +245,12 @@ TEST_F(ServicesTest, ANamedListLivesInTheSession) {
   EXPECT_FALSE(com::Get(named, "Published").ToBool());
   com::Call(Context(), "Done", true);
   EXPECT_EQ(ErrorOf([&] { com::Call(Manager(), "GetNamedList", "other"); }), "17 The named list does not exist");
+  // Only an empty value or nothing counts as missing; any other value is handed back as it is.
+  session->values["Value|contact-named-list-nothing"] = com::Variant(com::ComPtr<com::IDispatch>());
+  EXPECT_EQ(ErrorOf([&] { com::Call(Manager(), "GetNamedList", "nothing"); }), "17 The named list does not exist");
+  EXPECT_EQ(ErrorOf([&] { com::Call(Manager(), "DeleteNamedList", "nothing"); }), "17 The named list does not exist");
+  session->values["Value|contact-named-list-null"] = com::Variant::Null();
+  EXPECT_TRUE(com::Call(Manager(), "GetNamedList", "null").IsNull());
 }
 
 TEST_F(ServicesTest, DoneReturnsWithTheTaskArgumentsAndClearListAsksFirst) {
