@@ -526,6 +526,7 @@ const com::DispatchTable& DonorServices::Table() const {
 
 // ---- the ledger ----
 std::int32_t Accounting::GetPaymentSubTypeType(std::int32_t subType) {
+  ++subTypeLookups;
   auto it = subTypeType.find(subType);
   return it == subTypeType.end() ? 0 : it->second;
 }

@@ -101,6 +101,7 @@ class DonorServices : public com::Object {
 class Accounting : public com::Object {
  public:
   std::map<std::int32_t, std::int32_t> subTypeType;  // payment sub-type → donation type
+  std::int32_t subTypeLookups = 0;                   // calls of GetPaymentSubTypeType
   struct Pair {
     std::int32_t debit, credit;
   };

@@ -45,6 +45,46 @@ TEST_F(GiftSaveTest, InsertWritesGiftPaymentAndOneLedgerRowPerSplit) {
   EXPECT_EQ(Count("history", "Description LIKE 'Added donation of $100.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
 
+// Each split of a new gift gets its own active "Gift" row, in the splits' order (fund 9 before
+// fund 7 here), with its fund's accounts for the payment's type, which is asked once per split.
+// A split whose fund has no accounts for that type stores nothing of the gift.
+TEST_F(GiftSaveTest, InsertBooksEachSplitInOrderAndAFundWithoutAccountsStoresNothing) {
+  auto& accounting = *app->donation->accounting;
+  auto gift = NewGift({{9, 25}, {7, 75}});
+  accounting.subTypeLookups = 0;
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_EQ(accounting.subTypeLookups, 2);
+  com::Variant rows(doc->Execute("SELECT FKFund, FKDebitAccount, FKCreditAccount, FKClass, Amount, [Action] FROM "
+                                 "donor_gifts_payments_transactions WHERE NOT [Active] = 0 ORDER BY Id"));
+  auto* rs = dynamic_cast<ado::Recordset*>(rows.RawDispatch());
+  struct Row {
+    std::int32_t fund, debit, credit, cls;
+    std::int64_t amount;
+  };
+  const Row expected[] = {{9, 33, 44, 90, 250000}, {7, 11, 22, 70, 750000}};
+  for (const auto& e : expected) {
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Value(0).ToInt32(), e.fund);
+    EXPECT_EQ(rs->Value(1).ToInt32(), e.debit);
+    EXPECT_EQ(rs->Value(2).ToInt32(), e.credit);
+    EXPECT_EQ(rs->Value(3).ToInt32(), e.cls);
+    EXPECT_EQ(rs->Value(4).ToCurrency().scaled, e.amount);
+    EXPECT_EQ(rs->Value(5).ToString(), "Gift");
+    rs->MoveNext();
+  }
+  EXPECT_TRUE(rs->EOF_());
+  rs->Close();
+
+  // Fund 12 (class 120) has no accounts for any payment type.
+  auto unbooked = NewGift({{7, 10}, {12, 5}});
+  EXPECT_FALSE(Save(*unbooked));
+  EXPECT_NE(LastError().find("has no accounts for the payment's type"), std::string::npos) << LastError();
+  EXPECT_TRUE(unbooked->IsNew());
+  EXPECT_EQ(Count("donor_gifts"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions"), 2);
+}
+
 TEST_F(GiftSaveTest, GiftLevelFundAndTotalFollowTheSplits) {
   struct Case {
     std::vector<std::pair<std::int32_t, double>> splits;

@@ -178,9 +178,13 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
     com::Variant p = NewProfile(name, f, Day(2023, 1, 2));
     ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
   }
-  com::Variant c = manage->GetNewRecurringProfilesCriteria();
-  com::Put(c, "SearchString", "church gift");
-  EXPECT_EQ(com::Get(manage->GetRecurringProfilesBySearch(c), "Count").ToInt32(), 1);
+  // The words of a search must occur in the name in their order, anything between them.
+  for (auto [search, count] : {std::pair<const char*, int>{"church gift", 1}, {"gift church", 0}, {"Weekly gift", 1},
+                               {"gala", 1}, {"g", 2}}) {
+    com::Variant c = manage->GetNewRecurringProfilesCriteria();
+    com::Put(c, "SearchString", search);
+    EXPECT_EQ(com::Get(manage->GetRecurringProfilesBySearch(c), "Count").ToInt32(), count) << search;
+  }
   EXPECT_EQ(com::Get(com::Call(manage->GetRecurringProfiles(com::Variant(donor)), "Item", 1), "Name").ToString(),
             "Annual gala pledge");  // ordered by name
   com::Variant message, profile;
