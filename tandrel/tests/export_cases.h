@@ -161,19 +161,23 @@ TEST_P(ExportAgainstThePackage, UpdateIntoAnEmptyTableIsAFirstLoad) {
   EXPECT_EQ(connection->DatabaseMode(), qoDBUpdate);
 }
 
+// A new entry of 25.00 from the gifts account to the checking account, under the number given.
+inline com::ComPtr<JournalEntry> AddGiftEntry(JournalEntries& entries, const std::string& ref) {
+  auto entry = entries.Add();
+  entry->SetTxnDate(com::Date{46357});
+  entry->SetRefNumber(ref);
+  for (bool debit : {true, false}) {
+    auto line = entry->Lines()->Add();
+    line->SetAccount(debit ? "Checking" : "Contributions:Individual Gifts");
+    line->SetAmount(com::Currency{250000});
+    line->SetIsDebit(debit);
+  }
+  return entry;
+}
+
 TEST_P(ExportAgainstThePackage, JournalLinesGoToTheirDetailTablesOnce) {
   auto accounts = company->Collection("Accounts");
-  for (int i = 0; i < 2; ++i) {
-    auto entry = entries->Add();
-    entry->SetTxnDate(com::Date{46357});
-    entry->SetRefNumber("G-" + std::to_string(i));
-    for (bool debit : {true, false}) {
-      auto line = entry->Lines()->Add();
-      line->SetAccount(debit ? "Checking" : "Contributions:Individual Gifts");
-      line->SetAmount(com::Currency{250000});
-      line->SetIsDebit(debit);
-    }
-  }
+  for (int i = 0; i < 2; ++i) AddGiftEntry(*entries, "G-" + std::to_string(i));
   ASSERT_EQ(entries->Commit(), 0);
   const std::string detail =
       "SELECT d.AccountRef_FullName, d.Amount FROM journalentry e INNER JOIN journaldebitlinedetail d ON d.IDKey = "
@@ -196,6 +200,23 @@ TEST_P(ExportAgainstThePackage, JournalLinesGoToTheirDetailTablesOnce) {
   }
   EXPECT_EQ(Rows("SELECT RefNumber, TxnDate FROM journalentry ORDER BY RefNumber").substr(0, 4), "G-0|");
   EXPECT_EQ(Rows(detail), "Checking|25;Checking|25;");
+}
+
+// An exporting query hands the answer to the database and leaves the entries held as they
+// were; by TxnID it asks the package even for an entry it holds, and hands back nothing.
+TEST_P(ExportAgainstThePackage, AnExportingQueryLeavesTheHeldEntriesAlone) {
+  auto entry = AddGiftEntry(*entries, "G-9");
+  ASSERT_EQ(entries->Commit(), 0);
+  ASSERT_EQ(entries->Count(), 1);
+  Mode(qoDBOverwrite);
+  EXPECT_EQ(entries->GetByRefNumber("A", "B", true, 0, target->Path()), 1);  // the package has none in range
+  EXPECT_EQ(entries->Item(com::Variant(std::int32_t{1})).get(), entry.get());
+
+  com::Variant n;
+  target->Reader().Execute("DELETE FROM journalentry", n, com::Missing());
+  EXPECT_FALSE(entries->GetByTxnID(entry->TxnId(), true, target->Path()));
+  EXPECT_EQ(Rows("SELECT RefNumber FROM journalentry"), "G-9;");
+  EXPECT_EQ(entries->Count(), 1);
 }
 
 TEST_P(ExportAgainstThePackage, TheItemsAnswerFillsEachKindAndTheIndex) {

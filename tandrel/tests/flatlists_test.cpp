@@ -519,6 +519,9 @@ TEST_F(FlatListsTest, CurrencyQueriesAndWhatTheirRepliesLeave) {
        "<CurrencyQueryRq requestID = \"1\"><FullName>Euro</FullName></CurrencyQueryRq>"},
       {"by id", [&] { currencies->GetByListID("8-1"); },
        "<CurrencyQueryRq requestID = \"1\"><ListID>8-1</ListID></CurrencyQueryRq>"},
+      // A date not given is no bound: the schema's date-time takes no "None".
+      {"up to a time", [&] { currencies->GetByDateSpan({}, com::Date{46001.5}, 0); },
+       "<CurrencyQueryRq><ToModifiedDate>2025-12-10T12:00:00</ToModifiedDate></CurrencyQueryRq>"},
   };
   testing::ExpectQueryTexts(*processor, "<CurrencyQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
   EXPECT_EQ(currencies->Count(), 0);
