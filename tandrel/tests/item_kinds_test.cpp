@@ -579,6 +579,20 @@ TEST_F(LinesWithKindsTest, AGroupLineHoldsItsMembersScaledByItsQuantity) {
   EXPECT_EQ(b.GetXML().ToString(),
             "<InvoiceLineGroupAdd><ItemGroupRef><FullName>Pack</FullName></ItemGroupRef><Quantity>0000003.00000"
             "</Quantity></InvoiceLineGroupAdd>");
+  // At a quantity of one the add names the group alone; the answer form carries its members.
+  group->SetQuantity(1);
+  xmlBldr one;
+  group->XMLInsert(one, false, false);
+  EXPECT_EQ(one.GetXML().ToString(),
+            "<InvoiceLineGroupAdd><ItemGroupRef><FullName>Pack</FullName></ItemGroupRef></InvoiceLineGroupAdd>");
+  xmlBldr ret;
+  group->XMLInsert(ret, true, false);
+  EXPECT_EQ(ret.GetXML().ToString(),
+            "<InvoiceLineGroupRet><ItemGroupRef><FullName>Pack</FullName></ItemGroupRef><InvoiceLineRet><ItemRef>"
+            "<FullName>Hours</FullName></ItemRef><Desc></Desc><Quantity>0000002.00000</Quantity><Rate>0000100.00000"
+            "</Rate><Amount>200.00</Amount><Other1></Other1><Other2></Other2></InvoiceLineRet><InvoiceLineRet><ItemRef>"
+            "<FullName>Fee</FullName></ItemRef><Desc></Desc><Quantity>0000001.00000</Quantity><RatePercent>"
+            "0000010.00000</RatePercent><Other1></Other1><Other2></Other2></InvoiceLineRet></InvoiceLineGroupRet>");
   // Another item on the same line drops the members.
   group->SetItem("Hours");
   EXPECT_FALSE(group->IsGroup());

@@ -929,12 +929,20 @@ TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
   EXPECT_NE(Form(*charge, 0).find("<RefNumber>C-1</RefNumber><Rate>20.00</Rate><Amount>20.00</Amount><Desc></Desc>"
                                   "<ARAccountRef><FullName>AR</FullName></ARAccountRef>"),
             std::string::npos);
-  // Saved: a change from qbXML 2.1 makes it a modify; at 2.0 it is refused.
+  // Saved: a change from qbXML 3.0, the first with a charge's modify, makes it a modify; at
+  // 2.1 and below it is refused, while the unguarded fields still change and leave it Clean.
   auto saved = Read<StatementCharge>("<ChargeRet><TxnID>S1</TxnID><EditSequence>4</EditSequence><Amount>20.00</Amount>"
                                      "<Quantity>1</Quantity></ChargeRet>");
   EXPECT_EQ(saved->CollectionKey(), "S1");
-  State().session.versionNumber = 20000;
-  EXPECT_EQ(ErrorOf([&] { saved->SetAmount(Money(30)); }), 0x800403EAu);
+  for (const std::int32_t version : {20000, 21000}) {
+    State().session.versionNumber = version;
+    EXPECT_EQ(ErrorOf([&] { saved->SetAmount(Money(30)); }), 0x800403EAu) << version;
+    EXPECT_EQ(ErrorOf([&] { saved->SetTxnDateGuarded(com::Date{38418}); }), 0x800403EAu) << version;
+    EXPECT_EQ(saved->Amount(), Money(20)) << version;
+  }
+  saved->SetQuantity(Money(1));
+  saved->SetDescription("Dues");
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
   State().session.versionNumber = 60000;
   saved->SetAmount(Money(30));
   EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
@@ -1247,6 +1255,32 @@ TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenV
   EXPECT_EQ(given->Rate(), Money(10));
   EXPECT_EQ(given->Description(), "Dues");
   EXPECT_EQ(charges->Count(), 2);
+}
+
+// The reference setters with an empty name: the customer is left alone, the account refused,
+// the class cleared; dates of 0 are the body's "None" or left out, and nothing fails validation.
+TEST_F(PaymentsTest, AChargesEmptyNamesAndZeroDatesFollowEachField) {
+  State().session.versionNumber = 30000;
+  auto charge = Read<StatementCharge>("<ChargeRet><TxnID>S3</TxnID><EditSequence>2</EditSequence><CustomerRef><FullName>"
+                                      "Ann</FullName></CustomerRef><ClassRef><FullName>East</FullName></ClassRef>"
+                                      "</ChargeRet>");
+  charge->SetCustomer("");
+  EXPECT_EQ(charge->Customer(), "Ann");
+  EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
+  // From 3.0 a saved charge's date is taken and makes it Dirty.
+  charge->SetTxnDateGuarded(com::Date{});
+  EXPECT_EQ(charge->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(testing::RaisedText([&] { charge->SetARAccount(""); }), "800407E3 Tandrel:Charge: Invalid account specified");
+  charge->SetClass("");
+  EXPECT_EQ(charge->Class(), "");
+  const std::string body = Form(*charge, 1);
+  EXPECT_EQ(body.rfind("<TxnID>S3</TxnID><EditSequence>2</EditSequence><CustomerRef><FullName>Ann</FullName>"
+                       "</CustomerRef><TxnDate>None</TxnDate>", 0), 0u) << body;
+  EXPECT_EQ(body.find("ClassRef"), std::string::npos) << body;
+  EXPECT_EQ(body.find("BilledDate"), std::string::npos) << body;
+  EXPECT_EQ(body.find("DueDate"), std::string::npos) << body;
+  EXPECT_TRUE(charge->Validate());
+  EXPECT_EQ(charge->Errors()->Count(), 0);
 }
 
 // A charge's commit sends its add alone: the charge's application fields are not saved after it,

@@ -67,6 +67,8 @@ class StatementCharge : public qcTxnObject {
   void SetTxnDateGuarded(com::Date d);
   // A charge's application fields name no owner.
   bool ApplicationFieldsNameTheOwner() const override { return false; }
+  // A saved charge's date takes a change like its other guarded fields (`Guard`).
+  bool DateIsNewOnly() const override { return false; }
 
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
