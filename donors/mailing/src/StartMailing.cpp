@@ -377,7 +377,7 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     if (Given(convertTo)) {
       const std::int32_t target = convertTo.ToInt32();
       if ((job->contentType == contentDonations || job->contentType == contentPledges) && job->contentType != target) {
-        if (target != contentDonors || !ConvertList(*job)) {
+        if (!ConvertList(*job)) {
           host::MsgBox(kConversionError, "Error Converting");
           CloseProgressDialog();
           return Variant::Nothing();

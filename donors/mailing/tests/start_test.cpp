@@ -212,8 +212,6 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
       {"the soft credits to acknowledge", 2, Variant(9), Variant::Missing(), Variant::Missing(), {},
        "quorvane://donor/mailing-labels", 9, 5, "Soft-Credit Thank You Letters", "9", "Soft-Credit Thank You Letters", "",
        {"41", "40"}},
-      {"a donations list converted to pledges", 1, Variant(1), Variant(51), Variant(4), {}, nullptr, 0, 0, "", "", "",
-       "Error Converting: There was an error converting this list.", {}},
       {"labels without their right", 2, Variant(3), Variant(ada), Variant::Missing(), {"mailings/printlabels"}, nullptr, 0,
        0, "", "", "",
        "Not Authorized To Print Labels: Based on your current security settings, you are not authorized to print labels."
@@ -455,7 +453,7 @@ TEST_F(StartTest, ADonationsListGoesIntoTheConversionListUnderItsRunsTag) {
 }
 
 // A pledges smart list mailed as pledges goes into list 8 under the field the pledges' list type
-// registered, without any dialog; a donations list asked to become pledges is refused.
+// registered, without any dialog.
 TEST_F(StartTest, APledgesListGoesIntoThePledgeConversionList) {
   const std::int32_t pledgeA = Gift(ada), pledgeB = Gift(bo);
   Sql("UPDATE donor_gifts SET pledge = " + True() + " WHERE id IN (" + std::to_string(pledgeA) + ", " +
@@ -514,6 +512,27 @@ TEST_F(StartTest, TheConversionDialogDecidesWhatADonationsListIsMailedAs) {
   conversion->values.clear();
   ASSERT_NE(Job(Start(2, Variant(1), Variant(50), Variant::Missing(), true)), nullptr);
   EXPECT_TRUE(conversion->Stored("Title").IsEmpty());
+}
+
+// A list converted to another gift type: the conversion itself runs (its recipients are written
+// as donors), the job becomes a converted list of the asked type, and reading it as gifts fails
+// through the recipients' report: no job and no conversion message.
+TEST_F(StartTest, AListConvertedToAnotherGiftTypeFailsAtItsRecipients) {
+  const struct {
+    const char* what;
+    std::int32_t list, to;
+  } cases[] = {{"donations to pledges", 51, 4}, {"pledges to donations", 54, 2}};
+  sievra->manager->lists[54] = {"Open pledges", "Pledges", "SELECT id AS donation_queryid, donorId AS donor_donorid, "
+                                                           "id AS seq FROM donor_gifts"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell->errors.clear();
+    shell->messageBoxes.clear();
+    EXPECT_TRUE(Start(1, Variant(1), Variant(c.list), Variant(c.to)).IsNothing());
+    EXPECT_EQ(LastBox(), "");
+    ASSERT_EQ(shell->errors.size(), 1u);
+    EXPECT_EQ(shell->errors[0].message.rfind("Error Source::GetListContents::", 0), 0u) << shell->errors[0].message;
+  }
 }
 
 // The receipts list: reissue ids checked before list 3 is touched, blanks skipped, a repeat told,
