@@ -10,8 +10,8 @@
 
 namespace benivo::modUpgrade {
 
-// Households without members, assignments of actions that are gone and actions without any
-// assignment. An action assigned to users only is a genuine task and stays.
+// Households without members, then the actions that no assignment ties to anybody but users,
+// with all their assignments.
 void Schema23Run::DeleteOrphanedRows() {
   Execute("DELETE FROM donor_donors WHERE donor_donors.type=3 AND donor_donors.id NOT IN "
           "(SELECT donor_ext_inds.FKHousehold FROM donor_ext_inds WHERE donor_ext_inds.FKHousehold IS NOT NULL)");
@@ -19,11 +19,15 @@ void Schema23Run::DeleteOrphanedRows() {
 }
 
 void DeleteOrphanedActions() {
-  Execute("DELETE FROM actions_assignments WHERE actions_assignments.assignFKActionId NOT IN "
-          "(SELECT actions_actions.actionId FROM actions_actions)");
-  Execute("DELETE FROM actions_actions WHERE actions_actions.actionId NOT IN "
-          "(SELECT actions_assignments.assignFKActionId FROM actions_assignments "
-          "WHERE actions_assignments.assignFKActionId IS NOT NULL)");
+  // An action is kept only while some assignment ties it to a record that is not a user: the
+  // others lose their assignments, then themselves (assignments first, so that none is left
+  // pointing to a deleted action).
+  const std::string tied = "(SELECT actions_assignments.assignFKActionId FROM actions_assignments WHERE "
+                           "actions_assignments.assignIsUser=False GROUP BY actions_assignments.assignFKActionId) F1";
+  Execute("DELETE DISTINCTROW actions_assignments.* FROM actions_assignments LEFT JOIN " + tied +
+          " ON actions_assignments.assignFKActionId = F1.assignFKActionId WHERE F1.assignFKActionId IS NULL");
+  Execute("DELETE DISTINCTROW actions_actions.* FROM actions_actions LEFT JOIN " + tied +
+          " ON actions_actions.actionId = F1.assignFKActionId WHERE F1.assignFKActionId IS NULL");
 }
 
 // The add-in counts as set up only while its table can be read; a missing table clears the flag.

@@ -89,14 +89,7 @@ void CoordinatesAndContactProcedure() {
 // by their second date (an edit), mailings as created, tasks completed by an assignment in
 // state 8, the other tasks as created by their owner.
 void ActionAuditColumns() {
-  // An action is kept only while some assignment ties it to a record that is not a user: the
-  // others lose their assignments, then themselves.
-  const std::string tied = "(SELECT actions_assignments.assignFKActionId FROM actions_assignments WHERE "
-                           "actions_assignments.assignIsUser=False GROUP BY actions_assignments.assignFKActionId) F1";
-  Execute("DELETE DISTINCTROW actions_assignments.* FROM actions_assignments LEFT JOIN " + tied +
-          " ON actions_assignments.assignFKActionId = F1.assignFKActionId WHERE F1.assignFKActionId IS NULL");
-  Execute("DELETE DISTINCTROW actions_actions.* FROM actions_actions LEFT JOIN " + tied +
-          " ON actions_actions.actionId = F1.assignFKActionId WHERE F1.assignFKActionId IS NULL");
+  DeleteOrphanedActions();
   const char* columns[][2] = {{"actionDateEntered", "DATETIME"},
                               {"actionDateLastAction", "DATETIME"},
                               {"actionLastActionBy", "INT DEFAULT 0"},

@@ -46,7 +46,7 @@ class StepsTest : public UpgradeTest {
   }
 };
 
-TEST_F(StepsTest, Step2DeletesEmptyHouseholdsAndActionsNobodyHas) {
+TEST_F(StepsTest, Step2DeletesEmptyHouseholdsAndActionsTiedToNobodyButUsers) {
   Exec("INSERT INTO donor_donors (id, [type], display) VALUES (10, 3, 'With a member')");
   Exec("INSERT INTO donor_donors (id, [type], display) VALUES (11, 3, 'Without members')");
   Exec("INSERT INTO donor_donors (id, [type], display) VALUES (12, 1, 'An organization without members')");
@@ -60,9 +60,11 @@ TEST_F(StepsTest, Step2DeletesEmptyHouseholdsAndActionsNobodyHas) {
   Exec("INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignFKId) VALUES (9, 0, 13)");
   RunSteps({2});
   EXPECT_EQ(Rows("SELECT id FROM donor_donors ORDER BY id"), (std::vector<std::string>{"10", "12", "13"}));
-  EXPECT_EQ(Rows("SELECT actionId FROM actions_actions ORDER BY actionId"), (std::vector<std::string>{"1", "2"}));
+  // Action 1 keeps both its assignments; the task of users only goes with its assignment, and so
+  // does the action nobody has. The assignment to a donor of an action that is gone stays.
+  EXPECT_EQ(Rows("SELECT actionId FROM actions_actions ORDER BY actionId"), (std::vector<std::string>{"1"}));
   EXPECT_EQ(Rows("SELECT assignFKActionId FROM actions_assignments ORDER BY assignId"),
-            (std::vector<std::string>{"1", "1", "2"}));
+            (std::vector<std::string>{"1", "1", "9"}));
 }
 
 TEST_F(StepsTest, Step3ClearsTheVolunteersFlagOnlyWhenItsTableCannotBeRead) {

@@ -54,8 +54,8 @@ bool UpgradeToSchema30(const std::string& startSchema);
 // a file compacted.
 bool UpgradeToSchema31(const std::string& startSchema);
 
-// Assignments whose action is gone, then actions without any assignment. An action assigned to
-// users only is a genuine task and stays.
+// The actions that no assignment ties to a record other than a user, their assignments first,
+// then the actions themselves.
 void DeleteOrphanedActions();
 
 // Every Null in the table's text and memo columns becomes the empty text; other columns and the
