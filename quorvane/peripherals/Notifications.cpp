@@ -7,7 +7,6 @@
 #include "state/HostState.h"
 #include "base/KeyedItems.h"
 #include "shell/ShellObject.h"
-#include "shell/TaskMenu.h"
 #include "peripherals/StoredRecords.h"
 #include "base/TraceLogger.h"
 #include "peripherals/TrayIcon.h"
@@ -163,7 +162,7 @@ com::Status Notifications::DismissAll() {
 }
 
 com::Status Notifications::SetEnabled(const com::Variant& enabled) {
-  const bool on = IsAutomationTrue(enabled);
+  const bool on = com::IsAutomationTrue(enabled);
   if (on == enabled_) return com::S_OK;
   enabled_ = on;
   if (on) {

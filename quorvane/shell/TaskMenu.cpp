@@ -13,10 +13,6 @@ com::ComPtr<TaskMenu>& Instance() {
 
 }  // namespace
 
-bool IsAutomationTrue(const com::Variant& value) {
-  return value.IsBool() ? value.RawBool() : value.IsNumber() && value.ToDouble() == -1;
-}
-
 const com::DispatchTable& MenuItem::Table() const {
   static const auto table = com::DispatchTable::Build<MenuItem>("QuorvaneMenuItem")
       .Property("Title", &MenuItem::Title, &MenuItem::SetTitle, 0)

@@ -10,11 +10,7 @@
 
 namespace quorvane {
 
-// Whether a flag a script sets is the automation True (-1): a Boolean True or a number equal to
-// -1, whatever type carries it. Every other value is False, 1, a text ("True" too), Empty and
-// Null included, and none is refused. The flags that switch on only for -1 (the task menu's
-// `Visible` and its item's `Canceled`, the notifications' `Enabled`) all read theirs here.
-bool IsAutomationTrue(const com::Variant& value);
+using com::IsAutomationTrue;  // the task menu's `Visible` and its item's `Canceled`
 
 class MenuItem final : public com::Object {
  public:

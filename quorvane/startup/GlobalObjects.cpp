@@ -267,9 +267,7 @@ com::HRESULT LoadProvider() {
     ReadItem(appAsServer, "appAsServer", host.asServer, [](const com::Variant& v) { return v.ToBool(); });
     ReadItem(appProviderModule, "appProviderModule", host.providerModule, AsString);
     // Only the automation value true (-1) delays the window, whatever type carries it.
-    ReadItem(appDelayWindowDisplay, "appDelayWindowDisplay", host.delayWindowDisplay, [](const com::Variant& v) {
-      return v.IsBool() ? v.RawBool() : v.IsNumber() && v.ToDouble() == -1;
-    });
+    ReadItem(appDelayWindowDisplay, "appDelayWindowDisplay", host.delayWindowDisplay, com::IsAutomationTrue);
     ReadItem(appDefaultStartPage, "appDefaultStartPage", host.defaultStartPage, AsString);
   } catch (const InfoMismatch& m) {
     return ReportError(std::string("Application info type mismatch: ") + m.item, com::DISP_E_TYPEMISMATCH);

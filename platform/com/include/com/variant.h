@@ -281,6 +281,13 @@ class Variant {
 
 inline void swap(Variant& a, Variant& b) noexcept { a.swap(b); }
 
+// Whether a flag a script sets is the automation True (-1): a Boolean True or a number equal to
+// -1, whatever type carries it. Every other value is False, 1, a text ("True" too), Empty and
+// Null included, and none is refused; the flags that switch on only for -1 read theirs here.
+inline bool IsAutomationTrue(const Variant& value) {
+  return value.IsBool() ? value.RawBool() : value.IsNumber() && value.ToDouble() == -1;
+}
+
 // Shorthands for late-bound calls.
 inline Variant Missing() noexcept { return Variant::Missing(); }
 inline Variant Ref(Variant& v) noexcept { return Variant::ByRef(v); }
