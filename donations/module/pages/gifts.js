@@ -102,6 +102,14 @@ function codeName(list, id) {
 }
 // Whether a value read from a record means yes (a Boolean, or -1 or 1 as the engines store it).
 function isYes(v) { return /^(true|-1|1)$/i.test(text(v)); }
+// The gift's amount and, beside it, the part of it a receipt states as deductible (what the
+// wizard's receipted-amount page or the edit page stored); a gift without one stored shows the
+// whole amount.
+function amountFields(gift) {
+  var receipted = gift.receiptedAmount;
+  if (receipted === null || receipted === undefined || text(receipted) === '') receipted = gift.DonationAmount;
+  return [['Amount', moneyText(gift.DonationAmount)], ['Receipted amount', moneyText(receipted)]];
+}
 // The name of the fund `id`, or ''.
 function fundName(id) {
   try { var f = accounting().GetFund(id); return f ? text(f.Name) : ''; } catch (e) { return ''; }

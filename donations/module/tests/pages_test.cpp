@@ -284,6 +284,22 @@ TEST_F(DonationPagesTest, AReceiptIsAddressedToTheDonorsFormalAddressee) {
     EXPECT_EQ(Js("donorLines(" + std::string(donor) + ").split('\\n').join('|')"), shown) << donor;
 }
 
+// A gift shows, and its receipt states, the part of it receipted beside the amount given: the
+// stored receipted amount when it is only part of the gift, the whole amount when none is stored.
+TEST_F(DonationPagesTest, AGiftAndItsReceiptShowTheReceiptedAmountBesideTheAmount) {
+  page->AddCode(ScriptsOf("receipt-preview.htm"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"{ DonationAmount: 250, receiptedAmount: 175.5 }", "Amount $250.00|Receipted amount $175.50"},
+      {"{ DonationAmount: 250, receiptedAmount: 250 }", "Amount $250.00|Receipted amount $250.00"},
+      {"{ DonationAmount: 80.25, receiptedAmount: 0 }", "Amount $80.25|Receipted amount $0.00"},
+      {"{ DonationAmount: 80.25, receiptedAmount: null }", "Amount $80.25|Receipted amount $80.25"},
+      {"{ DonationAmount: 80.25 }", "Amount $80.25|Receipted amount $80.25"},
+  };
+  for (const auto& [gift, shown] : cases)
+    EXPECT_EQ(Js("amountFields(" + std::string(gift) + ").map(function (f) { return f.join(' '); }).join('|')"), shown)
+        << gift;
+}
+
 // Resetting receipt numbers: the days typed in the user's form, refused in words when either is
 // no day or they run the wrong way; a good range asked about, then handed to the gift manager as
 // year-month-day with the choice to receipt them again, and what it did said; what the manager
