@@ -293,6 +293,45 @@ TEST_F(DialogTest, ControllerOutputsFollowTheReturnValue) {
   EXPECT_EQ(host.dialog().pages.back(), "dialog-choose-folder.htm");
 }
 
+// The edit-transaction and social-search pages work on the caller's own object, and the search
+// hands back the person's id only when the page goes ahead.
+TEST_F(DialogTest, ObjectInputsReachThePageAsTheCallersOwnObject) {
+  auto dialogs = com::MakeObject<Dialogs>();
+  auto object = com::MakeObject<ChooseFolderDialog>();  // any object stands for the caller's
+  const Variant given{com::ComPtr<com::IDispatch>(object)};
+  struct Case {
+    const char* key;
+    const char* member;
+    const char* dialogName;
+  } cases[] = {
+      {"smartimportedittransaction", "Transaction", "transaction"},
+      {"socialsearch", "Content", "content"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Variant key(c.key);
+    Variant dialog = dialogs->NewDialog(key);
+    com::PutRef(dialog, c.member, given);
+    PageAnswers(Variant(true));
+    com::Call(dialog, "Create");
+    EXPECT_EQ(pageSaw[c.dialogName].RawDispatch(), static_cast<com::IDispatch*>(object.get()));
+  }
+
+  auto search = com::MakeObject<SocialSearchDialog>();
+  com::Put(Variant(com::ComPtr<com::IDispatch>(search)), "SearchValue", std::string("Ada Lovelace"));
+  com::Put(Variant(com::ComPtr<com::IDispatch>(search)), "SearchSite", std::string("social.example"));
+  com::Put(Variant(com::ComPtr<com::IDispatch>(search)), "Icon", std::string("social.gif"));
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    PageAnswers(Variant(ok), {{"socialid", Variant("ada-1815")}});
+    search->Create();
+    EXPECT_EQ(pageSaw["searchvalue"].ToDisplayString(), "Ada Lovelace");
+    EXPECT_EQ(pageSaw["searchsite"].ToDisplayString(), "social.example");
+    EXPECT_EQ(pageSaw["icon"].ToDisplayString(), "social.gif");
+    EXPECT_EQ(search->GetSocialId(), ok ? "ada-1815" : "");
+  }
+}
+
 TEST_F(DialogTest, TheCategoryDialogHandsItsInputsAndReadsOnlyTheName) {
   auto dialogs = com::MakeObject<Dialogs>();
   Variant key("EditCustomFieldCategory");
