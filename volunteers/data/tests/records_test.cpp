@@ -157,6 +157,7 @@ TEST_F(RecordsTest, ChangeTrackingOfTheRecords) {
   EXPECT_EQ(project->SortOrder(), "0000000000000-5");
   auto category = com::MakeObject<cSkillCategory>();
   EXPECT_EQ(category->Skills().RawDispatch(), category->Skills().RawDispatch());
+  EXPECT_EQ(com::Get(category->Skills(), "count").ToInt32(), 0);
   EXPECT_THROW(category->SetSkills(Variant(com::MakeObject<cProjects>().get())), com::ComError);
   EXPECT_FALSE(category->IsDirty());
 }
