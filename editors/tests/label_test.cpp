@@ -85,6 +85,7 @@ TEST(LabelLayout, TheSheetCountFailsAsItsArithmeticDoes) {
       {11, {.across = 3, .down = 0, .count = 3}},
       {6, {.across = 32767, .down = 32767, .count = 3}},
       {6, {.across = 20000, .down = 1, .horizontalSpacing = 10, .count = 3}},
+      {11, {.across = 20000, .down = 0, .horizontalSpacing = 10, .count = 3}},  // no sheet to size
       {5, {.across = 3, .down = 10, .startHorizontal = 3, .count = 3}},
       {5, {.across = 3, .down = 10, .startVertical = 2000000000, .count = 3}},
   };
