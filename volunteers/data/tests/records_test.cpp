@@ -363,9 +363,21 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
     EXPECT_EQ(list->Count(), 3);
     const auto slots = list->SortedItems().RawArray()->items();
     EXPECT_EQ(slots.size(), 4u) << name << ": slot 0 and the three items held";
+    // RemoveByKey records the removal unless told False; Null counts as False.
+    for (const auto& [flag, recorded] : {std::pair{Variant::Null(), false}, std::pair{Variant(false), false}, std::pair{com::Missing(), true}}) {
+      auto p = com::MakeObject<cProject>();
+      list->AddKeyed(Variant(p.get()), 50);
+      const std::size_t before = list->DeletedItems()->Count();
+      if (flag.IsMissing())
+        com::Call(o, "RemoveByKey", 50);
+      else
+        com::Call(o, "RemoveByKey", 50, flag);
+      EXPECT_EQ(list->DeletedItems()->Count(), before + (recorded ? 1 : 0)) << name;
+      EXPECT_TRUE(list->ItemByKey(Variant(50)).IsEmpty()) << name;
+    }
     list->RemoveAll();
     EXPECT_EQ(list->Count(), 0);
-    EXPECT_EQ(list->DeletedItems()->Count(), 5u);
+    EXPECT_EQ(list->DeletedItems()->Count(), 6u);
     EXPECT_EQ(list->SortedItems().RawArray()->items().size(), 1u);
     list->Sort("Name");  // an empty collection sorts nothing and raises nothing
   }
