@@ -355,6 +355,28 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
     EXPECT_EQ(list->Item(Variant(c.key)).RawDispatch(), static_cast<com::IDispatch*>(twelve.get())) << name;
     EXPECT_EQ(list->ItemByKey(Variant(12)).RawDispatch(), static_cast<com::IDispatch*>(twelve.get())) << name;
     EXPECT_TRUE(list->ItemByKey(Variant(99)).IsEmpty());
+    // What matches nothing fails as the item list does and changes nothing.
+    const auto fails = [&](const std::function<void()>& call) {
+      try {
+        call();
+      } catch (const com::ComError& e) {
+        return e.number();
+      }
+      return 0;
+    };
+    Variant twelveAgain(12), notANumber("twelve");
+    const std::pair<int, std::function<void()>> refused[] = {
+        {9, [&] { list->Item(Variant(99)); }},
+        {5, [&] { list->Item(Variant("FK=99")); }},
+        {9, [&] { list->Remove(Variant(99)); }},
+        {5, [&] { list->RemoveByKey(Variant(99), com::Missing()); }},
+        {457, [&] { list->Add(Variant(twelve.get()), twelveAgain); }},
+        {13, [&] { list->Add(Variant(twelve.get()), notANumber); }},
+    };
+    for (const auto& [number, call] : refused) EXPECT_EQ(fails(call), number) << name;
+    EXPECT_EQ(list->Count(), 4) << name;
+    EXPECT_EQ(list->DeletedItems()->Count(), 0u) << name;
+    if (c.sorted) EXPECT_EQ(list->SortedItems().RawArray()->items().size(), 5u) << name;
     list->RemoveByKey(Variant(-2), Variant(true));
     Variant again(0);
     list->Add(Variant(com::MakeObject<cProject>().get()), again);
