@@ -85,6 +85,7 @@ TEST(LabelLayout, TheSheetCountFailsAsItsArithmeticDoes) {
       {11, {.across = 3, .down = 0, .count = 3}},
       {6, {.across = 32767, .down = 32767, .count = 3}},
       {6, {.across = 20000, .down = 1, .horizontalSpacing = 10, .count = 3}},
+      {11, {.across = 20000, .down = 0, .horizontalSpacing = 10, .count = 3}},  // no sheet to size
       {5, {.across = 3, .down = 10, .startHorizontal = 3, .count = 3}},
       {5, {.across = 3, .down = 10, .startVertical = 2000000000, .count = 3}},
   };
@@ -378,6 +379,10 @@ TEST_F(LabelEditorTest, SaveAsWritesTheLabelsAsRtfAndSaveWritesThereAgain) {
   editor->PreviewLabels();
   EXPECT_FALSE(editor->SaveAs());  // the dialog cancelled: nothing written
   EXPECT_FALSE(std::filesystem::exists(path));
+  // Through the interface neither member answers anything.
+  const Variant self(static_cast<com::IDispatch*>(editor.get()));
+  EXPECT_TRUE(com::Call(self, "SaveAs").IsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(path));
   ui->fileAnswer = [&](const win::FileDialogRequest& r) -> std::optional<std::string> {
     EXPECT_TRUE(r.save);
     return path;
@@ -391,7 +396,8 @@ TEST_F(LabelEditorTest, SaveAsWritesTheLabelsAsRtfAndSaveWritesThereAgain) {
   editor->Reset(Variant());
   editor->PreviewLabels();
   ASSERT_TRUE(editor->Save());  // the same file, no dialog
-  EXPECT_EQ(ui->fileDialogs.size(), 2u);
+  EXPECT_TRUE(com::Call(self, "Save").IsEmpty());
+  EXPECT_EQ(ui->fileDialogs.size(), 3u);
 }
 
 // The interface's members in slot order, each property's pair in one slot; the page element's
@@ -485,7 +491,9 @@ TEST(RTFTools, ATextIsPreparedOnItsOwnDocument) {
   Variant id("FirstName"), data("Ada");
   EXPECT_TRUE(tools->ChangeField(id, data).ToBool());
   Variant missing("Nickname");
+  const std::string before = tools->Rtf();
   EXPECT_FALSE(tools->ChangeField(missing, data).ToBool());
+  EXPECT_EQ(tools->Rtf(), before) << "a field the text lacks changes nothing";
   tools->SuppressEmptyFields(Variant(""));
   const richtext::Document back = richtext::ReadRtf(tools->Rtf());
   ASSERT_EQ(back.LineCount(), 3);  // the empty field's line went; the truly blank line stayed

@@ -247,6 +247,7 @@ TEST(Styles, LFMAndFM) {
       {"Smith, John & Mary Smith", "LFM&FM", "F2=Mary|M2=|L2=Smith"},
       {"Smith, John & Mary Ann Smith", "LFM&FM", "F2=Mary|M2=Ann|L2=Smith"},
       {"SMITH, John & Mary smith", "LFM&FM", "F2=Mary|M2=|L2=smith"},
+      {"Smith, John & Mary SMITH", "LFM&FM", "L=Smith|F2=Mary|M2=|L2=SMITH"},
       {"S, John & Mary", "LFM&FM", "L=S|F2=Mary|L2="},
       {"Smith & Mary", "LFM&FM", "F=|L=Smith|F2=Mary|L2=Smith"},
       {"Smith, John", "LFM&FM", "F2=|L2=|G2=U"},
@@ -446,6 +447,10 @@ TEST(Styles, CouplesWithTitlesSuffixesAccentsAndCompanies) {
       {"Señora Inés Ruiz", "FML", "P=Señora|F=Inés|L=Ruiz|G=F|Q=H"},
       {"JOSÉ GARCÍA & ANNE ÉLISE", "FML&FML", "F=José|L=García|F2=Anne|L2=Élise|G2=F", {.outputCase = 'M'}},
       {"Smith, John and Mary", "LFM&FM", "L=Smith|F=John|F2=Mary|L2=Smith|G2=F"},
+      // The last word's comparison with the first person's last name ignores the accented
+      // letters' case too; the second person keeps the last name as typed.
+      {"Müller, Hans & Anna MÜLLER", "LFM&FM", "L=Müller|F=Hans|F2=Anna|M2=|L2=MÜLLER"},
+      {"Ñúñez, Ana & Eva Ñúñez Ruiz", "LFM&FM", "F2=Eva|M2=Ñúñez Ruiz|L2=Ñúñez"},
       {"Smith & Jones Inc", "FML&FML", "F=|L=Smith|Q=L|F2=|L2=|C2=Jones Inc|G2=C|Q2=H", {.company = true}},
       {"Bobby Smith", "FML", "F=Bobby|G=M|N=Bob M,Bobby M,Rob M,Robert M", {.nicknames = true}},
   };

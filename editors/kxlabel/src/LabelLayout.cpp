@@ -19,9 +19,10 @@ SheetLayout LayoutLabels(const SheetInput& in) {
   const bool spacerColumns = in.horizontalSpacing > 0, spacerRows = in.verticalSpacing > 0;
   SheetLayout out;
   out.labelsPerSheet = Short(static_cast<std::int64_t>(in.across) * in.down);
+  // The sheet count divides by the labels per sheet before a table's size is worked out.
+  if (out.labelsPerSheet == 0) throw LayoutError(11, "Division by zero");
   out.columnsPerTable = Short(spacerColumns ? 2 * static_cast<std::int64_t>(in.across) - 1 : in.across);
   out.rowsPerTable = Short(spacerRows ? 2 * static_cast<std::int64_t>(in.down) - 1 : in.down);
-  if (out.labelsPerSheet == 0) throw LayoutError(11, "Division by zero");
   const std::int64_t h = in.startHorizontal, v = in.startVertical;
   // A start past the sheet's last row or column would leave a sheet's worth of positions free
   // for each time it goes round: millions of empty sheets for a start of millions.

@@ -25,33 +25,43 @@ class Zones : public AddinHost {
 };
 
 TEST_F(Zones, TheEventsRightsJoinTheSharedSettingsZoneWithTheirRolesDependencyAndPages) {
-  app->Child("Security")->Set("Zones", Variant(zones.get()));
-  // Another module's settings operation before the add-in's.
-  zones->Add(Variant("Settings"), Variant("settings"), Variant(60))
-      ->Operations()
-      ->Add(Variant("Edit 'Organization Options and Setup' section"), Variant("setup"), Variant(4), Variant(), Variant());
-  Fire("security-zones-load");
+  // Another module's settings operation before the add-in's, then after it: either way one zone
+  // settings holds both, in the order they were added.
+  for (const bool otherFirst : {true, false}) {
+    zones = com::MakeObject<benivo::Zones>();
+    app->Child("Security")->Set("Zones", Variant(zones.get()));
+    const auto other = [&] {
+      zones->Add(Variant("Settings"), Variant("settings"), Variant(60))
+          ->Operations()
+          ->Add(Variant("Edit 'Organization Options and Setup' section"), Variant("setup"), Variant(4), Variant(), Variant());
+    };
+    if (otherFirst) other();
+    Fire("security-zones-load");
+    if (!otherFirst) other();
 
-  ASSERT_EQ(zones->Count(), 2) << "one zone settings for both modules";
-  const auto events = zones->Lookup("events");
-  ASSERT_TRUE(events);
-  EXPECT_EQ(events->Name(), "Events");
-  std::vector<std::string> lines;
-  for (const auto& z : {events, zones->Lookup("settings")})
-    for (const auto& op : z->Operations()->All()) lines.push_back(Line(op));
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "events/edit|Add and edit events|2",
-                       "events/delete|Delete events|2|needs events/edit",
-                       "settings/setup|Edit 'Organization Options and Setup' section|4",
-                       "settings/events|Edit 'Events Settings' section|4",
-                   }));
-  EXPECT_EQ(Tasks(events->Operations()->Lookup("edit")), std::vector<std::string>{"events:event-fulledit"});
-  EXPECT_TRUE(Tasks(events->Operations()->Lookup("delete")).empty());
-  EXPECT_EQ(Tasks(zones->Lookup("settings")->Operations()->Lookup("events")),
-            (std::vector<std::string>{"events:manage-events-center", "events:manage-eventcategories",
-                                      "events:manage-eventstatuses", "events:manage-eventlocations",
-                                      "events:manage-eventcoordinators", "events:manage-eventinvitationgroups",
-                                      "events:manage-delete-events-center-data"}));
+    ASSERT_EQ(zones->Count(), 2) << "one zone settings for both modules";
+    const auto events = zones->Lookup("events");
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->Name(), "Events");
+    std::vector<std::string> lines;
+    for (const auto& z : {events, zones->Lookup("settings")})
+      for (const auto& op : z->Operations()->All()) lines.push_back(Line(op));
+    const std::string setup = "settings/setup|Edit 'Organization Options and Setup' section|4",
+                      mine = "settings/events|Edit 'Events Settings' section|4";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "events/edit|Add and edit events|2",
+                         "events/delete|Delete events|2|needs events/edit",
+                         otherFirst ? setup : mine,
+                         otherFirst ? mine : setup,
+                     }));
+    EXPECT_EQ(Tasks(events->Operations()->Lookup("edit")), std::vector<std::string>{"events:event-fulledit"});
+    EXPECT_TRUE(Tasks(events->Operations()->Lookup("delete")).empty());
+    EXPECT_EQ(Tasks(zones->Lookup("settings")->Operations()->Lookup("events")),
+              (std::vector<std::string>{"events:manage-events-center", "events:manage-eventcategories",
+                                        "events:manage-eventstatuses", "events:manage-eventlocations",
+                                        "events:manage-eventcoordinators", "events:manage-eventinvitationgroups",
+                                        "events:manage-delete-events-center-data"}));
+  }
 }
 
 // The settings area's category of the add-in: only for a user holding settings/events, its links

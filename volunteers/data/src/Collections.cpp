@@ -34,6 +34,11 @@ void RecordList::MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::i
   Stepped([&] { KeyedCollection::MoveByKey(vntKey, Sort, Direction); });
 }
 
+void RecordList::RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted) {
+  const com::Variant& flag = AddToDeleted.Deref();
+  KeyedCollection::RemoveByKey(vntKey, flag.IsNull() ? com::Variant(false) : flag);
+}
+
 namespace {
 
 // The names of a list that holds records of one class only.
@@ -67,7 +72,7 @@ const com::DispatchTable& RecordList::Members(unsigned members, const std::strin
   if (members & kit::kSortedItemsMember) b.Get("SortedItems", &C::SortedItems);
   b.Get("count", &C::Count)
       .Method("Remove", &C::Remove)
-      .Method("RemoveByKey", &C::RemoveByKey)
+      .Method("RemoveByKey", &RecordList::RemoveByKey)
       .Method("RemoveAll", &C::RemoveAll)
       .Get("NewEnum", &C::NewEnum, com::DISPID_NEWENUM);
   if (itemsFirst && (members & kit::kItemsMember)) b.Get("Items", &C::Items);

@@ -157,6 +157,7 @@ TEST_F(RecordsTest, ChangeTrackingOfTheRecords) {
   EXPECT_EQ(project->SortOrder(), "0000000000000-5");
   auto category = com::MakeObject<cSkillCategory>();
   EXPECT_EQ(category->Skills().RawDispatch(), category->Skills().RawDispatch());
+  EXPECT_EQ(com::Get(category->Skills(), "count").ToInt32(), 0);
   EXPECT_THROW(category->SetSkills(Variant(com::MakeObject<cProjects>().get())), com::ComError);
   EXPECT_FALSE(category->IsDirty());
 }
@@ -354,6 +355,28 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
     EXPECT_EQ(list->Item(Variant(c.key)).RawDispatch(), static_cast<com::IDispatch*>(twelve.get())) << name;
     EXPECT_EQ(list->ItemByKey(Variant(12)).RawDispatch(), static_cast<com::IDispatch*>(twelve.get())) << name;
     EXPECT_TRUE(list->ItemByKey(Variant(99)).IsEmpty());
+    // What matches nothing fails as the item list does and changes nothing.
+    const auto fails = [&](const std::function<void()>& call) {
+      try {
+        call();
+      } catch (const com::ComError& e) {
+        return e.number();
+      }
+      return 0;
+    };
+    Variant twelveAgain(12), notANumber("twelve");
+    const std::pair<int, std::function<void()>> refused[] = {
+        {9, [&] { list->Item(Variant(99)); }},
+        {5, [&] { list->Item(Variant("FK=99")); }},
+        {9, [&] { list->Remove(Variant(99)); }},
+        {5, [&] { list->RemoveByKey(Variant(99), com::Missing()); }},
+        {457, [&] { list->Add(Variant(twelve.get()), twelveAgain); }},
+        {13, [&] { list->Add(Variant(twelve.get()), notANumber); }},
+    };
+    for (const auto& [number, call] : refused) EXPECT_EQ(fails(call), number) << name;
+    EXPECT_EQ(list->Count(), 4) << name;
+    EXPECT_EQ(list->DeletedItems()->Count(), 0u) << name;
+    if (c.sorted) EXPECT_EQ(list->SortedItems().RawArray()->items().size(), 5u) << name;
     list->RemoveByKey(Variant(-2), Variant(true));
     Variant again(0);
     list->Add(Variant(com::MakeObject<cProject>().get()), again);
@@ -362,9 +385,21 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
     EXPECT_EQ(list->Count(), 3);
     const auto slots = list->SortedItems().RawArray()->items();
     EXPECT_EQ(slots.size(), 4u) << name << ": slot 0 and the three items held";
+    // RemoveByKey records the removal unless told False; Null counts as False.
+    for (const auto& [flag, recorded] : {std::pair{Variant::Null(), false}, std::pair{Variant(false), false}, std::pair{com::Missing(), true}}) {
+      auto p = com::MakeObject<cProject>();
+      list->AddKeyed(Variant(p.get()), 50);
+      const std::size_t before = list->DeletedItems()->Count();
+      if (flag.IsMissing())
+        com::Call(o, "RemoveByKey", 50);
+      else
+        com::Call(o, "RemoveByKey", 50, flag);
+      EXPECT_EQ(list->DeletedItems()->Count(), before + (recorded ? 1 : 0)) << name;
+      EXPECT_TRUE(list->ItemByKey(Variant(50)).IsEmpty()) << name;
+    }
     list->RemoveAll();
     EXPECT_EQ(list->Count(), 0);
-    EXPECT_EQ(list->DeletedItems()->Count(), 5u);
+    EXPECT_EQ(list->DeletedItems()->Count(), 6u);
     EXPECT_EQ(list->SortedItems().RawArray()->items().size(), 1u);
     list->Sort("Name");  // an empty collection sorts nothing and raises nothing
   }

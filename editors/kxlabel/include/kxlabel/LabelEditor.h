@@ -88,8 +88,12 @@ class LabelEditor : public editors::EditorBase {
   void PreviewLabels();
   void PreviewEnvelopes();
   void PrintLabels();
+  // Whether the labels were written (false: the dialog was cancelled or the file failed).
   bool Save();
   bool SaveAs();
+  // The interface's Save and SaveAs, which answer nothing.
+  void SaveMember() { Save(); }
+  void SaveAsMember() { SaveAs(); }
   void AddLabel(const std::string& labelInfo);
   void ClearLabels();
   com::Variant LabelCount() const;

@@ -39,6 +39,8 @@ class RecordList : public events::kit::KeyedCollection {
   // One step of the item in the display order (see the kit collection).
   void Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction);
   void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction);
+  // Records the removal in the deleted items unless `AddToDeleted` is False or Null.
+  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
   const com::DispatchTable& Table() const override;
 
  protected:
