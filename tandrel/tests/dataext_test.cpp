@@ -133,13 +133,7 @@ TEST_F(CustomFields, AModifyWritesOnlyTheDifferenceFromWhatWasRead) {
 
   // A failed rename and the position outside the list change nothing but the list's state.
   auto d = read();
-  try {
-    d->SetName("");
-    ADD_FAILURE() << "an empty name was taken";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403F4u);
-    EXPECT_EQ(e.source(), "Name");
-  }
+  EXPECT_EQ(testing::RaisedText([&] { d->SetName(""); }), "800403F4 Name: Name cannot be null");
   EXPECT_EQ(d->Name(), "Colour");
   EXPECT_EQ(d->ObjectState(), qoObjectStateClean);
   EXPECT_NE(ErrorOf([&] { d->AssignedTos()->Remove(com::Variant(3)); }), 0u);

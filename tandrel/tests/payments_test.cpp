@@ -958,14 +958,7 @@ TEST_F(PaymentsTest, APaymentIsDeletedAtOnceAndTakenOutOnlyWhenHeldAndAsked) {
   EXPECT_EQ(mine.Item(com::Variant(1))->TxnId(), "P1");
   processor->replies = {Reply("<TxnDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
                               "statusMessage=\"Object not found\"/>")};
-  try {
-    mine.Delete("P1");
-    ADD_FAILURE() << "the refusal was not raised";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040402u);
-    EXPECT_EQ(e.source(), "ReceivePayment");
-    EXPECT_EQ(e.description(), "Object not found");
-  }
+  EXPECT_EQ(testing::RaisedText([&] { mine.Delete("P1"); }), "80040402 ReceivePayment: Object not found");
   EXPECT_EQ(mine.Count(), 1);
   EXPECT_EQ(ErrorOf([&] { mine.Commit(); }), 0x800403FDu);
 }
