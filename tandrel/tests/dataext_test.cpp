@@ -1,6 +1,7 @@
 // Custom fields over a canned processor: definitions read, written and committed; values
 // made from the definitions, written by their type and state, and read back; the address.
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,76 @@ TEST_F(CustomFields, ADefinitionReadRenamedAndReassigned) {
   auto untyped = com::MakeObject<DataExtensionDefinition>();
   untyped->SetName("X");
   EXPECT_EQ(ErrorOf([&] { xmlBldr w; untyped->XMLInsert(w); }), 0x800403EFu);
+}
+
+// A read definition changed back and forth: the modify body shows only what differs from what
+// was read, while the state stays Dirty once touched; a new one writes what it holds, repeats
+// and unknown types included until they are written.
+TEST_F(CustomFields, AModifyWritesOnlyTheDifferenceFromWhatWasRead) {
+  const auto read = [] {
+    xml::Document doc;
+    doc.LoadXml(DefRet("Colour", "STR255TYPE",
+                       "<AssignToObject>Customer</AssignToObject><AssignToObject>Vendor</AssignToObject>"));
+    auto d = com::MakeObject<DataExtensionDefinition>();
+    d->FromDom(*doc.documentElement());
+    return d;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(DataExtensionDefinition&)> change;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"renamed and named back", [](DataExtensionDefinition& d) { d.SetName("Color"); d.SetName("Colour"); },
+       "<OwnerID>0</OwnerID><DataExtName>Colour</DataExtName>"},
+      {"a change of case", [](DataExtensionDefinition& d) { d.SetName("colour"); },
+       "<OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><DataExtNewName>colour</DataExtNewName>"},
+      {"every type removed", [](DataExtensionDefinition& d) { d.AssignedTos()->Clear(); },
+       "<OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><RemoveFromObject>Customer</RemoveFromObject>"
+       "<RemoveFromObject>Vendor</RemoveFromObject>"},
+      {"one type replaced",
+       [](DataExtensionDefinition& d) {
+         d.AssignedTos()->Remove(com::Variant(1));
+         d.AssignedTos()->Add(26);
+       },
+       "<OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><AssignToObject>Employee</AssignToObject>"
+       "<RemoveFromObject>Customer</RemoveFromObject>"},
+  };
+  for (const auto& c : cases) {
+    auto d = read();
+    c.change(*d);
+    EXPECT_EQ(d->ObjectState(), qoObjectStateDirty) << c.what;
+    EXPECT_TRUE(d->Validate()) << c.what;  // a definition as read is not tested
+    xmlBldr b;
+    d->XMLModify(b);
+    EXPECT_EQ(b.GetXML().ToString(), c.body) << c.what;
+  }
+
+  // A failed rename and the position outside the list change nothing but the list's state.
+  auto d = read();
+  EXPECT_EQ(testing::RaisedText([&] { d->SetName(""); }), "800403F4 Name: Name cannot be null");
+  EXPECT_EQ(d->Name(), "Colour");
+  EXPECT_EQ(d->ObjectState(), qoObjectStateClean);
+  EXPECT_NE(ErrorOf([&] { d->AssignedTos()->Remove(com::Variant(3)); }), 0u);
+  EXPECT_EQ(d->AssignedTos()->Count(), 2);
+  EXPECT_EQ(d->ObjectState(), qoObjectStateDirty);
+  xmlBldr queried;
+  d->XMLQueryRs(queried);
+  EXPECT_EQ(queried.GetXML().ToString(), "");
+
+  auto fresh = com::MakeObject<DataExtensionDefinition>();
+  fresh->SetDataType(99);  // not tested while New
+  EXPECT_EQ(fresh->DataType(), 99);
+  fresh->SetDataType(qbDataExtTypeINTTYPE);
+  fresh->SetName("Count");
+  fresh->AssignedTos()->Add(14);
+  fresh->AssignedTos()->Add(14);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  xmlBldr added;
+  fresh->XMLInsert(added);
+  EXPECT_EQ(added.GetXML().ToString(),
+            "<OwnerID></OwnerID><DataExtName>Count</DataExtName><DataExtType>INTTYPE</DataExtType>"
+            "<AssignToObject>Customer</AssignToObject><AssignToObject>Customer</AssignToObject>");
 }
 
 TEST_F(CustomFields, TheCollectionQueriesAddsAndCommitsByPosition) {

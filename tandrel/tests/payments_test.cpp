@@ -297,6 +297,91 @@ TEST_F(PaymentsTest, ADepositDropsItsTrailingEmptyLinesAndNeedsOne) {
   EXPECT_EQ(deposit->Total(), Money(15));
 }
 
+// A deposit's add body: the date and memo always, the account only when named, the cash-back
+// aggregate only with an amount (without its account when none is named). Once read, it
+// refuses its fields but takes a cash-back amount and keeps its account on an empty name; a
+// reply without cash-back leaves those fields as they were and replaces the lines.
+TEST_F(PaymentsTest, ADepositWritesItsCashBackOnlyWithAnAmountAndIsFixedOnceRead) {
+  struct Case {
+    const char* what;
+    std::function<void(Deposit&)> set;
+    std::string body;
+  };
+  const std::string date = "<TxnDate>2026-12-01</TxnDate>", bank = "<DepositToAccountRef><FullName>Bank</FullName></DepositToAccountRef>";
+  const Case cases[] = {
+      {"nothing named", [](Deposit&) {}, date + "<Memo></Memo>"},
+      {"cash back without an amount",
+       [](Deposit& d) {
+         d.SetDepositToAccount("Bank");
+         d.SetCashBackAccount("Bank");
+         d.SetCashBackMemo("back");
+       },
+       date + bank + "<Memo></Memo>"},
+      {"cash back without an account",
+       [](Deposit& d) {
+         d.SetMemo("m");
+         d.SetCashBackMemo("back");
+         d.SetCashBackTotal(Money(2.5));
+       },
+       date + "<Memo>m</Memo><CashBackInfoAdd><Memo>back</Memo><Amount>2.50</Amount></CashBackInfoAdd>"},
+      {"cash back in full",
+       [](Deposit& d) {
+         d.SetDepositToAccount("Bank");
+         d.SetCashBackAccount("AR");
+         d.SetCashBackTotal(Money(1));
+       },
+       date + bank + "<Memo></Memo><CashBackInfoAdd><AccountRef><FullName>AR</FullName></AccountRef><Memo></Memo>"
+                     "<Amount>1.00</Amount></CashBackInfoAdd>"},
+  };
+  for (const auto& c : cases) {
+    auto deposit = com::MakeObject<Deposit>();
+    EXPECT_EQ(deposit->Total(), Money(0)) << c.what;
+    EXPECT_EQ(deposit->CashBackTotal(), Money(0)) << c.what;
+    deposit->SetTxnDate(com::Date{46357});
+    c.set(*deposit);
+    deposit->DepositLines()->Add({}, {}, "Bank", Money(10));
+    const std::string form = Form(*deposit, 0);
+    EXPECT_EQ(form.substr(0, form.find("<DepositLineAdd>")), c.body) << c.what;
+  }
+
+  auto read = Read<Deposit>(
+      "<DepositRet><TxnID>D1</TxnID><DepositToAccountRef><ListID>A2</ListID><FullName>Bank</FullName>"
+      "</DepositToAccountRef><Memo>m</Memo><DepositTotal>12.00</DepositTotal><CashBackInfoRet><TxnLineID>9</TxnLineID>"
+      "<AccountRef><FullName>AR</FullName></AccountRef><Memo>back</Memo><Amount>3.00</Amount><Other/></CashBackInfoRet>"
+      "<DepositLineRet><TxnLineID>1</TxnLineID><Amount>15.00</Amount></DepositLineRet><Unknown/></DepositRet>");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(read->Total(), Money(12));
+  EXPECT_EQ(read->CashBackAccount(), "AR");
+  EXPECT_EQ(read->CashBackTotal(), Money(3));
+  struct Refusal {
+    const char* what;
+    std::function<void()> set;
+    std::uint32_t error;
+  };
+  const Refusal refusals[] = {
+      {"memo", [&] { read->SetMemo("x"); }, 0x800403EAu},
+      {"cash-back memo", [&] { read->SetCashBackMemo("x"); }, 0x800403EAu},
+      {"date", [&] { read->SetTxnDate(com::Date{46358}); }, 0x800403EAu},
+      {"an account that resolves", [&] { read->SetDepositToAccount("AR"); }, 0x800403EAu},
+      {"no account", [&] { read->SetDepositToAccount(""); }, 0u},
+      {"cash-back amount", [&] { read->SetCashBackTotal(Money(4)); }, 0u},
+  };
+  for (const auto& r : refusals) EXPECT_EQ(ErrorOf(r.set), r.error) << r.what;
+  EXPECT_EQ(read->DepositToAccount(), "Bank");
+  EXPECT_EQ(read->Memo(), "m");
+  EXPECT_EQ(read->CashBackTotal(), Money(4));
+  EXPECT_TRUE(read->Validate());
+
+  xml::Document again;
+  again.LoadXml("<DepositRet><TxnID>D1</TxnID><DepositLineRet><Amount>1.00</Amount></DepositLineRet>"
+                "<DepositLineRet><Amount>2.00</Amount></DepositLineRet></DepositRet>");
+  read->FromDom(*again.documentElement());
+  EXPECT_EQ(read->DepositLines()->Count(), 2);
+  EXPECT_EQ(read->DepositLines()->Item(com::Variant(1))->Amount(), Money(1));
+  EXPECT_EQ(read->CashBackMemo(), "back");
+  EXPECT_EQ(read->CashBackTotal(), Money(4));
+}
+
 // The total follows the lines' amount changes, additions and removals only: an amount given as
 // text, and a check that removes nothing, leave it as it was.
 TEST_F(PaymentsTest, ADepositTotalFollowsItsLinesAmountChanges) {
@@ -842,6 +927,40 @@ TEST_F(PaymentsTest, ACommitSendsEveryNewPaymentUnderItsPositionAndRecordsEachRe
     EXPECT_EQ(e.description(), "The query failed");
   }
   EXPECT_TRUE(processor->sent.empty());
+}
+
+// A payment is deleted at once through a builder of its own, also from a collection the caller
+// made and for an id no member holds; only a held one is taken out, and only when asked; the
+// package's refusal raises under the kind's name and takes nothing out.
+TEST_F(PaymentsTest, APaymentIsDeletedAtOnceAndTakenOutOnlyWhenHeldAndAsked) {
+  ReceivePayments mine;
+  processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet>"
+                                                    "<ReceivePaymentRet><TxnID>P2</TxnID></ReceivePaymentRet>")};
+  ASSERT_EQ(mine.GetAll(false), 2);
+  const std::string deleted = Reply("<TxnDelRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                    "statusMessage=\"Status OK\"><TxnDelType>ReceivePayment</TxnDelType></TxnDelRs>");
+  struct Case {
+    const char* id;
+    bool remove;
+    std::int32_t left;
+  };
+  for (const Case& c : {Case{"P9", true, 2}, Case{"P2", false, 2}, Case{"P2", true, 1}}) {
+    SCOPED_TRACE(std::string(c.id) + (c.remove ? " removed" : " kept"));
+    processor->replies = {deleted};
+    processor->sent.clear();
+    EXPECT_EQ(mine.Delete(c.id, c.remove), 0);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    EXPECT_NE(processor->sent[0].find(std::string("<TxnDelRq requestID = \"1\"><TxnDelType>ReceivePayment"
+                                                  "</TxnDelType><TxnID>") + c.id + "</TxnID></TxnDelRq>"),
+              std::string::npos);
+    EXPECT_EQ(mine.Count(), c.left);
+  }
+  EXPECT_EQ(mine.Item(com::Variant(1))->TxnId(), "P1");
+  processor->replies = {Reply("<TxnDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Object not found\"/>")};
+  EXPECT_EQ(testing::RaisedText([&] { mine.Delete("P1"); }), "80040402 ReceivePayment: Object not found");
+  EXPECT_EQ(mine.Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { mine.Commit(); }), 0x800403FDu);
 }
 
 // Every payment kind that commits: with the error mode on, a commit that has nothing to send

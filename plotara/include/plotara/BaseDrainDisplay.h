@@ -73,14 +73,20 @@ class TDrainBaseDisplay {
   // name (case-sensitive) and keys; null when there is none.
   THitTestObject* FindHitObject(const std::string& name, std::int32_t key1, std::int32_t key2);
 
-  virtual gdi::Point DeviceToPage(gdi::Point p) const;
-  virtual gdi::Point PageToDevice(gdi::Point p) const;
-
+  // The virtual operations in their slot order: the canvas set-up, the page's surface, the
+  // pages' release, the end of a drawing, the two conversions, the page's end, then one per
+  // page-structure instruction (the raster outputs add theirs after these).
  protected:
   virtual void PrepareCanvas(gdi::Canvas& canvas);
   virtual std::unique_ptr<gdi::Canvas> CreatePageCanvas();
   virtual void ClearPages();
   virtual void EndDrawing();
+
+ public:
+  virtual gdi::Point DeviceToPage(gdi::Point p) const;
+  virtual gdi::Point PageToDevice(gdi::Point p) const;
+
+ protected:
   virtual void FinishPage();
   virtual void DrawBegin(const com::Variant& attrs, const com::Variant& data);
   virtual void InitPage(const com::Variant& attrs, const com::Variant& data);
