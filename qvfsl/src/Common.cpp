@@ -87,7 +87,9 @@ void RaiseErrno(const std::string& source, win::ErrnoContext context, const std:
   RaiseApiError(win::SetLastErrorFromErrno(context), source, description);
 }
 
-void RaiseInvalidArgument(const std::string& source) { com::Raise(5, source); }
+void RaiseRuntimeError(std::int32_t number, const std::string& source) { com::Raise(number, source); }
+
+void RaiseInvalidArgument(const std::string& source) { RaiseRuntimeError(5, source); }
 
 com::Variant MakeDecimal(std::uint64_t value) { return com::Variant(com::Decimal{value, 0, 0, false}); }
 

@@ -19,7 +19,7 @@ constexpr const char* kSource = "FileStream";
 }  // namespace
 
 BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offsetArg, std::optional<std::int32_t> countArg,
-                      std::vector<std::uint8_t>& scratch, bool forRead) {
+                      std::vector<std::uint8_t>& scratch, bool forRead, const char* source) {
   com::Variant& b = buffer.Deref();
   const std::int64_t offset = std::max<std::int64_t>(0, offsetArg.value_or(0));
   const std::int64_t count = countArg.value_or(-1);
@@ -65,7 +65,7 @@ BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offsetAr
     view.size = static_cast<std::size_t>(count);
     return view;
   }
-  RaiseInvalidArgument();
+  RaiseInvalidArgument(source);
 }
 
 void PlaceReadText(const BufferView& view, std::size_t bytesRead) {
@@ -121,7 +121,7 @@ void FileStream::AttachMember(const com::Variant& openFile) {
 
 void FileStream::Attach(com::ComPtr<qvfsl::OpenFile> openFile) {
   if (!openFile) RaiseInvalidArgument();
-  if (openFile->Handle() <= 0) com::Raise(-1);
+  if (openFile->Handle() <= 0) RaiseRuntimeError(-1);
   file_ = std::move(openFile);
   transferPosition_ = 0;
 }
@@ -168,7 +168,7 @@ void FileStream::Seek(std::int64_t offset, int origin) {
 
 void FileStream::SeekPosition(const com::Variant& offset, std::optional<std::int32_t> origin) {
   const std::int32_t o = origin.value_or(BeginOfFile);
-  if (o < 0 || o > 2) com::Raise(380);
+  if (o < 0 || o > 2) RaiseRuntimeError(380);
   Seek(SignedWholeNumber(offset), o);
 }
 
@@ -262,20 +262,21 @@ std::int32_t FileStream::StartAsyncTransfer(bool read, std::uint8_t* data, std::
   return 0;
 }
 
-BufferView AsyncView(com::Variant& buffer, std::optional<std::int32_t> count, std::vector<std::uint8_t>& scratch) {
+BufferView AsyncView(com::Variant& buffer, std::optional<std::int32_t> count, std::vector<std::uint8_t>& scratch,
+                     const char* source) {
   const bool address = buffer.Deref().vt() == com::VT_I8 || buffer.Deref().vt() == com::VT_UI8;
   if (address && count.value_or(-1) < 1) return {};
-  return ViewBuffer(buffer, 0, address ? count : std::nullopt, scratch, false);
+  return ViewBuffer(buffer, 0, address ? count : std::nullopt, scratch, false, source);
 }
 
 std::int32_t FileStream::ReadStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count) {
   CheckNotPending();
   std::vector<std::uint8_t> scratch;
   if (IsAsync()) {
-    const BufferView whole = AsyncView(buffer, count, scratch);
+    const BufferView whole = AsyncView(buffer, count, scratch, kSource);
     return StartAsyncTransfer(true, whole.data, whole.size);
   }
-  BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, true, kSource);
   const std::size_t n = Read(view.data, view.size);
   PlaceReadText(view, n);
   return static_cast<std::int32_t>(n);
@@ -285,10 +286,10 @@ std::int32_t FileStream::WriteStream(com::Variant& buffer, std::optional<std::in
   CheckNotPending();
   std::vector<std::uint8_t> scratch;
   if (IsAsync()) {
-    const BufferView whole = AsyncView(buffer, count, scratch);
+    const BufferView whole = AsyncView(buffer, count, scratch, kSource);
     return StartAsyncTransfer(false, whole.data, whole.size);
   }
-  BufferView view = ViewBuffer(buffer, offset, count, scratch, false);
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, false, kSource);
   return static_cast<std::int32_t>(Write(view.data, view.size));
 }
 

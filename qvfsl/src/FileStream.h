@@ -80,7 +80,8 @@ class FileStream : public com::Object {
 };
 
 // What a stream buffer argument names: a byte array, a text or a memory address, with the
-// range [offset, offset + count) checked (error 5 outside).
+// range [offset, offset + count) checked (error 5 outside); a buffer of any other type is error 5
+// with the stream's `source`.
 struct BufferView {
   std::uint8_t* data = nullptr;
   std::size_t size = 0;
@@ -88,10 +89,11 @@ struct BufferView {
   std::size_t textOffset = 0;
 };
 BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count,
-                      std::vector<std::uint8_t>& scratch, bool forRead);
+                      std::vector<std::uint8_t>& scratch, bool forRead, const char* source);
 // What an asynchronous transfer moves: the whole of a text or an array, whatever Offset and
 // Count say; Count bytes at an address (nothing when Count is below 1).
-BufferView AsyncView(com::Variant& buffer, std::optional<std::int32_t> count, std::vector<std::uint8_t>& scratch);
+BufferView AsyncView(com::Variant& buffer, std::optional<std::int32_t> count, std::vector<std::uint8_t>& scratch,
+                     const char* source);
 // A text buffer of a read receives the bytes read in place of those at its offset.
 void PlaceReadText(const BufferView& view, std::size_t bytesRead);
 

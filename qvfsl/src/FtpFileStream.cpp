@@ -145,7 +145,7 @@ std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::
   if (async_) {
     // The whole buffer is the transfer; it completes before the call returns, and the buffer
     // keeps its size with the bytes read at its start.
-    const BufferView whole = AsyncView(buffer, count, scratch);
+    const BufferView whole = AsyncView(buffer, count, scratch, kSource);
     if (whole.size < 1) return 0;
     toTransfer_ = static_cast<std::int32_t>(whole.size);
     errorCode_ = 0;
@@ -158,7 +158,7 @@ std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::
     }
     return 0;
   }
-  BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, true, kSource);
   const std::size_t n = Read(view.data, view.size);
   PlaceReadText(view, n);
   return static_cast<std::int32_t>(n);
@@ -168,7 +168,7 @@ std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std:
                                         std::optional<std::int32_t> count) {
   std::vector<std::uint8_t> scratch;
   if (async_) {
-    const BufferView view = AsyncView(buffer, count, scratch);
+    const BufferView view = AsyncView(buffer, count, scratch, kSource);
     if (view.size < 1) return 0;
     toTransfer_ = static_cast<std::int32_t>(view.size);
     errorCode_ = 0;
@@ -181,7 +181,7 @@ std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std:
     }
     return 0;
   }
-  BufferView view = ViewBuffer(buffer, offset, count, scratch, false);
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, false, kSource);
   return static_cast<std::int32_t>(Write(view.data, view.size));
 }
 

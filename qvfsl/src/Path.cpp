@@ -163,7 +163,7 @@ std::string Path::Extension() const {
 
 void Path::CheckSegments() const {
   Check();
-  if (!hasSegments_) com::RaiseTypeMismatch();
+  if (!hasSegments_) RaiseRuntimeError(13);
 }
 
 std::int32_t Path::SegmentCount() const {
@@ -173,7 +173,7 @@ std::int32_t Path::SegmentCount() const {
 
 std::string Path::Segment(std::int32_t index) const {
   CheckSegments();
-  if (index < 0 || index >= static_cast<std::int32_t>(segments_.size())) com::Raise(9);
+  if (index < 0 || index >= static_cast<std::int32_t>(segments_.size())) RaiseRuntimeError(9);
   return segments_[index];
 }
 
@@ -270,7 +270,7 @@ std::string Path::LogicalPathToUnc(const std::string& fullPath) const {
 
 std::vector<std::string> Path::SegmentsOf(const com::ParamArray& segments) {
   // The first argument is always looked at: without one there is nothing to join.
-  if (segments.empty()) com::Raise(9);
+  if (segments.empty()) RaiseRuntimeError(9);
   std::vector<std::string> out;
   if (segments[0].IsArray()) {
     for (const com::Variant& v : segments[0].RawArray()->items()) out.push_back(v.ToString());

@@ -60,14 +60,14 @@ com::HRESULT TextStream::QueryExtra(const com::IID& iid, void** out) {
 }
 
 void TextStream::Attach(com::ComPtr<qvfsl::OpenFile> openFile, com::ComPtr<FileStream> stream) {
-  if (!openFile || openFile->Handle() <= 0) com::Raise(-1);
+  if (!openFile || openFile->Handle() <= 0) RaiseRuntimeError(-1);
   if (!stream) RaiseInvalidArgument();
   file_ = std::move(openFile);
   stream_ = std::move(stream);
 }
 
 void TextStream::AttachRemote(com::ComPtr<FtpFileStream> stream) {
-  if (!stream || !stream->Handle()) com::Raise(-1);
+  if (!stream || !stream->Handle()) RaiseRuntimeError(-1);
   remote_ = std::move(stream);
 }
 
@@ -86,7 +86,7 @@ void TextStream::Put(const std::string& bytes) {
 }
 
 void TextStream::SetNewLine(const std::string& value) {
-  if (value.empty()) com::Raise(380, kLibrarySource);
+  if (value.empty()) RaiseRuntimeError(380);
   newLine_ = value;
 }
 
@@ -228,7 +228,7 @@ std::string TextStream::ReadToEnd() {
   if (at >= length) return std::string();
   const std::uint64_t remaining = length - at;
   if (remaining >= (1ull << 32)) RaiseInvalidArgument();
-  if (remaining >= (1ull << 31)) com::RaiseOverflow(kLibrarySource);
+  if (remaining >= (1ull << 31)) RaiseRuntimeError(6);
   std::string bytes(static_cast<std::size_t>(remaining), '\0');
   bytes.resize(stream_->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
   // A file that starts with the byte-order mark is given as its text; only a line read marks the

@@ -149,7 +149,7 @@ void TokenPrivileges::Refresh() {
 }
 
 const std::vector<std::string>& TokenPrivileges::List() const {
-  if (!names_) com::Raise(91);
+  if (!names_) RaiseRuntimeError(91);
   return *names_;
 }
 

@@ -104,7 +104,7 @@ const com::DispatchTable& Volume::Table() const {
 }
 
 void Volume::CheckBound() const {
-  if (mountPoint_.empty()) com::Raise(91);
+  if (mountPoint_.empty()) RaiseRuntimeError(91);
 }
 
 void Volume::InitVolume(const std::string& root, bool deferred) {
@@ -240,7 +240,7 @@ com::ComPtr<com::IDispatch> Volumes::Item(const com::Variant& index) {
 }
 
 com::ComPtr<com::IEnumVARIANT> Volumes::NewEnum() {
-  if (!listed_) com::Raise(91);
+  if (!listed_) RaiseRuntimeError(91);
   std::vector<com::Variant> items;
   for (const auto& v : drives_) items.emplace_back(v);
   return com::MakeSnapshotEnum(std::move(items));

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "Volumes.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -154,28 +155,45 @@ TEST_F(ItemsTest, AMissingItemBindsAndRefusesWhatNeedsItsRecord) {
 }
 
 // A refusal the library raises without a source of its own carries the library's, whichever
-// object refused.
+// object refused; a stream given a buffer of no kind it reads names itself.
 TEST_F(ItemsTest, RefusalsWithoutASourceOfTheirOwnCarryTheLibrarys) {
   Write("a.txt", "a");
+  Write("b.txt", "b");
   const com::Variant missing = com::Call(fs_, "GetFolderItem", At("none.txt"));
   const com::Variant file = com::Call(fs_, "GetFolderItem", At("a.txt"));
+  const com::Variant path = com::Call(fs_, "GetPathObject", At("a.txt"));
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("a.txt"));
+  const com::Variant closed = com::Get(com::Call(fs_, "OpenStream", At("b.txt")), "OpenFile");
+  com::Call(closed, "CloseFile");
+  const com::Variant volume(com::MakeObject<Volume>());
+  com::Variant number(2.5);
   const struct {
     const char* what;
+    int number;
+    std::string source;
     std::function<void()> call;
   } cases[] = {
-      {"the size of a missing item", [&] { com::Get(missing, "Size"); }},
-      {"a listing of a file", [&] { com::Call(file, "EnumFolder"); }},
-      {"a text stream both read and written", [&] { com::Call(file, "OpenTextStream", 3); }},
-      {"a wide-call setting there is none of", [&] { com::Put(fs_, "WideCallSupport", 3); }},
-      {"no path", [&] { com::Call(fs_, "GetPathObject", ""); }},
+      {"the size of a missing item", 5, "QVFSL", [&] { com::Get(missing, "Size"); }},
+      {"a listing of a file", 5, "QVFSL", [&] { com::Call(file, "EnumFolder"); }},
+      {"a text stream both read and written", 5, "QVFSL", [&] { com::Call(file, "OpenTextStream", 3); }},
+      {"a wide-call setting there is none of", 5, "QVFSL", [&] { com::Put(fs_, "WideCallSupport", 3); }},
+      {"no path", 5, "QVFSL", [&] { com::Call(fs_, "GetPathObject", ""); }},
+      {"a segment past the last", 9, "QVFSL", [&] { com::Get(path, "Segments", 99); }},
+      {"a join of nothing", 9, "QVFSL", [&] { com::Call(path, "ConcatPath"); }},
+      {"the name of an address without segments", 13, "QVFSL",
+       [&] { com::Get(com::Call(fs_, "GetPathObject", "ftp://"), "Name"); }},
+      {"a seek from no origin", 380, "QVFSL", [&] { com::Call(stream, "SeekPosition", 0, 3); }},
+      {"a stream attached to a closed file", -1, "QVFSL", [&] { com::Call(stream, "Attach", closed); }},
+      {"a volume with no root", 91, "QVFSL", [&] { com::Get(volume, "VolumeLabel"); }},
+      {"a buffer of no kind a stream reads", 5, "FileStream", [&] { com::Call(stream, "ReadStream", com::Ref(number)); }},
   };
   for (const auto& c : cases) {
     try {
       c.call();
       ADD_FAILURE() << c.what << ": no error";
     } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), 5) << c.what;
-      EXPECT_EQ(e.source(), "QVFSL") << c.what;
+      EXPECT_EQ(e.number(), c.number) << c.what;
+      EXPECT_EQ(e.source(), c.source) << c.what;
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "xml/node_list.h"
 
 namespace tandrel {
 
@@ -295,6 +296,19 @@ void qcList::LoadReply(const xml::Document& reply) {
       }
     }
   }
+}
+
+void qcList::LoadFromRetList(const xml::NodeList& nodes) {
+  Clear();
+  for (const auto& node : nodes.Nodes()) {
+    const com::ComPtr<xml::Node> record = node ? node->firstChild() : nullptr;
+    if (!record) com::Raise(91, traits_.kind);  // a node without its record
+    auto element = NewElementFor(*record);
+    element->FromDom(*record);
+    element->SetObjectState(qoObjectStateNew);
+    AddObject(element);
+  }
+  if (traits_.hierarchical) LinkChildren(*this);
 }
 
 namespace {

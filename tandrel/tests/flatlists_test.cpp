@@ -2,6 +2,7 @@
 // their checks, bodies as golden texts, add-only setters and what each list sends.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@
 #include "tandrel/taxes/TaxCodes.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
+#include "xml/document.h"
+#include "xml/node_list.h"
 
 namespace tandrel {
 namespace {
@@ -823,6 +826,43 @@ TEST_F(FlatListsTest, NonWageItemsAreReadAndNeverWritten) {
   EXPECT_EQ(com::Call(bound, "Commit").ToInt32(), 0);
   EXPECT_FALSE(com::Call(bound, "Validate").ToBool());
   EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// The other lists that take saved answers: each answer's record replaces what the list held and
+// is New, for the next commit to add.
+TEST_F(FlatListsTest, SavedRecordsLoadAsNewElementsInPlaceOfTheHeldOnes) {
+  auto currencies = com::MakeObject<CurrencyTypes>();
+  auto levels = com::MakeObject<PriceLevels>();
+  auto wages = com::MakeObject<PayrollItemWages>();
+  auto nonWages = com::MakeObject<PayrollItemNonWages>();
+  struct Case {
+    const char* kind;
+    qcList* list;
+    std::function<void(const xml::NodeList&)> load;
+  };
+  const std::vector<Case> cases = {
+      {"Currency", currencies.get(), [&](const xml::NodeList& n) { currencies->LoadFromRetList(n); }},
+      {"PriceLevel", levels.get(), [&](const xml::NodeList& n) { levels->LoadFromRetList(n); }},
+      {"PayrollItemWage", wages.get(), [&](const xml::NodeList& n) { wages->LoadFromRetList(n); }},
+      {"PayrollItemNonWage", nonWages.get(), [&](const xml::NodeList& n) { nonWages->LoadFromRetList(n); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string kind = c.kind;
+    auto answer = [&](const std::string& name, const std::string& id) {
+      return "<" + kind + "QueryRs requestID=\"1\"><" + kind + "Ret><ListID>" + id + "</ListID><EditSequence>4"
+             "</EditSequence><Name>" + name + "</Name></" + kind + "Ret></" + kind + "QueryRs>";
+    };
+    for (const std::string& answers : {answer("Held", "1-1") + answer("Also held", "1-2"), answer("Saved", "2-1")}) {
+      xml::Document saved;
+      ASSERT_TRUE(saved.LoadXml(Reply(answers)));
+      c.load(*saved.documentElement()->SelectNodes("QBXMLMsgsRs/*"));
+    }
+    ASSERT_EQ(c.list->Count(), 1);
+    EXPECT_EQ(c.list->Item(1)->Name(), "Saved");
+    EXPECT_EQ(c.list->Item(1)->ListID(), "2-1");
+    EXPECT_EQ(c.list->Item(1)->ObjectState(), qoObjectStateNew);
+  }
 }
 
 }  // namespace

@@ -148,20 +148,36 @@ TEST(ItemInterfaces, AnswerTheirMembersLateBound) {
   EXPECT_EQ(tax->ObjectState(), qoObjectStateClean);
 }
 
-// Reading a record late bound answers Empty for a group and an assembly and the number 0 for a
-// subtotal; either way the item is Clean afterwards.
-TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyForAGroupAndAnAssembly) {
+// Reading a record late bound answers Empty for the inventory, assembly, fixed-asset and group
+// kinds and the number 0 for every other kind; either way the item is Clean afterwards.
+TEST_F(ItemKindsTest, ReadingARecordAnswersEmptyForTheStockKindsAndAGroup) {
   struct Case {
     const char* ret;
     com::ComPtr<qcListObject> item;
     com::VARTYPE answer;
   };
   const std::vector<Case> cases = {
-      {"<ItemGroupRet><ListID>K1</ListID><Name>Pack</Name></ItemGroupRet>", com::MakeObject<ItemGroup>(), com::VT_EMPTY},
+      {"<ItemInventoryRet><ListID>I1</ListID><Name>Widget</Name></ItemInventoryRet>", com::MakeObject<ItemInventory>(),
+       com::VT_EMPTY},
       {"<ItemInventoryAssemblyRet><ListID>K2</ListID><Name>Kit</Name></ItemInventoryAssemblyRet>",
        com::MakeObject<ItemAssembly>(), com::VT_EMPTY},
+      {"<ItemFixedAssetRet><ListID>F1</ListID><Name>Van</Name></ItemFixedAssetRet>", com::MakeObject<ItemFixedAsset>(),
+       com::VT_EMPTY},
+      {"<ItemGroupRet><ListID>K1</ListID><Name>Pack</Name></ItemGroupRet>", com::MakeObject<ItemGroup>(), com::VT_EMPTY},
+      {"<ItemServiceRet><ListID>V1</ListID><Name>Hours</Name></ItemServiceRet>", com::MakeObject<ItemService>(),
+       com::VT_I4},
+      {"<ItemNonInventoryRet><ListID>N1</ListID><Name>Paper</Name></ItemNonInventoryRet>",
+       com::MakeObject<ItemNonInventory>(), com::VT_I4},
+      {"<ItemOtherChargeRet><ListID>O1</ListID><Name>Fee</Name></ItemOtherChargeRet>", com::MakeObject<ItemOtherCharge>(),
+       com::VT_I4},
       {"<ItemSubtotalRet><ListID>S1</ListID><Name>Sum</Name></ItemSubtotalRet>", com::MakeObject<ItemSubtotal>(),
        com::VT_I4},
+      {"<ItemDiscountRet><ListID>D1</ListID><Name>Off</Name></ItemDiscountRet>", com::MakeObject<ItemDiscount>(),
+       com::VT_I4},
+      {"<ItemPaymentRet><ListID>P1</ListID><Name>Paid</Name></ItemPaymentRet>", com::MakeObject<ItemPayment>(),
+       com::VT_I4},
+      {"<ItemSalesTaxGroupRet><ListID>G1</ListID><Name>Both</Name></ItemSalesTaxGroupRet>",
+       com::MakeObject<ItemSalesTaxGroup>(), com::VT_I4},
   };
   for (const Case& c : cases) {
     xml::Document doc;

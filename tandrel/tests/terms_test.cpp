@@ -14,6 +14,8 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/xmlBldr.h"
+#include "xml/document.h"
+#include "xml/node_list.h"
 #include "test_list.h"
 
 namespace tandrel {
@@ -325,6 +327,69 @@ TEST_F(TermsTest, AnAnswerForADatabaseGoesToTheTableOfTheKind) {
     ASSERT_GE(raised.size(), std::strlen(c.table));
     EXPECT_EQ(raised.substr(raised.size() - std::strlen(c.table)), c.table) << raised;
     EXPECT_EQ(terms->Count(), count);
+  }
+}
+
+// Saved answers load as New terms of their own kinds in place of what the list held, with the
+// errors of the last query emptied, and the next commit adds them in their order. A record of
+// no term kind, or of a name loaded already, stops the load and keeps the terms before it.
+TEST_F(TermsTest, SavedRecordsLoadAsNewTermsThatTheNextCommitAdds) {
+  const std::string net30 =
+      "<StandardTermsQueryRs requestID=\"1\"><StandardTermsRet><ListID>1-1</ListID><EditSequence>7</EditSequence>"
+      "<Name>Net 30</Name><StdDueDays>30</StdDueDays></StandardTermsRet></StandardTermsQueryRs>";
+  const std::string fifteenth =
+      "<DateDrivenTermsQueryRs requestID=\"2\"><DateDrivenTermsRet><ListID>2-1</ListID><Name>15th</Name>"
+      "<DayOfMonthDue>15</DayOfMonthDue></DateDrivenTermsRet></DateDrivenTermsQueryRs>";
+  auto load = [&](const std::string& answers) {
+    xml::Document saved;
+    EXPECT_TRUE(saved.LoadXml(Reply(answers)));
+    terms->LoadFromRetList(*saved.documentElement()->SelectNodes("QBXMLMsgsRs/*"));
+  };
+  terms->AddStandard("Held");
+  processor->replies.push_back(Reply("<TermsQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"));
+  terms->GetByDateSpanOf(Day(2024, 1, 1), Day(2024, 2, 1));
+  ASSERT_EQ(terms->Errors()->Count(), 1);
+
+  load(net30 + fifteenth);
+  ASSERT_EQ(terms->Count(), 2);
+  EXPECT_FALSE(terms->ItemExists(com::Variant("Held")));
+  EXPECT_EQ(terms->Errors()->Count(), 0);
+  auto* standard = dynamic_cast<StandardTerm*>(terms->Item(1).get());
+  auto* dated = dynamic_cast<DateDrivenTerm*>(terms->Item(2).get());
+  ASSERT_TRUE(standard && dated);
+  EXPECT_EQ(standard->DueDays(), "30");
+  EXPECT_EQ(dated->DayOfMonthDue(), 15);
+  for (std::size_t i = 1; i <= 2; ++i) EXPECT_EQ(terms->Item(i)->ObjectState(), qoObjectStateNew) << i;
+
+  processor->replies.push_back(Reply(
+      "<StandardTermsAddRs requestID=\"1\" statusCode=\"0\"><StandardTermsRet><ListID>3-1</ListID><Name>Net 30</Name>"
+      "</StandardTermsRet></StandardTermsAddRs><DateDrivenTermsAddRs requestID=\"2\" statusCode=\"0\"><DateDrivenTermsRet>"
+      "<ListID>4-1</ListID><Name>15th</Name></DateDrivenTermsRet></DateDrivenTermsAddRs>"));
+  EXPECT_EQ(terms->Commit(), 0);
+  const std::string& message = processor->sent.back();
+  const auto first = message.find("<StandardTermsAddRq requestID = \"1\"><StandardTermsAdd><Name>Net 30</Name>");
+  ASSERT_NE(first, std::string::npos) << message;
+  EXPECT_NE(message.find("<DateDrivenTermsAddRq requestID = \"2\"><DateDrivenTermsAdd><Name>15th</Name>", first),
+            std::string::npos);
+  EXPECT_EQ(terms->Item(2)->ObjectState(), qoObjectStateClean);
+
+  struct Case {
+    const char* what;
+    std::string answers;
+    std::uint32_t raised;
+  };
+  const std::vector<Case> cases = {
+      {"a record of no term kind",
+       net30 + "<ItemQueryRs requestID=\"2\"><ItemServiceRet><Name>Hours</Name></ItemServiceRet></ItemQueryRs>" + fifteenth,
+       0x800403EBu},
+      {"a name loaded already", net30 + net30 + fifteenth, 457u},
+      {"an answer without its record", net30 + "<StandardTermsQueryRs requestID=\"2\"/>" + fifteenth, 91u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorOf([&] { load(c.answers); }), c.raised);
+    ASSERT_EQ(terms->Count(), 1);
+    EXPECT_EQ(terms->Item(1)->Name(), "Net 30");
   }
 }
 

@@ -131,6 +131,12 @@ class qcList : public com::Object {
     (void)status;
     return {};
   }
+  // Records kept elsewhere, each the first child of one node of `nodes` ("...QueryRs" elements
+  // of a saved answer), loaded in order in place of the store as New elements, so that the next
+  // commit adds them; a list with levels links its children afterwards. A record of a name the
+  // store holds already raises the duplicate-key error and ends the load, the records before it
+  // kept. A list that offers the member makes it public (`using`).
+  void LoadFromRetList(const xml::NodeList& nodes);
   // `Delete` for an element of another object type than the list's.
   std::int32_t DeleteAs(const std::string& ListID, std::int32_t objectType, bool bRemove);
   // The list's query request ("ClassQueryRq").

@@ -5,6 +5,7 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/items/ItemSalesTax.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
@@ -45,20 +46,16 @@ void ItemSalesTaxGroup::SetGroupLinesMember(const com::Variant& lines) {
   SetGroupLines(com::ComPtr<itemGroupLines>(held));
 }
 
-namespace {
-// Currency addition: a sum beyond the currency range is an overflow, not a wrapped number.
-void AddCurrency(std::int64_t& sum, com::Currency value) {
-  if (__builtin_add_overflow(sum, value.scaled, &sum)) com::RaiseOverflow("ItemSalesTaxGroup");
-}
-}  // namespace
-
+// The members' rates summed as currency adds (an overflow, not a wrapped number, beyond its
+// range); 0 for a group without members.
 com::Currency ItemSalesTaxGroup::TaxRate() const {
-  std::int64_t rate = 0;
-  for (const auto& line : lines_->Lines()) {
-    com::ComPtr<qcListObject> hold;
-    AddCurrency(rate, MemberTax(*line, hold).TaxRate());
-  }
-  return com::Currency{rate};
+  return SumOfLines(
+      lines_->Lines(),
+      [](const itemGroupLine& line) {
+        com::ComPtr<qcListObject> hold;
+        return MemberTax(line, hold).TaxRate();
+      },
+      "ItemSalesTaxGroup");
 }
 
 com::Currency ItemSalesTaxGroup::CalculateTax(com::Currency amount) {
@@ -67,12 +64,13 @@ com::Currency ItemSalesTaxGroup::CalculateTax(com::Currency amount) {
 }
 
 com::Currency ItemSalesTaxGroup::CalculateMemberTaxes(com::Currency amount) {
-  std::int64_t total = 0;
-  for (const auto& line : lines_->Lines()) {
-    com::ComPtr<qcListObject> hold;
-    AddCurrency(total, MemberTax(*line, hold).CalculateTax(amount));
-  }
-  return com::Currency{total};
+  return SumOfLines(
+      lines_->Lines(),
+      [amount](const itemGroupLine& line) {
+        com::ComPtr<qcListObject> hold;
+        return MemberTax(line, hold).CalculateTax(amount);
+      },
+      "ItemSalesTaxGroup");
 }
 
 bool ItemSalesTaxGroup::ContainsTax(const std::string& taxCode) {

@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/EnumerationConstants.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
@@ -123,6 +124,18 @@ bool qcItem::ReadNonUSTaxCode(const std::string& name, const xml::Node& field, c
   if (!ref) ref = com::MakeObject<qcListObjectRef>();
   ref->FromDom(field);
   return true;
+}
+
+com::Variant qcItem::FromDomAnswer() const {
+  switch (ItemType()) {
+    case qbItemInventory:
+    case qbItemGroup:
+    case qbItemAssembly:
+    case qbItemFixedAsset:
+      return {};
+    default:
+      return std::int32_t{0};
+  }
 }
 
 void qcItem::WriteUserData(xmlBldr& b) const {

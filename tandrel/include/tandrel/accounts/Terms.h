@@ -105,6 +105,9 @@ class DateDrivenTerm : public TermBase {
 class Terms : public qcList {
  public:
   Terms() : qcList(kTermsTraits) {}
+  // Saved records of either kind loaded as New terms, to be added by the next commit; the
+  // store's errors are emptied with every term added.
+  using qcList::LoadFromRetList;
 
   // New terms, New, under their names; master only (the list's errors are cleared first).
   com::ComPtr<StandardTerm> AddStandard(const std::string& Name = {}, bool IsActive = true, std::int16_t DueDays = 0,

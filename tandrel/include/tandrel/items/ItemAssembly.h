@@ -30,8 +30,6 @@ class ItemAssembly : public InventoryItem {
   std::int32_t CommitState() const override;
   // A reply replaces the components held.
   void FromDom(const xml::Node& obj) override;
-  // A late binder's `FromDom` on an assembly answers Empty, not the number 0.
-  com::Variant FromDomAnswer() const override { return {}; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ItemInventoryAssembly"; }

@@ -35,8 +35,6 @@ class ItemGroup : public qcItem {
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   // A reply replaces the members held.
   void FromDom(const xml::Node& obj) override;
-  // A late binder's `FromDom` on a group answers Empty, not the number 0.
-  com::Variant FromDomAnswer() const override { return {}; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ItemGroup"; }

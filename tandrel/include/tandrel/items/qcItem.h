@@ -44,6 +44,9 @@ class qcItem : public qcListObject {
 
   virtual std::int32_t ItemType() const = 0;
   qcItem* AsItem() override { return this; }
+  // What a late binder's `FromDom` answers once the record is read, by kind: Empty for the
+  // inventory, assembly, fixed-asset and group kinds, the number 0 for the others.
+  com::Variant FromDomAnswer() const override;
   // What a transaction line reads of any kind; a kind answers what it holds, the rest is
   // empty, 0 or false.
   virtual std::string SalesDescription() const { return {}; }

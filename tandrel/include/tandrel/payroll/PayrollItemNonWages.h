@@ -42,6 +42,8 @@ class PayrollItemNonWage : public FlatListElement {
 class PayrollItemNonWages : public ListCollection<PayrollItemNonWage> {
  public:
   PayrollItemNonWages() : ListCollection<PayrollItemNonWage>(kPayrollItemNonWageTraits) {}
+  // Saved records loaded as New ones, to be added by the next commit.
+  using qcList::LoadFromRetList;
 
   // Read-only: nothing to send, and nothing to check.
   std::int32_t Commit() override { return 0; }

@@ -46,6 +46,8 @@ class PayrollItemWage : public FlatListElement {
 class PayrollItemWages : public ListCollection<PayrollItemWage> {
  public:
   PayrollItemWages() : ListCollection<PayrollItemWage>(kPayrollItemWageTraits) {}
+  // Saved records loaded as New ones, to be added by the next commit.
+  using qcList::LoadFromRetList;
 
   // A new item under its name; an account that does not exist raises before it is added.
   com::ComPtr<PayrollItemWage> Add(const std::string& Name, const std::string& ExpenseAccount, std::int32_t WageType = 0);

@@ -48,6 +48,8 @@ class CurrencyType : public FlatListElement {
 class CurrencyTypes : public ListCollection<CurrencyType> {
  public:
   CurrencyTypes() : ListCollection<CurrencyType>(kCurrencyTraits) {}
+  // Saved records loaded as New ones, to be added by the next commit.
+  using qcList::LoadFromRetList;
 
   // A new currency under its name, New; master only. The parent is accepted and not used.
   com::ComPtr<CurrencyType> Add(const std::string& Name = {}, bool IsActive = true);

@@ -79,6 +79,8 @@ class PriceLevel : public FlatListElement {
 class PriceLevels : public ListCollection<PriceLevel> {
  public:
   PriceLevels() : ListCollection<PriceLevel>(kPriceLevelTraits) {}
+  // Saved records loaded as New ones, to be added by the next commit.
+  using qcList::LoadFromRetList;
 
   const com::DispatchTable& Table() const override;
 
