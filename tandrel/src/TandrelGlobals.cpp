@@ -10,6 +10,7 @@
 #include "com/strings.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modSystem.h"
 
@@ -56,6 +57,8 @@ com::ComPtr<Company> TandrelGlobals::GetCompany() const {
 
 com::Variant TandrelGlobals::CompanyCollection(std::string_view property) const {
   auto company = GetCompany();
+  // The edition is asked right after the guard, before the company is reached.
+  if (property == "TaxCodes") CheckNonUSProperty(true);
   if (!company) com::Raise(91, "Tandrel", "Object variable or With block variable not set");
   return com::Get(company, property);
 }
