@@ -390,7 +390,7 @@ void SalesTxn::BeginRead() {
   DescribedTxn::BeginRead();
   // The links are emptied as a client's Clear empties them: Dirty, until a link read makes
   // them Clean again.
-  if (auto links = LinkedTxns()) links->Clear();
+  if (auto links = LinkedTxns(); links && ReadsLinks()) links->Clear();
 }
 
 void SalesTxn::FromDom(const xml::Node& obj) {
