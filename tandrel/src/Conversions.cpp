@@ -65,10 +65,20 @@ bool ParseScaled(std::string_view text, std::int64_t& out) {
   return true;
 }
 
-// Reads a number in qbXML form, or failing that in the user's regional form.
+// Reads a number in qbXML form, or failing that in the user's regional form. A text in qbXML
+// form is read whole: a price or quantity carries five decimals, which an amount's four would cut.
 double ReadNumber(std::string_view text) {
   std::int64_t scaled = 0;
-  if (ParseScaled(text, scaled)) return static_cast<double>(scaled) / 10000.0;
+  if (ParseScaled(text, scaled)) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const bool plus = text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    double exact = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
+    if (error == std::errc() && end == text.data() + text.size()) return exact;
+    return static_cast<double>(scaled) / 10000.0;
+  }
   double value = 0;
   if (!com::ParseNumber(text, value)) RaiseConversion();
   return value;
@@ -276,7 +286,16 @@ void CentsText(std::int64_t cents, bool grouped, NumberText& out) {
   out.size = static_cast<std::uint8_t>(at - text);
 }
 
-QCEnum* EnumOf(int enumType) {
+[[noreturn]] void RaiseInvalidValue() {
+  com::Raise(kErrInvalidEnumValue, "Tandrel", "An invalid enumeration value was supplied.");
+}
+[[noreturn]] void RaiseInvalidString() {
+  com::Raise(kErrInvalidEnumString, "Tandrel", "An invalid enumeration string was supplied.");
+}
+
+}  // namespace
+
+QCEnum* EnumerationOfType(int enumType) {
   auto& set = *State().enumerations;
   if (enumType < 1 || enumType > set.Count()) return nullptr;
   try {
@@ -286,20 +305,11 @@ QCEnum* EnumOf(int enumType) {
   }
 }
 
-qcEnumValue* FindValue(std::int32_t value, int enumType) {
+qcEnumValue* EnumValueOf(std::int32_t value, int enumType) {
   if (value < INT16_MIN || value > INT16_MAX) return nullptr;
-  QCEnum* e = EnumOf(enumType);
+  QCEnum* e = EnumerationOfType(enumType);
   return e ? e->FindByCode(static_cast<std::int16_t>(value)) : nullptr;
 }
-
-[[noreturn]] void RaiseInvalidValue() {
-  com::Raise(kErrInvalidEnumValue, "Tandrel", "An invalid enumeration value was supplied.");
-}
-[[noreturn]] void RaiseInvalidString() {
-  com::Raise(kErrInvalidEnumString, "Tandrel", "An invalid enumeration string was supplied.");
-}
-
-}  // namespace
 
 // A rate is read as an amount, so it keeps four decimals whichever form its text has.
 float XmlToExchangeRate(std::string& text) {
@@ -432,17 +442,17 @@ std::string AmountToDisplay(com::Currency c) {
 std::string BoolToXml(bool b) { return b ? "1" : "0"; }
 
 std::string EnumToXml(std::int32_t value, int enumType) {
-  if (auto* v = FindValue(value, enumType)) return v->WireText();
+  if (auto* v = EnumValueOf(value, enumType)) return v->WireText();
   RaiseInvalidValue();
 }
 
 std::string EnumToDescription(std::int32_t value, int enumType) {
-  if (auto* v = FindValue(value, enumType)) return v->Description();
+  if (auto* v = EnumValueOf(value, enumType)) return v->Description();
   RaiseInvalidValue();
 }
 
 std::int32_t XmlToEnum(const std::string& text, int enumType) {
-  QCEnum* e = EnumOf(enumType);
+  QCEnum* e = EnumerationOfType(enumType);
   if (!e) RaiseInvalidString();
   const com::Variant key(text);
   if (!e->ItemExists(key)) RaiseInvalidString();
@@ -456,7 +466,7 @@ std::int32_t XmlToObjectType(const std::string& text) {
 }
 
 std::int32_t XmlToEnumIndex(const std::string& text, int enumType) {
-  QCEnum* e = EnumOf(enumType);
+  QCEnum* e = EnumerationOfType(enumType);
   if (!e) RaiseInvalidString();
   for (std::int32_t i = 1; i <= e->Count(); ++i)
     if (e->Item(static_cast<std::size_t>(i))->WireText() == text) return i;

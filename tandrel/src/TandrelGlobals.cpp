@@ -8,38 +8,28 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modSystem.h"
 
 namespace tandrel {
 
-namespace {
-
-qcEnumValue* Find(std::int32_t code, std::int32_t type) {
-  auto& set = *State().enumerations;
-  if (type < 1 || type > set.Count() || code < INT16_MIN || code > INT16_MAX) return nullptr;
-  return set.Item(type)->FindByCode(static_cast<std::int16_t>(code));
-}
-
-}  // namespace
-
 std::string TandrelGlobals::EStr(std::int32_t Code, std::int32_t Enumeration) const {
-  auto* v = Find(Code, Enumeration);
+  auto* v = EnumValueOf(Code, Enumeration);
   return v ? v->Description() : std::string();
 }
 
 std::string TandrelGlobals::EXMLStr(std::int32_t Code, std::int32_t Enumeration) const {
-  auto* v = Find(Code, Enumeration);
+  auto* v = EnumValueOf(Code, Enumeration);
   return v ? v->XMLTag() : std::string();
 }
 
 std::int32_t TandrelGlobals::eVal(const std::string& Description, std::int32_t Enumeration) const {
-  auto& set = *State().enumerations;
-  if (Enumeration < 1 || Enumeration > set.Count()) return 0;
-  auto& e = *set.Item(Enumeration);
+  QCEnum* e = EnumerationOfType(Enumeration);
   const com::Variant key(Description);
-  return e.ItemExists(key) ? e.Item(key)->Code() : 0;
+  return e && e->ItemExists(key) ? e->Item(key)->Code() : 0;
 }
 
 com::ComPtr<Enumerations> TandrelGlobals::QBEnumerations() const { return State().enumerations; }
@@ -67,6 +57,8 @@ com::ComPtr<Company> TandrelGlobals::GetCompany() const {
 
 com::Variant TandrelGlobals::CompanyCollection(std::string_view property) const {
   auto company = GetCompany();
+  // The edition is asked right after the guard, before the company is reached.
+  if (property == "TaxCodes") CheckNonUSProperty(true);
   if (!company) com::Raise(91, "Tandrel", "Object variable or With block variable not set");
   return com::Get(company, property);
 }

@@ -323,6 +323,14 @@ TEST_F(Connection, TheGlobalGuardPassesASessionWithoutACompany) {
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.number(), 91);
   }
+  // The tax codes ask for the edition before the company is reached.
+  State().session.isUSProduct = true;
+  try {
+    com::Get(globals, "TaxCodes");
+    ADD_FAILURE() << "the tax codes on a US edition";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040408u);
+  }
   globals->GetQBConnection()->CloseConnection();
   EXPECT_THROW(TandrelGlobals::RequireSession(), com::ComError);
 }

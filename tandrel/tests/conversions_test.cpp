@@ -93,8 +93,15 @@ TEST_F(Conversions, NumbersAreReadInQbxmlForm) {
     std::string text = bad;
     EXPECT_THROW(XmlToCurrency(text), com::ComError) << bad;
   }
-  std::string percent = "7.25%";
-  EXPECT_FLOAT_EQ(XmlToSingle(percent), 7.25f);
+  // A Single is read whole, not as an amount: a price's fifth decimal comes back.
+  const std::pair<const char*, float> singles[] = {
+      {"7.25%", 7.25f}, {"0000001.23456", 1.23456f}, {"-0000003.00005", -3.00005f}, {"0.123456", 0.123456f}, {"", 0.0f}};
+  for (const auto& [given, value] : singles) {
+    std::string text = given;
+    EXPECT_EQ(XmlToSingle(text), value) << given;
+  }
+  std::string price = PriceToXml(12.34567f);
+  EXPECT_EQ(XmlToSingle(price), 12.34567f);
   // A rate is an amount of four decimals, also when its text has an exponent.
   const std::pair<const char*, float> rates[] = {{"1.2345", 1.2345f}, {"1.23456789E0", 1.2346f}, {"1.5E-5", 0.0f}, {"", 0.0f}};
   for (const auto& [given, rate] : rates) {

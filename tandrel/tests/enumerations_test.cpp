@@ -277,6 +277,12 @@ TEST_F(Enumerations, TheGlobalLookUpsNeverRaise) {
   EXPECT_EQ(g->eVal("Nothing", qoeAccountType), 0);
   EXPECT_EQ(g->eVal("Bank", 0), 0);
   EXPECT_EQ(g->QBEnumerations()->Count(), 56);
+  // An object a caller added to the set that is no enumeration is trapped like any failure.
+  com::Call(com::ComPtr<com::IDispatch>(g->QBEnumerations().get()), "AddObject",
+            com::Variant(com::MakeObject<qcEnumValue>(std::int16_t{1}, "One", "")), "Stray");
+  EXPECT_EQ(g->EStr(1, 57), "");
+  EXPECT_EQ(g->EXMLStr(1, 57), "");
+  EXPECT_EQ(g->eVal("One", 57), 0);
 }
 
 // Clients pass the public constants as codes: each finds its value, and a constant the

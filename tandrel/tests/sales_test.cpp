@@ -604,8 +604,9 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
   EXPECT_TRUE(memos.ItemExists(com::Variant(second->CollectionKey())));
 }
 
-// A reply's links replace those held; a reply without any leaves the collection empty and New.
-TEST_F(SalesTest, AReplyWithoutLinksLeavesTheLinksEmptyAndNew) {
+// A reply's links replace those held; a reading empties them first as Clear does, so a reply
+// without any leaves the collection empty and Dirty.
+TEST_F(SalesTest, AReplyWithoutLinksLeavesTheLinksEmptyAndDirty) {
   const std::string link = "<LinkedTxn><TxnID>E1</TxnID><TxnType>Estimate</TxnType></LinkedTxn>";
   struct Case {
     const char* what;
@@ -614,10 +615,10 @@ TEST_F(SalesTest, AReplyWithoutLinksLeavesTheLinksEmptyAndNew) {
     std::int32_t state;
   };
   const Case cases[] = {
-      {"no links", "", "", 0, qoObjectStateNew},
+      {"no links", "", "", 0, qoObjectStateDirty},
       {"one link", link, "", 1, qoObjectStateClean},
       {"links read again", link, link, 1, qoObjectStateClean},
-      {"links dropped by a later reply", link, "<Memo>x</Memo>", 0, qoObjectStateNew},
+      {"links dropped by a later reply", link, "<Memo>x</Memo>", 0, qoObjectStateDirty},
   };
   for (const auto& c : cases) {
     auto txn = Saved<Invoice>("Invoice", c.first);

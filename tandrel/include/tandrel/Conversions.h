@@ -60,6 +60,13 @@ std::string AmountToDisplay(com::Currency c);  // with digit grouping
 std::string BoolToXml(bool b);
 
 // ---- enumerations ----
+class QCEnum;
+class qcEnumValue;
+// The enumeration of that type; none outside the set or for an object a caller added that is
+// no enumeration.
+QCEnum* EnumerationOfType(int enumType);
+// The value of that code in that enumeration; none for a code outside 16 bits or not held.
+qcEnumValue* EnumValueOf(std::int32_t value, int enumType);
 // The value's qbXML text: its tag, or its key; 0x800403EF for anything not found.
 std::string EnumToXml(std::int32_t value, int enumType);
 std::string EnumToDescription(std::int32_t value, int enumType);

@@ -388,6 +388,9 @@ void SalesTxn::BeginRead() {
   }
   keptLineFields_ = std::move(kept);
   DescribedTxn::BeginRead();
+  // The links are emptied as a client's Clear empties them: Dirty, until a link read makes
+  // them Clean again.
+  if (auto links = LinkedTxns(); links && ReadsLinks()) links->Clear();
 }
 
 void SalesTxn::FromDom(const xml::Node& obj) {

@@ -278,6 +278,8 @@ class DescribedTxn : public qcTxnObject {
   void SetStoredFlag(TxnField f, bool v) { value(f).flag = v; }
 
  protected:
+  // Whether the kind reads its linked transactions (a sales receipt keeps none).
+  bool ReadsLinks() const { return compiled_.readsLinks; }
   struct Value {
     std::string text;
     com::Currency amount{};
