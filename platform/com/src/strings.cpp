@@ -546,4 +546,22 @@ std::string FoldForSearch(std::string_view s) {
   return out;
 }
 
+int CompareTextOrder(std::string_view a, std::string_view b) noexcept {
+  std::size_t i = 0;
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if ((ca | cb) >= 0x80) break;
+    const int la = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca, lb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
+    if (la != lb) return la < lb ? -1 : 1;
+  }
+  if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  // Everything before i was ASCII in both and equal but for case, so i starts a code point in
+  // both: the letters without their marks decide, then the letters as they are, case aside.
+  const std::string_view ra = a.substr(i), rb = b.substr(i);
+  const int bare = FoldForSearch(ra).compare(FoldForSearch(rb));
+  if (bare != 0) return bare < 0 ? -1 : 1;
+  return CompareNoCase(ra, rb);
+}
+
 }  // namespace com
