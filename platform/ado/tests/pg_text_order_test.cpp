@@ -56,6 +56,15 @@ TEST_F(PgTextOrderTest, ADatabaseTheProviderMakesSortsAndComparesAsTheFileDoes) 
     Fill(*c);
     EXPECT_EQ(Ids(*c, "SELECT id FROM d ORDER BY display"), testing::kOrder);
     EXPECT_EQ(Ids(*c, "SELECT id FROM d ORDER BY display DESC"), std::vector<int>(testing::kOrder.rbegin(), testing::kOrder.rend()));
+    // The record set sorted on the client puts the rows where the query does.
+    for (const char* sort : {"display", "display DESC"}) {
+      Variant n;
+      auto rs = c->Execute("SELECT id, display FROM d ORDER BY id", n, com::Missing());
+      rs->SetSort(sort);
+      std::vector<int> sorted;
+      for (; !rs->EOF_(); rs->MoveNext()) sorted.push_back(rs->Value(0).ToInt32());
+      EXPECT_EQ(sorted, Ids(*c, std::string("SELECT id FROM d ORDER BY ") + sort)) << sort;
+    }
     // Equal but for case in every letter, unequal for a mark.
     EXPECT_EQ(Ids(*c, "SELECT id FROM d WHERE display = '\xC3\xB3 BRIAIN, SE\xC3\x81N'"), std::vector<int>{1});
     EXPECT_EQ(Ids(*c, "SELECT id FROM d WHERE display = 'O BRIAIN, SEAN'"), std::vector<int>{14});
