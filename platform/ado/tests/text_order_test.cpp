@@ -28,12 +28,13 @@ class TextOrderTest : public DatabaseTest {
     for (const char* name : kNames)
       Jet("INSERT INTO " + table + " (id, display) VALUES (" + std::to_string(++id) + ", " + name + ")");
   }
-  std::vector<int> Ids(const std::string& sql) {
+  // The first column of each row from where the record set stands.
+  static std::vector<int> IdsOf(const com::ComPtr<Recordset>& rs) {
     std::vector<int> out;
-    auto rs = Open(sql, adOpenForwardOnly, adLockReadOnly);
     for (; !rs->EOF_(); rs->MoveNext()) out.push_back(rs->Value(0).ToInt32());
     return out;
   }
+  std::vector<int> Ids(const std::string& sql) { return IdsOf(Open(sql, adOpenForwardOnly, adLockReadOnly)); }
   std::string Plan(const std::string& jet) {
     detail::ResultSet plan;
     conn_->engine().Run("EXPLAIN QUERY PLAN " + detail::ToEngineSql(jet), {}, &plan);
@@ -111,11 +112,6 @@ TEST_F(TextOrderTest, APrefixReadsTheIndexAndFindsWhatAFullPassFinds) {
 // A record set sorted or filtered on the client puts and keeps the rows where the database does.
 TEST_F(TextOrderTest, ARecordSetSortsAndFiltersInTheDatabasesOrder) {
   Fill("keyed", true);
-  const auto ids = [](const com::ComPtr<Recordset>& rs) {
-    std::vector<int> out;
-    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) out.push_back(rs->Value(0).ToInt32());
-    return out;
-  };
   struct Case {
     const char* sort;
     const char* filter;
@@ -135,11 +131,11 @@ TEST_F(TextOrderTest, ARecordSetSortsAndFiltersInTheDatabasesOrder) {
     auto rs = Open("SELECT id, display FROM keyed", adOpenStatic, adLockReadOnly);
     if (*c.filter) rs->SetFilter(com::Variant(c.filter));
     rs->SetSort(c.sort);
-    EXPECT_EQ(ids(rs), Ids(std::string("SELECT id FROM keyed ") + c.where)) << c.sort << " / " << c.filter;
+    EXPECT_EQ(IdsOf(rs), Ids(std::string("SELECT id FROM keyed ") + c.where)) << c.sort << " / " << c.filter;
   }
   auto rs = Open("SELECT id, display FROM keyed", adOpenStatic, adLockReadOnly);
   rs->SetSort("display");
-  EXPECT_EQ(ids(rs), kOrder);
+  EXPECT_EQ(IdsOf(rs), kOrder);
 }
 
 // An older file: its index in the older order (Ó after z) and the header's text order unset.
