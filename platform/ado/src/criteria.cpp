@@ -6,6 +6,7 @@
 #include "ado/constants.h"
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/fold.h"
 #include "com/strings.h"
 #include "object_errors.h"
 
@@ -22,6 +23,18 @@ struct Criteria::Node {
 };
 
 namespace {
+
+// Two values as the databases compare them: texts in the program's text order (what ORDER BY
+// and a comparison of text columns give), anything else by the automation comparison, texts
+// without regard to case.
+com::VarCmp CompareValues(const Variant& a, const Variant& b) {
+  const Variant &x = a.Deref(), &y = b.Deref();
+  if (x.vt() == com::VT_BSTR && y.vt() == com::VT_BSTR) {
+    const int c = com::CompareTextOrder(x.RawString(), y.RawString());
+    return c < 0 ? com::VARCMP_LT : (c > 0 ? com::VARCMP_GT : com::VARCMP_EQ);
+  }
+  return com::VarCompare(a, b, true);
+}
 
 [[noreturn]] void Bad(std::string_view text) {
   RaiseObjectError(adErrInvalidArgument, "ADODB.Recordset", "(criteria: " + std::string(text) + ")");
@@ -157,7 +170,7 @@ bool Evaluate(const Criteria::Node& n, const CellReader& cell) {
   if (n.op == "LIKE") return LikeMatch(v.ToDisplayString(), n.value.ToDisplayString());
   com::VarCmp c;
   try {
-    c = com::VarCompare(v, n.value, true);
+    c = CompareValues(v, n.value);
   } catch (const com::ComError&) {
     return false;  // a text that is no number never equals one
   }
@@ -208,13 +221,13 @@ std::vector<SortKey> ParseSort(std::string_view text, const ColumnResolver& reso
 int CompareCells(const Variant& a, const Variant& b) {
   if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
   try {
-    switch (com::VarCompare(a, b, true)) {
+    switch (CompareValues(a, b)) {
       case com::VARCMP_LT: return -1;
       case com::VARCMP_GT: return 1;
       default: return 0;
     }
   } catch (const com::ComError&) {
-    return com::CompareNoCase(a.ToDisplayString(), b.ToDisplayString());
+    return com::CompareTextOrder(a.ToDisplayString(), b.ToDisplayString());
   }
 }
 

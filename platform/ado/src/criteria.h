@@ -1,6 +1,7 @@
 // Criteria of a record set's Filter and Find ("Name = 'Ann' AND (Amount > 5 OR Paid = True)")
 // and its Sort text ("Name ASC, [Due Date] DESC"), parsed once and evaluated against rows in
-// memory. Texts compare without regard to case; LIKE takes * or % and _ or ? wildcards.
+// memory. Texts compare in the program's text order (com::CompareTextOrder), the order the
+// databases sort text columns in; LIKE takes * or % and _ or ? wildcards.
 #pragma once
 
 #include <functional>
@@ -34,7 +35,8 @@ struct SortKey {
 };
 std::vector<SortKey> ParseSort(std::string_view text, const ColumnResolver& resolve);
 
-// Null first, then by the automation comparison (texts without regard to case).
+// Null first, then texts in the program's text order and other values by the automation
+// comparison.
 int CompareCells(const com::Variant& a, const com::Variant& b);
 bool LikeMatch(std::string_view text, std::string_view pattern);
 

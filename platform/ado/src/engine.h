@@ -416,13 +416,8 @@ std::string NormalisePath(std::string path);
 std::string QuoteIdentifier(std::string_view name);
 // Registers the Jet function family and the case-blind NOCASE collation.
 void RegisterJetFunctions(SqliteEngine& engine);
-// The file header's user version from which NOCASE indexes are in CompareTextOrder's order.
+// The file header's user version from which NOCASE indexes are in com::CompareTextOrder's order.
 constexpr int kTextOrderVersion = 1;
-// The case-blind text order of NOCASE columns: letters without regard to case, a marked letter
-// with its bare one ("Ó" among the O's, "ß" as "ss", "Æ" as "ae"), ties by the letters as they are
-// (marks after the bare letter), case aside; equal exactly when the texts are equal but for
-// case. <0, 0, >0.
-int CompareTextOrder(std::string_view a, std::string_view b) noexcept;
 // NOCASE on the engine's connection: that order, or (false) the one files made before it have
 // their indexes in (case-blind, then by UTF-16 code unit), kept until they are rebuilt.
 void UseTextOrder(SqliteEngine& engine, bool marksWithLetters);

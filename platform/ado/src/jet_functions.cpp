@@ -948,8 +948,8 @@ int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
 }
 
 int CompareTexts(void*, int n1, const void* p1, int n2, const void* p2) {
-  return CompareTextOrder(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
-                          std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
+  return com::CompareTextOrder(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
+                               std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
 }
 
 // A LIKE pattern read once per statement: runs of literal text (lowered) and the two wildcards.
@@ -1095,24 +1095,6 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 }  // namespace
-
-int CompareTextOrder(std::string_view a, std::string_view b) noexcept {
-  std::size_t i = 0;
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-    if ((ca | cb) >= 0x80) break;
-    const int la = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca, lb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
-    if (la != lb) return la < lb ? -1 : 1;
-  }
-  if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-  // Everything before i was ASCII in both and equal but for case, so i starts a code point in
-  // both: the letters without their marks decide, then the letters as they are, case aside.
-  const std::string_view ra = a.substr(i), rb = b.substr(i);
-  const int bare = com::FoldForSearch(ra).compare(com::FoldForSearch(rb));
-  if (bare != 0) return bare < 0 ? -1 : 1;
-  return com::CompareNoCase(ra, rb);
-}
 
 void UseTextOrder(SqliteEngine& engine, bool marksWithLetters) {
   sqlite3_create_collation_v2(engine.db(), "NOCASE", SQLITE_UTF8, nullptr, marksWithLetters ? CompareTexts : CompareNoCase,

@@ -33,9 +33,11 @@ class PgTextOrderTest : public ::testing::Test {
     for (const char* name : testing::kNames)
       Exec(c, "INSERT INTO d (id, display) VALUES (" + std::to_string(++id) + ", " + name + ")");
   }
-  static std::vector<int> Ids(Connection& c, const std::string& sql) {
+  // The first column of each row, sorted on the client by `sort` when one is given.
+  static std::vector<int> Ids(Connection& c, const std::string& sql, const std::string& sort = {}) {
     Variant n;
     auto rs = c.Execute(sql, n, com::Missing());
+    if (!sort.empty()) rs->SetSort(sort);
     std::vector<int> out;
     for (; !rs->EOF_(); rs->MoveNext()) out.push_back(rs->Value(0).ToInt32());
     return out;
@@ -56,6 +58,10 @@ TEST_F(PgTextOrderTest, ADatabaseTheProviderMakesSortsAndComparesAsTheFileDoes) 
     Fill(*c);
     EXPECT_EQ(Ids(*c, "SELECT id FROM d ORDER BY display"), testing::kOrder);
     EXPECT_EQ(Ids(*c, "SELECT id FROM d ORDER BY display DESC"), std::vector<int>(testing::kOrder.rbegin(), testing::kOrder.rend()));
+    // The record set sorted on the client puts the rows where the query does.
+    for (const char* sort : {"display", "display DESC"})
+      EXPECT_EQ(Ids(*c, "SELECT id, display FROM d ORDER BY id", sort), Ids(*c, std::string("SELECT id FROM d ORDER BY ") + sort))
+          << sort;
     // Equal but for case in every letter, unequal for a mark.
     EXPECT_EQ(Ids(*c, "SELECT id FROM d WHERE display = '\xC3\xB3 BRIAIN, SE\xC3\x81N'"), std::vector<int>{1});
     EXPECT_EQ(Ids(*c, "SELECT id FROM d WHERE display = 'O BRIAIN, SEAN'"), std::vector<int>{14});

@@ -28,12 +28,13 @@ class TextOrderTest : public DatabaseTest {
     for (const char* name : kNames)
       Jet("INSERT INTO " + table + " (id, display) VALUES (" + std::to_string(++id) + ", " + name + ")");
   }
-  std::vector<int> Ids(const std::string& sql) {
+  // The first column of each row from where the record set stands.
+  static std::vector<int> IdsOf(const com::ComPtr<Recordset>& rs) {
     std::vector<int> out;
-    auto rs = Open(sql, adOpenForwardOnly, adLockReadOnly);
     for (; !rs->EOF_(); rs->MoveNext()) out.push_back(rs->Value(0).ToInt32());
     return out;
   }
+  std::vector<int> Ids(const std::string& sql) { return IdsOf(Open(sql, adOpenForwardOnly, adLockReadOnly)); }
   std::string Plan(const std::string& jet) {
     detail::ResultSet plan;
     conn_->engine().Run("EXPLAIN QUERY PLAN " + detail::ToEngineSql(jet), {}, &plan);
@@ -73,6 +74,68 @@ TEST_F(TextOrderTest, LikeFindsTheSameRowsWithAndWithoutAnIndex) {
   const std::string plan = Plan("SELECT id FROM keyed WHERE display LIKE 'Stra%' ORDER BY display");
   EXPECT_NE(plan.find("keyed_display (display>? AND display<?)"), std::string::npos) << plan;
   EXPECT_EQ(Ids("SELECT id FROM keyed WHERE display LIKE 'o%' ORDER BY display"), (std::vector<int>{14, 2, 4, 3, 15}));
+}
+
+// A prefix of any text (digits, punctuation, marked letters) reads the name's index, and finds
+// what a pass over the whole table finds: a pattern in parentheses is matched row by row.
+TEST_F(TextOrderTest, APrefixReadsTheIndexAndFindsWhatAFullPassFinds) {
+  Fill("keyed", true);
+  Jet("ALTER TABLE keyed ADD COLUMN amount DOUBLE");
+  Jet("CREATE INDEX keyed_amount ON keyed (amount)");
+  int id = 100;
+  for (const char* text : {"'02134'", "'021'", "'0213-4'", "'022'", "'1021'", "'-21'", "'- x'", "'\xC3\xBF" "a'",
+                           "'\xC5\xB8" "b'", "'\xC6\x80'", "'~x'", "' lead'", "'\xCF\x89'", "'\xCE\xA9mega'",
+                           "'\xC5\x81ukasz'", "'\xC5\x82\xC3\xB3" "d\xC5\xBA'", "'9'", "'90210'", "'21.5'"})
+    Jet("INSERT INTO keyed (id, display) VALUES (" + std::to_string(++id) + ", " + text + ")");
+  for (const char* amount : {"21", "215", "-2.5", "2", "1021", "0.21", "-21"})
+    Jet("INSERT INTO keyed (id, amount) VALUES (" + std::to_string(++id) + ", " + amount + ")");
+  for (const char* prefix : {"021", "0", "02", "-", "-2", "2", "21", "9", "O''", "\xC3\x93", "\xC3\xB3 b", "Stra",
+                             "stra\xC3\x9F", "\xC3\xA6", "ae", "\xC5\x81", "l", "\xC3\xBF", "y", "~", " ", "''", "\xCE\xA9",
+                             "z", "\xC3\xA1", "0.2"}) {
+    for (const char* column : {"display", "amount"}) {
+      const std::string like = std::string(column) + " LIKE '" + prefix + "%'";
+      const std::string scanned = std::string(column) + " LIKE ('" + prefix + "%')";
+      EXPECT_EQ(Ids("SELECT id FROM keyed WHERE " + like + " ORDER BY id"), Ids("SELECT id FROM keyed WHERE " + scanned + " ORDER BY id"))
+          << like;
+    }
+    // A number column's index is in the engine's own order, which the text ranges are not.
+    const std::string like = std::string("display LIKE '") + prefix + "%'";
+    const std::string plan = Plan("SELECT id FROM keyed WHERE " + like);
+    EXPECT_NE(plan.find("keyed_display (display>? AND display<?)"), std::string::npos) << like << ": " << plan;
+    EXPECT_EQ(plan.find("SCAN keyed"), std::string::npos) << like << ": " << plan;
+  }
+  // The pass over the table reads every row; the prefix that reads the index is a digit's.
+  EXPECT_NE(Plan("SELECT id FROM keyed WHERE display LIKE ('021%')").find("SCAN keyed"), std::string::npos);
+  EXPECT_EQ(Ids("SELECT id FROM keyed WHERE display LIKE '021%' ORDER BY display"), (std::vector<int>{102, 103, 101}));
+}
+
+// A record set sorted or filtered on the client puts and keeps the rows where the database does.
+TEST_F(TextOrderTest, ARecordSetSortsAndFiltersInTheDatabasesOrder) {
+  Fill("keyed", true);
+  struct Case {
+    const char* sort;
+    const char* filter;
+    const char* where;  // the same rows and order from the database
+  };
+  const Case cases[] = {
+      {"display", "", "ORDER BY display"},
+      {"display DESC", "", "ORDER BY display DESC"},
+      {"display ASC, id DESC", "", "ORDER BY display, id DESC"},
+      {"display", "display > 'o briain, sean' AND display < 'O''C'",
+       "WHERE display > 'o briain, sean' AND display < 'O''C' ORDER BY display"},
+      {"display DESC", "display >= 'STRASSE'", "WHERE display >= 'STRASSE' ORDER BY display DESC"},
+      {"display", "display < 'aeb' OR display = 'ZELLER'", "WHERE display < 'aeb' OR display = 'ZELLER' ORDER BY display"},
+      {"id", "display <= '\xC3\x86" "bel\xC3\xB8'", "WHERE display <= '\xC3\x86" "bel\xC3\xB8' ORDER BY id"},  // Æbelø
+  };
+  for (const Case& c : cases) {
+    auto rs = Open("SELECT id, display FROM keyed", adOpenStatic, adLockReadOnly);
+    if (*c.filter) rs->SetFilter(com::Variant(c.filter));
+    rs->SetSort(c.sort);
+    EXPECT_EQ(IdsOf(rs), Ids(std::string("SELECT id FROM keyed ") + c.where)) << c.sort << " / " << c.filter;
+  }
+  auto rs = Open("SELECT id, display FROM keyed", adOpenStatic, adLockReadOnly);
+  rs->SetSort("display");
+  EXPECT_EQ(IdsOf(rs), kOrder);
 }
 
 // An older file: its index in the older order (Ó after z) and the header's text order unset.

@@ -546,4 +546,57 @@ std::string FoldForSearch(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// The bytes of FoldForSearch(s), one at a time, without making the folded text: the order
+// compares folded texts up to their first difference, most often within a letter or two.
+class FoldedBytes {
+ public:
+  explicit FoldedBytes(std::string_view s) : s_(s) {}
+  // The next byte, or -1 after the last.
+  int Next() {
+    if (at_ < piece_.size()) return static_cast<unsigned char>(piece_[at_++]);
+    if (i_ >= s_.size()) return -1;
+    if (static_cast<unsigned char>(s_[i_]) < 0x80) return static_cast<unsigned char>(AsciiLowerByte(s_[i_++]));
+    const char32_t c = Decode(s_, i_);
+    piece_.clear();
+    if (c >= 0xC0 && c < 0x180 && *kFolded[c - 0xC0])
+      piece_ = kFolded[c - 0xC0];
+    else
+      Encode(LowerOf(c), piece_);
+    at_ = 1;
+    return static_cast<unsigned char>(piece_[0]);
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t i_ = 0;
+  std::string piece_;  // one character folded (a few bytes: never allocated)
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+int CompareTextOrder(std::string_view a, std::string_view b) noexcept {
+  std::size_t i = 0;
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if ((ca | cb) >= 0x80) break;
+    const int la = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca, lb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
+    if (la != lb) return la < lb ? -1 : 1;
+  }
+  if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  // Everything before i was ASCII in both and equal but for case, so i starts a code point in
+  // both: the letters without their marks decide, then the letters as they are, case aside.
+  const std::string_view ra = a.substr(i), rb = b.substr(i);
+  FoldedBytes fa(ra), fb(rb);
+  for (;;) {
+    const int x = fa.Next(), y = fb.Next();
+    if (x != y) return x < y ? -1 : 1;
+    if (x < 0) break;
+  }
+  return CompareNoCase(ra, rb);
+}
+
 }  // namespace com

@@ -121,6 +121,27 @@ TEST(StringsTest, FoldingForSearchDropsCaseAndAccents) {
   for (const auto& [text, folded] : cases) EXPECT_EQ(com::FoldForSearch(text), folded) << text;
 }
 
+// The databases' and the record sets' text order: the folded letters decide, then the letters
+// as they are with case aside (the bare letter first); equal only when the case alone differs.
+TEST(StringsTest, TextOrderSortsAMarkedLetterWithItsBareOne) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Case cases[] = {
+      {"Ó Briain", "o briain", 1},    {"Ó Briain", "O'Brien", -1},  {"Ó Briain", "Zeller", -1},
+      {"obama", "OBAMA", 0},          {"Straße", "Strasse", 1},     {"Straße", "Strauss", -1},
+      {"Æbelø", "Aebischer", -1},     {"é", "E", 1},                {"", "a", -1},
+      {"abc", "ab", 1},               {"Łukasz", "Lukasz", 1},      {"Łukasz", "lukaszy", -1},
+  };
+  for (const Case& c : cases) {
+    const int forward = com::CompareTextOrder(c.a, c.b), backward = com::CompareTextOrder(c.b, c.a);
+    EXPECT_EQ((forward > 0) - (forward < 0), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ((backward > 0) - (backward < 0), -c.order) << c.b << " / " << c.a;
+  }
+}
+
 TEST(StringsTest, ComparisonWithoutCase) {
   struct Case {
     std::string a, b;

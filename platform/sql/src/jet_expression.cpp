@@ -417,11 +417,13 @@ void RewriteLikePattern(Nodes& v, std::size_t i) {
 }
 
 // The engine's LIKE is the provider's own, a match without regard to case in every letter as
-// Jet's is, which no index serves. A column matched against a literal prefix of ASCII that starts
-// with a letter ("display LIKE 'Kab%'") is also bounded by the prefix's range in the case-blind
-// collation, which the column's index reads: every text with that prefix lies in the range
-// whatever the column's collation or type (a number's text never starts with a letter), and the
-// LIKE beside it keeps the rows exact. The left side is a name, qualified or not.
+// Jet's is, which no index serves. A column matched against a literal prefix ("display LIKE
+// 'Kab%'", "zip LIKE '021%'", "display LIKE 'Ó B%'") is also bounded by the prefix's range in the
+// case-blind collation (LikePrefixRange), which the column's index reads: every text with that
+// prefix lies in the range whatever the column's collation or type, and the LIKE beside it keeps
+// the rows exact. The engine orders numbers before every text, so where a number's text could
+// begin with the prefix the numbers are kept too (`col < ''`, a second range of the same index).
+// The left side is a name, qualified or not.
 void AddPrefixRange(Nodes& v, std::size_t& like) {
   if (like + 1 >= v.size() || !v[like + 1].Is(Kind::String)) return;
   if (like + 2 < v.size() && v[like + 2].IsWord("ESCAPE")) return;
@@ -433,23 +435,30 @@ void AddPrefixRange(Nodes& v, std::size_t& like) {
   if (start > 0 && (v[start - 1].Is(Kind::Dot) || v[start - 1].Is(Kind::Bang))) return;
   const std::string_view p = v[like + 1].text;
   if (!IsLikePrefixPattern(p)) return;
-  const std::string_view prefix = p.substr(0, p.size() - 1);
-  std::string low(prefix);
-  for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string high = low;
-  ++high.back();
+  std::optional<PrefixRange> bounds = LikePrefixRange(p.substr(0, p.size() - 1));
+  if (!bounds) return;
   const Nodes column(v.begin() + static_cast<std::ptrdiff_t>(start), v.begin() + static_cast<std::ptrdiff_t>(like));
   Nodes range;
-  const auto bound = [&](std::string_view op, std::string text) {
+  const auto bound = [&](std::string_view op, std::string text, std::string_view joiner) {
     range.insert(range.end(), column.begin(), column.end());
     range.push_back(Node{Kind::Op, op, {}, v[like].pos});
     range.push_back(Node{Kind::String, Keep(std::move(text)), {}, v[like].pos});
     range.push_back(MakeWord("COLLATE"));
     range.push_back(MakeWord("NOCASE"));
-    range.push_back(MakeWord("AND"));
+    range.push_back(MakeWord(joiner));
   };
-  bound(">=", low);
-  bound("<", high);
+  bound(">=", std::move(bounds->low), "AND");
+  if (bounds->numbers) {
+    bound("<", std::move(bounds->high), "OR");
+    bound("<", std::string(), "AND");
+    range.pop_back();
+    Nodes texts = std::move(range);
+    range.clear();
+    range.push_back(MakeGroup(std::move(texts)));
+    range.push_back(MakeWord("AND"));
+  } else {
+    bound("<", std::move(bounds->high), "AND");
+  }
   range.insert(range.end(), std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(start)),
                std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(like + 2)));
   v.erase(v.begin() + static_cast<std::ptrdiff_t>(start), v.begin() + static_cast<std::ptrdiff_t>(like + 2));

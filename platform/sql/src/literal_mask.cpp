@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <utility>
 
+#include "com/fold.h"
+#include "com/strings.h"
 #include "lexer.h"
 #include "node.h"
 
@@ -52,10 +55,45 @@ char TextClass(std::string_view body, char q, bool tsql);
 }  // namespace
 
 bool IsLikePrefixPattern(std::string_view p) {
-  if (p.size() < 2 || p.back() != '%' || !std::isalpha(static_cast<unsigned char>(p[0]))) return false;
+  if (p.size() < 2 || p.back() != '%' || !com::IsValidUtf8(p)) return false;
   return std::none_of(p.begin(), p.end() - 1, [](char c) {
-    return static_cast<unsigned char>(c) >= 0x7F || c < 0x20 || c == '%' || c == '_' || c == '\\' || c == '[';
+    return static_cast<unsigned char>(c) == 0x7F || static_cast<unsigned char>(c) < 0x20 || c == '%' || c == '_' ||
+           c == '\\' || c == '[';
   });
+}
+
+std::optional<PrefixRange> LikePrefixRange(std::string_view prefix) {
+  if (prefix.empty()) return std::nullopt;
+  // Every text a case-blind match finds folds to a text that begins with the prefix folded, and
+  // the order compares folded texts first: the range is the folded prefix's.
+  PrefixRange r;
+  r.low = com::FoldForSearch(prefix);
+  std::size_t last = r.low.size() - 1;
+  while (last > 0 && (static_cast<unsigned char>(r.low[last]) & 0xC0) == 0x80) --last;
+  const std::u16string tail = com::Utf8ToUtf16(std::string_view(r.low).substr(last));
+  char32_t c = tail.size() == 2 ? 0x10000 + ((char32_t(tail[0]) - 0xD800) << 10) + (char32_t(tail[1]) - 0xDC00) : tail[0];
+  // The next character that folds to itself (a capital or a marked letter would sort back
+  // among the prefix's own texts).
+  for (int tries = 0;; ++tries) {
+    if (++c == 0xD800) c = 0xE000;
+    if (c > 0x10FFFF || tries > 512) return std::nullopt;
+    std::u16string unit;
+    if (c >= 0x10000) {
+      unit += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      unit += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit += static_cast<char16_t>(c);
+    }
+    const std::string next = com::Utf16ToUtf8(unit);
+    if (com::FoldForSearch(next) != next) continue;
+    r.high = r.low.substr(0, last) + next;
+    break;
+  }
+  // A bound that reads as a number would be compared as one with a column of numeric affinity.
+  const std::size_t lead = r.high.find_first_not_of(' ');
+  if (lead != std::string::npos && std::strchr("0123456789+-.", r.high[lead])) r.high += '~';
+  r.numbers = IsDigit(static_cast<unsigned char>(prefix[0])) || prefix[0] == '-';
+  return r;
 }
 
 bool IsUnanchoredAsciiPattern(std::string_view p) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,20 @@
 
 namespace sql::detail {
 
-// A LIKE pattern the Jet translator bounds by an index range ("Kab%": text of printable ASCII
-// without wildcards or escapes, starting with a letter, then one "%"). Such a text stays in a
+// A LIKE pattern the Jet translator bounds by an index range ("Kab%", "021%", "Ã B%": a
+// prefix of printable text without wildcards or escapes, then one "%"). Such a text stays in a
 // statement's shape as written, so one shape's translation never serves another's bounds.
 bool IsLikePrefixPattern(std::string_view pattern);
+// The texts that a case-blind match of `prefix` followed by "%" can find lie, in the program's
+// text order (com::CompareTextOrder), from `low` (inclusive) to `high` (exclusive): the prefix's
+// letters as the order folds them, and the first text after all that begin so; `high` never
+// reads as a number. `numbers` when a number's text could also begin with the prefix (a digit or
+// "-" first), which the engine orders before every text. None for a prefix with no such bound.
+struct PrefixRange {
+  std::string low, high;
+  bool numbers = false;
+};
+std::optional<PrefixRange> LikePrefixRange(std::string_view prefix);
 // A LIKE pattern the T-SQL translator matches with ASCII folded alone ("%kab%": ASCII, starting
 // with a wildcard). Such a text, too, stays in a statement's shape as written.
 bool IsUnanchoredAsciiPattern(std::string_view pattern);

@@ -105,8 +105,9 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT a FROM t WHERE bv_lower(t.n) LIKE bv_lower(\"Dunn, [[]D%\") OR bv_lower(n) LIKE bv_lower('100[%]%') OR n LIKE f(a, '[[]')",
        "SELECT a FROM t WHERE bv_lower(t.n) LIKE bv_lower('Dunn, [D%') OR bv_lower(n) LIKE bv_lower('100\\%%') ESCAPE '\\' OR n LIKE f(a, '[[]')"},
       // The engine's LIKE folds every letter itself: patterns beyond ASCII pass as written. A column
-      // matched against a letter-led ASCII prefix is bounded by the prefix's case-blind range too;
-      // a prefix led by a digit or holding a wildcard, a NOT LIKE, an escape or a call is not.
+      // matched against a prefix is bounded by the prefix's range in the case-blind order too (marks
+      // folded, a digit-led one keeping the numbers, whose text it could begin); a prefix holding a
+      // wildcard, a NOT LIKE, an escape or a call is not.
       {"SELECT id FROM d WHERE display LIKE '%\xC3\xB3%briain%' AND t.n NOT LIKE \"\xC3\x98[%]%\" AND f(a) LIKE '\xC3\xA9' "
        "AND (a & b) LIKE '\xC3\xA9%' AND n LIKE 'abc%'",
        "SELECT id FROM d WHERE display LIKE '%\xC3\xB3%briain%' AND t.n NOT LIKE '\xC3\x98\\%%' ESCAPE '\\' AND f(a) LIKE "
@@ -115,8 +116,10 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT id FROM d WHERE d.[display] LIKE \"O'Br%\" OR zip LIKE '021%' OR a NOT LIKE 'Kab%' OR b LIKE 'Ka_b%' OR "
        "c LIKE 'KAZ%' OR e LIKE 'Kab[%]%' OR g LIKE 'K\xC3\xA1%' OR h LIKE 'K%x%' OR Left(n, 2) LIKE 'Ab%'",
        "SELECT id FROM d WHERE (d.\"display\" >= 'o''br' COLLATE NOCASE AND d.\"display\" < 'o''bs' COLLATE NOCASE AND d.\"display\" LIKE "
-       "'O''Br%') OR zip LIKE '021%' OR a NOT LIKE 'Kab%' OR b LIKE 'Ka_b%' OR (c >= 'kaz' COLLATE NOCASE AND c < 'ka{' "
-       "COLLATE NOCASE AND c LIKE 'KAZ%') OR e LIKE 'Kab\\%%' ESCAPE '\\' OR g LIKE 'K\xC3\xA1%' OR h LIKE 'K%x%' OR "
+       "'O''Br%') OR ((zip >= '021' COLLATE NOCASE AND zip < '022~' COLLATE NOCASE OR zip < '' COLLATE NOCASE) AND zip "
+       "LIKE '021%') OR a NOT LIKE 'Kab%' OR b LIKE 'Ka_b%' OR (c >= 'kaz' COLLATE NOCASE AND c < 'ka{' "
+       "COLLATE NOCASE AND c LIKE 'KAZ%') OR e LIKE 'Kab\\%%' ESCAPE '\\' OR (g >= 'ka' COLLATE NOCASE AND g < 'kb' "
+       "COLLATE NOCASE AND g LIKE 'K\xC3\xA1%') OR h LIKE 'K%x%' OR "
        "\"Left\"(n, 2) LIKE 'Ab%'"},
       // IsDate told what its argument is: a date, something else, or a column whose declaration decides.
       {"SELECT IsDate(#1/5/2024#), IsDate(5), IsDate(n * 2), IsDate('x'), IsDate(Null), IsDate(f(n)), IsDate(n + 1) FROM t",

@@ -12,4 +12,10 @@ namespace com {
 // lower-cased as ToLower does. The database function bv_fold folds the same way on both engines.
 std::string FoldForSearch(std::string_view s);
 
+// The program's case-blind text order, the one both databases sort and compare text columns
+// in and record sets sort and filter in: the letters folded as FoldForSearch folds them decide
+// ("Ó" among the O's, "ß" as "ss", "Æ" as "ae"), then the letters as they are, case aside (the
+// bare letter first), so two texts are equal exactly when they differ in case alone. <0, 0, >0.
+int CompareTextOrder(std::string_view a, std::string_view b) noexcept;
+
 }  // namespace com
