@@ -139,8 +139,8 @@ TEST_F(DialogTemplateTest, OutputValuesFallBackToTheDefault) {
   }
 }
 
-// The core's variant sets IsChild from Recursive before anything else, so it shows the child
-// page even when the size fails; the plain template takes nothing.
+// The sizes are converted first: one that is no number ends the call before the parent or the
+// flag is taken, so the core's variant, too, still shows no child page.
 TEST_F(DialogTemplateTest, ASizeThatIsNoNumberEndsTheCallBeforeAnythingIsTaken) {
   for (const bool core : {false, true}) {
     auto owner = com::MakeObject<Controller>("p.htm");

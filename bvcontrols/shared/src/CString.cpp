@@ -249,7 +249,7 @@ CString& CString::Append(const CString& source) {
   return *this;
 }
 
-void CString::WriteToFile(std::ostream& file, bool& withLength) const {
+void CString::WriteToFile(std::ostream& file, bool& withLength) {
   if (withLength) {
     const auto n = static_cast<std::uint32_t>(length_);
     const char bytes[4] = {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
@@ -257,6 +257,8 @@ void CString::WriteToFile(std::ostream& file, bool& withLength) const {
     file.write(bytes, 4);
   }
   file.write(buffer_.data(), static_cast<std::streamsize>(length_) + 1);
+  // The record ends at index length; what stood after it in the buffer is not kept.
+  ZeroAfterRecord();
   if (!file) com::Raise(57, kSource, "Device I/O error");
 }
 
@@ -273,8 +275,10 @@ void CString::ReadFromFile(std::istream& file, bool& withLength) {
   }
   if (!file.read(buffer_.data(), static_cast<std::streamsize>(length_) + 1))
     com::Raise(62, kSource, "Input past end of file");
-  std::fill(buffer_.begin() + length_ + 1, buffer_.end(), '\0');
+  ZeroAfterRecord();
 }
+
+void CString::ZeroAfterRecord() { std::fill(buffer_.begin() + length_ + 1, buffer_.end(), '\0'); }
 
 std::int32_t CString::TrimToNull() {
   length_ = bufferSize_;

@@ -70,11 +70,13 @@ KXReportGrid::KXReportGrid() {
 void KXReportGrid::ApplyGroupStyles() {
   auto& styles = grid_.Styles();
   // The grid's own look until the page changes it: the system's window, button and highlight
-  // colours, and a dark grey group box with light text.
+  // colours (group rows in button text on the button face), and a dark grey group box with
+  // light text.
   const std::pair<const char*, std::int32_t> design[] = {
       {"style.gridbackground.back", SystemColor(5)}, {"style.heading.fore", SystemColor(18)},
       {"style.heading.back", SystemColor(15)},       {"style.grouprow.back", SystemColor(15)},
-      {"style.groupbybox.fore", SystemColor(15)},    {"style.groupbybox.back", 0xA1A1A1},
+      {"style.groupfooter.fore", SystemColor(18)},   {"style.groupbybox.fore", SystemColor(15)},
+      {"style.groupbybox.back", 0xA1A1A1},
       {"style.selection.fore", SystemColor(14)},     {"style.selection.back", SystemColor(13)}};
   for (const auto& [key, colour] : design) styles[key] = CssColor(colour);
   styles["style.groupbybox.padding"] = "4px";  // 65 twips

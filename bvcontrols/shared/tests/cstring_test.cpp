@@ -146,6 +146,18 @@ TEST(CStringTest, TheRawBufferAndTheFileRecord) {
   back.ReadFromFile(file, withLength);
   EXPECT_EQ(back.value(), "abc");
 
+  // Cut to "abc", the record still carries the byte at index 3 ('d'); what stood after it is
+  // zero once written, so the buffer now ends at "abcd".
+  CString cut = Of("abcdef");
+  cut.SetLength(3);
+  std::stringstream plain;
+  bool noLength = false;
+  cut.WriteToFile(plain, noLength);
+  EXPECT_EQ(plain.str(), "abcd");
+  EXPECT_EQ(cut.BufferSize(), 255);
+  EXPECT_EQ(cut.TrimToNull(), 4);
+  EXPECT_EQ(cut.value(), "abcd");
+
   std::stringstream negative(std::string("\xFF\xFF\xFF\xFF", 4));
   ExpectError([&] { back.ReadFromFile(negative, withLength); }, 5);
   std::stringstream shortFile(std::string("\x05\x00\x00\x00" "ab", 6));

@@ -197,13 +197,14 @@ TEST_F(ReportGridTest, GroupRowsShowTheirTotalsAndFollowTheRows) {
     if (g.RowKind(p) == grid::kRowData && g.CellText(p, 2) == "Bergen") com::Call(control, "SetCellValue", p, std::string("amount"), 17);
   EXPECT_DOUBLE_EQ(*rg->GroupTotal(GroupNamed("North", 1), "amount"), 47);
   // The grid's look: the system's window, button and highlight colours, a dark grey group box
-  // with light text; blue group headings on the button face, grey footers, grey first-level
-  // footer text.
+  // with light text; blue group headings on the button face, grey footers in button text, grey
+  // first-level footer text.
   const std::pair<const char*, const char*> looks[] = {
       {"style.gridbackground.back", "#ffffff"}, {"style.heading.fore", "#000000"}, {"style.heading.back", "#f0f0f0"},
       {"style.grouprow.back", "#f0f0f0"},       {"style.groupbybox.fore", "#f0f0f0"}, {"style.groupbybox.back", "#a1a1a1"},
       {"style.groupbybox.padding", "4px"},      {"style.selection.fore", "#ffffff"},  {"style.selection.back", "#3399ff"},
-      {"style.groupheading.fore", "#0000FF"},   {"style.groupfooter.back", "#E0E0E0"}, {"style.groupfooter1.fore", "#797979"}};
+      {"style.groupheading.fore", "#0000FF"},   {"style.groupfooter.back", "#E0E0E0"}, {"style.groupfooter.fore", "#000000"},
+      {"style.groupfooter1.fore", "#797979"}};
   for (const auto& [key, value] : looks)
     EXPECT_NE(site->patches.back().find("\"" + std::string(key) + "\":\"" + value + "\""), std::string::npos)
         << key << " in " << site->patches.back();

@@ -62,7 +62,8 @@ class CString {
   CString& Append(const CString& source);
 
   // The record: the length (4 bytes, little-endian) when `withLength`, then length + 1 bytes.
-  void WriteToFile(std::ostream& file, bool& withLength) const;
+  // Both leave the bytes after the one at index length zero.
+  void WriteToFile(std::ostream& file, bool& withLength);
   void ReadFromFile(std::istream& file, bool& withLength);
   // The length becomes the count of bytes before the buffer's first zero byte.
   std::int32_t TrimToNull();
@@ -75,6 +76,8 @@ class CString {
   std::int32_t PartCount(std::int32_t n) const;
   std::int32_t MidCount(std::int32_t start, std::optional<std::int32_t> count) const;
   void Overwrite(std::int32_t at, std::int32_t count, const char* bytes, std::int32_t available);
+  // Zero from the byte after index length to the end of the buffer.
+  void ZeroAfterRecord();
 
   std::vector<char> buffer_;  // bufferSize_ + 1 bytes
   std::int32_t length_ = 0;
