@@ -1,6 +1,7 @@
-// The error object's fields and its hash. The hash is MD5 over every byte of the text in
-// UTF-16LE, and a text too long for the limit is cut, so no two errors collide because half
-// of their text was left out and no stored message is ever replaced.
+// The error object's fields and its hash. The hash is the one the program has always given an
+// error, so an error reported from any installation is known by it: MD5 over the first half of
+// the text's bytes in UTF-16LE (its length in characters, counted in bytes), with a message too
+// long for the text replaced by "toolong".
 #include "windows/Error.h"
 
 #include "state/HostState.h"
@@ -58,20 +59,18 @@ std::string Error::HashLocation(const std::string& url, const std::string& appDi
   return location;
 }
 
-std::string Error::HashedText(const std::string& location, const std::string& message, std::int32_t line) {
-  const std::string where = com::Utf16Left(location, kHashedTextLimit);
-  const std::size_t room = kHashedTextLimit - com::Utf16Length(where);
-  return where + "-" + com::Utf16Left(message, room) + "-" + std::to_string(line);
-}
-
 com::Status Error::Set(const std::string& message, std::int32_t line, const std::string& url) {
   message_ = message;
   line_ = line;
   url_ = url;
   hash_.clear();
-  const std::string text = HashedText(HashLocation(url, Host().appDirectory), message, line);
+  const std::string location = HashLocation(url, Host().appDirectory);
+  if (com::Utf16Length(message_) + com::Utf16Length(location) >= kTooLongText) message_ = "toolong";
+  const std::string text = location + "-" + message_ + "-" + std::to_string(line);
+  std::string bytes = com::Utf8ToUtf16LeBytes(text);
+  bytes.resize(bytes.size() / 2);
   try {
-    hash_ = crypto::LowerHex(crypto::Md5(com::Utf8ToUtf16LeBytes(text)));
+    hash_ = crypto::LowerHex(crypto::Md5(bytes));
   } catch (const com::ComError&) {
     throw com::ComError(com::DISP_E_EXCEPTION, "", "Error hashing data");
   }

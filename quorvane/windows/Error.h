@@ -22,8 +22,8 @@ enum ErrorTypeEnum : std::int32_t {
 
 class Error : public com::Object, public LastErrorRecord {
  public:
-  // The text hashed holds at most this many UTF-16 units before the line's digits.
-  static constexpr std::size_t kHashedTextLimit = 4089;
+  // A message that, with its location, is this many UTF-16 units or more is kept as "toolong".
+  static constexpr std::size_t kTooLongText = 4090;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Quorvane.Error"; }
@@ -52,8 +52,6 @@ class Error : public com::Object, public LastErrorRecord {
 
   // The location the hash uses: the URL after its "://", without the application folder.
   static std::string HashLocation(const std::string& url, const std::string& appDir);
-  // "<location>-<message>-<line>", location and message cut to fit the limit together.
-  static std::string HashedText(const std::string& location, const std::string& message, std::int32_t line);
 
  private:
   std::string message_, url_, hash_;

@@ -68,35 +68,40 @@ TEST_F(ErrorObjectTest, TheShellsErrorMembersFillItWithTheirType) {
     EXPECT_EQ(com::Get(error, "Type").ToInt32(), c.type) << c.member;
     EXPECT_EQ(com::Get(error, "Code").ToInt32(), c.storedCode) << c.member;
     EXPECT_EQ(com::Get(error, "Line").ToInt32(), -1) << c.member;
-    EXPECT_EQ(com::Get(error, "Hash").ToString(), "9c83407f1c0c05597f266ff72f3a2c04")
-        << c.member << ": MD5 of \"-Boom--1\", every byte of it";
+    EXPECT_EQ(com::Get(error, "Hash").ToString(), "76694dc78360e6db6ef44ab9e2ec56b4")
+        << c.member << ": MD5 of the first half of \"-Boom--1\" in UTF-16LE";
   }
 }
 
-TEST_F(ErrorObjectTest, TheHashNamesTheErrorWhereverTheProgramIsAndCoversTheWholeText) {
+TEST_F(ErrorObjectTest, TheHashNamesTheErrorWhereverTheProgramIsByTheFirstHalfOfItsText) {
   struct Case {
     const char* what;
     std::string appDir, message;
     std::int32_t line;
-    std::string url, hash;
+    std::string url, hash, stored;
   };
-  const std::string longMessage(5000, 'x');
+  const std::string longMessage(5000, 'x'), justShort(4089, 'x'), justLong(4090, 'x');
   const std::vector<Case> cases{
       {"installed in one folder", "/opt/benivo", "Object required", 12, "file:///opt/benivo/Cache/donor/page.htm",
-       "3d804f1eba4ed8fcff6ed40ce3320652"},
+       "2992d0c2d59043536c750a525b69f70f", "Object required"},
       {"the same error in another folder, other case", "/srv/Other", "Object required", 12,
-       "file:///srv/other/Cache/donor/page.htm", "3d804f1eba4ed8fcff6ed40ce3320652"},
-      {"another line is another error", "/opt/benivo", "Object required", 13,
-       "file:///opt/benivo/Cache/donor/page.htm", "00f2af2c27976c3440c9606e114ab89f"},
-      {"a message at the limit is cut for the hash", "/opt/benivo", longMessage, -1, "",
-       "a2d32ba60f9282b909be572d1fa2e27e"},
-      {"only the cut part counts", "/opt/benivo", longMessage + "y", -1, "", "a2d32ba60f9282b909be572d1fa2e27e"},
+       "file:///srv/other/Cache/donor/page.htm", "2992d0c2d59043536c750a525b69f70f", "Object required"},
+      // Only the first half of the bytes is hashed: the line, at the end, is not among them.
+      {"another line falls in the half not hashed", "/opt/benivo", "Object required", 13,
+       "file:///opt/benivo/Cache/donor/page.htm", "2992d0c2d59043536c750a525b69f70f", "Object required"},
+      {"a longer message reaches the half hashed", "/opt/benivo", "Object required, other", 12,
+       "file:///opt/benivo/Cache/donor/page.htm", "f25ac25a723936da6a6ddd06b6278c8c", "Object required, other"},
+      {"a message one short of the limit is kept", "/opt/benivo", justShort, -1, "",
+       "e1534dee20731f6e2ed66bf18d84bac4", justShort},
+      {"a message at the limit is stored and hashed as toolong", "/opt/benivo", justLong, -1, "",
+       "4f2ed8b02c32c8126f1b644c3177ba00", "toolong"},
+      {"and so is a longer one", "/opt/benivo", longMessage, -1, "", "4f2ed8b02c32c8126f1b644c3177ba00", "toolong"},
   };
   for (const Case& c : cases) {
     Host().appDirectory = c.appDir;
     dynamic_cast<Error*>(error.RawDispatch())->Set(c.message, c.line, c.url);
     EXPECT_EQ(com::Get(error, "Hash").ToString(), c.hash) << c.what;
-    EXPECT_EQ(com::Get(error, "Message").ToString(), c.message) << c.what << ": the message is kept whole";
+    EXPECT_EQ(com::Get(error, "Message").ToString(), c.stored) << c.what;
   }
 }
 
