@@ -330,7 +330,8 @@ std::int32_t RunContactPass(ImportContext& context, xSource& source) {
     source.CurContact = com::Variant();
     CloseRecordSets(source);
     return 0;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     CloseRecordSets(source);
     AppendErrorLog(e.number(), "Execute_Outlook() exception: " + e.description());
     return e.number();
@@ -391,7 +392,8 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
     }
     CloseRecordSets(source);
     return result;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     CloseRecordSets(source);
     ErrorContext(e, "Importing from database source");
   }

@@ -1,5 +1,7 @@
 #include "tarvex/Errors.h"
 
+#include "com/dispatch.h"
+
 namespace tarvex {
 
 namespace {
@@ -53,5 +55,18 @@ void AppendErrorLog(std::int32_t level, std::string_view msg) noexcept {
 }
 
 const std::string& ErrorLogText() noexcept { return errorLog; }
+
+com::ComError CaughtError() {
+  try {
+    throw;
+  } catch (const com::ComError& e) {
+    return e;
+  } catch (...) {
+    com::ExcepInfo info;
+    const com::HRESULT hr = com::HandleInvokeException(nullptr, &info);
+    com::ClearErrorInfo();  // left for a caller of Invoke; the error goes on as an exception here
+    return hr == com::DISP_E_EXCEPTION ? com::ComError::FromExcepInfo(info) : com::ComError(hr);
+  }
+}
 
 }  // namespace tarvex

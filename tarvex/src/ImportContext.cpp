@@ -211,7 +211,9 @@ std::int32_t ImportContext::Execute() {
     CloseAll();
     CloseProgressWindow();
     return result;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    // Any failure closes both sides, which rolls the run's transaction back.
+    const com::ComError e = CaughtError();
     CloseAll();
     CloseProgressWindow();
     ErrorContext(e, "Executing the import");

@@ -46,8 +46,9 @@ std::int32_t Importer::Import(com::Variant& ctxt) {
     LoadImportMap(*context);
     CurrentImport current(*context);
     return context->Execute();
-  } catch (const com::ComError& e) {
-    AppendErrorLog(-1, "Import failed!\r\n" + e.description());
+  } catch (...) {
+    // Whatever failed, also outside the automation errors, ends as an import failure.
+    AppendErrorLog(-1, "Import failed!\r\n" + CaughtError().description());
     return 1;
   }
 }

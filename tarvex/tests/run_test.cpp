@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 #include "com/dispatch.h"
 #include "com/late.h"
@@ -12,6 +14,8 @@
 #include "tarvex/MapObjects.h"
 #include "win/desktop.h"
 #include "win/inprocess.h"
+#include "win/queue.h"
+#include "win/window.h"
 
 namespace tarvex {
 namespace {
@@ -27,11 +31,13 @@ class Events : public com::Object {
   std::vector<std::string> recordLogs;
   com::ComPtr<Importer> nestedImporter;
   com::Variant nestedContext;
+  std::function<void(int)> atProgress;  // called with the count of reports so far
 
   void SetProgress(std::int32_t& i, std::int32_t& total, std::string& subject) {
     ++progress;
     lastTotal = total;
     if (nestedImporter) nestedResult = nestedImporter->Import(nestedContext);
+    if (atProgress) atProgress(progress);
   }
   std::int32_t ParseImporterOutputRow(const com::Variant& tracer) {
     ++rows;
@@ -453,6 +459,53 @@ TEST_F(RunTest, AFailedRunLeavesTheDocumentAsItWas) {
             std::string::npos)
       << watch.Added();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 0);
+}
+
+// A failure that is no automation error ends the run as one does: here a window of the program
+// whose handler fails while the run lets the messages through, at the second record, after the
+// first one was written. The result is 1, "Import failed!" carries the run's context lines and
+// the failure's text, both sides are closed and the document is as it was.
+TEST_F(RunTest, AFailureThatIsNoAutomationErrorEndsTheRunAsAnyFailureDoes) {
+  std::function<void()> fail;
+  win::WNDCLASS wc;
+  wc.lpszClassName = "TarvexTestFailingWindow";
+  wc.lpfnWndProc = [&](win::HWND h, win::UINT msg, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+    if (msg == win::WM_APP) fail();
+    return win::DefWindowProc(h, msg, w, l);
+  };
+  win::RegisterClass(wc);
+  const win::HWND window = win::CreateWindowEx(0, wc.lpszClassName, "", 0, 0, 0, 10, 10, win::NullWindow);
+  ASSERT_FALSE(win::IsNull(window));
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+    std::string text;
+  } cases[] = {
+      {"a standard exception", [] { throw std::runtime_error("The list of windows is damaged."); },
+       "The list of windows is damaged."},
+      {"out of memory", [] { throw std::bad_alloc(); }, com::ComError(com::E_OUTOFMEMORY).description()},
+      {"anything else", [] { throw 42; }, com::ComError(com::E_UNEXPECTED).description()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fail = c.fail;
+    auto events = com::MakeObject<Events>();
+    events->atProgress = [&](int reports) {
+      if (reports == 2) win::PostMessage(window, win::WM_APP, 0, 0);
+    };
+    LogWatch watch;
+    com::ComPtr<ImportContext> context;
+    EXPECT_EQ(Import(Map(), importTransferData, events.get(), &context), 1);
+    EXPECT_EQ(events->rows, 1) << "the first record went through";
+    EXPECT_EQ(watch.Added(), "Import failed!\r\nExecuting the import... \r\nImporting from database source... \r\n" +
+                                 c.text + "\r\n\r\n [SOFTWARE BUG, PLEASE REPORT]\r\n");
+    const std::string log = context->Trace().Log();
+    EXPECT_EQ(log.substr(log.size() - std::min<std::size_t>(log.size(), 77)),
+              "Close source database: successful \r\nClose destination database: successful \r\n");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 0);
+    EXPECT_EQ(CurrentImportContext(), nullptr);
+  }
+  win::DestroyWindow(window);
 }
 
 // A record is written whole or not at all: a value its field's type refuses leaves out the

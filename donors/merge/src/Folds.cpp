@@ -337,7 +337,7 @@ void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   table_ += row;
 }
 
-std::string Pledge::Value(std::string_view key) const {
+std::optional<std::string> Pledge::Value(std::string_view key) const {
   const std::string k = Lower(key);
   const com::Currency balance{total_.scaled - actual_.scaled};
   if (k == "pledgeactual") return MoneyValue(actual_);
@@ -346,8 +346,8 @@ std::string Pledge::Value(std::string_view key) const {
   if (k == "expectedpayments") return std::to_string(expected_);
   if (k == "actualpayments") return std::to_string(paid_);
   if (k == "outstandingpayments") return std::to_string(expected_ - paid_);
-  if (k == "nextpaymentdue") return ValueText(nextDue_);
-  if (k == "nextpaymentamount") return ValueText(nextAmount_);
+  if (k == "nextpaymentdue") return Missing(nextDue_) ? std::nullopt : std::optional(ValueText(nextDue_));
+  if (k == "nextpaymentamount") return Missing(nextAmount_) ? std::nullopt : std::optional(ValueText(nextAmount_));
   if (k == "pledgetypedescription") return balance.scaled != 0 ? "Unfulfilled Pledge" : "Fulfilled Pledge";
   if (k == "pledgepaymenttable") return table_;
   com::Raise(5, "PrepareMailing", "The pledge value " + std::string(key) + " is not known.");
@@ -689,7 +689,7 @@ void RowWriter::Flush() {
     if (k.block == Block::Pledge) {
       // A letter about a gift that pays no pledge keeps its pledge keys empty (the kind's own
       // keys cleared them); a pledge payment's come after the rows.
-      if (pledge && k.rule != Rule::Computed) pledgeRows_.back().values.emplace_back(i, value.value_or(std::string()));
+      if (pledge && k.rule != Rule::Computed) pledgeRows_.back().values.emplace_back(i, value);
       continue;
     }
     if (k.rule == Rule::Computed) {
@@ -729,12 +729,12 @@ void RowWriter::WritePledgeInformation() {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       const MergeKey& k = *keys_[i];
       if (k.block != Block::Pledge) continue;
-      std::string value;
+      std::optional<std::string> value;
       if (k.rule == Rule::Computed) value = row.pledge->Value(k.key);
       else if (values != row.values.end() && values->first == i) value = (values++)->second;
-      // An empty figure (a Null column) stores nothing: the key keeps the empty text of the
-      // row or a module's value.
-      if (!value.empty()) row.item->PutInfoQuiet(std::string(k.key), value);
+      // A Null stores nothing: the key keeps the empty text of the row or a module's value. Any
+      // other value is stored, an empty text as well (over a module's value of that key).
+      if (value) row.item->PutInfoQuiet(std::string(k.key), *value);
     }
   }
   pledgeRows_.clear();

@@ -130,7 +130,8 @@ class Splits {
 class Pledge {
  public:
   void Add(ado::RowReader& rows, const Splits& splits);
-  std::string Value(std::string_view key) const;
+  // A pledge key's value; nothing where its column would be Null (no next installment).
+  std::optional<std::string> Value(std::string_view key) const;
   // The output table's value of a pledge column (OutputColumns), Null for none.
   com::Variant Column(std::string_view column) const;
   bool Any() const { return rows_ > 0; }
@@ -229,7 +230,7 @@ class RowWriter {
   struct PledgeRow {
     benivo::ListItem* item;
     const Pledge* pledge;
-    std::vector<std::pair<std::size_t, std::string>> values;
+    std::vector<std::pair<std::size_t, std::optional<std::string>>> values;  // nothing for a Null
   };
   std::vector<PledgeRow> pledgeRows_;
 

@@ -676,6 +676,29 @@ TEST_F(MergeTest, APledgePaymentsPledgeKeysComeAfterTheModulesFields) {
   }
 }
 
+// The pledge keys written after the rows store every value of the pledge but a Null: the pledge's
+// empty text replaces a module's field of that key, its Null leaves the module's value.
+TEST_F(MergeTest, APledgesEmptyTextReplacesAModulesFieldOfAPledgeKeyAndItsNullLeavesIt) {
+  loader->onMailingData = [&] { JoinOtherFund("pledgehowAcknowledged"); };
+  const struct {
+    const char* stored;  // the pledge's howAcknowledged
+    const char* merged;
+  } cases[] = {{"'Phoned'", "Phoned"}, {"''", ""}, {"NULL", "Building"}};
+  for (const auto& c : cases) {
+    Sql(std::string("UPDATE donor_gifts SET howAcknowledged = ") + c.stored + " WHERE Id = " + std::to_string(pledge));
+    for (const std::int32_t consolidation : {0, 2}) {
+      SCOPED_TRACE(std::string(c.stored) + " consolidation " + std::to_string(consolidation));
+      auto job = Job(2, consolidation, {installments[0], bobPayment});
+      job->isQuickMail = true;
+      job->Prepare(Variant(false));
+      ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+      ExpectKeys(*job, {{installments[0], "pledgehowAcknowledged", c.merged},
+                        {installments[0], "nextPaymentDue", "3/10/2024"},
+                        {bobPayment, "pledgehowAcknowledged", "Building"}});
+    }
+  }
+}
+
 // A payment's splits in their order give its stamp: on the embedded database an undated split
 // sets it back to zeros and a dated one replaces zeros or a later stamp; on the server the first
 // split's alone counts. A split whose fund is gone is not among the payment's transactions.

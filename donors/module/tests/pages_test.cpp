@@ -377,6 +377,10 @@ TEST(DonorPages, TheSettingsSectionsListRoutesAndMarkTheOnesNotAvailable) {
           << route;
     }
   }
+  // The Mailing Center offers only the mailing work that is there: no entry says it is not.
+  auto center = LoadPage("mailing-center.htm");
+  RunOnload(*center, "mailing-center.htm");
+  EXPECT_EQ(Js(*center, "sectionPages.filter(function (e) { return !e[2]; }).map(function (e) { return e[1]; }).join()"), "");
 }
 
 // The edit page with one required custom field and the organization's required fields: a save

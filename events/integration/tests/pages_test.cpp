@@ -271,6 +271,37 @@ TEST_F(EventPages, TheReservationListOpensOnTheDonorItWasFilteredOn) {
   }
 }
 
+// Deleting the event from its page: once the event is gone (deleted now, or already by another
+// user) the list of events follows; a cancelled delete, or one the verb could not run, leaves the
+// page where it is.
+TEST_F(EventPages, AnEventDeletedFromItsPageLeavesTheUserOnTheListOfEvents) {
+  const struct {
+    const char* name;
+    const char* dialog;  // what the delete does: "deletes", "cancels", "fails"
+    bool gone;           // the event is gone after the verb
+    const char* verbs;
+  } cases[] = {
+      {"deleted", "deletes", true, "DeleteEvent 5,ManageEvents"},
+      {"cancelled", "cancels", false, "DeleteEvent 5"},
+      {"already deleted by another user", "cancels", true, "DeleteEvent 5,ManageEvents"},
+      {"the verb fails", "fails", false, "DeleteEvent 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = Run(kHarness, ScriptsOf("event-details.htm"));
+    page->Eval(std::string("var __verbs = [], __dialog = '") + c.dialog + "', __gone = " + (c.gone ? "true" : "false") +
+               ", __deleted = false;"
+               "window.external.Modules.Events.Objects = function (name) { return name === 'Events' ? __services : {"
+               "  Events: { DeleteEvent: function (id) { __verbs.push('DeleteEvent ' + id);"
+               "              if (__dialog === 'fails') throw new Error('The event is locked by another user.');"
+               "              __deleted = __dialog === 'deletes'; },"
+               "            ManageEvents: function () { __verbs.push('ManageEvents'); } } }; };"
+               "__services.EventsManage.GetEvent = function () { return __gone || __deleted ? null : __record; };"
+               "eventId = 5; deleteEvent();");
+    EXPECT_EQ(Js(*page, "__verbs.join(',')"), c.verbs);
+  }
+}
+
 // A move stores the whole list, which answers nothing, and the page reads the list again.
 TEST_F(EventPages, MovingAnEntryStoresTheListAndReadsItAgain) {
   auto page = Run(kHarness, ScriptsOf("manage-eventcategories.htm"));

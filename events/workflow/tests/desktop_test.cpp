@@ -2,7 +2,8 @@
 // event through its edit page (a goal that is no amount refused first), an activity for it, two
 // donors invited through the dialog, a reservation of the activity for one of them, its payment
 // through the gift wizard, then the event's figures, its participant report (exported and read
-// back) and the donor's events section showing it. Each step is kept as a picture for review
+// back) and the donor's events section showing it, and last the event deleted from its page, which
+// leaves the user on the list of events without it. Each step is kept as a picture for review
 // (events-workflow-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -58,6 +59,18 @@ class EventsWorkflowRoad : public ProgramRoad {
     auto go = WaitForColour(window, kGo, 10s, 8, fromY);
     ASSERT_TRUE(go) << "no green button\n" << program->Stderr();
     Click(window, {go->x + 4, go->y + 6});
+  }
+  // The event's page from the list of events: Events, "Find an event…", the event listed; the
+  // `time`-th time the road goes this way (the road opens the overview once and the event's page
+  // three times before).
+  void OpenTheEventFromTheList(int time) {
+    ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", Artefact("events-workflow-no-button.png")));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm", time + 1));
+    ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "events-view.htm", time));
+    const auto listed = WaitForColour(shell, kEventLink, 10s, 8, kBelowBars);
+    ASSERT_TRUE(listed) << program->Stderr();
+    Click(shell, OnLink(*listed));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", time + 3));
   }
   // The `index`-th link of colour kAction on the row of the `row`-th run of that colour (a link
   // or a button) at or below `fromY`.
@@ -189,13 +202,7 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKReservationId = 1 AND DonorId = " + donor), "1");
 
   // The event's figures: Events, "Find an event…", the event; its overview shows the payment.
-  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", Artefact("events-workflow-no-button.png")));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm", 2));
-  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "events-view.htm"));
-  const auto listed = WaitForColour(shell, kEventLink, 10s, 8, kBelowBars);
-  ASSERT_TRUE(listed) << program->Stderr();
-  Click(shell, OnLink(*listed));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 4));
+  ASSERT_NO_FATAL_FAILURE(OpenTheEventFromTheList(1));
   Keep(shell, "events-workflow-12-figures.png");
 
   // Its report: the list of reports keeps its first entry (the participant list); "Show the
@@ -227,6 +234,31 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   std::this_thread::sleep_for(2s);
   Keep(shell, "events-workflow-16-donor.png");
   EXPECT_NE(program->Stderr().find("Event Fired: Key=donor-detailspage-tabinit"), std::string::npos) << program->Stderr();
+
+  // The event deleted from its page: "Delete the event" (the third link of the page's commands),
+  // the dialog's Delete; the list of events follows, without the event.
+  ASSERT_NO_FATAL_FAILURE(OpenTheEventFromTheList(2));
+  Keep(shell, "events-workflow-17-event-again.png");
+  {
+    // The commands' underlines: the first line below the heading with five long runs of the links'
+    // colour (a glyph's strokes are short).
+    const auto first = Runs(shell, kAction, 8, kBelowBars);
+    ASSERT_FALSE(first.empty()) << program->Stderr();
+    std::vector<Point> underlines;
+    for (int y = first.front().y; y < first.front().y + 30 && underlines.size() < 5; ++y)
+      underlines = ButtonsOfColour(shell, kAction, y, y + 1, 40, 2);
+    ASSERT_GE(underlines.size(), 5u) << "the event's page shows no row of commands";
+    Click(shell, OnLink(underlines[2]));
+  }
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Delete the Event", Artefact("events-workflow-no-delete.png"), dialog));
+  Keep(dialog.window, "events-workflow-18-delete.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(dialog.window));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-view.htm", 3));
+  Keep(shell, "events-workflow-19-deleted.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_info"), "0") << program->Stderr();
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKReservationId = 0 AND DonorId = " + donor), "1")
+      << "the reservation's gift is kept, unlinked";
+  EXPECT_FALSE(WaitForColour(shell, kEventLink, 2s, 8, kBelowBars)) << "the deleted event is still listed";
 }
 
 }  // namespace

@@ -32,4 +32,9 @@ const std::string& ErrorLogText() noexcept;
 // The framed description RaiseError gives: "--> msg <--".
 std::string FramedMessage(std::string_view msg);
 
+// The failure being handled, as an automation error: a ComError as it is, any other exception as
+// the automation layer reports it to a caller (its text, out of memory, or an unexpected error).
+// Only inside a catch handler, so that a run's handlers end every failure the same way.
+com::ComError CaughtError();
+
 }  // namespace tarvex
