@@ -86,8 +86,10 @@ bool MergeSchema(const com::Variant& target, const com::Variant& source, const s
                  const std::string& moduleDisplay, MergeRules rules) {
   const bool elementsOnly = rules == MergeRules::MergeTypes;
   const com::Variant root = com::Get(source, "documentElement");
-  if (root.IsNothing() ||
-      SelectOne(target, com::Get(root, "nodeName").ToString() + AttributePredicate(root)).IsNothing()) {
+  // A source without a root element (its file missing or not parsed) is no other version: the
+  // merge fails as it reads the root's name, and the caller tells the failure its own way.
+  if (root.IsNothing()) com::Raise(91, "MergeSchema", "The builder schema to merge has no root element.");
+  if (SelectOne(target, com::Get(root, "nodeName").ToString() + AttributePredicate(root)).IsNothing()) {
     host::ReportUnexpected(kIncompatibleSchemaMessage);
     return false;
   }

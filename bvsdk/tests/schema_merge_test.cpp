@@ -169,6 +169,20 @@ TEST_F(SchemaMergeTest, AnotherVersionChangesNothing) {
   EXPECT_EQ(app->shell->errors[0].code, 1717);
 }
 
+// A source whose file was missing or did not parse has no root element to compare: that is no
+// other version, the merge fails (for an append and for the engine's merge of the types alike)
+// and the caller tells it; the target is unchanged.
+TEST_F(SchemaMergeTest, ASourceWithoutARootElementFailsTheMergeUnreported) {
+  const char* target = "<schema version=\"3\"><fields/></schema>";
+  const com::Variant t = Parse(target);
+  for (bvsdk::MergeRules rules : {bvsdk::MergeRules::AppendFile, bvsdk::MergeRules::MergeTypes}) {
+    const com::Variant empty(com::MakeObject<xml::Document>());
+    EXPECT_THROW(bvsdk::MergeSchema(t, empty, "m", "M", rules), com::ComError);
+  }
+  EXPECT_TRUE(app->shell->errors.empty());
+  EXPECT_EQ(Xml(t), target);
+}
+
 TEST_F(SchemaMergeTest, WithTheStandardPageLibraryBothReportsReachTheCaller) {
   // The merge's report fails, so the append reports too, and that failure ends the call.
   app->shell->pageHandlesStop = false;
@@ -210,11 +224,15 @@ TEST_F(SchemaMergeTest, LoadingAndAppendingThroughTheType) {
             "Gifts");
   EXPECT_EQ(com::Get(com::Call(schema, "selectNodes", "/schema/joins/join"), "length").ToInt32(), 1);
 
-  // A broken source file is reported and changes nothing.
-  app->shell->errors.clear();
-  com::Call(type, "AppendSchema", sdk_test::Fixture("broken.xml"));
-  ASSERT_EQ(app->shell->errors.size(), 1u);
-  EXPECT_EQ(app->shell->errors[0].message, bvsdk::kSchemaAppendMessage + sdk_test::Fixture("broken.xml"));
+  // A broken or missing source file is reported with the append's own message and changes nothing.
+  const std::string before = Xml(schema);
+  for (const std::string& file : {sdk_test::Fixture("broken.xml"), sdk_test::Fixture("missing.xml")}) {
+    app->shell->errors.clear();
+    com::Call(type, "AppendSchema", file);
+    ASSERT_EQ(app->shell->errors.size(), 1u) << file;
+    EXPECT_EQ(app->shell->errors[0].message, bvsdk::kSchemaAppendMessage + file);
+    EXPECT_EQ(Xml(schema), before) << file;
+  }
 }
 
 TEST_F(SchemaMergeTest, ASchemaFileThatIsMissingOrBrokenLeavesAnEmptySchema) {

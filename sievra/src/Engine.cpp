@@ -63,8 +63,9 @@ NodePtr Child(const xml::Node& parent, const char* name) {
     if (c->Type() == xml::NodeType::Element && c->nodeName() == name) return c;
   return {};
 }
+// The fiscal month and day are read for every text expanded, whether or not it holds a macro:
+// a default value that cannot be read stops the generation wherever the macros may stand.
 std::string Fiscal(const std::string& text) {
-  if (text.find('{') == std::string::npos) return text;
   com::Variant dv = com::Get(com::Get(com::Get(host::App(), "Modules"), "provider"), "DefaultValues");
   com::Variant month = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalmonth"), "defaultValue");
   com::Variant day = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalday"), "defaultValue");

@@ -682,6 +682,36 @@ TEST_F(EngineTest, TheSchemasFiscalYearMacrosAreExpandedInTransformsAndOperands)
   }
 }
 
+// The fiscal month and day are read, in that order, for every text the fiscal-year macros are
+// expanded in, whether or not it holds one (the derived table's clauses and the criterion here
+// hold none); a default value that cannot be read stops the list with its error.
+TEST_F(EngineTest, TheFiscalMonthAndDayAreReadForEveryExpandedTextWithOrWithoutAMacro) {
+  Seed(*this, false);
+  MergeDerivedTotal("plain", " subquerytable=\"g\"",
+                    "<sql><SELECT><e>g.DonorId AS DonorId</e><e>Count(*) AS Total</e></SELECT><FROM>donor_gifts g</FROM>"
+                    "<WHERE>g.deleted = 0</WHERE><GROUPBY>g.DonorId</GROUPBY></sql>");
+  std::vector<std::string> read;
+  bool unreadable = false;
+  defaultValues->On("GetDefaultValueByKey", [&](std::span<com::Variant> a) {
+    const std::string key = a[1].Deref().ToString();
+    read.push_back(key);
+    if (unreadable) com::Raise(1717, "DefaultValueManage", "The default values cannot be read.");
+    auto item = NewBag();
+    item->Set("defaultValue", com::Variant(defaults[key]));
+    return AsVariant(item);
+  });
+  const Outcome plain = RunOne(*this, "plain-total", "1:0:0", "", "donors", false);
+  ASSERT_FALSE(plain.failed) << plain.text;
+  EXPECT_NE(plain.text.find("FROM donor_gifts g WHERE g.deleted = 0 GROUP BY"), std::string::npos) << plain.text;
+  ASSERT_GE(read.size(), 4u) << "the FROM and the WHERE of the derived table each read both";
+  ASSERT_EQ(read.size() % 2, 0u);
+  for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], i % 2 ? "fiscalday" : "fiscalmonth") << i;
+  unreadable = true;
+  const Outcome stopped = RunOne(*this, "plain-total", "1:0:0", "", "donors", false);
+  EXPECT_TRUE(stopped.failed);
+  EXPECT_NE(stopped.text.find("The default values cannot be read."), std::string::npos) << stopped.text;
+}
+
 // How a module's tables join the entry table, as its builder file declares them: a table
 // asked for twice joins once; a self join's table stands in its keywords; a table reached
 // through another has that one joined first and compares with its columns; a table missing

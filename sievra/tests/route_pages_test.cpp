@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "bvcontrols/QueryBuilderDetails.h"
 #include "com/late.h"
 #include "list_cases.h"
 #include "script/ScriptControl.h"
@@ -62,6 +63,7 @@ class RoutePagesTest : public SievraFixture {
     auto script = com::MakeObject<script::ScriptControl>();
     script->SetLanguage("JavaScript");
     script->AddObject("external", app.get(), false);
+    if (editor) script->AddObject("editor", editor.get(), false);
     try {
       script->AddCode(kPageStub);
       static const std::regex tag(R"re(<script(?: src="([^"]+)")?>([\s\S]*?)</script>)re");
@@ -84,6 +86,7 @@ class RoutePagesTest : public SievraFixture {
     }
   }
   std::int32_t donorList = 0;
+  com::ComPtr<com::IDispatch> editor;  // a control the test hands the page as "editor"
 };
 
 TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
@@ -246,6 +249,42 @@ TEST_F(RoutePagesTest, ASmartListNameThatIsBlankOrTooLongIsRefusedAndTheListKeep
             "");
   EXPECT_EQ(com::Get(com::Call(com::Get(ServicesVariant(), "ListManager"), "GetList", donorList), "Name").ToString(),
             "Donors in MA");
+}
+
+// The criteria dialog over the real criterion editor: a text match with an empty text is
+// complete, so OK adds it as a criterion without a value; a criterion the editor finds
+// incomplete is still refused in its words.
+TEST_F(RoutePagesTest, TheCriteriaDialogAddsATextMatchWithAnEmptyText) {
+  const com::Variant list = com::Call(com::Get(ServicesVariant(), "ListManager"), "GetList", donorList);
+  clipboard->Set("Value|list", list);
+  const com::Variant set = com::Call(com::Get(list, "FilterSets"), "Item", std::int32_t{1});
+  clipboard->Set("Value|filtersetid", com::Get(set, "id"));
+  const struct {
+    const char* category;
+    const char* message;  // what the dialog says ("" when it closes with True)
+    std::int32_t added;
+  } cases[] = {
+      {"donor-city", "", 1},
+      {"total-given", "Enter the amount for Total Given.", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    auto control = com::MakeObject<bvcontrols::QueryBuilderDetails>();
+    control->Initialize(AsVariant(app), com::Variant("donors"));
+    editor = control;
+    const std::int32_t before = com::Get(com::Get(set, "filters"), "Count").ToInt32();
+    const std::string shown = Load("list-dialog-filters.htm",
+                                   std::string("QBD = editor; byId('category').value = '") + c.category + "'; pick();"
+                                   " var answered; closeDialog = function (a) { answered = a; }; ok();"
+                                   " if (answered === true) parts.message = { textContent: '' };");
+    EXPECT_EQ(shown, c.message);
+    const com::Variant filters = com::Get(set, "filters");
+    ASSERT_EQ(com::Get(filters, "Count").ToInt32(), before + c.added);
+    if (!c.added) continue;
+    const com::Variant added = com::Call(filters, "Item", com::Get(filters, "Count"));
+    EXPECT_EQ(com::Get(added, "Filter").ToString(), c.category);
+    EXPECT_EQ(com::Get(added, "Context").ToString(), c.category);
+  }
 }
 
 }  // namespace

@@ -882,6 +882,27 @@ TEST_F(ServicesTest, ABuildThatFailsKeepsNoDocument) {
   EXPECT_NE(com::Get(schema, "Text").ToString().find("<builder"), std::string::npos);
 }
 
+// A type whose builder file is missing holds an empty document (its load is not tested): it is
+// no file of another version, so nothing says so; merging it fails the build, and the reader of
+// the document is told.
+TEST_F(ServicesTest, ATypeWhoseBuilderFileIsMissingFailsTheBuild) {
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Get(schema, "Dom");
+  const std::size_t reported = reports.size();
+  com::Variant doc = com::CreateObject("MSXML2.DOMDocument");
+  com::Call(doc, "setProperty", "SelectionLanguage", "XPath");
+  EXPECT_FALSE(com::Call(doc, "load", (dir / "no-such-builder.xml").string()).ToBool());
+  auto missing = NewBag();
+  missing->Set("Key", com::Variant("missing")).Set("Name", com::Variant("Missing")).Set("HasSchema", com::Variant(true));
+  missing->Set("Schema", doc);
+  types->Add(AsVariant(missing), "missing");
+  EXPECT_THROW(com::Call(schema, "Reload"), com::ComError);
+  EXPECT_THROW(com::Get(schema, "Dom"), com::ComError);
+  EXPECT_EQ(reports.size(), reported) << LastReport();
+  types->Remove(std::size_t{3});
+  EXPECT_NE(com::Get(com::Call(com::Get(schema, "Dom"), "selectNodes", "//category"), "length").ToInt32(), 0);
+}
+
 // The services' schema object, its document read once, and the document's own node.
 struct SchemaRead {
   com::Variant schema, dom;

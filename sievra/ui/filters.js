@@ -59,9 +59,16 @@ function init() {
     }
   } catch (e) { showError(e); }
 }
+// What stops OK: the editor's word on the inputs; but a text match is complete whatever its
+// text, so an empty one goes into the set as a criterion without a value.
+function inputProblem() {
+  var node = categories[byId('category').value];
+  if (node && node.getAttribute('type') === 'match' && QBD.IsComplete()) return '';
+  return QBD.InputProblem();
+}
 function ok() {
   try {
-    var problem = QBD.InputProblem();
+    var problem = inputProblem();
     if (problem) throw new Error(problem);
     var key = String(QBD.GetCategoryId()), context = String(QBD.GetContext());
     // The filter keeps the category's id in front of what the editor gives.

@@ -28,8 +28,8 @@ enum class MergeRules { AppendFile, MergeTypes };
 
 // Merges `source` into `target` (see the folder's README for the steps). Answers false, after
 // reporting the incompatible-versions message, when the target has no element like the
-// source's document element; raises when an element to be moved finds no place in the target
-// (what was moved before stays moved).
+// source's document element; raises when the source has no document element, or when an
+// element to be moved finds no place in the target (what was moved before stays moved).
 bool MergeSchema(const com::Variant& target, const com::Variant& source, const std::string& moduleId,
                  const std::string& moduleDisplay, MergeRules rules = MergeRules::AppendFile);
 

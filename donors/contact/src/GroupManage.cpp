@@ -90,16 +90,6 @@ void DuplicateBox(const std::string& name, const Variant& message, bool insert) 
 
 }  // namespace
 
-std::pair<std::string, std::string> AggregateTexts(const std::vector<std::pair<std::int32_t, std::string>>& items) {
-  std::string ids, names;
-  for (const auto& [id, name] : items) {
-    ids += "~" + std::to_string(id) + "~";
-    if (!names.empty()) names += ", ";
-    names += name;
-  }
-  return {ids, names};
-}
-
 // The id text holds every group; the name text only the pieces that keep it below 256
 // characters (", " before every name after the first), so a long name is skipped and a later,
 // shorter one can still follow.

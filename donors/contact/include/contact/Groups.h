@@ -20,11 +20,6 @@
 
 namespace donors::contact {
 
-// A donor's aggregate texts of the groups or mailing lists it belongs to, given in order as ids
-// and names: "~4~~12~", and the names joined by ", ", every name whole (the columns are memo,
-// nvarchar(max) and text, so nothing is cut).
-std::pair<std::string, std::string> AggregateTexts(const std::vector<std::pair<std::int32_t, std::string>>& items);
-
 class Group : public com::Object {
  public:
   std::int32_t id = 0, order = 0, donorCount = 0, donorGroupId = 0;
