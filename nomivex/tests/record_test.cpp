@@ -1,4 +1,4 @@
-// The record's layout and the entry's normalisation of Gender_Confidence.
+// The record's layout, the entry's normalisation of Gender_Confidence and what a call writes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -54,6 +54,42 @@ TEST(Entry, GenderConfidenceIsNormalised) {
     std::memcpy(r.Gender_Confidence, row.given, 3);
     NOMIVEXCORE(&r);
     EXPECT_EQ(Text(r.Gender_Confidence, 3), row.normalised) << "'" << row.given << "'";
+  }
+}
+
+// What a call writes: both output blocks (blanked first), never the reserved fields; a name
+// that fills its whole field is read to its last character; the style is compared over its
+// fifteen characters, and a call that parses leaves the return code as it stood.
+TEST(Entry, ACallWritesTheOutputBlocksOnly) {
+  const std::string last(123, 'B');
+  ParseRecord r = test::NewRecord("Anna " + last, "FML");
+  NOMIVEXCORE(&r);  // the tables are loaded for the calls below
+  ASSERT_EQ(Text(r.Return_Code, 3), "");
+  EXPECT_EQ(Text(r.First, 128), "Anna");
+  EXPECT_EQ(Text(r.Last, 128), last);
+
+  const struct {
+    const char* style;
+    const char* before;  // the return code the caller left in the record
+    const char* returned;
+    const char* first;
+  } rows[] = {{"FML", "S00", "S00", "Anna"}, {"FML X", "", "S00", ""}, {"FM&FML", "", "", "Anna"}};
+  for (const auto& row : rows) {
+    ParseRecord again = test::NewRecord("Anna Lind", row.style);
+    // Reserved fields and stale outputs that the call must leave, or blank.
+    for (Byte* reserved : {again.Reserved_1, again.Reserved_2, again.Reserved_3, again.Reserved_4, again.Reserved_5})
+      reserved[0] = 'x';
+    std::memset(again.Prefix, 'y', sizeof again.Prefix);
+    std::memset(again.Nicknames2, 'y', sizeof again.Nicknames2);
+    std::memcpy(again.Return_Code, row.before, std::strlen(row.before));
+    NOMIVEXCORE(&again);
+    SCOPED_TRACE(row.style);
+    EXPECT_EQ(Text(again.Return_Code, 3), row.returned);
+    EXPECT_EQ(Text(again.First, 128), row.first);
+    EXPECT_EQ(Text(again.Prefix, 128), "");
+    EXPECT_EQ(Text(again.Nicknames2, 1024), "");
+    for (const Byte* reserved : {again.Reserved_1, again.Reserved_2, again.Reserved_3, again.Reserved_4, again.Reserved_5})
+      EXPECT_EQ(reserved[0], 'x');
   }
 }
 

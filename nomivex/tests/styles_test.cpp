@@ -81,6 +81,11 @@ TEST(Styles, FML) {
       {"Estate of Anna Lind & Paul Berg", "FML", "F=Anna|L=Lind|X=Estate of|X2="},
       {"Mr.", "FML", "P=Mr|F=|L=|G=U|Q=L"},
       {"", "FML", "F=|G=U|Q=L|G2=U|Q2=L|R="},
+      // A company is not split and keeps its quality; a name with a company word of the second
+      // kind is one only when none of its names is known; the second person is dropped either way.
+      {"Ocean Bank & Paul Berg", "FML", "C=Ocean Bank|G=C|Q=H|F=|L=|F2=|L2=|C2=|G2=U|Q2=L", {.company = true}},
+      {"Xyz Trust", "FML", "C=Xyz Trust|G=C|Q=H|F=|M=|L=", {.company = true}},
+      {"Thomas Trust", "FML", "F=Thomas|L=Trust|G=M|Q=H|C=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }

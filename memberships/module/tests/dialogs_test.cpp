@@ -173,6 +173,15 @@ TEST_F(DialogsTest, ACancelledDialogKeepsWhatTheOpenerSet) {
   EXPECT_FALSE(modkit::IsTrueReturn(com::Call(status, "Create")));
   EXPECT_EQ(com::Get(status, "Value").ToDisplayString(), "Lapsed");
   EXPECT_EQ(com::Get(status, "StatusType").ToInt32(), 3);
+  context->Clear();
+  Page({{"value", Variant("Other")}, {"visible", Variant(false)}, {"FKFund", Variant("5")}, {"FKAppeal", Variant("6")}}, false);
+  const Variant program = New("editmembershipprogram");
+  com::Put(program, "value", "Annual");
+  com::Put(program, "Visible", true);
+  com::Put(program, "FKFund", 2);
+  EXPECT_FALSE(modkit::IsTrueReturn(com::Call(program, "Create")));
+  for (const auto& [property, kept] : {std::pair{"value", "Annual"}, {"Visible", "True"}, {"FKFund", "2"}, {"FKAppeal", "0"}})
+    EXPECT_EQ(com::Get(program, property).ToDisplayString(), kept) << property;
   const Variant select = New("selectmembership"), find = New("findmembership"), activate = New("activatemembership");
   com::Put(select, "DonorId", 1);
   com::Call(select, "Create");
@@ -370,7 +379,12 @@ TEST_F(DialogsTest, ObjectInputsTakeOnlyTheirKindAndAnUnknownKeyIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "." + c.property);
     const Variant d = New(c.key);
-    EXPECT_THROW(com::PutRef(d, c.property, c.wrong), com::ComError);
+    try {
+      com::PutRef(d, c.property, c.wrong);
+      ADD_FAILURE() << "taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13) << "a type mismatch";
+    }
     EXPECT_NO_THROW(com::PutRef(d, c.property, Variant::Nothing()));
   }
   unexpected.clear();

@@ -24,17 +24,27 @@ std::int32_t IdOf(const Variant& v) { return v.Deref().IsMissing() || v.Deref().
 
 Variant JobManage::UpdateSchedule(const Variant&) { return {}; }  // schedules are saved with UpdateSchedules
 
+namespace {
+// A saver's job id; an id that does not convert is the saver's own failure, reported under
+// `failure` like any other (false: nothing is written).
+bool SaverIdOf(const Variant& JobId, const std::string& failure, std::int32_t& id) {
+  return Trapped(failure, [&] { id = IdOf(JobId); });
+}
+}  // namespace
+
 void JobManage::UpdateSkills(const Variant& CategoryCollection, const Variant& JobId) {
-  const std::int32_t id = IdOf(JobId);
-  SaveSubList(id, "Could not update desired skills because job id is not valid (jobid=" + Num(id) + ")",
-              "Job Skills could not be updated (jobid=" + JobId.Deref().ToDisplayString() + ", err=",
+  const std::string failure = "Job Skills could not be updated (jobid=" + JobId.Deref().ToDisplayString() + ", err=";
+  std::int32_t id = 0;
+  if (!SaverIdOf(JobId, failure, id)) return;
+  SaveSubList(id, "Could not update desired skills because job id is not valid (jobid=" + Num(id) + ")", failure,
               [&] { SaveSkillTree(kJobOwner, id, As<cSkillCategories>(CategoryCollection, "JobManage")); });
 }
 
 void JobManage::UpdateSchedules(const Variant& ScheduleCollection, const Variant& JobId) {
-  const std::int32_t id = IdOf(JobId);
-  SaveSubList(id, "Could not update schedules because job id is not valid (jobid=" + Num(id) + ")",
-              "Job schedules could not be updated (jobid=" + JobId.Deref().ToDisplayString() + ", err=",
+  const std::string failure = "Job schedules could not be updated (jobid=" + JobId.Deref().ToDisplayString() + ", err=";
+  std::int32_t id = 0;
+  if (!SaverIdOf(JobId, failure, id)) return;
+  SaveSubList(id, "Could not update schedules because job id is not valid (jobid=" + Num(id) + ")", failure,
               [&] { SaveSchedules(kJobOwner, id, As<cSchedules>(ScheduleCollection, "JobManage")); });
 }
 

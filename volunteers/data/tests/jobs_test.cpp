@@ -3,6 +3,8 @@
 // kept, no switch to leave the sub-lists out), deletion, and the workflow checks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "com/late.h"
 #include "volunteers/Collections.h"
 #include "volunteers/Enums.h"
@@ -341,6 +343,26 @@ TEST_F(JobsTest, TheSubListLoadersAndSavers) {
   EXPECT_EQ(unexpected.back(), "Could not update schedules because job id is not valid (jobid=0)");
   jobs->UpdateSkills(Variant(com::MakeObject<cSkillCategories>().get()), Variant(0));
   EXPECT_EQ(unexpected.back(), "Could not update desired skills because job id is not valid (jobid=0)");
+  // A job id that is no number fails the saver itself: told with the saver's own text, not
+  // raised, and the job's rows stay.
+  Sql("INSERT INTO volunteer_job_schedules (FKJobId) VALUES (" + std::to_string(id) + ")");
+  const struct {
+    const char* told;
+    std::function<void()> save;
+  } wrongIds[] = {
+      {"Job schedules could not be updated (jobid=x1, err=",
+       [&] { jobs->UpdateSchedules(Variant(com::MakeObject<cSchedules>().get()), Variant("x1")); }},
+      {"Job Skills could not be updated (jobid=x1, err=",
+       [&] { jobs->UpdateSkills(Variant(com::MakeObject<cSkillCategories>().get()), Variant("x1")); }},
+  };
+  for (const auto& w : wrongIds) {
+    const std::size_t told = unexpected.size();
+    EXPECT_NO_THROW(w.save());
+    ASSERT_EQ(unexpected.size(), told + 1) << w.told;
+    EXPECT_EQ(unexpected.back().rfind(w.told, 0), 0u) << unexpected.back();
+    EXPECT_EQ(unexpected.back().back(), ')') << unexpected.back();
+  }
+  EXPECT_EQ(Count("volunteer_job_schedules", "FKJobId = " + std::to_string(id)), "1");
   EXPECT_TRUE(jobs->UpdateSchedule(Variant()).IsEmpty());
   const auto fresh = NewJob("Fresh", 0);
   EXPECT_EQ(dynamic_cast<cAssignments*>(fresh->Assignments().RawDispatch())->Count(), 0);

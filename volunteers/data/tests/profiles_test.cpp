@@ -325,6 +325,99 @@ TEST_F(ProfilesTest, TheStateDialogIsAskedUntilTheVolunteerIsAvailableOrTheUserS
   EXPECT_FALSE(volunteers->PreScreening(Variant(donor)));
 }
 
+// The state a screening leaves (an inactive status wins over the outcome), and the checks that
+// let the request go on without asking: screening anyone but an inactive volunteer, assigning
+// an available one.
+TEST_F(ProfilesTest, TheStatesThatNeedNoDialog) {
+  const struct {
+    std::int32_t status;
+    bool accepted;
+    std::int32_t state;
+    bool screenAsks, assignAsks;
+  } cases[] = {{0, true, stateAvailableVolunteer, false, false},
+               {0, false, stateRejectedVolunteer, false, true},
+               {1, false, stateInactiveVolunteer, true, true}};
+  onDialog = [&] { dialogAllows = false; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    const std::int32_t donor = Profile("Screened", 0, true, c.status);
+    dialogs.clear();
+    EXPECT_TRUE(volunteers->PreScreening(Variant(donor)));  // still unscreened
+    volunteers->ScreenVolunteerProfile(Variant(donor), Variant(com::Date{39510}), Variant(c.accepted), Variant(""),
+                                       Variant(7));
+    EXPECT_EQ(Get(donor)->State(), c.state);
+    EXPECT_EQ(volunteers->PreScreening(Variant(donor)), !c.screenAsks);
+    EXPECT_EQ(volunteers->PreAssignment(Variant(donor)), !c.assignAsks);
+    EXPECT_EQ(dialogs.size(), std::size_t{c.screenAsks} + std::size_t{c.assignAsks}) << ::testing::PrintToString(dialogs);
+  }
+}
+
+// The skill tree as loaded (every category and skill that is shown, the volunteer's flagged)
+// and the assignments by job, the highest job first and within a job the latest start first.
+TEST_F(ProfilesTest, TheSkillTreeAndTheAssignmentsAsLoaded) {
+  const std::int32_t trades = Category("Trades"), secret = Category("Secret", false);
+  const std::int32_t saw = Skill(trades, "Saw"), lock = Skill(trades, "Locks", false);
+  const std::int32_t code = Skill(secret, "Codes");
+  const std::int32_t donor = Profile("Skilled");
+  const auto tree = [&](bool hidden) { return volunteers->GetSkills(Variant(donor), Variant(hidden)); };
+  const auto names = [](const Variant& t) {
+    std::vector<std::string> out;
+    for (const Variant& c : dynamic_cast<RecordList*>(t.RawDispatch())->View()) {
+      out.push_back(com::Get(c, "Name").ToString());
+      for (const Variant& s : dynamic_cast<RecordList*>(com::Get(c, "Skills").RawDispatch())->View())
+        out.push_back(" " + com::Get(s, "Name").ToString());
+    }
+    return out;
+  };
+  EXPECT_EQ(names(tree(false)), (std::vector<std::string>{"Trades", " Saw"}));
+  EXPECT_TRUE(Flagged(tree(false)).empty());
+  for (std::int32_t s : {saw, lock, code})
+    Sql("INSERT INTO volunteer_volunteer_skills (FKDonorId, FKSkillId) VALUES (" + std::to_string(donor) + ", " +
+        std::to_string(s) + ")");
+  EXPECT_EQ(Flagged(tree(false)), (std::vector<std::string>{"Saw"}));
+  EXPECT_EQ(Flagged(tree(true)), (std::vector<std::string>{"Saw", "Locks", "Codes"}));
+
+  const std::int32_t low = Job("Low", 3), high = Job("High", 3);
+  const struct {
+    std::int32_t job;
+    double start;
+  } rows[] = {{low, 39000}, {high, 39000}, {low, 39100}, {high, 39200}};
+  for (const auto& r : rows)
+    Sql("INSERT INTO volunteer_job_assignments (FKDonorId, FKJobId, StartDate, Completed) VALUES (" +
+        std::to_string(donor) + ", " + std::to_string(r.job) + ", " + Date(r.start) + ", " + True() + ")");
+  std::vector<std::pair<std::int32_t, std::int32_t>> order;
+  const Variant loaded = volunteers->GetAssignments(Variant(donor));
+  for (const Variant& a : dynamic_cast<RecordList*>(loaded.RawDispatch())->View())
+    order.emplace_back(com::Get(a, "FKJobId").ToInt32(), static_cast<std::int32_t>(com::Get(a, "StartDate").ToDate().days));
+  EXPECT_EQ(order, (std::vector<std::pair<std::int32_t, std::int32_t>>{{high, 39200}, {high, 39000}, {low, 39100}, {low, 39000}}));
+  EXPECT_EQ(dynamic_cast<RecordList*>(volunteers->GetAssignments(Variant(InsertDonor("None"))).RawDispatch())->View().size(), 0u);
+}
+
+// The donors module's delete event: the donor leaves both manager lists whatever the type; a
+// delete (0) takes the volunteer's pending assignment, a permanent one (1) the profile too, and
+// a restore (2) keeps both.
+TEST_F(ProfilesTest, ADonorsDeletionByItsType) {
+  for (std::int32_t type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    const std::int32_t donor = Profile("Manager " + std::to_string(type)), led = Profile("Led");
+    const std::int32_t job = Job("Led job", 1);
+    const std::string id = std::to_string(donor);
+    for (const char* list : {"volunteer_list_volunteermanagers", "volunteer_list_jobmanagers"})
+      Sql(std::string("INSERT INTO ") + list + " (FKDonorId, Visible, [Order]) VALUES (" + id + ", " + True() + ", 0)");
+    Sql("UPDATE volunteer_volunteer_info SET FKManagerId = " + id + " WHERE FKDonorId = " + std::to_string(led));
+    Sql("UPDATE volunteer_jobs SET FKManagerId = " + id + ", ActiveAssignments = 1 WHERE Id = " + std::to_string(job));
+    Sql("INSERT INTO volunteer_job_assignments (FKDonorId, FKJobId, Completed) VALUES (" + id + ", " +
+        std::to_string(job) + ", 0)");
+    EXPECT_TRUE(volunteers->DeleteDonorFromVolunteers(Variant(donor), Variant(type)).IsEmpty());
+    EXPECT_EQ(Count("volunteer_list_volunteermanagers"), "0");
+    EXPECT_EQ(Count("volunteer_list_jobmanagers"), "0");
+    EXPECT_EQ(Count("volunteer_volunteer_info", "FKManagerId = " + id), "0");
+    EXPECT_EQ(Count("volunteer_jobs", "FKManagerId = " + id), "0");
+    EXPECT_EQ(Count("volunteer_volunteer_info", "FKDonorId = " + id), type == 1 ? "0" : "1");
+    EXPECT_EQ(Count("volunteer_job_assignments", "FKDonorId = " + id), type == 2 ? "1" : "0");
+  }
+}
+
 TEST_F(ProfilesTest, DeletingProfiles) {
   const std::int32_t donor = Profile("Leaving"), job = Job("Stays", 3), manager = InsertDonor("Manager");
   const auto p = Get(donor);

@@ -64,7 +64,8 @@ class VolunteerManage : public com::Object {
   static std::string SearchSql(const cVolunteerCriteria& c);
   // The profile of `donorId` (a new one when it has none).
   static com::ComPtr<cVolunteer> Profile(const com::Variant& donorId);
-  // The screening note's body.
+  // The screening note's body. The actions module shows it as markup, so the user's texts are
+  // escaped and show as they were typed.
   static std::string ScreeningNote(const std::string& notes, const std::string& when, const std::string& user);
 
   const com::DispatchTable& Table() const override;
