@@ -326,6 +326,11 @@ std::int32_t qcTxnList::CommitMember(const com::Variant& member) {
         errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
         return FinishCommit(Builder(), false, {}, *errors_, traits_.kind, {});
       }
+    } else if (ForeignMemberRefusedAfterItsValidate()) {
+      RequireMaster();
+      Errors()->Clear();
+      Builder().NewClear();
+      com::Call(member.ToDispatch(), "Validate");  // an object without one fails here
     } else if (!traits_.masterCheckFirst) {
       // The commit starts as any other (errors cleared, a new request, the master check) and
       // refuses the member where it takes its position.

@@ -404,6 +404,27 @@ TEST_P(ExportAgainstThePackage, CustomFieldDefinitionsAreExportedAgainInTheUpdat
   EXPECT_EQ(Rows("SELECT DISTINCT DataExtName FROM dataextdef"), "Fund;");
 }
 
+// A table the export's table enumeration does not know (the other editions' tax codes): its
+// first load in the update mode is written all the same, but an update of its rows is refused
+// with the enumeration's error before any row is replaced.
+TEST_P(ExportAgainstThePackage, AnUpdateOfATableOutsideTheEnumerationIsRefusedBeforeItsRows) {
+  auto reply = [](const char* name) {
+    return std::string("<TaxCodeQueryRs statusCode=\"0\"><TaxCodeRet><ListID>TC-1</ListID><Name>") + name +
+           "</Name></TaxCodeRet></TaxCodeQueryRs>";
+  };
+  bool cancelled = false;
+  Mode(qoDBUpdate);
+  SendReply(reply("GST"), target->Path(), "TaxCode", cancelled);
+  EXPECT_EQ(Rows("SELECT ListID, Name FROM taxcode"), "TC-1|GST;");
+  try {
+    SendReply(reply("HST"), target->Path(), "TaxCode", cancelled);
+    ADD_FAILURE() << "the update of an unknown table was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403F0u);
+  }
+  EXPECT_EQ(Rows("SELECT ListID, Name FROM taxcode"), "TC-1|GST;");
+}
+
 // The items answer writes the general table's history entry when its first record is met, each
 // kind's when the next kind starts or the answer ends; an answer without records still records
 // the general table, and one cancelled before its first record records nothing.
