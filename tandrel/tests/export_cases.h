@@ -872,6 +872,27 @@ TEST_P(ExportAgainstThePackage, ALaterCustomFieldTakesTheNextColumnWhateverTheRu
   EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3 FROM customer"), "North|GEN-01|2019;");
 }
 
+// An updated item's custom fields go by the items' field names, where "Other" is a name like any
+// other and "Other1" has a column of its own; a field of another owner writes nothing.
+TEST_P(ExportAgainstThePackage, AnUpdatedItemsCustomFieldsGoByTheItemsFieldNames) {
+  auto fields = company->CustomFields();
+  // Held by the company, not sent: the package's company file takes no public field of items.
+  for (const char* name : {"Colour", "Other"}) fields->Add(name, qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(45);
+  auto field = [](const char* owner, const char* name, const char* value) {
+    return std::string("<DataExtRet><OwnerID>") + owner + "</OwnerID><DataExtName>" + name +
+           "</DataExtName><DataExtType>STR255TYPE</DataExtType><DataExtValue>" + value + "</DataExtValue></DataExtRet>";
+  };
+  const std::string reply = "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>I-1</ListID><Name>Design</Name>" +
+                            field("0", "Other", "misc") + field("0", "Other1", "first") +
+                            field("{A1000000-0000-0000-0000-000000000001}", "Colour", "red") +
+                            "</ItemServiceRet></ItemQueryRs>";
+  Mode(qoDBUpdate);
+  bool cancelled = false;
+  SendReply(reply, target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField6 FROM itemservice"),
+            target->UnsetLongText() + "|misc|first;");
+}
+
 // A table of no object type has no deleted-objects query: its update logs the pass it could not
 // ask for and records its history all the same.
 TEST_P(ExportAgainstThePackage, AnUpdateOfATableWithoutAnObjectTypeLogsItsDeletionPass) {
