@@ -53,7 +53,8 @@ std::int32_t DataExtension::ObjectState() const {
 com::Variant DataExtension::FromText(const std::string& text) const {
   std::string t = text;
   switch (dataType_) {
-    case qbDataExtTypeINTTYPE: return com::Variant(LeadingNumber(text));
+    // A whole number as text converts as any text does: an empty or wordy text is no number.
+    case qbDataExtTypeINTTYPE: return com::Variant(com::Variant(text).ToInt32());
     case qbDataExtTypeAMTTYPE: return com::Variant(XmlToCurrency(t));
     // Quantities and percentages are plain amounts: an empty text is no number.
     case qbDataExtTypeQUANTYPE:

@@ -10,12 +10,14 @@
 
 #include "canned_company.h"
 #include "com/convert.h"
+#include "com/late.h"
 #include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/BankingTxns.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/items/Items.h"
+#include "tandrel/qcErrors.h"
 #include "tandrel/xmlBldr.h"
 #include "xml/document.h"
 
@@ -487,6 +489,34 @@ TEST_F(ChecksTest, ACommitNumbersEveryCheckAndRecordsWhatItRefuses) {
   own.Errors()->Add(1, "left", "by the last call");
   EXPECT_EQ(ErrorOf([&] { own.Commit(); }), 0x800403FDu);
   EXPECT_EQ(Numbers(*own.Errors()), std::vector<std::uint32_t>{1u});
+}
+
+// A member of another class is refused by type where its position is taken, once the commit has
+// started as any other: off the master it is the master's error; on it the errors are cleared
+// first and the member's own check has been asked by name, so an object without one fails there.
+TEST_F(ChecksTest, AMemberOfAnotherClassIsRefusedOnceTheCommitHasStarted) {
+  const com::Variant entry(com::ComPtr<com::IDispatch>(com::MakeObject<JournalEntry>()));
+  const com::Variant errorsOnly(com::ComPtr<com::IDispatch>(com::MakeObject<qcErrors>()));
+  struct Case {
+    const char* collection;
+    com::ComPtr<com::IDispatch> master, own;
+  };
+  const Case cases[] = {
+      {"Checks", com::ComPtr<com::IDispatch>(checks), com::MakeObject<Checks>()},
+      {"CreditCardCharges", com::ComPtr<com::IDispatch>(charges), com::MakeObject<CreditCardCharges>()},
+      {"TimeTrackings", com::ComPtr<com::IDispatch>(Master<TimeTrackings>("TimeTrackings")),
+       com::MakeObject<TimeTrackings>()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.collection);
+    const auto errors = com::Get(c.master, "Errors").ToDispatch();
+    com::Call(errors, "Add", 1, "left", "by the last call");
+    EXPECT_EQ(ErrorOf([&] { com::Call(c.master, "Commit", entry); }), 13u);
+    EXPECT_EQ(com::Get(errors, "Count").ToInt32(), 0);
+    EXPECT_EQ(ErrorOf([&] { com::Call(c.master, "Commit", errorsOnly); }), 438u);  // it has no `Validate`
+    EXPECT_EQ(ErrorOf([&] { com::Call(c.own, "Commit", entry); }), 0x800403FDu);
+  }
+  EXPECT_TRUE(processor->sent.empty());
 }
 
 // Add without arguments: a check dated now, with no account or number, to be printed, and an

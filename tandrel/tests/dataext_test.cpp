@@ -382,7 +382,8 @@ TEST_F(CustomFields, AClientsTextMarksAStoredValueChanged) {
 }
 
 // Text from the package or a client becomes a value by the data type: percentages are held as
-// amounts though a client's number is held as a single; a quantity or percentage needs a number.
+// amounts though a client's number is held as a single; a whole number, quantity or percentage
+// needs a number.
 TEST_F(CustomFields, TextIsReadByTheDataType) {
   struct Case {
     std::int32_t type;
@@ -400,7 +401,7 @@ TEST_F(CustomFields, TextIsReadByTheDataType) {
     EXPECT_EQ(value->Value().vt(), c.vt) << c.type << " " << c.text;
     EXPECT_DOUBLE_EQ(value->Value().ToDouble(), c.value) << c.type << " " << c.text;
   }
-  for (std::int32_t type : {qbDataExtTypeQUANTYPE, qbDataExtTypePERCENTTYPE}) {
+  for (std::int32_t type : {qbDataExtTypeINTTYPE, qbDataExtTypeQUANTYPE, qbDataExtTypePERCENTTYPE}) {
     auto value = com::MakeObject<DataExtension>();
     value->SetDataType(type);
     EXPECT_EQ(ErrorOf([&] { value->SetValueAsString(""); }), 13u) << type;

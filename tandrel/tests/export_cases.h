@@ -404,6 +404,27 @@ TEST_P(ExportAgainstThePackage, CustomFieldDefinitionsAreExportedAgainInTheUpdat
   EXPECT_EQ(Rows("SELECT DISTINCT DataExtName FROM dataextdef"), "Fund;");
 }
 
+// A table the export's table enumeration does not know (the other editions' tax codes): its
+// first load in the update mode is written all the same, but an update of its rows is refused
+// with the enumeration's error before any row is replaced.
+TEST_P(ExportAgainstThePackage, AnUpdateOfATableOutsideTheEnumerationIsRefusedBeforeItsRows) {
+  auto reply = [](const char* name) {
+    return std::string("<TaxCodeQueryRs statusCode=\"0\"><TaxCodeRet><ListID>TC-1</ListID><Name>") + name +
+           "</Name></TaxCodeRet></TaxCodeQueryRs>";
+  };
+  bool cancelled = false;
+  Mode(qoDBUpdate);
+  SendReply(reply("GST"), target->Path(), "TaxCode", cancelled);
+  EXPECT_EQ(Rows("SELECT ListID, Name FROM taxcode"), "TC-1|GST;");
+  try {
+    SendReply(reply("HST"), target->Path(), "TaxCode", cancelled);
+    ADD_FAILURE() << "the update of an unknown table was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403F0u);
+  }
+  EXPECT_EQ(Rows("SELECT ListID, Name FROM taxcode"), "TC-1|GST;");
+}
+
 // The items answer writes the general table's history entry when its first record is met, each
 // kind's when the next kind starts or the answer ends; an answer without records still records
 // the general table, and one cancelled before its first record records nothing.
@@ -849,6 +870,27 @@ TEST_P(ExportAgainstThePackage, ALaterCustomFieldTakesTheNextColumnWhateverTheRu
   ASSERT_EQ(since->Commit(owner), 0);
   customers->GetAll(0, target->Path());
   EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3 FROM customer"), "North|GEN-01|2019;");
+}
+
+// An updated item's custom fields go by the items' field names, where "Other" is a name like any
+// other and "Other1" has a column of its own; a field of another owner writes nothing.
+TEST_P(ExportAgainstThePackage, AnUpdatedItemsCustomFieldsGoByTheItemsFieldNames) {
+  auto fields = company->CustomFields();
+  // Held by the company, not sent: the package's company file takes no public field of items.
+  for (const char* name : {"Colour", "Other"}) fields->Add(name, qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(45);
+  auto field = [](const char* owner, const char* name, const char* value) {
+    return std::string("<DataExtRet><OwnerID>") + owner + "</OwnerID><DataExtName>" + name +
+           "</DataExtName><DataExtType>STR255TYPE</DataExtType><DataExtValue>" + value + "</DataExtValue></DataExtRet>";
+  };
+  const std::string reply = "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>I-1</ListID><Name>Design</Name>" +
+                            field("0", "Other", "misc") + field("0", "Other1", "first") +
+                            field("{A1000000-0000-0000-0000-000000000001}", "Colour", "red") +
+                            "</ItemServiceRet></ItemQueryRs>";
+  Mode(qoDBUpdate);
+  bool cancelled = false;
+  SendReply(reply, target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField6 FROM itemservice"),
+            target->UnsetLongText() + "|misc|first;");
 }
 
 // A table of no object type has no deleted-objects query: its update logs the pass it could not

@@ -252,6 +252,47 @@ TEST_P(ExportAgainstThePackage, AnEmptyUpdateAsksForTheDeletedSinceTheTablesLast
   State().session = saved;
 }
 
+// A deletion pass whose delete the provider cannot run (the table has lost its key column) ends
+// the export with the provider's error as it is; the table's history stays as it was.
+TEST_P(ExportAgainstThePackage, ADeleteTheProviderCannotRunEndsTheExport) {
+  const auto saved = State().session;
+  const std::string file = "/data/Kim's Charity.QBW";
+  Exec("DELETE FROM history");
+  auto insert = com::MakeObject<ado::Command>();
+  insert->SetActiveConnection(com::Variant(static_cast<com::IDispatch*>(&target->Reader())));
+  insert->SetCommandText("INSERT INTO history (TableName, ModifiedDate, QBWFile) VALUES (?, ?, ?)");
+  for (const auto& v : {com::Variant("class"), com::Variant::FromDate(46390), com::Variant(file)})
+    insert->GetParameters()->Append(com::Variant(insert->CreateParameter(
+        com::Variant("p"), com::Variant(std::int32_t{v.IsString() ? ado::adVarWChar : ado::adDate}),
+        com::Variant(std::int32_t{ado::adParamInput}), com::Variant(std::int32_t{255}), v)));
+  com::Variant affected;
+  insert->Execute(affected, com::Missing(), com::Variant(std::int32_t{ado::adCmdText}));
+  Exec("DROP INDEX ix_class_ListID ON class");
+  Exec("ALTER TABLE class DROP COLUMN ListID");
+  const std::string history = Rows("SELECT TableName, ModifiedDate, QBWFile FROM history");
+  auto fake = com::MakeObject<testing::FakeProcessor>();
+  fake->replies = {testing::Reply("<DataExtDefQueryRs requestID=\"1\" statusCode=\"0\"/>"),
+                   testing::Reply("<ListDeletedQueryRs requestID=\"1\" statusCode=\"0\"><ListDeletedRet><ListDelType>"
+                                  "Class</ListDelType><ListID>C-1</ListID><FullName>Old</FullName></ListDeletedRet>"
+                                  "</ListDeletedQueryRs>")};
+  State().session.processor = fake;
+  State().session.versionNumber = 30000;
+  State().session.companyPath = file;
+  Mode(qoDBUpdate);
+  bool cancelled = false;
+  try {
+    SendReply("<ClassQueryRs statusCode=\"0\"/>", target->Path(), "Class", cancelled);
+    ADD_FAILURE() << "the delete was taken";
+  } catch (const com::ComError& e) {
+    const auto number = static_cast<std::uint32_t>(e.number());
+    EXPECT_TRUE(number == 0x80040E10u || number == 0x80040E14u) << std::hex << number;
+  }
+  ASSERT_EQ(fake->sent.size(), 2u);  // the company's field definitions, then the deleted classes
+  EXPECT_NE(testing::MessageBody(fake->sent.back()).find("<ListDelType>Class</ListDelType>"), std::string::npos);
+  EXPECT_EQ(Rows("SELECT TableName, ModifiedDate, QBWFile FROM history"), history);
+  State().session = saved;
+}
+
 // A cancel at the fifth record of an update keeps the four before it and ends the call: no
 // deletion pass (the row of a customer the package deleted stays) and no history entry.
 TEST_P(ExportAgainstThePackage, ACancelInTheUpdatePathEndsItAtTheRecordItCameAt) {

@@ -475,6 +475,30 @@ TEST_F(JournalEntriesTest, PendingKeysGrowAndOnlyTheMasterAdds) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
+// Positions are 16-bit: 32767 entries still commit (each fails its check, nothing is sent),
+// one more overflows before anything is sent, in a whole commit, in the look-up of a member and in
+// the walk of a look-up by TxnID that passes the last 16-bit position.
+TEST_F(JournalEntriesTest, PositionsPastTheSixteenBitRangeOverflow) {
+  State().session.errorMode = false;
+  com::ComPtr<JournalEntry> first;
+  for (int i = 0; i < 32767; ++i) {
+    auto e = NewEntry();
+    if (!first) first = e;
+  }
+  EXPECT_EQ(entries->Commit(), 32767);
+  auto last = NewEntry();
+  const auto sent = processor->sent.size();
+  for (const auto& [what, call] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"whole", [&] { entries->Commit(); }},
+           {"member", [&] { entries->Commit(first); }},
+           {"the last by id", [&] { entries->GetByTxnID(last->TxnId()); }},
+           {"an id not held", [&] { entries->GetByTxnID("T-none"); }}}) {
+    EXPECT_EQ(ErrorOf(call), 6u) << what;
+  }
+  EXPECT_EQ(entries->GetByTxnID(first->TxnId()).get(), first.get());
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
 TEST_F(JournalEntriesTest, ARefusedEntryAmongAcceptedOnesKeepsItsErrorAndIsSentAgain) {
   for (const char* ref : {"A", "B", "C"}) {
     auto e = NewEntry(ref);

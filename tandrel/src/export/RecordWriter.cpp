@@ -348,6 +348,8 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
       }
       CollectListReference(kind, name, *c);
     } else if (EndsWithNoCase(name, "ADDRESSBLOCK") || name == "CreditCardTxnInfo") {
+      // A card transaction's aggregate holds the card number whole: no column takes it, and the
+      // export log's line of a missing column would show the number in the clear.
       continue;
     } else if (EndsWithNoCase(name, "ADDRESS")) {
       WriteAddressColumns(*c, table, row, name);

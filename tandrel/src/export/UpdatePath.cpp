@@ -128,6 +128,7 @@ bool DoDeleteQuery(Run& run, const std::string& table) {
   const std::string saved = run.procedure;
   run.procedure = "DoDeleteQuery";
   std::string id;
+  bool deleting = false;
   try {
     const auto& d = run.dialect;
     com::Variant affected;
@@ -162,14 +163,24 @@ bool DoDeleteQuery(Run& run, const std::string& table) {
     }
     auto deleted = com::MakeObject<DeletedItems>();
     deleted->GetByDateSpan(com::Date{since - 30.0 / 1440.0}, com::Date{com::Now()}, type);
+    // The table's own key column: a statement that fails would end the response's transaction on
+    // a server, so the delete is not tried by one column and again by the other.
     auto& w = run.Writer(lower);
     const std::string keyColumn = KeyColumnOf(w);
     for (const auto& item : deleted->items()) {
       id = item->ListOrTxnId();
+      deleting = true;
       run.Execute(d.DeleteFrom(lower) + " WHERE " + d.Quote(keyColumn) + " = ?", {com::Variant(id)});
+      deleting = false;
       run.DeleteDetailRows(lower, id);
     }
   } catch (const com::ComError& e) {
+    // A delete the provider cannot run at all (its key column missing too) ends the export as
+    // it is; any other failure ends the pass, logged.
+    if (deleting && (e.number() == ado::DB_E_PARAMNOTOPTIONAL || e.number() == ado::DB_E_ERRORSINCOMMAND)) {
+      run.procedure = saved;
+      throw;
+    }
     LogExportError(e.number(), e.description(), "DoDeleteQuery", lower, "", "", id);
     run.procedure = saved;
     return false;

@@ -72,6 +72,8 @@ class BankingTxns : public TxnCollection<E> {
   // A message that cannot be sent ends the commit with the exchange's own error, whatever the
   // error mode; nothing is recorded for its requests.
   bool CommitTransportRaises() const override { return true; }
+  bool ForeignMemberRefusedAfterItsValidate() const override { return true; }
+  bool ShortPositions() const override { return true; }
   // An element of `Add`: on the master only, appended by position.
   void Append(const com::ComPtr<E>& element) { this->AddLoaded(element); }
   // The dispatch forms of the queries that take a paid status.

@@ -39,6 +39,8 @@ class TimeTrackings : public TxnCollection<TimeTracking> {
   // A message that cannot be sent ends the commit with the exchange's own error, whatever the
   // error mode; nothing is recorded for its requests.
   bool CommitTransportRaises() const override { return true; }
+  bool ForeignMemberRefusedAfterItsValidate() const override { return true; }
+  bool ShortPositions() const override { return true; }
 
  private:
   com::ComPtr<TimeTracking> AddMember(std::optional<std::int16_t> hours, std::optional<std::int16_t> minutes,

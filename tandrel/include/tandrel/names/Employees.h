@@ -60,7 +60,7 @@ class Employee : public NameElement {
   void SetClass(const std::string& fullName);
   bool UseTimeDataForPaychecks() const { return useTimeData_; }
   void SetUseTimeDataForPaychecks(bool value);
-  // "UseTimeData", "DoNotUseTimeData" or empty, in any letter case; anything else is dropped.
+  // "UseTimeData", "DoNotUseTimeData" or empty, letter case included; anything else is dropped.
   std::string UseTimeDataToCreatePayChecks() const { return useTimeDataText_; }
   void SetUseTimeDataToCreatePayChecks(const std::string& value);
   com::ComPtr<empEarningsTypes> EarningsTypes();
