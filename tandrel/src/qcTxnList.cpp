@@ -188,10 +188,6 @@ std::size_t qcTxnList::FindTxnId(const std::string& TxnId) const {
   }
 }
 
-void qcTxnList::RequireShortPosition(std::size_t position) const {
-  if (ShortPositions() && position > static_cast<std::size_t>(INT16_MAX)) com::RaiseOverflow(traits_.kind);
-}
-
 std::int32_t qcTxnList::IndexOf(const qcTxnObject* element) const noexcept {
   for (std::size_t i = 0; i < elements_.size(); ++i)
     if (elements_[i].get() == element) return static_cast<std::int32_t>(i + 1);
@@ -262,7 +258,6 @@ std::vector<com::ComPtr<qcBase>> qcTxnList::WriteCommitRequests(xmlBldr& b) {
   for (std::size_t i = 0; i < count; ++i) {
     ask(i + kAhead);
     const auto& element = snapshot[i];
-    RequireShortPosition(i + 1);  // nothing of the message has been sent yet
     const auto position = static_cast<std::int32_t>(i + 1);
     if (traits_.positionsAsKeys) element->SetCollectionKey(std::to_string(position));
     if (!element->Validate()) {
@@ -285,14 +280,8 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   if (!member) {
     pending = WriteCommitRequests(b);
   } else {
-    // With 16-bit positions the look-up of a member fails on a store past their range: before
-    // the member's check where the position is taken first, after it where the check comes first.
-    const bool positionFirst = !traits_.masterCheckFirst;
-    if (positionFirst) RequireShortPosition(elements_.size());
     const std::int32_t position = IndexOf(member.get());
-    const bool valid = memberChecked_ ? *memberChecked_ : member->Validate();
-    if (!positionFirst) RequireShortPosition(elements_.size());
-    if (!valid) {
+    if (!(memberChecked_ ? *memberChecked_ : member->Validate())) {
       errors_->Add(qErrorValidateFailed, MemberFailureNamedZero() ? "0" : std::to_string(position),
                    kValidateFailedText);
     } else if (position <= 0) {
@@ -634,12 +623,8 @@ std::int32_t qcTxnList::GetBySingleAccount(const std::string& Account, bool With
 com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
                                                const std::string& sMDBPath) {
   Errors()->Clear();
-  if (sMDBPath.empty()) {
-    const std::size_t at = FindTxnId(TxnId);
-    // The walk to the element (or past the last one) counts 16-bit positions where the kind does.
-    RequireShortPosition(at != kNotHeld ? at + 1 : elements_.size());
-    if (at != kNotHeld) return elements_[at];
-  }
+  if (sMDBPath.empty())
+    if (const std::size_t at = FindTxnId(TxnId); at != kNotHeld) return elements_[at];
   xmlBldr& b = Builder();
   b.NewClear();
   const std::string name = QueryName();

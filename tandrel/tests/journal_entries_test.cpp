@@ -475,27 +475,17 @@ TEST_F(JournalEntriesTest, PendingKeysGrowAndOnlyTheMasterAdds) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
-// Positions are 16-bit: 32767 entries still commit (each fails its check, nothing is sent),
-// one more overflows before anything is sent, in a whole commit, in the look-up of a member and in
-// the walk of a look-up by TxnID that passes the last 16-bit position.
-TEST_F(JournalEntriesTest, PositionsPastTheSixteenBitRangeOverflow) {
+// A post may hold more entries than a 16-bit position counts: past 32767 the commit numbers on
+// (each entry here fails its check, so nothing is sent), a member past them is committed and a
+// look-up by TxnID finds the last one, where 16-bit positions would stop the post with an overflow.
+TEST_F(JournalEntriesTest, ACommitOfMoreEntriesThanASixteenBitPositionCountsGoesOn) {
   State().session.errorMode = false;
-  com::ComPtr<JournalEntry> first;
-  for (int i = 0; i < 32767; ++i) {
-    auto e = NewEntry();
-    if (!first) first = e;
-  }
-  EXPECT_EQ(entries->Commit(), 32767);
+  for (int i = 0; i < 32767; ++i) NewEntry();
   auto last = NewEntry();
   const auto sent = processor->sent.size();
-  for (const auto& [what, call] : std::vector<std::pair<const char*, std::function<void()>>>{
-           {"whole", [&] { entries->Commit(); }},
-           {"member", [&] { entries->Commit(first); }},
-           {"the last by id", [&] { entries->GetByTxnID(last->TxnId()); }},
-           {"an id not held", [&] { entries->GetByTxnID("T-none"); }}}) {
-    EXPECT_EQ(ErrorOf(call), 6u) << what;
-  }
-  EXPECT_EQ(entries->GetByTxnID(first->TxnId()).get(), first.get());
+  EXPECT_EQ(entries->Commit(), 32768);
+  EXPECT_NO_THROW(entries->Commit(last));
+  EXPECT_EQ(entries->GetByTxnID(last->TxnId()).get(), last.get());
   EXPECT_EQ(processor->sent.size(), sent);
 }
 

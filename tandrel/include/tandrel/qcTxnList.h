@@ -154,11 +154,6 @@ class qcTxnList : public com::Object {
   // Whether a commit's member of another class is asked its `Validate` by name before it is
   // refused as of the wrong type.
   virtual bool ForeignMemberValidatedFirst() const { return false; }
-  // Whether the positions a commit numbers its requests by, a member's look-up and the walk of a
-  // look-up by TxnID are 16-bit: past 32767 elements they overflow (6).
-  virtual bool ShortPositions() const { return false; }
-  // Raises the overflow where positions are 16-bit and `position` (from 1) is past their range.
-  void RequireShortPosition(std::size_t position) const;
   // Whether a commit's member of another class is refused only once the commit has started as
   // any other (the master checked first, the errors cleared, a new request) and the member's own
   // `Validate` has been asked by name.

@@ -73,7 +73,6 @@ class BankingTxns : public TxnCollection<E> {
   // error mode; nothing is recorded for its requests.
   bool CommitTransportRaises() const override { return true; }
   bool ForeignMemberRefusedAfterItsValidate() const override { return true; }
-  bool ShortPositions() const override { return true; }
   // An element of `Add`: on the master only, appended by position.
   void Append(const com::ComPtr<E>& element) { this->AddLoaded(element); }
   // The dispatch forms of the queries that take a paid status.

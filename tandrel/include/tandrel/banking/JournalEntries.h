@@ -28,7 +28,6 @@ class JournalEntries : public TxnCollection<JournalEntry> {
   // A message that cannot be sent ends the commit with the exchange's own error, whatever the
   // error mode; nothing is recorded for its requests.
   bool CommitTransportRaises() const override { return true; }
-  bool ShortPositions() const override { return true; }
 
  private:
   com::ComPtr<JournalEntry> AddMember(com::Variant& date, std::optional<std::string> ref,

@@ -40,7 +40,6 @@ class TimeTrackings : public TxnCollection<TimeTracking> {
   // error mode; nothing is recorded for its requests.
   bool CommitTransportRaises() const override { return true; }
   bool ForeignMemberRefusedAfterItsValidate() const override { return true; }
-  bool ShortPositions() const override { return true; }
 
  private:
   com::ComPtr<TimeTracking> AddMember(std::optional<std::int16_t> hours, std::optional<std::int16_t> minutes,
