@@ -50,8 +50,11 @@ const cParseName& NameParser::Parse(const std::string& name, const std::string& 
   com::Put(parser_, "Name_Style", style);
   com::Put(parser_, "Company_Check", true);
   com::Call(parser_, "Parse");
+  // A style the engine has no pattern for ("S" codes) blanks every part, and the blank parts
+  // are the answer. Any other code is a reference or gender file that did not load: the engine
+  // then leaves the parts as the last name had them, which must not go into this record.
   const std::string code = benivo::TrimBlanks(com::Get(parser_, "Return_Code").ToString());
-  if (!code.empty()) com::Raise(1, "BVHandler", "Name parser failed: " + code);
+  if (!code.empty() && code[0] != 'S') com::Raise(1, "BVHandler", "Name parser failed: " + code);
   auto record = com::MakeObject<cParseName>();
   auto get = [&](const char* property) { return com::Get(parser_, property).ToString(); };
   record->Prefix = get("Prefix");

@@ -22,7 +22,9 @@ namespace {
 using com::Variant;
 
 // A name parser that splits at blanks (first, middles, last; "&" starts a second person) and
-// counts its parses; a name holding "!" is refused with the engine's return code.
+// counts its parses. A name holding "!" stands for files that did not load: the engine's code
+// "R35", and the parts left as the last name had them; the style "ZZZ" has no pattern: "S00"
+// and every part blank.
 class FakeParser : public com::Object {
  public:
   static inline int parses = 0;
@@ -30,8 +32,11 @@ class FakeParser : public com::Object {
 
   void DoParse() {
     ++parses;
+    code = in.find('!') != std::string::npos ? "R35" : "";
+    if (!code.empty()) return;
     for (auto& p : parts) p.clear();
-    code = in.find('!') != std::string::npos ? "S00" : "";
+    code = style == "ZZZ" ? "S00" : "";
+    if (!code.empty()) return;
     std::vector<std::string> words[2];
     int person = 0;
     for (std::size_t start = 0; start < in.size();) {
@@ -236,9 +241,14 @@ TEST_F(FieldHandlerTest, NamePartsParseEachNameOnce) {
   EXPECT_EQ(Shown(Of("NOTHING;;PARSE;;first;;S", 1, "d")), "d");  // a Null name parses as empty text
   // The command and the second stage take no Null name: the field fails (Empty), no default.
   EXPECT_TRUE(Of("NOTHING::PARSE::first::S", 1, "d").IsEmpty());
-  // A parse the engine refuses fails the field (Empty), it does not give blank parts.
+  // Files that did not load fail the field (Empty): the parts the engine kept are the last
+  // name's ("Mary"), not this record's.
   Exec(in, {"UPDATE Donors SET Nm = 'Bad ! Name' WHERE ID = 1"});
   EXPECT_TRUE(Of("NM::PARSE::first::S", 1, "d").IsEmpty());
+  // A style without a pattern blanks every part: the empty part takes the field's default.
+  Exec(in, {"UPDATE Donors SET Nm = 'Ann Lee' WHERE ID = 2"});
+  EXPECT_EQ(Shown(Of("NM::PARSE::first::ZZZ", 2, "d")), "d");
+  EXPECT_EQ(Shown(Of("NM::PARSE::last::S", 2, "d")), "d") << "the blank parse is the name's, whatever the style";
 }
 
 // The donor-information handler reads its name elements the same way: one parse a name, the

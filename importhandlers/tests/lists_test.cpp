@@ -128,6 +128,25 @@ TEST_F(CodeListHandlerTest, GroupsAddedBeforeTheFirstReadStayInTheCache) {
   EXPECT_EQ(com::Get(handler->Item(Variant("Board")), "GroupDescription").ToString(), "the board") << "read from its row";
 }
 
+// Stored names that differ only in case share one cache entry, the id of the row read last;
+// a group stored after the list was read is found only once Reset has the list read again.
+TEST_F(CodeListHandlerTest, CaseTwinsShareOneEntryAndResetReadsTheListAgain) {
+  Exec(out, {"INSERT INTO donor_list_group ([value], description, [default], visible, [order]) "
+             "VALUES ('BOARD', 'the board again', 0, 1, 5)"});
+  auto handler = TransferringGroupHandler();
+  const Variant ctx = Context(out);
+  const char* text = "custom::groups::DONORS::x::TEXT";
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), text, "GRP").ToInt32(), 2);
+  EXPECT_EQ(handler->Count(), 1);
+  Exec(out, {"INSERT INTO donor_list_group ([value], description, [default], visible, [order]) "
+             "VALUES ('GALA', '', 0, 1, 6)"});
+  handler->Reset();
+  EXPECT_FALSE(handler->GroupsLoaded());
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), text, "|STATIC|gala").ToInt32(), 3);
+  EXPECT_TRUE(handler->GroupsLoaded());
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_group"), std::vector<std::string>{"3"}) << "nothing created";
+}
+
 TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTextFails) {
   auto handler = com::MakeObject<cGroupHandler>();
   Variant node;

@@ -57,6 +57,13 @@ std::string Reportview::RenderPatch() const {
   return std::string("{\"placeholder\":") + web::JsonString(kPlaceholder) + "}";
 }
 
+com::HRESULT Reportview::QueryExtra(const com::IID& riid, void** out) {
+  if (riid != com::ISupportErrorInfo::iid) return StockControl::QueryExtra(riid, out);
+  *out = static_cast<com::ISupportErrorInfo*>(this);
+  AddRef();
+  return com::S_OK;
+}
+
 const com::DispatchTable& Reportview::Table() const {
   static const auto table = com::DispatchTable::Build<Reportview>("Reportview")
       .Inherit(StockControl::StockMembers())

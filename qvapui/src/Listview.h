@@ -44,15 +44,25 @@ class Listview final : public StockControl, public IObjectSafety, public IConnec
 };
 
 // The report view control ("Qvapui.Reportview.1"): the stock properties and a fixed picture.
-class Reportview final : public StockControl {
+// Its errors carry their information for its own interface, IReportview, and no other.
+class Reportview final : public StockControl, public com::ISupportErrorInfo {
  public:
   static constexpr const char* kProgId = "Qvapui.Reportview.1";
   static constexpr const char* kPlaceholder = "ATL 3.0 : Reportview";
+  static constexpr com::IID kInterface = com::MakeGuid("E642DA23-4E29-41B5-AF4D-E525BC0268B1");  // IReportview
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
 
+  com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return StockControl::QueryInterface(riid, out); }
+  std::uint32_t AddRef() override { return StockControl::AddRef(); }
+  std::uint32_t Release() override { return StockControl::Release(); }
+  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override {
+    return riid == kInterface ? com::S_OK : com::S_FALSE;
+  }
+
  protected:
   std::string RenderPatch() const override;
+  com::HRESULT QueryExtra(const com::IID& riid, void** out) override;
 };
 
 }  // namespace qvapui

@@ -135,6 +135,20 @@ TEST(ReportViewInterfaces, ObjectSafetyIsNotOffered) {
   EXPECT_EQ(safety, nullptr);
 }
 
+// Its errors carry their information for IReportview alone.
+TEST(ReportViewInterfaces, ErrorInformationIsForItsOwnInterfaceAlone) {
+  RegisterLibraryOnce();
+  auto rv = com::ClassRegistry::Instance().CreateObject("Qvapui.Reportview.1");
+  ASSERT_TRUE(rv);
+  void* asked = nullptr;
+  ASSERT_EQ(rv->QueryInterface(com::IID_ISupportErrorInfo, &asked), com::S_OK);
+  auto* support = static_cast<com::ISupportErrorInfo*>(asked);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::MakeGuid("E642DA23-4E29-41B5-AF4D-E525BC0268B1")), com::S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::IID_IDispatch), com::S_FALSE);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IObjectSafety::iid), com::S_FALSE);
+  support->Release();
+}
+
 // The list view is safe for untrusted callers and for nothing else; asked for the options of
 // an interface it lacks, it has none.
 TEST(ListViewInterfaces, ItIsSafeForUntrustedCallersOnly) {

@@ -1,8 +1,9 @@
 // The name parser as the donor-information and field handlers use it: one parser object per
 // handler, created on the first name, with the reference and gender files of the library's
 // folder, and a one-entry cache so that the parts of one name asked by several fields of a
-// record cost one parse. A parse the engine refuses (its return code not blank) raises
-// "Name parser failed: " + the code, so the field fails rather than getting blank parts.
+// record cost one parse. A style without a pattern gives blank parts; a parse whose files did
+// not load raises "Name parser failed: " + the code, so the field fails rather than getting the
+// parts of the name parsed before.
 #pragma once
 
 #include <string>
