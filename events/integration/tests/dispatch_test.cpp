@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
+#include "bvsdk/ApplicationLink.h"
 #include "host_fixture.h"
+#include "testing/slot_order.h"
 #include "xml/document.h"
 #include "xml/node.h"
 #include "xml/node_list.h"
@@ -108,6 +111,28 @@ TEST_F(Dispatch, AnEntityKeyLocksInitLeavesItsTexts) {
   com::Call(l, "Init", "events_event_info", "id");
   EXPECT_EQ(com::Get(l, "table").ToString() + com::Get(l, "Keyfield").ToString() + com::Get(l, "keyvalue").ToString(),
             "tk5");
+}
+
+// The members of the services object, the entry, the link and the lock, each in its slot order.
+TEST_F(Dispatch, TheClassesListTheirMembersInSlotOrder) {
+  testing_support::ExpectSlotOrder(services->Table(),
+                                   "OnInitialize EventsManage ListManage Dialogs Utils DetailsPage GetNewLink Links");
+  EXPECT_EQ(services->Table().members().size(), 8u);
+  testing_support::ExpectSlotOrder(handler->Table(), "OnInitialize EventHandler");
+  EXPECT_EQ(handler->Table().members().size(), 2u);
+  const std::pair<com::ComPtr<com::Object>, const char*> records[] = {
+      {com::ComPtr<com::Object>(com::MakeObject<bvsdk::ApplicationLink>().get()),
+       "Key Title Description Language Script Operation"},
+      {com::ComPtr<com::Object>(com::MakeObject<EntityKeyLock>().get()), "table Keyfield keyvalue Init"}};
+  for (const auto& [object, order] : records) {
+    std::istringstream names(order);
+    com::DISPID last = 0;
+    for (std::string name; names >> name;) {
+      const com::DISPID id = com::DispIdOf(object.get(), name);
+      EXPECT_GT(id, last) << name;
+      last = id;
+    }
+  }
 }
 
 }  // namespace
