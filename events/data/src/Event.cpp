@@ -252,9 +252,10 @@ const com::DispatchTable& cEvent::Table() const {
   return t;
 }
 
-// The template's members without ToString: an event list has no text of its own to join.
+// The template's members without ToString: an event list has no text of its own to join. The
+// enumerator answers by the name NewEnum.
 const com::DispatchTable& cEvents::Table() const {
-  return MembersOf(kit::kSortedItemsMember | kit::kItemsMember | kit::kOrderMembers, "cEvents");
+  return MembersOf(kit::kSortedItemsMember | kit::kItemsMember | kit::kOrderMembers | kit::kNewEnumName, "cEvents");
 }
 
 // ---- criteria ----

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -172,8 +173,12 @@ TEST(EventList, RemovesByPositionAndHasNoText) {
   EXPECT_EQ(order, "Fair Auction");
   EXPECT_THROW(com::Call(v, "ToString"), com::ComError);
   testing_support::ExpectSlotOrder(list->Table(), "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll "
-                                                  "_NewEnum DeletedItems Items Move MoveByKey Sort");
+                                                  "NewEnum DeletedItems Items Move MoveByKey Sort");
   EXPECT_EQ(list->Table().members().size(), 14u);
+  EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM);
+  std::string walked;
+  com::ForEach(v, [&](const Variant& item) { walked += com::Get(item, "Name").ToString() + " "; });
+  EXPECT_EQ(walked, "Fair Auction ");
 }
 
 TEST_F(EventsTest, PartCollectionsLoadOnceAndParticipantsReload) {

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
+#include "bvsdk/ApplicationLink.h"
+#include "com/enum.h"
+#include "com/error.h"
 #include "host_fixture.h"
+#include "testing/slot_order.h"
 #include "xml/document.h"
 #include "xml/node.h"
 #include "xml/node_list.h"
@@ -108,6 +113,54 @@ TEST_F(Dispatch, AnEntityKeyLocksInitLeavesItsTexts) {
   com::Call(l, "Init", "events_event_info", "id");
   EXPECT_EQ(com::Get(l, "table").ToString() + com::Get(l, "Keyfield").ToString() + com::Get(l, "keyvalue").ToString(),
             "tk5");
+}
+
+// The links keep only what the user may use, in the order of adding: a refused link's key stays
+// free, and a walk visits the kept ones.
+TEST_F(Dispatch, TheLinksKeepOnlyWhatTheUserMayUse) {
+  refused = {"events/delete"};
+  const Variant s(services.get());
+  const Variant links = com::Get(s, "Links");
+  const std::pair<const char*, const char*> offered[] = {
+      {"view", "events/view"}, {"delete", "events/delete"}, {"edit", "events/edit"}};
+  for (const auto& [key, operation] : offered) {
+    const Variant link = com::Call(s, "GetNewLink");
+    com::Put(link, "Key", key);
+    com::Put(link, "Operation", operation);
+    com::Call(links, "Add", link, key);
+  }
+  EXPECT_EQ(com::Get(links, "Count").ToInt32(), 2);
+  std::string walked;
+  com::ForEach(links, [&](const Variant& link) { walked += com::Get(link, "Key").ToString() + " "; });
+  EXPECT_EQ(walked, "view edit ");
+  try {
+    com::Call(links, "Item", "delete");
+    ADD_FAILURE() << "a refused link was kept under its key";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 5);
+  }
+}
+
+// The members of the services object, the entry, the link and the lock, each in its slot order.
+TEST_F(Dispatch, TheClassesListTheirMembersInSlotOrder) {
+  testing_support::ExpectSlotOrder(services->Table(),
+                                   "OnInitialize EventsManage ListManage Dialogs Utils DetailsPage GetNewLink Links");
+  EXPECT_EQ(services->Table().members().size(), 8u);
+  testing_support::ExpectSlotOrder(handler->Table(), "OnInitialize EventHandler");
+  EXPECT_EQ(handler->Table().members().size(), 2u);
+  const std::pair<com::ComPtr<com::Object>, const char*> records[] = {
+      {com::ComPtr<com::Object>(com::MakeObject<bvsdk::ApplicationLink>().get()),
+       "Key Title Description Language Script Operation"},
+      {com::ComPtr<com::Object>(com::MakeObject<EntityKeyLock>().get()), "table Keyfield keyvalue Init"}};
+  for (const auto& [object, order] : records) {
+    std::istringstream names(order);
+    com::DISPID last = 0;
+    for (std::string name; names >> name;) {
+      const com::DISPID id = com::DispIdOf(object.get(), name);
+      EXPECT_GT(id, last) << name;
+      last = id;
+    }
+  }
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(DifTest, DatesRangesAndCoordinates) {
   EXPECT_EQ(messages.Lines, (Fields{"[DIF::ParseDateRange] Didn't parse START_DATE, value=NO START HERE"}));
   const struct { const char* text; double value; } numbers[] = {
       {"45 N", 45}, {"45.5 S", -45.5}, {"120 W", -120}, {"10 e", 10}, {"12 km", 0}, {"", 0}, {"-3", -3}};
-  for (const auto& c : numbers) EXPECT_EQ(dif.ParseNumber(c.text), c.value) << c.text;
+  for (const auto& c : numbers) EXPECT_EQ(dif.ParseNumeric(c.text), c.value) << c.text;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "db/DocTypeRegistry.h"
 #include "fixture.h"
 #include "idb/DocType.h"
+#include "idb/IrSet.h"
 #include "idb/FieldDefTable.h"
 #include "idb/FieldTable.h"
 
@@ -237,9 +238,9 @@ TEST(DocTypeTest, NormalisesParsesNumbersAndPresents) {
   char buffer[] = "Ab-CX";
   base.NormalizeBuffer(buffer, 4);
   EXPECT_STREQ(buffer, "ab c");
-  EXPECT_DOUBLE_EQ(base.ParseNumber("12.5"), 12.5);
-  EXPECT_DOUBLE_EQ(base.ParseNumber("12 kg"), 0.0);
-  EXPECT_DOUBLE_EQ(base.ParseNumber("-3"), -3.0);
+  EXPECT_DOUBLE_EQ(base.ParseNumeric("12.5"), 12.5);
+  EXPECT_DOUBLE_EQ(base.ParseNumeric("12 kg"), 0.0);
+  EXPECT_DOUBLE_EQ(base.ParseNumeric("-3"), -3.0);
   RESULT result;
   result.SetPath(STRING("/help/"));
   result.SetFileName(STRING("a.qvc"));
@@ -248,7 +249,9 @@ TEST(DocTypeTest, NormalisesParsesNumbersAndPresents) {
   EXPECT_EQ(out.Str(), "a.qvc");
   base.Present(result, STRING("f"), &out);
   EXPECT_EQ(out.Str(), "field:f");
-  EXPECT_EQ(base.AfterSearching(nullptr), nullptr);
+  IRSET found(&db);
+  EXPECT_EQ(base.AfterSearching(&found), &found);
+  EXPECT_EQ(base.IsFieldAccepted(STRING("any field")), 1);
   REGISTRY* locator = base.GetRecordLocator(RECORD(), STRING(""), nullptr);
   STRINGLIST title;
   locator->GetData(MakeList({"locator", "title"}), &title);

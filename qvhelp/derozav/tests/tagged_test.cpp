@@ -77,8 +77,8 @@ TEST(TagListTest, OnlyWordsInsideTitlesAndHeadingsAreIndexed) {
     EXPECT_EQ(got.words, c.words) << c.text;
   }
   EXPECT_EQ(Parse(tags, "<TITLE>Guide</TITLE><P>body text</P>").fields, (Fields{"TITLE Guide"}));
-  EXPECT_EQ(tags.IsIndexedField(STRING("/title")), 1);
-  EXPECT_EQ(tags.IsIndexedField(STRING("p class=x")), 0);
+  EXPECT_EQ(tags.IsFieldAccepted(STRING("/title")), 1);
+  EXPECT_EQ(tags.IsFieldAccepted(STRING("p class=x")), 0);
 }
 
 TEST(TagListTest, TooManyPositionsCarryTheRecordOver) {

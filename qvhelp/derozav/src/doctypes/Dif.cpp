@@ -312,7 +312,7 @@ void DIF::ParseDateRange(const char* text, double* start, double* end) {
   }
 }
 
-double DIF::ParseNumber(const char* text) {
+double DIF::ParseNumeric(const char* text) {
   std::string s;
   for (const char* p = text; *p; ++p)
     if (*p != ' ') s += *p;

@@ -20,7 +20,7 @@ class DIF : public COLONDOC {
   using COLONDOC::ParseDateRange;
   void ParseDate(const char* text, double* start, double* end) override;
   void ParseDateRange(const char* text, double* start, double* end) override;
-  double ParseNumber(const char* text) override;
+  double ParseNumeric(const char* text) override;
   using COLONDOC::Present;
   void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out) override;
 

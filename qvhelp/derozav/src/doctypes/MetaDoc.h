@@ -18,7 +18,7 @@ class METADOC : public SGMLNORM {
       : SGMLNORM(db), Names(names), WithExtent(extent) {}
   void LoadFieldTypes() override;
   void ParseFields(RECORD* record) override;
-  int IsIndexedField(const STRING& name) override;
+  int IsFieldAccepted(const STRING& name) override;
 
   // Bounding-box tags, opening and closing, west, north, east and south in that order.
   struct BoxTags {

@@ -29,7 +29,7 @@ char** SGMLTAG::sgml_parse_tags(char* buffer, int length, int* wantedCount) {
       list[count] = buffer + j + 1;  // a "<" inside an open tag restarts the entry
     } else if (buffer[j] == '>' && open) {
       buffer[j] = 0;
-      if (IsIndexedField(STRING(list[count]))) ++*wantedCount;
+      if (IsFieldAccepted(STRING(list[count]))) ++*wantedCount;
       ++count;
       open = false;
     }

@@ -15,7 +15,7 @@ class SGMLTAG : public DOCTYPE {
   // The entry closing the element of entry: an end tag whose text equals tagText, case aside.
   virtual char** FindEndTag(char** entry, const char* tagText);
   // The tags closed by ">" in the first length bytes (each ">" overwritten by NUL), null-terminated;
-  // wantedCount gets the number of entries IsIndexedField holds for. The caller deletes it (delete[]).
+  // wantedCount gets the number of entries IsFieldAccepted holds for. The caller deletes it (delete[]).
   virtual char** sgml_parse_tags(char* buffer, int length, int* wantedCount);
 
  protected:

@@ -6,7 +6,7 @@
 #include "doctypes/Common.h"
 #include "idb/Messages.h"
 
-int TAGLIST::IsIndexedField(const STRING& tagText) {
+int TAGLIST::IsFieldAccepted(const STRING& tagText) {
   STRING upper(tagText);
   upper.UpperCase();
   for (const char* word : {"TITLE", "H1", "H2", "H3", "H4"})
@@ -18,7 +18,7 @@ void TAGLIST::FindRegions(char** tags, const char* start, FIELDTABLE* table) {
   Regions.clear();
   for (char** e = tags; *e; ++e) {
     char** end = FindEndTag(e, *e);
-    if (!end || !IsIndexedField(STRING(*e))) continue;
+    if (!end || !IsFieldAccepted(STRING(*e))) continue;
     const auto from = static_cast<int32_t>(*e + std::strlen(*e) + 1 - start);
     const auto to = static_cast<int32_t>(*end - 2 - start);
     Regions.emplace_back(from, to - from + 1);
@@ -47,7 +47,7 @@ void TAGLIST::NormalizeBuffer(char* buffer, unsigned length) {
     // Unwanted tags vanish from the indexed text; wanted ones keep their words.
     for (char** e = tags; *e; ++e) {
       const size_t n = std::strlen(*e);
-      if (IsIndexedField(STRING(*e)))
+      if (IsFieldAccepted(STRING(*e)))
         (*e)[n] = ' ';
       else
         std::memset(*e, ' ', n + 1);

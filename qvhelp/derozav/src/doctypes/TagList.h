@@ -14,7 +14,7 @@ class TAGLIST : public SGMLTAG {
   int ParseWords(char* buffer, int length, int offset, int* gpList, int gpLength) override;
   void NormalizeBuffer(char* buffer, unsigned length) override;
   void ParseFields(RECORD* record) override;
-  int IsIndexedField(const STRING& tagText) override;
+  int IsFieldAccepted(const STRING& tagText) override;
   ~TAGLIST() override = default;
 
  private:

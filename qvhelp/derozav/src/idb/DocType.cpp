@@ -30,7 +30,7 @@ void DOCTYPE::NormalizeBuffer(char* buffer, unsigned length) {
   buffer[length] = 0;
 }
 
-double DOCTYPE::ParseNumber(const char* text) {
+double DOCTYPE::ParseNumeric(const char* text) {
   const STRING value(text);
   return value.IsNumber() ? value.GetFloat() : 0.0;
 }

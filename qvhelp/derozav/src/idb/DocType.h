@@ -30,7 +30,7 @@ class DOCTYPE {
   virtual void ParseDateRange(const char* text, double* start, double* end) {}
   virtual void ParseRange(const STRING& text, double* start, double* end) {}
   virtual void ParseRange(const char* text, double* start, double* end) {}
-  virtual double ParseNumber(const char* text);
+  virtual double ParseNumeric(const char* text);
   virtual int ParseGPoly(const char* text, double* points) { return 0; }
   virtual double ParseComputed(const STRING& fieldName, const char* text) { return 0.0; }
   virtual REGISTRY* GetRecordLocator(const RECORD& record, const STRING& ignored, const REGISTRY* templateRegistry);
@@ -43,7 +43,7 @@ class DOCTYPE {
                        STRING* out);
   virtual void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out);
   virtual void Present(const RESULT& result, const STRING& elementSet, STRING* out);
-  virtual int IsIndexedField(const STRING& fieldName) { return 1; }
+  virtual int IsFieldAccepted(const STRING& fieldName) { return 1; }
   virtual ~DOCTYPE() = default;
 
  protected:

@@ -249,7 +249,7 @@ void INDEX::WriteFieldData(const RECORD& record, uint32_t globalStart, FILE* doc
       unsigned char rec[20];
       std::memcpy(rec, &start, 4);
       if (type == "NUM" || type == "COMPUTED") {
-        const double v = type == "NUM" ? ValueDocType->ParseNumber(text.c_str())
+        const double v = type == "NUM" ? ValueDocType->ParseNumeric(text.c_str())
                                        : ValueDocType->ParseComputed(field.Name(), text.c_str());
         std::memcpy(rec + 4, &v, 8);
         std::fwrite(rec, 12, 1, out);
