@@ -35,8 +35,8 @@ std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak = "
 [[noreturn]] void RaiseErrno(const std::string& source, win::ErrnoContext context = win::ErrnoContext::File,
                              const std::string& description = {});
 
-// A run-time error (5, 6, 9, 13, 91, 380, -1) with its standard text; raised without a source of
-// its own, it carries the library's, whichever object refused.
+// A run-time error (5, 6, 9, 13, 91, 380, -1) or E_NOTIMPL with its standard text; raised without
+// a source of its own, it carries the library's, whichever object refused.
 [[noreturn]] void RaiseRuntimeError(std::int32_t number, const std::string& source = kLibrarySource);
 // Error 5 with the standard text (invalid procedure call or argument), as `RaiseRuntimeError`.
 [[noreturn]] void RaiseInvalidArgument(const std::string& source = kLibrarySource);

@@ -72,7 +72,7 @@ void FtpFileStream::Attach(const com::Variant& openFile, std::optional<bool> asy
   }
   auto* file = dynamic_cast<FtpOpenFile*>(openFile.RawDispatch());
   if (!file) com::RaiseTypeMismatch(kSource);
-  if (IsInvalidHandle(file->Handle())) com::Raise(-1);
+  if (IsInvalidHandle(file->Handle())) RaiseRuntimeError(-1);
   file_ = com::ComPtr<FtpOpenFile>(file);
   local_ = nullptr;
   async_ = asyncronous.value_or(false);
@@ -85,7 +85,7 @@ std::string FtpFileStream::Name() const { return local_ ? local_->Name() : File(
 std::int32_t FtpFileStream::Handle() const { return local_ ? local_->Handle() : file_ ? file_->Handle() : 0; }
 
 com::ComPtr<com::IDispatch> FtpFileStream::OpenFile() const {
-  if (local_) com::RaiseTypeMismatch();
+  if (local_) RaiseRuntimeError(13);
   return file_;
 }
 
@@ -103,7 +103,7 @@ com::Variant FtpFileStream::Position() const {
 
 void FtpFileStream::SeekPosition(const com::Variant& offset, std::optional<std::int32_t> originArg) {
   const std::int32_t origin = originArg.value_or(0);
-  if (origin < 0 || origin > 2) com::Raise(380);
+  if (origin < 0 || origin > 2) RaiseRuntimeError(380);
   if (local_) return local_->SeekPosition(offset, origin);
   // A transfer moves forward only: a move to where it stands is the one seek it can make.
   const std::int64_t distance = SignedWholeNumber(offset);
@@ -195,7 +195,7 @@ void FtpFileStream::AsyncErrorRaise() const {
   if (errorCode_ != 0) RaiseApiError(errorCode_, kSource);
 }
 
-void FtpFileStream::NotImplemented(const com::Variant&, const com::Variant&) { throw com::ComError(com::E_NOTIMPL); }
+void FtpFileStream::NotImplemented(const com::Variant&, const com::Variant&) { RaiseRuntimeError(com::E_NOTIMPL); }
 
 void FtpFileStream::CloseStream() {
   if (local_) local_->CloseStream();

@@ -133,7 +133,7 @@ bool FtpFolderItem::Exists() {
 
 com::Variant FtpFolderItem::Size() { CheckInitialised(); Known(); return MakeDecimal(record_.size); }
 std::int32_t FtpFolderItem::GetAttributes() { CheckInitialised(); Known(); return record_.attributes; }
-void FtpFolderItem::SetAttributes(std::int32_t) { throw com::ComError(com::E_NOTIMPL); }
+void FtpFolderItem::SetAttributes(std::int32_t) { RaiseRuntimeError(com::E_NOTIMPL); }
 com::Date FtpFolderItem::CreationTime() { CheckInitialised(); Known(); return FileTimeToDate(record_.creationTime); }
 com::Date FtpFolderItem::LastWriteTime() { CheckInitialised(); Known(); return FileTimeToDate(record_.lastWriteTime); }
 com::Date FtpFolderItem::LastAccessTime() { CheckInitialised(); Known(); return FileTimeToDate(record_.lastAccessTime); }

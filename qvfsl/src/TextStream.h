@@ -24,7 +24,7 @@ constexpr com::IID IID__TextStream = com::MakeGuid("3757954D-69AC-456D-90EC-96D3
 class TextStream : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "TextStream"; }
+  std::string_view ErrorSource() const override { return "ITextStream"; }
 
   void Attach(com::ComPtr<qvfsl::OpenFile> openFile, com::ComPtr<FileStream> stream);
   // A remote file opened for writing: the text goes to the server through its stream as it is

@@ -16,7 +16,10 @@
 
 #include "Common.h"
 #include "FtpConnection.h"
+#include "FtpFileStream.h"
 #include "FtpFolderEnumerator.h"
+#include "FtpFolderItem.h"
+#include "FtpOpenFile.h"
 #include "MFileSystemLib.h"
 #include "OpenFile.h"
 #include "ProxySettings.h"
@@ -511,6 +514,46 @@ TEST_F(FtpTest, StatusNoticesReachTheConnectionByName) {
   EXPECT_FALSE(com::Get(connection, "IsConnected").ToBool());
   com::Call(connection, "Callback", -1, 0, 0);  // nothing to send on, and nothing raised
   EXPECT_EQ(Sent("NOOP"), 1u);
+}
+
+// What the remote classes refuse without a source of their own carries the library's, as the
+// local classes' refusals do; a failed server call still names its class.
+TEST_F(FtpTest, RemoteRefusalsWithoutASourceOfTheirOwnCarryTheLibrarys) {
+  Put("data.bin", std::string(30, 'd'));
+  Write("local.bin", "local");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/data.bin");
+  auto reader = com::Call(item, "OpenStream");
+  const com::Variant unattached(com::MakeObject<FtpFileStream>());
+  const com::Variant noHandle(com::MakeObject<FtpOpenFile>());
+  const com::Variant overLocal(com::MakeObject<FtpFileStream>());
+  com::Call(overLocal, "Attach", com::Get(com::Call(fs_, "OpenStream", At("local.bin")), "OpenFile"));
+  const struct {
+    const char* what;
+    com::HRESULT hr;
+    const char* source;
+    std::function<void()> call;
+  } cases[] = {
+      {"Flush", com::E_NOTIMPL, "QVFSL", [&] { com::Call(reader, "Flush"); }},
+      {"SetLength", com::E_NOTIMPL, "QVFSL", [&] { com::Call(reader, "SetLength", 0); }},
+      {"LockStream", com::E_NOTIMPL, "QVFSL", [&] { com::Call(reader, "LockStream", 0, 1); }},
+      {"UnlockStream", com::E_NOTIMPL, "QVFSL", [&] { com::Call(reader, "UnlockStream", 0, 1); }},
+      {"a seek from no origin", com::ComError::FromNumber(380).hr(), "QVFSL",
+       [&] { com::Call(reader, "SeekPosition", 0, 3); }},
+      {"an open file without a handle to attach", com::ComError::FromNumber(-1).hr(), "QVFSL",
+       [&] { com::Call(unattached, "Attach", noHandle); }},
+      {"the remote file of a stream over a local one", com::ComError::FromNumber(13).hr(), "QVFSL",
+       [&] { com::Get(overLocal, "OpenFile"); }},
+      {"an item's attributes written", com::E_NOTIMPL, "QVFSL", [&] { com::Put(item, "Attributes", 0); }},
+      {"a seek the transfer cannot make", static_cast<com::HRESULT>(0x80070000u + kInternetInvalidOperation), "FtpFileStream",
+       [&] { com::Call(reader, "SeekPosition", 10); }},
+  };
+  for (const auto& c : cases) {
+    const auto e = Raised(c.call);
+    EXPECT_EQ(e.hr(), c.hr) << c.what;
+    EXPECT_EQ(e.source(), c.source) << c.what;
+  }
+  com::Call(reader, "CloseStream");
 }
 
 TEST_F(FtpTest, BinaryStreamsReadAndReplace) {

@@ -177,6 +177,9 @@ TEST_F(StreamsTest, OnlyALineReadNamesTheTextStreamInItsErrors) {
       {"ReadLine", [&] { com::Call(closed, "ReadLine"); }, "ITextStream"},
       {"WriteLine", [&] { com::Call(reading, "WriteLine", "x"); }, "FileStream"},
       {"WriteBlankLines", [&] { com::Call(reading, "WriteBlankLines", 2); }, "FileStream"},
+      // An error raised inside the text stream with no source of its own names the text-stream
+      // interface.
+      {"a column past any number", [&] { com::Call(reading, "SeekColumn", com::Variant(~0ull)); }, "ITextStream"},
   };
   for (const auto& c : cases) {
     std::string source = "(nothing raised)";

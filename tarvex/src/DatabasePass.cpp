@@ -74,14 +74,16 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
         if (!blank) ok = true;
       }
     }
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     log.TraceWarning(0, "ITU Error - " + std::string(kRecordNotImported) + e.description());
     return false;
   }
   if (ok && table.Test.Has()) {
     try {
       ok = EvaluateTableTest(source, table, log);
-    } catch (const com::ComError& e) {
+    } catch (...) {
+      const com::ComError e = CaughtError();
       // A test that cannot be evaluated is told, and the table still takes part in the record.
       ok = true;
       log.TraceWarning(0, "Error while evaluating test field (" + e.description() +
@@ -143,7 +145,8 @@ void NotifyRowWritten(ImportContext& context, xSource& source, const std::string
     if (!com::HasMember(handler, "OnRowWritten")) continue;
     try {
       com::Call(handler, "OnRowWritten", ctx, src, table);
-    } catch (const com::ComError& e) {
+    } catch (...) {
+      const com::ComError e = CaughtError();
       context.Trace().TraceWarning(0, "Custom handler failed after saving a row of " + table + ": " + e.description());
     }
   }
@@ -209,7 +212,8 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
       }
       try {
         table.RS->Update(com::Variant::Missing(), com::Variant::Missing());
-      } catch (const com::ComError& e) {
+      } catch (...) {
+        const com::ComError e = CaughtError();
         table.RS->CancelUpdate();
         log.TraceError(0, "Error while saving the row of " + table.Name + " (" + e.description() +
                               ").  This contact may have been partially imported or failed to import.");
@@ -246,7 +250,7 @@ class RecordUnit {
     if (!on_) return;
     try {
       context_.OutCn()->RollbackTrans();
-    } catch (const com::ComError&) {
+    } catch (...) {
     }
   }
   RecordUnit(const RecordUnit&) = delete;

@@ -64,8 +64,8 @@ com::Variant CommandHandler(xSource& source, const std::string& text, const Hand
       default:
         return com::Variant(def);
     }
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "CommandHandler");
+  } catch (...) {
+    ErrorContext(CaughtError(), "CommandHandler");
   }
 }
 
@@ -85,8 +85,8 @@ com::Variant ParserHandler(xSource& source, const std::string& sourceName, const
     auto* parser = owner->Parsers.Find(parserName);
     if (!parser) RaiseError(missing);
     return com::Call(parser->Obj, "GetValue", resultName);
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "ParserHandler");
+  } catch (...) {
+    ErrorContext(CaughtError(), "ParserHandler");
   }
 }
 
@@ -107,8 +107,8 @@ com::Variant RelateHandler(xSource& source, const std::string& tableName, const 
                            const std::string& def) {
   try {
     return TableValue(DestTable(source, tableName), fieldName, def);
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "RelateHandler");
+  } catch (...) {
+    ErrorContext(CaughtError(), "RelateHandler");
   }
 }
 
@@ -120,8 +120,8 @@ com::Variant LookupHandler(xSource& source, const std::string& tableName, const 
     if (word == "hasrecord") return com::Variant(table.HasRecord);
     if (word == "addmode") return com::Variant(table.AddRow);
     return TableValue(table, fieldName, def);
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "LookupHandler");
+  } catch (...) {
+    ErrorContext(CaughtError(), "LookupHandler");
   }
 }
 
@@ -132,8 +132,8 @@ com::Variant QueryHandler(xSource& source, const std::string& queryName, const s
     auto* field = query->cFields.Find(fieldName);
     if (!field) com::Raise(5);
     return field->Value;
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "QueryHandler");
+  } catch (...) {
+    ErrorContext(CaughtError(), "QueryHandler");
   }
 }
 
@@ -148,8 +148,8 @@ com::Variant CustomHandler(xSource& source, const std::string& text, const Handl
     com::Variant sourceObject(static_cast<com::IDispatch*>(&source));
     return com::Call(*handler, "GetValue", contextObject, sourceObject, text, h.type, h.subType, h.param1, h.param2,
                      h.param3, h.numParam, def);
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "CustomHandler");
+  } catch (...) {
+    ErrorContext(CaughtError(), "CustomHandler");
   }
 }
 
@@ -165,38 +165,38 @@ com::Variant CallHandler(xSource& source, const std::string& text, const Handler
     case handlerCommand:
       try {
         return CommandHandler(source, text, h, def);
-      } catch (const com::ComError&) {
+      } catch (...) {
         Fail("Command could not be executed: (" + h.param1 + ").");
       }
     case handlerField:
       if (h.param2 == "?IGNORE?") return com::Variant(std::string());
       try {
         return FieldHandler(source, h.param1, h.param2, def);
-      } catch (const com::ComError&) {
+      } catch (...) {
         Fail("The '" + h.param2 + "' field was not found, or caused an error in the source data.");
       }
     case handlerParse:
       try {
         return ParserHandler(source, h.param1, h.param2, h.param3);
-      } catch (const com::ComError&) {
+      } catch (...) {
         Fail("Parser failed: (" + h.param1 + ").");
       }
     case handlerRelate:
       try {
         return RelateHandler(source, h.param1, h.param2, def);
-      } catch (const com::ComError&) {
+      } catch (...) {
         Fail("Relate handler failed: (" + h.param1 + ").");
       }
     case handlerQuery:
       try {
         return QueryHandler(source, h.param1, h.param2);
-      } catch (const com::ComError&) {
+      } catch (...) {
         Fail("Query handler failed: (" + h.param1 + ").");
       }
     case handlerCustom:
       try {
         return CustomHandler(source, text, h, def);
-      } catch (const com::ComError&) {
+      } catch (...) {
         // A custom handler that fails gives the field an Empty value, without a message: the
         // handlers report what they need to themselves.
         return {};
@@ -204,13 +204,13 @@ com::Variant CallHandler(xSource& source, const std::string& text, const Handler
     case handlerOutlook:
       try {
         return com::Variant(GetContactProperty(source.CurContact, h.numParam));
-      } catch (const com::ComError&) {
+      } catch (...) {
         Fail("Outlook handler failed: (" + h.param1 + ").");
       }
     case handlerLookup:
       try {
         return LookupHandler(source, h.param1, h.param2, def);
-      } catch (const com::ComError&) {
+      } catch (...) {
         Fail("Lookup handler failed for table=" + h.param1 + ", field=" + h.param2 + ".");
       }
     default:

@@ -104,8 +104,8 @@ void ParseHandler(std::string& handler, HandlerParse& out, std::string_view fiel
     } else {
       RaiseError("Handler type is not recognized: value='" + parts[0] + "' name='" + std::string(fieldName) + "'");
     }
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "Parsing handler: value='" + part + "'");
+  } catch (...) {
+    ErrorContext(CaughtError(), "Parsing handler: value='" + part + "'");
   }
 }
 
@@ -156,8 +156,8 @@ void ParseParserHandler(const std::string& handler, HandlerParse& out, std::stri
     } else {
       RaiseError("Handler type is not recognized: " + kind + " name: " + name);
     }
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "ParseHandler");
+  } catch (...) {
+    ErrorContext(CaughtError(), "ParseHandler");
   }
 }
 

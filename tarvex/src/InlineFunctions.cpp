@@ -55,8 +55,8 @@ com::Variant ValueMap(const InlineCall& call, com::Variant value) {
       value = com::Variant(results.size() > 1 ? results[1] : std::string());
     }
     return ConvertValue(value, call.fldType);
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "InlineFunc");
+  } catch (...) {
+    ErrorContext(CaughtError(), "InlineFunc");
   }
 }
 
@@ -67,8 +67,8 @@ com::Variant MailingAddressTest(const InlineCall& call, InlineHost& host) {
     com::Variant value(host.IsMailingAddress(call.handlerFunc) ? results[0]
                                                                 : (results.size() > 1 ? results[1] : std::string()));
     return ConvertValue(value, call.fldType);
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "Inline function");
+  } catch (...) {
+    ErrorContext(CaughtError(), "Inline function");
   }
 }
 
@@ -88,7 +88,8 @@ com::Variant Concatenate(const InlineCall& call, com::Variant value, InlineHost&
     try {
       auto more = host.CallHandler(again, call.defaultValue);
       if (!more.IsNull() && !more.IsEmpty()) joined += more.ToString();
-    } catch (const com::ComError& e) {
+    } catch (...) {
+      const com::ComError e = CaughtError();
       host.TraceWarning(e.description());
     }
   }
@@ -115,7 +116,8 @@ com::Variant Evaluate(const InlineCall& call, com::Variant value, InlineHost& ho
     com::Variant result;
     try {
       result = host.CallHandler(parse, std::string());
-    } catch (const com::ComError& e) {
+    } catch (...) {
+      const com::ComError e = CaughtError();
       host.TraceWarning(e.description());
       result = com::Variant(std::string());
     }

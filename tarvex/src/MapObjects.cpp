@@ -193,7 +193,7 @@ std::string xTrace::Identifier(xSource& source, TraceLog& log) {
     auto* linked = LinkedTrace(*this, source);
     try {
       return linked ? linked->Identifier(source, log) : std::string();
-    } catch (const com::ComError&) {
+    } catch (...) {
       return {};
     }
   }
@@ -224,8 +224,8 @@ bool MakeQueryFor(T& object, const com::Variant& oSource, std::int16_t DBType, M
   com::ComPtr<TraceLog> own;
   try {
     return make(object, SourceOf(oSource), DBType, CallerTrace(own, given));
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "MakeQuery");
+  } catch (...) {
+    ErrorContext(CaughtError(), "MakeQuery");
   }
 }
 
@@ -302,8 +302,8 @@ bool xParser::Execute(xSource& source, TraceLog* trace) {
       return name->Parse(text);
     }
     return false;
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "Executing parser");
+  } catch (...) {
+    ErrorContext(CaughtError(), "Executing parser");
   }
 }
 

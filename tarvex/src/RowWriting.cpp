@@ -24,7 +24,7 @@ void Open(com::ComPtr<ado::Recordset>& rs, const std::string& query, ado::Connec
 void CloseQuietly(ado::Recordset& rs) {
   try {
     if (rs.State() != 0) rs.Close();
-  } catch (const com::ComError&) {
+  } catch (...) {
   }
 }
 
@@ -33,8 +33,8 @@ template <class Make>
 bool Built(Make&& make) {
   try {
     return make();
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "MakeQuery");
+  } catch (...) {
+    ErrorContext(CaughtError(), "MakeQuery");
   }
 }
 
@@ -88,7 +88,8 @@ bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int
       Open(source.RS, source.Query, &cn);
     }
     return true;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     source.RS = nullptr;
     ErrorContext(e, "OpenRS");
   }
@@ -121,7 +122,8 @@ bool ExecuteQuery(xQuery& query, ado::Connection* cn, xSource& oSource, std::int
       field.Value = ConvertValue(columns->Item(com::Variant(field.Name))->Value(), field.fldType);
     }
     return true;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     query.RS = nullptr;
     ErrorContext(e, "Execute");
   }
@@ -154,7 +156,8 @@ bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_
       table.AddRow = false;
     }
     return true;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     trace.TraceWarning(0, std::string(kRecordNotImported) + e.description());
     table.RS = nullptr;
     table.rsOpen = false;
@@ -179,7 +182,8 @@ bool UpdateField(xField& field, xTable& table, bool persistOnly, std::int32_t mo
       if (!keep) table.RS->GetFields()->Item(com::Variant(field.Name))->SetValue(field.Value);
     }
     return true;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     trace.TraceWarning(0, "Update Field Error - " + std::string(kRecordNotImported) + e.description());
     return result;
   }

@@ -2,6 +2,7 @@
 
 #include "com/convert.h"
 #include "com/strings.h"
+#include "tarvex/Errors.h"
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/MapObjects.h"
 #include "tarvex/TraceLog.h"
@@ -25,7 +26,8 @@ com::Variant Side(xSource& source, const std::string& text, const HandlerParse& 
                   const char* side) {
   try {
     return CallHandler(source, text, parse, std::string(), &trace);
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     trace.TraceWarning(0, std::string("Error while evaluating ") + side + " of test field (" + e.description() +
                               ").  This contact may have been partially imported or failed to import.");
     return com::Variant(std::string());

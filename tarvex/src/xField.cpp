@@ -2,6 +2,7 @@
 
 #include "com/strings.h"
 #include "tarvex/ContactProperties.h"
+#include "tarvex/Errors.h"
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/InlineFunctions.h"
 #include "tarvex/TraceLog.h"
@@ -85,7 +86,7 @@ void xField::ParseHandlerMember(std::string& sHandler, std::int16_t& sHandlerTyp
   };
   try {
     ParseHandler(sHandler, parse, Name, handler_);
-  } catch (const com::ComError&) {
+  } catch (...) {
     giveBack();
     throw;
   }
@@ -111,7 +112,8 @@ bool xField::GetValue(xSource& source, TraceLog& trace) {
       }
     }
     return true;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     trace.TraceWarning(0, "GetValue Error - " + std::string(kRecordNotImported) + e.description());
     Value = com::Variant(std::string());
     return false;

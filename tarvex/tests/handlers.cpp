@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "com/object.h"
 #include "com/registry.h"
+#include "com/strings.h"
 #include "xml/node.h"
 
 namespace tarvex_test {
@@ -74,7 +75,38 @@ class DonorTexts : public com::Object {
   }
 };
 
+// Answers its two names itself, without a member table, as a library of its own rules would.
+class Throwing : public com::Object {
+ public:
+  com::HRESULT GetIDsOfNames(std::string_view name, com::DISPID& id) override {
+    if (com::EqualsNoCase(name, "Init")) return id = 1, com::S_OK;
+    if (com::EqualsNoCase(name, "GetValue")) return id = 2, com::S_OK;
+    return com::DISP_E_UNKNOWNNAME;
+  }
+  com::HRESULT Invoke(com::DISPID id, com::WORD, std::span<com::Variant>, com::Variant* result,
+                      com::ExcepInfo*) override {
+    if (id == 1) return com::S_OK;
+    if (id != 2) return com::DISP_E_MEMBERNOTFOUND;
+    if (++ThrowingCalls() == ThrowingAt() && ThrowingFailure()) ThrowingFailure()();
+    if (result) *result = com::Variant(std::string("kept"));
+    return com::S_OK;
+  }
+};
+
 }  // namespace
+
+int& ThrowingCalls() {
+  static int calls = 0;
+  return calls;
+}
+int& ThrowingAt() {
+  static int at = 0;
+  return at;
+}
+std::function<void()>& ThrowingFailure() {
+  static std::function<void()> failure;
+  return failure;
+}
 
 InitSeen& LastInit() {
   static InitSeen seen;
@@ -87,6 +119,9 @@ void RegisterTestHandlers() {
   registry.RegisterClass<OneParameter>("TarvexTest.OneParameter", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E02"));
   registry.RegisterClass<Failing>("TarvexTest.Failing", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E03"));
   registry.RegisterClass<DonorTexts>("Benivo.ImportDisplayName", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E04"));
+  registry.RegisterClass<Throwing>("TarvexTest.Throwing", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E05"));
+  ThrowingCalls() = ThrowingAt() = 0;
+  ThrowingFailure() = nullptr;
 }
 
 }  // namespace tarvex_test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "com/variant.h"
@@ -22,5 +23,13 @@ InitSeen& LastInit();
 // TarvexTest.Failing: an Init that raises "no licence". Benivo.ImportDisplayName: the program's
 // handler the shipped templates name, standing in with the name of each text asked for.
 void RegisterTestHandlers();
+
+// TarvexTest.Throwing: a handler of a library that answers its late-bound calls itself, so that
+// what it throws reaches its caller as it was thrown. Its GetValue answers "kept", except at the
+// call numbered `ThrowingAt()` (counted from 1 over all its objects; 0: never), where it calls
+// `ThrowingFailure()`. Both are reset by RegisterTestHandlers.
+int& ThrowingCalls();
+int& ThrowingAt();
+std::function<void()>& ThrowingFailure();
 
 }  // namespace tarvex_test

@@ -10,6 +10,7 @@
 #include "com/late.h"
 #include "ado/recordset.h"
 #include "fixture.h"
+#include "handlers.h"
 #include "tarvex/Importer.h"
 #include "tarvex/MapObjects.h"
 #include "win/desktop.h"
@@ -506,6 +507,47 @@ TEST_F(RunTest, AFailureThatIsNoAutomationErrorEndsTheRunAsAnyFailureDoes) {
     EXPECT_EQ(CurrentImportContext(), nullptr);
   }
   win::DestroyWindow(window);
+}
+
+// A handler that fails while a record is written fails that record's value the way an
+// automation error does, whatever it throws: a custom handler's failure gives the field an
+// empty value without a message, and the run goes on with the next record. Here the donor's
+// first name comes from a handler that throws at the second of the three records.
+TEST_F(RunTest, AHandlerFailingAtARecordFailsThatRecordsValueWhateverItThrows) {
+  tarvex_test::RegisterTestHandlers();
+  std::string map = Map();
+  map.replace(map.find("field::DONORS::First"), 20, "custom::thrower::First");
+  const std::string sourceData = "<sourcedata name='Donors' type='TABLE'>";
+  map.insert(map.find(sourceData) + sourceData.size(), "<custom name='thrower' progid='TarvexTest.Throwing'/>");
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+  } cases[] = {
+      {"an automation error", [] { com::Raise(5, "Thrower", "no value"); }},
+      {"a standard exception", [] { throw std::runtime_error("The list of names is damaged."); }},
+      {"out of memory", [] { throw std::bad_alloc(); }},
+      {"anything else", [] { throw 42; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});
+    tarvex_test::ThrowingCalls() = 0;
+    tarvex_test::ThrowingAt() = 2;
+    tarvex_test::ThrowingFailure() = c.fail;
+    auto events = com::MakeObject<Events>();
+    LogWatch watch;
+    com::ComPtr<ImportContext> context;
+    EXPECT_EQ(Import(map, importTransferData, events.get(), &context), 0);
+    EXPECT_EQ(watch.Added(), "");
+    EXPECT_EQ(events->rows, 3) << "every record was handed over";
+    EXPECT_EQ(tarvex_test::ThrowingCalls(), 3);
+    EXPECT_EQ(context->Trace().Log().find("WARNING"), std::string::npos) << context->Trace().Log();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors WHERE lname = 'Lee' AND fname = 'kept'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors WHERE lname = 'O''Brien' AND fname = ''"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), 1);
+  }
+  tarvex_test::ThrowingFailure() = nullptr;
 }
 
 // A record is written whole or not at all: a value its field's type refuses leaves out the

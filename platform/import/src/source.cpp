@@ -9,6 +9,7 @@
 #include "ado/connection_values.h"
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/fold.h"
 #include "com/hresult.h"
 #include "com/strings.h"
 #include "errors.h"
@@ -198,12 +199,16 @@ com::ComPtr<ado::Recordset> Query(Source& source, std::string_view statement) {
       throw com::ComError(kSyntax, detail::kProviderSource,
                           "You tried to execute a query that does not include the specified expression '" +
                               st.column + "' as part of an aggregate function.");
-    // One row per distinct value, in ascending order (Null first); text groups without regard to case.
+    // One row per distinct value, in ascending order (Null first). Texts come in the program's
+    // text order, the one the databases and record sets sort in ("Ó" among the O's), and group
+    // without regard to case; other values compare as the automation comparison has them.
     std::vector<com::Variant> values;
     values.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) values.push_back(std::move(data.cells[r * width + g]));
     auto less = [](const com::Variant& a, const com::Variant& b) {
       if (a.IsNull() || b.IsNull()) return a.IsNull() && !b.IsNull();
+      const com::Variant &x = a.Deref(), &y = b.Deref();
+      if (x.vt() == com::VT_BSTR && y.vt() == com::VT_BSTR) return com::CompareTextOrder(x.RawString(), y.RawString()) < 0;
       return com::VarCompare(a, b, true) == com::VARCMP_LT;
     };
     std::stable_sort(values.begin(), values.end(), less);

@@ -89,6 +89,18 @@ TEST_F(Sources, DelimitedTextWithQuotesAndLineBreaks) {
   EXPECT_THROW(Query(*src, "Select  * FROM [../etc/passwd]"), com::ComError);
 }
 
+// A column's distinct values come in the program's text order, the one the databases and record
+// sets sort texts in: letters with marks among the bare ones ("Óscar" after "oscar", before
+// "Zoe"), texts that differ in case alone as one group (the first met stands for it), Null first.
+TEST_F(Sources, GroupedTextsComeInTheProgramsTextOrder) {
+  std::ofstream(dir / "temp-import.txt", std::ios::binary)
+      << "Name,N\r\nZoe,1\r\n\xC3\x93scar,2\r\noscar,3\r\n,4\r\nOlaf,5\r\nOscar,6\r\n\xC3\xA6sa,7\r\nAdam,8\r\n";
+  auto src = OpenSource("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.path().string() +
+                        ";Extended Properties=\"text;;FMT=Delimited;\";");
+  EXPECT_EQ(Rows(*Query(*src, "Select  [Name] FROM [temp-import.txt] GROUP BY [Name]")),
+            (Strings{"Null", "Adam", "\xC3\xA6sa", "Olaf", "oscar", "\xC3\x93scar", "Zoe"}));
+}
+
 TEST_F(Sources, WorkbooksListTheirSheetsAsTheExcelDriverNamesThem) {
   fx::WriteXlsx(dir / "book.xlsx", Book());
   fx::WriteXls(dir / "book.xls", Book());
