@@ -177,16 +177,22 @@ void KXReportGrid::PrintGroupRow(std::int64_t position, std::int32_t top, std::i
   std::vector<grid::Grid::GroupCell> cells(grid_.ColumnCount());
   GroupCells(*group, grid_.RowKind(position) == grid::kRowGroupFooter, cells);
   const double scale = GetPrintScale();
-  double left = 0;  // the column's left edge on the grid, in twips
+  // Each column's left edge on the grid, in twips: the widths of the shown columns before it.
+  std::vector<double> lefts(grid_.ColumnCount());
+  double left = 0;
   for (std::size_t c = 0; c < grid_.ColumnCount(); ++c) {
-    const grid::Column& column = grid_.ColumnAt(c);
-    if (column.hidden) continue;
-    const double columnLeft = left, columnRight = left + column.width;
-    left = columnRight;
-    if (cells[c].text.empty()) continue;
-    const double width = com::Call(canvas.Deref(), "TextWidth", cells[c].text).ToDouble();
+    lefts[c] = left;
+    if (!grid_.ColumnAt(c).hidden) left += grid_.ColumnAt(c).width;
+  }
+  // The totals are drawn in the order of the totals document; a failure ends the row there.
+  for (const auto& t : totals_) {
+    const auto c = grid_.ColumnIndex(t.column);
+    if (!c || cells[*c].text.empty()) continue;
+    const std::string& text = cells[*c].text;
+    const double columnLeft = lefts[*c], columnRight = columnLeft + grid_.ColumnAt(*c).width;
+    const double width = com::Call(canvas.Deref(), "TextWidth", text).ToDouble();
     double x = 0;
-    switch (cells[c].align) {
+    switch (cells[*c].align) {
       case 1: x = columnLeft + printOffset_ + 50; break;
       case 2: x = (columnLeft + columnRight) / 2 + printOffset_; break;
       default: x = columnRight - width + printOffset_ - 50; break;
@@ -194,7 +200,7 @@ void KXReportGrid::PrintGroupRow(std::int64_t position, std::int32_t top, std::i
     double x2 = std::nearbyint(x) + 110;  // to the nearest, halves to even
     if (scalingMode_ == 1) x2 = std::nearbyint(x2 * scale);
     const auto x2i = static_cast<std::int32_t>(x2);
-    com::Call(canvas.Deref(), "DrawText", cells[c].text, x2i, top + 1, (right - 2) - x2i, (bottom - 1) - (top + 1));
+    com::Call(canvas.Deref(), "DrawText", text, x2i, top + 1, (right - 2) - x2i, (bottom - 1) - (top + 1));
   }
 }
 

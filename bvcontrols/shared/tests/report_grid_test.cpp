@@ -300,6 +300,20 @@ TEST_F(ReportGridTest, OnPaperTotalsStandByTheirAlignmentAndThePrintLayout) {
     EXPECT_EQ(canvas->drawn, c.drawn) << c.mode;
   }
   EXPECT_DOUBLE_EQ(rg->GetPrintScale(), 0.5);
+  // The totals are drawn in the order the column information lists them, not the grid's.
+  {
+    auto reordered = com::MakeObject<xml::Document>();
+    ASSERT_TRUE(reordered->LoadXml(R"(<columns>
+  <column field="high" visible="True" total="MAX" type="5"/>
+  <column field="amount" visible="True" total="sum" type="6" aligntotal="left"/>
+</columns>)"));
+    rg->SetColumnInfo(Variant(com::ComPtr<com::IDispatch>(reordered->documentElement())));
+    rg->SetPrintScalingMode(0);
+    auto canvas = com::MakeObject<Canvas>();
+    rg->PrintGroupRow(1, 100, 9900, 200, Variant(com::ComPtr<com::IDispatch>(canvas)));
+    EXPECT_EQ(canvas->drawn, (std::vector<std::string>{"20@6960,101 2938x98", "$37.00@2360,101 7538x98"}));
+    SetInfo();
+  }
   // A data row, or no canvas, prints nothing.
   auto canvas = com::MakeObject<Canvas>();
   rg->PrintGroupRow(2, 100, 9900, 200, Variant(com::ComPtr<com::IDispatch>(canvas)));

@@ -151,12 +151,19 @@ com::Variant Donation::PaymentCredits() {
     }
     com::Variant got = com::Call(com::Get(host::Module("Donation"), "Donations"), "GetPaymentCredits",
                                  fields_[Id().PaymentId]);
-    // A load that failed (reported, no result) reaches the reader as Object required; the
-    // record keeps no collection, so the next read asks again.
+    // A load that failed (reported, no result) gives the reader nothing; the record keeps no
+    // collection, so the next read asks again.
+    if (got.IsEmpty() || got.IsNothing()) return com::Variant::Nothing();
     if (!got.IsObject()) com::RaiseObjectRequired("Donation");
     credits_ = got;
   }
   return credits_;
+}
+
+com::Variant Donation::RequirePaymentCredits() {
+  com::Variant credits = PaymentCredits();
+  if (credits.IsNothing()) com::Raise(91, "Donation", "Object variable or With block variable not set");
+  return credits;
 }
 
 std::string Donation::Masked(const std::string& number) {

@@ -472,10 +472,9 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
     std::int32_t matchedDonor = 0;
     {
       if (server) {
-        com::Variant credits = record->PaymentCredits();
-        if (credits.IsObject() && !credits.IsNothing())
-          com::ForEach(com::Get(credits, "Items"),
-                       [&](const com::Variant& c) { refreshDonors.push_back(com::Get(c, "OriginalCreditDonorId").ToInt32()); });
+        const com::Variant credits = record->RequirePaymentCredits();
+        com::ForEach(com::Get(credits, "Items"),
+                     [&](const com::Variant& c) { refreshDonors.push_back(com::Get(c, "OriginalCreditDonorId").ToInt32()); });
       }
       const std::int32_t fkMatch = record->Long("FKmatch");
       if (fkMatch > 0) {

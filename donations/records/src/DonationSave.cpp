@@ -393,8 +393,8 @@ bool DonationManage::InsertDonation(Donation* record) {
     record->SetInternal(FieldId("PaymentId"), com::Variant(sql::Identity(record->Long("PaymentId"))));
     for (auto& split : record->Funds()->Splits()) WriteGiftRow(*record, *split);
     // Credits given on the new gift are stored with it, on its new payment.
-    com::Variant credits = record->PaymentCredits();
-    if (credits.IsObject() && !credits.IsNothing()) {
+    {
+      const com::Variant credits = record->RequirePaymentCredits();
       com::ForEach(com::Get(credits, "Items"),
                    [&](const com::Variant& c) { com::Put(c, "PaymentId", record->Field(FieldId("PaymentId"))); });
       CapCredits(credits, level.total, true);
@@ -525,8 +525,8 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
       if (!match || (changed && !same))
         sql::Execute(LedgerInsert(*record, s->FKFund(), fresh, s->FundAmount(), "Gift", true));
     }
-    com::Variant credits = record->PaymentCredits();
-    if (credits.IsObject() && !credits.IsNothing()) {
+    {
+      const com::Variant credits = record->RequirePaymentCredits();
       // Each credit above the gift comes down to it; credits together may exceed it. The cap is
       // the total the payment row is written with (the splits' sum): DonationAmount is not kept
       // in step with the splits, and capping at a stale or never-set amount would cut credits

@@ -281,6 +281,33 @@ TEST_F(GiftSaveTest, LoadCases) {
   EXPECT_EQ(Load(id)->Long("GiftId"), 0);
 }
 
+// A Null column leaves its member as a new record has it while the others load; a gift without
+// its payment row is not found.
+TEST_F(GiftSaveTest, ANullColumnLeavesItsMemberAndAGiftWithoutItsPaymentIsNotFound) {
+  auto gift = NewGift({{7, 30}});
+  gift->SetByName("Notes", com::Variant("thanks"));
+  gift->SetByName("Solicitor", com::Variant("Kim"));
+  gift->SetByName("FKCampaign", com::Variant(4));
+  gift->SetByName("Custom50", com::Variant(com::Date{45000}));
+  gift->SetByName("Description", com::Variant("a painting"));
+  gift->SetByName("receiptNumber", com::Variant(81));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::string id = std::to_string(gift->Long("GiftId"));
+  Sql("UPDATE donor_gifts SET notes = NULL, FKcampaign = NULL, custom50 = NULL WHERE Id = " + id);
+  Sql("UPDATE donor_gifts_payments SET description = NULL, receiptNumber = NULL WHERE GiftId = " + id);
+  auto loaded = Load(gift->Long("GiftId"));
+  struct Case {
+    const char* member;
+    std::string shown;
+  } cases[] = {{"Notes", ""},       {"FKCampaign", "0"}, {"Custom50", com::Variant(com::Date{0}).ToDisplayString()},
+               {"Description", ""}, {"receiptNumber", "0"}, {"Solicitor", "Kim"}};
+  for (const auto& c : cases) EXPECT_EQ(loaded->GetByName(c.member).ToDisplayString(), c.shown) << c.member;
+  EXPECT_EQ(loaded->Long("GiftId"), gift->Long("GiftId"));
+  EXPECT_FALSE(loaded->IsDirty());
+  Sql("DELETE FROM donor_gifts_payments WHERE GiftId = " + id);
+  EXPECT_EQ(Load(gift->Long("GiftId"))->Long("GiftId"), 0);
+}
+
 TEST_F(GiftSaveTest, PaymentSplitsAreItsActiveLedgerRowsOneEach) {
   auto gift = NewGift({{7, 60}, {9, 40}});
   ASSERT_TRUE(Save(*gift));

@@ -188,22 +188,24 @@ TEST_F(GiftSearchTest, ReadsAskNoRight) {
 }
 
 // A gift record reads its payment's credits on first use; when the load fails (here: its query
-// fails) the reader gets Object required and the record holds no collection, so a later read
-// loads it.
-TEST_F(GiftSearchTest, ACreditLoadThatFailsReachesTheReaderAndIsAskedAgain) {
+// fails) the manager reports it, the reader gets nothing and the record holds no collection, so a
+// later read loads it. Code that goes on to use the credits meets the object-not-set error.
+TEST_F(GiftSearchTest, ACreditLoadThatFailsGivesNothingAndIsAskedAgain) {
   const std::int32_t id = Stored(7, 10, 44986);
   auto gift = Load(id);
   faulty->intercept = [](const std::string& member, com::Variant&) {
     if (com::EqualsNoCase(member, "GetDataSet")) com::Raise(1717, "FaultyDocument", "Injected failure of the query.");
     return false;
   };
-  try {
-    gift->PaymentCredits();
-    ADD_FAILURE() << "no error reached the reader";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.number(), 424);
-  }
+  EXPECT_TRUE(gift->PaymentCredits().IsNothing());
   EXPECT_NE(LastError().find("DonationManage:GetPaymentCredits:"), std::string::npos) << LastError();
+  EXPECT_TRUE(gift->HeldPaymentCredits().IsEmpty());
+  try {
+    gift->RequirePaymentCredits();
+    ADD_FAILURE() << "no error reached the user of the credits";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 91);
+  }
   faulty->intercept = nullptr;
   com::Variant credits = gift->PaymentCredits();
   ASSERT_TRUE(credits.IsObject() && !credits.IsNothing());

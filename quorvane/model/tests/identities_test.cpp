@@ -51,6 +51,25 @@ TEST_F(IdentitiesTest, RemoveRefusesTheLastAndUnknownOnes) {
   EXPECT_EQ(Ids().CurrentIdentity()->Id(), main);
 }
 
+// A folder that is gone cannot be removed: the error says so, with the collection's source, and
+// the list stays as it was.
+TEST_F(IdentitiesTest, RemovingAnIdentityWhoseFolderIsGoneFailsAndKeepsTheList) {
+  std::string ann = Ids().Add("Ann").value;
+  std::filesystem::remove_all(Root() + "/" + ann);
+  com::Variant ids = com::Get(prefs, "Identities");
+  std::string description;
+  EXPECT_EQ(Outcome([&] { com::Call(ids, "Remove", ann); }, &description), com::DISP_E_EXCEPTION);
+  EXPECT_EQ(description, "Could not remove identity folder");
+  try {
+    Ids().Remove(ann);
+    ADD_FAILURE() << "the remove went through";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "Quorvane.Identities");
+  }
+  EXPECT_EQ(Ids().Count(), 2);
+  EXPECT_EQ(com::Get(com::Get(ids, "Item", 2), "Id").ToString(), ann);
+}
+
 TEST_F(IdentitiesTest, RemovingTheCurrentIdentityMovesTheSettingsToTheNextOne) {
   std::string ann = Ids().Add("Ann").value;
   win::WritePrivateProfileString("Grid", "Rows", "30", Root() + "/" + ann + "/identity.ini");

@@ -46,7 +46,10 @@ class Donation : public com::Object {
   void RemoveAllFunds();
   com::Variant HistoryEntry();
   // The soft credits of the payment, loaded through the manager on first read.
+  // Nothing after a load that failed (the manager reported it); the next read asks again.
   com::Variant PaymentCredits();
+  // The credits for code that goes on to use them: none to use is the object-not-set error.
+  com::Variant RequirePaymentCredits();
   void SetPaymentCredits(const com::Variant& credits) { credits_ = credits; }
   // The credits as held, without loading them (Empty when never read).
   const com::Variant& HeldPaymentCredits() const { return credits_; }
