@@ -369,6 +369,19 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   EXPECT_EQ(numbering->ended.back(), "N-2");
   EXPECT_FALSE(State().session.processor);
 
+  // A session opened by Connect stays so until the close has run to its end: a numbering
+  // connection that cannot close leaves the flag set, so the export's close still spares it.
+  testing::OpenCannedSession(processor);
+  State().session.openedByConnect = true;
+  State().session.alternateProcessor = numbering;
+  State().session.alternateTicket = "N-4";
+  numbering->failClose = true;
+  EXPECT_EQ(ErrorOf([&] { connection->CloseConnection(); }), numbering->failure);
+  EXPECT_TRUE(State().session.openedByConnect);
+  numbering->failClose = false;
+  EXPECT_NO_THROW(connection->CloseConnection());
+  EXPECT_FALSE(State().session.openedByConnect);
+
   // A connection object that goes tries every call on its own and drops the company; the
   // processors and tickets stay stored.
   testing::OpenCannedSession(processor, com::MakeObject<Company>());
