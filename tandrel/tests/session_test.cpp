@@ -449,6 +449,72 @@ TEST(SessionState, AConnectWithoutTheParserShowsTheDialogOnEachAttempt) {
   ResetLibraryState();
 }
 
+// A processor that records how each connect opened it, and whose first request fails: only
+// the opening is of interest. It is its own authorization preferences object.
+class OpeningProcessor : public com::Object {
+ public:
+  static inline std::vector<std::string> opened;
+  void OpenConnection(const std::string&, const std::string&) { opened.push_back("OpenConnection"); }
+  void OpenConnection2(const std::string&, const std::string&, std::int32_t preference) {
+    opened.push_back("OpenConnection2 " + std::to_string(preference));
+  }
+  com::ComPtr<com::IDispatch> AuthPreferences() { return com::ComPtr<com::IDispatch>(this); }
+  void Put(std::int32_t) {}
+  std::int32_t GetNumber() { return 0; }
+  bool GetFlag() { return false; }
+  std::string BeginSession(const std::string&, std::int32_t) { return "T-7"; }
+  std::string GetCurrentCompanyFileName(const std::string&) { return "/files/hope.qbw"; }
+  com::Variant QBXMLVersionsForSession(const std::string&) {
+    return com::Variant(com::SafeArray::FromVector(std::vector<com::Variant>{com::Variant("13.0")}, 0));
+  }
+  std::string ProcessRequest(const std::string&, const std::string&) {
+    com::Raise(static_cast<std::int32_t>(0x80040401u), "QBXMLRP2", "refused");
+  }
+  void CloseConnection() {}
+  const com::DispatchTable& Table() const override {
+    using P = OpeningProcessor;
+    static const auto table = com::DispatchTable::Build<P>("OpeningProcessor")
+                                  .Method("OpenConnection", &P::OpenConnection)
+                                  .Method("OpenConnection2", &P::OpenConnection2)
+                                  .Get("AuthPreferences", &P::AuthPreferences)
+                                  .Method("PutAuthFlags", &P::Put)
+                                  .Method("PutPersonalDataPref", &P::Put)
+                                  .Method("PutIsReadOnly", &P::Put)
+                                  .Method("PutUnattendedModePref", &P::Put)
+                                  .Method("GetIsReadOnly", &P::GetFlag)
+                                  .Method("GetPersonalDataPref", &P::GetNumber)
+                                  .Method("GetUnattendedModePref", &P::GetNumber)
+                                  .Get("WasAuthPreferencesObeyed", &P::GetFlag)
+                                  .Method("BeginSession", &P::BeginSession)
+                                  .Method("GetCurrentCompanyFileName", &P::GetCurrentCompanyFileName)
+                                  .Method("QBXMLVersionsForSession", &P::QBXMLVersionsForSession)
+                                  .Method("ProcessRequest", &P::ProcessRequest)
+                                  .Method("CloseConnection", &P::CloseConnection)
+                                  .Done();
+    return table;
+  }
+};
+
+// Connect2 marks the object for good: its later plain Connect opens with OpenConnection2 and
+// the preference it stored; another object opens with OpenConnection.
+TEST(SessionState, AfterConnect2EveryConnectOfTheObjectOpensWithOpenConnection2) {
+  ResetLibraryState();
+  com::ClassRegistry::Instance().RegisterClass<OpeningProcessor>(
+      "TandrelTests.OpeningProcessor", com::MakeGuid("5B1E7C20-4D3A-4F19-9E61-2A7C0B9D4E12"));
+  OpeningProcessor::opened.clear();
+  auto connection = com::MakeObject<QBConnection>();
+  connection->RequestProcessorProgId = "TandrelTests.OpeningProcessor";
+  EXPECT_EQ(ErrorOf([&] { connection->Connect2("Benivo", "Benivo", qbOpenModeDontCare, "", 3); }), 0x80040401u);
+  EXPECT_EQ(ErrorOf([&] { connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x80040401u);
+  auto other = com::MakeObject<QBConnection>();
+  other->RequestProcessorProgId = "TandrelTests.OpeningProcessor";
+  EXPECT_EQ(ErrorOf([&] { other->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x80040401u);
+  EXPECT_EQ(OpeningProcessor::opened,
+            (std::vector<std::string>{"OpenConnection2 3", "OpenConnection2 3", "OpenConnection"}));
+  connection = other = nullptr;
+  ResetLibraryState();
+}
+
 // Read before one is set, the export's connection is a new one that is not open, and it stays.
 TEST(SessionState, TheExportConnectionIsMadeWhenFirstRead) {
   ResetLibraryState();
