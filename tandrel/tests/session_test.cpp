@@ -413,7 +413,8 @@ class ParserlessProcessor : public com::Object {
   }
   void EndSession(const std::string&) {}
   void CloseConnection() {}
-  const com::DispatchTable& Table() const override {
+  const com::DispatchTable& Table() const override { return Members(); }
+  static const com::DispatchTable& Members() {
     using P = ParserlessProcessor;
     static const auto table = com::DispatchTable::Build<P>("ParserlessProcessor")
                                   .Method("OpenConnection", &P::OpenConnection)
@@ -449,9 +450,9 @@ TEST(SessionState, AConnectWithoutTheParserShowsTheDialogOnEachAttempt) {
   ResetLibraryState();
 }
 
-// A processor that records how each connect opened it, and whose first request fails: only
-// the opening is of interest. It is its own authorization preferences object.
-class OpeningProcessor : public com::Object {
+// A processor without the parser that records how each connect opened it; only the opening
+// is of interest. It is its own authorization preferences object.
+class OpeningProcessor : public ParserlessProcessor {
  public:
   static inline std::vector<std::string> opened;
   void OpenConnection(const std::string&, const std::string&) { opened.push_back("OpenConnection"); }
@@ -462,15 +463,6 @@ class OpeningProcessor : public com::Object {
   void Put(std::int32_t) {}
   std::int32_t GetNumber() { return 0; }
   bool GetFlag() { return false; }
-  std::string BeginSession(const std::string&, std::int32_t) { return "T-7"; }
-  std::string GetCurrentCompanyFileName(const std::string&) { return "/files/hope.qbw"; }
-  com::Variant QBXMLVersionsForSession(const std::string&) {
-    return com::Variant(com::SafeArray::FromVector(std::vector<com::Variant>{com::Variant("13.0")}, 0));
-  }
-  std::string ProcessRequest(const std::string&, const std::string&) {
-    com::Raise(static_cast<std::int32_t>(0x80040401u), "QBXMLRP2", "refused");
-  }
-  void CloseConnection() {}
   const com::DispatchTable& Table() const override {
     using P = OpeningProcessor;
     static const auto table = com::DispatchTable::Build<P>("OpeningProcessor")
@@ -485,11 +477,7 @@ class OpeningProcessor : public com::Object {
                                   .Method("GetPersonalDataPref", &P::GetNumber)
                                   .Method("GetUnattendedModePref", &P::GetNumber)
                                   .Get("WasAuthPreferencesObeyed", &P::GetFlag)
-                                  .Method("BeginSession", &P::BeginSession)
-                                  .Method("GetCurrentCompanyFileName", &P::GetCurrentCompanyFileName)
-                                  .Method("QBXMLVersionsForSession", &P::QBXMLVersionsForSession)
-                                  .Method("ProcessRequest", &P::ProcessRequest)
-                                  .Method("CloseConnection", &P::CloseConnection)
+                                  .Inherit(ParserlessProcessor::Members())
                                   .Done();
     return table;
   }
@@ -504,11 +492,11 @@ TEST(SessionState, AfterConnect2EveryConnectOfTheObjectOpensWithOpenConnection2)
   OpeningProcessor::opened.clear();
   auto connection = com::MakeObject<QBConnection>();
   connection->RequestProcessorProgId = "TandrelTests.OpeningProcessor";
-  EXPECT_EQ(ErrorOf([&] { connection->Connect2("Benivo", "Benivo", qbOpenModeDontCare, "", 3); }), 0x80040401u);
-  EXPECT_EQ(ErrorOf([&] { connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x80040401u);
+  EXPECT_EQ(ErrorOf([&] { connection->Connect2("Benivo", "Benivo", qbOpenModeDontCare, "", 3); }), 0x800407CFu);
+  EXPECT_EQ(ErrorOf([&] { connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x800407CFu);
   auto other = com::MakeObject<QBConnection>();
   other->RequestProcessorProgId = "TandrelTests.OpeningProcessor";
-  EXPECT_EQ(ErrorOf([&] { other->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x80040401u);
+  EXPECT_EQ(ErrorOf([&] { other->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x800407CFu);
   EXPECT_EQ(OpeningProcessor::opened,
             (std::vector<std::string>{"OpenConnection2 3", "OpenConnection2 3", "OpenConnection"}));
   connection = other = nullptr;
