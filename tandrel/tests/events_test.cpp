@@ -217,14 +217,7 @@ TEST(UIEvents, AnEmptyCommitRaisesTheRecordedStatus) {
   EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(); }), 0x800403FFu);
   subscriptions.Clear();
   const auto sent = processor->sent.size();
-  try {
-    subscriptions.Commit();
-    ADD_FAILURE() << "the recorded status was not raised";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.number(), 3100);
-    EXPECT_EQ(e.source(), "UISubscription");
-    EXPECT_EQ(e.description(), "in use");
-  }
+  EXPECT_EQ(testing::RaisedText([&] { subscriptions.Commit(); }), "00000C1C UISubscription: in use");
   EXPECT_EQ(subscriptions.Errors()->Count(), 0);
   State().session.errorMode = false;
   EXPECT_EQ(subscriptions.Commit(), 0);
