@@ -135,7 +135,6 @@ void QBConnection::EndOpenSession() {
   session.processor = nullptr;
   session.ticket.clear();
   session.subscriptionsOnly = false;
-  session.openedByConnect = false;
   if (session.alternateProcessor) {
     if (!session.alternateTicket.empty())
       com::Call(session.alternateProcessor, "EndSession", session.alternateTicket);
@@ -324,6 +323,9 @@ void QBConnection::CloseConnection() {
   companyPath_.clear();
   State().session.companyPath.clear();
   events_.Fire("ConnectionClosed");
+  // Only now: a close that failed on the way, and the closed event's handlers, still find the
+  // session as opened by Connect.
+  State().session.openedByConnect = false;
 }
 
 com::ComPtr<Company> QBConnection::GetCompany() const {

@@ -64,7 +64,9 @@ std::int32_t UISubscriptions::Commit(const com::ComPtr<UISubscription>& Member) 
   xmlBldr& b = Builder();
   b.NewClearSubscriptions();
   const auto pending = WriteSubscriptionRequests(items_, Member, b, *errors_, kSource);
-  return FinishCommit(b, !pending.empty(), pending, *errors_, kSource, {.subscription = true, .transportRaises = true, .bareFailures = true, .raiseFailures = true});
+  return FinishCommit(b, !pending.empty(), pending, *errors_, kSource,
+                      {.subscription = true, .transportRaises = true, .recordedStatusRaises = true,
+                       .bareFailures = true, .raiseFailures = true});
 }
 
 const com::DispatchTable& UISubscriptions::Table() const {

@@ -202,6 +202,29 @@ TEST(UIEvents, AFailureOtherThanANameInUseRaisesAtOnce) {
   ResetLibraryState();
 }
 
+// The error mode judges the status the builder last recorded also when a commit has nothing to
+// send, as the data event subscriptions do; with the mode off the empty commit answers 0.
+TEST(UIEvents, AnEmptyCommitRaisesTheRecordedStatus) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  State().session.eventGUID = "{E1000000-0000-0000-0000-000000000001}";
+  UISubscriptions subscriptions;
+  subscriptions.Add("Benivo", "Benivo.FileEvents")->CompanyFileOpenEvent = true;
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><UIEventSubscriptionAddRs requestID=\"1\" "
+      "statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/></QBXMLSubscriptionMsgsRs></QBXML>");
+  EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(); }), 0x800403FFu);
+  subscriptions.Clear();
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(testing::RaisedText([&] { subscriptions.Commit(); }), "00000C1C UISubscription: in use");
+  EXPECT_EQ(subscriptions.Errors()->Count(), 0);
+  State().session.errorMode = false;
+  EXPECT_EQ(subscriptions.Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+  ResetLibraryState();
+}
+
 // A subscription message that cannot be sent reaches the caller as the builder raised it, with
 // the error mode off as well; the subscription stays New for the next commit.
 TEST(Subscriptions, AMessageThatCannotBeSentRaisesTheBuildersError) {

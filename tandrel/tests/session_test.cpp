@@ -369,6 +369,19 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   EXPECT_EQ(numbering->ended.back(), "N-2");
   EXPECT_FALSE(State().session.processor);
 
+  // A session opened by Connect stays so until the close has run to its end: a numbering
+  // connection that cannot close leaves the flag set, so the export's close still spares it.
+  testing::OpenCannedSession(processor);
+  State().session.openedByConnect = true;
+  State().session.alternateProcessor = numbering;
+  State().session.alternateTicket = "N-4";
+  numbering->failClose = true;
+  EXPECT_EQ(ErrorOf([&] { connection->CloseConnection(); }), numbering->failure);
+  EXPECT_TRUE(State().session.openedByConnect);
+  numbering->failClose = false;
+  EXPECT_NO_THROW(connection->CloseConnection());
+  EXPECT_FALSE(State().session.openedByConnect);
+
   // A connection object that goes tries every call on its own and drops the company; the
   // processors and tickets stay stored.
   testing::OpenCannedSession(processor, com::MakeObject<Company>());
@@ -400,7 +413,8 @@ class ParserlessProcessor : public com::Object {
   }
   void EndSession(const std::string&) {}
   void CloseConnection() {}
-  const com::DispatchTable& Table() const override {
+  const com::DispatchTable& Table() const override { return Members(); }
+  static const com::DispatchTable& Members() {
     using P = ParserlessProcessor;
     static const auto table = com::DispatchTable::Build<P>("ParserlessProcessor")
                                   .Method("OpenConnection", &P::OpenConnection)
@@ -433,6 +447,59 @@ TEST(SessionState, AConnectWithoutTheParserShowsTheDialogOnEachAttempt) {
     EXPECT_TRUE(State().session.ticket.empty());
   }
   connection = nullptr;
+  ResetLibraryState();
+}
+
+// A processor without the parser that records how each connect opened it; only the opening
+// is of interest. It is its own authorization preferences object.
+class OpeningProcessor : public ParserlessProcessor {
+ public:
+  static inline std::vector<std::string> opened;
+  void OpenConnection(const std::string&, const std::string&) { opened.push_back("OpenConnection"); }
+  void OpenConnection2(const std::string&, const std::string&, std::int32_t preference) {
+    opened.push_back("OpenConnection2 " + std::to_string(preference));
+  }
+  com::ComPtr<com::IDispatch> AuthPreferences() { return com::ComPtr<com::IDispatch>(this); }
+  void Put(std::int32_t) {}
+  std::int32_t GetNumber() { return 0; }
+  bool GetFlag() { return false; }
+  const com::DispatchTable& Table() const override {
+    using P = OpeningProcessor;
+    static const auto table = com::DispatchTable::Build<P>("OpeningProcessor")
+                                  .Method("OpenConnection", &P::OpenConnection)
+                                  .Method("OpenConnection2", &P::OpenConnection2)
+                                  .Get("AuthPreferences", &P::AuthPreferences)
+                                  .Method("PutAuthFlags", &P::Put)
+                                  .Method("PutPersonalDataPref", &P::Put)
+                                  .Method("PutIsReadOnly", &P::Put)
+                                  .Method("PutUnattendedModePref", &P::Put)
+                                  .Method("GetIsReadOnly", &P::GetFlag)
+                                  .Method("GetPersonalDataPref", &P::GetNumber)
+                                  .Method("GetUnattendedModePref", &P::GetNumber)
+                                  .Get("WasAuthPreferencesObeyed", &P::GetFlag)
+                                  .Inherit(ParserlessProcessor::Members())
+                                  .Done();
+    return table;
+  }
+};
+
+// Connect2 marks the object for good: its later plain Connect opens with OpenConnection2 and
+// the preference it stored; another object opens with OpenConnection.
+TEST(SessionState, AfterConnect2EveryConnectOfTheObjectOpensWithOpenConnection2) {
+  ResetLibraryState();
+  com::ClassRegistry::Instance().RegisterClass<OpeningProcessor>(
+      "TandrelTests.OpeningProcessor", com::MakeGuid("5B1E7C20-4D3A-4F19-9E61-2A7C0B9D4E12"));
+  OpeningProcessor::opened.clear();
+  auto connection = com::MakeObject<QBConnection>();
+  connection->RequestProcessorProgId = "TandrelTests.OpeningProcessor";
+  EXPECT_EQ(ErrorOf([&] { connection->Connect2("Benivo", "Benivo", qbOpenModeDontCare, "", 3); }), 0x800407CFu);
+  EXPECT_EQ(ErrorOf([&] { connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x800407CFu);
+  auto other = com::MakeObject<QBConnection>();
+  other->RequestProcessorProgId = "TandrelTests.OpeningProcessor";
+  EXPECT_EQ(ErrorOf([&] { other->Connect("Benivo", "Benivo", qbOpenModeDontCare, ""); }), 0x800407CFu);
+  EXPECT_EQ(OpeningProcessor::opened,
+            (std::vector<std::string>{"OpenConnection2 3", "OpenConnection2 3", "OpenConnection"}));
+  connection = other = nullptr;
   ResetLibraryState();
 }
 
