@@ -251,14 +251,19 @@ void MailingProcess::Validate() {
     items.push_back(item);
   });
   for (benivo::ListItem* item : items) {
-    // A run stopped by a value that is not a number leaves the rank of the item it stopped at at 0.
-    item->SetInfo(Variant("rank"), Variant("0"));
+    // The item's rank is written as each check sets it, so a run stopped by a value that is not
+    // a number leaves the rank the item had reached.
     std::int32_t rank = 0;
+    auto setRank = [&](std::int32_t value) {
+      rank = value;
+      item->SetInfo(Variant("rank"), Variant(std::to_string(rank)));
+    };
+    setRank(0);
     // A recipient switched off for its e-mail address raises no flag after that.
     auto active = [item] { return item->Active(); };
     if (email) {
       const std::int32_t preference = Code(*item, "donotemail");
-      rank = PreferenceRank(preference);
+      setRank(PreferenceRank(preference));
       if (preference == 2 && active()) Setting("mailing-data-donotemail", true);
       if (Code(*item, "donotSolicit") == 2 && active()) Setting("mailing-data-donotsolicit", true);
       if (!donors::module::modCommon::IsValidEmailAddress(Variant(Info(*item, "emailout")), Variant(";"))) {
@@ -268,24 +273,24 @@ void MailingProcess::Validate() {
           ++switchedOff;
         }
         Reset();
-        rank = 6;
+        setRank(6);
       }
       if (Code(*item, "FKStatus") == 10 && active()) Setting("mailing-data-deceased", true);
     } else {
       const std::int32_t preference = Code(*item, "donotmail");
-      rank = PreferenceRank(preference);
+      setRank(PreferenceRank(preference));
       if (Code(*item, "donotSolicit") == 2 && active()) Setting("mailing-data-donotsolicit", true);
       const std::string address = benivo::TrimBlanks(Info(*item, "address")), city = benivo::TrimBlanks(Info(*item, "city")),
                         state = benivo::TrimBlanks(Info(*item, "state"));
       const std::string zip = QualifiedZip(benivo::TrimBlanks(Info(*item, "zip")), discountType);
       if (state.empty() && (discountType == 1 || discountType == 2)) {
         if (active()) Setting("mailing-data-invalidaddress", true);
-        rank |= 6;
+        setRank(rank | 6);
       }
       if (preference == 2 && active()) Setting("mailing-data-donotmail", true);
       if (address.empty() || city.empty() || zip.empty()) {
         if (active()) Setting("mailing-data-invalidaddress", true);
-        rank |= 6;
+        setRank(rank | 6);
       }
       if (Code(*item, "FKStatus") == 10 && active()) Setting("mailing-data-deceased", true);
     }
@@ -293,10 +298,9 @@ void MailingProcess::Validate() {
       const std::string acknowledged = benivo::TrimBlanks(Info(*item, "acknowledged"));
       if (!acknowledged.empty() && Variant(acknowledged).ToBool()) {
         if (active()) Setting("mailing-data-acknowledged", true);
-        rank |= 8;
+        setRank(rank | 8);
       }
     }
-    item->SetInfo(Variant("rank"), Variant(std::to_string(rank)));
   }
   activeCount -= switchedOff;
   validated_ = true;

@@ -294,13 +294,14 @@ std::string ReplaceRowPlaceholders(const std::string& text, ado::RowReader& row)
 
 std::string LookupTable(const std::string& format, ado::RowReader& lookup) {
   if (lookup.AtEnd()) return {};
+  // A format that is not XML leaves its document empty, and one without its header, rows or row
+  // template lacks that element: reaching into it fails as reaching into no object does.
   auto doc = com::MakeObject<xml::Document>();
-  if (!doc->LoadXml(format) || !doc->documentElement())
-    com::Raise(5, "LoadModuleMailingFields", "The lookup's format is not an XML document.");
+  if (!doc->LoadXml(format) || !doc->documentElement()) com::Raise(91, "LoadModuleMailingFields");
   const auto root = doc->documentElement();
   const auto header = root->SelectSingleNode("header"), rows = root->SelectSingleNode("rows");
   const auto tpl = rows ? rows->SelectSingleNode("row") : nullptr;
-  if (!header || !rows || !tpl) com::Raise(5, "LoadModuleMailingFields", "The lookup's format lacks its header or rows.");
+  if (!header || !rows || !tpl) com::Raise(91, "LoadModuleMailingFields");
   const auto table = doc->CreateElement("table");
   table->AppendChild(*header->CloneNode(true));
   const auto outRows = rows->CloneNode(false);

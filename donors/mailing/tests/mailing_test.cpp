@@ -1859,6 +1859,22 @@ TEST_F(MailingProcessTest, ASecondValidationCountsOnlyTheRecipientsItSwitchesOff
   EXPECT_EQ(stopped->activeCount, 2);
   EXPECT_FALSE(stopped->HasBeenValidated());
   EXPECT_EQ(stopped->GetSettings(Variant("mailing-data-invalidemailaddress")).ToString(), "True");
+  // The item the run stopped at keeps the rank its checks had given before the bad value: the
+  // preference's, or the incomplete address's on top of it.
+  const struct {
+    std::int32_t output;
+    std::map<std::string, std::string> info;
+    const char* rank;
+  } halted[] = {{4, {{"donotemail", "1"}, {"donotSolicit", "soon"}}, "2"},
+                {0, {{"donotmail", "0"}, {"FKStatus", "late"}}, "7"}};
+  for (const auto& h : halted) {
+    auto job = com::MakeObject<MailingProcess>();
+    job->outputType = h.output;
+    auto item = Recipient(h.info);
+    Add(*job, item, 1);
+    EXPECT_THROW(job->Validate(), com::ComError);
+    EXPECT_EQ(item->Info(Variant("rank")), h.rank) << h.output;
+  }
   auto empty = com::MakeObject<MailingProcess>();
   // The count is lowered by the recipients switched off, never recounted.
   empty->activeCount = 4;

@@ -305,6 +305,20 @@ TEST_F(MergeItemsTest, PlaceholdersBecomeLiteralsAndALookupFillsItsFormat) {
             "<row><column field=\"Gala 3\" underline=\"0\"/><column field=\"2023\"/></row></rows></table>");
   ado::RowReader none(doc->Execute("SELECT * FROM look WHERE seq > 9"));
   EXPECT_EQ(LookupTable(format, none), "");
+  // A format that is not XML, or lacks its row template, fails once there are rows to fill it
+  // with; without rows the field is simply empty.
+  for (const char* broken : {"<format><header/><rows>", "<format><header/><rows/></format>"}) {
+    ado::RowReader empty(doc->Execute("SELECT * FROM look WHERE seq > 9"));
+    EXPECT_EQ(LookupTable(broken, empty), "") << broken;
+    ado::RowReader some(doc->Execute("SELECT * FROM look ORDER BY seq"));
+    try {
+      LookupTable(broken, some);
+      ADD_FAILURE() << "a broken format was filled: " << broken;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91) << broken;
+      EXPECT_EQ(e.description(), "Object variable or With block variable not set") << broken;
+    }
+  }
 }
 
 TEST_F(MergeItemsTest, ModuleQueriesWidenTheMergeQueryOfTheirContentTypes) {

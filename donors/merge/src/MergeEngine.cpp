@@ -172,7 +172,9 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
     if (!item) return;
     item->SetVisible(false);
-    if (item->Active()) ids.push_back(item->FKEntityId());
+    // On the embedded database an item without a record id (0) is not inserted: it has no row
+    // and gets no letter. The server's table takes every active item's id as it stands.
+    if (item->Active() && (s.Server() || item->FKEntityId() != 0)) ids.push_back(item->FKEntityId());
   });
   // The recipients' statements skip a failure and go on: a recipient whose row cannot be
   // inserted stays hidden and gets no letter, and the run prepares the others.
@@ -230,10 +232,38 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     r.Close();
   }
 
-  // The steps up to the merge query are traced in their order; the reads below gather what they
-  // stand for in the order the merge rows need it.
-  for (const std::string& step : StepsBeforeRows(kind, s.Server())) Trace(prefix + step);
+  // The steps up to the merge query are traced in their order, each as the read it stands for
+  // begins (a step without a read of its own is traced with the next one), so a read that fails
+  // ends the trace at its step.
+  const std::vector<std::string> steps = StepsBeforeRows(kind, s.Server());
+  std::size_t traced = 0;
+  auto traceThrough = [&](const std::string& step) {
+    const auto at = std::find(steps.begin() + static_cast<std::ptrdiff_t>(traced), steps.end(), step);
+    if (at == steps.end()) return;
+    for (const std::size_t last = static_cast<std::size_t>(at - steps.begin()); traced <= last; ++traced)
+      Trace(prefix + steps[traced]);
+  };
 
+  Splits splits(kind == Kind::Donations, s.Server());
+  if (kind != Kind::Donors) {
+    traceThrough("Get transaction info");
+    host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
+  }
+  std::map<std::int32_t, Pledge> pledges;
+  if (kind == Kind::Donations || kind == Kind::Consolidated) {
+    // The pledge keys are written with each row of a pledge payment; their own steps are traced
+    // after the merge rows.
+    traceThrough("Get gift/payment info");
+    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
+      pledges[r.Value("GiftId").ToInt32()].Add(r, splits);
+    });
+  }
+
+  traceThrough(kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields");
+  CustomKeys custom;
+  ReadCustomFields(kind, custom);
+
+  traceThrough("Get donor info 2");
   Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   if (giftsShown) {
     host::ForEachRow(s.DonorPayments(t), [&](ado::RowReader& r) { aggregates.AddPayment(r), pump(); });
@@ -241,22 +271,6 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   } else {
     aggregates.Withhold();
   }
-
-  Splits splits(kind == Kind::Donations, s.Server());
-  if (kind != Kind::Donors) {
-    host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
-  }
-  std::map<std::int32_t, Pledge> pledges;
-  if (kind == Kind::Donations || kind == Kind::Consolidated) {
-    // The pledge keys are written with each row of a pledge payment; their steps are traced after
-    // the merge rows.
-    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
-      pledges[r.Value("GiftId").ToInt32()].Add(r, splits);
-    });
-  }
-
-  CustomKeys custom;
-  ReadCustomFields(kind, custom);
   std::vector<const MergeKey*> keys = KeysOf(kind);
   const auto trailer = std::find_if(keys.begin(), keys.end(), [](const MergeKey* k) { return k->block == Block::Trailer; });
   std::vector<const MergeKey*> customKeys;
@@ -269,6 +283,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   const std::string ordered = order.empty() ? "" : " ORDER BY " + order;
   std::string source = s.Rows(kind, contentType, t, custom.fields);
   if (kind == Kind::Pledges || kind == Kind::Consolidated) {
+    traceThrough("Build payment table");
     // A pledge's installments and a consolidated donor's payments are folded first; the merge
     // rows are one per pledge or donor, which the modules' joins then extend.
     // A consolidated donor's payment rows name the grant, membership and event of each gift.
@@ -299,6 +314,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     if (const std::string analyze = s.Analyze(t.output); !analyze.empty()) host::Execute(analyze);
     source = s.OutputRows(kind, contentType, t, custom.fields);
   }
+  if (!steps.empty()) traceThrough(steps.back());
   Trace(prefix + "module queries");
   modules = ReadModuleParts(contentType);
   // Each merge row traces its step and then lets the window handle its messages (Add).

@@ -79,7 +79,7 @@ std::string Statements::Analyze(const std::string& table) const {
   return Server() ? "UPDATE STATISTICS " + table : std::string();
 }
 
-std::string Statements::DropTable(const std::string& table) const { return "DROP TABLE " + table; }
+std::string Statements::DropTable(const std::string& table) const { return "DROP table " + table; }
 
 std::string Statements::YesNo(const std::string& e) const {
   return Server() ? "CASE WHEN " + e + " = 0 THEN 'No' ELSE 'Yes' END" : "IIf(" + e + " = 0, 'No', 'Yes')";

@@ -933,6 +933,45 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   for (const std::string& t : again) EXPECT_EQ(std::count(tables.begin(), tables.end(), t), 0) << t;
 }
 
+// Each step is traced as its work begins: a read that fails ends the kind's trace at its step.
+TEST_F(MergeTest, AFailingReadEndsTheTraceAtItsStep) {
+  const std::vector<std::string> firstLast =
+      kServer ? std::vector<std::string>{} : std::vector<std::string>{"Load custom fields to collection", "Get donor first, last info"};
+  auto steps = [&](std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const struct {
+    std::int32_t contentType;
+    std::vector<std::int32_t> ids;
+    const char* failOn;
+    const char* kind;
+    std::vector<std::string> traced;
+  } cases[] = {
+      {2, {payment}, "FROM donor_gifts_payments_transactions", "donations",
+       {"Insert recipients", "Get transaction info"}},
+      {2, {payment}, "SELECT dgp.giftId AS GiftId", "donations",
+       {"Insert recipients", "Get transaction info", "Get gift/payment info"}},
+      {-1, {ada}, "SELECT dg.DonorId, dgp.Id AS PaymentId", "donors",
+       steps(steps({"Insert recipients", "Get donor info 1", "Get custom fields"}, firstLast), {"Get donor info 2"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failOn);
+    app->shell->traces.clear();
+    app->document->failOn = c.failOn, app->document->seen = 0;
+    auto job = Job(c.contentType, 0, c.ids);
+    job->Prepare(Variant(false));
+    app->document->failOn.clear();
+    EXPECT_FALSE(job->Prepared());
+    EXPECT_EQ(app->document->seen, 1);
+    const std::string prefix = std::string("Prepare ") + c.kind + " mailing - ";
+    std::vector<std::string> traced;
+    for (const auto& t : app->shell->traces)
+      if (t.message.rfind(prefix, 0) == 0) traced.push_back(t.message.substr(prefix.size()));
+    EXPECT_EQ(traced, c.traced);
+  }
+}
+
 TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   loader->onMailingData = [&] {
     const Variant info = JoinOtherFund("ModuleFund");
@@ -1940,8 +1979,9 @@ TEST_F(MergeTest, AJobWhoseRecipientsAreAllOffIsPreparedWithNoRows) {
 }
 
 // The recipient table holds one row per active item, in the items' order: an item listed twice
-// gives two rows, an inactive one none, and an item without a record (id 0) a row that joins no
-// record, so it gets no letter. Every item starts the run hidden.
+// gives two rows, an inactive one none, and an item without a record (id 0) none on the embedded
+// database (the server's table takes its 0, which joins no record): it gets no letter. Every item
+// starts the run hidden.
 TEST_F(MergeTest, TheRecipientTableHoldsOneRowPerActiveItem) {
   auto job = com::MakeObject<mailing::MailingProcess>();
   job->contentType = -1, job->functionType = 2;
@@ -1982,10 +2022,10 @@ TEST_F(MergeTest, TheRecipientTableHoldsOneRowPerActiveItem) {
   app->shell->onDoEvents = nullptr;
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
   ASSERT_FALSE(table.empty());
-  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(rows, kServer ? 3 : 2);
   EXPECT_EQ(adas, 2);
   EXPECT_EQ(bobs, 0);
-  EXPECT_EQ(zeros, 1);
+  EXPECT_EQ(zeros, kServer ? 1 : 0);
   EXPECT_FALSE(made[1]->Visible());
   EXPECT_FALSE(made[3]->Visible());
   EXPECT_FALSE(made[3]->HasInfo("donorid"));

@@ -38,8 +38,13 @@ com::DispatchTable::Builder<D> GrantDialog::Titled(const char* name) {
 
 void AddGrantDialog::SetGrantInfo(const Variant& v) {
   const Variant& d = v.Deref();
-  if (d.IsObject() && !d.IsNothing() && !dynamic_cast<cGrant*>(d.RawDispatch())) com::RaiseTypeMismatch("AddGrantDialog");
-  grant_ = d.IsObject() ? d : Variant::Nothing();
+  // Nothing clears it; any other value that is not a grant is a type mismatch.
+  if (d.IsNothing()) {
+    grant_ = Variant::Nothing();
+    return;
+  }
+  if (!d.IsObject() || !dynamic_cast<cGrant*>(d.RawDispatch())) com::RaiseTypeMismatch("AddGrantDialog");
+  grant_ = d;
 }
 
 void AddGrantDialog::OnHandleInputValues() {

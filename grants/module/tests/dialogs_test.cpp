@@ -206,6 +206,19 @@ TEST_F(GrantDialogsTest, ACancelledPageKeepsTheValuesAndAMissingGrantIsRefused) 
   com::Call(select, "Create");
   EXPECT_EQ(com::Get(select, "GrantId").ToInt32(), 0);
   EXPECT_THROW(com::PutRef(New("editgrantstatus"), "FieldItems", Variant(com::MakeObject<cGrant>().get())), com::ComError);
+  // The add dialog takes a grant or Nothing; another object or a plain value is a type mismatch.
+  for (const Variant& wrong : {Variant(com::MakeObject<donors::mailinglists::cFieldItems>().get()), Variant(7)}) {
+    try {
+      com::PutRef(New("addgrant"), "GrantInfo", wrong);
+      ADD_FAILURE() << "the add dialog took a value that is no grant";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+  }
+  const Variant cleared = New("addgrant");
+  com::PutRef(cleared, "GrantInfo", Variant(com::MakeObject<cGrant>().get()));
+  com::PutRef(cleared, "GrantInfo", Variant::Nothing());
+  EXPECT_TRUE(com::Get(cleared, "GrantInfo").IsNothing());
   context->loads.clear();
   Page({}, true);
   const Variant add = New("addgrant");
