@@ -84,6 +84,8 @@ TEST(NamesTest, Salutations) {
       {3, With(kJohn, &NameParts::spouseFirst, ""), "Mr. Smith", "John"},
       {1, With(kJohn, &NameParts::company, "Acme"), "Mr. Smith", "John"},
       {1, none, "Shown", "Shown"},
+      // An organisation with no person named is greeted by its display name, not its company.
+      {1, NameParts{"", "", "", "", "", "Acme", "", "", "", "", ""}, "Shown", "Shown"},
       {2, kJohn, "Shown", "Shown"},
   };
   for (const auto& c : cases) {
