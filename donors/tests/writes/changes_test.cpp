@@ -281,6 +281,8 @@ TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   EXPECT_EQ(display(), "Smith, John");
   defaults["displayname"] = "x";
   EXPECT_THROW(display(), com::ComError);
+  defaults["displayname"] = "70000";  // a number, but past the order's 16 bits
+  EXPECT_THROW(display(), com::ComError);
   defaults["displayname"] = "3";
   EXPECT_TRUE(display().empty());
   EXPECT_EQ(manage->GetDisplayName(1, "", "", "", "", "", "", "acme", "", "", "", "", "").ToDisplayString(), "Acme");
