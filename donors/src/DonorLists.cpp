@@ -4,9 +4,14 @@
 // no save can write their missing columns over the stored row. The small donor and the
 // duplicates are handed out clean; the deleted donors and the light search keep the changed mark
 // their setters left.
+#include <unordered_set>
+
 #include "Host.h"
+#include "Writes.h"
 #include "ado/row_reader.h"
 #include "com/call_site.h"
+#include "com/collection.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -108,6 +113,21 @@ com::Variant DonorManage::GetSmallDonor(std::int32_t id) {
     host::ReportManageError("GetSmallDonor", e);
     return {};
   }
+}
+
+com::Variant DonorManage::GetSmallHouseholdMembers(std::int32_t donorId) {
+  constexpr std::int32_t kFamilyRoleType = 3;
+  auto members = com::MakeObject<com::Collection>();
+  std::unordered_set<std::int32_t> seen{donorId};
+  members->Add(com::Variant(donorId));
+  const com::Variant relationships = com::Call(writes::DonorService("Relationship"), "GetRelationships", donorId);
+  if (!relationships.IsObject() || relationships.IsNothing()) return com::Variant(com::ComPtr<com::IDispatch>(members));
+  com::ForEach(relationships, [&](const com::Variant& r) {
+    if (com::Get(r, "RelDonorRoleType").ToInt32() != kFamilyRoleType) return;
+    const std::int32_t id = com::Get(r, "RelDonorId").ToInt32();
+    if (seen.insert(id).second) members->Add(com::Variant(id));
+  });
+  return com::Variant(com::ComPtr<com::IDispatch>(members));
 }
 
 com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {

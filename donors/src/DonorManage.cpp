@@ -245,6 +245,7 @@ const com::DispatchTable& DonorManage::Table() const {
                                 .Method("GetDonors", &DonorManage::GetDonors)
                                 .Method("GetDonorsBySearch", &DonorManage::GetDonorsBySearch)
                                 .Method("GetSmallDonor", &DonorManage::GetSmallDonor)
+                                .Method("GetSmallHouseholdMembers", &DonorManage::GetSmallHouseholdMembers)
                                 .Method("GetDonor", &DonorManage::GetDonor)
                                 .Method("GetDonorNameForAccountingID", &DonorManage::GetDonorNameForAccountingID)
                                 .Method("ConvertContactToDonor", &DonorManage::ConvertContactToDonor)

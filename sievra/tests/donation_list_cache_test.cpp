@@ -11,7 +11,6 @@
 #include "com/registry.h"
 #include "fixture.h"
 #include "lists/DonationListCache.h"
-#include "lists/Households.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
 
@@ -42,18 +41,7 @@ class DonorDonationList : public SievraFixture {
     com::Put(type, "RecordIdField", std::string("payment_queryid"));
     com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
     utils->On("NewParamList", [](auto) { return com::CreateObject("QUORVANE_1_12.ParamList"); });
-    // The donors module: the households' relationships and the donor record.
-    auto relationship = NewBag();
-    relationship->On("GetRelationships", [this](std::span<com::Variant> a) {
-      auto list = com::MakeObject<com::Collection>();
-      if (a[0].Deref().ToInt32() == adams)
-        for (std::int32_t member : {baker}) {
-          auto r = NewBag();
-          r->Set("RelDonorId", com::Variant(member)).Set("RelDonorRoleType", com::Variant(donations::kFamilyRoleType));
-          list->Add(AsVariant(r));
-        }
-      return com::Variant(com::ComPtr<com::IDispatch>(list));
-    });
+    // The donors module: the households' members and the donor record.
     auto donorManage = NewBag();
     donorManage->On("GetSmallDonor", [](std::span<com::Variant> a) {
       auto d = NewBag();
@@ -61,7 +49,14 @@ class DonorDonationList : public SievraFixture {
       return AsVariant(d);
     });
     auto donorModule = NewBag();
-    donorModule->Set("Relationship", AsVariant(relationship)).Set("DonorManage", AsVariant(donorManage));
+    donorManage->On("GetSmallHouseholdMembers", [this](std::span<com::Variant> a) {
+      auto list = com::MakeObject<com::Collection>();
+      const std::int32_t id = a[0].Deref().ToInt32();
+      list->Add(com::Variant(id));
+      if (id == adams) list->Add(com::Variant(baker));
+      return com::Variant(com::ComPtr<com::IDispatch>(list));
+    });
+    donorModule->Set("DonorManage", AsVariant(donorManage));
     modules->Set("Donor", AsVariant(donorModule));
     Seed();
   }

@@ -1,7 +1,5 @@
-// A household's members from the donors module's relationships.
+// A household's members from the donors module's donor manager.
 #include "lists/Households.h"
-
-#include <algorithm>
 
 #include "com/enum.h"
 #include "com/late.h"
@@ -10,15 +8,11 @@
 namespace donations {
 
 std::vector<std::int32_t> HouseholdMembers(std::int32_t householdId) {
-  std::vector<std::int32_t> ids{householdId};
-  const com::Variant relationships =
-      com::Call(com::Get(host::Module("Donor"), "Relationship"), "GetRelationships", householdId);
-  if (!relationships.IsObject() || relationships.IsNothing()) return ids;
-  com::ForEach(relationships, [&](const com::Variant& r) {
-    if (com::Get(r, "RelDonorRoleType").ToInt32() != kFamilyRoleType) return;
-    const std::int32_t id = com::Get(r, "RelDonorId").ToInt32();
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-  });
+  std::vector<std::int32_t> ids;
+  const com::Variant members =
+      com::Call(com::Get(host::Module("Donor"), "DonorManage"), "GetSmallHouseholdMembers", householdId);
+  if (!members.IsObject() || members.IsNothing()) return ids;
+  com::ForEach(members, [&](const com::Variant& id) { ids.push_back(id.ToInt32()); });
   return ids;
 }
 

@@ -2,7 +2,7 @@
 // user with every right, a Jet file made from the schema; PostgreSQL in lists_pg_test.cpp)
 // with what the lists reach besides: a shell that records navigations and shows a page, the
 // parameter list, the current host event, the smart list module's catalogue (lists a test
-// describes), the donors' relationships, and the donations services with the real gift
+// describes), the donor manager's households, and the donations services with the real gift
 // manager and an accounting double that records pledge-payment removals.
 #pragma once
 
@@ -199,43 +199,32 @@ class Sievra : public com::Object {
   }
 };
 
-// A relationship of the donors module as the household lookup reads it.
-class Relationship : public com::Object {
+// The records' donor manager with the households' members the donors module answers.
+class HouseholdDonorManage : public giftdoubles::DonorManage {
  public:
-  std::int32_t relDonorId = 0, roleType = 0;
-  std::int32_t RelDonorId() const { return relDonorId; }
-  std::int32_t RelDonorRoleType() const { return roleType; }
+  std::map<std::int32_t, std::vector<std::int32_t>> households;  // household → members, as answered
+  com::ComPtr<com::Collection> GetSmallHouseholdMembers(std::int32_t id) {
+    auto list = com::MakeObject<com::Collection>();
+    for (std::int32_t member : households[id]) list->Add(com::Variant(member));
+    return list;
+  }
   const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<Relationship>("Relationship")
-                              .Get("RelDonorId", &Relationship::RelDonorId)
-                              .Get("RelDonorRoleType", &Relationship::RelDonorRoleType)
+    static const auto t = com::DispatchTable::Build<HouseholdDonorManage>("DonorManage")
+                              .Inherit(giftdoubles::DonorManage::Table())
+                              .Method("GetSmallHouseholdMembers", &HouseholdDonorManage::GetSmallHouseholdMembers)
                               .Done();
     return t;
   }
 };
 
-// App.Modules.Donor with DonorManage (the records' double) and Relationship.
+// App.Modules.Donor with DonorManage (the records' double with the households).
 class DonorModule : public com::Object {
  public:
   com::Variant donorManage;
-  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> relationships;  // donor → (related, role type)
   com::Variant DonorManage() const { return donorManage; }
-  com::ComPtr<DonorModule> RelationshipManage() { return com::ComPtr<DonorModule>(this); }
-  com::ComPtr<com::Collection> GetRelationships(std::int32_t id) {
-    auto list = com::MakeObject<com::Collection>();
-    for (auto [related, type] : relationships[id]) {
-      auto r = com::MakeObject<Relationship>();
-      r->relDonorId = related;
-      r->roleType = type;
-      list->Add(com::Variant(com::ComPtr<com::IDispatch>(r)));
-    }
-    return list;
-  }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<DonorModule>("DonorServices")
                               .Get("DonorManage", &DonorModule::DonorManage)
-                              .Get("Relationship", &DonorModule::RelationshipManage)
-                              .Method("GetRelationships", &DonorModule::GetRelationships)
                               .Done();
     return t;
   }
@@ -287,6 +276,7 @@ class ListsFixture : public GiftFixture {
     services->accounting->subTypeType = app->donation->accounting->subTypeType;
     services->accounting->fundClass = app->donation->accounting->fundClass;
     services->accounting->pairs = app->donation->accounting->pairs;
+    app->donor->donors = households;
     donors->donorManage = com::Variant(com::ComPtr<com::IDispatch>(app->donor->donors));
     app->modules->Register("Donation", services);
     app->modules->Register("Donor", donors);
@@ -504,6 +494,7 @@ class ListsFixture : public GiftFixture {
   com::ComPtr<ListShell> shell = com::MakeObject<ListShell>();
   com::ComPtr<ListServices> services = com::MakeObject<ListServices>();
   com::ComPtr<DonorModule> donors = com::MakeObject<DonorModule>();
+  com::ComPtr<HouseholdDonorManage> households = com::MakeObject<HouseholdDonorManage>();
   com::ComPtr<Loader> loader = com::MakeObject<Loader>();
   com::ComPtr<Sievra> sievra = com::MakeObject<Sievra>();
 };

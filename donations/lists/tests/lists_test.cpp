@@ -407,10 +407,11 @@ TEST_F(Cache, ADonorKeyBuildsTheDonorsListAndAStoredListAfterItRebuilds) {
   EXPECT_EQ(cache->ListId().ToInt32(), stored);
 }
 
-TEST_F(Cache, AHouseholdsListHoldsTheHouseholdAndItsFamily) {
-  donors->relationships[7] = {{8, kFamilyRoleType}, {9, kFamilyRoleType}, {11, 1}, {8, kFamilyRoleType}};
+// A household's list holds the members the donor manager names for it (GetSmallHouseholdMembers).
+TEST_F(Cache, AHouseholdsListHoldsTheMembersOfTheHousehold) {
+  households->households[7] = {7, 8, 9};
   EXPECT_EQ(HouseholdMembers(7), (std::vector<std::int32_t>{7, 8, 9}));
-  EXPECT_EQ(HouseholdMembers(20), (std::vector<std::int32_t>{20}));
+  EXPECT_TRUE(HouseholdMembers(20).empty());
   struct Join {
     std::vector<std::int32_t> ids;
     const char* text;
@@ -421,6 +422,9 @@ TEST_F(Cache, AHouseholdsListHoldsTheHouseholdAndItsFamily) {
   // Another donor type is the donor alone.
   cache->CreateForDonor(com::Variant(8), com::Variant(0));
   EXPECT_EQ(sievra->made.back()->sets[0]->criteria, (std::vector<std::string>{"donor-id:8"}));
+  // A household the manager names no members of filters on empty criteria data.
+  cache->CreateForDonor(com::Variant(20), com::Variant(3));
+  EXPECT_EQ(sievra->made.back()->sets[0]->criteria, (std::vector<std::string>{"donor-id:"}));
 }
 
 TEST_F(Cache, ADonorWithoutDonationsIsNamedFromTheDonorRecord) {

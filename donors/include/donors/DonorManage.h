@@ -32,6 +32,9 @@ class DonorManage : public com::Object {
   com::Variant GetDonors(com::Variant& includeDeleted);
   com::Variant GetDonorsBySearch(const com::Variant& searchClass, const com::Variant& fillDonor);
   com::Variant GetSmallDonor(std::int32_t id);
+  // The donors of a household: the household itself, then each donor its relationships name in a
+  // family role (role type 3), once each, in relationship order; a collection of ids.
+  com::Variant GetSmallHouseholdMembers(std::int32_t donorId);
   com::Variant GetDonor(std::int32_t id, const com::Variant& getPicture);
   com::Variant GetDonorNameForAccountingID(const com::Variant& accountingId, const com::Variant& pNameFormat,
                                            com::Variant& donorDisplay, com::Variant& donorFriendlyDisplay);

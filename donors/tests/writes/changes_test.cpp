@@ -238,6 +238,26 @@ TEST_F(ChangesTest, ChangesNeedTheirRightsAndAccountingMappingsNone) {
   EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "");
 }
 
+// A household's members for its donation list: the household first, then each donor related in
+// a family role (type 3) once, in relationship order; other roles are no members.
+TEST_F(ChangesTest, AHouseholdsMembersAreItselfAndItsFamilyOnce) {
+  const std::int32_t household = SavedDonor("Ann", "Home")->Id();
+  struct Related {
+    std::int32_t donor, roleType;
+  };
+  for (const Related& r : {Related{8, 3}, Related{11, 1}, Related{9, 3}, Related{8, 3}, Related{household, 3}})
+    Sql("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) VALUES (" +
+        std::to_string(household) + ", " + std::to_string(r.donor) + ", 1, " + std::to_string(r.roleType) + ")");
+  auto ids = [&](std::int32_t id) {
+    std::vector<std::int32_t> out;
+    com::ForEach(com::Call(com::Variant(manage), "GetSmallHouseholdMembers", id),
+                 [&](const com::Variant& v) { out.push_back(v.ToInt32()); });
+    return out;
+  };
+  EXPECT_EQ(ids(household), (std::vector<std::int32_t>{household, 8, 9}));
+  EXPECT_EQ(ids(household + 100), (std::vector<std::int32_t>{household + 100})) << "a donor without relationships";
+}
+
 TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   actions->alerts = {false, true, false};
   EXPECT_TRUE(manage->DonorHasAlertNotes(com::Variant(std::int32_t{5})));
@@ -260,6 +280,8 @@ TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   defaults["displayname"] = "";
   EXPECT_EQ(display(), "Smith, John");
   defaults["displayname"] = "x";
+  EXPECT_THROW(display(), com::ComError);
+  defaults["displayname"] = "70000";  // a number, but past the order's 16 bits
   EXPECT_THROW(display(), com::ComError);
   defaults["displayname"] = "3";
   EXPECT_TRUE(display().empty());

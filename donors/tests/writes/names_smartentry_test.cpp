@@ -75,11 +75,17 @@ TEST(NamesTest, Salutations) {
       {0, NameParts{"", "", "Andrew", "Smith", "", "", "", "", "", "", ""}, " A. Smith", " A. Smith"},
       {3, kJohn, "Mr. and Mrs. Smith", "John and Mary"},
       {3, With(kJohn, &NameParts::spouseLast, "Jones"), "Mr. Smith and Mrs. Jones", "John and Mary"},
+      // Last names that differ only in letter case are two last names.
+      {3, With(kJohn, &NameParts::spouseLast, "smith"), "Mr. Smith and Mrs. smith", "John and Mary"},
+      {3, With(With(kJohn, &NameParts::spouseLast, "smith"), &NameParts::spousePrefix, ""), "John Smith and Mary smith",
+       "John and Mary"},
       {3, With(kJohn, &NameParts::spousePrefix, ""), "John and Mary Smith", "John and Mary"},
       {3, With(kJohn, &NameParts::spouseLast, ""), "Mr. Smith", "John"},
       {3, With(kJohn, &NameParts::spouseFirst, ""), "Mr. Smith", "John"},
       {1, With(kJohn, &NameParts::company, "Acme"), "Mr. Smith", "John"},
       {1, none, "Shown", "Shown"},
+      // An organisation with no person named is greeted by its display name, not its company.
+      {1, NameParts{"", "", "", "", "", "Acme", "", "", "", "", ""}, "Shown", "Shown"},
       {2, kJohn, "Shown", "Shown"},
   };
   for (const auto& c : cases) {

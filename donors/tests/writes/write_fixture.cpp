@@ -204,6 +204,8 @@ class RelationshipManage : public com::Object {
       (*r)["DonorId"] = com::Variant(id.ToInt32());
       (*r)["RelDonorId"] = rows.Value("FKRelatedToId");
       for (const char* m : {"DonorRoleId", "RelDonorRoleId", "RelDonorType"}) (*r)[m] = com::Variant(std::int32_t{1});
+      // The fixture's roles have no table of their own: a role's id is its type.
+      (*r)["RelDonorRoleType"] = rows.Value("DonorRelatedToRoleId");
       (*r)["Notes"] = com::Variant("");
       list->Add(Obj(r.get()));
     }

@@ -1,6 +1,6 @@
-// The donors of a household whose donations a household's donation list shows: the household
-// itself and the donors its relationships name in a family role. The donors module keeps a
-// donor's relationships (App.Modules.Donor.Relationship); this reads them there.
+// The donors of a household whose donations a household's donation list shows, as the donors
+// module's donor manager answers them (App.Modules.Donor.DonorManage.GetSmallHouseholdMembers):
+// the household itself and the donors its relationships name in a family role.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,7 @@
 
 namespace donations {
 
-// Role type of the family roles ("Household", "Household Member", "Parents", …).
-inline constexpr std::int32_t kFamilyRoleType = 3;
-
-// The household first, then each related donor in a family role once, in relationship order.
+// The members' ids in the order the donor manager gives them; none when it answers no collection.
 std::vector<std::int32_t> HouseholdMembers(std::int32_t householdId);
 // The ids joined by ":" ("" for none), the criteria data of the criterion "donor-id".
 std::string JoinIds(const std::vector<std::int32_t>& ids);
