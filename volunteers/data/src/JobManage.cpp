@@ -136,7 +136,12 @@ Variant JobManage::GetJobsBySearch(const Variant& SearchClass) {
   try {
     auto* criteria = Maybe<cJobCriteria>(SearchClass);
     if (!criteria) {
-      if (SearchClass.Deref().IsNothing()) ReportUnexpected("The GetJobsBySearch method requires a valid search class");
+      // Nothing is told, and then fails as the first read of its fields; anything else is no
+      // search class at all.
+      if (SearchClass.Deref().IsNothing()) {
+        ReportUnexpected("The GetJobsBySearch method requires a valid search class");
+        com::Raise(91, "JobManage", "Object variable or With block variable not set");
+      }
       com::RaiseTypeMismatch("JobManage");
     }
     return Variant(Search(*criteria).get());

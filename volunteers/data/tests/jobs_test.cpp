@@ -129,6 +129,27 @@ TEST_F(JobsTest, AFailedSearchIsReportedByTheSearchAndThenByGetJob) {
       << unexpected[2];
 }
 
+// Nothing as the search class is told first and then fails as the read of its fields; a value
+// that is no object fails at once.
+TEST_F(JobsTest, ASearchWithoutASearchClassFails) {
+  Job("Soup", 2);
+  struct Case {
+    const char* what;
+    Variant searchClass;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"nothing", Variant::Nothing(),
+       {"The GetJobsBySearch method requires a valid search class",
+        "GetJobBySearch could not be executed err=Object variable or With block variable not set)"}},
+      {"a number", Variant(3), {"GetJobBySearch could not be executed err=Type mismatch)"}},
+  };
+  for (const Case& c : cases) {
+    unexpected.clear();
+    EXPECT_TRUE(jobs->GetJobsBySearch(c.searchClass).IsEmpty()) << c.what;
+    EXPECT_EQ(unexpected, c.told) << c.what;
+  }
+}
+
 TEST_F(JobsTest, ValidationInOrder) {
   const std::int32_t manager = InsertDonor("Jo");
   Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(manager) + ", 0, 0)");
