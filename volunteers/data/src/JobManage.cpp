@@ -213,10 +213,9 @@ void JobManage::Save(cJob& job, Unit& unit) {
         "NumberOfAssignments, ActiveAssignments, CreateUser, CreateDate) VALUES (" +
         values() + ", " + Sql(job.Field("CreateUser"), kNumber) + ", " + Sql(job.Field("CreateDate"), kDate) + ")");
     TakeNewKey(job, unit);
-    unit.AfterCommit([held] {
-      held->SetIsNew(Variant(false));
-      held->SetIsDirty(Variant(false));
-    });
+    // Once inserted the job is no longer new, or its next save would insert it a second time.
+    // It stays changed: every later save writes its row again.
+    unit.AfterCommit([held] { held->SetIsNew(Variant(false)); });
   } else if (job.IsDirty()) {
     Stamp(job, false);
     Execute("UPDATE volunteer_jobs SET title= " + Sql(job.Field("Title"), kText) +
@@ -229,7 +228,6 @@ void JobManage::Save(cJob& job, Unit& unit) {
             ", ActiveAssignments= " + Sql(job.Field("ActiveAssignments"), kNumber) +
             ", LastUpdateUser= " + Sql(job.Field("LastUpdateUser"), kNumber) +
             ", LastUpdateDate= " + Sql(job.Field("LastUpdateDate"), kDate) + " WHERE id = " + Sql(job.Field("Id"), kKey));
-    unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
   }
   // The sub-lists the job holds (a new job's start empty); one it never loaded is as stored.
   const std::int32_t id = job.Int("Id");

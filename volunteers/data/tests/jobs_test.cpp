@@ -233,6 +233,32 @@ TEST_F(JobsTest, ASavedJobsRowAndSubListsFollowTheRecordWithNoSwitchToLeaveThemO
   EXPECT_EQ(Count("volunteer_job_schedules"), "0");
 }
 
+// Saving leaves a changed job changed: each later save writes its row again over what another
+// user wrote meanwhile; a job nobody changed gets no row statement.
+TEST_F(JobsTest, ASaveLeavesTheJobChangedAndOnlyAChangedJobsRowIsWritten) {
+  struct Case {
+    const char* what;
+    bool fresh, changed;
+    const char* titleAfter;  // after another user renamed the row to "Theirs"
+  } cases[] = {
+      {"new", true, true, "Mine"},
+      {"loaded and changed", false, true, "Mine"},
+      {"loaded, unchanged", false, false, "Theirs"},
+  };
+  for (const Case& c : cases) {
+    Sql("DELETE FROM volunteer_jobs");
+    com::ComPtr<cJob> job = c.fresh ? NewJob("Mine", 1) : Get(Job("Mine", 1));
+    if (c.changed && !c.fresh) job->Put("Title", Variant("Mine"));
+    ASSERT_TRUE(Save(*job)) << c.what;
+    EXPECT_FALSE(job->IsNew()) << c.what;
+    EXPECT_EQ(job->IsDirty(), c.changed) << c.what;
+    Sql("UPDATE volunteer_jobs SET Title = 'Theirs'");
+    ASSERT_TRUE(Save(*job)) << c.what;
+    EXPECT_EQ(Count("volunteer_jobs"), "1") << c.what;
+    EXPECT_EQ(Text("SELECT Title FROM volunteer_jobs"), c.titleAfter) << c.what;
+  }
+}
+
 TEST_F(JobsTest, DeletingAJobKeepsItsHoursWithoutAJob) {
   const std::int32_t id = Job("Goes", 2), other = Job("Stays", 1), donor = Profile("Worker");
   Sql("INSERT INTO volunteer_job_schedules (FKJobId) VALUES (" + std::to_string(id) + ")");
