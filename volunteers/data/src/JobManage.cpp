@@ -270,9 +270,14 @@ bool JobManage::DeleteJob(const Variant& JobId) {
       ReportUnexpected("Could not delete job because job id is not valid (jobid=" + Num(id) + ")");
       return false;
     }
-    const auto job = Find(id);
-    // No such job: emptying its sub-lists is the first use of it, and that fails.
-    if (!job) com::Raise(91, "JobManage", "Object variable or With block variable not set");
+    // No job (Nothing), or the empty answer of a load that failed: emptying its sub-lists is the
+    // first use of it, and that fails.
+    const Variant found = GetJob(Variant(id));
+    auto* job = Maybe<cJob>(found);
+    if (!job) {
+      if (found.IsNothing()) com::Raise(91, "JobManage", "Object variable or With block variable not set");
+      com::RaiseObjectRequired("JobManage");
+    }
     const std::string key = Num(id);
     Unit unit;
     // Everything that hangs on the job, as sets, then the job: its skills and schedules go, its

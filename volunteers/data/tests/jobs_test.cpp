@@ -112,7 +112,8 @@ TEST_F(JobsTest, TheViewsDerivedColumns) {
 }
 
 // A search that cannot be read is reported by the search; the getters built on it then report
-// their own failure on its empty answer (GetJob), or hand that answer on (GetJobs).
+// their own failure on its empty answer (GetJob), or hand that answer on (GetJobs), and the
+// deletion reports its own after GetJob's.
 TEST_F(JobsTest, AFailedSearchIsReportedByTheSearchAndThenByGetJob) {
   const std::int32_t id = Job("Soup", 2);
   Sql("DROP VIEW vw_volunteer_jobs");
@@ -127,6 +128,12 @@ TEST_F(JobsTest, AFailedSearchIsReportedByTheSearchAndThenByGetJob) {
   EXPECT_EQ(unexpected[1].rfind("GetJobBySearch could not be executed err=", 0), 0u) << unexpected[1];
   EXPECT_EQ(unexpected[2].rfind("GetJob could not be executed (jobid=" + std::to_string(id) + ", err=", 0), 0u)
       << unexpected[2];
+  // The deletion loads the job through GetJob, and its empty answer is no object to empty.
+  unexpected.clear();
+  EXPECT_FALSE(jobs->DeleteJob(Variant(id)));
+  ASSERT_EQ(unexpected.size(), 4u) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(unexpected[2].rfind("GetJob could not be executed (jobid=", 0), 0u) << unexpected[2];
+  EXPECT_EQ(unexpected[3], "Job could not be deleted (jod=" + std::to_string(id) + ", err=Object required)");
 }
 
 // Nothing as the search class is told first and then fails as the read of its fields; a value
