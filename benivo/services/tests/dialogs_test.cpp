@@ -26,6 +26,7 @@ struct DialogState {
   };
   std::vector<Opened> opened;
   Variant pageAnswer;  // what the page leaves as its return value
+  bool failOpen = false;  // the host cannot open the page
 };
 
 class FakeClipboard : public com::Object {
@@ -84,6 +85,7 @@ class FakeContext : public com::Object {
   explicit FakeContext(DialogState* s) : s_(s) {}
   void LoadDialog(std::int32_t from, const std::string& file, const std::string& title, const Variant& width,
                   const Variant& height, const Variant&) {
+    if (s_->failOpen) com::Raise(5, "Quorvane.ModuleContext", "The dialog page could not be found.");
     s_->opened.push_back({from, file, title, width, height, s_->clipboard});
     s_->returnValue = s_->pageAnswer;  // opening clears it; the page may set one
   }
@@ -135,6 +137,20 @@ TEST_F(DialogsTest, EachDialogGetsItsInputsPageAndSize) {
   EXPECT_EQ(state.opened[1].inputs.at("customtype").ToInt32(), -1);
   EXPECT_EQ(state.opened[2].file, "fields-dialog-delete-field.htm");
   EXPECT_TRUE(state.clipboard.empty());
+}
+
+// A page that cannot be opened: the host's error reaches the caller as it was raised, and the
+// clipboard is not emptied.
+TEST_F(DialogsTest, APageThatCannotBeOpenedRaisesTheHostsErrorBeforeTheClipboardIsEmptied) {
+  state.failOpen = true;
+  try {
+    fields->EditField(Variant(2), Variant(104));
+    ADD_FAILURE() << "EditField answered";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The dialog page could not be found.");
+    EXPECT_EQ(e.source(), "Quorvane.ModuleContext");
+  }
+  EXPECT_EQ(state.clipboard.size(), 2u);
 }
 
 }  // namespace

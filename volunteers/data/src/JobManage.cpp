@@ -136,7 +136,12 @@ Variant JobManage::GetJobsBySearch(const Variant& SearchClass) {
   try {
     auto* criteria = Maybe<cJobCriteria>(SearchClass);
     if (!criteria) {
-      if (SearchClass.Deref().IsNothing()) ReportUnexpected("The GetJobsBySearch method requires a valid search class");
+      // Nothing is told, and then fails as the first read of its fields; anything else is no
+      // search class at all.
+      if (SearchClass.Deref().IsNothing()) {
+        ReportUnexpected("The GetJobsBySearch method requires a valid search class");
+        com::Raise(91, "JobManage", "Object variable or With block variable not set");
+      }
       com::RaiseTypeMismatch("JobManage");
     }
     return Variant(Search(*criteria).get());
@@ -208,10 +213,9 @@ void JobManage::Save(cJob& job, Unit& unit) {
         "NumberOfAssignments, ActiveAssignments, CreateUser, CreateDate) VALUES (" +
         values() + ", " + Sql(job.Field("CreateUser"), kNumber) + ", " + Sql(job.Field("CreateDate"), kDate) + ")");
     TakeNewKey(job, unit);
-    unit.AfterCommit([held] {
-      held->SetIsNew(Variant(false));
-      held->SetIsDirty(Variant(false));
-    });
+    // Once inserted the job is no longer new, or its next save would insert it a second time.
+    // It stays changed: every later save writes its row again.
+    unit.AfterCommit([held] { held->SetIsNew(Variant(false)); });
   } else if (job.IsDirty()) {
     Stamp(job, false);
     Execute("UPDATE volunteer_jobs SET title= " + Sql(job.Field("Title"), kText) +
@@ -224,7 +228,6 @@ void JobManage::Save(cJob& job, Unit& unit) {
             ", ActiveAssignments= " + Sql(job.Field("ActiveAssignments"), kNumber) +
             ", LastUpdateUser= " + Sql(job.Field("LastUpdateUser"), kNumber) +
             ", LastUpdateDate= " + Sql(job.Field("LastUpdateDate"), kDate) + " WHERE id = " + Sql(job.Field("Id"), kKey));
-    unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
   }
   // The sub-lists the job holds (a new job's start empty); one it never loaded is as stored.
   const std::int32_t id = job.Int("Id");
@@ -267,9 +270,14 @@ bool JobManage::DeleteJob(const Variant& JobId) {
       ReportUnexpected("Could not delete job because job id is not valid (jobid=" + Num(id) + ")");
       return false;
     }
-    const auto job = Find(id);
-    // No such job: emptying its sub-lists is the first use of it, and that fails.
-    if (!job) com::Raise(91, "JobManage", "Object variable or With block variable not set");
+    // No job (Nothing), or the empty answer of a load that failed: emptying its sub-lists is the
+    // first use of it, and that fails.
+    const Variant found = GetJob(Variant(id));
+    auto* job = Maybe<cJob>(found);
+    if (!job) {
+      if (found.IsNothing()) com::Raise(91, "JobManage", "Object variable or With block variable not set");
+      com::RaiseObjectRequired("JobManage");
+    }
     const std::string key = Num(id);
     Unit unit;
     // Everything that hangs on the job, as sets, then the job: its skills and schedules go, its

@@ -112,7 +112,8 @@ TEST_F(JobsTest, TheViewsDerivedColumns) {
 }
 
 // A search that cannot be read is reported by the search; the getters built on it then report
-// their own failure on its empty answer (GetJob), or hand that answer on (GetJobs).
+// their own failure on its empty answer (GetJob), or hand that answer on (GetJobs), and the
+// deletion reports its own after GetJob's.
 TEST_F(JobsTest, AFailedSearchIsReportedByTheSearchAndThenByGetJob) {
   const std::int32_t id = Job("Soup", 2);
   Sql("DROP VIEW vw_volunteer_jobs");
@@ -127,6 +128,33 @@ TEST_F(JobsTest, AFailedSearchIsReportedByTheSearchAndThenByGetJob) {
   EXPECT_EQ(unexpected[1].rfind("GetJobBySearch could not be executed err=", 0), 0u) << unexpected[1];
   EXPECT_EQ(unexpected[2].rfind("GetJob could not be executed (jobid=" + std::to_string(id) + ", err=", 0), 0u)
       << unexpected[2];
+  // The deletion loads the job through GetJob, and its empty answer is no object to empty.
+  unexpected.clear();
+  EXPECT_FALSE(jobs->DeleteJob(Variant(id)));
+  ASSERT_EQ(unexpected.size(), 4u) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(unexpected[2].rfind("GetJob could not be executed (jobid=", 0), 0u) << unexpected[2];
+  EXPECT_EQ(unexpected[3], "Job could not be deleted (jod=" + std::to_string(id) + ", err=Object required)");
+}
+
+// Nothing as the search class is told first and then fails as the read of its fields; a value
+// that is no object fails at once.
+TEST_F(JobsTest, ASearchWithoutASearchClassFails) {
+  Job("Soup", 2);
+  struct Case {
+    const char* what;
+    Variant searchClass;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"nothing", Variant::Nothing(),
+       {"The GetJobsBySearch method requires a valid search class",
+        "GetJobBySearch could not be executed err=Object variable or With block variable not set)"}},
+      {"a number", Variant(3), {"GetJobBySearch could not be executed err=Type mismatch)"}},
+  };
+  for (const Case& c : cases) {
+    unexpected.clear();
+    EXPECT_TRUE(jobs->GetJobsBySearch(c.searchClass).IsEmpty()) << c.what;
+    EXPECT_EQ(unexpected, c.told) << c.what;
+  }
 }
 
 TEST_F(JobsTest, ValidationInOrder) {
@@ -210,6 +238,32 @@ TEST_F(JobsTest, ASavedJobsRowAndSubListsFollowTheRecordWithNoSwitchToLeaveThemO
   ASSERT_TRUE(Save(*job));
   EXPECT_EQ(Text("SELECT NumberOfAssignments FROM volunteer_jobs"), "2");
   EXPECT_EQ(Count("volunteer_job_schedules"), "0");
+}
+
+// Saving leaves a changed job changed: each later save writes its row again over what another
+// user wrote meanwhile; a job nobody changed gets no row statement.
+TEST_F(JobsTest, ASaveLeavesTheJobChangedAndOnlyAChangedJobsRowIsWritten) {
+  struct Case {
+    const char* what;
+    bool fresh, changed;
+    const char* titleAfter;  // after another user renamed the row to "Theirs"
+  } cases[] = {
+      {"new", true, true, "Mine"},
+      {"loaded and changed", false, true, "Mine"},
+      {"loaded, unchanged", false, false, "Theirs"},
+  };
+  for (const Case& c : cases) {
+    Sql("DELETE FROM volunteer_jobs");
+    com::ComPtr<cJob> job = c.fresh ? NewJob("Mine", 1) : Get(Job("Mine", 1));
+    if (c.changed && !c.fresh) job->Put("Title", Variant("Mine"));
+    ASSERT_TRUE(Save(*job)) << c.what;
+    EXPECT_FALSE(job->IsNew()) << c.what;
+    EXPECT_EQ(job->IsDirty(), c.changed) << c.what;
+    Sql("UPDATE volunteer_jobs SET Title = 'Theirs'");
+    ASSERT_TRUE(Save(*job)) << c.what;
+    EXPECT_EQ(Count("volunteer_jobs"), "1") << c.what;
+    EXPECT_EQ(Text("SELECT Title FROM volunteer_jobs"), c.titleAfter) << c.what;
+  }
 }
 
 TEST_F(JobsTest, DeletingAJobKeepsItsHoursWithoutAJob) {

@@ -6,7 +6,7 @@
 //
 // Every save and delete is one document transaction (nested in the caller's): a job saved or
 // deleted with its sub-lists leaves nothing half done. After an insert the job's key is read
-// back and its flags cleared, so a second save updates the row. Skills are saved as the difference the loaded tree shows, so a hidden skill the tree
+// back and it is no longer new, so a second save updates the row; a saved job stays changed. Skills are saved as the difference the loaded tree shows, so a hidden skill the tree
 // does not hold stays. Search words are taken as words; the criteria's CustomWhere and
 // CustomOrderBy are SQL of the module's own code.
 #pragma once
