@@ -656,22 +656,34 @@ TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKee
 }
 
 // A data extension's row names its owner as the caller named the table, or in the items answer
-// by the record's own type; an overwrite run again replaces the rows of that owner.
+// by the record's own type; an overwrite run again replaces the rows of that owner. One with an
+// owner fills a record's custom-field columns only, but in the items answer it is a row all the
+// same, its owner a column of it.
 TEST_P(ExportAgainstThePackage, ADataExtensionRowNamesItsOwnerAsGiven) {
-  const std::string ext = "<DataExtRet><DataExtName>Color</DataExtName><DataExtType>STR255TYPE</DataExtType>"
-                          "<DataExtValue>Red</DataExtValue></DataExtRet>";
+  auto ext = [](const char* owner) {
+    return std::string("<DataExtRet>") + (owner ? std::string("<OwnerID>") + owner + "</OwnerID>" : "") +
+           "<DataExtName>Color</DataExtName><DataExtType>STR255TYPE</DataExtType><DataExtValue>Red</DataExtValue>"
+           "</DataExtRet>";
+  };
+  auto customer = [](const std::string& e) {
+    return "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name>" + e +
+           "</CustomerRet></CustomerQueryRs>";
+  };
+  auto item = [](const std::string& e) {
+    return "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name>" + e +
+           "</ItemServiceRet></ItemQueryRs>";
+  };
   struct Case {
     const char* what;
     std::string response, table;
     const char* owner;
+    std::string rows;  // OwnerType, OwnerID and DataExtValue of the owner's rows
   };
   const Case cases[] = {
-      {"one kind", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name>" + ext +
-                       "</CustomerRet></CustomerQueryRs>",
-       "Customer", "Customer"},
-      {"items answer", "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name>" + ext +
-                           "</ItemServiceRet></ItemQueryRs>",
-       "Items", "ItemService"},
+      {"one kind", customer(ext(nullptr)), "Customer", "Customer", "Customer|NULL|Red;"},
+      {"items answer", item(ext(nullptr)), "Items", "ItemService", "ItemService|NULL|Red;"},
+      {"one kind, with an owner", customer(ext("0")), "Customer", "Customer", ""},
+      {"items answer, with an owner", item(ext("0")), "Items", "ItemService", "ItemService|0|Red;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -679,8 +691,9 @@ TEST_P(ExportAgainstThePackage, ADataExtensionRowNamesItsOwnerAsGiven) {
       bool cancelled = false;
       SendReply(c.response, target->Path(), c.table, cancelled);
     }
-    EXPECT_EQ(Rows(std::string("SELECT OwnerType, DataExtValue FROM dataextdetail WHERE OwnerType = '") + c.owner + "'"),
-              std::string(c.owner) + "|Red;");
+    EXPECT_EQ(Rows(std::string("SELECT OwnerType, OwnerID, DataExtValue FROM dataextdetail WHERE OwnerType = '") +
+                   c.owner + "'"),
+              c.rows);
   }
 }
 

@@ -243,7 +243,10 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
     if (dialect.IsMySql() && name == "Desc") name = "Description";
     element = name;
     const std::string upper = AsciiUpper(name);
-    if (name == "OwnerID") return;  // a data extension of the custom-field columns: no row
+    // A line's or a record's data extension with an owner fills the custom-field columns only:
+    // no row. In an overwrite or append of the items, terms and entity answers the aggregate's
+    // row is written whole, its owner a column like the others.
+    if (name == "OwnerID" && !(mixed && !update)) return;
     if (EndsWith(name, "Ref")) {
       WriteRefColumns(*c, w, row, name);
       CollectListReference(com::AsciiLower(base), name, *c);

@@ -156,12 +156,12 @@ void MAILFOLDER::ParseRecords(const RECORD& fileRecord) {
   if (start < offset - 1) doctypes::AddRecord(Db, fileRecord, start, offset - 1);
 }
 
-void MAILDIGEST::ParseRecords(const RECORD& fileRecord) {
-  const std::string run(static_cast<size_t>(Run), Mark);
+void MAILFOLDER::ParseDigestRecords(const RECORD& fileRecord, char mark, int runLength) {
+  const std::string run(static_cast<size_t>(runLength), mark);
   int32_t start = 0, offset = 0;
   ReadLines(fileRecord, [&](const char* line, int n) {
     offset += n;
-    if (n > Run && std::strncmp(line, run.c_str(), run.size()) == 0 && start < offset - 1) {
+    if (n > runLength && std::strncmp(line, run.c_str(), run.size()) == 0 && start < offset - 1) {
       doctypes::AddRecord(Db, fileRecord, start, offset - 1);
       start = offset;
     }

@@ -27,22 +27,23 @@ class MAILFOLDER : public DOCTYPE {
   // Calls line(text, length) for each line of the file in pieces of at most 510 bytes; false
   // (after the message) when the file cannot be opened.
   static bool ReadLines(const RECORD& fileRecord, const std::function<void(const char*, int)>& line);
+  // The digests' cut: a line longer than `run` characters `mark` and beginning with them ends a
+  // message.
+  void ParseDigestRecords(const RECORD& fileRecord, char mark, int run);
 };
 
-// A digest: a line longer than the run of separator characters and beginning with it ends a message.
+// A mail digest: messages separated by lines of 30 hyphens.
 class MAILDIGEST : public MAILFOLDER {
  public:
-  explicit MAILDIGEST(IDBOBJ* db, char mark = '-', int run = 30) : MAILFOLDER(db), Mark(mark), Run(run) {}
-  void ParseRecords(const RECORD& fileRecord) override;
-
- private:
-  char Mark;
-  int Run;
+  explicit MAILDIGEST(IDBOBJ* db) : MAILFOLDER(db) {}
+  void ParseRecords(const RECORD& fileRecord) override { ParseDigestRecords(fileRecord, '-', 30); }
 };
 
-class LISTDIGEST : public MAILDIGEST {
+// A list digest: messages separated by lines of 40 equals signs.
+class LISTDIGEST : public MAILFOLDER {
  public:
-  explicit LISTDIGEST(IDBOBJ* db) : MAILDIGEST(db, '=', 40) {}
+  explicit LISTDIGEST(IDBOBJ* db) : MAILFOLDER(db) {}
+  void ParseRecords(const RECORD& fileRecord) override { ParseDigestRecords(fileRecord, '=', 40); }
 };
 
 class IRLIST : public MAILFOLDER {
