@@ -244,6 +244,79 @@ TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion
   EXPECT_EQ(ErrorOf([&] { fresh->SetIsToBeEmailed(true); }), 0x800403EDu);
 }
 
+// Which writes each kind guards, by name: the template of a credit memo or estimate is never
+// guarded, a sales order's number takes the plain guard; a refused write keeps the value, the
+// number's mark and the state.
+TEST_F(SalesTest, EachKindGuardsItsWritesByItsOwnRule) {
+  struct Case {
+    const char* kind;
+    std::int64_t version;
+    const char* member;
+    std::uint32_t error;
+    std::int32_t state;
+  };
+  const Case cases[] = {
+      {"CreditMemo", 21000, "Template", 0, qoObjectStateClean},   {"Estimate", 30000, "Template", 0, qoObjectStateClean},
+      {"Invoice", 21000, "Template", 0, qoObjectStateDirty},      {"Invoice", 20000, "Template", 0x800403EAu, qoObjectStateClean},
+      {"SalesOrder", 20000, "RefNumber", 0, qoObjectStateDirty},  {"Invoice", 20000, "RefNumber", 0x800403EAu, qoObjectStateClean},
+      {"SalesReceipt", 130000, "Class", 0x800403EAu, qoObjectStateClean},
+      {"SalesReceipt", 130000, "PaymentMethod", 0x800403EAu, qoObjectStateClean},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + "." + c.member + " at " + std::to_string(c.version));
+    SetVersion(c.version);
+    com::ComPtr<DescribedTxn> txn;
+    const std::string kind = c.kind;
+    if (kind == "Invoice") txn = Saved<Invoice>(kind);
+    else if (kind == "CreditMemo") txn = Saved<CreditMemo>(kind);
+    else if (kind == "Estimate") txn = Saved<Estimate>(kind);
+    else if (kind == "SalesOrder") txn = Saved<SalesOrder>(kind);
+    else txn = Saved<SalesReceipt>(kind);
+    const com::ComPtr<com::IDispatch> late(txn);
+    const std::string before = com::Get(late, c.member).ToString();
+    const bool markBefore = txn->RefNumberGiven();
+    EXPECT_EQ(ErrorOf([&] { com::Put(late, c.member, std::string("New")); }), c.error);
+    EXPECT_EQ(com::Get(late, c.member).ToString(), c.error ? before : "New");
+    EXPECT_EQ(txn->ObjectState(), c.state);
+    if (std::string(c.member) == "RefNumber") {
+      EXPECT_EQ(txn->RefNumberGiven(), c.error ? markBefore : true);
+    }
+  }
+  // A new transaction takes every write and stays New, at any version.
+  SetVersion(20000);
+  auto fresh = invoices->Add();
+  const com::ComPtr<com::IDispatch> late(fresh);
+  for (const char* member : {"Memo", "RefNumber", "Class", "Template", "FOB", "PONumber"})
+    com::Put(late, member, std::string("x"));
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  // A simple reference write replaces the full name and keeps the ListID.
+  SetVersion(21000);
+  auto invoice = Saved<Invoice>("Invoice", "<ClassRef><ListID>K1</ListID><FullName>Old</FullName></ClassRef>");
+  com::Put(com::ComPtr<com::IDispatch>(invoice), "Class", std::string("New"));
+  EXPECT_EQ(invoice->Ref(F::Class).ListID(), "K1");
+  EXPECT_EQ(invoice->RefName<F::Class>(), "New");
+  // By name a saved invoice, order or estimate whose address changed reads Dirty while its
+  // stored state stays Clean; a sales receipt or credit memo reads its stored state.
+  const std::string address = "<BillAddress><Addr1>1 Main St</Addr1></BillAddress>";
+  struct Read {
+    com::ComPtr<DescribedTxn> txn;
+    std::int32_t state;
+  };
+  const Read reads[] = {{Saved<Invoice>("Invoice", address), qoObjectStateDirty},
+                        {Saved<SalesOrder>("SalesOrder", address), qoObjectStateDirty},
+                        {Saved<Estimate>("Estimate", address), qoObjectStateDirty},
+                        {Saved<SalesReceipt>("SalesReceipt", address), qoObjectStateClean},
+                        {Saved<CreditMemo>("CreditMemo", address), qoObjectStateClean}};
+  for (const Read& r : reads) {
+    SCOPED_TRACE(r.txn->Traits().kind);
+    const com::ComPtr<com::IDispatch> byName(r.txn);
+    EXPECT_EQ(com::Get(byName, "ObjectState").ToInt32(), qoObjectStateClean);
+    r.txn->BillTo()->SetLine1("2 Oak St");
+    EXPECT_EQ(com::Get(byName, "ObjectState").ToInt32(), r.state);
+    EXPECT_EQ(r.txn->ObjectState(), qoObjectStateClean);
+  }
+}
+
 TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   SalesReceipts receipts;
   Estimates estimates;
