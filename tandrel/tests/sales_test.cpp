@@ -1084,6 +1084,53 @@ TEST_F(SalesTest, ANumberedInvoiceSavesItsCustomFieldsOnceThroughTheSession) {
   State().session.alternateProcessor = nullptr;
 }
 
+// The numbered add carries version 2.1, or the edition's code with 2.0, and the modify the
+// session's own text; a refused add sends no modify. Either way the session's values come back.
+TEST_F(SalesTest, ANumberedAddCarriesTheLoweredVersionAndTheSessionGetsItsOwnBack) {
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  State().session.errorMode = false;
+  invoices->SetAutoNumbers(true);
+  const std::string ret = "<InvoiceRet><TxnID>T7</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L7"
+                          "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef></InvoiceLineRet></InvoiceRet>";
+  struct Case {
+    const char* text;
+    const char* lowered;
+    bool accepted;
+  };
+  for (const Case c : {Case{"3.0", "2.1", true}, Case{"CA3.0", "CA2.0", true}, Case{"3.0", "2.1", false}}) {
+    SCOPED_TRACE(std::string(c.text) + (c.accepted ? " accepted" : " refused"));
+    SetVersion(30000);
+    State().session.qbxmlVersion = c.text;
+    auto invoice = invoices->Add({.Customer = "Ann"});
+    invoice->ItemLines()->Add("Hours", 1);
+    second->sent.clear();
+    processor->sent.clear();
+    second->replies = {Reply(c.accepted ? "<InvoiceAddRs requestID=\"" + std::to_string(invoices->Count()) +
+                                              "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+                                              "</InvoiceAddRs>"
+                                        : "<InvoiceAddRs requestID=\"" + std::to_string(invoices->Count()) +
+                                              "\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>")};
+    processor->replies = {Reply("<InvoiceModRs requestID=\"" + std::to_string(invoices->Count()) +
+                                "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret + "</InvoiceModRs>")};
+    EXPECT_EQ(invoices->Commit(invoice), c.accepted ? 0 : 1);
+    ASSERT_EQ(second->sent.size(), 1u);
+    EXPECT_NE(second->sent[0].find(std::string("<?qbxml version=\"") + c.lowered + "\"?>"), std::string::npos) << second->sent[0];
+    if (c.accepted) {
+      ASSERT_FALSE(processor->sent.empty());
+      EXPECT_NE(processor->sent[0].find("InvoiceModRq"), std::string::npos);
+      EXPECT_NE(processor->sent[0].find(std::string("<?qbxml version=\"") + c.text + "\"?>"), std::string::npos);
+    } else {
+      EXPECT_TRUE(processor->sent.empty());
+      EXPECT_EQ(invoice->ObjectState(), qoObjectStateNew);
+    }
+    EXPECT_EQ(State().session.qbxmlVersion, c.text);
+    EXPECT_EQ(State().session.versionNumber, 30000);
+    EXPECT_EQ(State().session.processor.get(), static_cast<com::IDispatch*>(processor.get()));
+  }
+  State().session.alternateProcessor = nullptr;
+}
+
 // The numbered commit checks its member over the session's own connection, before the switch:
 // the account it resolves is asked for there, once; a member that fails the check is refused as
 // any lone member, under its position, and nothing goes through the second connection.
