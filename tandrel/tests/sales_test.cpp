@@ -106,6 +106,15 @@ class SalesTest : public testing::CannedCompanyTest {
                    extra + "</" + kind + "Ret>");
   }
 
+  // A saved transaction of the kind named.
+  static com::ComPtr<SalesTxn> SavedOfKind(const std::string& kind, const std::string& extra = {}) {
+    if (kind == "Invoice") return Saved<Invoice>(kind, extra);
+    if (kind == "CreditMemo") return Saved<CreditMemo>(kind, extra);
+    if (kind == "Estimate") return Saved<Estimate>(kind, extra);
+    if (kind == "SalesOrder") return Saved<SalesOrder>(kind, extra);
+    return Saved<SalesReceipt>(kind, extra);
+  }
+
   // A new transaction for the customer Ann on the master collection of that property.
   com::ComPtr<SalesTxn> AddFor(const char* collection) {
     auto* list = dynamic_cast<SalesTxnList*>(company->Collection(collection).get());
@@ -207,13 +216,7 @@ TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.version));
     SetVersion(c.version);
-    com::ComPtr<SalesTxn> txn;
-    const std::string kind = c.kind;
-    if (kind == "Invoice") txn = Saved<Invoice>(kind);
-    else if (kind == "CreditMemo") txn = Saved<CreditMemo>(kind);
-    else if (kind == "Estimate") txn = Saved<Estimate>(kind);
-    else if (kind == "SalesOrder") txn = Saved<SalesOrder>(kind);
-    else txn = Saved<SalesReceipt>(kind);
+    const com::ComPtr<SalesTxn> txn = SavedOfKind(c.kind);
     ASSERT_EQ(txn->ObjectState(), qoObjectStateClean);
     const std::uint32_t error = ErrorOf([&] { txn->SetText<F::Memo, Guard::Restricted>("Changed"); });
     EXPECT_EQ(error, c.takesMemo ? 0u : 0x800403EAu);
@@ -265,13 +268,7 @@ TEST_F(SalesTest, EachKindGuardsItsWritesByItsOwnRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + "." + c.member + " at " + std::to_string(c.version));
     SetVersion(c.version);
-    com::ComPtr<DescribedTxn> txn;
-    const std::string kind = c.kind;
-    if (kind == "Invoice") txn = Saved<Invoice>(kind);
-    else if (kind == "CreditMemo") txn = Saved<CreditMemo>(kind);
-    else if (kind == "Estimate") txn = Saved<Estimate>(kind);
-    else if (kind == "SalesOrder") txn = Saved<SalesOrder>(kind);
-    else txn = Saved<SalesReceipt>(kind);
+    const com::ComPtr<SalesTxn> txn = SavedOfKind(c.kind);
     const com::ComPtr<com::IDispatch> late(txn);
     const std::string before = com::Get(late, c.member).ToString();
     const bool markBefore = txn->RefNumberGiven();
@@ -298,22 +295,19 @@ TEST_F(SalesTest, EachKindGuardsItsWritesByItsOwnRule) {
   // By name a saved invoice, order or estimate whose address changed reads Dirty while its
   // stored state stays Clean; a sales receipt or credit memo reads its stored state.
   const std::string address = "<BillAddress><Addr1>1 Main St</Addr1></BillAddress>";
-  struct Read {
-    com::ComPtr<DescribedTxn> txn;
-    std::int32_t state;
-  };
-  const Read reads[] = {{Saved<Invoice>("Invoice", address), qoObjectStateDirty},
-                        {Saved<SalesOrder>("SalesOrder", address), qoObjectStateDirty},
-                        {Saved<Estimate>("Estimate", address), qoObjectStateDirty},
-                        {Saved<SalesReceipt>("SalesReceipt", address), qoObjectStateClean},
-                        {Saved<CreditMemo>("CreditMemo", address), qoObjectStateClean}};
-  for (const Read& r : reads) {
-    SCOPED_TRACE(r.txn->Traits().kind);
-    const com::ComPtr<com::IDispatch> byName(r.txn);
+  const std::pair<const char*, std::int32_t> reads[] = {{"Invoice", qoObjectStateDirty},
+                                                        {"SalesOrder", qoObjectStateDirty},
+                                                        {"Estimate", qoObjectStateDirty},
+                                                        {"SalesReceipt", qoObjectStateClean},
+                                                        {"CreditMemo", qoObjectStateClean}};
+  for (const auto& [kind, state] : reads) {
+    SCOPED_TRACE(kind);
+    const com::ComPtr<SalesTxn> txn = SavedOfKind(kind, address);
+    const com::ComPtr<com::IDispatch> byName(txn);
     EXPECT_EQ(com::Get(byName, "ObjectState").ToInt32(), qoObjectStateClean);
-    r.txn->BillTo()->SetLine1("2 Oak St");
-    EXPECT_EQ(com::Get(byName, "ObjectState").ToInt32(), r.state);
-    EXPECT_EQ(r.txn->ObjectState(), qoObjectStateClean);
+    txn->BillTo()->SetLine1("2 Oak St");
+    EXPECT_EQ(com::Get(byName, "ObjectState").ToInt32(), state);
+    EXPECT_EQ(txn->ObjectState(), qoObjectStateClean);
   }
 }
 
