@@ -103,7 +103,7 @@ com::Variant cAttribs::GetValue(const com::Variant& context, const com::Variant&
   }
   if (value.IsNull()) return defaultValue;
   const std::string name = benivo::TrimBlanks(value.ToDisplayString());
-  if (name.empty()) return defaultValue;  // an empty cell names no entry; none is added for it
+  // An empty text (a blank cell, a property the contact does not have) is looked up like any other.
   if (const com::Variant* found = items_->Find(name)) {
     auto* item = dynamic_cast<cAttrib*>(found->ToDispatch().get());
     if (item && item->SavedToDb) return com::Variant(item->AttribId);

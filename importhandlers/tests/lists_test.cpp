@@ -215,9 +215,11 @@ TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {
   // An unknown kind fails; outside transfer mode and for "?IGNORE?" the default comes back.
   EXPECT_THROW(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::NOSUCHLIST", "RECEIPT"), com::ComError);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "?ignore?", "9").ToString(), "9");
-  // A blank text names no entry: the default comes back and the list keeps its rows.
-  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|  ", "9").ToString(), "9");
-  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_receiptgroup"), std::vector<std::string>{"2"});
+  // A blank text is looked up like any other: the empty item is added once, then found.
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|  ", "9").ToInt32(), 3);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|", "9").ToInt32(), 3);
+  EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_receiptgroup ORDER BY id"),
+            (std::vector<std::string>{"Annual", "Monthly", ""}));
   Variant node;
   handler->Init(node, 2);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT", "9").ToString(), "9");
@@ -291,9 +293,9 @@ TEST_F(CodeListHandlerTest, AContactSourceNamesTheItemByTheCardsProperty) {
   const char* text = "custom::a::DONORS::x::RECEIPTGROUP";
   EXPECT_EQ(Value(*handler, ctx, src, text, "CATEGORIES").ToInt32(), 1);
   EXPECT_EQ(Value(*handler, ctx, src, text, "CATEGORIES").ToInt32(), 1);
-  // A name that is no card property gives the empty text, which names no entry.
-  EXPECT_EQ(Value(*handler, ctx, src, text, "NOSUCHPROPERTY", "9").ToString(), "9");
-  EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_receiptgroup"), std::vector<std::string>{"Annual"});
+  // A name that is no card property gives the empty text, which is looked up like any other.
+  EXPECT_EQ(Value(*handler, ctx, src, text, "NOSUCHPROPERTY", "9").ToInt32(), 2);
+  EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_receiptgroup ORDER BY id"), (std::vector<std::string>{"Annual", ""}));
 }
 
 TEST_F(CodeListHandlerTest, TwoDestinationsOnOneThreadKeepTheirOwnIds) {

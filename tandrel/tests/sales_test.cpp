@@ -106,6 +106,15 @@ class SalesTest : public testing::CannedCompanyTest {
                    extra + "</" + kind + "Ret>");
   }
 
+  // A saved transaction of the kind named.
+  static com::ComPtr<SalesTxn> SavedOfKind(const std::string& kind, const std::string& extra = {}) {
+    if (kind == "Invoice") return Saved<Invoice>(kind, extra);
+    if (kind == "CreditMemo") return Saved<CreditMemo>(kind, extra);
+    if (kind == "Estimate") return Saved<Estimate>(kind, extra);
+    if (kind == "SalesOrder") return Saved<SalesOrder>(kind, extra);
+    return Saved<SalesReceipt>(kind, extra);
+  }
+
   // A new transaction for the customer Ann on the master collection of that property.
   com::ComPtr<SalesTxn> AddFor(const char* collection) {
     auto* list = dynamic_cast<SalesTxnList*>(company->Collection(collection).get());
@@ -207,13 +216,7 @@ TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.version));
     SetVersion(c.version);
-    com::ComPtr<SalesTxn> txn;
-    const std::string kind = c.kind;
-    if (kind == "Invoice") txn = Saved<Invoice>(kind);
-    else if (kind == "CreditMemo") txn = Saved<CreditMemo>(kind);
-    else if (kind == "Estimate") txn = Saved<Estimate>(kind);
-    else if (kind == "SalesOrder") txn = Saved<SalesOrder>(kind);
-    else txn = Saved<SalesReceipt>(kind);
+    const com::ComPtr<SalesTxn> txn = SavedOfKind(c.kind);
     ASSERT_EQ(txn->ObjectState(), qoObjectStateClean);
     const std::uint32_t error = ErrorOf([&] { txn->SetText<F::Memo, Guard::Restricted>("Changed"); });
     EXPECT_EQ(error, c.takesMemo ? 0u : 0x800403EAu);
@@ -242,6 +245,70 @@ TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion
   SetVersion(50000);
   auto fresh = invoices->Add();
   EXPECT_EQ(ErrorOf([&] { fresh->SetIsToBeEmailed(true); }), 0x800403EDu);
+}
+
+// Which writes each kind guards, by name: the template of a credit memo or estimate is never
+// guarded, a sales order's number takes the plain guard; a refused write keeps the value, the
+// number's mark and the state.
+TEST_F(SalesTest, EachKindGuardsItsWritesByItsOwnRule) {
+  struct Case {
+    const char* kind;
+    std::int64_t version;
+    const char* member;
+    std::uint32_t error;
+    std::int32_t state;
+  };
+  const Case cases[] = {
+      {"CreditMemo", 21000, "Template", 0, qoObjectStateClean},   {"Estimate", 30000, "Template", 0, qoObjectStateClean},
+      {"Invoice", 21000, "Template", 0, qoObjectStateDirty},      {"Invoice", 20000, "Template", 0x800403EAu, qoObjectStateClean},
+      {"SalesOrder", 20000, "RefNumber", 0, qoObjectStateDirty},  {"Invoice", 20000, "RefNumber", 0x800403EAu, qoObjectStateClean},
+      {"SalesReceipt", 130000, "Class", 0x800403EAu, qoObjectStateClean},
+      {"SalesReceipt", 130000, "PaymentMethod", 0x800403EAu, qoObjectStateClean},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + "." + c.member + " at " + std::to_string(c.version));
+    SetVersion(c.version);
+    const com::ComPtr<SalesTxn> txn = SavedOfKind(c.kind);
+    const com::ComPtr<com::IDispatch> late(txn);
+    const std::string before = com::Get(late, c.member).ToString();
+    const bool markBefore = txn->RefNumberGiven();
+    EXPECT_EQ(ErrorOf([&] { com::Put(late, c.member, std::string("New")); }), c.error);
+    EXPECT_EQ(com::Get(late, c.member).ToString(), c.error ? before : "New");
+    EXPECT_EQ(txn->ObjectState(), c.state);
+    if (std::string(c.member) == "RefNumber") {
+      EXPECT_EQ(txn->RefNumberGiven(), c.error ? markBefore : true);
+    }
+  }
+  // A new transaction takes every write and stays New, at any version.
+  SetVersion(20000);
+  auto fresh = invoices->Add();
+  const com::ComPtr<com::IDispatch> late(fresh);
+  for (const char* member : {"Memo", "RefNumber", "Class", "Template", "FOB", "PONumber"})
+    com::Put(late, member, std::string("x"));
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  // A simple reference write replaces the full name and keeps the ListID.
+  SetVersion(21000);
+  auto invoice = Saved<Invoice>("Invoice", "<ClassRef><ListID>K1</ListID><FullName>Old</FullName></ClassRef>");
+  com::Put(com::ComPtr<com::IDispatch>(invoice), "Class", std::string("New"));
+  EXPECT_EQ(invoice->Ref(F::Class).ListID(), "K1");
+  EXPECT_EQ(invoice->RefName<F::Class>(), "New");
+  // By name a saved invoice, order or estimate whose address changed reads Dirty while its
+  // stored state stays Clean; a sales receipt or credit memo reads its stored state.
+  const std::string address = "<BillAddress><Addr1>1 Main St</Addr1></BillAddress>";
+  const std::pair<const char*, std::int32_t> reads[] = {{"Invoice", qoObjectStateDirty},
+                                                        {"SalesOrder", qoObjectStateDirty},
+                                                        {"Estimate", qoObjectStateDirty},
+                                                        {"SalesReceipt", qoObjectStateClean},
+                                                        {"CreditMemo", qoObjectStateClean}};
+  for (const auto& [kind, state] : reads) {
+    SCOPED_TRACE(kind);
+    const com::ComPtr<SalesTxn> txn = SavedOfKind(kind, address);
+    const com::ComPtr<com::IDispatch> byName(txn);
+    EXPECT_EQ(com::Get(byName, "ObjectState").ToInt32(), qoObjectStateClean);
+    txn->BillTo()->SetLine1("2 Oak St");
+    EXPECT_EQ(com::Get(byName, "ObjectState").ToInt32(), state);
+    EXPECT_EQ(txn->ObjectState(), qoObjectStateClean);
+  }
 }
 
 TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
@@ -1008,6 +1075,53 @@ TEST_F(SalesTest, ANumberedInvoiceSavesItsCustomFieldsOnceThroughTheSession) {
   EXPECT_NE(processor->sent[0].find("InvoiceModRq"), std::string::npos);
   EXPECT_NE(processor->sent[1].find("<DataExtValue>Red</DataExtValue>"), std::string::npos);
   EXPECT_EQ(invoice->ObjectState(), qoObjectStateClean);
+  State().session.alternateProcessor = nullptr;
+}
+
+// The numbered add carries version 2.1, or the edition's code with 2.0, and the modify the
+// session's own text; a refused add sends no modify. Either way the session's values come back.
+TEST_F(SalesTest, ANumberedAddCarriesTheLoweredVersionAndTheSessionGetsItsOwnBack) {
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  State().session.errorMode = false;
+  invoices->SetAutoNumbers(true);
+  const std::string ret = "<InvoiceRet><TxnID>T7</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L7"
+                          "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef></InvoiceLineRet></InvoiceRet>";
+  struct Case {
+    const char* text;
+    const char* lowered;
+    bool accepted;
+  };
+  for (const Case c : {Case{"3.0", "2.1", true}, Case{"CA3.0", "CA2.0", true}, Case{"3.0", "2.1", false}}) {
+    SCOPED_TRACE(std::string(c.text) + (c.accepted ? " accepted" : " refused"));
+    SetVersion(30000);
+    State().session.qbxmlVersion = c.text;
+    auto invoice = invoices->Add({.Customer = "Ann"});
+    invoice->ItemLines()->Add("Hours", 1);
+    second->sent.clear();
+    processor->sent.clear();
+    second->replies = {Reply(c.accepted ? "<InvoiceAddRs requestID=\"" + std::to_string(invoices->Count()) +
+                                              "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+                                              "</InvoiceAddRs>"
+                                        : "<InvoiceAddRs requestID=\"" + std::to_string(invoices->Count()) +
+                                              "\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>")};
+    processor->replies = {Reply("<InvoiceModRs requestID=\"" + std::to_string(invoices->Count()) +
+                                "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret + "</InvoiceModRs>")};
+    EXPECT_EQ(invoices->Commit(invoice), c.accepted ? 0 : 1);
+    ASSERT_EQ(second->sent.size(), 1u);
+    EXPECT_NE(second->sent[0].find(std::string("<?qbxml version=\"") + c.lowered + "\"?>"), std::string::npos) << second->sent[0];
+    if (c.accepted) {
+      ASSERT_FALSE(processor->sent.empty());
+      EXPECT_NE(processor->sent[0].find("InvoiceModRq"), std::string::npos);
+      EXPECT_NE(processor->sent[0].find(std::string("<?qbxml version=\"") + c.text + "\"?>"), std::string::npos);
+    } else {
+      EXPECT_TRUE(processor->sent.empty());
+      EXPECT_EQ(invoice->ObjectState(), qoObjectStateNew);
+    }
+    EXPECT_EQ(State().session.qbxmlVersion, c.text);
+    EXPECT_EQ(State().session.versionNumber, 30000);
+    EXPECT_EQ(State().session.processor.get(), static_cast<com::IDispatch*>(processor.get()));
+  }
   State().session.alternateProcessor = nullptr;
 }
 

@@ -531,10 +531,9 @@ void SmartListView::OnHeadClick(std::int32_t column) {
   grid_.SetEnabled(true);
 }
 
-// The grid's own sort: cancelled by the sort lock, and on SQL Server, where the grid holds one
-// page and the order is the server's.
+// Sorts whatever rows the grid holds (on SQL Server the one page) and stores nothing; the sort
+// lock and the server's order govern the heading clicks, not this call.
 void SmartListView::Sort(const Variant& columnKey, const Variant& sortOrder, const Variant& sortType) {
-  if (disableSort || (IsSet(app_) && DocumentType() == 1)) return;
   grid_.Sort(columnKey.ToString(), sortOrder.ToInt32(), Given(sortType) ? sortType.ToInt32() : 0);
 }
 

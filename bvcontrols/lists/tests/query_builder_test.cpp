@@ -455,6 +455,45 @@ TEST_F(QueryBuilderTest, ADatePresetGivesTheBetweenFormWithItsDates) {
   EXPECT_EQ(editor->GetFormattedSql().ToString(), "((X) >= #" + d1 + "#) AND ((X) <= #" + d2 + " 11:59:59pm#)");
 }
 
+// Picking a preset sets the panel: "Custom Dates" opens the first date and "Is equal to"; the
+// other presets close the dates and fill them from the database, the from date left empty where
+// the preset has no start; "ignore year" only for ranges shorter than a year.
+TEST_F(QueryBuilderTest, APresetSetsTheDatesAndTheirInputs) {
+  struct Case {
+    const char* caption;
+    bool edit1, radio0, ignoreYear, from, to;
+  } cases[] = {{"Custom Dates", true, true, true, false, false},
+               {"All Dates", false, false, false, false, false},
+               {"All to Date", false, false, false, false, true},
+               {"Last 30 Days", false, false, true, true, true}};
+  editor->SetCategory(Element(Category("date", "")));
+  auto& ui = editor->Children();
+  auto position = [&](const std::string& caption) {
+    std::int32_t p = 0;
+    while (static_cast<std::size_t>(p) < ui.presets.size() && ui.presets[p].first != caption) ++p;
+    EXPECT_LT(static_cast<std::size_t>(p), ui.presets.size()) << caption;
+    return p;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Input("Combobox1", Variant(position("Last 7 Days")));  // both dates filled before
+    Input("CheckIgnoreYear", {}, Variant(true));
+    site->events.clear();
+    Input("Combobox1", Variant(position(c.caption)));
+    EXPECT_EQ(ui.entries["DateEdit1"].enabled, c.edit1);
+    EXPECT_FALSE(ui.entries["DateEdit2"].enabled);
+    EXPECT_EQ(ui.options["DateRadio"][0].selected, c.radio0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ui.options["DateRadio"][i].enabled, c.edit1) << i;
+    EXPECT_EQ(ui.checkIgnoreYear.enabled, c.ignoreYear);
+    EXPECT_FALSE(ui.checkIgnoreYear.selected);
+    EXPECT_EQ(!ui.entries["DateEdit1"].text.empty(), c.from);
+    EXPECT_EQ(!ui.entries["DateEdit2"].text.empty(), c.to);
+    EXPECT_FALSE(ui.entries["UnitNumber"].visible);
+    EXPECT_FALSE(ui.labels["GoButton"].selected);  // not shown
+    EXPECT_EQ(ChangedCount(), c.radio0 ? 2 : 1);  // selecting "Is equal to" tells the page as a click
+  }
+}
+
 // The page shows the amount and number options "Is equal to" first; the dates keep 0 to 3.
 TEST_F(QueryBuilderTest, TheOptionsStandInThePanelsOrder) {
   auto captions = [&](const std::string& group) {

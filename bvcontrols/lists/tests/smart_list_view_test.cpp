@@ -415,15 +415,15 @@ TEST_F(SmartListViewTest, HeadingClicksOnJetSortTheGridAndKeepTheCaptionedColumn
   EXPECT_EQ(ids(), (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
-// Sort asks the grid to sort the rows it holds; the sort lock cancels it, and so does SQL
-// Server, where the rows are one page in the server's order. It stores nothing.
-TEST_F(SmartListViewTest, SortIsTheGridsOwnSortOnJetOnly) {
+// Sort asks the grid to sort the rows it holds, whatever the document type and the sort lock
+// (on SQL Server the one page the grid holds); it stores nothing.
+TEST_F(SmartListViewTest, SortSortsTheRowsTheGridHoldsAndStoresNothing) {
   struct Case {
     std::int32_t documentType;
     bool locked;
     std::vector<std::int32_t> ids;
   };
-  const Case cases[] = {{0, false, {2, 4, 1, 3}}, {0, true, {1, 2, 3, 4}}, {1, false, {1, 2, 3, 4}}};
+  const Case cases[] = {{0, false, {2, 4, 1, 3}}, {0, true, {2, 4, 1, 3}}, {1, false, {2, 4, 1, 3}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.documentType << c.locked);
     host.documentType = c.documentType;

@@ -410,6 +410,9 @@ const com::DispatchTable& SalesTxn::Members() {
                                 .Method("CommitCustomFields", &T::CommitCustomFields)
                                 .Method("SaveDataExtensions", &T::SaveDataExtensions)
                                 .Get("CustomFields", &T::CustomFields)
+                                // By name the state is the computed one: a saved invoice, order or
+                                // estimate whose address or lines changed reads Dirty.
+                                .Get("ObjectState", &T::ComputedState)
                                 // A sales transaction shows no number of the package's own.
                                 .Inherit(MembersLess("DescribedTxn", DescribedTxn::Members(), {"TxnNumber"}))
                                 .Done();
