@@ -335,13 +335,21 @@ TEST(Workbook, AStylesIndexesAndUsedAttributeMarkItChangedAndItsDefaultsDoNot) {
     set(*style);
     EXPECT_TRUE(style->IsChanged());
   }
+  // The defaults go back into the fields alone: the record keeps what was set, and the changed
+  // flag stays as it was.
   auto style = com::MakeObject<ExcelCellStyle>();
   const auto fresh = style->Get();
-  style->Mutable().vAlign = 0, style->Mutable().patternFore = 8, style->Mutable().locked = false;
-  style->Mutable().styleType = 1;
+  const Bytes freshRecord = style->Serialize();
+  style->ResetDefaults();
+  EXPECT_FALSE(style->IsChanged());
+  EXPECT_EQ(style->Serialize(), freshRecord);
+  style->SetVerticalAlignment(xfvaTop), style->SetPatternForeColour(cBlack), style->SetCellIsLocked(false);
+  style->SetStyleType(xftStyle);
+  const Bytes setRecord = style->Serialize();
   style->ResetDefaults();
   EXPECT_EQ(style->Get(), fresh);
-  EXPECT_FALSE(style->IsChanged());
+  EXPECT_EQ(style->Serialize(), setRecord);
+  EXPECT_TRUE(style->IsChanged());
 }
 
 // A clone takes every property through its setter, the whole border first: it matches the
@@ -1294,6 +1302,64 @@ TEST(Workbook, AFontsValuesPastTheirRangeOverflow) {
   auto font = com::MakeObject<ExcelFont>();
   font->SetColour(-1);
   EXPECT_EQ(font->Record().ColourIndex, 0xFFFF);
+}
+
+// A refused value is kept by the property all the same: the field takes it before the record
+// refuses it, so the getter answers it while the record and the changed flag stay as they were,
+// and matching, which compares the properties, tells the two apart.
+TEST(Workbook, ARefusedValueIsReadBackWhileTheRecordKeepsItsOld) {
+  const struct {
+    const char* what;
+    std::function<void(ExcelCellStyle&)> set;
+    std::function<std::int32_t(const ExcelCellStyle&)> get;
+    std::int32_t given;
+  } styles[] = {
+      {"horizontal alignment", [](ExcelCellStyle& s) { s.SetHorizontalAlignment(300); },
+       [](const ExcelCellStyle& s) { return s.HorizontalAlignment(); }, 300},
+      {"pattern", [](ExcelCellStyle& s) { s.SetPattern(40); }, [](const ExcelCellStyle& s) { return s.Pattern(); }, 40},
+      {"a side's colour", [](ExcelCellStyle& s) { s.SetTopLineColour(cSystemText); },
+       [](const ExcelCellStyle& s) { return s.TopLineColour(); }, cSystemText},
+      {"the border's colour on every side", [](ExcelCellStyle& s) { s.SetBorderColour(cSystemText); },
+       [](const ExcelCellStyle& s) { return s.LeftLineColour(); }, cSystemText},
+      {"a line with no colour yet", [](ExcelCellStyle& s) { s.SetLeftLineStyle(256); },
+       [](const ExcelCellStyle& s) { return s.LeftLineStyle() * 1000 + s.LeftLineColour(); }, 256000},
+  };
+  for (const auto& c : styles) {
+    SCOPED_TRACE(c.what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    const Bytes before = style->Serialize();
+    EXPECT_THROW(c.set(*style), com::ComError);
+    EXPECT_EQ(c.get(*style), c.given);
+    EXPECT_EQ(style->Serialize(), before);
+    EXPECT_FALSE(style->IsChanged());
+    EXPECT_FALSE(style->Matches(*com::MakeObject<ExcelCellStyle>()));
+  }
+  const struct {
+    const char* what;
+    std::function<void(ExcelFont&)> set;
+    std::function<std::string(const ExcelFont&)> get;
+    std::string given;
+  } fonts[] = {
+      {"size", [](ExcelFont& f) { f.SetSize(2000); }, [](const ExcelFont& f) { return std::to_string(f.Size()); }, "2000"},
+      {"colour", [](ExcelFont& f) { f.SetColour(40000); }, [](const ExcelFont& f) { return std::to_string(f.Colour()); },
+       "40000"},
+      {"family", [](ExcelFont& f) { f.SetFamily(256); }, [](const ExcelFont& f) { return std::to_string(f.Family()); }, "256"},
+      {"name", [](ExcelFont& f) { f.SetName(std::string(256, 'n')); }, [](const ExcelFont& f) { return f.name(); },
+       std::string(256, 'n')},
+  };
+  auto book = Book();  // the default font a workbook gives, so that a font has its record
+  for (const auto& c : fonts) {
+    SCOPED_TRACE(c.what);
+    auto font = com::MakeObject<ExcelFont>();
+    const Bytes before = font->Serialize();
+    EXPECT_THROW(c.set(*font), com::ComError);
+    EXPECT_EQ(c.get(*font), c.given);
+    EXPECT_EQ(font->Serialize(), before);
+    EXPECT_FALSE(font->IsChanged());
+    EXPECT_FALSE(font->Matches(*com::MakeObject<ExcelFont>()));
+    // A clone assigns the property again and is refused the same way.
+    EXPECT_THROW(font->Clone(), com::ComError);
+  }
 }
 
 // A style's alignments and line styles take any byte (the vertical alignment up to 15, the
