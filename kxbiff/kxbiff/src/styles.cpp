@@ -161,10 +161,12 @@ void ExcelCellStyle::SetFormat(const com::ComPtr<ExcelFormat>& f) {
   format_ = f;
 }
 
+// The angle is a byte: one that is none fails as the argument is taken, before anything is
+// stored; one above 180 is passed over.
 void ExcelCellStyle::SetTextRotationAngle(std::int32_t v) {
+  Byte(v);
   if (v > 180) return;
-  f_.rotation = v;
-  x_.rotation = Byte(v);
+  f_.rotation = x_.rotation = v;
   xfRotation_ = static_cast<std::uint8_t>(v);
   changed_ = true;
 }

@@ -1334,6 +1334,10 @@ TEST(Workbook, ARefusedValueIsReadBackWhileTheRecordKeepsItsOld) {
     EXPECT_FALSE(style->IsChanged());
     EXPECT_FALSE(style->Matches(*com::MakeObject<ExcelCellStyle>()));
   }
+  // The angle is a byte as the argument is taken: one beyond fails before it is stored.
+  auto turned = com::MakeObject<ExcelCellStyle>();
+  EXPECT_THROW(turned->SetTextRotationAngle(256), com::ComError);
+  EXPECT_EQ(turned->TextRotationAngle(), 0);
   const struct {
     const char* what;
     std::function<void(ExcelFont&)> set;
@@ -1377,6 +1381,7 @@ TEST(Workbook, AStylesValuesPastTheirRangeOverflow) {
       {"border line style -1", [](ExcelCellStyle& s) { s.SetBorderLineStyle(-1); }, false},
       {"pattern 32", [](ExcelCellStyle& s) { s.SetPattern(32); }, false},
       {"style type 256", [](ExcelCellStyle& s) { s.SetStyleType(256); }, false},
+      {"rotation 256", [](ExcelCellStyle& s) { s.SetTextRotationAngle(256); }, false},
   });
   auto style = com::MakeObject<ExcelCellStyle>();
   style->SetHorizontalAlignment(8 | xfhaRight);
