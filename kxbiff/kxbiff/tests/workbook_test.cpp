@@ -1305,65 +1305,56 @@ TEST(Workbook, AFontsValuesPastTheirRangeOverflow) {
 }
 
 // A refused value is kept by the property all the same: the field takes it before the record
-// refuses it, so the getter answers it while the record and the changed flag stay as they were,
-// and matching, which compares the properties, tells the two apart.
-TEST(Workbook, ARefusedValueIsReadBackWhileTheRecordKeepsItsOld) {
-  const struct {
-    const char* what;
-    std::function<void(ExcelCellStyle&)> set;
-    std::function<std::int32_t(const ExcelCellStyle&)> get;
-    std::int32_t given;
-  } styles[] = {
-      {"horizontal alignment", [](ExcelCellStyle& s) { s.SetHorizontalAlignment(300); },
-       [](const ExcelCellStyle& s) { return s.HorizontalAlignment(); }, 300},
-      {"pattern", [](ExcelCellStyle& s) { s.SetPattern(40); }, [](const ExcelCellStyle& s) { return s.Pattern(); }, 40},
-      {"a side's colour", [](ExcelCellStyle& s) { s.SetTopLineColour(cSystemText); },
-       [](const ExcelCellStyle& s) { return s.TopLineColour(); }, cSystemText},
-      {"the border's colour on every side", [](ExcelCellStyle& s) { s.SetBorderColour(cSystemText); },
-       [](const ExcelCellStyle& s) { return s.LeftLineColour(); }, cSystemText},
-      {"a line with no colour yet", [](ExcelCellStyle& s) { s.SetLeftLineStyle(256); },
-       [](const ExcelCellStyle& s) { return s.LeftLineStyle() * 1000 + s.LeftLineColour(); }, 256000},
-  };
-  for (const auto& c : styles) {
+// refuses it, so the getter answers it while the record and the changed flag stay as they were;
+// matching, which compares the properties, tells the object from a fresh one, and a clone, which
+// assigns the properties again, is refused the same way.
+template <class T, class V>
+struct RefusedCase {
+  const char* what;
+  std::function<void(T&)> set;
+  std::function<V(const T&)> get;
+  V given;
+};
+template <class T, class V>
+void ExpectRefusedYetReadBack(const std::vector<RefusedCase<T, V>>& cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto style = com::MakeObject<ExcelCellStyle>();
-    const Bytes before = style->Serialize();
-    EXPECT_THROW(c.set(*style), com::ComError);
-    EXPECT_EQ(c.get(*style), c.given);
-    EXPECT_EQ(style->Serialize(), before);
-    EXPECT_FALSE(style->IsChanged());
-    EXPECT_FALSE(style->Matches(*com::MakeObject<ExcelCellStyle>()));
+    auto made = com::MakeObject<T>();
+    const Bytes before = made->Serialize();
+    EXPECT_THROW(c.set(*made), com::ComError);
+    EXPECT_EQ(c.get(*made), c.given);
+    EXPECT_EQ(made->Serialize(), before);
+    EXPECT_FALSE(made->IsChanged());
+    EXPECT_FALSE(made->Matches(*com::MakeObject<T>()));
+    EXPECT_THROW(made->Clone(), com::ComError);
   }
+}
+
+TEST(Workbook, ARefusedValueIsReadBackWhileTheRecordKeepsItsOld) {
+  using S = ExcelCellStyle;
+  ExpectRefusedYetReadBack<S, std::int32_t>({
+      {"horizontal alignment", [](S& s) { s.SetHorizontalAlignment(300); }, [](const S& s) { return s.HorizontalAlignment(); },
+       300},
+      {"pattern", [](S& s) { s.SetPattern(40); }, [](const S& s) { return s.Pattern(); }, 40},
+      {"a side's colour", [](S& s) { s.SetTopLineColour(cSystemText); }, [](const S& s) { return s.TopLineColour(); },
+       cSystemText},
+      {"the border's colour on every side", [](S& s) { s.SetBorderColour(cSystemText); },
+       [](const S& s) { return s.LeftLineColour(); }, cSystemText},
+      {"a line with no colour yet", [](S& s) { s.SetLeftLineStyle(256); },
+       [](const S& s) { return s.LeftLineStyle() * 1000 + s.LeftLineColour(); }, 256000},
+  });
   // The angle is a byte as the argument is taken: one beyond fails before it is stored.
-  auto turned = com::MakeObject<ExcelCellStyle>();
+  auto turned = com::MakeObject<S>();
   EXPECT_THROW(turned->SetTextRotationAngle(256), com::ComError);
   EXPECT_EQ(turned->TextRotationAngle(), 0);
-  const struct {
-    const char* what;
-    std::function<void(ExcelFont&)> set;
-    std::function<std::string(const ExcelFont&)> get;
-    std::string given;
-  } fonts[] = {
-      {"size", [](ExcelFont& f) { f.SetSize(2000); }, [](const ExcelFont& f) { return std::to_string(f.Size()); }, "2000"},
-      {"colour", [](ExcelFont& f) { f.SetColour(40000); }, [](const ExcelFont& f) { return std::to_string(f.Colour()); },
-       "40000"},
-      {"family", [](ExcelFont& f) { f.SetFamily(256); }, [](const ExcelFont& f) { return std::to_string(f.Family()); }, "256"},
-      {"name", [](ExcelFont& f) { f.SetName(std::string(256, 'n')); }, [](const ExcelFont& f) { return f.name(); },
-       std::string(256, 'n')},
-  };
+  using F = ExcelFont;
   auto book = Book();  // the default font a workbook gives, so that a font has its record
-  for (const auto& c : fonts) {
-    SCOPED_TRACE(c.what);
-    auto font = com::MakeObject<ExcelFont>();
-    const Bytes before = font->Serialize();
-    EXPECT_THROW(c.set(*font), com::ComError);
-    EXPECT_EQ(c.get(*font), c.given);
-    EXPECT_EQ(font->Serialize(), before);
-    EXPECT_FALSE(font->IsChanged());
-    EXPECT_FALSE(font->Matches(*com::MakeObject<ExcelFont>()));
-    // A clone assigns the property again and is refused the same way.
-    EXPECT_THROW(font->Clone(), com::ComError);
-  }
+  ExpectRefusedYetReadBack<F, std::string>({
+      {"size", [](F& f) { f.SetSize(2000); }, [](const F& f) { return std::to_string(f.Size()); }, "2000"},
+      {"colour", [](F& f) { f.SetColour(40000); }, [](const F& f) { return std::to_string(f.Colour()); }, "40000"},
+      {"family", [](F& f) { f.SetFamily(256); }, [](const F& f) { return std::to_string(f.Family()); }, "256"},
+      {"name", [](F& f) { f.SetName(std::string(256, 'n')); }, [](const F& f) { return f.name(); }, std::string(256, 'n')},
+  });
 }
 
 // A style's alignments and line styles take any byte (the vertical alignment up to 15, the
