@@ -161,8 +161,8 @@ void ExcelCellStyle::SetFormat(const com::ComPtr<ExcelFormat>& f) {
   format_ = f;
 }
 
-// The angle is a byte: one that is none fails as the argument is taken, before anything is
-// stored; one above 180 is passed over.
+// The angle is taken as a byte: a value that is not one fails before anything is stored; one
+// above 180 is passed over.
 void ExcelCellStyle::SetTextRotationAngle(std::int32_t v) {
   Byte(v);
   if (v > 180) return;
