@@ -70,7 +70,7 @@ void ConvertCreditCards() {
 }
 
 void MakeUserNamesUnique() {
-  RenameDuplicates({"INTERNAL_users", "fullname", "userid", "active", 80});
+  RenameDuplicates({"INTERNAL_users", "fullname", "userid", "active", 80, "fullName"});
   ExecuteIgnoringErrors("DROP INDEX [idx_fullname] ON INTERNAL_users");
   Execute("CREATE UNIQUE INDEX idx_fullname ON INTERNAL_users ([fullname])");
 }

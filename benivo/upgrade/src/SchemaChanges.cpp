@@ -147,7 +147,8 @@ void FixDuplicates(const DuplicateNames& names, const Variant& value, std::set<s
     do renamed = head + std::to_string(++counter);
     while (taken.count(com::ToLower(renamed)));
     taken.insert(com::ToLower(renamed));
-    Execute("UPDATE " + std::string(names.table) + " SET " + Bracket(names.column) + " = " + Text(renamed) +
+    Execute("UPDATE " + std::string(names.table) + " SET " +
+            Bracket(names.renamedColumn ? names.renamedColumn : names.column) + " = " + Text(renamed) +
             " WHERE " + names.key + " = " + std::to_string(id));
   }
 }

@@ -138,5 +138,22 @@ TEST_F(Schema25Test, UsersSharingAFullNameAreRenamed) {
   EXPECT_THROW(Exec("INSERT INTO INTERNAL_users (fullName) VALUES ('Ann Lee')"), com::ComError);
 }
 
+// The statements of the renaming as they are written: the duplicates asked for, each name's
+// users in order, the rename of each later user by its id, then the index made unique.
+TEST_F(Schema25Test, TheRenamingStatementsAsWritten) {
+  for (const char* u : {"(8, 'O''Neil', -1)", "(9, 'O''Neil', -1)"})
+    Exec(std::string("INSERT INTO INTERNAL_users (userId, fullName, active) VALUES ") + u);
+  OnlyGates({204});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema25("24")); });
+  EXPECT_EQ(statements,
+            (std::vector<std::string>{
+                "SELECT fullname FROM INTERNAL_users AS F1 GROUP BY F1.fullname HAVING COUNT(F1.fullname) > 1 ",
+                "SELECT fullname, userid, active FROM INTERNAL_users AS F1 WHERE F1.fullname = 'O''Neil' ORDER BY "
+                "F1.active, F1.userid ",
+                "UPDATE INTERNAL_users SET [fullName] = 'O''Neil DUPLICATE-1' WHERE userid = 9",
+                "DROP INDEX [idx_fullname] ON INTERNAL_users",
+                "CREATE UNIQUE INDEX idx_fullname ON INTERNAL_users ([fullname])"}));
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

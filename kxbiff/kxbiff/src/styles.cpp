@@ -14,6 +14,7 @@ ExcelFont::ExcelFont() {
   f_.name = d.name;
   f_.size = d.size;
   f_.colour = d.colour;
+  rec_ = f_;
 }
 
 std::int32_t ExcelFont::Byte(std::int32_t v) {
@@ -22,48 +23,64 @@ std::int32_t ExcelFont::Byte(std::int32_t v) {
 }
 
 void ExcelFont::SetName(const std::string& v) {
-  if (BiffString(v).Count() > 255) throw BiffError(kErrOverflow, "A font name has at most 255 characters");
   f_.name = v;
+  if (BiffString(v).Count() > 255) throw BiffError(kErrOverflow, "A font name has at most 255 characters");
+  rec_.name = v;
   changed_ = true;
 }
 
 void ExcelFont::SetSize(std::int16_t v) {
-  if (v < 0 || v > 1638) throw BiffError(kErrOverflow, "Overflow");
   f_.size = v;
+  // A negative size would write a height no reader takes; it is refused like one too large.
+  if (v < 0 || v > 1638) throw BiffError(kErrOverflow, "Overflow");
+  rec_.size = v;
   changed_ = true;
 }
 
 void ExcelFont::SetColour(std::int32_t v) {
-  if (v < -32768 || v > 32767) throw BiffError(kErrOverflow, "Overflow");
   f_.colour = v;
+  if (v < -32768 || v > 32767) throw BiffError(kErrOverflow, "Overflow");
+  rec_.colour = v;
   changed_ = true;
 }
 
 void ExcelFont::SetEscapement(std::int32_t v) {
-  if (v < -32768 || v > 32767) throw BiffError(kErrOverflow, "Overflow");
   f_.escapement = v;
+  if (v < -32768 || v > 32767) throw BiffError(kErrOverflow, "Overflow");
+  rec_.escapement = v;
   changed_ = true;
 }
 
+// The ten properties through their setters, in this order; a value this font's record refused
+// is refused again.
 com::ComPtr<ExcelFont> ExcelFont::Clone() const {
   auto c = com::MakeObject<ExcelFont>();
-  c->f_ = f_;
-  c->changed_ = true;
+  c->SetBold(f_.bold);
+  c->SetCharacterSet(f_.charset);
+  c->SetColour(f_.colour);
+  c->SetEscapement(f_.escapement);
+  c->SetFamily(f_.family);
+  c->SetItalic(f_.italic);
+  c->SetName(f_.name);
+  c->SetSize(f_.size);
+  c->SetStruckout(f_.struckout);
+  c->SetUnderline(f_.underline);
   return c;
 }
 
 Font ExcelFont::Record() const {
+  const Fields& f = rec_;
   Font r;
-  r.HeightTwips = static_cast<std::uint16_t>(f_.size * 20);
+  r.HeightTwips = static_cast<std::uint16_t>(f.size * 20);
   // Bold is the weight only; the option flags hold italic and struck out.
-  r.Attributes = static_cast<std::uint16_t>((f_.italic ? attItalic : 0) | (f_.struckout ? attStruckOut : 0));
-  r.ColourIndex = static_cast<std::uint16_t>(f_.colour);
-  r.Weight = f_.bold ? cc_700_Bold : cc_400_Normal;
-  r.Escapement = static_cast<std::uint16_t>(f_.escapement);
-  r.Underline = static_cast<std::uint8_t>(f_.underline);
-  r.Family = static_cast<std::uint8_t>(f_.family);
-  r.Charset = static_cast<std::uint8_t>(f_.charset);
-  r.FontName = f_.name;
+  r.Attributes = static_cast<std::uint16_t>((f.italic ? attItalic : 0) | (f.struckout ? attStruckOut : 0));
+  r.ColourIndex = static_cast<std::uint16_t>(f.colour);
+  r.Weight = f.bold ? cc_700_Bold : cc_400_Normal;
+  r.Escapement = static_cast<std::uint16_t>(f.escapement);
+  r.Underline = static_cast<std::uint8_t>(f.underline);
+  r.Family = static_cast<std::uint8_t>(f.family);
+  r.Charset = static_cast<std::uint8_t>(f.charset);
+  r.FontName = f.name;
   return r;
 }
 
@@ -144,32 +161,39 @@ void ExcelCellStyle::SetFormat(const com::ComPtr<ExcelFormat>& f) {
   format_ = f;
 }
 
+// The angle is taken as a byte: a value that is not one fails before anything is stored; one
+// above 180 is passed over.
 void ExcelCellStyle::SetTextRotationAngle(std::int32_t v) {
+  Byte(v);
   if (v > 180) return;
-  f_.rotation = Byte(v);
+  f_.rotation = x_.rotation = v;
   xfRotation_ = static_cast<std::uint8_t>(v);
   changed_ = true;
 }
 
-// A line drawn while its colour is unset takes the system border colour.
-void ExcelCellStyle::Line(std::int32_t& style, std::int32_t& colour, std::int32_t v) {
-  style = Byte(v);
-  if (v != xfbtNone && colour == 0) colour = cSystemBorder;
+// A line drawn while its colour is unset takes the system border colour, in the field and the
+// record.
+void ExcelCellStyle::Line(std::int32_t Fields::*style, std::int32_t Fields::*colour, std::int32_t v) {
+  f_.*style = v;
+  x_.*style = Byte(v);
+  if (v != xfbtNone && f_.*colour == 0) f_.*colour = x_.*colour = cSystemBorder;
   xfUsed_ |= kBordersUsed;
   changed_ = true;
 }
 
 void ExcelCellStyle::SetBorderLineStyle(std::int32_t v) {
-  Byte(v);
   f_.borderStyle = f_.left = f_.right = f_.top = f_.bottom = v;
+  Byte(v);
+  x_.borderStyle = x_.left = x_.right = x_.top = x_.bottom = v;
   xfUsed_ |= kBordersUsed;
   changed_ = true;
   if (v != xfbtNone && f_.borderColour == 0) SetBorderColour(cSystemBorder);
 }
 
 void ExcelCellStyle::SetBorderColour(std::int32_t v) {
-  Range(v, 127);
   f_.borderColour = f_.leftColour = f_.rightColour = f_.topColour = f_.bottomColour = v;
+  Range(v, 127);
+  x_.borderColour = x_.leftColour = x_.rightColour = x_.topColour = x_.bottomColour = v;
   changed_ = true;
 }
 
@@ -178,8 +202,8 @@ void ExcelCellStyle::SetBorderColour(std::int32_t v) {
 // that a line drawn without a colour takes the system border colour, as assigning it would.
 com::ComPtr<ExcelCellStyle> ExcelCellStyle::Clone() const {
   auto c = com::MakeObject<ExcelCellStyle>();
-  c->f_.fontIndex = f_.fontIndex;
-  c->f_.formatIndex = f_.formatIndex;
+  c->f_.fontIndex = c->x_.fontIndex = f_.fontIndex;
+  c->f_.formatIndex = c->x_.formatIndex = f_.formatIndex;
   c->font_ = font_->Clone();
   c->format_ = format_->Clone();
   c->SetUsedAttribute(used_);
@@ -215,22 +239,22 @@ com::ComPtr<ExcelCellStyle> ExcelCellStyle::Clone() const {
 
 ExtendedFormat ExcelCellStyle::Record() const {
   ExtendedFormat x;
-  x.FontIndex = f_.fontIndex;
-  x.FormatIndex = f_.formatIndex;
-  x.TypeProtection = static_cast<std::uint16_t>((f_.locked ? 0x0001 : 0) | (f_.formulaHidden ? 0x0002 : 0));
-  if (f_.styleType == 1) x.TypeProtection |= 0x0004 | 0xFFF0;
-  x.Alignment = static_cast<std::uint8_t>((f_.hAlign & 7) | (f_.wrap ? 0x08 : 0) | ((f_.vAlign & 7) << 4));
+  x.FontIndex = x_.fontIndex;
+  x.FormatIndex = x_.formatIndex;
+  x.TypeProtection = static_cast<std::uint16_t>((x_.locked ? 0x0001 : 0) | (x_.formulaHidden ? 0x0002 : 0));
+  if (x_.styleType == 1) x.TypeProtection |= 0x0004 | 0xFFF0;
+  x.Alignment = static_cast<std::uint8_t>((x_.hAlign & 7) | (x_.wrap ? 0x08 : 0) | ((x_.vAlign & 7) << 4));
   x.Rotation = xfRotation_;
-  x.UsedAttribute = f_.styleType == 1 ? xfUsed_ : 0xFC;
-  x.Border1 = static_cast<std::uint32_t>(f_.left & 15) | static_cast<std::uint32_t>(f_.right & 15) << 4 |
-              static_cast<std::uint32_t>(f_.top & 15) << 8 | static_cast<std::uint32_t>(f_.bottom & 15) << 12 |
-              static_cast<std::uint32_t>(f_.leftColour & 127) << 16 |
-              static_cast<std::uint32_t>(f_.rightColour & 127) << 23 | (f_.diagDown ? 1u << 30 : 0u) |
-              (f_.diagUp ? 1u << 31 : 0u);
-  x.Border2 = static_cast<std::uint32_t>(f_.topColour & 127) | static_cast<std::uint32_t>(f_.bottomColour & 127) << 7 |
-              static_cast<std::uint32_t>(f_.diagColour & 127) << 14 |
-              static_cast<std::uint32_t>(f_.diagStyle & 15) << 21 | static_cast<std::uint32_t>(f_.pattern & 63) << 26;
-  x.Pattern = static_cast<std::uint16_t>((f_.patternFore & 127) | (f_.patternBack & 127) << 7);
+  x.UsedAttribute = x_.styleType == 1 ? xfUsed_ : 0xFC;
+  x.Border1 = static_cast<std::uint32_t>(x_.left & 15) | static_cast<std::uint32_t>(x_.right & 15) << 4 |
+              static_cast<std::uint32_t>(x_.top & 15) << 8 | static_cast<std::uint32_t>(x_.bottom & 15) << 12 |
+              static_cast<std::uint32_t>(x_.leftColour & 127) << 16 |
+              static_cast<std::uint32_t>(x_.rightColour & 127) << 23 | (x_.diagDown ? 1u << 30 : 0u) |
+              (x_.diagUp ? 1u << 31 : 0u);
+  x.Border2 = static_cast<std::uint32_t>(x_.topColour & 127) | static_cast<std::uint32_t>(x_.bottomColour & 127) << 7 |
+              static_cast<std::uint32_t>(x_.diagColour & 127) << 14 |
+              static_cast<std::uint32_t>(x_.diagStyle & 15) << 21 | static_cast<std::uint32_t>(x_.pattern & 63) << 26;
+  x.Pattern = static_cast<std::uint16_t>((x_.patternFore & 127) | (x_.patternBack & 127) << 7);
   return x;
 }
 

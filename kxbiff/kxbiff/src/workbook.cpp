@@ -51,7 +51,7 @@ ExcelWorkbook::ExcelWorkbook() {
   for (std::uint16_t f : {43, 41, 44, 42, 9}) table.push_back({1, 1, f, 0xF8});
   for (const BuiltIn& b : table) {
     auto s = com::MakeObject<ExcelCellStyle>();
-    s->Mutable().styleType = b.type;
+    s->SetBuiltInType(b.type);
     s->SetFontIndex(b.font);
     s->SetFormatIndex(b.format);
     s->SetUsedAttribute(b.used);

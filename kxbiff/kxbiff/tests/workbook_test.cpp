@@ -335,13 +335,21 @@ TEST(Workbook, AStylesIndexesAndUsedAttributeMarkItChangedAndItsDefaultsDoNot) {
     set(*style);
     EXPECT_TRUE(style->IsChanged());
   }
+  // The defaults go back into the fields alone: the record keeps what was set, and the changed
+  // flag stays as it was.
   auto style = com::MakeObject<ExcelCellStyle>();
   const auto fresh = style->Get();
-  style->Mutable().vAlign = 0, style->Mutable().patternFore = 8, style->Mutable().locked = false;
-  style->Mutable().styleType = 1;
+  const Bytes freshRecord = style->Serialize();
+  style->ResetDefaults();
+  EXPECT_FALSE(style->IsChanged());
+  EXPECT_EQ(style->Serialize(), freshRecord);
+  style->SetVerticalAlignment(xfvaTop), style->SetPatternForeColour(cBlack), style->SetCellIsLocked(false);
+  style->SetStyleType(xftStyle);
+  const Bytes setRecord = style->Serialize();
   style->ResetDefaults();
   EXPECT_EQ(style->Get(), fresh);
-  EXPECT_FALSE(style->IsChanged());
+  EXPECT_EQ(style->Serialize(), setRecord);
+  EXPECT_TRUE(style->IsChanged());
 }
 
 // A clone takes every property through its setter, the whole border first: it matches the
@@ -1296,6 +1304,59 @@ TEST(Workbook, AFontsValuesPastTheirRangeOverflow) {
   EXPECT_EQ(font->Record().ColourIndex, 0xFFFF);
 }
 
+// A refused value is kept by the property all the same: the field takes it before the record
+// refuses it, so the getter answers it while the record and the changed flag stay as they were;
+// matching, which compares the properties, tells the object from a fresh one, and a clone, which
+// assigns the properties again, is refused the same way.
+template <class T, class V>
+struct RefusedCase {
+  const char* what;
+  std::function<void(T&)> set;
+  std::function<V(const T&)> get;
+  V given;
+};
+template <class T, class V>
+void ExpectRefusedYetReadBack(const std::vector<RefusedCase<T, V>>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto made = com::MakeObject<T>();
+    const Bytes before = made->Serialize();
+    EXPECT_THROW(c.set(*made), com::ComError);
+    EXPECT_EQ(c.get(*made), c.given);
+    EXPECT_EQ(made->Serialize(), before);
+    EXPECT_FALSE(made->IsChanged());
+    EXPECT_FALSE(made->Matches(*com::MakeObject<T>()));
+    EXPECT_THROW(made->Clone(), com::ComError);
+  }
+}
+
+TEST(Workbook, ARefusedValueIsReadBackWhileTheRecordKeepsItsOld) {
+  using S = ExcelCellStyle;
+  ExpectRefusedYetReadBack<S, std::int32_t>({
+      {"horizontal alignment", [](S& s) { s.SetHorizontalAlignment(300); }, [](const S& s) { return s.HorizontalAlignment(); },
+       300},
+      {"pattern", [](S& s) { s.SetPattern(40); }, [](const S& s) { return s.Pattern(); }, 40},
+      {"a side's colour", [](S& s) { s.SetTopLineColour(cSystemText); }, [](const S& s) { return s.TopLineColour(); },
+       cSystemText},
+      {"the border's colour on every side", [](S& s) { s.SetBorderColour(cSystemText); },
+       [](const S& s) { return s.LeftLineColour(); }, cSystemText},
+      {"a line with no colour yet", [](S& s) { s.SetLeftLineStyle(256); },
+       [](const S& s) { return s.LeftLineStyle() * 1000 + s.LeftLineColour(); }, 256000},
+  });
+  // The angle is a byte as the argument is taken: one beyond fails before it is stored.
+  auto turned = com::MakeObject<S>();
+  EXPECT_THROW(turned->SetTextRotationAngle(256), com::ComError);
+  EXPECT_EQ(turned->TextRotationAngle(), 0);
+  using F = ExcelFont;
+  auto book = Book();  // the default font a workbook gives, so that a font has its record
+  ExpectRefusedYetReadBack<F, std::string>({
+      {"size", [](F& f) { f.SetSize(2000); }, [](const F& f) { return std::to_string(f.Size()); }, "2000"},
+      {"colour", [](F& f) { f.SetColour(40000); }, [](const F& f) { return std::to_string(f.Colour()); }, "40000"},
+      {"family", [](F& f) { f.SetFamily(256); }, [](const F& f) { return std::to_string(f.Family()); }, "256"},
+      {"name", [](F& f) { f.SetName(std::string(256, 'n')); }, [](const F& f) { return f.name(); }, std::string(256, 'n')},
+  });
+}
+
 // A style's alignments and line styles take any byte (the vertical alignment up to 15, the
 // pattern up to 31); the record keeps only the field's own bits, so the fields beside stay as
 // they were.
@@ -1311,6 +1372,7 @@ TEST(Workbook, AStylesValuesPastTheirRangeOverflow) {
       {"border line style -1", [](ExcelCellStyle& s) { s.SetBorderLineStyle(-1); }, false},
       {"pattern 32", [](ExcelCellStyle& s) { s.SetPattern(32); }, false},
       {"style type 256", [](ExcelCellStyle& s) { s.SetStyleType(256); }, false},
+      {"rotation 256", [](ExcelCellStyle& s) { s.SetTextRotationAngle(256); }, false},
   });
   auto style = com::MakeObject<ExcelCellStyle>();
   style->SetHorizontalAlignment(8 | xfhaRight);

@@ -1,8 +1,9 @@
 // Record bytes as the format lays them out, and the shared string table's continuation.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "kxbiffrecords/formula.h"
@@ -154,12 +155,34 @@ TEST(Records, TheWriterWritesItsValueFormsLittleEndian) {
   EXPECT_EQ(w.Position(), 15u);
 }
 
+// The room grows in steps of 2,048 bytes until it is past the last byte written; an initial
+// size or a stream handed in sets it.
 TEST(Records, TheWriterGrowsPastItsFirstBlock) {
   BinaryWriter w;
+  EXPECT_EQ(w.Capacity(), 0u);
   const std::vector<std::uint8_t> bytes(2049, 0x5A);
   w.WriteBytes(bytes);
+  EXPECT_EQ(w.Capacity(), 4096u);
   EXPECT_EQ(w.Stream(), bytes);
   EXPECT_EQ(w.Position(), 2049u);
+  const struct {
+    const char* what;
+    std::function<void(BinaryWriter&)> calls;
+    std::size_t capacity;
+  } cases[] = {
+      {"exactly one block", [](BinaryWriter& x) { x.WriteBytes(Bytes(2048, 1)); }, 4096},
+      {"one byte short of a block", [](BinaryWriter& x) { x.WriteBytes(Bytes(2047, 1)); }, 2048},
+      {"nothing written", [](BinaryWriter& x) { x.WriteBytes(Bytes{}); }, 0},
+      {"a text across the block's end", [](BinaryWriter& x) { x.SetPosition(2040); x.WriteString("abcdefgh"); }, 4096},
+      {"an initial size", [](BinaryWriter& x) { x.SetInitialSize(100); x.WriteBytes(Bytes(99, 1)); }, 100},
+      {"an initial size filled", [](BinaryWriter& x) { x.SetInitialSize(100); x.WriteBytes(Bytes(100, 1)); }, 2148},
+      {"a stream handed in", [](BinaryWriter& x) { x.WriteByte(1); x.SetStream(Bytes(10, 2)); }, 10},
+  };
+  for (const auto& c : cases) {
+    BinaryWriter x;
+    c.calls(x);
+    EXPECT_EQ(x.Capacity(), c.capacity) << c.what;
+  }
 }
 
 TEST(Records, ThePasswordVerifierIsTheFormats) {

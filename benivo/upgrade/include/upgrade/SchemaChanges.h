@@ -81,6 +81,8 @@ struct DuplicateNames {
   const char* key;
   const char* flag;
   std::size_t keep;
+  // The column as the renaming UPDATE spells it, when it spells it otherwise than the reads.
+  const char* renamedColumn = nullptr;
 };
 // The values held by more than one row (the database's comparison decides; Null is none).
 std::vector<com::Variant> GetDuplicateValues(const DuplicateNames& names);

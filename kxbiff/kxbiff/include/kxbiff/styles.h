@@ -94,30 +94,34 @@ class ExcelFont : public com::Object {
   // The FONT record's bytes.
   Bytes Serialize() const { return Record().Serialize(); }
 
+  // Each setter stores the value in the font's field first and then gives it to the FONT
+  // record; a value the record cannot hold fails with 6 there, so the property reads the value
+  // given while the record, and the changed flag, stay as they were.
   std::string name() const { return f_.name; }
   void SetName(const std::string& v);
   std::int16_t Size() const { return f_.size; }
   void SetSize(std::int16_t v);
   bool Bold() const { return f_.bold; }
-  void SetBold(bool v) { f_.bold = v; changed_ = true; }
+  void SetBold(bool v) { f_.bold = rec_.bold = v; changed_ = true; }
   bool Italic() const { return f_.italic; }
-  void SetItalic(bool v) { f_.italic = v; changed_ = true; }
+  void SetItalic(bool v) { f_.italic = rec_.italic = v; changed_ = true; }
   bool Struckout() const { return f_.struckout; }
-  void SetStruckout(bool v) { f_.struckout = v; changed_ = true; }
+  void SetStruckout(bool v) { f_.struckout = rec_.struckout = v; changed_ = true; }
   std::int32_t Colour() const { return f_.colour; }
   void SetColour(std::int32_t v);
   std::int32_t Underline() const { return f_.underline; }
-  void SetUnderline(std::int32_t v) { f_.underline = Byte(v); changed_ = true; }
+  void SetUnderline(std::int32_t v) { f_.underline = v; rec_.underline = Byte(v); changed_ = true; }
   std::int32_t Escapement() const { return f_.escapement; }
   void SetEscapement(std::int32_t v);
   std::int32_t Family() const { return f_.family; }
-  void SetFamily(std::int32_t v) { f_.family = Byte(v); changed_ = true; }
+  void SetFamily(std::int32_t v) { f_.family = v; rec_.family = Byte(v); changed_ = true; }
   std::int32_t CharacterSet() const { return f_.charset; }
-  void SetCharacterSet(std::int32_t v) { f_.charset = Byte(v); changed_ = true; }
+  void SetCharacterSet(std::int32_t v) { f_.charset = v; rec_.charset = Byte(v); changed_ = true; }
 
  private:
   static std::int32_t Byte(std::int32_t v);
-  Fields f_;
+  // The properties as assigned, and what the FONT record holds.
+  Fields f_, rec_;
   bool changed_ = false;
 };
 
@@ -165,13 +169,15 @@ class ExcelCellStyle : public com::Object {
     std::size_t operator()(const Fields& f) const noexcept;
   };
   const Fields& Get() const noexcept { return f_; }
-  Fields& Mutable() noexcept { return f_; }
+  // The type of one of the workbook's built-in XFs, in the fields and the record; the style
+  // stays unchanged.
+  void SetBuiltInType(std::int32_t type) noexcept { f_.styleType = x_.styleType = type; }
   std::uint8_t UsedAttribute() const noexcept { return used_; }
   void SetUsedAttribute(std::uint8_t v) { used_ = xfUsed_ = v; changed_ = true; }
-  void SetFontIndex(std::uint16_t v) { f_.fontIndex = v; changed_ = true; }
-  void SetFormatIndex(std::uint16_t v) { f_.formatIndex = v; changed_ = true; }
-  // Vertical alignment bottom, the system pattern colours, locked and a cell XF again; the
-  // changed flag stays as it is.
+  void SetFontIndex(std::uint16_t v) { f_.fontIndex = x_.fontIndex = v; changed_ = true; }
+  void SetFormatIndex(std::uint16_t v) { f_.formatIndex = x_.formatIndex = v; changed_ = true; }
+  // Vertical alignment bottom, the system pattern colours, locked and a cell XF again, in the
+  // fields alone (the record is left as it is); the changed flag stays as it is.
   void ResetDefaults() noexcept {
     f_.vAlign = 2, f_.patternFore = 64, f_.patternBack = 65, f_.locked = true, f_.styleType = 0;
   }
@@ -194,58 +200,60 @@ class ExcelCellStyle : public com::Object {
   void PutFont(const com::Variant& f) { SetFont(ObjectOf<ExcelFont>(f)); }
   void PutFormat(const com::Variant& f) { SetFormat(ObjectOf<ExcelFormat>(f)); }
 
-  // The public properties.
+  // The public properties. Each setter stores the value in the style's field first and then
+  // gives it to the XF record; a value the record cannot hold fails with 6 there, so the
+  // property reads the value given while the record, and the changed flag, stay as they were.
   bool CellIsLocked() const { return f_.locked; }
-  void SetCellIsLocked(bool v) { f_.locked = v; changed_ = true; }
+  void SetCellIsLocked(bool v) { Put(&Fields::locked, v); }
   bool FormulaHidden() const { return f_.formulaHidden; }
-  void SetFormulaHidden(bool v) { f_.formulaHidden = v; changed_ = true; }
+  void SetFormulaHidden(bool v) { Put(&Fields::formulaHidden, v); }
   std::int32_t StyleType() const { return f_.styleType; }
-  void SetStyleType(std::int32_t v) { f_.styleType = Byte(v); changed_ = true; }
+  void SetStyleType(std::int32_t v) { Put(&Fields::styleType, v, 255); }
   std::int32_t HorizontalAlignment() const { return f_.hAlign; }
-  void SetHorizontalAlignment(std::int32_t v) { f_.hAlign = Byte(v); changed_ = true; }
+  void SetHorizontalAlignment(std::int32_t v) { Put(&Fields::hAlign, v, 255); }
   bool WrapText() const { return f_.wrap; }
-  void SetWrapText(bool v) { f_.wrap = v; changed_ = true; }
+  void SetWrapText(bool v) { Put(&Fields::wrap, v); }
   std::int32_t VerticalAlignment() const { return f_.vAlign; }
-  void SetVerticalAlignment(std::int32_t v) { f_.vAlign = Range(v, 15); changed_ = true; }
+  void SetVerticalAlignment(std::int32_t v) { Put(&Fields::vAlign, v, 15); }
   std::int32_t TextRotationAngle() const { return f_.rotation; }
   void SetTextRotationAngle(std::int32_t v);
   bool StackText() const { return f_.stack; }
   // Stacking writes 255 into the rotation byte; turning it off gives the byte its angle back.
   void SetStackText(bool v) {
-    f_.stack = v;
+    f_.stack = x_.stack = v;
     xfRotation_ = static_cast<std::uint8_t>(v ? 255 : f_.rotation);
     changed_ = true;
   }
   std::int32_t LeftLineStyle() const { return f_.left; }
-  void SetLeftLineStyle(std::int32_t v) { Line(f_.left, f_.leftColour, v); }
+  void SetLeftLineStyle(std::int32_t v) { Line(&Fields::left, &Fields::leftColour, v); }
   std::int32_t RightLineStyle() const { return f_.right; }
-  void SetRightLineStyle(std::int32_t v) { Line(f_.right, f_.rightColour, v); }
+  void SetRightLineStyle(std::int32_t v) { Line(&Fields::right, &Fields::rightColour, v); }
   std::int32_t TopLineStyle() const { return f_.top; }
-  void SetTopLineStyle(std::int32_t v) { Line(f_.top, f_.topColour, v); }
+  void SetTopLineStyle(std::int32_t v) { Line(&Fields::top, &Fields::topColour, v); }
   std::int32_t BottomLineStyle() const { return f_.bottom; }
-  void SetBottomLineStyle(std::int32_t v) { Line(f_.bottom, f_.bottomColour, v); }
+  void SetBottomLineStyle(std::int32_t v) { Line(&Fields::bottom, &Fields::bottomColour, v); }
   std::int32_t LeftLineColour() const { return f_.leftColour; }
-  void SetLeftLineColour(std::int32_t v) { f_.leftColour = Range(v, 127); changed_ = true; }
+  void SetLeftLineColour(std::int32_t v) { Put(&Fields::leftColour, v, 127); }
   std::int32_t RightLineColour() const { return f_.rightColour; }
-  void SetRightLineColour(std::int32_t v) { f_.rightColour = Range(v, 127); changed_ = true; }
+  void SetRightLineColour(std::int32_t v) { Put(&Fields::rightColour, v, 127); }
   std::int32_t TopLineColour() const { return f_.topColour; }
-  void SetTopLineColour(std::int32_t v) { f_.topColour = Range(v, 127); changed_ = true; }
+  void SetTopLineColour(std::int32_t v) { Put(&Fields::topColour, v, 127); }
   std::int32_t BottomLineColour() const { return f_.bottomColour; }
-  void SetBottomLineColour(std::int32_t v) { f_.bottomColour = Range(v, 127); changed_ = true; }
+  void SetBottomLineColour(std::int32_t v) { Put(&Fields::bottomColour, v, 127); }
   std::int32_t Pattern() const { return f_.pattern; }
-  void SetPattern(std::int32_t v) { f_.pattern = Range(v, 31); changed_ = true; }
+  void SetPattern(std::int32_t v) { Put(&Fields::pattern, v, 31); }
   std::int32_t PatternForeColour() const { return f_.patternFore; }
-  void SetPatternForeColour(std::int32_t v) { f_.patternFore = Range(v, 127); changed_ = true; }
+  void SetPatternForeColour(std::int32_t v) { Put(&Fields::patternFore, v, 127); }
   std::int32_t PatternBackColour() const { return f_.patternBack; }
-  void SetPatternBackColour(std::int32_t v) { f_.patternBack = Range(v, 127); changed_ = true; }
+  void SetPatternBackColour(std::int32_t v) { Put(&Fields::patternBack, v, 127); }
   bool DiagLineTopLeftToBottomRight() const { return f_.diagDown; }
-  void SetDiagLineTopLeftToBottomRight(bool v) { f_.diagDown = v; xfUsed_ |= kBordersUsed; changed_ = true; }
+  void SetDiagLineTopLeftToBottomRight(bool v) { xfUsed_ |= kBordersUsed; Put(&Fields::diagDown, v); }
   bool DiagLineTopRightToBottomLeft() const { return f_.diagUp; }
-  void SetDiagLineTopRightToBottomLeft(bool v) { f_.diagUp = v; xfUsed_ |= kBordersUsed; changed_ = true; }
+  void SetDiagLineTopRightToBottomLeft(bool v) { xfUsed_ |= kBordersUsed; Put(&Fields::diagUp, v); }
   std::int32_t DiagLineStyle() const { return f_.diagStyle; }
-  void SetDiagLineStyle(std::int32_t v) { Line(f_.diagStyle, f_.diagColour, v); }
+  void SetDiagLineStyle(std::int32_t v) { Line(&Fields::diagStyle, &Fields::diagColour, v); }
   std::int32_t DiagLineColour() const { return f_.diagColour; }
-  void SetDiagLineColour(std::int32_t v) { f_.diagColour = Range(v, 127); changed_ = true; }
+  void SetDiagLineColour(std::int32_t v) { Put(&Fields::diagColour, v, 127); }
   std::int32_t BorderLineStyle() const { return f_.borderStyle; }
   void SetBorderLineStyle(std::int32_t v);
   std::int32_t BorderColour() const { return f_.borderColour; }
@@ -254,12 +262,25 @@ class ExcelCellStyle : public com::Object {
  private:
   static std::int32_t Byte(std::int32_t v) { return Range(v, 255); }
   static std::int32_t Range(std::int32_t v, std::int32_t max);
-  void Line(std::int32_t& style, std::int32_t& colour, std::int32_t v);
+  // The field, then the record: a flag both at once; a number up to `max`, past which the
+  // record refuses it with 6 after the field took it.
+  void Put(bool Fields::*member, bool v) {
+    f_.*member = x_.*member = v;
+    changed_ = true;
+  }
+  void Put(std::int32_t Fields::*member, std::int32_t v, std::int32_t max) {
+    f_.*member = v;
+    x_.*member = Range(v, max);
+    changed_ = true;
+  }
+  void Line(std::int32_t Fields::*style, std::int32_t Fields::*colour, std::int32_t v);
 
   // Drawing a line marks the borders used in the XF's used-attribute byte (a style XF's), which
   // otherwise holds what UsedAttribute gave it.
   static constexpr std::uint8_t kBordersUsed = 0x20;
-  Fields f_;
+  // The properties as assigned (what the getters answer and matching compares), and what the
+  // XF record holds.
+  Fields f_, x_;
   std::uint8_t used_ = 0, xfUsed_ = 0;
   // The XF's rotation byte: the angle or the stacking written last.
   std::uint8_t xfRotation_ = 0;

@@ -44,15 +44,23 @@ class BinaryWriter {
   // The content replaced by a copy of `bytes`; the position and the content's end stay where
   // they were, so a longer array gives only as many bytes as were written before. A shorter one
   // ends the content with it: there are no bytes past it to give.
+  // The capacity becomes the array's length.
   void SetStream(const Bytes& bytes) {
     const std::size_t keep = data_.empty() ? bytes.size() : std::min(bytes.size(), data_.size());
     data_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+    capacity_ = bytes.size();
   }
-  Bytes Take() { pos_ = 0; return std::move(data_); }
+  Bytes Take() { pos_ = 0; capacity_ = 0; return std::move(data_); }
   void Clear() noexcept { data_.clear(); pos_ = 0; }
   void Reserve(std::size_t n) { data_.reserve(n); }
+  // The room the writer has taken: 0 for a new writer, the initial size once set, and grown in
+  // steps of 2,048 bytes until it is past every byte written. (The bytes themselves are held in
+  // storage that grows geometrically, so a long stream is not copied at every step.)
+  std::size_t Capacity() const noexcept { return capacity_; }
 
   void WriteBytes(const void* p, std::size_t n) {
+    if (n == 0) return;
+    if (pos_ + n >= capacity_) capacity_ += ((pos_ + n - capacity_) / kGrowth + 1) * kGrowth;
     if (pos_ == data_.size()) {
       if (data_.capacity() - data_.size() < n) data_.reserve(std::max(data_.capacity() * 2, data_.size() + n + 4096));
       const auto* b = static_cast<const std::uint8_t*>(p);
@@ -86,7 +94,8 @@ class BinaryWriter {
   // Room for `numBytes` bytes; the content so far is dropped and the writer starts empty.
   void SetInitialSize(std::int32_t numBytes) {
     data_.clear();
-    data_.reserve(static_cast<std::size_t>(std::max(numBytes, 0)));
+    capacity_ = static_cast<std::size_t>(std::max(numBytes, 0));
+    data_.reserve(capacity_);
     pos_ = 0;
   }
   void WriteByte(std::uint8_t v) { U8(v); }
@@ -106,8 +115,9 @@ class BinaryWriter {
   void Header(std::uint16_t sid, std::size_t bodyLength);
 
  private:
+  static constexpr std::size_t kGrowth = 2048;
   Bytes data_;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0, capacity_ = 0;
 };
 
 // A text as BIFF8 keeps it: UTF-16 units, stored one byte each ("compressed") when every unit
