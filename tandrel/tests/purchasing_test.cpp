@@ -2086,5 +2086,36 @@ TEST_F(PurchasingTest, BillPaymentsAskForOneNameAmongChecksThenCardPayments) {
   processor->fail = false;
 }
 
+// Payments a list query reads are held without a key: only a payment fetched by its TxnID, or
+// handed over with its collection key, is held under one. A name-list query needs its
+// WithChildren, and a reference match of an unknown kind empties the errors before it refuses.
+TEST_F(PurchasingTest, BillPaymentsReadByAListQueryAreHeldWithoutAKey) {
+  auto payments = com::MakeObject<BillPayments>();
+  processor->replies = {Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                              "statusMessage=\"bad\"><BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"
+                              "</BillPaymentCheckQueryRs>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  EXPECT_EQ(payments->GetAll(), 2);
+  for (const char* id : {"P1", "P2"}) EXPECT_FALSE(payments->ItemExists(com::Variant(std::string(id)))) << id;
+  EXPECT_EQ(payments->Item(com::Variant(1))->PaymentMethod(), 1);
+  EXPECT_EQ(payments->Item(com::Variant(2))->PaymentMethod(), 2);
+  EXPECT_EQ(payments->AddObject(Read<BillPayment>("<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>")), 3);
+  EXPECT_TRUE(payments->ItemExists(com::Variant(std::string("P1"))));
+  ASSERT_EQ(payments->Errors()->Count(), 1);
+
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { payments->GetByRefNumberMatch("1", 9); }), 0x800403EFu);
+  EXPECT_EQ(payments->Errors()->Count(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  com::ComPtr<com::IDispatch> late(payments);
+  const com::Variant names(com::SafeArray::FromVector({com::Variant(std::string("Acme"))}));
+  for (const char* query : {"GetByEntity", "GetByAccount"})
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, query, names); }), 449u) << query;  // argument not optional
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(payments->Count(), 3);
+}
+
 }  // namespace
 }  // namespace tandrel
