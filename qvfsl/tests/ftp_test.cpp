@@ -575,7 +575,9 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   auto asInterface = com::Call(item, "OpenStreamReader");
   for (const char* member : {"Flush", "LockStream", "UnlockStream", "SetLength", "AsyncCancelIo"})
     EXPECT_EQ(Raised([&] { com::Call(asInterface, member, 0, 1); }).hr(), com::E_NOTIMPL) << member;
-  EXPECT_EQ(Raised([&] { com::Call(asInterface, "AsyncCancelIo"); }).hr(), com::E_NOTIMPL);
+  const com::ComError cancel = Raised([&] { com::Call(asInterface, "AsyncCancelIo"); });
+  EXPECT_EQ(cancel.hr(), com::E_NOTIMPL);
+  EXPECT_EQ(cancel.source(), "QVFSL");  // no source of its own, as the flush's refusal
   com::Call(com::Get(asInterface, "Object"), "AsyncCancelIo");
   EXPECT_FALSE(com::Get(asInterface, "CanSeek").ToBool());
   EXPECT_EQ(com::Call(asInterface, "ReadStream", com::Ref(buffer)).ToInt32(), 300);
