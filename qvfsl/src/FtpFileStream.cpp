@@ -3,8 +3,10 @@
 
 #include "Common.h"
 #include "FileStream.h"
+#include "Interfaces.h"
 #include "WinInet.h"
 #include "com/error.h"
+#include "com/strings.h"
 #include "com/safearray.h"
 #include "win/errors.h"
 
@@ -200,6 +202,41 @@ void FtpFileStream::NotImplemented(const com::Variant&, const com::Variant&) { R
 void FtpFileStream::CloseStream() {
   if (local_) local_->CloseStream();
   if (file_) file_->CloseFile();
+}
+
+// ---- the stream as IFileStream ----
+
+const com::DispatchTable& FtpStreamInterface::Table() const {
+  static const auto table = com::DispatchTable::Build<FtpStreamInterface>("IFileStream")
+      .Method("AsyncCancelIo", &FtpStreamInterface::AsyncCancelIo)
+      .Done();
+  return table;
+}
+
+void FtpStreamInterface::AsyncCancelIo(const com::Variant&, const com::Variant&) { RaiseRuntimeError(com::E_NOTIMPL); }
+
+com::HRESULT FtpStreamInterface::ResolveName(std::string_view name, com::DISPID& id) {
+  for (const InterfaceMembers& shared : SharedInterfaces()) {
+    if (shared.name != "IFileStream") continue;
+    for (std::string_view member : shared.members) {
+      if (!com::EqualsNoCase(member, name)) continue;
+      com::DISPID inner = 0;
+      const com::HRESULT hr = stream_->GetIDsOfNames(member, inner);
+      if (com::Succeeded(hr)) id = inner + kOffset;
+      return hr;
+    }
+  }
+  return com::DISP_E_UNKNOWNNAME;
+}
+
+com::HRESULT FtpStreamInterface::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
+                                               com::Variant* result, com::ExcepInfo* excep) {
+  if (id < kOffset) return com::DISP_E_MEMBERNOTFOUND;
+  return stream_->Invoke(id - kOffset, flags, args, result, excep);
+}
+
+bool FtpStreamInterface::IsCalledDynamic(com::DISPID id) {
+  return id >= kOffset && com::IsCalledMember(stream_.get(), id - kOffset);
 }
 
 }  // namespace qvfsl

@@ -11,6 +11,7 @@
 #include "FtpOpenFile.h"
 #include "OpenFile.h"
 #include "com/dispatch.h"
+#include "com/dynamic_members.h"
 
 namespace qvfsl {
 
@@ -65,6 +66,29 @@ class FtpFileStream : public com::Object {
   std::vector<std::uint8_t> asyncBuffer_;
   std::uint32_t errorCode_ = 0;
   std::int32_t transferred_ = 0, toTransfer_ = 0;
+};
+
+// A remote stream as an item hands it out through `IFileStream` (OpenStreamReader and
+// OpenStreamWriter): each of the interface's members reaches the stream's member of that name,
+// except `AsyncCancelIo`, which a transfer cannot carry out and refuses with E_NOTIMPL here
+// (the stream's own member does nothing). `Object` is the stream itself.
+class FtpStreamInterface : public com::Object, public com::DynamicMemberKinds {
+ public:
+  static constexpr com::DISPID kOffset = 1000;
+
+  explicit FtpStreamInterface(com::ComPtr<FtpFileStream> stream) : stream_(std::move(stream)) {}
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "FtpFileStream"; }
+  bool IsCalledDynamic(com::DISPID id) override;
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override;
+
+ private:
+  void AsyncCancelIo(const com::Variant&, const com::Variant&);
+  com::ComPtr<FtpFileStream> stream_;
 };
 
 }  // namespace qvfsl

@@ -263,9 +263,12 @@ com::ComPtr<FtpFileStream> FtpFolderItem::OpenStream(std::optional<std::int32_t>
   });
 }
 
-com::ComPtr<com::IDispatch> FtpFolderItem::OpenStreamReader() { return OpenStream(AccessRead, false, false); }
+// The item's streams as `IFileStream`.
+com::ComPtr<com::IDispatch> FtpFolderItem::OpenStreamReader() {
+  return com::MakeObject<FtpStreamInterface>(OpenStream(AccessRead, false, false));
+}
 com::ComPtr<com::IDispatch> FtpFolderItem::OpenStreamWriter() {
-  return OpenStream(static_cast<std::int32_t>(AccessWrite), false, false);
+  return com::MakeObject<FtpStreamInterface>(OpenStream(static_cast<std::int32_t>(AccessWrite), false, false));
 }
 
 // A server keeps a file's data only: its backup streams are plain, one data stream read or

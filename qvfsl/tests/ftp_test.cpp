@@ -570,6 +570,22 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   com::Call(reader, "AsyncCancelIo");
   com::Call(reader, "CloseStream");
 
+  // Handed out as IFileStream, the stream refuses a cancel as it refuses a flush; its own
+  // member, reached through Object, still does nothing.
+  auto asInterface = com::Call(item, "OpenStreamReader");
+  for (const char* member : {"Flush", "LockStream", "UnlockStream", "SetLength", "AsyncCancelIo"})
+    EXPECT_EQ(Raised([&] { com::Call(asInterface, member, 0, 1); }).hr(), com::E_NOTIMPL) << member;
+  const com::ComError cancel = Raised([&] { com::Call(asInterface, "AsyncCancelIo"); });
+  EXPECT_EQ(cancel.hr(), com::E_NOTIMPL);
+  EXPECT_EQ(cancel.source(), "QVFSL");  // no source of its own, as the flush's refusal
+  com::Call(com::Get(asInterface, "Object"), "AsyncCancelIo");
+  EXPECT_FALSE(com::Get(asInterface, "CanSeek").ToBool());
+  EXPECT_EQ(com::Call(asInterface, "ReadStream", com::Ref(buffer)).ToInt32(), 300);
+  // The class's own Attach is no member of the interface.
+  com::DISPID id = 0;
+  EXPECT_EQ(asInterface.RawDispatch()->GetIDsOfNames("Attach", id), com::DISP_E_UNKNOWNNAME);
+  com::Call(asInterface, "CloseStream");
+
   auto writer = com::Call(item, "OpenStream", static_cast<std::int32_t>(AccessWrite));
   com::Variant text(std::string("new"));
   EXPECT_EQ(com::Call(writer, "WriteStream", com::Ref(text)).ToInt32(), 3);

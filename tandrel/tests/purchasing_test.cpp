@@ -2086,5 +2086,54 @@ TEST_F(PurchasingTest, BillPaymentsAskForOneNameAmongChecksThenCardPayments) {
   processor->fail = false;
 }
 
+// Payments a list query reads are held without a key: only a payment fetched by its TxnID, or
+// handed over with its collection key, is held under one. Another instance than the master
+// neither commits nor adds; a name-list query needs its WithChildren, and a reference match of
+// an unknown kind empties the errors before it refuses and keeps the members.
+TEST_F(PurchasingTest, BillPaymentsReadByAListQueryAreHeldWithoutAKey) {
+  auto payments = com::MakeObject<BillPayments>();
+  processor->replies = {Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                              "statusMessage=\"bad\"><BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"
+                              "</BillPaymentCheckQueryRs>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  EXPECT_EQ(payments->GetAll(), 2);
+  for (const char* id : {"P1", "P2"}) EXPECT_FALSE(payments->ItemExists(com::Variant(std::string(id)))) << id;
+  EXPECT_EQ(payments->Item(com::Variant(1))->PaymentMethod(), 1);
+  EXPECT_EQ(payments->Item(com::Variant(2))->PaymentMethod(), 2);
+  EXPECT_EQ(payments->AddObject(Read<BillPayment>("<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>")), 3);
+  EXPECT_TRUE(payments->ItemExists(com::Variant(std::string("P1"))));
+  ASSERT_EQ(payments->Errors()->Count(), 1);
+
+  // Not the master: a commit is refused with the errors as they were, an add with them cleared.
+  processor->sent.clear();
+  EXPECT_EQ(testing::RaisedText([&] { payments->Commit(); }),
+            "800403FD BillPayment: This operation is only permitted on the master collection");
+  EXPECT_EQ(payments->Errors()->Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { payments->Add("Acme"); }), 0x800403FDu);
+  EXPECT_EQ(payments->Errors()->Count(), 0);
+  EXPECT_EQ(payments->Count(), 3);
+  EXPECT_TRUE(processor->sent.empty());
+
+  processor->replies = {Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                              "statusMessage=\"bad\"/>"),
+                        NoMatch("BillPaymentCreditCardQueryRs")};
+  EXPECT_EQ(payments->GetAll(), 0);
+  ASSERT_EQ(payments->Errors()->Count(), 1);
+  EXPECT_EQ(payments->Count(), 0);  // the check pass empties the store
+  ASSERT_EQ(payments->AddObject(Read<BillPayment>("<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>")), 1);
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { payments->GetByRefNumberMatch("1", 9); }), 0x800403EFu);
+  EXPECT_EQ(payments->Errors()->Count(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  com::ComPtr<com::IDispatch> late(payments);
+  const com::Variant names(com::SafeArray::FromVector({com::Variant(std::string("Acme"))}));
+  for (const char* query : {"GetByEntity", "GetByAccount"})
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, query, names); }), 449u) << query;  // argument not optional
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(payments->Count(), 1);
+}
+
 }  // namespace
 }  // namespace tandrel

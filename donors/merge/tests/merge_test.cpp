@@ -31,6 +31,7 @@
 #include "merge/Statements.h"
 #include "Folds.h"
 #include "procedures/ListItems.h"
+#include "procedures/common.h"
 #include "testing/fake.h"
 #include "com/collection.h"
 
@@ -734,6 +735,45 @@ TEST_F(MergeTest, ThePaymentsStampAndTransactionsFollowItsSplitsInOrder) {
     for (std::size_t at = markup.find("<transaction "); at != std::string::npos; at = markup.find("<transaction ", at + 1)) ++n;
     EXPECT_EQ(n, static_cast<std::size_t>(cases[i].transactions)) << i << " " << markup;
   }
+}
+
+// A payment split over three funds, one split inactive and one a refund, lists its active
+// splits in their order, each amount in the regional money form (a refund in its negative form);
+// a letter per credit gives each of two credits of that payment the splits once each. The first
+// split's date and time make the server's stamp (the embedded database's: the earliest).
+TEST_F(MergeTest, APaymentsTransactionsAreItsActiveSplitsInTheirOrder) {
+  const std::int32_t p = Payment(bobGift, "10", Date("2024-06-01"), "10", Date("2024-06-01"), "10");
+  auto split = [&](std::int32_t toFund, bool active, const char* amount, const char* when) {
+    return Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+                  std::to_string(p) + ", " + std::to_string(toFund) + ", " + (active ? True() : "0") + ", " + amount +
+                      ", " + Date(when));
+  };
+  const std::int32_t first = split(fund, true, "25", "2024-03-15 14:30:05");
+  split(otherFund, false, "99", "2024-03-15 09:00:00");
+  const std::int32_t refund = split(otherFund, true, "-5", "2024-03-16 08:00:00");
+  const std::int32_t credits[] = {
+      Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount", std::to_string(p) + ", " + std::to_string(ada) + ", 3"),
+      Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount", std::to_string(p) + ", " + std::to_string(bob) + ", 2")};
+  // The markup without its dates, which take the regional date and time form.
+  auto undated = [](std::string markup) {
+    for (std::size_t at; (at = markup.find(" transactiondate=\"")) != std::string::npos;)
+      markup.erase(at, markup.find('"', at + 18) + 1 - at);
+    return markup;
+  };
+  const std::string expected = "<payment id=\"" + std::to_string(p) + "\"><transaction id=\"" + std::to_string(first) +
+                               "\" amount=\"$25.00\" fund=\"General\"/><transaction id=\"" + std::to_string(refund) +
+                               "\" amount=\"($5.00)\" fund=\"Building\"/></payment>";
+  auto job = Job(2, 0, {p});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const std::string markup = Item(*job, p).Info(Variant("transactions"));
+  EXPECT_EQ(undated(markup), expected) << markup;
+  EXPECT_NE(markup.find("<transaction id=\"" + std::to_string(first) + "\" transactiondate=\""), std::string::npos) << markup;
+  EXPECT_EQ(Item(*job, p).Info(Variant("activeTransactionCYMD")), kServer ? "240315143005" : "20240315143005");
+  auto byCredit = Job(5, 0, {credits[0], credits[1]});
+  byCredit->Prepare(Variant(false));
+  ASSERT_TRUE(byCredit->Prepared()) << app->shell->lastErrorMessage;
+  for (std::int32_t credit : credits) EXPECT_EQ(undated(Item(*byCredit, credit).Info(Variant("transactions"))), expected) << credit;
 }
 
 // A pledge payment's own transactions carry each split's date; the pledge's schedule, in its
@@ -1600,8 +1640,24 @@ TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
     job->sourceType = 6, job->sourceId = honorarium, job->name = "Grace's friends";
     job->selectionFromDate = com::Date{c.from};
     job->selectionToDate = com::Date{c.to};
+    const std::size_t statementsBefore = app->document->statements.size();
     job->Prepare(Variant(false));
     ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    // The bounds are joined by " And" only when both are set; each is the date's SQL literal.
+    auto bound = [](const char* op, double day) {
+      return std::string(" donor_gifts_payments.actualDate ") + op + " " +
+             benivo::modCommon::VToSQL(Variant(com::Date{day}), benivo::icDATE);
+    };
+    const std::string condition = (c.from != 0 ? bound(">=", c.from) : "") + (c.from != 0 && c.to != 0 ? " And" : "") +
+                                  (c.to != 0 ? bound("<=", c.to) : "");
+    const auto& statements = app->document->statements;
+    const auto query = std::find_if(statements.begin() + static_cast<std::ptrdiff_t>(statementsBefore), statements.end(),
+                                    [](const std::string& sql) { return sql.find("donor_gifts.FKhonorarium = ") != std::string::npos; });
+    ASSERT_NE(query, statements.end());
+    if (!condition.empty()) EXPECT_NE(query->find(condition), std::string::npos) << *query;
+    if (c.from == 0) EXPECT_EQ(query->find("donor_gifts_payments.actualDate >= "), std::string::npos) << *query;
+    if (c.to == 0) EXPECT_EQ(query->find("donor_gifts_payments.actualDate <= "), std::string::npos) << *query;
+    if (c.from == 0 || c.to == 0) EXPECT_EQ(query->find(" And donor_gifts_payments.actualDate"), std::string::npos) << *query;
     for (std::int32_t donor : {ada, bob}) {
       benivo::ListItem& item = Item(*job, donor);
       EXPECT_EQ(item.Info(Variant("Honorarium")), "Grace's friends");

@@ -161,6 +161,9 @@ TEST_F(Kit, FiscalMacrosAreReplacedInAnyCaseAndTheTextComesBackInLowerCase) {
   EXPECT_EQ(ReplaceFiscalYearMacros("{currentfiscalyearstart}", Variant(2), Variant(29)), "'2/29/2008 0:0:0'");
   benivo::clock::SetNowForTesting(DateOf(2008, 3, 1));
   EXPECT_EQ(ReplaceFiscalYearMacros("{PreviousFiscalYearStart}", Variant(2), Variant(29)), "'2/28/2007 0:0:0'");
+  // The previous year ends the second before the current one starts: a year counted on from
+  // 28 February 2007 would end on 27 February 2008 and leave the 28th in neither year.
+  EXPECT_EQ(ReplaceFiscalYearMacros("{PreviousFiscalYearEnd}", Variant(2), Variant(29)), "'2/28/2008 23:59:59'");
 }
 
 TEST_F(Kit, ATemplateFileThatDoesNotLoadIsReportedAndStillAnswered) {

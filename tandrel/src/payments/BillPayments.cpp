@@ -335,6 +335,7 @@ std::int32_t BillPayments::GetByRefNumber(const std::string& From, const std::st
 std::int32_t BillPayments::GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType,
                                                bool IncludeLineItems, std::int32_t Max, std::int32_t PaidStatus,
                                                const std::string& sMDBPath) {
+  Errors()->Clear();
   const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises before anything is sent
   return BothKinds(
       [&](xmlBldr& b) {
@@ -400,14 +401,14 @@ std::int32_t BillPayments::Delete(const std::string& TxnId, bool bRemove) {
                         kErrDeleteFailed);
 }
 
-std::int32_t BillPayments::GetByEntityMember(const com::Variant& list, OptBool children, OptBool lines, OptInt,
+std::int32_t BillPayments::GetByEntityMember(const com::Variant& list, bool children, OptBool lines, OptInt,
                                              OptInt paid, std::optional<std::string> path) {
-  return GetByEntity(ArrayTexts(list), children.value_or(false), lines.value_or(true), paid.value_or(1),
+  return GetByEntity(ArrayTexts(list), children, lines.value_or(true), paid.value_or(1),
                      path.value_or(""));
 }
-std::int32_t BillPayments::GetByAccountMember(const com::Variant& list, OptBool children, OptBool lines, OptInt,
+std::int32_t BillPayments::GetByAccountMember(const com::Variant& list, bool children, OptBool lines, OptInt,
                                               OptInt paid, std::optional<std::string> path) {
-  return GetByAccount(ArrayTexts(list), children.value_or(false), lines.value_or(true), paid.value_or(1),
+  return GetByAccount(ArrayTexts(list), children, lines.value_or(true), paid.value_or(1),
                       path.value_or(""));
 }
 

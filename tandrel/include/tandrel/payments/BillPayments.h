@@ -52,6 +52,8 @@ class BillPayment : public qcTxnObject {
   // Never modified: a changed payment fails its commit alone.
   bool CanWriteModify() const override { return false; }
   std::string CollectionKey() const override { return StoredKey(); }
+  // A payment a list query reads is held without a key (only GetByTxnID keys one, by its id).
+  std::string LoadedKey() const override { return {}; }
   // A payment's application fields carry no owner: the collection never saves them.
   bool ApplicationFieldsNameTheOwner() const override { return false; }
 
@@ -151,9 +153,9 @@ class BillPayments : public TxnCollection<BillPayment> {
     return GetByDateSpan(from, to, modified.value_or(false), lines.value_or(true), max.value_or(0), paid.value_or(1),
                          path.value_or(""));
   }
-  std::int32_t GetByEntityMember(const com::Variant& list, OptBool children, OptBool lines, OptInt, OptInt paid,
+  std::int32_t GetByEntityMember(const com::Variant& list, bool children, OptBool lines, OptInt, OptInt paid,
                                  std::optional<std::string>);
-  std::int32_t GetByAccountMember(const com::Variant& list, OptBool children, OptBool lines, OptInt, OptInt paid,
+  std::int32_t GetByAccountMember(const com::Variant& list, bool children, OptBool lines, OptInt, OptInt paid,
                                   std::optional<std::string>);
   std::int32_t GetByRefNumberMember(const std::string& from, const std::string& to, OptBool lines, OptInt max,
                                     OptInt paid, std::optional<std::string> path) {
