@@ -12,6 +12,17 @@ void NeedParts(const std::vector<std::string>& parts, std::size_t count, std::st
   if (parts.size() < count) RaiseError(message);
 }
 
+// An Outlook handler, for a field and a named parser alike: the sub-type is taken before the
+// property is looked for, so a text without the property keeps it.
+void ParseOutlook(const std::vector<std::string>& parts, HandlerParse& out) {
+  out.type = handlerOutlook;
+  NeedParts(parts, 2, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
+  if (parts[1] == "CONTACTS") out.subType = outlookContacts;
+  NeedParts(parts, 3, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
+  out.param1 = com::ToUpper(parts[2]);
+  out.numParam = GetContactPropertyIndex(out.param1);
+}
+
 void ParseCommand(const std::vector<std::string>& parts, std::string& handler, HandlerParse& out,
                   std::string_view fieldName, std::string_view fieldHandler) {
   NeedParts(parts, 2, "Syntax for command handler is 'command::<type>'.");
@@ -63,14 +74,7 @@ void ParseHandler(std::string& handler, HandlerParse& out, std::string_view fiel
     auto kind = com::ToUpper(parts[0]);
     auto upper = [&](std::size_t i) { return com::ToUpper(parts[i]); };
     if (kind == "OUTLOOK") {
-      out.type = handlerOutlook;
-      // The sub-type is taken before the property is looked for: a text without the property
-      // keeps it.
-      NeedParts(parts, 2, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
-      if (parts[1] == "CONTACTS") out.subType = outlookContacts;
-      NeedParts(parts, 3, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
-      out.param1 = upper(2);
-      out.numParam = GetContactPropertyIndex(out.param1);
+      ParseOutlook(parts, out);
     } else if (kind == "COMMAND") {
       out.type = handlerCommand;
       ParseCommand(parts, handler, out, fieldName, fieldHandler);
@@ -115,11 +119,7 @@ void ParseParserHandler(const std::string& handler, HandlerParse& out, std::stri
     const auto& kind = parts[0];
     const std::string name(parserName);
     if (kind == "OUTLOOK") {
-      out.type = handlerOutlook;
-      NeedParts(parts, 3, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
-      if (parts[1] == "CONTACTS") out.subType = outlookContacts;
-      out.param1 = parts[2];
-      out.numParam = GetContactPropertyIndex(out.param1);
+      ParseOutlook(parts, out);
     } else if (kind == "COMMAND") {
       out.type = handlerCommand;
       NeedParts(parts, 2, "Syntax for command handler is 'command::<type>'.");

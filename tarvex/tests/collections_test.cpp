@@ -202,21 +202,21 @@ TEST(NamedParser, ParsesItsHandlerByItsOwnGrammar) {
       {"relate::donors::id", 4, 0, "DONORS", "ID", nullptr},
       {"query::q::col", 5, 0, "", "", nullptr},
       {"custom::h::x", 6, 0, "", "", nullptr},
-      {"command::static::x", 0, 0, "", "", "Command Handler: type is not recognized: STATIC name: p"},
+      {"outlook::contacts::lastname", 7, 10, "LASTNAME", "", nullptr},
+      // As a field's: the sub-type is taken before the missing property fails the text.
+      {"outlook::contacts", 7, 10, "", "", "Syntax for outlook handler is 'outlook::contacts::<property>'."},
+      {"command::static::x", 1, 0, "", "", "Command Handler: type is not recognized: STATIC name: p"},
       {"parse::donors::p::first", 0, 0, "", "", "Parser: DONORS not implemented."},
       {"lookup::funds::name", 0, 0, "", "", "Handler type is not recognized: LOOKUP name: p"},
-      {"field::src", 0, 0, "", "", "Syntax for field handler is 'field::table::<fieldname>'."},
+      {"field::src", 2, 0, "", "", "Syntax for field handler is 'field::table::<fieldname>'."},
   };
   for (const auto& c : cases) {
     auto parser = com::MakeObject<xParser>();
     parser->Name = "p";
     auto object = AsVariant(parser.get());
     auto error = RaisedText([&] { com::Put(object, "Handler", std::string(c.handler)); });
-    if (c.error) {
-      EXPECT_EQ(error, std::string("ParseHandler... \r\n--> ") + c.error + " <--") << c.handler;
-      continue;
-    }
-    EXPECT_EQ(error, "") << c.handler;
+    if (c.error) EXPECT_EQ(error, std::string("ParseHandler... \r\n--> ") + c.error + " <--") << c.handler;
+    else EXPECT_EQ(error, "") << c.handler;
     EXPECT_EQ(com::Get(object, "HandlerType").ToInt32(), c.type) << c.handler;
     EXPECT_EQ(com::Get(object, "HandlerSubType").ToInt32(), c.subType) << c.handler;
     EXPECT_EQ(com::Get(object, "HandlerParam1").ToString(), c.param1) << c.handler;

@@ -83,6 +83,9 @@ TEST_F(LoaderTest, TheMapFilesMessagesWithTheirContextLines) {
        src + "In <trace description='x'... \r\nIn <tracefield name=''... \r\n--> Condition's field node must contain a name attribute <--"},
       {"<sourcedata name='Donors' type='T'><table name='donor'><field name='First'/></table></sourcedata>",
        "In <sourcedata name='Donors'... \r\nIn <table name='donor'... \r\nIn <field name='First'... \r\n--> Table's field node must contain a type attribute <--"},
+      // The source's fields are read before its tables, wherever the map writes them.
+      {"<sourcedata name='D' type='T'><table name='t'><field name='B'/></table><field name='A'/></sourcedata>",
+       src + "In <field name='A'... \r\n--> Table's field node must contain a type attribute <--"},
       {"<sourcedata name='D' type='T'><table name='t'><field name='' type='STRING'/></table></sourcedata>",
        src + "In <table name='t'... \r\nIn <field name=''... \r\n--> Table's field node must contain a name attribute <--"},
       {"<sourcedata name='D' type='T'><parser handler='field::D::A' type='ADDRESS'/></sourcedata>",
@@ -172,6 +175,44 @@ TEST_F(LoaderTest, TheSourceElementsTypesAndTheOutlookFlag) {
   ASSERT_EQ(Load("", "<source type='Oracle' connstr='x'/>"), "");
   EXPECT_EQ(context->InDBType, dbOther);
   EXPECT_NE(Load("", "<source type='OUTLOOK' connstr='' recursive='maybe'/>"), "");
+}
+
+// A context that keeps the loader's progress texts with their percentages.
+class StatusContext : public ImportContext {
+ public:
+  bool SetStatus(const std::string& msg, std::int16_t percentage) override {
+    statuses.push_back(msg + "|" + std::to_string(percentage));
+    return true;
+  }
+  std::vector<std::string> statuses;
+};
+
+// Each element's text comes before the element is read, counted from 1 per kind; tables come
+// before queries whatever the order of the map.
+TEST_F(LoaderTest, TheLoaderTellsItsProgressPerKindOfElement) {
+  struct Case {
+    std::string body;
+    std::vector<std::string> statuses;
+    bool fails;
+  } cases[] = {
+      {"", {}, false},
+      {"<sourcedata name='A' type='T'/><sourcedata name='B' type='T'><query name='q' table='x'/><table name='t1'/>"
+       "<table name='t2'/></sourcedata><sourcedata name='C' type='T'/>",
+       {"Loading sourcedata nodes: 1 of 3|0", "Loading sourcedata nodes: 2 of 3|1", "Loading table nodes: 1 of 2|0",
+        "Loading table nodes: 2 of 2|1", "Loading query nodes: 1 of 1|1", "Loading sourcedata nodes: 3 of 3|1"},
+       false},
+      {"<sourcedata name='A' type='T'/><sourcedata name='B'/>",
+       {"Loading sourcedata nodes: 1 of 2|0", "Loading sourcedata nodes: 2 of 2|1"}, true},
+  };
+  for (const auto& c : cases) {
+    auto status = com::MakeObject<StatusContext>();
+    path = WriteFile(dir, "map.xml", "<import><source type='ACCESS' connstr='in'/><destination type='ACCESS' connstr='out'/>" +
+                                         c.body + "</import>");
+    ASSERT_EQ(status->LoadMapFile(path), 0);
+    if (c.fails) EXPECT_THROW(LoadImportMap(*status), com::ComError) << c.body;
+    else EXPECT_NO_THROW(LoadImportMap(*status)) << c.body;
+    EXPECT_EQ(status->statuses, c.statuses) << c.body;
+  }
 }
 
 // The loader only adds: a second load of the same context meets its own first source again.

@@ -83,7 +83,8 @@ class ImportContext : public com::FieldObject<ImportContext> {
   void SetTraceLog(com::IDispatch* traceLog);
   bool HasTraceLog() const { return static_cast<bool>(traceLog_); }
 
-  bool SetStatus(const std::string& msg, std::int16_t percentage) { return true; }
+  // Answers True and does nothing more; the map-file loader tells its progress through it.
+  virtual bool SetStatus(const std::string& msg, std::int16_t percentage) { return true; }
   // Creates, initialises and keeps the custom handler of the current node (a `custom` element).
   void AddCustom();
   void SetCurrentNode(const com::Variant& node);
