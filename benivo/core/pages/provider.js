@@ -228,8 +228,6 @@ function showError(e, boxId) {
   box.textContent = messageText(e);
   box.style.display = 'block';
   box.style.visibility = '';
-  // A long page's message line may be out of sight (Save at its foot).
-  if (box.scrollIntoView) box.scrollIntoView({ block: 'nearest' });
 }
 // The message box emptied and hidden, once what it said no longer stands.
 function clearError(boxId) {

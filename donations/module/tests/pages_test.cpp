@@ -300,21 +300,6 @@ TEST_F(DonationPagesTest, AGiftAndItsReceiptShowTheReceiptedAmountBesideTheAmoun
         << gift;
 }
 
-// A refusal shown at the foot of a long page is brought into sight: the message line is scrolled
-// to the nearest edge of the view, and a page without the call (an old engine) still shows it.
-TEST_F(DonationPagesTest, AMessageLineOutOfSightIsScrolledIntoView) {
-  page->AddCode(R"JS(
-    var __scrolled = [];
-    byId('message').scrollIntoView = function (how) { __scrolled.push(how && how.block); };
-  )JS");
-  EXPECT_EQ(Js("showError('Type the amount of the gift, for example 25.00.'), "
-               "[byId('message').textContent, byId('message').style.display, __scrolled.join(',')].join('|')"),
-            "Type the amount of the gift, for example 25.00.|block|nearest");
-  EXPECT_EQ(Js("delete byId('message').scrollIntoView, showError('Choose the fund the gift goes to.'), "
-               "byId('message').textContent"),
-            "Choose the fund the gift goes to.");
-}
-
 // Resetting receipt numbers: the days typed in the user's form, refused in words when either is
 // no day or they run the wrong way; a good range asked about, then handed to the gift manager as
 // year-month-day with the choice to receipt them again, and what it did said; what the manager
