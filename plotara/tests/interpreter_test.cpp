@@ -169,6 +169,15 @@ TEST(Interpret, BallIsEightDiscsFromTheFillColourToWhite) {
   EXPECT_EQ(At(*r, 5056, 5056), (gdi::Colour{98, 98, 255}));  // disc 1, outside disc 2
   EXPECT_EQ(At(*r, 4691, 4691), kWhite);                      // disc 7
   EXPECT_EQ(At(*r, 5000, 5900), kWhite);                      // outside the sphere
+  // Fill value 0: eight white discs, whatever the fill colour (drawn over black to be seen).
+  TDrainBaseDisplay hollow;
+  hollow.Interpret(OnePage(10000, 10000, [](Dwi& l) {
+    l.Row("SHADE", Shape(Rgb(0, 0, 0), 1), Numbers({0, 0, 10000, 0, 10000, 10000, 0, 10000}));
+    l.Row("BALL", Shape(Rgb(0, 0, 255), 0), Numbers({5000, 5000, 800}));
+  }));
+  auto w = Render(hollow.pages()[0], kDpi);
+  for (int at : {5700, 5056, 4691}) EXPECT_EQ(At(*w, at, at == 5700 ? 5000 : at), kWhite) << at;
+  EXPECT_EQ(At(*w, 5000, 5900), (gdi::Colour{0, 0, 0}));
 }
 
 // A colour is red + 256 x green + 65536 x blue: a component out of range carries into the next.

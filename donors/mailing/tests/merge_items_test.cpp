@@ -122,6 +122,8 @@ TEST_F(MergeItemsTest, ReceiptStatusSaysOriginalCopyOrReplacement) {
   } cases[] = {
       {0, Variant::Null(), "", "Original Receipt"},
       {17, Variant::Null(), record(""), "Copy of the Original Receipt"},
+      {0, Variant("3/5/2024"), record(""), "Copy of the Original Receipt"},  // a text that reads as a date
+      {0, Variant("soon"), record(""), "Original Receipt"},
       {0, Variant(com::Date{45356}), record("12~#~x") + "##  ##" + record("12~#~y~@~"),
        "Copy of the Original Receipt\r\nCancels and Replaces Receipt(s) 12"},
       {0, Variant::Null(), record("12~#~a~@~15~#~b"), "Cancels and Replaces Receipt(s) 12, 15"},
@@ -129,6 +131,8 @@ TEST_F(MergeItemsTest, ReceiptStatusSaysOriginalCopyOrReplacement) {
   for (const auto& c : cases) EXPECT_EQ(GetReceiptStatusText(c.number, c.date, c.text), c.status) << c.text;
   set("receipt_replacement_status", "");
   EXPECT_EQ(GetReceiptStatusText(0, Variant::Null(), record("12~#~a~@~15~#~b")), "");
+  // A record of fewer than 26 fields has no receipt history to read: a subscript error.
+  EXPECT_THROW(GetReceiptStatusText(0, Variant::Null(), record("12") + "##f0::f1"), com::ComError);
 }
 
 TEST_F(MergeItemsTest, DeliveryPointDigitsNeedNineZipDigitsAndADigitPoint) {
