@@ -1,7 +1,7 @@
 // The Jet database password through the document, as the host reaches it by name: the result
 // codes and their order, a change or a clear refused while another user has the file, the
 // document reopening a protected file with the password kept in it (sealed, never in the clear),
-// another home opening it unasked, a wrong kept value refused, and SQL Server's guards before its "Not implemented".
+// another home opening it unasked, a wrong kept value refused, and SQL Server's "Not implemented", which asks for no store.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -291,22 +291,22 @@ TEST_F(PasswordTest, OnlyTheAdministratorReachesThePassword) {
   EXPECT_EQ(OpenWith(""), 0);
 }
 
-TEST_F(PasswordTest, SqlServerTypeChecksTheOpenStoreBeforeItsAnswer) {
+// A server document answers the file-only members with its message alone: no store is open
+// and nobody is signed in, yet no guard speaks first.
+TEST_F(PasswordTest, SqlServerTypeAnswersNotImplementedWithoutAGuard) {
   auto server = com::MakeObject<DocumentProvider>();
   server->SetDocumentType(1, true);
-  const std::function<void()> members[] = {
-      [&] { com::Get(server, "ProtectedPassword"); },
-      [&] { com::Call(server, "ClearPassword", "x"); },
-      [&] { com::Call(server, "ChangePassword", "x", "Secret1", "Secret1", "", true); },
-      [&] { com::Call(server, "RenameTable", "donor_a", "donor_b"); },
-  };
-  for (const auto& member : members) {
-    app->shell->errors.clear();
-    EXPECT_THROW(member(), com::ComError);
-    ASSERT_EQ(app->shell->errors.size(), 1u);
-    EXPECT_EQ(app->shell->errors[0].message, "Operation failed. A datastore is not open.");
+  app->security->hasSession = false;
+  EXPECT_EQ(com::Get(server, "ProtectedPassword").ToString(), "");
+  EXPECT_TRUE(com::Call(server, "ClearPassword", "x").IsEmpty());
+  EXPECT_TRUE(com::Call(server, "ChangePassword", "x", "Secret1", "Secret1", "", true).IsEmpty());
+  EXPECT_NO_THROW(com::Call(server, "RenameTable", "donor_a", "donor_b"));
+  ASSERT_EQ(app->shell->messageBoxes.size(), 4u);
+  for (const auto& box : app->shell->messageBoxes) {
+    EXPECT_EQ(box.message, "Not implemented");
+    EXPECT_EQ(box.title, "");
   }
-  EXPECT_TRUE(app->shell->messageBoxes.empty());
+  EXPECT_TRUE(app->shell->errors.empty());
 }
 
 }  // namespace
