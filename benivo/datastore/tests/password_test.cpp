@@ -17,6 +17,7 @@
 #include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetPasswordStore.h"
+#include "not_implemented.h"
 #include "store_fixture.h"
 
 namespace benivo::testds {
@@ -297,16 +298,7 @@ TEST_F(PasswordTest, SqlServerTypeAnswersNotImplementedWithoutAGuard) {
   auto server = com::MakeObject<DocumentProvider>();
   server->SetDocumentType(1, true);
   app->security->hasSession = false;
-  EXPECT_EQ(com::Get(server, "ProtectedPassword").ToString(), "");
-  EXPECT_TRUE(com::Call(server, "ClearPassword", "x").IsEmpty());
-  EXPECT_TRUE(com::Call(server, "ChangePassword", "x", "Secret1", "Secret1", "", true).IsEmpty());
-  EXPECT_NO_THROW(com::Call(server, "RenameTable", "donor_a", "donor_b"));
-  ASSERT_EQ(app->shell->messageBoxes.size(), 4u);
-  for (const auto& box : app->shell->messageBoxes) {
-    EXPECT_EQ(box.message, "Not implemented");
-    EXPECT_EQ(box.title, "");
-  }
-  EXPECT_TRUE(app->shell->errors.empty());
+  ExpectFileOnlyMembersAnswerNotImplemented(server, *app);
 }
 
 }  // namespace
