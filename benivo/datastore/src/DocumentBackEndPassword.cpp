@@ -1,6 +1,6 @@
 // What a back end whose database has no password of its own (the SQL Server one, whose logins
 // the server keeps) answers for the database-password members: the message box
-// "Not implemented" once the signed-in user and the open store are checked, and the call
+// "Not implemented", without asking for a signed-in user or an open store, and the call
 // returns normally.
 #include "datastore/DocumentBackEnd.h"
 #include "host_calls.h"
@@ -8,26 +8,22 @@
 namespace benivo {
 
 namespace {
-void NotImplemented(DocumentBackEnd& backEnd) {
-  backEnd.AssertPermissions();
-  backEnd.AssertOpen();
-  datastore::MsgBox("Not implemented");
-}
+void NotImplemented() { datastore::MsgBox("Not implemented"); }
 }  // namespace
 
 std::string DocumentBackEnd::ProtectedPassword() {
-  NotImplemented(*this);
+  NotImplemented();
   return {};
 }
 
 com::Variant DocumentBackEnd::ClearPassword(const std::string&) {
-  NotImplemented(*this);
+  NotImplemented();
   return {};
 }
 
 com::Variant DocumentBackEnd::ChangePassword(const std::string&, const std::string&, const std::string&,
                                              const com::Variant&, bool) {
-  NotImplemented(*this);
+  NotImplemented();
   return {};
 }
 

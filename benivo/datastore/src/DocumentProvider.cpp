@@ -110,7 +110,7 @@ const com::DispatchTable& DocumentProvider::Table() const {
                                 .Method("Update", &D::Update)
                                 .Method("GetName", &D::GetName)
                                 .Method("GetPath", &D::GetPath)
-                                .Method("SetDocumentType", &D::SetDocumentType)
+                                .Method("SetDocumentType", &D::SetDocumentTypeMember)
                                 .Get("Host", &D::Host)
                                 .Get("Username", &D::Username)
                                 .Get("password", &D::password)

@@ -68,10 +68,9 @@ void DocumentProviderSQL::Document_OpenDataStoreAsNew(const std::string&, const 
   datastore::MsgBox("Not implemented");
 }
 
-void DocumentProviderSQL::RenameTable(const std::string&, const std::string&) {
-  Guard();
-  datastore::MsgBox("Not implemented");
-}
+// Only a file's tables are renamed here; like the other members that only answer
+// "Not implemented", it asks for no signed-in user and no open store.
+void DocumentProviderSQL::RenameTable(const std::string&, const std::string&) { datastore::MsgBox("Not implemented"); }
 
 std::int32_t DocumentProviderSQL::Size() {
   AssertOpen();

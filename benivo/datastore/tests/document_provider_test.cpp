@@ -87,16 +87,19 @@ TEST_F(DocumentTest, LoadingAFileForgetsTheServerChosenBefore) {
   EXPECT_EQ(app->preferences->GetValue("provider", "last-database-path", Variant()).ToString(), path);
 }
 
+// By name, as pages and the provider handler set it: the reset may be left out.
 TEST_F(DocumentTest, DocumentTypeStaysUntilReset) {
-  doc->SetDocumentType(1);  // no reset: the Jet back end stays
+  com::Call(doc, "SetDocumentType", 1);  // no reset: the Jet back end stays
   EXPECT_EQ(doc->DocumentType(), 0);
-  doc->SetDocumentType(2, true);
+  com::Call(doc, "SetDocumentType", 2, true);
   EXPECT_EQ(doc->DocumentType(), 0);
-  doc->SetDocumentType(1, true);
+  com::Call(doc, "SetDocumentType", 1, true);
   EXPECT_EQ(doc->DocumentType(), 1);
   auto fresh = com::MakeObject<DocumentProvider>();
-  EXPECT_NO_THROW(fresh->Update());
+  EXPECT_NO_THROW(com::Call(fresh, "Update"));
   EXPECT_THROW(fresh->GetName(), com::ComError);
+  com::Call(fresh, "SetDocumentType", 1);  // the first type set needs no reset
+  EXPECT_EQ(fresh->DocumentType(), 1);
 }
 
 // By name the document answers the host's contract, its dispatch interface and the core-only

@@ -1,7 +1,7 @@
 // The Jet database password through the document, as the host reaches it by name: the result
 // codes and their order, a change or a clear refused while another user has the file, the
 // document reopening a protected file with the password kept in it (sealed, never in the clear),
-// another home opening it unasked, a wrong kept value refused, and SQL Server's guards before its "Not implemented".
+// another home opening it unasked, a wrong kept value refused, and SQL Server's "Not implemented", which asks for no store.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetPasswordStore.h"
+#include "not_implemented.h"
 #include "store_fixture.h"
 
 namespace benivo::testds {
@@ -291,22 +292,13 @@ TEST_F(PasswordTest, OnlyTheAdministratorReachesThePassword) {
   EXPECT_EQ(OpenWith(""), 0);
 }
 
-TEST_F(PasswordTest, SqlServerTypeChecksTheOpenStoreBeforeItsAnswer) {
+// A server document answers the file-only members with its message alone: no store is open
+// and nobody is signed in, yet no guard speaks first.
+TEST_F(PasswordTest, SqlServerTypeAnswersNotImplementedWithoutAGuard) {
   auto server = com::MakeObject<DocumentProvider>();
   server->SetDocumentType(1, true);
-  const std::function<void()> members[] = {
-      [&] { com::Get(server, "ProtectedPassword"); },
-      [&] { com::Call(server, "ClearPassword", "x"); },
-      [&] { com::Call(server, "ChangePassword", "x", "Secret1", "Secret1", "", true); },
-      [&] { com::Call(server, "RenameTable", "donor_a", "donor_b"); },
-  };
-  for (const auto& member : members) {
-    app->shell->errors.clear();
-    EXPECT_THROW(member(), com::ComError);
-    ASSERT_EQ(app->shell->errors.size(), 1u);
-    EXPECT_EQ(app->shell->errors[0].message, "Operation failed. A datastore is not open.");
-  }
-  EXPECT_TRUE(app->shell->messageBoxes.empty());
+  app->security->hasSession = false;
+  ExpectFileOnlyMembersAnswerNotImplemented(server, *app);
 }
 
 }  // namespace

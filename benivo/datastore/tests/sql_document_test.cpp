@@ -15,6 +15,7 @@
 #include "datastore/ConnectionHolder.h"
 #include "datastore/DocumentProvider.h"
 #include "host/ListItems.h"
+#include "not_implemented.h"
 #include "procedures/win_functions.h"
 #include "sql_fixture.h"
 
@@ -260,16 +261,7 @@ TEST_F(SqlDocumentTest, OnlyTheCoresSettingsAndProtectedNeedTheAdministrator) {
 
 TEST_F(SqlDocumentTest, ThePasswordMembersAndTheTableRenameAnswerNotImplemented) {
   app->security->currentUser->role = 4;
-  EXPECT_EQ(com::Get(doc, "ProtectedPassword").ToString(), "");
-  EXPECT_TRUE(com::Call(doc, "ClearPassword", "x").IsEmpty());
-  EXPECT_TRUE(com::Call(doc, "ChangePassword", "x", "Secret1", "Secret1", "", true).IsEmpty());
-  EXPECT_NO_THROW(com::Call(doc, "RenameTable", "donor_a", "donor_b"));
-  ASSERT_EQ(app->shell->messageBoxes.size(), 4u);
-  for (const auto& box : app->shell->messageBoxes) {
-    EXPECT_EQ(box.message, "Not implemented");
-    EXPECT_EQ(box.title, "");
-  }
-  EXPECT_TRUE(app->shell->errors.empty());
+  ExpectFileOnlyMembersAnswerNotImplemented(doc, *app);
 }
 
 TEST_F(SqlDocumentTest, ARenameIsShownBeforeItIsRemembered) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ado/recordset.h"
@@ -132,6 +133,11 @@ class DocumentProvider : public com::Object {
   std::string_view ErrorSource() const override { return "Benivo.DocumentProvider"; }
 
  private:
+  // By name the reset may be left out, and then it is false.
+  void SetDocumentTypeMember(std::int32_t documentType, std::optional<bool> reset) {
+    SetDocumentType(documentType, reset.value_or(false));
+  }
+
   std::unique_ptr<DocumentBackEnd> backEnd_;
   std::int32_t documentType_ = 0;
   std::string upsizeSummary_;
