@@ -73,14 +73,16 @@ void DonorListCache::BrowseDonor(const com::Variant& position) {
   com::Call(Shell(), "Navigate", "quorvane://donor/details-donor?" + Text(com::Get(params, "Text")));
 }
 
-// Individuals and organizations are edited on the one edit page the module serves for a donor
-// ("fulledit-donor"): the route table has no page of its own for either kind.
+// An individual is edited at "fulledit-individual" by its donorId, an organization at
+// "fulledit-organization" by its orgId. Neither is in the route table: the route of a page's own
+// name opens them, and both pages are the module's one donor edit page installed under those names.
 void DonorListCache::EditDonor(const com::Variant&) {
   if (!CheckCache()) return;
   const int kind = DonorKind();
   if (kind < 0) return;
   com::Call(Shell(), "Navigate",
-            "quorvane://donor/fulledit-donor?id=" + Text(cache_.CurrentField(kind == 0 ? "donorId" : "orgId")));
+            std::string(kind == 0 ? "quorvane://donor/fulledit-individual?id=" : "quorvane://donor/fulledit-organization?id=") +
+                Text(cache_.CurrentField(kind == 0 ? "donorId" : "orgId")));
 }
 
 // An individual is deleted by its donorId, an organization by its orgId; both go through the

@@ -169,6 +169,9 @@ struct ExtraRight {
   std::string_view route, operation;
 };
 constexpr ExtraRight kExtraRights[] = {
+    // The donor edit page under the names the list cache opens it by (the page of the same name).
+    {"fulledit-individual", "donors/edit"},
+    {"fulledit-organization", "donors/edit"},
     {"manage-data-field-frontstreamevent", "settings/customize"},
     {"manage-data-field-frontstreamteam", "settings/customize"},
     {"manage-data-field-orggroup", "settings/customize"},

@@ -2,6 +2,8 @@
 // host session.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/error.h"
 #include "com/safearray.h"
 #include "db_fixture.h"
@@ -205,8 +207,8 @@ TEST_F(ListCache, DonorVerbsFollowTheListsContentType) {
     std::string edit;
   };
   const Case cases[] = {
-      {com::Variant(std::int32_t{0}), "quorvane://donor/fulledit-donor?id=" + std::to_string(ada)},
-      {com::Variant(std::int32_t{1}), "quorvane://donor/fulledit-donor?id=" + std::to_string(ada + 100)},
+      {com::Variant(std::int32_t{0}), "quorvane://donor/fulledit-individual?id=" + std::to_string(ada)},
+      {com::Variant(std::int32_t{1}), "quorvane://donor/fulledit-organization?id=" + std::to_string(ada + 100)},
       {com::Variant("donors"), ""},
       {com::Variant(std::int32_t{2}), ""},
   };
@@ -226,13 +228,14 @@ TEST_F(ListCache, DonorVerbsFollowTheListsContentType) {
     ASSERT_EQ(app->shell->navigations.size(), 3u);
     EXPECT_EQ(app->shell->navigations[2].rfind("quorvane://donor/details-donor?", 0), 0u);
     EXPECT_EQ(app->shell->navigations[0], c.edit);
-    // Both pages the verbs open are routes the module serves with their own page.
-    for (const std::string& url : {app->shell->navigations[0], app->shell->navigations[1]}) {
-      const std::string path = url.substr(std::string("quorvane://donor").size(), url.find('?') - std::string("quorvane://donor").size());
-      const DonorRoute* route = FindDonorRoute(path);
-      ASSERT_NE(route, nullptr) << url;
-      EXPECT_EQ(route->Panel(), path.substr(1) + ".htm") << url;
-    }
+    // The details page is a route of its own; the edit pages are opened by the route of a
+    // page's own name, and the build installs the donor edit page under both names.
+    const std::string edit = app->shell->navigations[0];
+    const std::string path = edit.substr(std::string("quorvane://donor").size(), edit.find('?') - std::string("quorvane://donor").size());
+    EXPECT_EQ(FindDonorRoute(path), nullptr) << edit;
+    const std::filesystem::path page = std::filesystem::path(BV_APP_DIR) / "Cache" / "1033" / "donor" / (path.substr(1) + ".htm");
+    EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
+    EXPECT_NE(FindDonorRoute("/details-donor"), nullptr);
     const std::string& browse = app->shell->navigations[1];
     EXPECT_EQ(browse.rfind("quorvane://donor/details-donor?", 0), 0u) << browse;
     const auto at = [&](const char* key) { return browse.find(key); };

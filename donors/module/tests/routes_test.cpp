@@ -182,7 +182,8 @@ TEST_F(Routes, OpenAMailLinkOnlyToOneEncodedAddress) {
 
 TEST_F(Routes, AskTheRightOfWritePagesThatNoTaskGuards) {
   denied = {"settings/customize", "settings/setup", "donors/edit"};
-  for (const char* url : {"/manage-data-field-orggroup", "/manage-something-new", "/fulledit-donor"}) {
+  for (const char* url : {"/manage-data-field-orggroup", "/manage-something-new", "/fulledit-donor",
+                          "/fulledit-individual", "/fulledit-organization"}) {
     app->Log().clear();
     EXPECT_FALSE(Go(url)) << url;
     EXPECT_TRUE(ContextCalls().empty()) << url;
