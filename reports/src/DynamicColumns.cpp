@@ -237,8 +237,10 @@ void ReportEngine::LoadDynamicColumns(com::ComPtr<xml::Document>& settings, cons
       com::Variant result(static_cast<com::IDispatch*>(settings.get())), error;
       const com::Variant status = ExecuteScript(text, result, error, true);
       settings_ = keep;
-      if (status.ToInt32() != 0)
+      if (status.ToInt32() != 0) {
+        columnScriptFailed_ = true;
         com::Raise(1, "LoadDynamicColumns", "Could not run script to load columns >> " + error.ToString());
+      }
       // The document handed back (the script host may hand it back wrapped: then its text).
       com::ComPtr<xml::Document> replaced;
       if (result.IsObject() && !result.IsNothing()) {
@@ -248,9 +250,11 @@ void ReportEngine::LoadDynamicColumns(com::ComPtr<xml::Document>& settings, cons
           if (!replaced->LoadXml(com::Get(result, "xml").ToString())) replaced = nullptr;
         }
       }
-      if (!replaced || !replaced->SelectSingleNode("/settings/columns"))
+      if (!replaced || !replaced->SelectSingleNode("/settings/columns")) {
+        columnScriptFailed_ = true;
         com::Raise(1, "LoadDynamicColumns",
                    "Could not run script to load columns >> The script handed back no settings document.");
+      }
       settings = replaced;
     }
   } catch (const com::ComError& e) {
@@ -259,6 +263,7 @@ void ReportEngine::LoadDynamicColumns(com::ComPtr<xml::Document>& settings, cons
 }
 
 void ReportEngine::MergeDynamicColumns(com::ComPtr<xml::Document>& settings) {
+  columnScriptFailed_ = false;
   const std::string primary = GetCustomFieldsType(*settings);
   const std::string secondary = GetCustomFields2Type(*settings);
   LoadDynamicColumns(settings, GetDynamicColumns(*settings, primary, secondary));

@@ -244,13 +244,15 @@ std::int32_t ReportEngine::CurrentFilter() {
 void ReportEngine::ResolveViewAndFilter(const std::optional<std::int32_t>& viewId,
                                         const std::optional<std::int32_t>& filterId, std::int32_t& view,
                                         std::int32_t& filter) {
+  // Both indexes are written back as they are resolved, before either is checked against the
+  // definition; a stored one that names no filter or view any more reads as the default.
   filter = !filterId ? CurrentFilter() : *filterId == 0 ? GetDefaultFilterIndex() : *filterId;
+  host::SetPreference("reportengine", ReportName() + "-filter-id", std::to_string(filter));
+  view = !viewId || *viewId == 0 ? CurrentView() : *viewId;
+  PutSetting("view", "index", com::Variant(view), std::nullopt);
   if (filter < 1 || (filter > FilterCount() && !(filter == 1 && FilterCount() == 0)))
     host::Fail("ReportEngine", "The report has no filter " + std::to_string(filter) + ".");
-  view = !viewId || *viewId == 0 ? CurrentView() : *viewId;
   if (view < 1 || view > ViewCount()) host::Fail("ReportEngine", "The report has no view " + std::to_string(view) + ".");
-  host::SetPreference("reportengine", ReportName() + "-filter-id", std::to_string(filter));
-  PutSetting("view", "index", com::Variant(view), std::nullopt);
 }
 
 namespace {

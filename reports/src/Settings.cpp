@@ -65,7 +65,16 @@ xml::Document& ReportEngine::Settings() {
   com::ComPtr<xml::Document> fresh = com::MakeObject<xml::Document>(3);
   if (!fresh->LoadXml(defaults->xml()))
     host::Fail("ReportEngine", "Failed loading settings: " + fresh->LastError().Reason());
-  MergeDynamicColumns(fresh);
+  // The defaults are the engine's settings from here on, merged or not: a merge that fails
+  // reaches the caller and leaves them as they were read. Only a failing column script leaves
+  // the engine without settings, so that the next access loads them again.
+  settings_ = fresh;
+  try {
+    MergeDynamicColumns(fresh);
+  } catch (const com::ComError&) {
+    if (columnScriptFailed_) settings_ = nullptr;
+    throw;
+  }
   settings_ = fresh;
   return *settings_;
 }

@@ -159,27 +159,37 @@ ReturnValue = s;)")));
       {"var x = 1;", "Could not load dynamic columns >> Could not run script to load columns >> The script handed back no settings document."},
   };
   for (const auto& f : failures) {
+    auto e = services->GetReport();
+    e->SettingsKey = "failing";
     try {
-      Engine(Url(Report("", "", f.script)), "failing");
+      e->SetReportUrl(Url(Report("", "", f.script)));
       ADD_FAILURE() << f.script << " loaded";
     } catch (const com::ComError& x) {
       EXPECT_EQ(x.number(), 1) << f.script;
       EXPECT_EQ(x.source(), "LoadDynamicColumns") << f.script;
       EXPECT_EQ(x.description().substr(0, f.message.size()), f.message) << x.description();
     }
+    // The engine is left without settings: the next access loads them again, and fails again.
+    EXPECT_THROW(e->GetSettings(), com::ComError) << f.script;
   }
 }
 
 TEST_F(ColumnsTest, AFailingCustomFieldServiceIsReportedThroughEachStep) {
   customFieldsFail = true;
+  auto e = services->GetReport();
+  e->SettingsKey = "test-report";
   try {
-    Engine(Url(Report("")));
+    e->SetReportUrl(Url(Report("")));
     FAIL() << "the settings loaded";
   } catch (const com::ComError& x) {
     EXPECT_EQ(x.source(), "GetDynamicColumns");
     EXPECT_EQ(x.description(),
               "Could not get dynamic columns >> Could not get custom columns >> The custom-field service is not available.");
   }
+  // The defaults stay the engine's as they were read, unmerged: later reads answer from them
+  // without loading (or failing) again.
+  EXPECT_EQ(Columns(*e), "<columns><column field=\"donorname\" width=\"200\">Donor</column></columns>");
+  EXPECT_EQ(e->GetSetting("columns/column", std::string("width"), com::Variant("none"), std::nullopt).ToString(), "200");
   // A user's copy that has parsed is used as it stands when its columns cannot be merged.
   doc->SetPreferencesBlob("reports-settings", "test-report",
                           com::Variant(R"(<settings revision="1"><columns><column field="donorname">Name</column></columns></settings>)"));

@@ -1404,6 +1404,20 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   EXPECT_EQ(err.ToString(), "No records to display");
 }
 
+// The filter and the view a render resolves are written back before they are checked, so a view
+// the definition lacks fails the render with both already stored; a stored index that names no
+// view any more reads as the first view at the next render.
+TEST_F(EngineTest, TheResolvedFilterAndViewAreWrittenBackBeforeTheyAreChecked) {
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  com::Variant buffer("kept"), err;
+  EXPECT_THROW(e->RenderReportRTF(buffer, err, 99, 2), com::ComError);
+  EXPECT_EQ(doc->Preferences("reportengine", "test-report-filter-id", com::Variant::Missing()).ToString(), "2");
+  EXPECT_EQ(e->GetSetting("view", std::string("index"), com::Variant::Missing(), std::nullopt).ToString(), "99");
+  EXPECT_EQ(buffer.ToString(), "kept");
+  EXPECT_EQ(e->CurrentView(), 1);
+  EXPECT_EQ(e->CurrentFilter(), 2);
+}
+
 // Records are grouped as they come: each run of equal keys (compared exactly) is a group, a key
 // that comes back later opens a group of its own, and leading records whose key is the start
 // value "--" open none. The last group is closed before the report footer, so an empty group-by

@@ -1627,6 +1627,45 @@ TEST_F(MergeTest, EveryListFieldOfDonorsAndGiftsReachesALetter) {
   }
 }
 
+// Eleven list fields with plain fields before, between and after them: the first ten list fields
+// and the plain fields met before the eleventh are read with one group, the rest with the
+// second; every value reaches its key whichever group reads it, in the donors kind (one item per
+// donor) and in the pledges kind (one item per pledge, whose three installments give one letter).
+TEST_F(MergeTest, PlainFieldsAroundTheEleventhListFieldKeepTheirValues) {
+  auto fields = com::MakeObject<Fields>();
+  fields->Add(*fields->donor, 1, 1);
+  for (std::int32_t id = 100; id <= 109; ++id) fields->Add(*fields->donor, id, 2);
+  fields->Add(*fields->donor, 2, 1);
+  fields->Add(*fields->donor, 110, 2);
+  fields->Add(*fields->donor, 3, 1);
+  fields->Add(*fields->gift, 2, 1);
+  for (std::int32_t id = 100; id <= 110; ++id) {
+    const std::string n = std::to_string(id);
+    const std::int32_t text = Insert("donor_list_custom" + n, "[value]", "'d" + n + "'");
+    Sql("UPDATE donor_donors SET FKCustom" + n + " = " + std::to_string(text) + " WHERE id = " + std::to_string(ada));
+  }
+  Sql("UPDATE donor_donors SET Custom1 = 'one', Custom2 = 'two', Custom3 = 'three' WHERE id = " + std::to_string(ada));
+  Sql("UPDATE donor_gifts SET custom2 = 'Pledged at the gala' WHERE Id = " + std::to_string(pledge));
+  app->core->fields = fields;
+  const struct {
+    std::int32_t contentType, item;
+    std::vector<std::pair<std::string, std::string>> keys;
+  } cases[] = {
+      {-1, ada, {{"custom-donor1", "one"}, {"custom-donor109", "d109"}, {"custom-donor2", "two"},
+                 {"custom-donor110", "d110"}, {"custom-donor3", "three"}}},
+      {4, pledge, {{"custom-donor100", "d100"}, {"custom-donor2", "two"}, {"custom-donor110", "d110"},
+                   {"custom-donor3", "three"}, {"custom-donation2", "Pledged at the gala"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    auto job = Job(c.contentType, 0, {c.item});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_EQ(job->outputCount, 1);
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(Item(*job, c.item).Info(Variant(key)), value) << key;
+  }
+}
+
 TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
   const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
   Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id = " + std::to_string(bobGift));

@@ -275,6 +275,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::map<std::string, com::Currency> groupSums_, reportSums_;
   bool reportTotals_ = false;
   bool stopped_ = false;
+  // Set when the column script of the last merge failed or handed back no settings.
+  bool columnScriptFailed_ = false;
   com::ComPtr<ScriptHelper> helper_;
   std::int32_t rowCount_ = 0, recordCount_ = 0;
   // The rows the grid reads by windows (none when it reads a caller's record set itself) and
