@@ -1,4 +1,5 @@
 // File streams and text streams.
+#include "Common.h"
 #include "FtpFileStream.h"
 #include "fixture.h"
 
@@ -7,6 +8,8 @@
 
 #include "com/safearray.h"
 #include "com/strings.h"
+#include "win/errors.h"
+#include "win/types.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -388,6 +391,9 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   EXPECT_TRUE(com::Call(stream, "AsyncWaitOnIo").ToBool());
   EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
   EXPECT_EQ(com::Get(stream, "AsyncBytesTransfered").ToInt32(), 4);
+  // A transfer that ended well is described as a success, whatever call failed last.
+  win::SetLastError(5);
+  EXPECT_EQ(com::Get(stream, "AsyncErrorDescription").ToString(), win::SystemErrorText(0));
   const com::Variant buffer = com::Get(stream, "GetAsyncIoBuffer");
   EXPECT_EQ(std::string(buffer.RawArray()->bytes().begin(), buffer.RawArray()->bytes().end()), "0123");
   com::Call(stream, "ReadStream", com::Ref(bytes));
@@ -408,6 +414,7 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   EXPECT_TRUE(com::Call(stream, "AsyncWaitOnIo").ToBool());
   EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
   EXPECT_EQ(com::Get(stream, "AsyncErrorNumber").ToInt32(), 995);
+  EXPECT_EQ(com::Get(stream, "AsyncErrorDescription").ToString(), GetErrorMessage(995, "\r\n"));
   EXPECT_EQ(ErrorOf([&] { com::Call(stream, "AsyncErrorRaise"); }), Win32(995));
   // An empty text starts nothing.
   com::Variant none{std::string()};
