@@ -304,6 +304,8 @@ bool FileStream::AsyncWaitOnIo(std::optional<std::int32_t>, std::optional<std::i
   return true;
 }
 
+// A transfer that ended well is described as a success: the message lookup reads a code of 0
+// as the thread's last error, which would name some other call's failure.
 std::string FileStream::AsyncErrorDescription() const {
   return errorCode_ == 0 ? win::SystemErrorText(0) : GetErrorMessage(errorCode_);
 }

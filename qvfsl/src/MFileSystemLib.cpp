@@ -289,7 +289,7 @@ bool FileExists(const std::string& path, bool strict, std::int32_t* attributesOu
   } else {
     const std::uint32_t code = win::SetLastErrorFromErrno(MissingContext(platform));
     if (code == 2 || code == 3) return false;
-    if (code == 5) {
+    if (code == 5 || code == 70) {
       const std::int32_t parent = ApiGetFileAttributes(ParentFromPath(platform));
       if (attributesOut) *attributesOut = parent;
       return parent != -1;

@@ -1,4 +1,5 @@
 // File streams and text streams.
+#include "Common.h"
 #include "FtpFileStream.h"
 #include "fixture.h"
 
@@ -7,6 +8,8 @@
 
 #include "com/safearray.h"
 #include "com/strings.h"
+#include "win/errors.h"
+#include "win/types.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -249,6 +252,43 @@ TEST_F(StreamsTest, WritingSeekingAndLength) {
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "OpenStream", At("w.bin"), 0, 0, 0, 0); }), Win32(80));
 }
 
+// The pointer moves back from where it is for a negative distance and past 4 GiB for a Decimal
+// one, which Position then reports as a Decimal; a stream opened without the seek flags cannot
+// say it seeks but still does, and a second close raises nothing.
+TEST_F(StreamsTest, SeekingBackwardsAndPastFourGiB) {
+  Write("s.bin", "abcdef");
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("s.bin"), 3, static_cast<std::int32_t>(0xC0000000u), 1, 0);
+  EXPECT_FALSE(com::Get(stream, "CanSeek").ToBool());
+  com::Call(stream, "SeekPosition", 4, BeginOfFile);
+  com::Call(stream, "SeekPosition", -1, FileCurrentPosition);
+  const com::Variant position = com::Get(stream, "Position");
+  EXPECT_EQ(position.vt(), com::VT_I4);
+  EXPECT_EQ(position.ToInt32(), 3);
+  com::Call(stream, "SeekPosition", com::Variant(com::Decimal{0x100000000ull, 0, 0, false}), BeginOfFile);
+  const com::Variant far = com::Get(stream, "Position");
+  EXPECT_EQ(far.vt(), com::VT_DECIMAL);
+  EXPECT_EQ(far.ToDecimal(), (com::Decimal{4294967296ull, 0, 0, false}));
+  com::Call(stream, "CloseStream");
+  com::Call(stream, "CloseStream");
+}
+
+// A buffer that is neither an address, a text nor a byte array is refused with the stream's name.
+TEST_F(StreamsTest, ABufferOfAnotherTypeIsRefusedByTheStream) {
+  Write("t.bin", "abc");
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("t.bin"), 3, static_cast<std::int32_t>(0xC0000000u), 1, 0);
+  for (com::Variant buffer : {com::Variant(1.5), com::Variant(com::Get(stream, "OpenFile"))}) {
+    for (const char* member : {"ReadStream", "WriteStream"}) {
+      try {
+        com::Call(stream, member, com::Ref(buffer));
+        ADD_FAILURE() << member << " took the buffer";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.hr(), com::ComError::FromNumber(5).hr()) << member;
+        EXPECT_EQ(e.source(), "FileStream") << member;
+      }
+    }
+  }
+}
+
 // An address buffer with Count 0 moves nothing and answers 0, whatever the address; a negative
 // Count is refused.
 TEST_F(StreamsTest, AnAddressBufferWithCountZeroMovesNothing) {
@@ -351,6 +391,9 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   EXPECT_TRUE(com::Call(stream, "AsyncWaitOnIo").ToBool());
   EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
   EXPECT_EQ(com::Get(stream, "AsyncBytesTransfered").ToInt32(), 4);
+  // A transfer that ended well is described as a success, whatever call failed last.
+  win::SetLastError(5);
+  EXPECT_EQ(com::Get(stream, "AsyncErrorDescription").ToString(), win::SystemErrorText(0));
   const com::Variant buffer = com::Get(stream, "GetAsyncIoBuffer");
   EXPECT_EQ(std::string(buffer.RawArray()->bytes().begin(), buffer.RawArray()->bytes().end()), "0123");
   com::Call(stream, "ReadStream", com::Ref(bytes));
@@ -371,6 +414,7 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   EXPECT_TRUE(com::Call(stream, "AsyncWaitOnIo").ToBool());
   EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
   EXPECT_EQ(com::Get(stream, "AsyncErrorNumber").ToInt32(), 995);
+  EXPECT_EQ(com::Get(stream, "AsyncErrorDescription").ToString(), GetErrorMessage(995, "\r\n"));
   EXPECT_EQ(ErrorOf([&] { com::Call(stream, "AsyncErrorRaise"); }), Win32(995));
   // An empty text starts nothing.
   com::Variant none{std::string()};

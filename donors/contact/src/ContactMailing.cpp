@@ -3,9 +3,10 @@
 // address a donor is mailed at, storing it, and the run over every donor with a seasonal address.
 //
 // The run over every donor holds the whole-database lock unless told not to, the daily run at
-// sign-in too: it waits until the other computers have left. Any error ends the run unstamped,
-// so the next sign-in tries again; a progress dialog that was open then stays open; at sign-in
-// the error is told in a box and the user is signed out.
+// sign-in too: it waits until the other computers have left. One donor's update tells its own
+// failure and the run goes on; any other error ends the run unstamped, so the next sign-in tries
+// again; a progress dialog that was open then stays open; at sign-in the error is told in a box
+// and the user is signed out.
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -252,7 +253,8 @@ void ContactManage::UpdateDonorMailingAddressByDonor(const Variant& Donor, const
         UpdateDonorContactInformation(Variant(id), donor, Variant(true), Variant(false), Variant(false));
     });
   } catch (const com::ComError& e) {
-    RaiseFrom("UpdateDonorMailingAddressByDonor", e);
+    // Told, not raised: the caller (a donor's save, the run over every donor) goes on.
+    ReportUnexpected(SourceMessage("UpdateDonorMailingAddressByDonor", e));
   }
 }
 
@@ -262,7 +264,8 @@ void ContactManage::UpdateDonorMailingAddressById(const Variant& DonorId, const 
   try {
     donor = com::Call(ServicesMember("DonorManage"), "GetDonor", DonorId.Deref());
   } catch (const com::ComError& e) {
-    RaiseFrom("UpdateDonorMailingAddressById", e);
+    ReportUnexpected(SourceMessage("UpdateDonorMailingAddressById", e));
+    return;
   }
   UpdateDonorMailingAddressByDonor(donor, RunContactInfoUpdate, OnlyIfChanged);
 }

@@ -306,13 +306,47 @@ class FailingDonors : public com::Object {
   }
 };
 
-TEST_F(MailingTest, AFailingDonorEndsTheRunUnstamped) {
+// One donor that cannot be loaded is told by the update of that donor, and the run goes on with
+// the others and stamps the day; a missing donor is told the same way.
+TEST_F(MailingTest, AFailingDonorIsToldAndTheRunGoesOn) {
   const std::int32_t bad = InsertDonor(), good = InsertDonor();
   InsertAddress(bad, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
-  InsertAddress(good, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  const std::int32_t winter = InsertAddress(good, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
   auto failing = com::MakeObject<FailingDonors>();
   failing->bad = bad;
   app->services->donors = failing;
+  Today(2024, 12, 1);
+  app->security->signedIn = true;
+  manage->UpdateDonorsMailingAddress(Variant(true), Variant(true), Variant(true), Variant(true), Variant(true));
+  EXPECT_EQ(Reports(), std::vector<std::string>{"Error Source::UpdateDonorMailingAddressById::The donor row is damaged."});
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(app->security->signouts, 0);
+  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(good)).ToInt32(), winter);
+  EXPECT_EQ(app->dialog->document->script->progress.back(), "100/100/Performing Seasonal Address Update...");
+  EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToString(),
+            "12/1/2024");
+  manage->UpdateDonorMailingAddressByDonor(Variant::Nothing(), com::Missing(), com::Missing());
+  ASSERT_EQ(Reports().size(), 2u);
+  EXPECT_EQ(Reports().back().rfind("Error Source::UpdateDonorMailingAddressByDonor::", 0), 0u) << Reports().back();
+}
+
+// A contact manager whose donor update fails outright.
+class FailingContacts : public com::Object {
+ public:
+  void Update(const Variant&, const Variant&, const Variant&) { com::Raise(3021, "ContactManage", "The update is broken."); }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FailingContacts>("ContactManage")
+                              .Method("UpdateDonorMailingAddressById", &FailingContacts::Update)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(MailingTest, AFailingRunEndsUnstamped) {
+  const std::int32_t donor = InsertDonor();
+  InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  app->services->contacts = com::MakeObject<FailingContacts>();
   Today(2024, 12, 1);
   struct Case {
     bool duringSignin;
@@ -328,9 +362,11 @@ TEST_F(MailingTest, AFailingDonorEndsTheRunUnstamped) {
     ASSERT_EQ(Boxes().size() - boxes, c.boxes);
     ASSERT_EQ(Reports().size() - reports, c.reports);
     const std::string told = c.boxes ? Boxes().back() : Reports().back();
-    if (c.boxes) EXPECT_EQ(app->shell->messageBoxes.back().title, "");  // the shell's own title
+    if (c.boxes) {
+      EXPECT_EQ(app->shell->messageBoxes.back().title, "");  // the shell's own title
+    }
     EXPECT_NE(told.find("Error Source::UpdateDonorsMailingAddress::"), std::string::npos) << told;
-    EXPECT_NE(told.find("The donor row is damaged."), std::string::npos) << told;
+    EXPECT_NE(told.find("The update is broken."), std::string::npos) << told;
     EXPECT_EQ(static_cast<std::size_t>(app->dialog->closes), closes);  // the progress dialog stays open
     EXPECT_NE(app->dialog->document->script->progress.back(), "100/100/Performing Seasonal Address Update...");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
