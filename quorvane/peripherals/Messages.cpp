@@ -48,7 +48,6 @@ com::HRESULT Message::SetLimited(const com::Variant& value, std::size_t units, s
   }
   if (com::Utf16Length(text) >= units) return com::E_INVALIDARG;
   field = std::move(text);
-  stored_ = false;
   return com::S_OK;
 }
 
@@ -68,7 +67,6 @@ com::Status Message::SetBody(const com::Variant& body) {
   } catch (const com::ComError& e) {
     return e.hr();
   }
-  stored_ = false;
   return com::S_OK;
 }
 
@@ -82,13 +80,11 @@ com::HRESULT Message::Load(const std::string& id) {
   category_ = records::GetText(*record, 8, kCategoryUnits);
   subject_ = records::GetText(*record, 108, kSubjectUnits);
   body_ = records::GetText(*record, kHeaderBytes, (record->size() - kHeaderBytes) / 2);
-  stored_ = true;
   return com::S_OK;
 }
 
 com::HRESULT Message::Save() {
   if (!body_) return com::E_UNEXPECTED;
-  if (stored_) return com::S_OK;
   std::string body = com::Utf8ToUtf16LeBytes(*body_);
   std::string record(kHeaderBytes, '\0');
   records::PutDouble(record, 0, date_);
@@ -96,9 +92,7 @@ com::HRESULT Message::Save() {
   records::PutText(record, 108, subject_, kSubjectUnits);
   record += body;
   record.append(2, '\0');
-  com::HRESULT hr = records::WriteBlob(kRecordCategory, id_, record);
-  stored_ = com::Succeeded(hr);
-  return hr;
+  return records::WriteBlob(kRecordCategory, id_, record);
 }
 
 const com::DispatchTable& MessageQueue::Table() const {
@@ -197,9 +191,7 @@ com::Status MessageQueue::Remove(const std::string& id) {
   // The record goes only with the last queue that holds the message.
   MessageQueue* other = owner_ ? owner_->Other(this) : nullptr;
   if (Find(message->Id()) || (other && other->Find(message->Id()))) return com::S_OK;
-  hr = records::DeleteBlob(kRecordCategory, message->Id());
-  if (com::Succeeded(hr)) message->MarkUnstored();
-  return hr;
+  return records::DeleteBlob(kRecordCategory, message->Id());
 }
 
 com::WithStatus<com::ComPtr<Message>> MessageQueue::Item(std::int32_t index) const {

@@ -36,11 +36,9 @@ class Message : public com::Object {
   // Fills the message from its stored record: a failed read answers its code, nothing stored
   // E_INVALIDARG, a record too short for its header E_UNEXPECTED.
   com::HRESULT Load(const std::string& id);
-  // Stores the record (E_UNEXPECTED without a body); a message stored since its last change
-  // is not written again.
+  // Stores the record (E_UNEXPECTED without a body), every time it is asked: a queue's save
+  // writes each of its messages anew.
   com::HRESULT Save();
-  // Its record was deleted: the next save writes it again.
-  void MarkUnstored() { stored_ = false; }
 
  private:
   com::HRESULT SetLimited(const com::Variant& value, std::size_t units, std::string& field);
@@ -48,7 +46,6 @@ class Message : public com::Object {
   std::string id_, category_, subject_;
   std::optional<std::string> body_;
   double date_ = 0;
-  bool stored_ = false;  // the record on disk matches the fields
 };
 
 class Messages;

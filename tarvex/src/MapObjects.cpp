@@ -199,7 +199,7 @@ std::string xTrace::Identifier(xSource& source, TraceLog& log) {
   }
   auto* field = Fields.Find(Key);
   if (!field || !field->GetValue(source, log) || field->Value.IsNull()) return {};
-  return LiteralText(field->Value);
+  return field->Value.ToString();  // the value as text, a date as the user's settings write it
 }
 
 std::string xTrace::DescriptionOf(xSource& source) {

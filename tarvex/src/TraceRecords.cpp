@@ -76,6 +76,13 @@ std::string xTraceSource::Element() const {
   return out;
 }
 
+// Text traced while no element is open stands in the elements section as it comes, escaped as
+// markup so that the record log stays well formed.
+void xTraceSource::TraceElement(const std::string& msg) {
+  if (elementOpen_) elementText_ += msg;
+  else elements_ += AttributeText(msg);
+}
+
 void xTraceSource::CloseElement() {
   if (!elementOpen_) return;
   elements_ += Element();
@@ -260,7 +267,7 @@ void xTraceRecord::SetSources(const com::Variant& sources) {
 
 void xTraceRecord::TraceField(const std::string& name, const com::Variant* value) {
   OpenElement("field", name);
-  if (value && !value->IsNull()) TraceElement(MaskForLog(name, LiteralText(*value)));
+  if (value && !value->IsNull()) TraceElement(MaskForLog(name, value->ToString()));
   CloseElement();
 }
 

@@ -124,6 +124,29 @@ TEST(RecordTracer, RecordsGatherTheirSourcesAndCountValidStopsOnce) {
   EXPECT_EQ(tracer.Current()->Identifier, "D3");
 }
 
+// A trace field's value stands as its text (a date at midnight has no time); text traced while
+// no element is open stands in the elements section as it comes.
+TEST(RecordTracer, FieldValuesAreTheirTextAndLooseTextStandsAmongTheElements) {
+  auto log = com::MakeObject<TraceLog>();
+  auto& tracer = log->RecordTracer();
+  const com::Variant day = com::Variant::FromDate(40962.0);  // 2012-02-23, midnight
+  const com::Variant amount(12.5);
+  Start(*log, "D1", "row 1");
+  log->TraceRecordElement("loose");
+  tracer.StopTrace(true, [&](xTraceRecord& r) {
+    r.TraceField("GiftDate", &day);
+    r.TraceField("Amount", &amount);
+    r.TraceField("Empty", nullptr);
+  });
+  const std::string xml = tracer.GetXml();
+  EXPECT_NE(xml.find("<elements>\r\nloose<field key='GiftDate'><![CDATA[" + day.ToString() + "]]></field>\r\n"
+                     "<field key='Amount'><![CDATA[" + amount.ToString() + "]]></field>\r\n"
+                     "<field key='Empty'><![CDATA[]]></field>\r\n</elements>"),
+            std::string::npos)
+      << xml;
+  EXPECT_EQ(day.ToString().find(':'), std::string::npos) << day.ToString();
+}
+
 TEST(RecordTracer, ARecordOfItsOwnWritesItsLinesAndKeepsItsElementsWhenBegunAgain) {
   auto record = com::MakeObject<TraceRecord>();
   com::Variant r(static_cast<com::IDispatch*>(record.get()));

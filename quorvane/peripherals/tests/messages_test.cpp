@@ -109,6 +109,20 @@ TEST_F(MessagesTest, AMessageWhoseRecordIsMissingIsLeftOutAndTheContentsRewritte
   EXPECT_EQ(OutBound().Load(), com::S_OK);
 }
 
+// Every save of a queue writes each of its messages' records anew, also one already stored.
+TEST_F(MessagesTest, AQueueSaveRewritesTheRecordOfEveryMessageItHolds) {
+  auto a = NewMessage("a"), b = NewMessage("b");
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(a))).hr, com::S_OK);
+  ASSERT_EQ(records::DeleteBlob("Quorvane-Messages", a->Id()), com::S_OK);
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(b))).hr, com::S_OK);
+  std::optional<std::string> record;
+  ASSERT_EQ(records::ReadBlob("Quorvane-Messages", a->Id(), record), com::S_OK);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->size(), 620u + 2 * 4) << "620 bytes and the body \"text\"";
+  Restart();
+  EXPECT_EQ(Subjects(OutBound()), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(MessagesTest, ABodylessMessageIsCountedButNothingOfTheQueueIsWritten) {
   auto stored = NewMessage("stored");
   ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(stored))).hr, com::S_OK);

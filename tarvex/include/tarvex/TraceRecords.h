@@ -36,7 +36,7 @@ class xTraceSource : public com::FieldObject<xTraceSource> {
   void AddWarning(const std::string& msg) { AppendLine(warnings_, msg); }
   void AddError(const std::string& msg) { AppendLine(errors_, msg); }
   void OpenElement(const std::string& nodename, const std::string& key);
-  void TraceElement(const std::string& msg) { elementText_ += msg; }
+  void TraceElement(const std::string& msg);
   void CloseElement();
   void CreateElement(const std::string& nodename, const std::string& key, const std::string& msg);
   std::string GetXml() const;
