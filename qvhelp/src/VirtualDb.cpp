@@ -38,7 +38,9 @@ VIRTUALDB::VIRTUALDB(const STRING& path, const STRING& name, const STRINGLIST& d
   RemovePath(&stem);
   STRING list;
   const STRING groupFile = WithSuffix(STRING((absolute.Str() + stem.Str()).c_str()), ".vdb");
-  if (!Stat(groupFile) || !list.ReadFile(groupFile)) list = stem;
+  // A group file that cannot be read leaves the list empty: no database is opened.
+  if (Stat(groupFile)) list.ReadFile(groupFile);
+  else list = stem;
   if (list.GetLength() == 0) {
     derozav::ErrorText(stem.Str());
     std::fflush(stdout);

@@ -177,4 +177,17 @@ TEST(HelpGroupTest, AGroupFileOfFourLinesOpensTwoDatabases) {
   ASSERT_EQ(chdir(previous), 0);
 }
 
+// An empty group file names no database: searches find nothing and every record is missing.
+TEST(HelpGroupTest, AnEmptyGroupFileHoldsNoDatabase) {
+  TempDir work;
+  std::ofstream(work.File("none.vdb")) << "";
+  auto search = com::MakeObject<qvhelp::CSearch>();
+  const auto answer = search->Execute(work.File("none"), "apple");
+  EXPECT_EQ(answer.hr, com::S_OK);
+  EXPECT_EQ(answer.value.ToString(), "");
+  ASSERT_NE(search->GetGroup(), nullptr);
+  EXPECT_EQ(search->GetGroup()->GetCount(), 0);
+  EXPECT_EQ(search->ReadDocument(work.File("none"), "7").value.ToString(), "ERROR: Record 7 not found.\n");
+}
+
 }  // namespace

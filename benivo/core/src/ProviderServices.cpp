@@ -2,7 +2,12 @@
 // release of per-user state at sign-out. The upgrade driver is in UpgradeDriver.cpp.
 #include "core/ProviderServices.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
 
 #include <filesystem>
 
@@ -50,6 +55,15 @@ void SetServiceMaker(const std::string& member, ServiceMaker make) {
 }
 
 std::string TemporaryFilePrefix() { return "BVD~" + std::to_string(::getpid()) + "-"; }
+
+bool HeldByAnotherInstance(const std::string& name) {
+  // "BVD~<process>-…": the process that made it, when the name carries one.
+  const std::size_t digits = name.find_first_not_of("0123456789", 4);
+  if (name.compare(0, 4, "BVD~") != 0 || digits == 4 || digits == std::string::npos || name[digits] != '-') return false;
+  const long owner = std::strtol(name.c_str() + 4, nullptr, 10);
+  if (owner <= 0 || owner == ::getpid() || owner > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM;
+}
 
 ProviderServices::ProviderServices() = default;
 ProviderServices::~ProviderServices() = default;
@@ -183,13 +197,15 @@ void ProviderServices::ReleaseServices() {
   const Variant id = com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "id");
   com::Call(com::Get(com::Get(core::AppMember("Modules"), "Sievra"), "ListManager"), "DeleteUnpublishedLists", id);
   ResetCodes();
-  // Only this process's temporary files: another running instance still uses its own. Nothing
-  // of this step fails the release: a folder that cannot be found or listed, or a file that
-  // cannot go now, is left for the system's own clean-up.
+  // Every "BVD~" file goes but those of another running instance, which still uses them (a file
+  // in use cannot be deleted elsewhere; here it could, under the other instance's feet). Folders
+  // stay. Nothing of this step fails the release: a folder that cannot be found or listed, or a
+  // file that cannot go now, is left for the system's own clean-up.
   try {
     const std::string folder = com::Call(AppFileSystem(), "GetTempFolderPath").ToString();
     const auto fileSystem = AppFiles();
-    for (const std::string& name : fileSystem.FileNames(folder, TemporaryFilePrefix() + "*")) {
+    for (const std::string& name : fileSystem.FileNames(folder, "BVD~*")) {
+      if (HeldByAnotherInstance(name)) continue;
       try {
         fileSystem.DeleteFile(files::BuildPath(folder, name));
       } catch (const com::ComError&) {

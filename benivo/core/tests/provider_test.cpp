@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "com/error.h"
@@ -598,22 +599,39 @@ TEST_F(ProviderTest, WebAddresses) {
     EXPECT_FALSE(IsWebAddress(bad)) << bad;
 }
 
-TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
+// Every "BVD~" file of the temporary folder goes, whoever made it, but a file another running
+// instance still uses; sub-folders stay.
+TEST_F(ProviderTest, ReleaseServicesDeletesTheTemporaryFilesNoRunningInstanceHolds) {
   FakeHost host;
   const fs::path temp = fs::temp_directory_path();
-  const fs::path mine = temp / (TemporaryFilePrefix() + "report.rtf");
-  const fs::path other = temp / ("BVD~" + std::to_string(::getpid() + 100000) + "-report.rtf");
-  const fs::path older = temp / "BVD~report.rtf";
-  for (const auto& p : {mine, other, older}) std::ofstream(p) << "x";
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  struct Case {
+    fs::path path;
+    bool kept;
+  } cases[] = {
+      {temp / (TemporaryFilePrefix() + "report.rtf"), false},
+      {temp / ("BVD~" + std::to_string(ended) + "-report.rtf"), false},  // its instance has ended
+      {temp / "BVD~report.rtf", false},
+      {temp / "bvd~0042.tmp", false},
+      {temp / "BVD~1-report.rtf", true},  // a running process's
+      {temp / ("xBVD~" + std::to_string(::getpid()) + "-report.rtf"), true},
+  };
+  for (const auto& c : cases) std::ofstream(c.path) << "x";
+  const fs::path folder = temp / ("BVD~" + std::to_string(::getpid()) + "-folder");
+  fs::create_directory(folder);
   host.app->fakeSecurity->currentUser = com::MakeObject<hostdouble::User>();
   host.app->modules->Register("Sievra", com::ComPtr<com::IDispatch>(com::MakeObject<testing_support::Fake>("Sievra")));
   InstallCoreParts();
   com::MakeObject<ProviderServices>()->ReleaseServices();
-  EXPECT_FALSE(fs::exists(mine));
-  EXPECT_TRUE(fs::exists(other));
-  EXPECT_TRUE(fs::exists(older));
-  fs::remove(other);
-  fs::remove(older);
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::exists(c.path), c.kept) << c.path;
+    fs::remove(c.path);
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+  fs::remove(folder);
 }
 
 TEST_F(ProviderTest, TheServicesAreMadeOnceAndSharedByName) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 
 #include "db/Idb.h"
 #include "fixture.h"
+#include "idb/IrSet.h"
 #include "idb/Messages.h"
 #include "idb/Paths.h"
 
@@ -210,6 +212,33 @@ TEST(IndexingTest, BatchesBecomeSubIndexesAndMergeIntoTheSameIndex) {
   EXPECT_FALSE(Exists(dir.File("parts.inx.3")));
   parts.GetIndex()->MergeSubIndexes(1 << 20);
   EXPECT_EQ(ReadWords(dir.File("parts.inx")), single);
+}
+
+// A term is looked up in every sub-index the count file names, and its hits end up in one result
+// set, one entry per record with the hits of all of them.
+TEST(IndexingTest, ASearchGathersTheHitsOfEverySubIndex) {
+  TempDir dir;
+  const int marks[3] = {2, 1, 3};
+  for (int i = 0; i < 3; ++i) {
+    std::string text = RandomText(600000, 7 + i);
+    for (int m = 0; m < marks[i]; ++m) text.replace(1000 + 100000 * static_cast<size_t>(m), 9, " qqzebra ");
+    dir.Write("f" + std::to_string(i) + ".qvc", text);
+  }
+  auto db = NewDatabase(dir, "parts");
+  db->SetMemoryBudget(1 << 20);
+  db->SetMergeStatus(0);
+  for (int i = 0; i < 3; ++i) db->AddRecord(Record(dir, ("f" + std::to_string(i) + ".qvc").c_str(), 0, 599999));
+  ASSERT_EQ(db->Index(), 1);
+  ASSERT_EQ(ReadAll(dir.File("parts.num")), "3\n");
+  std::unique_ptr<IRSET> found(db->GetIndex()->SearchText(STRING("qqzebra"), STRING("")));
+  std::map<int, int> hits;  // record -> hits
+  for (int i = 1; i <= found->GetTotalEntries(); ++i) {
+    IRSETENTRY e;
+    found->GetEntry(i, &e);
+    hits[e.GetMdtIndex()] += e.GetHitCount();
+  }
+  EXPECT_EQ(found->GetTotalEntries(), 3);
+  EXPECT_EQ(hits, (std::map<int, int>{{1, marks[0]}, {2, marks[1]}, {3, marks[2]}}));
 }
 
 TEST(IndexingTest, WholeFilesAreSplitByTheirTypeAndTheFirstTypeBecomesTheDefault) {

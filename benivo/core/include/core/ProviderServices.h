@@ -59,8 +59,8 @@ class ProviderServices : public com::Object {
   std::string OpenForSignin();
   bool ChooseDefaultDatabase();
   bool UpdateDBSchema(std::int16_t& versionId, const std::string& databasePath);
-  // Deletes this process's temporary files ("BVD~<process>-*" in the temporary folder); other
-  // running instances keep theirs.
+  // Deletes the temporary files ("BVD~*" in the temporary folder) but those whose names carry
+  // another running instance's process ("BVD~<process>-*"), which keeps them.
   void ReleaseServices();
   com::Variant GetDefaultValues() { return Service("DefaultValues", defaultValues_); }
   com::Variant GetCodes();
@@ -91,5 +91,7 @@ class ProviderServices : public com::Object {
 
 // The temporary-file name prefix of this process.
 std::string TemporaryFilePrefix();
+// Whether a temporary file's name carries the process of another instance that still runs.
+bool HeldByAnotherInstance(const std::string& name);
 
 }  // namespace benivo

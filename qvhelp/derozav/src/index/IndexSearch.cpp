@@ -314,7 +314,10 @@ IRSET* INDEX::SearchTerm(const STRING& term, const STRING& fieldName, int relati
   const uint32_t termLength = static_cast<uint32_t>(text.size());
   for (size_t i = 0; i < hits.size(); ++i) {
     const int number = records[i];
-    if (!number) continue;
+    if (!number) {
+      derozav::Message(stderr, "no record\n");
+      continue;
+    }
     auto it = tallies.find(number);
     if (it == tallies.end()) {
       MDTRECORD record;
