@@ -230,6 +230,45 @@ TEST_P(ExportAgainstThePackage, TheItemsAnswerFillsEachKindAndTheIndex) {
   EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), "itemnoninventory;items;itemservice;");
 }
 
+// An items query into the database loads nothing: the held items stay (the whole-list queries
+// empty them first) and the query answers the count. A name range or match of one kind goes to
+// that kind's table alone; every other answer, of mixed kinds even when one kind was asked for,
+// goes to the items index and each kind's table.
+TEST_P(ExportAgainstThePackage, AnItemsQueryIntoTheDatabaseKeepsTheHeldItemsAndNamesItsTable) {
+  items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
+  items->AddNonInventoryWithSalesOrPurchase("Mugs", "", "Logo mugs", 8, "Program Expenses");
+  ASSERT_EQ(items->Commit(), 0);
+  ASSERT_EQ(items->GetAll(), 2);
+  Mode(qoDBOverwrite);
+  const std::string path = target->Path();
+  struct Case {
+    const char* what;
+    std::function<std::int32_t()> query;
+    std::int32_t count;
+    const char* index;     // the items index: full name and kind table
+    const char* services;  // the service items' table
+  } cases[] = {
+      {"a name range", [&] { return items->GetByNameRange("A", "Z", 0, path); }, 2,
+       "Labor|itemservice;Mugs|itemnoninventory;", "Labor;"},
+      {"a name range of services", [&] { return items->GetByNameRange("A", "Z", 0, path, 1); }, 2, "", "Labor;"},
+      {"a name match", [&] { return items->GetByNameMatch("L", 1, 0, path); }, 2, "Labor|itemservice;", "Labor;"},
+      {"a name match of services", [&] { return items->GetByNameMatch("L", 1, 0, path, 1); }, 2, "", "Labor;"},
+      {"a date span of services", [&] { return items->GetByDateSpan(com::Date{1}, com::Date{2958465}, 0, path, 1); },
+       2, "Labor|itemservice;", "Labor;"},
+      {"the whole list", [&] { return items->GetAll(0, 0, path); }, 0, "Labor|itemservice;Mugs|itemnoninventory;",
+       "Labor;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.query(), c.count);
+    EXPECT_EQ(items->Count(), c.count);
+    EXPECT_EQ(items->Errors()->Count(), 0);
+    EXPECT_EQ(Rows("SELECT FullName, TableName FROM items ORDER BY FullName"), c.index);
+    EXPECT_EQ(Rows("SELECT Name FROM itemservice"), c.services);
+    for (const char* table : {"items", "itemservice", "itemnoninventory"}) Exec(std::string("DELETE FROM ") + table);
+  }
+}
+
 TEST_P(ExportAgainstThePackage, DeletedItemsAnswersTheDeletedRecords) {
   AddCustomers(1, 2);
   const std::string id = customers->Item(com::Variant(std::int32_t{1}))->ListID();

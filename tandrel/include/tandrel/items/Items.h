@@ -161,7 +161,9 @@ class Items : public qcList {
   // A commit that did not raise saves the data extensions of every member, or of the member
   // committed alone.
   void AfterCommit(const qcListObject* member) override { SaveDataExtensionsOf<qcItem>(member); }
-  // "Items", but a name range's or name match's limited to one kind: that kind's stem.
+  // "Items", but a name range's or name match's limited to one kind: that kind's stem. An answer
+  // to `ItemQueryRq` mixes the kinds, so it is always "Items", which the export splits by kind
+  // into each kind's table and the index (it has no table "item").
   std::string ExportTableName() const override {
     return exportByKind_ && stem_ != "Item" ? stem_ : std::string("Items");
   }
