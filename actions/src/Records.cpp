@@ -167,24 +167,36 @@ void Assignees::Add(const com::Variant& assignee) {
   if (!a) com::RaiseTypeMismatch("Assignees.Add");
   if (a->IdNumber() == 0) a->id = com::Variant(nextTemp_--);
   std::string key = a->id.ToDisplayString();
-  for (const std::string& k : keys_)
-    if (k == key) com::Raise(457);
+  RequireNewKey(keys_, key);
   items.emplace_back(a);
   keys_.push_back(std::move(key));
+}
+
+void Assignees::RequireNewKey(const std::vector<std::string>& keys, const std::string& key) {
+  for (const std::string& k : keys)
+    if (k == key) com::Raise(457);
+}
+
+// Takes the assignee at position i out of the list and files it, under the text of its id, with
+// the removed ones; an id already filed there is refused after the assignee left the list.
+void Assignees::MoveToRemoved(std::size_t i) {
+  com::ComPtr<Assignee> a = items[i];
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
+  std::string key = a->id.ToDisplayString();
+  RequireNewKey(removedKeys_, key);
+  removed.push_back(std::move(a));
+  removedKeys_.push_back(std::move(key));
 }
 
 void Assignees::Remove(const com::Variant& id) {
   const std::size_t i = Find(id.Deref().ToInt32());
   if (i == items.size()) com::Raise(9);
-  removed.push_back(items[i]);
-  items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
+  MoveToRemoved(i);
 }
 
 void Assignees::RemoveAll() {
-  for (auto& a : items) removed.push_back(a);
-  items.clear();
-  keys_.clear();
+  while (!items.empty()) MoveToRemoved(0);
 }
 
 com::ComPtr<com::IEnumVARIANT> Assignees::NewEnum() const {
@@ -198,6 +210,7 @@ void Assignees::Save(std::int32_t actionId, std::int32_t ownerId, const com::Var
   while (!removed.empty()) {
     com::ComPtr<Assignee> a = removed.front();
     removed.erase(removed.begin());
+    removedKeys_.erase(removedKeys_.begin());
     a->Delete();
   }
 }

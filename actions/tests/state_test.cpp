@@ -619,6 +619,12 @@ TEST_F(StateTest, AssigneesTakeTemporaryIds) {
   com::Put(twin, "Id", std::int32_t{17});
   EXPECT_THROW(com::Call(list, "Add", twin), com::ComError);
   com::Call(list, "Remove", std::int32_t{17});
+  // The removed ones are filed by id too: the same id removed a second time before a save is
+  // refused, after the assignee has left the list.
+  com::Call(list, "Add", stored);
+  EXPECT_EQ(com::Get(list, "count").ToInt32(), 4);
+  EXPECT_THROW(com::Call(list, "Remove", std::int32_t{17}), com::ComError);
+  EXPECT_EQ(com::Get(list, "count").ToInt32(), 3);
   EXPECT_EQ(Error([&] { com::Get(list, "Item", std::int32_t{0}); }), "Subscript out of range");
   EXPECT_TRUE(com::Get(list, "GetItemId", std::int32_t{-9}).IsEmpty());
   EXPECT_EQ(Error([&] { com::Call(list, "Remove", std::int32_t{-9}); }), "Subscript out of range");

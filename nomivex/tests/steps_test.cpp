@@ -152,6 +152,17 @@ TEST_F(Steps, CompanyWordsMarkThePerson) {
   EXPECT_EQ(e.Name_Result_2.Result_Gender[0], 'C');
   e = Scan("Smith Foundation");  // a gender override of the code C
   EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'C');
+  // An override of another code is left to the gender step: the word stays, the mark is none.
+  e = Scan("Pat Smith");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'U');
+  EXPECT_EQ(Text(e.Work_Name_Upper, 256), "PAT SMITH");
+  // A blank name: both persons unmarked, nothing else filled.
+  e = Scan("");
+  EXPECT_EQ(Text(e.Work_Name_Upper, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Gender, 256) + "|" + Text(e.Name_Result_2.Result_Gender, 256), "U|U");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Company, 256) + Text(e.Name_Result_1.Result_Prefix, 256) +
+                Text(e.Name_Result_2.Result_Company, 256),
+            "");
   e = Scan("First National Bank", "FML", false);
   EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'U');
   e = Scan("First National Bank", "SPLIT");

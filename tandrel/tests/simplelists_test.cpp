@@ -161,6 +161,7 @@ TEST_F(SimpleListsTest, SalesRepsAreKeyedByInitialsAndCheckTheirEntityWithThePac
       {"AB", "Pat Lee", entity("Employee", "Pat Lee"), {}},
       {"AB", "Walk-in", entity("OtherName", "Walk-in"), {}},
       {"ABCDEF", "North Office", entity("Vendor", "North Office"), {0x80040898u}},
+      {"AB", std::string(31, 'n'), entity("Vendor", std::string(31, 'n').c_str()), {}},
       {"AB", std::string(32, 'n'), none, {0x80040899u, 0x8004089Cu}},
       {"AB", "Acme", entity("Customer", "Acme"), {0x8004089Bu}},
       {"AB", "", "", {0x8004089Cu}},

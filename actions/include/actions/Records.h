@@ -107,8 +107,11 @@ class Assignees : public com::Object {
   std::size_t Find(std::int32_t id) const;  // position, or size() when absent
   std::int32_t nextTemp_ = -1;
   // The key each assignee was added under: the text of its id at that moment. A saved assignee
-  // keeps the key of its temporary id.
-  std::vector<std::string> keys_;
+  // keeps the key of its temporary id. The removed ones are filed by the text of their id at
+  // their removal.
+  std::vector<std::string> keys_, removedKeys_;
+  static void RequireNewKey(const std::vector<std::string>& keys, const std::string& key);
+  void MoveToRemoved(std::size_t i);
 };
 
 // Event, Task, Note and File: one class, the kind choosing the member table, the date columns,
