@@ -183,6 +183,10 @@ TEST_F(DonorInfoTest, SalutationsAndAddresseesFollowTheStoredProfile) {
   EXPECT_TRUE(Of(Text(individual, "ADDRESSEEFORMAL", 70000, 0, 0), "Friend", Variant(std::int16_t{0})).IsEmpty());
   EXPECT_EQ(Of(Text(individual, "ADDRESSEEFORMAL", 32767, 0, 0), "Friend", Variant(std::int16_t{0})).ToDisplayString(),
             "Mr. John Smith Jr.");
+  // A stored profile that is no 16-bit whole number fails the value too, the spouse's as well.
+  for (const Variant& stored : {Variant(std::int32_t{40000}), Variant("x"), Variant("")})
+    for (const char* key : {"SALUTATIONFORMAL", "ADDRESSEEINFORMAL-SPOUSE"})
+      EXPECT_TRUE(Of(Text(individual, key, 1, 0, 0), "Friend", stored).IsEmpty()) << key << " " << stored.ToDisplayString();
 }
 
 TEST_F(DonorInfoTest, OrganisationAddresseesFollowTheSettings) {

@@ -529,5 +529,50 @@ TEST_F(EmployeesTest, QueryTextsOpenWithoutARequestID) {
   testing::ExpectQueryTexts(*processor, "<EmployeeQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
 }
 
+// A New employee and a changed read one go out in one request, each under its place in the
+// list; a held ListID is answered from the list; a too long salutation fails the list's check
+// under that employee's name.
+TEST_F(EmployeesTest, CommitNumbersRequestsByPlaceAndTheListAnswersWhatItHolds) {
+  State().session.versionNumber = 60000;
+  auto* employees = Master<Employees>("Employees");
+  ASSERT_TRUE(employees);
+  EXPECT_TRUE(employees->Validate());  // an empty list
+  auto fresh = employees->Add("Sam Ray", "Sam", "Ray");
+  auto read = Loaded<Employee>(kRead);
+  employees->AddObject(read);
+  processor->sent.clear();
+  EXPECT_EQ(employees->GetByListID("8-1").get(), static_cast<qcListObject*>(read.get()));
+  EXPECT_TRUE(processor->sent.empty());
+
+  fresh->SetText(Employee::kSalutation, std::string(16, 'M'));
+  EXPECT_FALSE(employees->Validate());
+  ASSERT_EQ(employees->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(employees->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(employees->Errors()->Item(com::Variant(1))->Field(), "Sam Ray");
+  fresh->SetText(Employee::kSalutation, "Mr.");
+
+  read->SetText(Employee::kPhone, "555-0199");
+  ASSERT_EQ(read->ObjectState(), qoObjectStateDirty);
+  State().session.errorMode = false;
+  processor->replies = {testing::Reply("<EmployeeAddRs requestID=\"1\" statusCode=\"3100\" statusMessage=\"taken\"/>"
+                                       "<EmployeeModRs requestID=\"2\" statusCode=\"3200\" statusMessage=\"stale\"/>")};
+  EXPECT_EQ(employees->Commit(), 2);  // one entry for each refused employee
+  std::vector<std::string> sent;
+  for (const auto& message : processor->sent)
+    if (message.find("<EmployeeAddRq") != std::string::npos) sent.push_back(testing::MessageBody(message));
+  ASSERT_EQ(sent.size(), 1u);
+  const std::size_t add = sent[0].find("<EmployeeAddRq requestID = \"1\">"),
+                    mod = sent[0].find("<EmployeeModRq requestID = \"2\">");
+  EXPECT_NE(add, std::string::npos) << sent[0];
+  EXPECT_NE(mod, std::string::npos) << sent[0];
+  EXPECT_LT(add, mod);
+  // The package's reasons reach each employee's own errors.
+  ASSERT_EQ(fresh->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(fresh->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  ASSERT_EQ(read->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(read->Errors()->Item(com::Variant(1))->Number()), 0x800403E9u);
+  EXPECT_EQ(read->Errors()->Item(com::Variant(1))->Field(), "QuickBooks: ");
+}
+
 }  // namespace
 }  // namespace tandrel
