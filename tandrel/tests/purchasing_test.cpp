@@ -1668,10 +1668,17 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
     const char* body;
   };
   const Case cases[] = {
-      {"no method: a card", [] {},
+      // A card payment keeps its number whatever IsToBePrinted says; the amount is never sent.
+      {"no method: a card", [&] {
+         payment->SetIsToBePrinted(true);
+         payment->SetAmount(Money(12.5));
+       },
        "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
        "2006-03-01</TxnDate><RefNumber>101</RefNumber><Memo></Memo>"},
-      {"a check", [&] { payment->SetPaymentMethod(1); },
+      {"a check", [&] {
+         payment->SetPaymentMethod(1);
+         payment->SetIsToBePrinted(false);
+       },
        "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
        "2006-03-01</TxnDate><BankAccountRef><FullName>Rent</FullName></BankAccountRef><RefNumber>101</RefNumber><Memo></Memo>"},
       {"a check to print has no number", [&] { payment->SetIsToBePrinted(true); },
@@ -1687,8 +1694,10 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
     EXPECT_EQ(Form(*payment, 0), c.body) << c.what;
   }
   SetVersion(60000);
-  EXPECT_EQ(ErrorOf([&] { payment->SetPaymentMethod(3); }), 0x80040A8Cu);
-  EXPECT_EQ(payment->PaymentMethod(), 1);
+  for (std::int32_t outside : {0, 3}) {
+    EXPECT_EQ(ErrorOf([&] { payment->SetPaymentMethod(outside); }), 0x80040A8Cu) << outside;
+    EXPECT_EQ(payment->PaymentMethod(), 1) << outside;
+  }
   EXPECT_EQ(ErrorOf([&] { payment->SetBankAccount("Nowhere"); }), 0x800407E3u);
 
   // Each query asks for checks, then card payments, and each payment knows its kind.
@@ -1721,6 +1730,8 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   EXPECT_EQ(ErrorOf([&] { saved->SetAPAccount("AP"); }), 0x800403EAu);
   EXPECT_EQ(ErrorOf([&] { saved->SetBankAccount("Nowhere"); }), 0x800407E3u);
   EXPECT_EQ(saved->APAccount(), "");
+  saved->SetPaymentMethod(2);
+  EXPECT_EQ(saved->PaymentMethod(), 2);
   EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
 }
 

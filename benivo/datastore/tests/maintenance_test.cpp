@@ -693,6 +693,26 @@ TEST_F(DocumentMaintenanceTest, TheDialogDecidesUnlessForced) {
   EXPECT_TRUE(fs::exists(archive));  // the user's choice replaced the caller's
 }
 
+// The archive the dialog proposes: the path without its file name's extension (from the name's
+// last dot; a dot in a folder's name is no extension), then the suffix.
+TEST_F(DocumentMaintenanceTest, TheProposedArchiveReplacesOnlyTheFileNamesExtension) {
+  auto services = com::MakeObject<ProviderServices>();
+  app->modules->Register("Provider", services);
+  fs::create_directories(dir / "v1.2");
+  const struct {
+    fs::path file, archive;
+  } cases[] = {{dir / "Copy.bds", dir / "Copy~database~compact.bbf"},
+               {dir / "Copy.2026.bds", dir / "Copy.2026~database~compact.bbf"},
+               {dir / "v1.2" / "Copy.bds", dir / "v1.2" / "Copy~database~compact.bbf"}};
+  for (const auto& c : cases) {
+    fs::copy_file(path, c.file, fs::copy_options::overwrite_existing);
+    auto copy = com::MakeObject<DataStoreJet>();
+    copy->Attach(c.file.string());
+    EXPECT_FALSE(copy->Compact(false, false, false)) << c.file;  // cancelled
+    EXPECT_EQ(services->dialog->backupPath, c.archive.string());
+  }
+}
+
 TEST_F(DocumentMaintenanceTest, TablesWithoutAPrimaryKeyOfTheModulesOnly) {
   auto utils = com::MakeObject<hostdouble::ProviderUtils>();
   app->providerHandler->utils = utils;
@@ -777,6 +797,7 @@ TEST_F(ConversionTest, OlderStorageMovesIntoTheDatabaseOnce) {
   EXPECT_TRUE(Pref("provider", "last").IsEmpty());
   EXPECT_EQ(Host("General", "language").ToString(), "");  // cleared in the identity
   EXPECT_TRUE(Host("General", "folder").IsEmpty());        // never touched
+  EXPECT_TRUE(Host("General", "novalue").IsEmpty());       // not converted, so not cleared either
   EXPECT_EQ(com::Get(doc, "PreferencesBlob", "reports-settings", "monthly").ToString(), "<r/>");
   EXPECT_FALSE(fs::exists(identity / "reports-settings-Monthly.dat"));
   EXPECT_TRUE(fs::exists(identity / "notes.dat"));
@@ -797,6 +818,18 @@ TEST_F(ConversionTest, AUserWithADocumentConvertsNothingButTheIdentityIsMarked) 
   EXPECT_TRUE(Pref("userdata", "lastview").IsEmpty());
   EXPECT_TRUE(fs::exists(identity / "reports-settings-Monthly.dat"));
   EXPECT_FALSE(Host("identity-conversion", "datetime").IsEmpty());
+}
+
+// An identity another user already converted gives up nothing more: only this user's old rows
+// move, and the identity's settings, blob files and mark stay as they were.
+TEST_F(ConversionTest, AMarkedIdentityLeavesItsSettingsAndFilesAndOnlyTheRowsMove) {
+  app->preferences->PutValue("identity-conversion", "datetime", Variant("1/2/2026 10:00:00 AM"));
+  EXPECT_EQ(Pref("userdata", "lastview").ToString(), "grid");
+  EXPECT_TRUE(Pref("general", "language").IsEmpty());
+  EXPECT_TRUE(Host("General", "language").IsEmpty()) << "not cleared";
+  EXPECT_EQ(com::Get(doc, "PreferencesBlob", "reports-settings", "monthly").ToDisplayString(), "");
+  EXPECT_TRUE(fs::exists(identity / "reports-settings-Monthly.dat"));
+  EXPECT_EQ(Host("identity-conversion", "datetime").ToString(), "1/2/2026 10:00:00 AM");
 }
 
 TEST_F(ConversionTest, AnAbandonedConversionLosesNothingAndRunsAgain) {

@@ -1,6 +1,7 @@
 // The settings category and the reset after a code's deletion (see integration/SettingHandler.h).
 #include "integration/SettingHandler.h"
 
+#include "com/dispatch.h"
 #include "com/late.h"
 #include "integration/CodeReferences.h"
 #include "kit/AddinAnswers.h"
@@ -51,6 +52,15 @@ void SettingHandler::DeleteAttribute(const com::Variant& Ev) {
   benivo::InDocumentTransaction(document, [&] {
     for (const std::string& s : statements) com::Call(document, "Execute", s);
   });
+}
+
+const com::DispatchTable& SettingHandler::Table() const {
+  static const auto table = com::DispatchTable::Build<SettingHandler>("SettingHandler")
+                                .Method("EventHandler", &SettingHandler::EventHandler)
+                                .Method("AddSettings", &SettingHandler::AddSettings)
+                                .Method("DeleteAttribute", &SettingHandler::DeleteAttribute)
+                                .Done();
+  return table;
 }
 
 }  // namespace events::integration

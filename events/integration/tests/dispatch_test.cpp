@@ -148,6 +148,9 @@ TEST_F(Dispatch, TheClassesListTheirMembersInSlotOrder) {
   EXPECT_EQ(services->Table().members().size(), 8u);
   testing_support::ExpectSlotOrder(handler->Table(), "OnInitialize EventHandler");
   EXPECT_EQ(handler->Table().members().size(), 2u);
+  // The settings handler answers its two steps by name as well, after EventHandler.
+  const auto settings = MakeHandlerObject(HandlerKind::Setting);
+  testing_support::ExpectOnlyMembers(settings->Table(), "EventHandler AddSettings DeleteAttribute");
   const std::pair<com::ComPtr<com::Object>, const char*> records[] = {
       {com::ComPtr<com::Object>(com::MakeObject<bvsdk::ApplicationLink>().get()),
        "Key Title Description Language Script Operation"},

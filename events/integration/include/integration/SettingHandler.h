@@ -18,6 +18,9 @@ class SettingHandler : public HandlerObject {
   void EventHandler(com::Variant& Ev) override;
   void AddSettings();
   void DeleteAttribute(const com::Variant& Ev);
+
+  // EventHandler, AddSettings, DeleteAttribute, in this order.
+  const com::DispatchTable& Table() const override;
 };
 
 }  // namespace events::integration
