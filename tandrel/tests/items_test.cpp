@@ -513,6 +513,28 @@ TEST_F(ServiceItemTest, AnOtherChargesBlockSwitchAlwaysBringsAnEmptyBlock) {
   EXPECT_EQ(ErrorOf([&] { Form(*fresh, 0); }), 0u);
 }
 
+// A block in a reply makes the item New before the block is read: a reply that fails after
+// the block leaves a saved item New, one that fails before it leaves it as it was.
+TEST_F(ServiceItemTest, AnOtherChargeReplyIsNewFromItsBlockOn) {
+  const struct { const char* ret; std::int32_t state; } cases[] = {
+      {"<ItemOtherChargeRet><SalesOrPurchase><Desc>Fee</Desc></SalesOrPurchase><Sublevel>x</Sublevel>"
+       "</ItemOtherChargeRet>", qoObjectStateNew},
+      {"<ItemOtherChargeRet><SalesAndPurchase><SalesDesc>Fee</SalesDesc></SalesAndPurchase><Sublevel>x</Sublevel>"
+       "</ItemOtherChargeRet>", qoObjectStateNew},
+      {"<ItemOtherChargeRet><Sublevel>x</Sublevel><SalesOrPurchase><Desc>Fee</Desc></SalesOrPurchase>"
+       "</ItemOtherChargeRet>", qoObjectStateClean},
+  };
+  for (const auto& c : cases) {
+    auto charge = com::MakeObject<ItemOtherCharge>();
+    ReadAs(*charge, "ItemOtherChargeRet");
+    ASSERT_EQ(charge->ObjectState(), qoObjectStateClean);
+    xml::Document doc;
+    doc.LoadXml(c.ret);
+    EXPECT_NE(ErrorOf([&] { charge->FromDom(*doc.documentElement()); }), 0u) << c.ret;
+    EXPECT_EQ(charge->ObjectState(), c.state) << c.ret;
+  }
+}
+
 std::string ItemsReply(const std::string& rs, const std::string& records) {
   return Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
                records + "</" + rs + ">");

@@ -24,6 +24,8 @@ class ItemOtherCharge : public BlockItem {
   std::string_view ErrorSource() const override { return "ItemOtherCharge"; }
 
  protected:
+  // A block in a reply starts the item over as New before the block is chosen and read.
+  bool ReadField(const std::string& name, const xml::Node& field) override;
   void GuardIsActive() override { VersionGuard(10000); }
   void GuardSalesTaxCode() override { VersionGuard(10000); }
   RetTaxCodes RetTaxCodeForm() const override { return RetTaxCodes::ByEdition; }
