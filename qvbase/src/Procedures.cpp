@@ -208,6 +208,15 @@ bool SetFileModifiedTime(const std::string& path, std::time_t when, bool isLocal
   return win::SetFileWriteTime(target, utc);
 }
 
+std::time_t OneYearEarlier(std::time_t when) {
+  std::tm fields{};
+  localtime_r(&when, &fields);
+  fields.tm_year -= 1;
+  if (fields.tm_mon == 1 && fields.tm_mday == 29) fields.tm_mday = 28;
+  fields.tm_isdst = -1;
+  return std::mktime(&fields);
+}
+
 // Linux keeps no settable creation time: the attributes are reset as for the other stamp, and
 // the answer is False.
 bool SetFileCreatedTime(const std::string& path, std::time_t, bool) {

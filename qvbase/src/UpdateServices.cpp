@@ -336,7 +336,7 @@ std::int32_t UpdateServices::InstallSet(const ManifestSet& set, Kind kind, Run& 
       com::Raise(75, "QVBASE_1_12.UpdateServices", "The update could not replace " + targets[i] + ".");
     const std::time_t now = std::time(nullptr);
     SetFileCreatedTime(targets[i], now, true);
-    SetFileModifiedTime(targets[i], now - 365 * 24 * 3600, false);
+    SetFileModifiedTime(targets[i], OneYearEarlier(now), false);
     run.Trace("Entry copy succeeded");
     if (kind != Kind::Content && entry.exec) {
       ShellExecuteFile(targets[i], 10, "", "", "open", 0);

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "UpdateHost.h"
 #include "files/shell_open.h"
 #include "qvbase/Procedures.h"
@@ -95,6 +97,23 @@ TEST(UpdateProcedures, ShellOpenMapsFailuresToTheTable) {
   EXPECT_TRUE(ShellExecuteFile(doc.string(), 1, "", "", "open", 0, &error));
   files::SetShellOpenProgram(previous);
   EXPECT_EQ(ShellErrorFor(17).number, static_cast<std::int32_t>(0x80040418) + 17);
+}
+
+// An installed file's last-write stamp goes back one calendar year, not 365 days: across a
+// 29 February the year is 366 days long, and the 29th itself goes to the 28th.
+TEST(UpdateProcedures, OneYearEarlierIsACalendarYear) {
+  const auto local = [](int year, int month, int day) {
+    std::tm fields{};
+    fields.tm_year = year - 1900, fields.tm_mon = month - 1, fields.tm_mday = day, fields.tm_hour = 12;
+    fields.tm_isdst = -1;
+    return std::mktime(&fields);
+  };
+  const struct {
+    std::time_t when, want;
+  } cases[] = {{local(2027, 1, 3), local(2026, 1, 3)},
+               {local(2025, 3, 1), local(2024, 3, 1)},
+               {local(2024, 2, 29), local(2023, 2, 28)}};
+  for (const auto& c : cases) EXPECT_EQ(OneYearEarlier(c.when), c.want) << c.when;
 }
 
 TEST(UpdateProcedures, FileTimesAndPaths) {

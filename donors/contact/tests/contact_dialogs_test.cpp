@@ -6,6 +6,7 @@
 #include "contact/Relationships.h"
 #include "fixture.h"
 #include "procedures/ListItems.h"
+#include "testing/member_names.h"
 
 namespace donors::contact::testing {
 namespace {
@@ -111,6 +112,38 @@ TEST_F(DialogsTest, TheMembersDialogTakesTheHouseholdsNameAsAReadingArgument) {
   EXPECT_EQ(Seen("donorname"), "The Smiths");
   EXPECT_EQ(Seen("donorid"), "8");
   EXPECT_THROW(com::Get(members, "DonorId"), com::ComError);
+}
+
+// The single household member's dialogs: the add dialog's members in slot order, its copy
+// choices False until a confirmed page hands back the role and each of the three choices, and
+// a cancelled edit that keeps the role the caller set.
+TEST_F(DialogsTest, TheHouseholdMemberDialogsReadBackTheRoleAndTheCopyChoices) {
+  EXPECT_EQ(testing_support::MemberNames(*dynamic_cast<com::Object*>(Make("addhouseholdmember").RawDispatch())),
+            (std::vector<std::string>{"Title", "Heading", "Household", "MemberName", "MemberRoleId", "CopyAddress",
+                                      "CopyEmail", "CopyPhone", "EditHousehold", "Create", "Load"}));
+  const std::map<std::string, Variant> choices = {
+      {"MemberRoleId", Variant(4)}, {"copyaddress", Variant(true)}, {"copyphone", Variant(true)}, {"copyemail", Variant(false)}};
+  const struct {
+    bool confirm;
+    const char* role;
+    bool address, phone, email;
+  } cases[] = {{false, "", false, false, false}, {true, "4", true, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.confirm ? "confirmed" : "cancelled");
+    Variant member = Make("addhouseholdmember");
+    Page(Variant(c.confirm), choices);
+    com::Call(member, "Create");
+    EXPECT_EQ(com::Get(member, "MemberRoleId").ToDisplayString(), c.role);
+    EXPECT_EQ(com::Get(member, "CopyAddress").ToBool(), c.address);
+    EXPECT_EQ(com::Get(member, "CopyPhone").ToBool(), c.phone);
+    EXPECT_EQ(com::Get(member, "CopyEmail").ToBool(), c.email);
+
+    Variant edit = Make("edithouseholdmember");
+    com::Put(edit, "MemberRoleId", 2);
+    Page(Variant(c.confirm), {{"MemberRoleId", Variant(7)}});
+    com::Call(edit, "Create");
+    EXPECT_EQ(com::Get(edit, "MemberRoleId").ToInt32(), c.confirm ? 7 : 2);
+  }
 }
 
 TEST_F(DialogsTest, OutputsComeBackOnlyWhenThePageConfirms) {

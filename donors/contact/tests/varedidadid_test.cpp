@@ -129,6 +129,52 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   EXPECT_TRUE(com::Get(blue, "Parent").IsNothing());
 }
 
+// A new event answers its members in the interface's order, starts with id 0, empty texts and
+// every flag false, and turns dirty on every property set but the loaded fundraiser flag.
+TEST_F(VaredIdadidTest, ANewEventsMembersDefaultsAndDirtyFlag) {
+  Variant fresh = events->GetNew();
+  EXPECT_EQ(testing_support::MemberNames(*dynamic_cast<com::Object*>(fresh.RawDispatch())),
+            (std::vector<std::string>{"Parent", "ObjectType", "IsDirty", "IsNew", "id", "Name", "Description", "SortValue",
+                                      "SortOrder", "Order", "Default", "Visible", "Source", "EventId", "LinkedEventId",
+                                      "IsFundraiser"}));
+  EXPECT_EQ(com::Get(fresh, "ObjectType").ToString(), "VaredIdadidEvent");
+  EXPECT_TRUE(com::Get(fresh, "IsNew").ToBool());
+  EXPECT_EQ(com::Get(fresh, "id").ToInt32(), 0);
+  EXPECT_EQ(com::Get(fresh, "LinkedEventId").ToInt32(), 0);
+  EXPECT_EQ(com::Get(fresh, "SortOrder").ToString(), "000000000000000");
+  for (const char* flag : {"IsDirty", "Default", "Visible", "IsFundraiser"})
+    EXPECT_FALSE(com::Get(fresh, flag).ToBool()) << flag;
+  const std::pair<const char*, Variant> sets[] = {
+      {"id", Variant(4)},         {"Name", Variant("Walk")}, {"Description", Variant("d")}, {"Order", Variant(2)},
+      {"Default", Variant(true)}, {"Visible", Variant(true)}, {"Source", Variant("ta")},     {"EventId", Variant("E")},
+      {"LinkedEventId", Variant(9)}};
+  for (const auto& [property, value] : sets) {
+    Variant e = events->GetNew();
+    com::Put(e, property, value);
+    EXPECT_TRUE(com::Get(e, "IsDirty").ToBool()) << property;
+  }
+  com::Put(fresh, "IsFundraiser", true);
+  EXPECT_FALSE(com::Get(fresh, "IsDirty").ToBool());
+}
+
+// In a list whose direction is 0 the default event sorts first as 0<name>, the others as
+// 1<name>; any other direction turns the digits round.
+TEST_F(VaredIdadidTest, TheDefaultEventSortsFirstInEitherDirection) {
+  Sql("INSERT INTO varedidadid_events ([value], [visible], [default], [order]) VALUES ('Walk', -1, -1, 1)");
+  Sql("INSERT INTO varedidadid_events ([value], [visible], [default], [order]) VALUES ('Run', -1, 0, 2)");
+  Variant list = events->GetList(com::Missing(), com::Missing());
+  Variant walk = com::Call(list, "Item", 1), run = com::Call(list, "Item", 2);
+  const struct {
+    int direction;
+    const char *walk, *run;
+  } cases[] = {{0, "0Walk", "1Run"}, {1, "1Walk", "0Run"}};
+  for (const auto& c : cases) {
+    com::Put(list, "Direction", c.direction);
+    EXPECT_EQ(com::Get(walk, "SortValue").ToString(), c.walk) << c.direction;
+    EXPECT_EQ(com::Get(run, "SortValue").ToString(), c.run) << c.direction;
+  }
+}
+
 // The events' and teams' collections answer the keyed collection's members in their order,
 // the enumerator by the name NewEnum, with no second enumerator beside it.
 TEST_F(VaredIdadidTest, TheCollectionsAnswerTheirMembersInOrder) {

@@ -216,8 +216,9 @@ bool ListManage::Save(LookupRecord& r) {
     ado::RowReader key(com::Call(document, "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3}));
     if (!key.AtEnd()) r.SetId(key.Value(std::size_t{0}));
   }
+  // The stored entry is no longer new, so a second save updates its row instead of inserting
+  // a copy (the tables have no unique index to refuse one); its dirty flag stays as it was.
   r.SetIsNew(com::Variant(false));
-  r.SetIsDirty(com::Variant(false));
   return true;
 }
 

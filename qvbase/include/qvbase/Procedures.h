@@ -53,6 +53,9 @@ ShellError ShellErrorFor(std::int32_t returned);
 // `when` is seconds since 1970; isLocal takes it as local time. The read-only bit is
 // cleared, as the attributes are reset to normal.
 bool SetFileModifiedTime(const std::string& path, std::time_t when, bool isLocal);
+// The same wall-clock time one calendar year earlier on this computer (29 February goes to
+// the 28th).
+std::time_t OneYearEarlier(std::time_t when);
 // Linux keeps no settable creation time: the attributes are reset, the answer is False.
 bool SetFileCreatedTime(const std::string& path, std::time_t when, bool isLocal);
 

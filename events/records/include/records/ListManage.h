@@ -5,7 +5,7 @@
 //
 // The settings pages that edit the lists are the ones guarded by the right settings/events;
 // the manager itself asks for no right. An insert reads the new key back and leaves
-// the entry stored (IsNew and IsDirty cleared), so saving it again updates it. A delete (the
+// the entry stored (IsNew cleared, IsDirty as it was), so saving it again updates it. A delete (the
 // entry's row and the events' references to it) and a whole-list save (deletions first, then
 // the entries) are one transaction each, stopping at the first failure, which is reported and
 // leaves nothing written; only a new coordinator's failed insert is not reported but goes on to
