@@ -1511,12 +1511,16 @@ TEST_F(PurchasingTest, AnAdjustmentsSettersAndFormsFollowItsState) {
   };
   const Refusal refusals[] = {
       {"date", [&] { read->SetTxnDate(Day(2006, 3, 2)); }, 0x800403EAu},
+      {"number", [&] { read->SetText<F::RefNumber, Guard::Restricted>("R9"); }, 0x800403EAu},
+      {"account", [&] { read->SetAccount("Rent"); }, 0x800403EAu},
       {"class", [&] { read->SetClass("Gala"); }, 0x800403EAu},
       {"a customer that exists", [&] { read->SetCustomer("Ann"); }, 0x800403EAu},
       {"a customer that does not", [&] { read->SetCustomer("Nobody"); }, 0x800407E2u},
   };
   for (const Refusal& r : refusals) EXPECT_EQ(ErrorOf(r.set), r.error) << r.what;
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(read->Text<F::RefNumber>(), "");  // nothing of a refused change is kept
+  EXPECT_EQ(read->TxnDate().days, Day(2006, 3, 1).days);
   // Read without its lines it fails its check in any state, and it is never modified.
   EXPECT_FALSE(read->Validate());
   try {
