@@ -301,6 +301,41 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
   EXPECT_NE(ErrorOf([&] { Read(CustomerRet("80000003-1", "Lee", "<JobStatus></JobStatus>")); }), 0u);
 }
 
+// The full name joins the parent's full name and the name; a Clean customer validates without
+// any check; a reply without a credit limit leaves the limit off; the caller's object survives
+// a read.
+TEST_F(CustomersTest, FullNameCleanValidationCreditLimitAndUserDataAcrossAReply) {
+  auto job = com::MakeObject<Customer>();
+  job->SetName("Kitchen");
+  EXPECT_EQ(job->FullName(), "Kitchen");
+  job->SetParent("Smith:House");
+  EXPECT_EQ(job->FullName(), "Smith:House:Kitchen");
+
+  auto read = Read(CustomerRet("80000001-1", "Smith"));
+  read->BillTo()->SetLine1(std::string(42, 'a'));
+  ASSERT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_TRUE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 0);
+
+  struct Case {
+    const char* extra;
+    bool enabled;
+    std::int64_t limit;
+  } cases[] = {{"", false, 0}, {"<CreditLimit>250.00</CreditLimit>", true, 2'500'000}};
+  for (const auto& c : cases) {
+    auto limited = com::MakeObject<Customer>();
+    limited->SetCreditLimit(com::Currency{5'000'000});
+    auto user = com::MakeObject<Customer>();
+    limited->SetUserData(com::Variant(com::ComPtr<com::IDispatch>(user)));
+    xml::Document doc;
+    doc.LoadXml(CustomerRet("80000002-1", "Jones", c.extra));
+    limited->FromDom(*doc.documentElement());
+    EXPECT_EQ(limited->CreditLimitEnabled(), c.enabled) << c.extra;
+    if (c.enabled) EXPECT_EQ(limited->CreditLimit().scaled, c.limit);
+    EXPECT_EQ(limited->UserData().ToDispatch().get(), static_cast<com::IDispatch*>(user.get()));
+  }
+}
+
 TEST_F(CustomersTest, ASetterDropsTheReferencesOldListID) {
   auto read = Read(CustomerRet("80000001-1", "Smith", "<TermsRef><ListID>80000007-1</ListID><FullName>Net 15</FullName></TermsRef>"));
   EXPECT_EQ(read->Reference(Customer::kTerms)->ListID(), "80000007-1");
