@@ -80,6 +80,17 @@ class Verbs : public ::testing::Test {
     benivo::modQuorvane::SetApplication(nullptr);
   }
   Variant Verbs_() { return Variant(verbs.get()); }
+  // The donors module's donor dialog: answers `donorChosen` and, when chosen, the donor `id`.
+  com::ComPtr<Fake> OfferDonorDialog(std::int32_t id) {
+    auto donors = com::MakeObject<Fake>("GetDonor");
+    donors->On("Create", [this](std::span<Variant>) { return Variant(donorChosen); });
+    donors->Set("DonorId", Variant(id));
+    app->Child("Modules")->Child("donor")->Child("Dialogs")->On("NewDialog", [this, donors](std::span<Variant>) {
+      shown.push_back("getdonor");
+      return Variant(donors.get());
+    });
+    return donors;
+  }
   std::vector<std::string> Log(const std::string& prefix) { return app->Calls(prefix); }
   int Refreshes() { return static_cast<int>(Log("App.document.forceupdate").size()); }
 
@@ -91,7 +102,7 @@ class Verbs : public ::testing::Test {
   com::ComPtr<Fake> participant = com::MakeObject<Fake>("Participant");
   com::ComPtr<hostdouble::FakeDialog> dialog = com::MakeObject<hostdouble::FakeDialog>();
   com::ComPtr<WorkflowEvents> verbs = com::MakeObject<WorkflowEvents>();
-  bool heldByAnother = false, lockReportStops = false, valid = true, answer = true;
+  bool heldByAnother = false, lockReportStops = false, valid = true, answer = true, donorChosen = true;
   std::int32_t promptAnswer = 6;
   std::string reason;
   std::vector<std::string> locks, checks, shown;
@@ -313,14 +324,7 @@ TEST_F(Verbs, AnActivityIsDeletedOnlyOnYesToItsQuestion) {
 // The add dialog gets a list of the one new participant under its donor's id; the event opens on
 // its participants tab only when asked and the dialog completed.
 TEST_F(Verbs, AParticipantIsAddedToTheEventAndDonorFoundOrGiven) {
-  auto donors = com::MakeObject<Fake>("GetDonor");
-  bool donorChosen = true;
-  donors->On("Create", [&](std::span<Variant>) { return Variant(donorChosen); });
-  donors->Set("DonorId", Variant(7));
-  app->Child("Modules")->Child("donor")->Child("Dialogs")->On("NewDialog", [&](std::span<Variant>) {
-    shown.push_back("getdonor");
-    return Variant(donors.get());
-  });
+  OfferDonorDialog(7);
   Variant handed;  // the list the add dialog's page receives
   const auto viewed = [&] { return services->Child("Events")->CallsOf("ViewEvent"); };
   const struct {
@@ -731,14 +735,7 @@ TEST_F(Verbs, ANewReservationIsPreparedForTheEventAndDonorFoundOrGiven) {
   manage->On("GetEventActivities", [&](std::span<Variant>) { return Variant(activities.get()); });
   auto fresh = com::MakeObject<Fake>("Reservation");
   manage->On("GetNewEventReservation", [&](std::span<Variant>) { return Variant(fresh.get()); });
-  auto donors = com::MakeObject<Fake>("GetDonor");
-  bool donorChosen = true;
-  donors->On("Create", [&](std::span<Variant>) { return Variant(donorChosen); });
-  donors->Set("DonorId", Variant(345));
-  app->Child("Modules")->Child("donor")->Child("Dialogs")->On("NewDialog", [&](std::span<Variant>) {
-    shown.push_back("getdonor");
-    return Variant(donors.get());
-  });
+  auto donors = OfferDonorDialog(345);
   const std::string page12 = "App.shell.navigate(quorvane://events/eventreservation-fulledit?action=new&persist=eventreservation&eventid=12&tabname=)";
   const struct {
     std::int32_t event, donor, activities;
