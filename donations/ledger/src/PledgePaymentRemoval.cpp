@@ -52,7 +52,7 @@ void ClearFields(const com::Variant& p) {
   com::Put(p, "Acknowledged", false);
   com::Put(p, "receipt", false);
   com::Put(p, "AcknowledgedDate", com::Variant());
-  com::Put(p, "checkDate", com::Variant(""));
+  com::Put(p, "checkDate", com::Variant());
   com::Put(p, "receiptDate", com::Variant());
   for (const char* name :
        {"HowAcknowledged", "Description", "equipmentManufacturer", "equipmentModel", "equipmentSerialNumber",
@@ -70,6 +70,7 @@ void ClearFields(const com::Variant& p) {
 com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int32_t PaymentId) {
   if (!host::CheckRight("donations/delete", "Delete Pledge Payment", "delete a pledge payment")) return {};
 
+  com::Variant payments = LoadedPayments(GiftId);
   // The gift's fund and donor (fund 1 and donor 0 when the gift has no row).
   std::int32_t fund = 1, donorId = 0;
   {
@@ -79,7 +80,6 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
       if (auto v = rows.Value(1); host::Present(v)) donorId = v.ToInt32();
     }
   }
-  com::Variant payments = LoadedPayments(GiftId);
   com::Variant payment = PaymentAt(payments, PaymentId);
 
   // The match question comes first: a cancelled dialog changes nothing. Answer 1 keeps the
@@ -113,6 +113,8 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
       com::Put(payment, "FKmatch", std::int32_t{0});
     }
     com::Variant donor = com::Call(com::Get(host::Module("donor"), "DonorManage"), "GetSmallDonor", donorId);
+    // A donor that does not load (donor 0 of a gift without its row) leaves the entry naming no
+    // one rather than the removal failing on a member of nothing.
     const std::string display = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : "";
     com::Variant credits = com::Get(payment, "PaymentCredits");
     std::vector<std::int32_t> creditIds;

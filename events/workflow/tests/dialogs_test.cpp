@@ -195,6 +195,32 @@ TEST_F(Controllers, AnAnswerOtherThanTrueLeavesTheOutputsAtTheirStart) {
   }
 }
 
+// A lookup dialog confirmed by a page that left no value (its inputs taken away) reads empty texts and False; a "visible"
+// that is no Boolean fails the caller's Create with the conversion error. The id and the list
+// the caller set are never read back.
+TEST_F(Controllers, ALookupDialogReadsWhatThePageLeftAndFailsOnAVisibleThatIsNoBoolean) {
+  for (const char* key : {"editeventcategory", "editeventlocation"}) {
+    SCOPED_TRACE(key);
+    Variant controller = NewEventsDialog(key);
+    com::Put(controller, "Name", std::string("Gala"));
+    com::Put(controller, "Visible", true);
+    com::Put(controller, "EditId", 8);
+    page = [&] {
+      dialog->clipboard->values.clear();
+      dialog->SetReturnValue(Variant(true));
+    };
+    EXPECT_TRUE(com::Call(controller, "Create").ToBool());
+    EXPECT_EQ(com::Get(controller, "Name").ToDisplayString(), "");
+    EXPECT_FALSE(com::Get(controller, "Visible").ToBool());
+    EXPECT_EQ(com::Get(controller, "EditId").ToInt32(), 8);
+    page = [&] {
+      dialog->clipboard->values["visible"] = Variant("sometimes");
+      dialog->SetReturnValue(Variant(true));
+    };
+    EXPECT_THROW(com::Call(controller, "Create"), com::ComError);
+  }
+}
+
 TEST_F(Controllers, TheFactoryTakesAnyCaseAndBlanksAroundAndRefusesAnythingElse) {
   const Variant a = NewEventsDialog("  ADDEVENT "), b = NewEventsDialog("addevent");
   ASSERT_TRUE(a.IsObject());

@@ -6,6 +6,7 @@
 // of a reservation starts the gift wizard on what the reservation still owes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "com/late.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
+#include "kit/DataAccess.h"
 #include "procedures/accessors.h"
 #include "records/SubRecords.h"
 #include "testing/fake.h"
@@ -78,6 +80,17 @@ class Verbs : public ::testing::Test {
     benivo::modQuorvane::SetApplication(nullptr);
   }
   Variant Verbs_() { return Variant(verbs.get()); }
+  // The donors module's donor dialog: answers `donorChosen` and, when chosen, the donor `id`.
+  com::ComPtr<Fake> OfferDonorDialog(std::int32_t id) {
+    auto donors = com::MakeObject<Fake>("GetDonor");
+    donors->On("Create", [this](std::span<Variant>) { return Variant(donorChosen); });
+    donors->Set("DonorId", Variant(id));
+    app->Child("Modules")->Child("donor")->Child("Dialogs")->On("NewDialog", [this, donors](std::span<Variant>) {
+      shown.push_back("getdonor");
+      return Variant(donors.get());
+    });
+    return donors;
+  }
   std::vector<std::string> Log(const std::string& prefix) { return app->Calls(prefix); }
   int Refreshes() { return static_cast<int>(Log("App.document.forceupdate").size()); }
 
@@ -89,7 +102,7 @@ class Verbs : public ::testing::Test {
   com::ComPtr<Fake> participant = com::MakeObject<Fake>("Participant");
   com::ComPtr<hostdouble::FakeDialog> dialog = com::MakeObject<hostdouble::FakeDialog>();
   com::ComPtr<WorkflowEvents> verbs = com::MakeObject<WorkflowEvents>();
-  bool heldByAnother = false, lockReportStops = false, valid = true, answer = true;
+  bool heldByAnother = false, lockReportStops = false, valid = true, answer = true, donorChosen = true;
   std::int32_t promptAnswer = 6;
   std::string reason;
   std::vector<std::string> locks, checks, shown;
@@ -311,14 +324,7 @@ TEST_F(Verbs, AnActivityIsDeletedOnlyOnYesToItsQuestion) {
 // The add dialog gets a list of the one new participant under its donor's id; the event opens on
 // its participants tab only when asked and the dialog completed.
 TEST_F(Verbs, AParticipantIsAddedToTheEventAndDonorFoundOrGiven) {
-  auto donors = com::MakeObject<Fake>("GetDonor");
-  bool donorChosen = true;
-  donors->On("Create", [&](std::span<Variant>) { return Variant(donorChosen); });
-  donors->Set("DonorId", Variant(7));
-  app->Child("Modules")->Child("donor")->Child("Dialogs")->On("NewDialog", [&](std::span<Variant>) {
-    shown.push_back("getdonor");
-    return Variant(donors.get());
-  });
+  OfferDonorDialog(7);
   Variant handed;  // the list the add dialog's page receives
   const auto viewed = [&] { return services->Child("Events")->CallsOf("ViewEvent"); };
   const struct {
@@ -719,6 +725,93 @@ TEST_F(Verbs, APaymentIsAskedForByItsWordAndADonorGoneStartsNothing) {
   for (const auto& store : dialog->clipboard->log)
     for (const char* wizard : {"donorid", "donor-entitytype", "donation-reservationId", "donation-return-to-caller"})
       EXPECT_NE(store.name, wizard);
+}
+
+// A new reservation: the event is found first when none is given (a cancelled find takes no
+// lock), an event without activities is told before a donor is asked for, a donor is chosen when
+// none is given and handed back to the caller, and the prepared reservation reaches its page.
+TEST_F(Verbs, ANewReservationIsPreparedForTheEventAndDonorFoundOrGiven) {
+  auto activities = com::MakeObject<Fake>("Activities");
+  manage->On("GetEventActivities", [&](std::span<Variant>) { return Variant(activities.get()); });
+  auto fresh = com::MakeObject<Fake>("Reservation");
+  manage->On("GetNewEventReservation", [&](std::span<Variant>) { return Variant(fresh.get()); });
+  auto donors = OfferDonorDialog(345);
+  const std::string page12 = "App.shell.navigate(quorvane://events/eventreservation-fulledit?action=new&persist=eventreservation&eventid=12&tabname=)";
+  const struct {
+    std::int32_t event, donor, activities;
+    bool found, chosen;
+    std::vector<std::string> dialogs, locks;
+    std::int32_t donorAfter;
+    bool box;  // the event is told to have no activities
+    bool prepared;
+  } cases[] = {
+      {0, 0, 1, false, true, {"findevent"}, {}, 0, false, false},
+      {12, 0, 0, true, true, {}, {"event 12"}, 0, true, false},
+      {12, 0, 1, true, false, {"getdonor"}, {"event 12"}, 0, false, false},
+      {12, 0, 1, true, true, {"getdonor"}, {"event 12", "event 12"}, 345, false, true},
+      {0, 7, 1, true, true, {"findevent"}, {"event 12", "event 12"}, 7, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.event) + " " + std::to_string(c.donor) + " " + std::to_string(c.chosen));
+    shown.clear(), locks.clear(), app->Log().clear();
+    manage->calls.clear();
+    activities->Set("Count", Variant(c.activities));
+    donorChosen = c.chosen;
+    page = [&, found = c.found] {
+      dialog->clipboard->SetValue("eventid", Variant(12));
+      dialog->SetReturnValue(Variant(found));
+    };
+    Variant donor(c.donor);
+    com::Call(Verbs_(), "AddEventReservation", c.event, Variant::ByRef(donor), std::string());
+    EXPECT_EQ(shown, c.dialogs);
+    EXPECT_EQ(locks, c.locks);
+    EXPECT_EQ(donor.ToInt32(), c.donorAfter);
+    const auto boxes = Log("App.shell.msgbox");
+    const std::vector<std::string> told{"App.shell.msgbox(No activities have been added for this event.  You must add at "
+                                        "least one activity for this event before you can add a reservation., No Event Activities)"};
+    EXPECT_EQ(boxes, c.box ? told : std::vector<std::string>{});
+    EXPECT_EQ(manage->CallsOf("GetNewEventReservation").size(), c.prepared ? 1u : 0u);
+    EXPECT_EQ(Log("App.shell.navigate"), c.prepared ? std::vector<std::string>{page12} : std::vector<std::string>{});
+    EXPECT_TRUE(Log("App.document.forceupdate").empty());
+    if (!c.prepared) continue;
+    EXPECT_EQ(fresh->Stored("FKdonorId").ToInt32(), c.donorAfter);
+    const double date = fresh->Stored("ReservationDate").ToDate().days;
+    EXPECT_EQ(date, std::floor(kit::Now().days));
+  }
+  // The donor dialog asks in the reservation's own words.
+  EXPECT_EQ(donors->Stored("Title").ToString(), "Select Event Reservation Donor");
+  EXPECT_EQ(donors->Stored("Heading").ToString(), "Find Event Reservation Donor");
+  EXPECT_TRUE(donors->Stored("AllowNew").ToBool());
+  EXPECT_TRUE(donors->Stored("ShowAll").ToBool());
+  EXPECT_FALSE(donors->Stored("AllowAdvanced").ToBool());
+}
+
+// Opening the page for a new reservation: the activity check runs unless told not to, no
+// reservation handed over means no persist key, and from a dialog the dialog is closed onto the
+// page instead of the main window navigating.
+TEST_F(Verbs, ANewReservationsPageOpensInTheWindowOrClosesTheDialogOntoIt) {
+  auto activities = com::MakeObject<Fake>("Activities");
+  activities->Set("Count", Variant(0));
+  manage->On("GetEventActivities", [&](std::span<Variant>) { return Variant(activities.get()); });
+  Variant none = Variant::Missing();
+  com::Call(Verbs_(), "CreateEventReservation", 12, Variant::ByRef(none));
+  EXPECT_EQ(Log("App.shell.msgbox").size(), 1u);
+  EXPECT_TRUE(Log("App.shell.navigate").empty());
+  activities->Set("Count", Variant(1));
+  app->Log().clear();
+  com::Call(Verbs_(), "CreateEventReservation", 12, Variant::ByRef(none));
+  EXPECT_EQ(Log("App.shell.navigate"),
+            (std::vector<std::string>{"App.shell.navigate(quorvane://events/eventreservation-fulledit?action=new&eventid=12&tabname=)"}));
+  EXPECT_TRUE(app->Child("Session")->Calls("App.session.value=eventreservation").empty());
+  // Told not to check, from a dialog: no activity asked for, the dialog closed, nothing navigated.
+  activities->Set("Count", Variant(0));
+  manage->calls.clear(), app->Log().clear();
+  const int closes = dialog->closes;
+  com::Call(Verbs_(), "CreateEventReservation", 12, Variant::ByRef(none), std::string(), false, true);
+  EXPECT_TRUE(manage->CallsOf("GetEventActivities").empty());
+  EXPECT_TRUE(Log("App.shell.msgbox").empty());
+  EXPECT_TRUE(Log("App.shell.navigate").empty());
+  EXPECT_EQ(dialog->closes, closes + 1);
 }
 
 // A booked activity added to a reservation held by its page: the dialog starts on a new one of
