@@ -1,8 +1,8 @@
 // The flat menu on the desktop back end under a private Xvfb: a real page places a
 // <bv-flatmenu> element, builds the menu and tracks it; the GTK pop-up comes up in its
 // nested loop, is driven by synthetic keys, and Track answers the choice (and the page's
-// Menu1_Click hears it) or 0 for a dismissed menu. The open menu is saved as a picture; a disabled item
-// shows in the text colour, a grayed one grey.
+// Menu1_Click hears it) or 0 for a dismissed menu. The open menu is saved as a picture and its
+// frame read from it; a disabled item shows in the text colour, a grayed one grey.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -153,7 +153,23 @@ TEST_F(FlatmenuDesktopTest, TrackAnswersTheItemChosenOnARealMenuOrZero) {
   EXPECT_EQ(Call("ShowMenu").ToDisplayString(), "11");
   EXPECT_TRUE(shown);
   EXPECT_EQ(Call("Clicks").ToDisplayString(), "11");
-  EXPECT_TRUE(std::filesystem::exists(shot));
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  // Whatever the menu's colours, its frame is a black outline with two magenta rings inside:
+  // across the middle row, the first black pixel is followed by two magenta ones.
+  GdkPixbuf* picture = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
+  ASSERT_TRUE(picture);
+  const int channels = gdk_pixbuf_get_n_channels(picture), stride = gdk_pixbuf_get_rowstride(picture);
+  const guchar* row = gdk_pixbuf_get_pixels(picture) + stride * (gdk_pixbuf_get_height(picture) / 2);
+  auto pixel = [&](int x) {
+    const guchar* p = row + x * channels;
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  int outline = 0;
+  while (outline + 2 < gdk_pixbuf_get_width(picture) && pixel(outline) != 0) ++outline;
+  EXPECT_EQ(pixel(outline), 0x000000);
+  EXPECT_EQ(pixel(outline + 1), 0xFF00FF);
+  EXPECT_EQ(pixel(outline + 2), 0xFF00FF);
+  g_object_unref(picture);
 
   shown = false;
   DriveMenu({GDK_KEY_Escape}, {}, &shown);

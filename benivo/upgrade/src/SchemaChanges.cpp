@@ -116,6 +116,17 @@ std::string LeftCharacters(const std::string& s, std::size_t count) {
   return s.substr(0, i);
 }
 
+std::string DuplicateName(const DuplicateNames& names, const Variant& value, std::int32_t counter) {
+  return LeftCharacters(ValueText(value), names.keep) + " DUPLICATE-" + std::to_string(counter);
+}
+
+void MarkDuplicate(const DuplicateNames& names, std::int32_t id, const Variant& value, std::int32_t counter) {
+  Execute("UPDATE " + std::string(names.table) + " SET " +
+          Bracket(names.renamedColumn ? names.renamedColumn : names.column) + " = " +
+          Text(DuplicateName(names, value, counter)) + " WHERE " + names.key + " = " +
+          VToSQL(Variant(id), icNUMBER));
+}
+
 // The values of the column taken, compared as the databases compare them (without regard to case).
 std::set<std::string> TakenValues(const DuplicateNames& names) {
   std::set<std::string> taken;
@@ -141,15 +152,11 @@ void FixDuplicates(const DuplicateNames& names, const Variant& value, std::set<s
   // The counter moves past every name another row already holds, so the unique index that
   // follows cannot fail on a name made here.
   std::int32_t counter = 0;
-  const std::string head = LeftCharacters(ValueText(value), names.keep) + " DUPLICATE-";
   for (std::int32_t id : later) {
-    std::string renamed;
-    do renamed = head + std::to_string(++counter);
-    while (taken.count(com::ToLower(renamed)));
-    taken.insert(com::ToLower(renamed));
-    Execute("UPDATE " + std::string(names.table) + " SET " +
-            Bracket(names.renamedColumn ? names.renamedColumn : names.column) + " = " + Text(renamed) +
-            " WHERE " + names.key + " = " + std::to_string(id));
+    do ++counter;
+    while (taken.count(com::ToLower(DuplicateName(names, value, counter))));
+    taken.insert(com::ToLower(DuplicateName(names, value, counter)));
+    MarkDuplicate(names, id, value, counter);
   }
 }
 
@@ -494,11 +501,18 @@ void RenameDuplicates(const DuplicateNames& names) {
   for (const auto& value : values) FixDuplicates(names, value, taken);
 }
 
-std::vector<Variant> GetDuplicateHonorariumValues() { return GetDuplicateValues(kHonorariums); }
+bool GetDuplicateHonorariumValues(std::vector<Variant>& values) {
+  values = GetDuplicateValues(kHonorariums);
+  return !values.empty();
+}
 
 void FixDuplicateHonorariums(const Variant& value) {
   auto taken = TakenValues(kHonorariums);
   FixDuplicates(kHonorariums, value, taken);
+}
+
+void MarkHonorariumDuplicate(std::int32_t id, const Variant& value, std::int32_t& counter) {
+  MarkDuplicate(kHonorariums, id, value, counter);
 }
 
 void AddHonorariumValueIndex() {

@@ -119,7 +119,12 @@ TEST_F(SchemaChangesTest, HonorariumDuplicatesDifferingInCaseBesideAnExistingDup
                                                                                {longName, -1},
                                                                                {"Jones", -1}})
     Exec("INSERT INTO donor_list_honorariums ([value], visible) VALUES ('" + value + "', " + std::to_string(visible) + ")");
+  std::vector<Variant> values;
+  ASSERT_TRUE(GetDuplicateHonorariumValues(values));
+  EXPECT_EQ(values.size(), 2u) << "smith in any case, and the long name";
   AddHonorariumValueIndex();
+  EXPECT_FALSE(GetDuplicateHonorariumValues(values));
+  EXPECT_TRUE(values.empty());
   std::vector<std::string> rows;
   for (auto row : Rows("SELECT id, [value] FROM donor_list_honorariums ORDER BY id")) rows.push_back(com::ToLower(row));
   // The visible row with the lowest id keeps its value; the counter passes the name row 4 holds.
@@ -127,6 +132,10 @@ TEST_F(SchemaChangesTest, HonorariumDuplicatesDifferingInCaseBesideAnExistingDup
                                             "4|smith duplicate-1", "5|" + std::string(75, 'x') + " duplicate-1",
                                             "6|" + longName, "7|jones"}));
   EXPECT_THROW(Exec("INSERT INTO donor_list_honorariums ([value]) VALUES ('Jones')"), com::ComError);
+  // One row renamed by its key, the value's quote kept.
+  std::int32_t counter = 4;
+  MarkHonorariumDuplicate(7, Variant(std::string("O'Neil")), counter);
+  EXPECT_EQ(Rows("SELECT [value] FROM donor_list_honorariums WHERE id = 7"), (std::vector<std::string>{"O'Neil DUPLICATE-4"}));
 }
 
 TEST_F(SchemaChangesTest, TheLastBackupSettingIsConvertedOnce) {

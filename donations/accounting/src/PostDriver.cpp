@@ -44,11 +44,7 @@ bool BatchInUse(std::int32_t batchId) {
 }  // namespace
 
 void QBManage::ShowProgress(PostContext& post, const std::string& text) {
-  try {
-    com::Call(com::Get(Dialog(), "Script"), "SetProgress", post.progress.percent, std::int32_t{100}, text);
-  } catch (const com::ComError&) {
-    // A page that cannot show progress does not stop the post.
-  }
+  com::Call(com::Get(Dialog(), "Script"), "SetProgress", post.progress.percent, std::int32_t{100}, text);
   DoEvents();
 }
 

@@ -28,8 +28,7 @@ void QBManage::CalculatePostProgress(const PostProgress& p, std::int32_t& percen
     return;
   }
   const double span = 100.0 - p.startPercent - p.endPercent;
-  // start + span/100 × (done/total × 100), in the order that keeps exact halves exact.
-  const double value = p.startPercent + span * p.doneCount / p.total;
+  const double value = p.startPercent + span / 100 * (p.doneCount / p.total * 100);
   percent = static_cast<std::int32_t>(std::nearbyint(value));  // the default rounding mode: halves to even
 }
 

@@ -27,7 +27,11 @@ namespace donations::accounting::testing {
 class ProgressScript : public com::Object {
  public:
   std::vector<std::pair<std::int32_t, std::string>> shown;
-  void SetProgress(std::int32_t percent, std::int32_t, const std::string& text) { shown.emplace_back(percent, text); }
+  bool refuses = false;  // the page's script fails, as a page torn down meanwhile does
+  void SetProgress(std::int32_t percent, std::int32_t, const std::string& text) {
+    if (refuses) com::Raise(424, "ProgressScript", "Object required");
+    shown.emplace_back(percent, text);
+  }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<ProgressScript>("ProgressScript")
                               .Method("SetProgress", &ProgressScript::SetProgress)

@@ -397,6 +397,22 @@ TEST_F(ExportPost, AProgressPageThatNeverLoadsEndsThePostAfterItsWait) {
   EXPECT_EQ(ReadCompany().entries, 0);
 }
 
+// A progress page whose script fails ends the post as any other error of it: the message box
+// names the driver and the page's error, the new post's batch row goes, the dialog closes and
+// nothing reaches the company.
+TEST_F(ExportPost, AProgressPageThatFailsEndsThePost) {
+  Batch({{"Ann", "Smith", 25}});
+  shell->dialog->script->refuses = true;
+  Post();
+  ASSERT_EQ(shell->boxes.size(), 1u);
+  EXPECT_EQ(shell->boxes[0].text, "QBManage:InteractivePostTransactionsInfo:Object required");
+  EXPECT_EQ(shell->dialog->closes, 1);
+  EXPECT_TRUE(shell->dialog->clip->values.empty());
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);
+  EXPECT_EQ(Posted(), 0);
+  EXPECT_EQ(ReadCompany().entries, 0);
+}
+
 TEST_F(ExportPost, ARefusedEntryTakesTheAcceptedOnesBackOut) {
   Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}, {"Cy", "Park", 10}});
   peer->Control({"status", "JournalEntryAddRq", "3180", "Refused for the test."});

@@ -53,9 +53,10 @@ GtkCssProvider* MenuLookCss(const win::MenuLook* look) {
   const std::string sheet =
       "menu, .menu, menubar { background: " + back + "; font-family: \"" + l.face +
       "\", sans-serif; font-size: " + std::to_string(l.points) + "pt; }\n"
-      // A pop-up's own flat frame: a black outline and, inside it, a ring of the menu's border
-      // colour.
-      "menu, .menu { border: 1px solid #000000; box-shadow: inset 0 0 0 2px " + border + "; padding: 2px; }\n"
+      // A pop-up's own flat frame, whatever the menu's colours: a black outline and two magenta
+      // rings inside it (the inset shadow starts under the border; the items start inside the
+      // padding).
+      "menu, .menu { border: 1px solid #000000; box-shadow: inset 0 0 0 3px #ff00ff; padding: 3px; }\n"
       "menubar { border: 0; padding: 0; min-height: 0; box-shadow: none; }\n"
       "menuitem { color: " + text + "; background: " + back + "; border: 1px solid " + back +
       "; padding: 3px 15px 3px 15px; min-height: 0; }\n"

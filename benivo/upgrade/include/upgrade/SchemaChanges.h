@@ -95,9 +95,12 @@ void RenameDuplicates(const DuplicateNames& names);
 // Makes the honorarium values unique ("<first 75 characters> DUPLICATE-<n>" for every row after
 // the kept one) and creates the unique index idx_value over them.
 void AddHonorariumValueIndex();
-// The values held by more than one honorarium row (the database's comparison decides).
-std::vector<com::Variant> GetDuplicateHonorariumValues();
+// True, with the values held by more than one honorarium row (the database's comparison
+// decides) in `values`, when there are any.
+bool GetDuplicateHonorariumValues(std::vector<com::Variant>& values);
 void FixDuplicateHonorariums(const com::Variant& value);
+// Renames honorarium row `id` to "<first 75 characters of value> DUPLICATE-<counter>".
+void MarkHonorariumDuplicate(std::int32_t id, const com::Variant& value, std::int32_t& counter);
 
 // Stores the "last-backup" setting once as its day number ("" when it is no date).
 void FixLastBackupSetting();
