@@ -167,14 +167,12 @@ bool ListManage::UpdateManager(const Variant& Manager) {
   auto& m = As<cManager>(Manager, "ListManage");
   const std::string failure = "Manager could not be added/updated (Manager=" + m.Text("Display") + ", err=";
   const std::string list = ManagerList(m.Field("ObjectType"));
-  if (list.empty()) {
-    ReportUnexpected(failure + kNoSuchList + ")", 1717);
-    return false;
-  }
   if (m.IsNew()) {
-    // Not trapped: a failing lock, donor or insert reaches the caller, with nothing written.
-    // The donor's lock is held while the entry is written; when another user holds it the
-    // document has told the user so, and the entry is written all the same.
+    // Not trapped: a list name that is neither list, a failing lock, donor or insert reaches
+    // the caller, with nothing written. The donor's lock is held while the entry is written;
+    // when another user holds it the document has told the user so, and the entry is written
+    // all the same.
+    if (list.empty()) com::Raise(1717, "ListManage", kNoSuchList);
     const Variant lock = events::kit::GetLock("donor", m.Int("FKDonorId"));
     const Variant donor =
         com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", m.Int("FKDonorId"));
@@ -183,6 +181,10 @@ bool ListManage::UpdateManager(const Variant& Manager) {
     SaveManager(m, list, unit);
     unit.Commit();
     return true;
+  }
+  if (list.empty()) {
+    ReportUnexpected(failure + kNoSuchList + ")", 1717);
+    return false;
   }
   return SaveOne(failure, [&](Unit& unit) { return SaveManager(m, list, unit); });
 }
@@ -218,14 +220,15 @@ void ListManage::UpdateManagers(const Variant& Managers) {
              [](events::kit::FieldRecord& r, Unit& unit) {
                auto& m = static_cast<cManager&>(r);
                const std::string name = ManagerList(m.Field("ObjectType"));
-               if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
                if (!m.IsNew()) {
+                 if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
                  SaveManager(m, name, unit);
                  return;
                }
-               // Not trapped: a failing lock, donor or insert of a new entry ends the list's save
-               // without a report and reaches the caller.
+               // Not trapped: a list name that is neither list, a failing lock, donor or insert
+               // of a new entry ends the list's save without a report and reaches the caller.
                try {
+                 if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
                  // Held until the list is saved; a lock another user holds was reported, not refused.
                  unit.Keep(events::kit::GetLock("donor", m.Int("FKDonorId")));
                  const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor",

@@ -148,6 +148,32 @@ TEST_F(ListsTest, ManagersKeepTheirDescriptionAndNeedTheirDonor) {
   EXPECT_EQ(Names(lists->GetJobManagers(Variant(true)), "Display"), (std::vector<std::string>{"Grace Hopper"}));
 }
 
+// A manager entry whose list name is neither list: a new one's save is not trapped and reaches
+// the caller unreported; a stored one's save is reported and answers False. Nothing is written.
+TEST_F(ListsTest, AManagerOfNoListIsRefusedAsItsSaveFails) {
+  const std::int32_t donor = InsertDonor("Grace Hopper");
+  const Variant bad("jobmanagers (FKDonorId) VALUES (1); DROP TABLE volunteer_jobs; --");
+  auto fresh = New<cManager>("jobmanager");
+  fresh->Put("FKDonorId", Variant(donor));
+  fresh->Store("ObjectType", bad);
+  const std::size_t reported = unexpected.size();
+  EXPECT_THROW(lists->UpdateManager(Variant(fresh.get())), com::ComError);
+  EXPECT_EQ(unexpected.size(), reported) << ::testing::PrintToString(unexpected);
+  auto managers = com::MakeObject<cManagers>();
+  Variant key(0);
+  managers->Add(Variant(fresh.get()), key);
+  EXPECT_THROW(lists->UpdateManagers(Variant(managers.get())), com::ComError);
+  EXPECT_EQ(unexpected.size(), reported) << ::testing::PrintToString(unexpected);
+  auto stored = com::MakeObject<cManager>();
+  stored->Put("FKDonorId", Variant(donor));
+  stored->Store("ObjectType", bad);
+  EXPECT_FALSE(lists->UpdateManager(Variant(stored.get())));
+  EXPECT_EQ(unexpected.back(),
+            "Manager could not be added/updated (Manager=, err=The manager list must be jobmanager or volunteermanager)");
+  EXPECT_EQ(Count("volunteer_list_jobmanagers"), "0");
+  EXPECT_EQ(Count("volunteer_jobs"), "0");
+}
+
 TEST_F(ListsTest, AListSaveIsAllOrNothing) {
   auto keep = Project("Keep", 1, true), drop = Project("Drop", 2, true);
   lists->UpdateProject(Variant(keep.get()));
