@@ -300,6 +300,20 @@ TEST_F(DonationPagesTest, AGiftAndItsReceiptShowTheReceiptedAmountBesideTheAmoun
         << gift;
 }
 
+// A gift's delete asks as the program's lists do: what it voids and, for a receipted gift, the
+// receipt it may void.
+TEST_F(DonationPagesTest, AGiftsDeleteTellsWhatItVoidsAndAReceiptItMayVoid) {
+  page->AddCode(ScriptsOf("details-donation.htm"));
+  EXPECT_EQ(Js("deleteQuestion(false)"),
+            "Deleting this donation will void all transactions associated with it.\r\n\r\n"
+            "Are you sure you want to delete this donation?");
+  EXPECT_EQ(Js("deleteQuestion(true)"),
+            "Deleting this donation will void all transactions associated with it.\r\n\r\n"
+            "Note:  This donation already has a receipt number or date. \r\n"
+            "You may be voiding a previously issued receipt by deleting this donation.\r\n\r\n"
+            "Are you sure you want to delete this donation?");
+}
+
 // Resetting receipt numbers: the days typed in the user's form, refused in words when either is
 // no day or they run the wrong way; a good range asked about, then handed to the gift manager as
 // year-month-day with the choice to receipt them again, and what it did said; what the manager
