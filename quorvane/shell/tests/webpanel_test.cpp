@@ -233,6 +233,81 @@ TEST_F(WebPanelTest, ANamedFrameIsToldItsNameBeforeThePageStartsUp) {
   }
 }
 
+// The host's placeholder pages are no loads: they run no start-up and the load waits on.
+TEST_F(WebPanelTest, PlaceholderPagesNeitherStartUpNorEndTheLoad) {
+  for (const std::string url : {std::string("about:blank"), std::string(WebPanel::kBlankPage)}) {
+    SCOPED_TRACE(url);
+    auto app = com::MakeObject<RecordingApp>();
+    Host().application = app;
+    int inits = 0;
+    web::PageDefinition page;
+    page.functions["OnPageInit"] = [&](web::PageCall&) { ++inits; return Variant(); };
+    engine->RegisterPage(url, std::move(page));
+    panel = std::make_unique<WebPanel>();
+    ASSERT_EQ(panel->Create(url, parent, handler.get(), true), com::S_OK);
+    engine->Turn(10);
+    EXPECT_EQ(inits, 0);
+    EXPECT_TRUE(app->executed.empty());
+    EXPECT_TRUE(panel->IsBusy());
+    panel.reset();
+    Host().application.reset();
+  }
+}
+
+// Stands in for App.Windows: Item answers itself, and what was asked is kept.
+class RecordingWindows final : public com::Object {
+ public:
+  std::vector<std::string> seen;
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override {
+    if (com::EqualsNoCase(name, "Item")) id = 1;
+    else if (com::EqualsNoCase(name, "Close")) id = 2;
+    else return com::DISP_E_UNKNOWNNAME;
+    return com::S_OK;
+  }
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD, std::span<Variant> args, Variant* result,
+                             com::ExcepInfo*) override {
+    if (id == 1) {
+      seen.push_back("Item " + (args.empty() ? std::string() : args[0].ToString()));
+      if (result) *result = Variant(com::ComPtr<com::IDispatch>(this));
+    } else {
+      seen.push_back("Close");
+    }
+    return com::S_OK;
+  }
+};
+
+// window.close() in a named web window closes that window as a host window; in an unnamed
+// panel it does nothing, and the browser never closes itself.
+TEST_F(WebPanelTest, APageClosingItsWindowClosesTheNamedWebWindow) {
+  const struct {
+    const char* frameName;
+    std::vector<std::string> seen;
+  } cases[] = {{"donorweb", {"Item donorweb", "Close"}}, {"", {}}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frameName);
+    auto windows = com::MakeObject<RecordingWindows>();
+    Host().windows = windows;
+    web::PageDefinition page;
+    page.functions["CloseMe"] = [](web::PageCall& call) { call.CloseWindow(); return Variant(); };
+    const std::string url = "file:///ui/closing" + std::to_string(n++) + ".htm";
+    engine->RegisterPage(url, std::move(page));
+    panel = std::make_unique<WebPanel>();
+    ASSERT_EQ(panel->Create(url, parent, handler.get(), true, c.frameName), com::S_OK);
+    bool timedOut = true;
+    ASSERT_EQ(panel->WaitUntilIdle(5000, timedOut, true), com::S_OK);
+    EXPECT_EQ(panel->CallScript("CloseMe"), com::S_OK);
+    EXPECT_EQ(windows->seen, c.seen);
+    auto browser = engine->BrowserIn(panel->Window());
+    ASSERT_TRUE(browser);
+    EXPECT_FALSE(browser->ClosedByPage());
+    panel.reset();
+    Host().windows.reset();
+  }
+}
+
 TEST_F(WebPanelTest, NavigationsCarryTheUserAgent) {
   ShowPage("res://qvapui.dll/agent", {});
   ASSERT_EQ(panel->Navigate("res://qvapui.dll/agent2"), com::S_OK);
