@@ -93,6 +93,32 @@ TEST_F(StorageTest, RemovedSetsAndCriteriaLeaveTheTableAtTheNextSave) {
   EXPECT_EQ(rows[0][3], "donor-state:MA");
 }
 
+// Purging a set's last criterion keeps the set, inactive and out of the count; its positions
+// then give nothing. Clearing every set takes their rows at the next save, so a new set numbered
+// afresh from 10000 does not join the old rows of that number.
+TEST_F(StorageTest, APurgedSetStaysInactiveAndClearedSetsLeaveNoRowsBehind) {
+  auto list = StoreList(ServicesVariant(), {"purge", "donors", {{{"donor-state", "MA"}}, {{"donor-state", "VT"}}}, {},
+                                            {"donor_display"}, "", {}});
+  auto& sets = list->FilterSets();
+  ASSERT_EQ(sets.activeCount, 2);
+  auto first = sets.items[0];
+  sets.PurgeFilter(first->id, first->filters->items[0]->id);
+  EXPECT_EQ(sets.items.size(), 2u);
+  EXPECT_FALSE(first->activeSet);
+  EXPECT_EQ(sets.activeCount, 1);
+  EXPECT_TRUE(com::Get(com::Variant(com::ComPtr<com::IDispatch>(first->filters)), "Item", 1).IsNothing());
+  EXPECT_THROW(sets.PurgeFilter(4242, 1), com::ComError);
+
+  sets.RemoveAll();
+  EXPECT_TRUE(sets.items.empty());
+  EXPECT_EQ(sets.activeCount, 0);
+  sets.Add(true)->filters->Add("donor-state", "NH", com::Variant(), com::Missing(), com::Missing());
+  list->ownDirty = true;
+  list->Update();
+  EXPECT_EQ(FilterRows(list->id), (std::vector<std::vector<std::string>>{{"10000", FilterRows(list->id)[0][1], "donor-state",
+                                                                           "donor-state:NH"}}));
+}
+
 TEST_F(StorageTest, CriteriaKeysAndDataMakeTheContextAndTemporaryIdsCountUp) {
   auto list = AsSmartList(com::Call(Manager(), "CreateList"));
   auto set = list->FilterSets().Add(true);
