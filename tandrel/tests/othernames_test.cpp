@@ -93,11 +93,10 @@ TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
                                 emptyAddress + "<Mobile>555</Mobile>");
   read->SetObjectState(qoObjectStateClean);
 
-  // An address change alone leaves the other name Clean and not one to send; its modify body
-  // still carries the address.
+  // An address change alone leaves the other name Clean, yet makes it one to send.
   read->GetAddress()->SetCity("Springfield");
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
-  EXPECT_EQ(read->CommitState(), qoObjectStateClean);
+  EXPECT_EQ(read->CommitState(), qoObjectStateDirty);
   xmlBldr b;
   read->XMLModify(b);
   EXPECT_EQ(b.GetXML().ToString(),
@@ -152,10 +151,6 @@ TEST_F(OtherNamesTest, NamesAreKeysFromTheStartAndStayWhereTheyAre) {
     EXPECT_EQ(held[i].first->ListID(), held[i].second) << i;
     EXPECT_EQ(held[i].first->ObjectState(), qoObjectStateClean) << i;
   }
-  // A Clean other name whose address alone changed is not sent.
-  lee->GetAddress()->SetCity("Springfield");
-  EXPECT_EQ(others->Commit(), 0);
-  EXPECT_EQ(processor->sent.size(), 1u);
 
   processor->replies = {Reply("<OtherNameQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"),
                         Reply("<ListDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "

@@ -1,7 +1,6 @@
 // Other names: the names that are neither customers, vendors nor employees. An other name is
 // held under its name from the start (no pending key), changes through every text setter
-// (a read one becomes Dirty), and is sent by its own state alone: the address of a Clean other
-// name is not looked at, so a changed address alone sends nothing.
+// (a read one becomes Dirty), and a changed address alone is enough for a modify.
 #pragma once
 
 #include <array>
@@ -24,8 +23,6 @@ class OtherName : public NameElement {
 
   OtherName();
   const ListTraits& Traits() const override { return kOtherNameTraits; }
-  // New adds, Dirty modifies, Clean sends nothing whatever its address says.
-  std::int32_t CommitState() const override { return ObjectState(); }
 
   std::string TextOf(Text field) const { return texts_[field]; }
   // Stores the text; a read other name becomes Dirty.
