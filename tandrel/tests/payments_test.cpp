@@ -34,6 +34,14 @@
 namespace tandrel {
 namespace {
 
+// A new export database (a Jet file with the export's tables) in `dir`: its path.
+std::string ExportFile(const testing_support::TempDir& dir, const char* name) {
+  const std::string path = (dir.path() / name).string();
+  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  return path;
+}
+
 using testing::Form;
 using testing::Read;
 using testing::Reply;
@@ -815,9 +823,7 @@ TEST_F(PaymentsTest, APaymentByItsTxnIdComesFromTheStoreThePackageOrGoesToTheDat
   EXPECT_EQ(payments->Count(), 1);
 
   testing_support::TempDir dir;
-  const std::string path = (dir.path() / "payments.mdb").string();
-  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
-  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  const std::string path = ExportFile(dir, "payments.mdb");
   for (const char* reply : {"<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>",
                             "<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"0\"><ReceivePaymentRet><TxnID>P1"
                             "</TxnID></ReceivePaymentRet></ReceivePaymentQueryRs>"}) {
@@ -1543,9 +1549,7 @@ TEST_F(PaymentsTest, SalesTaxChecksExportedLeaveTheListAsTheQueryLeftIt) {
   processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", one)};
   ASSERT_EQ(owned->GetAll(), 1);
   testing_support::TempDir dir;
-  const std::string path = (dir.path() / "checks.mdb").string();
-  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
-  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  const std::string path = ExportFile(dir, "checks.mdb");
   const struct {
     const char* what;
     std::function<com::Variant()> query;
