@@ -131,12 +131,14 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "GetByNameRange GetByNameMatch GetByDateSpan"},
   };
   for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
-  // The tax codes' interfaces answer their own members and no other (the list interface's
+  // The tax codes' and the non-wage items' interfaces answer their own members and no other (the list interface's
   // GetActive, Commit and ListType are the library's, and so are the list element's ObjectType,
   // SupportsChildren, Parent, Children and Sublevel).
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> only = {
       {com::MakeObject<SalesTaxCode>(), cases[5].second}, {com::MakeObject<SalesTaxCodes>(), cases[6].second},
-      {com::MakeObject<TaxCode>(), cases[7].second}, {com::MakeObject<TaxCodes>(), cases[8].second}};
+      {com::MakeObject<TaxCode>(), cases[7].second}, {com::MakeObject<TaxCodes>(), cases[8].second},
+      {com::MakeObject<PayrollItemNonWage>(), cases[cases.size() - 2].second},
+      {com::MakeObject<PayrollItemNonWages>(), cases[cases.size() - 1].second}};
   for (const auto& [object, order] : only) testing::ExpectOnlySlotOrder(object->Table(), order);
   // What only the library reads is no member, nor is an enumerator where the interface has none.
   const std::vector<std::pair<com::ComPtr<com::Object>, const char*>> absent = {

@@ -822,9 +822,12 @@ TEST_F(FlatListsTest, NonWageItemsAreReadAndNeverWritten) {
     }
   }
   const auto sent = processor->sent.size();
-  const com::ComPtr<com::IDispatch> bound(items);
-  EXPECT_EQ(com::Call(bound, "Commit").ToInt32(), 0);
-  EXPECT_FALSE(com::Call(bound, "Validate").ToBool());
+  // The list interface's commit and check are the library's: a client finds neither by name.
+  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_FALSE(items->ValidateList());
+  EXPECT_EQ(processor->sent.size(), sent);
+  for (const char* member : {"Commit", "Validate", "ListType"})
+    EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(items), member); }), 438u) << member;
   EXPECT_EQ(processor->sent.size(), sent);
 }
 

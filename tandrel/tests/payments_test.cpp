@@ -34,6 +34,14 @@
 namespace tandrel {
 namespace {
 
+// A new export database (a Jet file with the export's tables) in `dir`: its path.
+std::string ExportFile(const testing_support::TempDir& dir, const char* name) {
+  const std::string path = (dir.path() / name).string();
+  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  return path;
+}
+
 using testing::Form;
 using testing::Read;
 using testing::Reply;
@@ -815,9 +823,7 @@ TEST_F(PaymentsTest, APaymentByItsTxnIdComesFromTheStoreThePackageOrGoesToTheDat
   EXPECT_EQ(payments->Count(), 1);
 
   testing_support::TempDir dir;
-  const std::string path = (dir.path() / "payments.mdb").string();
-  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
-  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  const std::string path = ExportFile(dir, "payments.mdb");
   for (const char* reply : {"<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>",
                             "<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"0\"><ReceivePaymentRet><TxnID>P1"
                             "</TxnID></ReceivePaymentRet></ReceivePaymentQueryRs>"}) {
@@ -1514,10 +1520,55 @@ TEST_F(PaymentsTest, SalesTaxCheckQueriesWriteTheirElementsInOrder) {
     EXPECT_EQ(owned->Count(), 1) << c.what;
     EXPECT_FALSE(owned->ItemExists(com::Variant("K1"))) << c.what;
   }
+  // The package's query has no paid filter: a valid paid status writes nothing, one outside the
+  // enumeration raises before anything is sent.
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", "")};
+  processor->sent.clear();
+  com::Call(list, "GetByRefNumber", std::string("1"), std::string("9"), true, 0, 2);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(processor->sent.back().find("PaidStatus"), std::string::npos);
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { com::Call(list, "GetByRefNumber", std::string("1"), std::string("9"), true, 0, 9); }),
+            0x800403EFu);
+  EXPECT_TRUE(processor->sent.empty());
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID></SalesTaxPaymentCheckRet>")};
+  ASSERT_EQ(owned->GetAll(), 1);
   // A check held answers its TxnID without a query.
   processor->sent.clear();
   EXPECT_EQ(owned->GetByTxnID("K1").get(), owned->Item(com::Variant(1)).get());
   EXPECT_TRUE(processor->sent.empty());
+}
+
+// In export mode the checks go to the database: a query by entity has emptied the list first and
+// answers 0, the others leave the list and its count as they were, and one by TxnID always asks
+// and hands back no check.
+TEST_F(PaymentsTest, SalesTaxChecksExportedLeaveTheListAsTheQueryLeftIt) {
+  auto owned = com::MakeObject<SalesTaxPaymentChecks>();
+  com::ComPtr<com::IDispatch> list(owned);
+  const std::string one = "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID></SalesTaxPaymentCheckRet>";
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", one)};
+  ASSERT_EQ(owned->GetAll(), 1);
+  testing_support::TempDir dir;
+  const std::string path = ExportFile(dir, "checks.mdb");
+  const struct {
+    const char* what;
+    std::function<com::Variant()> query;
+    std::int32_t result, count;
+  } cases[] = {
+      {"all", [&] { return com::Call(list, "GetAll", true, 0, 1, path); }, 1, 1},
+      {"by entity", [&] { return com::Call(list, "GetByEntity", Texts({"Ann"}), false, true, 0, 1, path); }, 0, 0},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", one)};
+    EXPECT_EQ(c.query().ToInt32(), c.result) << c.what;
+    EXPECT_EQ(owned->Count(), c.count) << c.what;
+  }
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", one)};
+  processor->sent.clear();
+  EXPECT_FALSE(owned->GetByTxnID("K1", true, path));
+  ASSERT_FALSE(processor->sent.empty());
+  EXPECT_NE(processor->sent[0].find("<TxnID>K1</TxnID>"), std::string::npos);
+  EXPECT_EQ(owned->Count(), 0);
 }
 
 TEST_F(PaymentsTest, ASalesTaxCheckReloadAsksForItsDataExtensionsAndLooksAtNoStatus) {

@@ -41,7 +41,8 @@ std::int32_t PayrollItemNonWage::XMLModify(xmlBldr&) {
 }
 
 namespace {
-// The interface's order, for late binders that cache member numbers.
+// The interface's members in its order, for late binders that cache member numbers; the list
+// element's ObjectType, SupportsChildren, Parent, Children and Sublevel are the library's alone.
 constexpr std::string_view kPayrollItemNonWageOrder[] = {
     "ObjectState", "ListID", "Name", "CollectionKey", "Errors", "UserData", "IsActive", "TimeCreated",
     "TimeModified", "EditSequence", "FullName", "NonWageType", "ExpenseAccount", "LiabilityAccount",
@@ -50,7 +51,7 @@ constexpr std::string_view kPayrollItemNonWageOrder[] = {
 
 const com::DispatchTable& PayrollItemNonWage::Table() const {
   using P = PayrollItemNonWage;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "PayrollItemNonWage",
       com::DispatchTable::Build<P>("PayrollItemNonWage")
           .Get("Name", &P::Name)  // no default member
@@ -63,9 +64,11 @@ const com::DispatchTable& PayrollItemNonWage::Table() const {
   return table;
 }
 
-// Read-only: a commit has nothing to send.
+// Read-only: a commit has nothing to send (the list interface's, reached by the library alone).
 namespace {
-// The interface's order, for late binders that cache member numbers.
+// The interface's members in its order, for late binders that cache member numbers. The list
+// interface's ListType, Commit and Validate are the library's: a client finds no Commit or
+// Validate here.
 constexpr std::string_view kPayrollItemNonWagesOrder[] = {
     "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "GetAll", "GetActive",
     "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan"};
@@ -73,13 +76,11 @@ constexpr std::string_view kPayrollItemNonWagesOrder[] = {
 
 const com::DispatchTable& PayrollItemNonWages::Table() const {
   using C = PayrollItemNonWages;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "PayrollItemNonWages",
       com::DispatchTable::Build<C>("PayrollItemNonWages")
           .Method("Item", &C::ItemMember)
           .Get("NewEnum", &C::NewEnum)
-          .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
-          .Method("Validate", &C::ValidateList)
           .Method("GetByNameRange", &C::GetByNameRangeMember)
           .Method("GetByNameMatch", &C::GetByNameMatchMember)
           .Method("GetByDateSpan", &C::GetByDateSpanMember)

@@ -45,7 +45,8 @@ class PayrollItemNonWages : public ListCollection<PayrollItemNonWage> {
   // Saved records loaded as New ones, to be added by the next commit.
   using qcList::LoadFromRetList;
 
-  // Read-only: nothing to send, and nothing to check.
+  // Read-only: nothing to send, and nothing to check (the list interface's commit and check,
+  // which the library alone reaches).
   std::int32_t Commit() override { return 0; }
   bool ValidateList() const { return false; }
 
