@@ -5,6 +5,7 @@
 #include "qvml/WebPages.h"
 
 #include <array>
+#include <ctime>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -196,15 +197,15 @@ int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, st
 
 int WaitForReadyState(const std::function<int()>& readyState, double timeoutSeconds) {
   // The host's messages are let through between two looks, and the state is read once more
-  // when the time is up. A message pass here returns at once when nothing waits, where the
-  // desktop the loop was written for gave up the processor in it: a short sleep stands in, so
-  // that the wait does not spin a processor for its whole time.
-  const auto start = std::chrono::steady_clock::now();
-  const auto limit = std::chrono::duration<double>(timeoutSeconds);
+  // when the time is up. The time waited is counted in whole seconds of the clock (a wait of
+  // 10 seconds ends once more than 10 of its seconds have gone by). A message pass here returns
+  // at once when nothing waits, where the desktop the loop was written for gave up the processor
+  // in it: a short sleep stands in, so that the wait does not spin a processor for its whole time.
+  const std::time_t start = std::time(nullptr);
   for (;;) {
     if (readyState() == 4) return 0;
     if (com::ComPtr<com::IDispatch> app = Globals::GetApp()) com::Call(com::Get(app, "Shell"), "DoEvents");
-    if (std::chrono::steady_clock::now() - start > limit) break;
+    if (static_cast<double>(std::time(nullptr) - start) > timeoutSeconds) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return readyState();

@@ -3,6 +3,8 @@
 // once into the temporary folder and then shown from there, also offline.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <chrono>
 
 #include "TestEnv.h"
@@ -174,14 +176,19 @@ TEST_F(Downloads, XmlFetchesAnswerTheirCodes) {
 }
 
 // The wait lets the host's messages through between two looks, sleeping a little each time;
-// when the time is up it answers the state as it reads it then.
+// it counts whole seconds of the clock, so a part of a second waits until the clock's second
+// has turned; when the time is up it answers the state as it reads it then.
 TEST_F(Downloads, TheReadyStateWaitIsBoundedAndLetsMessagesThrough) {
   const auto start = std::chrono::steady_clock::now();
+  const std::time_t clockBefore = std::time(nullptr);
   int looks = 0;
   EXPECT_EQ(qvml::WebPages::WaitForReadyState([&] { return ++looks, 1; }, 0.3), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_GE(std::time(nullptr) - clockBefore, 1);  // more than 0.3 of its whole seconds
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(2));
   EXPECT_EQ(app->shell->doEvents, looks - 1);  // one pass after each look but the last
-  EXPECT_LT(looks, 200);                        // it sleeps between polls
+  EXPECT_LE(looks, std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() / 5 + 1)
+      << "it sleeps between polls";
   const int before = app->shell->doEvents;
   EXPECT_EQ(qvml::WebPages::WaitForReadyState([] { return 4; }, 0.3), 0);
   EXPECT_EQ(app->shell->doEvents, before);  // ready at once: no pass at all
