@@ -167,6 +167,17 @@ TEST_F(Downloads, XmlFetchesAnswerTheirCodes) {
   EXPECT_LT(code, 0);  // the parser's codes are negative
   EXPECT_EQ(err.rfind("Parsing of xml file failed: ", 0), 0u);
   EXPECT_TRUE(err.ends_with(" (" + std::to_string(code) + ")")) << err;
+  // The request and the document are the host's, one of each for every fetch; a fetch that
+  // finds nothing makes no document.
+  int requests = 0, documents = 0;
+  auto& makers = app->utils->makers;
+  makers["NewXmlHttp"] = [&, make = makers["NewXmlHttp"]] { return ++requests, make(); };
+  makers["NewXmlDocument"] = [&, make = makers["NewXmlDocument"]] { return ++documents, make(); };
+  EXPECT_EQ(qvml::WebPages::DownloadXml(server.Url("/good.module"), doc, err), 0);
+  EXPECT_EQ(*doc->documentElement()->Attribute("id"), "k");
+  EXPECT_EQ(qvml::WebPages::DownloadXml(server.Url("/missing.module"), doc, err), 2);
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(documents, 1);
   // A server that cannot be reached is the request's error, which reaches the caller (through
   // LoadXmlFile too) rather than a code.
   const std::string unreachable =
