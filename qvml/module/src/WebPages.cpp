@@ -5,6 +5,7 @@
 #include "qvml/WebPages.h"
 
 #include <array>
+#include <ctime>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -162,20 +163,29 @@ int DownloadText(const std::string& url, std::string& content, std::string& errT
   return 0;
 }
 
+// The host makes the request object and the document (its Utils); without a host the
+// library's own stand for them.
+com::Variant HostMade(const char* maker) {
+  if (com::ComPtr<com::IDispatch> app = Globals::GetApp()) return com::Get(com::Get(app, "Utils"), maker);
+  if (std::string_view(maker) == "NewXmlHttp") return com::Variant(com::MakeObject<xml::XmlHttp>().get());
+  return com::Variant(com::MakeObject<xml::Document>().get());
+}
+
 // Errors of the request object and of the document (a connection that failed shows when the
 // answer is read) are not caught: they reach the caller.
 int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, std::string& errText) {
-  auto request = com::MakeObject<xml::XmlHttp>();
-  request->SetTimeouts(4000, 4000, 30000, 30000);
-  request->Open("GET", url, true);
-  request->Send(std::nullopt);
-  if (WaitForReadyState([&] { return request->readyState(); }, DownloadLimits().xmlWaitSeconds) != 0) {
-    request->Abort();
+  const com::Variant request = HostMade("NewXmlHttp");
+  com::Call(request, "setTimeouts", 4000, 4000, 30000, 30000);
+  com::Call(request, "open", std::string("GET"), url, true);
+  com::Call(request, "send");
+  const double wait = DownloadLimits().xmlWaitSeconds;
+  if (WaitForReadyState([&] { return com::Get(request, "readyState").ToInt32(); }, wait) != 0) {
+    com::Call(request, "abort");  // the late answer is not wanted
     errText = "Downloading xml file timed out.";
     return 1;
   }
-  const std::int32_t status = request->status();
-  const std::string text = request->responseText();
+  const std::int32_t status = com::Get(request, "status").ToInt32();
+  const std::string text = com::Get(request, "responseText").ToString();
   if (status == 404 || text.empty()) {
     errText = "No content was found at the specified URL.";
     return 2;
@@ -184,11 +194,20 @@ int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, st
     errText = "There was an unexpected error downloading the xml file (status=" + std::to_string(status) + ")";
     return 3;
   }
-  document = com::MakeObject<xml::Document>();
-  if (!document->LoadXml(text)) {
-    const auto& error = document->LastError();
-    const std::int32_t code = error.ErrorCode() ? error.ErrorCode() : -1;
-    errText = "Parsing of xml file failed: " + error.Reason() + " (" + std::to_string(code) + ")";
+  const com::Variant made = HostMade("NewXmlDocument");
+  auto* parsed = dynamic_cast<xml::Document*>(made.RawDispatch());
+  if (!parsed) com::RaiseTypeMismatch("WebPages");
+  document = com::ComPtr<xml::Document>(parsed);
+  com::Put(made, "async", true);
+  com::Call(made, "loadXML", text);
+  if (WaitForReadyState([&] { return com::Get(made, "readyState").ToInt32(); }, wait) != 0) {
+    errText = "Loading xml file timed out.";
+    return 4;
+  }
+  const com::Variant parseError = com::Get(made, "parseError");
+  if (std::int32_t code = com::Get(parseError, "errorCode").ToInt32()) {
+    errText = "Parsing of xml file failed: " + com::Get(parseError, "reason").ToString() + " (" + std::to_string(code) +
+              ")";
     return code;
   }
   return 0;
@@ -196,15 +215,15 @@ int DownloadXml(const std::string& url, com::ComPtr<xml::Document>& document, st
 
 int WaitForReadyState(const std::function<int()>& readyState, double timeoutSeconds) {
   // The host's messages are let through between two looks, and the state is read once more
-  // when the time is up. A message pass here returns at once when nothing waits, where the
-  // desktop the loop was written for gave up the processor in it: a short sleep stands in, so
-  // that the wait does not spin a processor for its whole time.
-  const auto start = std::chrono::steady_clock::now();
-  const auto limit = std::chrono::duration<double>(timeoutSeconds);
+  // when the time is up. The time waited is counted in whole seconds of the clock (a wait of
+  // 10 seconds ends once more than 10 of its seconds have gone by). A message pass here returns
+  // at once when nothing waits, where the desktop the loop was written for gave up the processor
+  // in it: a short sleep stands in, so that the wait does not spin a processor for its whole time.
+  const std::time_t start = std::time(nullptr);
   for (;;) {
     if (readyState() == 4) return 0;
     if (com::ComPtr<com::IDispatch> app = Globals::GetApp()) com::Call(com::Get(app, "Shell"), "DoEvents");
-    if (std::chrono::steady_clock::now() - start > limit) break;
+    if (static_cast<double>(std::time(nullptr) - start) > timeoutSeconds) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return readyState();

@@ -6,6 +6,8 @@
 #include "com/late.h"
 #include "qvml/Module.h"
 #include "qvfsl/qvfsl.h"
+#include "xml/document.h"
+#include "xml/xml_http.h"
 
 namespace fake {
 namespace {
@@ -53,6 +55,10 @@ com::HRESULT Bag::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::
   const std::string& name = NameOf(id);
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     values[name] = args.back();
+    return com::S_OK;
+  }
+  if (auto maker = makers.find(name); maker != makers.end()) {
+    if (result) *result = maker->second();
     return com::S_OK;
   }
   auto it = values.find(name);
@@ -414,6 +420,8 @@ Application::Application() {
     return true;
   }();
   (void)registered;
+  utils->makers["NewXmlHttp"] = [] { return com::Variant(com::MakeObject<xml::XmlHttp>().get()); };
+  utils->makers["NewXmlDocument"] = [] { return com::Variant(com::MakeObject<xml::Document>().get()); };
   (*utils)["FileSystem"] = com::Variant(com::ClassRegistry::Instance().CreateObject("QVFSL.FileSystemLib"));
 }
 

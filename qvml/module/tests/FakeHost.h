@@ -44,6 +44,8 @@ class Bag : public testing_support::NamedMembers {
  public:
   Bag() : NamedMembers(kFirstDynamic) {}
   std::map<std::string, com::Variant, com::NoCaseLess> values;
+  // Members that answer a new value each time they are read (a host's object makers).
+  std::map<std::string, std::function<com::Variant()>, com::NoCaseLess> makers;
   com::Variant& operator[](const std::string& name) { return values[name]; }
  protected:
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,

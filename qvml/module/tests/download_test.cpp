@@ -3,6 +3,8 @@
 // once into the temporary folder and then shown from there, also offline.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <chrono>
 
 #include "TestEnv.h"
@@ -165,6 +167,17 @@ TEST_F(Downloads, XmlFetchesAnswerTheirCodes) {
   EXPECT_LT(code, 0);  // the parser's codes are negative
   EXPECT_EQ(err.rfind("Parsing of xml file failed: ", 0), 0u);
   EXPECT_TRUE(err.ends_with(" (" + std::to_string(code) + ")")) << err;
+  // The request and the document are the host's, one of each for every fetch; a fetch that
+  // finds nothing makes no document.
+  int requests = 0, documents = 0;
+  auto& makers = app->utils->makers;
+  makers["NewXmlHttp"] = [&, make = makers["NewXmlHttp"]] { return ++requests, make(); };
+  makers["NewXmlDocument"] = [&, make = makers["NewXmlDocument"]] { return ++documents, make(); };
+  EXPECT_EQ(qvml::WebPages::DownloadXml(server.Url("/good.module"), doc, err), 0);
+  EXPECT_EQ(*doc->documentElement()->Attribute("id"), "k");
+  EXPECT_EQ(qvml::WebPages::DownloadXml(server.Url("/missing.module"), doc, err), 2);
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(documents, 1);
   // A server that cannot be reached is the request's error, which reaches the caller (through
   // LoadXmlFile too) rather than a code.
   const std::string unreachable =
@@ -174,14 +187,19 @@ TEST_F(Downloads, XmlFetchesAnswerTheirCodes) {
 }
 
 // The wait lets the host's messages through between two looks, sleeping a little each time;
-// when the time is up it answers the state as it reads it then.
+// it counts whole seconds of the clock, so a part of a second waits until the clock's second
+// has turned; when the time is up it answers the state as it reads it then.
 TEST_F(Downloads, TheReadyStateWaitIsBoundedAndLetsMessagesThrough) {
   const auto start = std::chrono::steady_clock::now();
+  const std::time_t clockBefore = std::time(nullptr);
   int looks = 0;
   EXPECT_EQ(qvml::WebPages::WaitForReadyState([&] { return ++looks, 1; }, 0.3), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_GE(std::time(nullptr) - clockBefore, 1);  // more than 0.3 of its whole seconds
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(2));
   EXPECT_EQ(app->shell->doEvents, looks - 1);  // one pass after each look but the last
-  EXPECT_LT(looks, 200);                        // it sleeps between polls
+  EXPECT_LE(looks, std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() / 5 + 1)
+      << "it sleeps between polls";
   const int before = app->shell->doEvents;
   EXPECT_EQ(qvml::WebPages::WaitForReadyState([] { return 4; }, 0.3), 0);
   EXPECT_EQ(app->shell->doEvents, before);  // ready at once: no pass at all
