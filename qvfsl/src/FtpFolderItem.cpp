@@ -186,8 +186,9 @@ void FtpFolderItem::Delete() {
   if (!connection_->Run((folder ? "RMD " : "DELE ") + CanonicalizeUrl(Name()), Folder())) RaiseApiError(0, kSource);
 }
 
+// The connection's refusal reaches the caller as the connection raised it.
 void FtpFolderItem::CreateFolder() {
-  AsOwnError([&] { connection_->CreateFolder(path_->FullPath()); });
+  connection_->CreateFolder(path_->FullPath());
   Refresh();
 }
 
@@ -276,6 +277,8 @@ com::ComPtr<com::IDispatch> FtpFolderItem::OpenStreamWriter() {
 com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamReader(std::optional<bool> asciiTransfer,
                                                                   std::optional<bool> asynchronous,
                                                                   std::optional<std::int32_t> bufferSize) {
+  // An unbound item refuses before the open, with no source of the item's own.
+  CheckInitialised();
   return AsOwnError([&]() -> com::ComPtr<com::IDispatch> {
     auto stream = OpenStream(static_cast<std::int32_t>(AccessRead), asciiTransfer, asynchronous);
     std::optional<std::uint64_t> size;
@@ -292,6 +295,7 @@ com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamReader(std::optional<
 
 com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamWriter(std::optional<bool> asciiTransfer,
                                                                   std::optional<bool> asynchronous) {
+  CheckInitialised();
   return AsOwnError([&]() -> com::ComPtr<com::IDispatch> {
     auto stream = OpenStream(static_cast<std::int32_t>(AccessWrite), asciiTransfer, asynchronous);
     auto writer = com::MakeObject<BackupStreamWriter>();

@@ -4,8 +4,8 @@
 # LOG + ".cut" exists, every transfer's data connection is closed after 1 MiB and the transfer
 # answered with the reply the file holds ("426 …", or "226 …" as if all had gone); an empty
 # file closes the control connection too, with nothing said. While the file LOG + ".refuse"
-# holds "COUNT CODE", the next COUNT RETR or STOR commands are answered CODE (the file goes
-# after the last). Usage:
+# holds "COUNT CODE", the next COUNT RETR, STOR or MKD commands are answered CODE (the file
+# goes after the last). Usage:
 #   ftp_server.py HOME LOG
 import os
 import sys
@@ -69,7 +69,7 @@ class LoggingHandler(FTPHandler):
             self.respond("421 Service not available, closing control connection.")
             self.close_when_done()
             return
-        if cmd in ("RETR", "STOR") and refused(self):
+        if cmd in ("RETR", "STOR", "MKD") and refused(self):
             return
         return super().pre_process_command(line, cmd, arg)
 

@@ -556,6 +556,45 @@ TEST_F(FtpTest, RemoteRefusalsWithoutASourceOfTheirOwnCarryTheLibrarys) {
   com::Call(reader, "CloseStream");
 }
 
+// An item no lookup has bound refuses with error 5 before anything else; only its text stream
+// names the item. The members that work unbound still answer.
+TEST_F(FtpTest, AnUnboundItemRefusesWithoutASourceOfItsOwn) {
+  const com::Variant unbound(com::MakeObject<FtpFolderItem>());
+  const struct {
+    const char* what;
+    const char* source;
+    std::function<void()> call;
+  } cases[] = {
+      {"Path", "QVFSL", [&] { com::Get(unbound, "Path"); }},
+      {"Size", "QVFSL", [&] { com::Get(unbound, "Size"); }},
+      {"EnumFolder", "QVFSL", [&] { com::Call(unbound, "EnumFolder"); }},
+      {"CascadeDelete ignoring errors", "QVFSL", [&] { com::Call(unbound, "CascadeDelete", "", true); }},
+      {"OpenStream", "QVFSL", [&] { com::Call(unbound, "OpenStream"); }},
+      {"OpenBackupStreamReader", "QVFSL", [&] { com::Call(unbound, "OpenBackupStreamReader"); }},
+      {"OpenBackupStreamWriter", "QVFSL", [&] { com::Call(unbound, "OpenBackupStreamWriter"); }},
+      {"OpenTextStream", "FtpFolderItem", [&] { com::Call(unbound, "OpenTextStream"); }},
+  };
+  for (const auto& c : cases) {
+    const auto e = Raised(c.call);
+    EXPECT_EQ(e.number(), 5) << c.what;
+    EXPECT_EQ(e.source(), c.source) << c.what;
+  }
+  EXPECT_TRUE(com::Get(unbound, "Cached").ToBool());
+  EXPECT_TRUE(com::Call(unbound, "IsSupported", static_cast<std::int32_t>(ifiSize)).ToBool());
+}
+
+// A folder the connection cannot make is its refusal, raised as the connection raised it.
+TEST_F(FtpTest, AnItemsFolderTheConnectionCannotMakeIsTheConnectionsError) {
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/made");
+  EXPECT_FALSE(com::Get(item, "Exists").ToBool());
+  Write("commands.log.refuse", "1 550");
+  const auto refused = Raised([&] { com::Call(item, "CreateFolder"); });
+  EXPECT_NE(refused.number(), 0);
+  EXPECT_EQ(refused.source(), "FtpConnection");
+  EXPECT_FALSE(std::filesystem::exists(At("home/made")));
+}
+
 TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   Put("data.bin", std::string(300, 'd'));
   auto connection = Connect();
