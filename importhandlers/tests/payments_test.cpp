@@ -5,13 +5,17 @@
 
 #include <map>
 
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "com/collection.h"
+#include "fixture.h"
 #include "host/Application.h"
 #include "importhandlers/PaymentTypeHandler.h"
 #include "procedures/accessors.h"
 #include "tarvex/ImportContext.h"
 #include "tarvex/MapObjects.h"
 #include "tarvex/xField.h"
+#include "testing/temp_dir.h"
 
 namespace bvhandler {
 namespace {
@@ -132,6 +136,48 @@ TEST_F(PaymentTypeTest, MappedNamesWinAndTheRestAreChosenFromTheDetails) {
   auto other = com::MakeObject<cPaymentTypeHandler>();
   EXPECT_EQ(other->Count(), 2);
   EXPECT_TRUE(other->Item(Variant("cash")).IsNothing());
+}
+
+// The name read from the source's own row: trimmed and found in any case; a Null name or a name
+// that is not mapped falls back to the details; a column the row does not have fails.
+TEST_F(PaymentTypeTest, ANameFromTheSourceRow) {
+  testing_support::TempDir dir;
+  const std::string in = tarvex_test::NewJetFile(dir, "in.bds");
+  auto cn = com::MakeObject<ado::Connection>();
+  cn->Open(in, std::string(), std::string(), std::int32_t{-1});
+  Variant affected;
+  cn->Execute("CREATE TABLE Src (ID INTEGER, PayType TEXT(50))", affected, Variant(std::int32_t{-1}));
+  cn->Execute("INSERT INTO Src (ID, PayType) VALUES (1, '  Visa Card ')", affected, Variant(std::int32_t{-1}));
+  cn->Execute("INSERT INTO Src (ID, PayType) VALUES (2, NULL)", affected, Variant(std::int32_t{-1}));
+  cn->Execute("INSERT INTO Src (ID, PayType) VALUES (3, 'Wire')", affected, Variant(std::int32_t{-1}));
+  struct Case {
+    int row;
+    std::int32_t expected;
+  } cases[] = {{1, 9}, {2, 2}, {3, 2}};
+  for (const auto& c : cases) {
+    const Variant src = Source(Variant(), {{"checkNumber", Variant("101")}});
+    source->RS = cn->Execute("SELECT * FROM Src WHERE ID = " + std::to_string(c.row), affected, Variant(std::int32_t{-1}));
+    EXPECT_EQ(Type(src, "PAYTYPE"), c.expected) << c.row;
+  }
+  const Variant src = Source(Variant(), {});
+  source->RS = cn->Execute("SELECT * FROM Src WHERE ID = 1", affected, Variant(std::int32_t{-1}));
+  EXPECT_THROW(Type(src, "NOSUCHCOLUMN"), com::ComError);
+  source->RS = nullptr;
+  cn->Close();
+}
+
+// Reset empties the map and reads the list again at the next search; the types already chosen
+// stay remembered.
+TEST_F(PaymentTypeTest, ResetReadsTheListAgain) {
+  EXPECT_EQ(Type(Source(Variant(), {{"checkNumber", Variant("101")}}), "?IGNORE?"), 2);
+  handler->Reset();
+  EXPECT_EQ(handler->Count(), 0);
+  EXPECT_FALSE(handler->PaymentTypesLoaded());
+  EXPECT_EQ(Type(Source(Variant(), {{"checkNumber", Variant("101")}}), "?IGNORE?"), 2);
+  EXPECT_EQ(services->reads, 1);  // remembered: no search
+  EXPECT_EQ(Type(Source(Variant(), {{"creditAccountNumber", Variant("4111")}}), "?IGNORE?"), 3);
+  EXPECT_EQ(services->reads, 2);
+  EXPECT_TRUE(handler->PaymentTypesLoaded());
 }
 
 TEST_F(PaymentTypeTest, OtherPassesAnswerNothingAndAMissingTableFails) {

@@ -385,28 +385,34 @@ TEST(EventMessages, KindHostAndDetailsByPlace) {
            "></QBXMLEvents></QBXML>";
   };
   qbEvent e;
+  e.CompanyfileOpened = e.AutomaticLogin = e.NewCompany = true;
   e.ParseXML(message("UIExtensionEvent", "<EventTag>post-gifts</EventTag>"));
   EXPECT_EQ(e.EventType, qbEventUIExtension);
   EXPECT_EQ(e.EventTag, "post-gifts");
   EXPECT_EQ(e.CompanyPath, "/data/Hope.sqlite");
-  EXPECT_EQ(e.MajorVersion, "13");
+  EXPECT_EQ(e.ProductName + "|" + e.MajorVersion + "|" + e.MinorVersion, "Responder|13|0");
+  EXPECT_TRUE(e.CompanyfileOpened && e.AutomaticLogin && e.NewCompany);  // a menu event sets none of them
 
   struct Case {
     const char* details;
-    bool opened, newCompany;
+    bool opened, newCompany, automatic;
   };
+  // A child the message leaves out keeps the value the case before set.
   const Case cases[] = {
       {"<CompanyFileEvent><CompanyFileEventOperation>Open</CompanyFileEventOperation><IsNewCompany>1</IsNewCompany>"
-       "</CompanyFileEvent>", true, true},
+       "<IsAutomaticLogin>TRUE</IsAutomaticLogin></CompanyFileEvent>", true, true, true},
       {"<COMPANYFILEEVENT><CompanyFileEventOperation>open</CompanyFileEventOperation><IsNewCompany>false</IsNewCompany>"
-       "</COMPANYFILEEVENT>", true, false},
-      {"<CompanyFileEvent><CompanyFileEventOperation>Close</CompanyFileEventOperation></CompanyFileEvent>", false, false},
+       "<IsAutomaticLogin>0</IsAutomaticLogin></COMPANYFILEEVENT>", true, false, false},
+      {"<companyFileEvent><IsNewCompany>true</IsNewCompany><Other>x</Other></companyFileEvent>", true, true, false},
+      {"<CompanyFileEvent><CompanyFileEventOperation>Close</CompanyFileEventOperation></CompanyFileEvent>", false, true,
+       false},
   };
   for (const auto& c : cases) {
     e.ParseXML(message("UIEvent", c.details));
     EXPECT_EQ(e.EventType, qbEventUI);
     EXPECT_EQ(e.CompanyfileOpened, c.opened) << c.details;
     EXPECT_EQ(e.NewCompany, c.newCompany) << c.details;
+    EXPECT_EQ(e.AutomaticLogin, c.automatic) << c.details;
   }
   e.ParseXML(message("DataEvent", "<ListEvent><ListEventType>Customer</ListEventType></ListEvent>"));
   EXPECT_EQ(e.EventType, qbEventData);
