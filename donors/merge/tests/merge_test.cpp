@@ -555,6 +555,21 @@ TEST_F(MergeTest, APledgesScheduleAndSumsComeFromItsInstallments) {
   }
 }
 
+// A fund's or campaign's apostrophe reaches a pledge's schedule as stored: only the statements
+// double it.
+TEST_F(MergeTest, APledgesScheduleKeepsAnApostropheOfItsFund) {
+  const std::int32_t quoted = Insert("donor_funds", "[value], [description]", "'O''Brien Fund', ''");
+  const std::int32_t spring = Insert("donor_campaigns", "[value], [description]", "'Kids'' Spring', ''");
+  const std::int32_t pledged = Gift(bob, true, false, spring, "Quoted");
+  const std::int32_t first = Payment(pledged, "30", Date("2024-05-01"), "30", Date("2024-05-02"), "30");
+  Sql("UPDATE donor_gifts_payments SET FKFund = " + std::to_string(quoted) + " WHERE Id = " + std::to_string(first));
+  auto job = Job(4, 0, {pledged});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(Item(*job, pledged).Info(Variant("PledgePaymentTable")),
+            std::to_string(first) + "::5/2/2024::30::O'Brien Fund::Kids' Spring::Check::30::5/1/2024::30::");
+}
+
 // A pledge's letter takes its single values from the first installment by expected date: unpaid,
 // it gives no date digits even when a later one is paid. A pledge's letter has no receipt status.
 TEST_F(MergeTest, APledgesLetterTakesItsFirstInstallmentByExpectedDate) {
