@@ -4,6 +4,8 @@
 // the mapping lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "com/late.h"
 #include "fixture.h"
 #include "ledger/AccountingManage.h"
@@ -219,6 +221,93 @@ TEST_F(AdministrationTest, MappedAndUnmappedLists) {
   Sql("UPDATE donor_funds SET FKClass = 3");
   EXPECT_TRUE(manage->ResetClassesQBMapping(com::Variant(true)));
   EXPECT_EQ(Scalar("SELECT FKClass FROM donor_funds").ToInt32(), 0);
+}
+
+// App.Modules.Donation.QBManage as far as the lists reach it: the account and class matching,
+// answering `matches` and counting its calls.
+class MatchingExport : public com::Object {
+ public:
+  bool matches = true;
+  int calls = 0;
+  bool Map(const com::Variant& list, const com::Variant& makeConnection) {
+    ++calls;
+    EXPECT_TRUE(list.IsMissing()) << "the export is given no list";
+    lastConnect = makeConnection.ToBool();
+    return matches;
+  }
+  bool lastConnect = false;
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<MatchingExport>("QBManage")
+                              .Method("MapAccountsToQB", &MatchingExport::Map)
+                              .Method("MapClassesToQB", &MatchingExport::Map)
+                              .Done();
+    return t;
+  }
+};
+class DonationServices : public com::Object {
+ public:
+  com::ComPtr<MatchingExport> qb = com::MakeObject<MatchingExport>();
+  com::ComPtr<MatchingExport> QBManage() const { return qb; }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<DonationServices>("Donation").Get("QBManage", &DonationServices::QBManage).Done();
+    return t;
+  }
+};
+
+TEST_F(AdministrationTest, TheMappedListsLetTheExportMatchFirstUnlessToldNot) {
+  auto services = com::MakeObject<DonationServices>();
+  app->modules->Register("Donation", services);
+  Sql("UPDATE donor_list_accounts SET accountingid = 'QB-1' WHERE id = 1");
+  auto count = [](const com::Variant& list) { return com::Get(list, "Count").ToInt32(); };
+  struct Case {
+    bool matches;
+    com::Variant map, connect;
+    int calls;
+    bool connected;
+    int mapped;  // -1: Nothing
+  };
+  const Case cases[] = {{true, com::Missing(), com::Missing(), 1, true, 1},
+                        {true, com::Variant(true), com::Variant(false), 1, false, 1},
+                        {false, com::Missing(), com::Missing(), 1, true, -1},
+                        {false, com::Variant(false), com::Missing(), 0, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.matches << " " << c.calls);
+    services->qb->matches = c.matches;
+    services->qb->calls = 0;
+    services->qb->lastConnect = false;
+    for (const com::Variant& list : {manage->GetMappedAccounts(c.map, c.connect), manage->GetMappedClasses(c.map, c.connect)}) {
+      if (c.mapped < 0) EXPECT_TRUE(list.IsNothing());
+      else ASSERT_TRUE(list.IsObject() && !list.IsNothing());
+    }
+    EXPECT_EQ(services->qb->calls, 2 * c.calls);
+    EXPECT_EQ(services->qb->lastConnect, c.connected);
+    if (c.mapped >= 0) EXPECT_EQ(count(manage->GetMappedAccounts(c.map, c.connect)), c.mapped);
+  }
+  // Unmapped lists: the same matching first; a failed one hands out no list.
+  services->qb->matches = false;
+  EXPECT_TRUE(manage->GetUnmappedAccounts(com::Missing(), com::Missing()).IsNothing());
+  EXPECT_TRUE(manage->GetUnmappedClasses(com::Missing(), com::Missing()).IsNothing());
+}
+
+TEST_F(AdministrationTest, ResettingTheClassesLeavesTheFundsAloneUnlessAsked) {
+  Sql("UPDATE donor_funds SET FKClass = 3");
+  EXPECT_TRUE(manage->ResetClassesQBMapping(com::Missing()));
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_funds").ToInt32(), 3);
+  EXPECT_TRUE(manage->ResetClassesQBMapping(com::Variant(false)));
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_funds").ToInt32(), 3);
+}
+
+TEST_F(AdministrationTest, AccountsOfOneOrderComeByName) {
+  Sql("UPDATE donor_list_accounts SET [order] = 7");
+  auto list = manage->GetAccounts(com::Missing(), com::Missing());
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= com::Get(list, "Count").ToInt32(); ++i)
+    names.push_back(com::Get(com::Call(list, "Item", i), "Name").ToString());
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(names, sorted);
+  EXPECT_EQ(names.size(), 4u);
 }
 
 TEST_F(AdministrationTest, DonationTypeCodes) {
