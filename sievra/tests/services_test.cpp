@@ -882,6 +882,50 @@ TEST_F(ServicesTest, ABuildThatFailsKeepsNoDocument) {
   EXPECT_NE(com::Get(schema, "Text").ToString().find("<builder"), std::string::npos);
 }
 
+// A type whose document has another root (a root attribute of another value) is told once and
+// skipped; the types after it are still merged, their criteria under the common type stamped with
+// the type that brought them. Reset drops the document until the next read builds it again.
+TEST_F(ServicesTest, AnotherVersionsDocumentIsToldOnceAndTheRestStillMerge) {
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Get(schema, "Dom");
+  const std::string builderOpen = [&] {
+    const std::string text = com::Get(schema, "Text", "/builder").ToString();
+    return text.substr(0, text.find('>'));
+  }();
+  auto add = [&](const std::string& key, const std::string& xml) {
+    com::Variant doc = com::CreateObject("MSXML2.DOMDocument");
+    com::Call(doc, "setProperty", "SelectionLanguage", "XPath");
+    ASSERT_TRUE(com::Call(doc, "loadXML", xml).ToBool()) << xml;
+    auto type = NewBag();
+    type->Set("Key", com::Variant(key)).Set("Name", com::Variant(key + " lists")).Set("HasSchema", com::Variant(true));
+    type->Set("Schema", doc);
+    types->Add(AsVariant(type), key);
+  };
+  ASSERT_EQ(builderOpen, "<builder") << "the installed root carries no attributes";
+  add("newer", "<builder version=\"9\"><action type=\"common\"><type id=\"common\" name=\"common\">"
+               "<category id=\"fromnewer\"/></type></action></builder>");
+  add("later", "<builder><action type=\"common\"><type id=\"common\" name=\"common\">"
+               "<category id=\"fromlater\"/></type></action></builder>");
+  const std::size_t reported = reports.size();
+  com::Call(schema, "Reload");
+  ASSERT_EQ(reports.size(), reported + 1);
+  EXPECT_EQ(LastReport(), "There was an error while trying to add schema.  This may be due to incompatible versions or a "
+                          "syntax error in a builder file");
+  com::Variant dom = com::Get(schema, "Dom");
+  auto count = [&](const std::string& xpath) {
+    return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
+  };
+  EXPECT_EQ(count("//category[@id='fromnewer']"), 0);
+  EXPECT_EQ(count("/builder/action[@type='common']/type[@id='common' and @name='common']/category[@id='fromlater' and "
+                  "@moduleid='later' and @moduledisplay='later lists']"),
+            1);
+  EXPECT_EQ(com::Get(schema, "Text").ToString(), com::Get(dom, "xml").ToString());
+  com::Call(schema, "Reset");
+  EXPECT_THROW(com::Get(schema, "Text"), com::ComError);
+  dom = com::Get(schema, "Dom");
+  EXPECT_EQ(count("//category[@id='fromlater']"), 1);
+}
+
 // A type whose builder file is missing holds an empty document (its load is not tested): it is
 // no file of another version, so nothing says so; merging it fails the build, and the reader of
 // the document is told.

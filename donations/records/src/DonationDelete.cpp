@@ -496,6 +496,8 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
       } else {
         auto funds = record->Funds();
         if (!funds) com::Raise(91, "DeleteDonation", "Object variable or With block variable not set");
+        // A split without a ledger row has nothing to reverse: a Void row for it would take its
+        // amount off the fund's ledger total.
         for (auto& split : funds->Splits())
           if (split->TransactionId() != 0) VoidTransaction(*record, *split, true);
         sql::Execute("UPDATE donor_gifts SET deleted = " + True() + " WHERE id = " + N(giftId));

@@ -471,6 +471,20 @@ TEST_F(GiftDeleteTest, DeletingOneDonationOnJetRefreshesOnlyItsOwnDonor) {
   EXPECT_TRUE(record->HeldPaymentCredits().IsEmpty()) << "the credits were read";
 }
 
+// A gift already marked deleted can still be removed for good, with its payment and ledger rows.
+TEST_F(GiftDeleteTest, AMarkedDeletedDonationIsStillRemovedForGood) {
+  const std::int32_t id = Stored({{7, 10}});
+  const std::string payment = std::to_string(PaymentOf(id));
+  auto record = Load(id);
+  const com::Variant v(static_cast<com::IDispatch*>(record.get()));
+  ASSERT_TRUE(manage->DeleteDonation(v, com::Variant(0), com::Variant(false))) << LastError();
+  ASSERT_GT(Count("donor_gifts_payments_transactions", "FKPayment = " + payment), 0);
+  ASSERT_TRUE(manage->DeleteDonation(v, com::Variant(1), com::Variant(false))) << LastError();
+  EXPECT_EQ(Count("donor_gifts", "Id = " + std::to_string(id)), 0);
+  EXPECT_EQ(Count("donor_gifts_payments", "Id = " + payment), 0);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "FKPayment = " + payment), 0);
+}
+
 // A saved list marks the gifts taken out of it deleted (never removed) before it saves the rest.
 TEST_F(GiftDeleteTest, AListSaveMarksItsRemovedGiftsDeletedBeforeItSavesTheOthers) {
   const std::int32_t removed = Stored({{7, 10}}), kept = Stored({{9, 20}});
