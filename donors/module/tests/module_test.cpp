@@ -490,5 +490,23 @@ TEST_F(ModuleEntry, TheSummaryResetIsTheDonorManagersResetDonorSummary) {
   EXPECT_EQ(resets, 2);
 }
 
+// The events the module leaves alone return at once: only the event's key is read, its data
+// and its cancel flag are never touched and nothing else is called.
+TEST_F(ModuleEntry, LeavesTheEventsItDoesNotHandleUntouched) {
+  Start();
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  for (const char* key : {"smartlist-deleterecord", "SmartList-ModifyTypes", "pageload", "donors-unknown"}) {
+    SCOPED_TRACE(key);
+    event->Value("Key", com::Variant(key));
+    app->Log().clear();
+    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+    ASSERT_FALSE(app->Log().empty());
+    // The reads down to the event's key are all there is.
+    const std::set<std::string> path = {"App.modules()", "App.modules.loader()", "App.modules.loader.currentevent()"};
+    for (const auto& line : app->Log())
+      EXPECT_TRUE(path.count(line) || line.rfind("App.modules.loader.currentevent.key", 0) == 0) << line;
+  }
+}
+
 }  // namespace
 }  // namespace donors::module::testing
