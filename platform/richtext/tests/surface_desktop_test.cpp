@@ -139,20 +139,22 @@ class SurfaceDesktopTest : public ::testing::Test {
 
 TEST_F(SurfaceDesktopTest, TypingAroundAFieldKeepsItWhole) {
   ASSERT_NE(g_surface, nullptr);
-  Click("[data-line=\"1\"]", true);  // the end of "Thank you."
-  Type(" Bye");
-  // The first click on a page just shown can come before the view takes the keyboard (a busy
-  // machine): when none of the letters arrived, the click and the letters are given again.
-  if (!gtk::RunUntil([&] { return Line(1) != "Thank you."; }, 3000)) {
+  // The end of "Thank you.". On a busy machine the page can take the click after letters sent at
+  // once (they would land where the caret still was): the letters wait until the surface has the
+  // caret on that line, and the first click on a page just shown is given again if it was lost.
+  const auto caretOnLine1 = [&] {
     Click("[data-line=\"1\"]", true);
-    Type(" Bye");
-  }
+    return gtk::RunUntil([&] { return g_surface->Doc().Caret().line == 1; }, 3000);
+  };
+  if (!caretOnLine1()) ASSERT_TRUE(caretOnLine1()) << "the click never reached the second line";
+  Type(" Bye");
   ASSERT_TRUE(gtk::RunUntil([&] { return Line(1) == "Thank you. Bye"; }, 3000)) << Line(1);
   Key(GDK_KEY_Return);
   Type("Yours");
   ASSERT_TRUE(gtk::RunUntil([&] { return Line(2) == "Yours"; }, 3000)) << Line(2);
   // A click on the field selects it; typing lands behind it.
   Click(".bv-field", false);
+  gtk::RunUntil([&] { return g_surface->Doc().HasSelection(); }, 3000);
   EXPECT_EQ(Call("Heard").ToDisplayString(), "FieldSelected FirstName");
   Type("!");
   ASSERT_TRUE(gtk::RunUntil([&] { return Line(0) == "Dear Margaret!,"; }, 3000)) << Line(0);
