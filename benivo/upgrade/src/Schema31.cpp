@@ -89,16 +89,20 @@ void AddActionPaymentLink() {
 
 }  // namespace
 
-// "UPDATE [t] SET [a] = x,[b] = y" over the rows where any of the columns does not hold its
+std::string UpdateEveryRow(const std::string& table, const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string set;
+  for (const auto& [column, value] : values) set += (set.empty() ? "" : ",") + Bracket(column) + " = " + value;
+  return "UPDATE " + Bracket(table) + " SET " + set;
+}
+
+// The update of every row, narrowed to the rows where any of the columns does not hold its
 // value yet (a Null counts as not holding it).
 std::string UpdateWhereDiffers(const std::string& table, const std::vector<std::pair<std::string, std::string>>& values) {
-  std::string set, differs;
-  for (const auto& [column, value] : values) {
-    set += (set.empty() ? "" : ",") + Bracket(column) + " = " + value;
+  std::string differs;
+  for (const auto& [column, value] : values)
     differs += (differs.empty() ? "" : " OR ") + ("(" + Bracket(column) + " IS NULL OR " + Bracket(column) + " <> " +
                                                   value + ")");
-  }
-  return "UPDATE " + Bracket(table) + " SET " + set + " WHERE " + differs;
+  return UpdateEveryRow(table, values) + " WHERE " + differs;
 }
 
 const std::vector<std::string>& AggregateProcedureIds() {

@@ -63,7 +63,8 @@ std::vector<std::string> PaymentLinkStatements(bool server) {
   }
   std::vector<std::pair<std::string, std::string>> values;
   for (const auto& link : kPaymentLinks) values.emplace_back(link.column, link.text ? Text("") : Number(0));
-  out.push_back(UpdateWhereDiffers("donor_gifts_payments", values));
+  // Every payment leaves the step unlinked, whatever it held.
+  out.push_back(UpdateEveryRow("donor_gifts_payments", values));
   return out;
 }
 

@@ -132,6 +132,10 @@ TEST_F(Schema31Test, TheFileStatements) {
   EXPECT_EQ(links[0], "ALTER TABLE [donor_gifts_payments] ADD [VaredIdadidSource] TEXT(50) WITH COMPRESSION NOT NULL "
                       "DEFAULT \"\"");
   EXPECT_EQ(links[6], "CREATE INDEX [idx_frontstreamsource] ON donor_gifts_payments ([VaredIdadidSource])");
+  // Every payment is reset, whatever it held: one update without a condition.
+  EXPECT_EQ(links.back(), "UPDATE [donor_gifts_payments] SET [VaredIdadidSource] = '',[FundraiserId] = 0,"
+                          "[VaredIdadidFundraiserId] = '',[VaredIdadidEventId] = 0,[VaredIdadidTeamId] = 0,"
+                          "[VaredIdadidContactId] = ''");
   EXPECT_EQ(MembershipTypeDefaultStatements(false),
             (std::vector<std::string>{"ALTER TABLE [donor_memberships] ALTER COLUMN [MembershipType] SET DEFAULT 1"}));
   EXPECT_EQ(AssignedToVisibilityStatement(false, false),

@@ -21,7 +21,10 @@ namespace benivo::modUpgrade {
 
 class SchemaStep;
 
-// "UPDATE [t] SET [a] = x,[b] = y" over the rows where any of the columns does not hold its
+// "UPDATE [t] SET [a] = x,[b] = y" over every row of the table.
+std::string UpdateEveryRow(const std::string& table, const std::vector<std::pair<std::string, std::string>>& values);
+
+// The same update over the rows where any of the columns does not hold its
 // value yet (a Null counts as not holding it): the same end state as an update of every row,
 // without rewriting the rows that hold it.
 std::string UpdateWhereDiffers(const std::string& table, const std::vector<std::pair<std::string, std::string>>& values);
