@@ -99,6 +99,8 @@ TEST_F(DialogsTest, MembersAreNumberedInTheInterfaceOrder) {
       {com::MakeObject<DialogEditPaymentCredit>(),
        {"Title", "Heading", "Action", "Create", "Load", "IsPledgePayment", "PaymentDonorId", "PaymentAmount",
         "PaymentCredit", "PaymentCredits"}},
+      {com::MakeObject<DialogConfirmPayCredit>(),
+       {"Title", "Heading", "ConfirmationMessage", "Create", "Load", "IsFromPaymentSave", "IsPledgePayment"}},
       {com::MakeObject<DialogEditPaymentFunds>(), {"Title", "Heading", "Pledge", "Payment", "Create", "Load"}},
       {com::MakeObject<DialogDeleteMatch>(),
        {"Title", "Heading", "Action", "Create", "Load", "DeleteAction", "GiftId", "PaymentId"}},
