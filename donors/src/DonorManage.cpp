@@ -245,7 +245,6 @@ const com::DispatchTable& DonorManage::Table() const {
                                 .Method("GetDonors", &DonorManage::GetDonors)
                                 .Method("GetDonorsBySearch", &DonorManage::GetDonorsBySearch)
                                 .Method("GetSmallDonor", &DonorManage::GetSmallDonor)
-                                .Method("GetSmallHouseholdMembers", &DonorManage::GetSmallHouseholdMembers)
                                 .Method("GetDonor", &DonorManage::GetDonor)
                                 .Method("GetDonorNameForAccountingID", &DonorManage::GetDonorNameForAccountingID)
                                 .Method("ConvertContactToDonor", &DonorManage::ConvertContactToDonor)
@@ -272,6 +271,9 @@ const com::DispatchTable& DonorManage::Table() const {
                                 .Method("GetInformalSalutation", &DonorManage::GetInformalSalutation)
                                 .Method("GetFormalAddressee", &DonorManage::GetFormalAddressee)
                                 .Method("GetInformalAddressee", &DonorManage::GetInformalAddressee)
+                                // Added for the donations' household lists: after the interface's
+                                // own members, so that theirs keep their numbers.
+                                .Method("GetSmallHouseholdMembers", &DonorManage::GetSmallHouseholdMembers)
                                 .Done();
   return table;
 }

@@ -30,6 +30,14 @@ class DonorLoadTest : public HostFixture {
 
 TEST_F(DonorLoadTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) { ExpectRoundTrip(); }
 
+// Late binders cache member numbers: the load stands between the light read and the accounting
+// name lookup.
+TEST_F(DonorLoadTest, TheLoadKeepsItsPlaceAmongTheManagersMembers) {
+  com::IDispatch* d = manage.get();
+  EXPECT_EQ(com::DispIdOf(d, "GetDonor") - com::DispIdOf(d, "GetSmallDonor"), 1);
+  EXPECT_EQ(com::DispIdOf(d, "GetDonorNameForAccountingID") - com::DispIdOf(d, "GetDonor"), 1);
+}
+
 TEST_F(DonorLoadTest, NullColumnsKeepTheCreationDefaults) {
   const std::int32_t id = InsertDonor({{"[deleted]", "True"}, {"AccountingId", "'QB-77'"}});
   auto donor = Load(id);

@@ -98,6 +98,33 @@ TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
   EXPECT_EQ(own->Count(), 0);
 }
 
+// The answer form read back: a number given as the caller's data returns as text, an object is
+// not written; a Boolean that is none ends the read with the error, keeping what came before it.
+TEST_F(FlatListsTest, SalesTaxCodesReadTheirAnswerFormBack) {
+  auto code = com::MakeObject<SalesTaxCode>();
+  code->SetName("Tax");
+  code->SetUserData(com::Variant(7));
+  auto back = Loaded<SalesTaxCode>("<SalesTaxCodeRet>" + Written(*code, true) + "</SalesTaxCodeRet>");
+  EXPECT_EQ(back->UserData().vt(), com::VT_BSTR);
+  EXPECT_EQ(back->UserData().ToString(), "7");
+  back->SetUserData(com::Variant(static_cast<com::IDispatch*>(code.get())));
+  EXPECT_EQ(Written(*back, true).find("<UserData>"), std::string::npos);
+
+  code->SetName("Taxx");
+  EXPECT_FALSE(code->Validate());
+  code->SetName("Tax");
+  EXPECT_TRUE(code->Validate());  // each check starts from an empty collection
+  EXPECT_EQ(code->Errors()->Count(), 0);
+
+  auto bad = com::MakeObject<SalesTaxCode>();
+  xml::Document doc;
+  doc.LoadXml("<SalesTaxCodeRet><Name>N</Name><IsTaxable>maybe</IsTaxable><Desc>D</Desc></SalesTaxCodeRet>");
+  EXPECT_NE(ErrorOf([&] { bad->FromDom(*doc.documentElement()); }), 0u);
+  EXPECT_EQ(bad->Name(), "N");
+  EXPECT_EQ(bad->Description(), "");
+  EXPECT_EQ(bad->ObjectState(), qoObjectStateNew);
+}
+
 // A flat list has no levels: the hierarchy's elements in its record are foreign there, passed
 // over without a conversion, and what a code read so is answers like a code without them.
 TEST_F(FlatListsTest, FlatRecordsPassOverTheHierarchysElements) {
