@@ -198,7 +198,9 @@ TEST_F(Downloads, TheReadyStateWaitIsBoundedAndLetsMessagesThrough) {
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_LT(waited, std::chrono::seconds(2));
   EXPECT_EQ(app->shell->doEvents, looks - 1);  // one pass after each look but the last
-  EXPECT_LE(looks, std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() / 5 + 1)
+  // A sleep of 5 ms between two looks but after the pass that finds the time up, and one look
+  // more after the loop: at most two looks more than the sleeps the time waited holds.
+  EXPECT_LE(looks, std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() / 5 + 2)
       << "it sleeps between polls";
   const int before = app->shell->doEvents;
   EXPECT_EQ(qvml::WebPages::WaitForReadyState([] { return 4; }, 0.3), 0);
