@@ -29,7 +29,10 @@ std::string xAddress::GetLine(std::string& sSource) {
   std::string line;
   if (lf != std::string::npos) {
     // The text up to the character before the LF: for CR LF that is the text before the CR.
-    line = sSource.substr(0, lf - 1);
+    // That character is dropped whole, whatever number of bytes it takes.
+    std::size_t end = lf - 1;
+    while (end > 0 && (static_cast<unsigned char>(sSource[end]) & 0xC0) == 0x80) --end;
+    line = sSource.substr(0, end);
     sSource.erase(0, lf + 1);
   } else {
     line = sSource.substr(0, cr);

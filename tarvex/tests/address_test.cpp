@@ -48,6 +48,23 @@ TEST(AddressParser, GetLineEndsAtCrAndDropsTextUpToALaterLf) {
   EXPECT_EQ(lone, "y");
 }
 
+// The character before a later LF goes whole, however many bytes it takes; the line left is
+// whole text.
+TEST(AddressParser, GetLineDropsTheWholeCharacterBeforeALaterLf) {
+  struct Case {
+    std::string text, line, rest;
+  } cases[] = {
+      {"a\rb\xC3\xA9\nd", "a\rb", "d"},               // é
+      {"a\rb\xE2\x82\xAC\nd", "a\rb", "d"},           // €
+      {"a\rb\xF0\x9F\x93\xAE\nd", "a\rb", "d"},       // a character outside the BMP
+      {"Z\xC3\xBCrich\r\nCH", "Z\xC3\xBCrich", "CH"},  // CR LF: the text before the CR
+  };
+  for (auto c : cases) {
+    EXPECT_EQ(xAddress::GetLine(c.text), c.line) << c.line;
+    EXPECT_EQ(c.text, c.rest) << c.line;
+  }
+}
+
 TEST(AddressParser, PartsByKeyInAnyLetterCase) {
   auto address = com::MakeObject<xAddress>();
   std::string text = "1 Elm\r\nSpringfield, IL 62701\r\nUSA";
