@@ -332,6 +332,12 @@ void MailingProcessTrays::SortByTrayLevel() {
     rows.push_back({tray, TrayText(tray, "DestinationLineZip"), TrayText(tray, "Key"), TrayLevelRank(TrayText(tray, "TrayLevel"))});
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return com::CompareBinary(a.zip, b.zip) < 0; });
+  {
+    // The ZIP order holds every tray under "FK=" and its Key, those of no known level too: two
+    // trays of one Key fail here (457), before the level passes, and the trays stay as they were.
+    auto byZip = com::MakeObject<com::Collection>();
+    for (const Row& row : rows) byZip->Add(row.tray, "FK=" + row.key);
+  }
   Trace("SortByTrayLevel() SortByTrayLevel");
   // The six passes, one per level, keep the ZIP order within a level: a stable sort by level.
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -339,7 +345,7 @@ void MailingProcessTrays::SortByTrayLevel() {
   });
   auto rebuilt = com::MakeObject<com::Collection>();
   for (Row& row : rows)
-    if (row.rank >= 0) rebuilt->Add(std::move(row.tray), row.key);  // a duplicate key: 457, nothing replaced
+    if (row.rank >= 0) rebuilt->Add(std::move(row.tray), row.key);
   items_ = rebuilt;
 }
 

@@ -162,6 +162,27 @@ TEST_F(PresortTest, TraysGoByLevelThenDestinationZipAndOtherLevelsLeave) {
   EXPECT_EQ(app->Calls("App.shell.trace")[1], "App.shell.trace(MAILING, SortByTrayLevel() SortCollectionByDestinationZip)");
 }
 
+// The ZIP order takes every tray under its Key, one of no level too: two trays of one Key fail
+// with the collection's error before the level passes, which the third line would announce, and
+// leave the trays as they were.
+TEST_F(PresortTest, TwoTraysOfOneKeyFailBeforeTheLevelPasses) {
+  auto trays = com::MakeObject<MailingProcessTrays>();
+  AddTray(*trays, "first", "AADC", "2");
+  const Variant other = AddTray(*trays, "second", "", "1");
+  com::Put(other, "Key", std::string("FIRST"));
+  try {
+    trays->SortByTrayLevel();
+    ADD_FAILURE() << "two trays of one Key were sorted";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 457);
+  }
+  EXPECT_EQ(trays->Keys(), (std::vector<std::string>{"first", "FIRST"}));
+  EXPECT_EQ(com::Get(trays->Item(Variant("second")), "TrayLevel").ToString(), "");
+  EXPECT_EQ(app->Calls("App.shell.trace"),
+            (std::vector<std::string>{"App.shell.trace(MAILING, SortByTrayLevel())",
+                                      "App.shell.trace(MAILING, SortByTrayLevel() SortCollectionByDestinationZip)"}));
+}
+
 TEST_F(PresortTest, NumberingFollowsTheCurrentOrder) {
   auto trays = com::MakeObject<MailingProcessTrays>();
   trays->NumberTrays();  // nothing to number
