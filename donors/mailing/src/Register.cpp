@@ -18,6 +18,8 @@ void RegisterMailingClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<MailingExcludeList>("Donors.MailingExcludeList.1",
                                              com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A14"));
   registry.RegisterClass<MailingProcess>("Donors.MailingProcess.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A15"));
+  registry.RegisterClass<MailingProcessTemplate>("Donors.MailingProcessTemplate.1",
+                                                 com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A17"));
   mailinglists::RegisterPresortClasses(registry);
   mailinglists::RegisterLabellingClasses(registry);
   mailinglists::RegisterBarcodeDrawing(registry);

@@ -1698,6 +1698,25 @@ TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
   EXPECT_EQ(job->activeCount, 11);
 }
 
+// The presort's classes, the template record among them, are made by their ProgIDs; a new
+// template record holds its starting values and keeps what is written to it.
+TEST_F(MailingProcessTest, ThePresortClassesAreMadeByTheirProgIds) {
+  for (const char* progId : {"Donors.MailingProcessTray", "Donors.MailingProcessTrayGroup", "Donors.MailingProcessTrays",
+                             "Donors.MailingProcessTemplate"})
+    EXPECT_TRUE(Variant(com::CreateObject(progId)).IsObject()) << progId;
+  Variant record(com::CreateObject("Donors.MailingProcessTemplate.1"));
+  EXPECT_EQ(com::Get(record, "id").ToInt32(), 0);
+  EXPECT_EQ(com::Get(record, "Name").ToString(), "");
+  EXPECT_EQ(com::Get(record, "Content").ToString(), "");
+  EXPECT_EQ(com::Get(record, "ContentType").ToInt32(), 0);
+  EXPECT_EQ(com::Get(record, "ListId").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(record, "IsModified").ToBool());
+  com::Put(record, "Name", std::string("Gala invitation"));
+  com::Put(record, "IsModified", true);
+  EXPECT_EQ(com::Get(record, "Name").ToString(), "Gala invitation");
+  EXPECT_TRUE(com::Get(record, "IsModified").ToBool());
+}
+
 // A host that hands out XML documents from its cache folder and counts the loads.
 class ListsDocument : public com::Object {
  public:

@@ -6,8 +6,9 @@
 namespace donors::mailing {
 
 // "Donors.MailingManage", "Donors.MailingTemplate", "Donors.MailingTemplates",
-// "Donors.MailingExcludeList", "Donors.MailingProcess" and the progress window's "Donors.MailingDialog"
-// (each ".1" with its version-independent name).
+// "Donors.MailingExcludeList", "Donors.MailingProcess", "Donors.MailingProcessTemplate", the
+// presort trays' classes and the progress window's "Donors.MailingDialog" (each ".1" with its
+// version-independent name).
 void RegisterMailingClasses(com::ClassRegistry& registry);
 
 }  // namespace donors::mailing

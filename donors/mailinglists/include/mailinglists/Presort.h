@@ -121,8 +121,9 @@ class MailingProcessTrays : public com::Object {
   std::vector<com::Variant> sorted_;  // the sorted-items array, indexed from 0
 };
 
-// The trays' classes by their ProgIDs ("Donors.MailingProcessTray", …, "Donors.MailingProcessTemplate"
-// stays the job's).
+// The trays' classes by their ProgIDs ("Donors.MailingProcessTray", "Donors.MailingProcessTrayGroup",
+// "Donors.MailingProcessTrays"); "Donors.MailingProcessTemplate" is registered with the job's
+// classes, where it is defined.
 void RegisterPresortClasses(com::ClassRegistry& registry);
 
 }  // namespace donors::mailinglists
