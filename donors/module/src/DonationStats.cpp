@@ -31,6 +31,8 @@ int YearOf(double day) { return com::PartsFromDate(day).year; }
 com::Currency Add(com::Currency a, com::Currency b) { return {a.scaled + b.scaled}; }
 com::Currency Sub(com::Currency a, com::Currency b) { return {a.scaled - b.scaled}; }
 
+// An amount column the schema lets be NULL (a payment's actual or expected amount) counts as 0:
+// refusing it would fail the whole of the donor's statistics over one payment left blank.
 com::Currency Money(const com::Variant& v) {
   if (v.IsNull() || v.IsEmpty()) return {};
   return v.ToCurrency();

@@ -147,6 +147,21 @@ TEST_F(Stats, LeaveAPaymentFullyExcludedOutOfOverallGiving) {
   EXPECT_EQ(Money("OverallTotalDonations"), 0);
 }
 
+// A payment whose amounts were left blank (NULL) counts as 0 instead of failing every figure.
+TEST_F(Stats, CountABlankAmountAsNothing) {
+  const auto pledge = Gift(donorId, true);
+  Pay(pledge, 60, Day(2024, 2, 1), 60);
+  Sql("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate, expectedAmount, expectedDate) VALUES (" +
+      std::to_string(pledge) + ", NULL, NULL, NULL, " + DateSql(Day(2024, 6, 1)) + ")");
+  stats->OnInvoke();
+  EXPECT_EQ(Number("DonationCount"), 2);
+  EXPECT_EQ(Number("NumReceivedDonations"), 1);
+  EXPECT_EQ(Money("TotalDonations"), 60);
+  EXPECT_EQ(Money("TotalPledged"), 60);
+  EXPECT_EQ(Money("ExpectedPledgePayments"), 0);
+  EXPECT_EQ(Number("OverallDonationCount"), 2);
+}
+
 TEST_F(Stats, SplitFiscalYearsAndRoundAverages) {
   fiscalMonth = com::Variant(std::int32_t{7});
   const auto gift = Gift(donorId);
