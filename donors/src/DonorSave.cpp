@@ -601,8 +601,12 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
   const bool wroteStamp = isNew ? updateLastAction : donor.IsDirty();
   SaveRun run;
   com::Variant lock;  // the donor's record lock for an edit, released with the commit (or once a failed save ended)
+  // A failure of the insert or the edit is reported as theirs; one of the steps after them (the
+  // contact-information pass, the aggregates, the commit) reaches the caller as it came.
+  bool inMember = false;
   try {
     Transaction tx;
+    inMember = true;
     if (!isNew) {
       // A whole-record change of another user (a delete, a merge, a gift being saved) holds the
       // donor: the edit waits for none, it tells the user who has it and keeps what was typed.
@@ -615,6 +619,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
       }
     }
     const bool done = isNew ? InsertDonor(donor, updateLastAction, run) : EditDonor(donor, updateLastAction, run);
+    inMember = false;
     if (!done) {
       tx.Rollback();
       run.Undo();
@@ -646,6 +651,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
   } catch (const com::ComError& e) {
     run.Undo();
     donor.Restore(before);
+    if (!inMember) throw;                 // rolled back; the caller meets the error itself
     host::ReportManageError(member, e);  // as a rule raises; nothing of the save remains either way
     return false;
   }

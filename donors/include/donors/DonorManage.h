@@ -42,7 +42,8 @@ class DonorManage : public com::Object {
   // ---- saving ----
   // Inserts a new donor or saves an edited one, then refreshes what depends on the row. True
   // only when the donor was written; a refused right, a concurrent change or a failure writes
-  // nothing at all and answers False (a failure is reported first).
+  // nothing at all. A failure of the insert or edit is reported as theirs and answers False; one
+  // of the refresh after them (contact information, aggregates) is raised to the caller as it came.
   com::Variant UpdateDonor(const com::Variant& donor, const com::Variant& refresh, const com::Variant& updateLastAction,
                            const com::Variant& fromImport);
   static bool SaveDonor(Donor& donor, bool updateLastAction, bool fromImport, bool refresh);
