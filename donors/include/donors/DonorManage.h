@@ -48,6 +48,12 @@ class DonorManage : public com::Object {
                            const com::Variant& fromImport);
   static bool SaveDonor(Donor& donor, bool updateLastAction, bool fromImport, bool refresh);
   static void AppendListItem(std::string& list, const std::string& item, bool withSeparator);
+  // What one save changes besides the donor's own row (its contact items, their links).
+  struct SaveRun;
+  // The new row and the stored row of a save, inside its transaction: false, with nothing
+  // written, when the right is missing or the edit is refused.
+  static bool InsertDonor(Donor& donor, bool updateLastAction, SaveRun& run);
+  static bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run);
 
   // ---- deleting: 0 delete, 1 permanently delete, 2 restore ----
   // The member pages and modules call: it answers nothing (a caller that needs to know reads the
