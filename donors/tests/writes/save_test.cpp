@@ -165,6 +165,23 @@ TEST_F(SaveTest, AFaultAtAnyStepOfAnEditLeavesNothingHalfWritten) {
   }
 }
 
+// A new donor without relationships, groups or contact items: its insert saves no item and runs
+// no link statement, yet its mailing address is still worked out.
+TEST_F(SaveTest, ANewDonorWithoutContactItemsWritesNoLinks) {
+  auto donor = NewDonor("Uma", "Bare");
+  Faults().calls.clear();
+  Faults().sql.clear();
+  Faults().captureSql = true;
+  const bool saved = Save(*donor).ToBool();
+  Faults().captureSql = false;
+  ASSERT_TRUE(saved) << LastError();
+  for (const std::string& q : Faults().sql) EXPECT_NE(q.rfind("UPDATE donor_donors SET FK", 0), 0u) << q;
+  for (const std::string& call : Faults().calls)
+    for (const char* item : {"Insert:", "Update:", "Delete:", "UpdateRelationships", "UpdateDonorGroups"})
+      EXPECT_NE(call.rfind(item, 0), 0u) << call;
+  EXPECT_EQ(std::count(Faults().calls.begin(), Faults().calls.end(), "UpdateDonorMailingAddressById"), 1);
+}
+
 // The insert's own faults are reported as "DonorManage:InsertDonor:"; the contact-information
 // pass after it fails the call with its own error.
 TEST_F(SaveTest, AFaultDuringAnInsertLeavesNoRowAndTheDonorNew) {
