@@ -276,9 +276,11 @@ const ItemKind kEmails{"email", "EmailAddresses", {"FKemail", "FKemail2", "FKema
 const ItemKind kAddresses{"address", "Addresses", {"FKprimary", "FKaddress2", "FKaddress3"}, "InsertAddress",
                           "UpdateAddress", "DeleteAddress", 4, nullptr, false};
 
+}  // namespace
+
 // What one save changes on objects other than the donor: undone when the save rolls back,
 // finished when it commits.
-struct SaveRun {
+struct DonorManage::SaveRun {
   struct Put {
     com::Variant object;
     std::string member;
@@ -324,6 +326,10 @@ struct SaveRun {
     }
   }
 };
+
+namespace {
+
+using SaveRun = DonorManage::SaveRun;
 
 // One contact pass: saves the changed items of the kind, re-points the links that named an item
 // by its old key, and deletes the removed items. `links` (three ids) start as the donor's.
@@ -384,7 +390,9 @@ void SaveContactItems(Donor& donor, const ItemKind& kind, std::int32_t* links, S
 
 void SaveLinksAndContacts(Donor& donor, SaveRun& run, bool always);
 
-bool InsertDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
+}  // namespace
+
+bool DonorManage::InsertDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
   if (!Allowed("donors/edit")) {
     MsgBox("Based on your current security settings, you are not authorized to add a donor.  Contact your database "
            "administrator",
@@ -433,6 +441,8 @@ bool InsertDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     WriteHistory(donor.HistoryEntry(), {2, 1, 1, 1, "Added donor " + Quoted(DisplayOf(donor))}, {{donor.Id(), 1}});
   return true;
 }
+
+namespace {
 
 // The three passes and the link statement. An insert writes only the links that some item of
 // its collections carries (its row holds the rest already); an edit writes all nine.
@@ -487,7 +497,9 @@ bool DeletedMeanwhile(const Donor& donor, const std::string& where) {
   return !stored.IsEmpty() && !stored.IsNull() && stored.ToBool();
 }
 
-bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
+}  // namespace
+
+bool DonorManage::EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
   if (!Allowed("donors/edit")) {
     MsgBox("Based on your current security settings, you are not authorized to update a donor.  Contact your "
            "database administrator",
@@ -556,8 +568,6 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
   return true;
 }
 
-}  // namespace
-
 void DonorManage::AppendListItem(std::string& list, const std::string& item, bool withSeparator) {
   if (withSeparator) list += ", ";
   list += item;
@@ -601,8 +611,12 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
   const bool wroteStamp = isNew ? updateLastAction : donor.IsDirty();
   SaveRun run;
   com::Variant lock;  // the donor's record lock for an edit, released with the commit (or once a failed save ended)
+  // A failure of the insert or the edit is reported as theirs; one of the steps after them (the
+  // contact-information pass, the aggregates, the commit) reaches the caller as it came.
+  bool inMember = false;
   try {
     Transaction tx;
+    inMember = true;
     if (!isNew) {
       // A whole-record change of another user (a delete, a merge, a gift being saved) holds the
       // donor: the edit waits for none, it tells the user who has it and keeps what was typed.
@@ -615,6 +629,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
       }
     }
     const bool done = isNew ? InsertDonor(donor, updateLastAction, run) : EditDonor(donor, updateLastAction, run);
+    inMember = false;
     if (!done) {
       tx.Rollback();
       run.Undo();
@@ -646,6 +661,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
   } catch (const com::ComError& e) {
     run.Undo();
     donor.Restore(before);
+    if (!inMember) throw;                 // rolled back; the caller meets the error itself
     host::ReportManageError(member, e);  // as a rule raises; nothing of the save remains either way
     return false;
   }

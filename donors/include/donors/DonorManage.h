@@ -42,11 +42,18 @@ class DonorManage : public com::Object {
   // ---- saving ----
   // Inserts a new donor or saves an edited one, then refreshes what depends on the row. True
   // only when the donor was written; a refused right, a concurrent change or a failure writes
-  // nothing at all and answers False (a failure is reported first).
+  // nothing at all. A failure of the insert or edit is reported as theirs and answers False; one
+  // of the refresh after them (contact information, aggregates) is raised to the caller as it came.
   com::Variant UpdateDonor(const com::Variant& donor, const com::Variant& refresh, const com::Variant& updateLastAction,
                            const com::Variant& fromImport);
   static bool SaveDonor(Donor& donor, bool updateLastAction, bool fromImport, bool refresh);
   static void AppendListItem(std::string& list, const std::string& item, bool withSeparator);
+  // What one save changes besides the donor's own row (its contact items, their links).
+  struct SaveRun;
+  // The new row and the stored row of a save, inside its transaction: false, with nothing
+  // written, when the right is missing or the edit is refused.
+  static bool InsertDonor(Donor& donor, bool updateLastAction, SaveRun& run);
+  static bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run);
 
   // ---- deleting: 0 delete, 1 permanently delete, 2 restore ----
   // The member pages and modules call: it answers nothing (a caller that needs to know reads the

@@ -114,14 +114,20 @@ TEST_F(SaveTest, AnEditsPhonePassRepointsAndSavesTheAddressesThatNameAPhone) {
   EXPECT_EQ(Scalar("SELECT faxNumber FROM donor_contactInfo_addresses WHERE Id = " + addressKey).ToInt32(), stored);
 }
 
-// A fault at each step of an edit: the call answers False and the database is as before.
+// A fault at each step of an edit leaves the database as before. A fault of the edit is reported
+// as the edit's and the call answers False; one of the refresh after it reaches the caller as
+// it came, reported by no one.
 TEST_F(SaveTest, AFaultAtAnyStepOfAnEditLeavesNothingHalfWritten) {
-  const char* steps[] = {"Execute:UPDATE donor_donors SET profile", "Execute:UPDATE donor_donors SET Custom1",
-                         "Execute:UPDATE donor_donors SET FKAddress2", "UpdateDonorGroups", "Insert:phone",
-                         "Insert:address", "Update:phone", "Delete:email", "InsertHistoryEntry",
-                         "Execute:UPDATE donor_donors SET FKprimary", "UpdateDonorMailingAddressById",
-                         "UpdateDonorContactInformation", "UpdateDonorMailingListsAggregates"};
-  for (const char* step : steps) {
+  const struct {
+    const char* step;
+    bool raised;
+  } steps[] = {{"Execute:UPDATE donor_donors SET profile", false}, {"Execute:UPDATE donor_donors SET Custom1", false},
+               {"Execute:UPDATE donor_donors SET FKAddress2", false}, {"UpdateDonorGroups", false},
+               {"Insert:phone", false}, {"Insert:address", false}, {"Update:phone", false}, {"Delete:email", false},
+               {"InsertHistoryEntry", false}, {"Execute:UPDATE donor_donors SET FKprimary", false},
+               {"UpdateDonorMailingAddressById", false}, {"UpdateDonorContactInformation", true},
+               {"UpdateDonorMailingListsAggregates", true}};
+  for (const auto& [step, raised] : steps) {
     SCOPED_TRACE(step);
     auto donor = SavedDonor("Cy", std::string("Step") + step);
     auto stored = AddItem(*donor, "phone", "Old", "1");
@@ -137,14 +143,21 @@ TEST_F(SaveTest, AFaultAtAnyStepOfAnEditLeavesNothingHalfWritten) {
     AddItem(*donor, "address", "New", "3 Road");
     com::Put(d, "FKphone3", phone->id());
     const std::string before = Dump();
+    const std::size_t reports = app->shell->errors.size();
     Faults().failAt = step;
-    EXPECT_FALSE(Save(*donor).ToBool());
+    const std::string error = FailedSave(*donor);
     Faults().failAt.clear();
     EXPECT_EQ(Dump(), before);
     EXPECT_TRUE(donor->IsDirty());
     EXPECT_LT(phone->id(), 0);  // still the temporary key: the item was never stored
     EXPECT_EQ(com::Get(d, "FKphone3").ToInt32(), phone->id());
-    EXPECT_NE(LastError().find("DonorManage:EditDonor:"), std::string::npos);
+    if (raised) {
+      EXPECT_EQ(error, std::string("injected failure in ") + step);
+      EXPECT_EQ(app->shell->errors.size(), reports);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_NE(LastError().find("DonorManage:EditDonor:"), std::string::npos);
+    }
     // Once the fault is gone the same object saves completely.
     ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
     EXPECT_GT(phone->id(), 0);
@@ -152,18 +165,47 @@ TEST_F(SaveTest, AFaultAtAnyStepOfAnEditLeavesNothingHalfWritten) {
   }
 }
 
+// A new donor without relationships, groups or contact items: its insert saves no item and runs
+// no link statement, yet its mailing address is still worked out.
+TEST_F(SaveTest, ANewDonorWithoutContactItemsWritesNoLinks) {
+  auto donor = NewDonor("Uma", "Bare");
+  Faults().calls.clear();
+  Faults().sql.clear();
+  Faults().captureSql = true;
+  const bool saved = Save(*donor).ToBool();
+  Faults().captureSql = false;
+  ASSERT_TRUE(saved) << LastError();
+  for (const std::string& q : Faults().sql) EXPECT_NE(q.rfind("UPDATE donor_donors SET FK", 0), 0u) << q;
+  for (const std::string& call : Faults().calls)
+    for (const char* item : {"Insert:", "Update:", "Delete:", "UpdateRelationships", "UpdateDonorGroups"})
+      EXPECT_NE(call.rfind(item, 0), 0u) << call;
+  EXPECT_EQ(std::count(Faults().calls.begin(), Faults().calls.end(), "UpdateDonorMailingAddressById"), 1);
+}
+
+// The insert's own faults are reported as "DonorManage:InsertDonor:"; the contact-information
+// pass after it fails the call with its own error.
 TEST_F(SaveTest, AFaultDuringAnInsertLeavesNoRowAndTheDonorNew) {
-  for (const char* step : {"Insert:phone", "InsertHistoryEntry", "UpdateDonorContactInformation"}) {
-    SCOPED_TRACE(step);
+  const struct {
+    const char* step;
+    const char* error;  // what reaches the caller ("" the call answers False)
+    const char* report;
+  } cases[] = {{"Insert:phone", "", "DonorManage:InsertDonor:injected failure in Insert:phone"},
+               {"InsertHistoryEntry", "", "DonorManage:InsertDonor:injected failure in InsertHistoryEntry"},
+               {"UpdateDonorContactInformation", "injected failure in UpdateDonorContactInformation", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
     auto donor = NewDonor("Di", "New");
     AddItem(*donor, "phone", "Home", "1");
     const std::string before = Dump();
-    Faults().failAt = step;
-    EXPECT_FALSE(Save(*donor).ToBool());
+    app->shell->errors.clear();
+    Faults().failAt = c.step;
+    EXPECT_EQ(FailedSave(*donor), c.error);
     Faults().failAt.clear();
     EXPECT_EQ(Dump(), before);
     EXPECT_TRUE(donor->IsNew());
     EXPECT_EQ(donor->Id(), 0);
+    if (c.report) EXPECT_EQ(LastError(), c.report);
+    else EXPECT_TRUE(app->shell->errors.empty()) << LastError();
   }
 }
 

@@ -95,6 +95,16 @@ class WriteFixture : public testing::HostFixture {
     return manage->UpdateDonor(com::Variant(static_cast<com::IDispatch*>(&donor)), com::Missing(), com::Missing(),
                                com::Missing());
   }
+  // A save expected to fail: the description of the error it let reach its caller, or "" when it
+  // answered False (having reported its failure, or refused).
+  std::string FailedSave(Donor& donor) {
+    try {
+      EXPECT_FALSE(Save(donor).ToBool());
+      return "";
+    } catch (const com::ComError& e) {
+      return e.description();
+    }
+  }
   // Roads that must hold on both engines, each the whole of a test (engine_roads.cpp).
   // Delete, restore and permanent delete in a database without the grants', actions' and
   // memberships' tables (their modules are not installed).

@@ -58,7 +58,7 @@ TEST_F(WritePgTest, ASaveWritesItsItemsOnceAndAFaultLeavesNothing) {
     SCOPED_TRACE(step);
     const std::string before = Dump();
     Faults().failAt = step;
-    EXPECT_FALSE(Save(*loaded).ToBool());
+    FailedSave(*loaded);
     Faults().failAt.clear();
     EXPECT_EQ(Dump(), before);
   }
