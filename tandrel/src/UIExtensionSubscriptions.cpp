@@ -227,7 +227,9 @@ std::int32_t UIExtensionSubscriptions::Commit(const com::ComPtr<UIExtensionSubsc
   xmlBldr& b = Builder();
   b.NewClearSubscriptions();
   const auto pending = WriteSubscriptionRequests(items_, Member, b, *errors_, kSource);
-  return FinishCommit(b, !pending.empty(), pending, *errors_, kSource, {.subscription = true, .transportRaises = true, .bareFailures = true});
+  return FinishCommit(b, !pending.empty(), pending, *errors_, kSource,
+                      {.subscription = true, .transportRaises = true, .recordedStatusRaises = true,
+                       .bareFailures = true});
 }
 
 const com::DispatchTable& UIExtensionSubscriptions::Table() const {

@@ -204,24 +204,45 @@ TEST(UIEvents, AFailureOtherThanANameInUseRaisesAtOnce) {
 
 // The error mode judges the status the builder last recorded also when a commit has nothing to
 // send, as the data event subscriptions do; with the mode off the empty commit answers 0.
-TEST(UIEvents, AnEmptyCommitRaisesTheRecordedStatus) {
-  ResetLibraryState();
-  auto processor = com::MakeObject<FakeProcessor>();
-  testing::OpenCannedSession(processor);
-  State().session.eventGUID = "{E1000000-0000-0000-0000-000000000001}";
-  UISubscriptions subscriptions;
-  subscriptions.Add("Benivo", "Benivo.FileEvents")->CompanyFileOpenEvent = true;
-  processor->replies.push_back(
-      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><UIEventSubscriptionAddRs requestID=\"1\" "
-      "statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/></QBXMLSubscriptionMsgsRs></QBXML>");
-  EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(); }), 0x800403FFu);
-  subscriptions.Clear();
-  const auto sent = processor->sent.size();
-  EXPECT_EQ(testing::RaisedText([&] { subscriptions.Commit(); }), "00000C1C UISubscription: in use");
-  EXPECT_EQ(subscriptions.Errors()->Count(), 0);
-  State().session.errorMode = false;
-  EXPECT_EQ(subscriptions.Commit(), 0);
-  EXPECT_EQ(processor->sent.size(), sent);
+TEST(Subscriptions, AnEmptyCommitRaisesTheRecordedStatus) {
+  struct Case {
+    const char* name;
+    std::function<void()> add;
+    std::function<std::int32_t()> commit;
+    std::function<void()> clear;
+    std::function<std::int32_t()> errors;
+    const char* response;
+    const char* raised;
+  };
+  UISubscriptions ui;
+  UIExtensionSubscriptions menus;
+  const Case cases[] = {
+      {"UI events", [&] { ui.Add("Benivo", "Benivo.FileEvents")->CompanyFileOpenEvent = true; },
+       [&] { return ui.Commit(); }, [&] { ui.Clear(); }, [&] { return ui.Errors()->Count(); },
+       "UIEventSubscriptionAddRs", "00000C1C UISubscription: in use"},
+      {"menu extensions", [&] { menus.Add("Benivo", 6, "Benivo.Menu")->MenuItems()->Add()->Text = "Post gifts"; },
+       [&] { return menus.Commit(); }, [&] { menus.Clear(); }, [&] { return menus.Errors()->Count(); },
+       "UIExtensionSubscriptionAddRs", "00000C1C UIExtensionSubscription: in use"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetLibraryState();
+    auto processor = com::MakeObject<FakeProcessor>();
+    testing::OpenCannedSession(processor);
+    State().session.eventGUID = "{E1000000-0000-0000-0000-000000000001}";
+    c.add();
+    processor->replies.push_back(std::string("<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><") + c.response +
+                                 " requestID=\"1\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>"
+                                 "</QBXMLSubscriptionMsgsRs></QBXML>");
+    EXPECT_EQ(ErrorOf([&] { c.commit(); }), 0x800403FFu);
+    c.clear();
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(testing::RaisedText([&] { c.commit(); }), c.raised);
+    EXPECT_EQ(c.errors(), 0);
+    State().session.errorMode = false;
+    EXPECT_EQ(c.commit(), 0);
+    EXPECT_EQ(processor->sent.size(), sent);
+  }
   ResetLibraryState();
 }
 

@@ -146,6 +146,12 @@ TEST_F(ServiceItemTest, AReadItemKeepsWhatThePackageSaidAndAnswersInItsForm) {
   EXPECT_FALSE(both->ContainsExpenseAccount());
   EXPECT_FLOAT_EQ(both->PurchaseCost(), 3.0f);
 
+  // A record without a block (a query that names the elements it wants) reads Clean, block and
+  // all: an item the package has must not go back to it as a new one.
+  auto bare = Read("<ItemServiceRet><ListID>I3</ListID><EditSequence>1</EditSequence><Name>Bare</Name></ItemServiceRet>");
+  EXPECT_EQ(bare->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(bare->SalesOrPurchase()->ObjectState(), qoObjectStateClean);
+
   // A preferred vendor changed on a read item is sent by its new name, not the old ListID.
   auto vendored = Read("<ItemServiceRet><ListID>I2</ListID><EditSequence>3</EditSequence><Name>Print</Name>"
                        "<SalesAndPurchase><SalesPrice>5</SalesPrice><PrefVendorRef><ListID>V1</ListID><FullName>Printer"

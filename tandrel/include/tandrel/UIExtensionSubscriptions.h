@@ -137,7 +137,8 @@ class UIExtensionSubscriptions : public PositionalSubscriptions<UIExtensionSubsc
   std::int32_t Delete(const com::Variant& Index = {});
   // Needs a registered event subscriber (0x80040B36 otherwise).
   std::int32_t GetAll();
-  // A failed response is recorded, never raised.
+  // A failed response is recorded, never raised at once; the error mode then raises the errors,
+  // or else the status the builder last recorded, also when there was nothing to send.
   std::int32_t Commit(const com::ComPtr<UIExtensionSubscription>& Member = nullptr) override;
 
   const com::DispatchTable& Table() const override;
