@@ -134,7 +134,7 @@ void BackupStreamReader::SetBufferSize(std::int32_t size) {
 void BackupStreamReader::Open(com::ComPtr<qvfsl::OpenFile> file, std::int32_t bufferSize, bool includeSecurity,
                               com::ComPtr<FileStream> stream) {
   WithSource("BackupStreamReader", [&] {
-    if (!file || file->Handle() <= 0) com::Raise(-1);
+    if (!file || file->Handle() <= 0) com::Raise(-1, "BackupStreamReader");
     if (file->Flags() & NoBuffering) RaiseInvalidArgument();
     SetBufferSize(bufferSize);
     file_ = std::move(file);
@@ -291,7 +291,7 @@ const com::DispatchTable& BackupStreamWriter::Table() const {
 
 void BackupStreamWriter::Open(com::ComPtr<qvfsl::OpenFile> file, com::ComPtr<FileStream> stream) {
   WithSource("BackupStreamWriter", [&] {
-    if (!file || file->Handle() <= 0) com::Raise(-1);
+    if (!file || file->Handle() <= 0) com::Raise(-1, "BackupStreamWriter");
     if (file->Flags() & NoBuffering) RaiseInvalidArgument();
     file_ = std::move(file);
     stream_ = std::move(stream);

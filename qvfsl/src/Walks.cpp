@@ -76,15 +76,20 @@ void CopyTree(const com::Variant& source, const com::Variant& destination, bool 
               std::optional<com::ComError>& failure, std::vector<std::uint8_t>& buffer) {
   if (!com::Get(destination, "Exists").ToBool()) com::Call(destination, "CreateFolder");
   const com::Variant listing = com::Call(source, "EnumFolder", std::string());
-  const std::string base = com::Call(com::Get(destination, "Path"), "GetPlatformPath").ToString();
-  auto basePath = Path::New(base);
+  // The entries of a local destination are local items below its platform path; a folder on a
+  // server makes its own, on its connection, so that the files arrive on the server.
+  const bool local = dynamic_cast<FolderItem*>(destination.RawDispatch()) != nullptr;
+  const com::Variant destinationPath = com::Get(destination, "Path");
+  auto basePath = Path::New(com::Call(destinationPath, "GetPlatformPath").ToString());
   while (com::Get(listing, "IsOpen").ToBool()) {
     try {
       const com::Variant item = com::Call(listing, "GetFolderItem");
       const std::string name = com::Get(item, "Name").ToString();
-      const std::string targetPath = basePath->Concat(true, {name});
-      const com::Variant target{com::ComPtr<com::IDispatch>(NewFolderItem(targetPath))};
+      const std::string targetPath = local ? basePath->Concat(true, {name}) : com::Call(destinationPath, "ConcatPath", name).ToString();
+      const com::Variant target = local ? com::Variant(com::ComPtr<com::IDispatch>(NewFolderItem(targetPath)))
+                                        : com::Call(destination, "GetFolderItem", targetPath);
       if (IsLink(listing)) {
+        if (!local) RaiseApiError(50, "MFileSystemLib");  // a server keeps no links
         CopyLink(item, targetPath, overwrite);
       } else if (com::Get(item, "IsFolder").ToBool()) {
         CopyTree(item, target, overwrite, failure, buffer);
@@ -93,12 +98,18 @@ void CopyTree(const com::Variant& source, const com::Variant& destination, bool 
         bool copy = true;
         if (com::Get(target, "Exists").ToBool()) {
           if (!overwrite) copy = false;
-          else com::Put(target, "Attributes", kNormal);
+          else if (com::Call(target, "IsSupported", ifiAttributesLet).ToBool()) com::Put(target, "Attributes", kNormal);
         }
         if (copy) {
           const com::Variant writer = com::Call(target, "OpenStreamWriter");
-          com::Call(writer, "SetLength", com::Get(reader, "Length"));
-          com::Call(writer, "SeekPosition", 0, 0);
+          // The target is sized to the source before it is written where its stream can be; a
+          // server's file cannot (its stream neither seeks nor sets a length) and is written
+          // whole from its start, so its length is what was written.
+          const bool sized = com::Get(writer, "CanSeek").ToBool();
+          if (sized) {
+            com::Call(writer, "SetLength", com::Get(reader, "Length"));
+            com::Call(writer, "SeekPosition", 0, 0);
+          }
           com::Variant chunk(com::SafeArray::FromBytes(buffer));
           std::int64_t total = 0;
           for (;;) {
@@ -108,7 +119,7 @@ void CopyTree(const com::Variant& source, const com::Variant& destination, bool 
             com::Call(writer, "AsyncWaitOnIo", 0, 255);
             total += n;
           }
-          com::Call(writer, "SetLength", MakeDecimal(static_cast<std::uint64_t>(total)));
+          if (sized) com::Call(writer, "SetLength", MakeDecimal(static_cast<std::uint64_t>(total)));
           const com::Variant writerFile = com::Get(writer, "OpenFile");
           if (com::Call(writerFile, "IsSupported", iofSetLastWriteTime).ToBool()) {
             const com::Variant readerFile = com::Get(reader, "OpenFile");

@@ -893,5 +893,42 @@ TEST_F(FtpTest, KeepAliveSendsNoopOnTheTimer) {
   EXPECT_EQ(KeepAliveCount(), 0u);
 }
 
+// A folder copies between this machine and the server either way: the files arrive where the
+// destination is, whole, with their subfolders; with OverwriteFiles a file held there is
+// replaced (a longer one too), without it kept.
+TEST_F(FtpTest, FolderCopiesReachTheServerAndComeBackFromIt) {
+  auto connection = Connect();
+  const std::string big(200000, 'b');  // more than one copy buffer
+  Write("local/a.txt", "alpha");
+  Write("local/sub/b.bin", big);
+  struct Case {
+    const char* what;
+    std::function<com::Variant()> source, destination;
+    std::function<std::string(const std::string&)> arrived;  // a copied file's bytes, by its relative name
+    std::function<void(const std::string&, const std::string&)> hold;  // puts a file where the copy goes
+  };
+  const std::vector<Case> cases = {
+      {"to the server", [&] { return com::Call(fs_, "GetFolderItem", At("local")); },
+       [&] { return com::Call(connection, "GetFolderItem", "/qvfsl-copy-up"); },
+       [&](const std::string& name) { return Get("qvfsl-copy-up/" + name); },
+       [&](const std::string& name, const std::string& bytes) { Put("qvfsl-copy-up/" + name, bytes); }},
+      {"from the server", [&] { return com::Call(connection, "GetFolderItem", "/qvfsl-copy-up"); },
+       [&] { return com::Call(fs_, "GetFolderItem", At("back")); },
+       [&](const std::string& name) { return Read("back/" + name); },
+       [&](const std::string& name, const std::string& bytes) { Write("back/" + name, bytes); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.hold("a.txt", std::string(5000, 'o'));
+    CopyFolder(c.source().RawDispatch(), c.destination().RawDispatch(), false);
+    EXPECT_EQ(c.arrived("a.txt"), std::string(5000, 'o'));
+    EXPECT_TRUE(c.arrived("sub/b.bin") == big) << c.arrived("sub/b.bin").size() << " bytes";
+    CopyFolder(c.source().RawDispatch(), c.destination().RawDispatch(), true);
+    EXPECT_EQ(c.arrived("a.txt"), "alpha");
+    EXPECT_TRUE(c.arrived("sub/b.bin") == big) << c.arrived("sub/b.bin").size() << " bytes";
+  }
+  EXPECT_FALSE(std::filesystem::exists("/qvfsl-copy-up"));  // nothing landed on this machine
+}
+
 }  // namespace
 }  // namespace qvfsl::testing

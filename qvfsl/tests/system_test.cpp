@@ -10,12 +10,14 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 #include "BackupStreams.h"
 #include "com/enum.h"
 #include "com/strings.h"
 #include "Impersonator.h"
+#include "OpenFile.h"
 #include "Volumes.h"
 #include "fixture.h"
 
@@ -156,6 +158,32 @@ TEST_F(SystemTest, TheAclStreamContainsSecurity) {
   }
   EXPECT_TRUE(found);
   com::Call(reader, "CloseStream");
+}
+
+// An open file without a handle (never opened, or none at all) is refused with error -1 and
+// the stream's own name as the source.
+TEST_F(SystemTest, BackupStreamsRefuseAnOpenFileWithoutAHandle) {
+  struct Case {
+    const char* source;
+    com::ComPtr<OpenFile> file;
+    std::function<void(com::ComPtr<OpenFile>)> open;
+  };
+  const Case cases[] = {
+      {"BackupStreamReader", nullptr, [](auto f) { com::MakeObject<BackupStreamReader>()->Open(f, 0, false, nullptr); }},
+      {"BackupStreamReader", com::MakeObject<OpenFile>(), [](auto f) { com::MakeObject<BackupStreamReader>()->Open(f, 0, false, nullptr); }},
+      {"BackupStreamWriter", nullptr, [](auto f) { com::MakeObject<BackupStreamWriter>()->Open(f, nullptr); }},
+      {"BackupStreamWriter", com::MakeObject<OpenFile>(), [](auto f) { com::MakeObject<BackupStreamWriter>()->Open(f, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + (c.file ? " of an unopened file" : " of none"));
+    try {
+      c.open(c.file);
+      ADD_FAILURE() << "no error was raised";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), -1);
+      EXPECT_EQ(e.source(), c.source);
+    }
+  }
 }
 
 TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {

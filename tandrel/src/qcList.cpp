@@ -67,7 +67,7 @@ void qcList::AddObject(const com::ComPtr<qcListObject>& oObject) {
 
 void qcList::AddNew(const com::ComPtr<qcListObject>& oObject) {
   RequireMaster();
-  oObject->SetObjectState(qoObjectStateNew);
+  oObject->MarkNew();
   AddObject(oObject);
   LinkToParent(*this, *oObject);
 }
@@ -305,7 +305,7 @@ void qcList::LoadFromRetList(const xml::NodeList& nodes) {
     if (!record) com::Raise(91, traits_.kind);  // a node without its record
     auto element = NewElementFor(*record);
     element->FromDom(*record);
-    element->SetObjectState(qoObjectStateNew);
+    element->MarkNew();
     AddObject(element);
   }
   if (traits_.hierarchical) LinkChildren(*this);

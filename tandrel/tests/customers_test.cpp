@@ -12,6 +12,7 @@
 #include "com/safearray.h"
 #include "fake_processor.h"
 #include "member_names.h"
+#include "schema_check.h"
 #include "tandrel/Company.h"
 #include "tandrel/EntryQueries.h"
 #include "tandrel/LibraryState.h"
@@ -25,6 +26,7 @@
 #include "tandrel/qcTimeInterval.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
+#include "xml/node_list.h"
 
 namespace tandrel {
 namespace {
@@ -871,6 +873,104 @@ TEST_F(CustomersTest, ACommitRaisesCustomersChangedOnceWithWhatThePackageTook) {
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_EQ(sink->raised.size(), 1u);
   customers->Events().Unadvise(cookie);
+}
+
+// Saved answers of the three name lists, as the package writes them (each query response holds
+// one record), load in place of what a list held as New records whose addresses are New too;
+// the next commit adds each record with its addresses.
+TEST_F(CustomersTest, SavedAnswersOfNameListsLoadAsNewRecordsThatTheNextCommitAddsWithTheirAddresses) {
+  auto response = [](const char* kind, int id, const std::string& record) {
+    return std::string("<") + kind + "QueryRs requestID=\"" + std::to_string(id) +
+           "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\"><" + kind + "Ret><ListID>8000000" +
+           std::to_string(id) + "-1</ListID><TimeCreated>2026-03-02T10:00:00</TimeCreated><TimeModified>"
+           "2026-03-02T10:00:00</TimeModified><EditSequence>100" + std::to_string(id) + "</EditSequence>" + record +
+           "</" + kind + "Ret></" + kind + "QueryRs>";
+  };
+  const std::string saved =
+      "<?xml version=\"1.0\"?><?qbxml version=\"6.0\"?><QBXML><QBXMLMsgsRs>" +
+      response("Customer", 1,
+               "<Name>Hope Trust</Name><FullName>Hope Trust</FullName><IsActive>true</IsActive><Sublevel>0</Sublevel>"
+               "<CompanyName>Hope Trust</CompanyName><BillAddress><Addr1>1 Mill Lane</Addr1><City>Leeds</City>"
+               "</BillAddress><ShipAddress><Addr1>2 Dock Road</Addr1><City>Hull</City></ShipAddress>"
+               "<Balance>0.00</Balance><TotalBalance>0.00</TotalBalance><JobStatus>None</JobStatus>") +
+      response("Customer", 2,
+               "<Name>Ann Bell</Name><FullName>Ann Bell</FullName><IsActive>true</IsActive><Sublevel>0</Sublevel>"
+               "<BillAddress><Addr1>3 Park Row</Addr1><City>York</City></BillAddress><Balance>0.00</Balance>"
+               "<TotalBalance>0.00</TotalBalance><JobStatus>None</JobStatus>") +
+      response("Employee", 3,
+               "<Name>Pat Lee</Name><IsActive>true</IsActive><FirstName>Pat</FirstName><LastName>Lee</LastName>"
+               "<EmployeeAddress><Addr1>4 Kirk Gate</Addr1><City>Bath</City></EmployeeAddress>") +
+      response("OtherName", 4,
+               "<Name>Walk-in</Name><IsActive>true</IsActive><OtherNameAddress><Addr1>5 High Street</Addr1>"
+               "<City>Ely</City></OtherNameAddress>") +
+      "</QBXMLMsgsRs></QBXML>";
+  if (schema_check::SchemasPresent()) ASSERT_EQ(schema_check::Check(saved), std::string()) << "the fixture itself";
+  xml::Document doc;
+  ASSERT_TRUE(doc.LoadXml(saved));
+
+  auto* employees = dynamic_cast<Employees*>(company->Collection("Employees").get());
+  auto* others = dynamic_cast<OtherNames*>(company->Collection("OtherNames").get());
+  ASSERT_TRUE(employees && others);
+  using Addresses = std::vector<com::ComPtr<Address>>;
+  struct Case {
+    const char* kind;
+    qcList* list;
+    std::function<void()> addHeld;
+    std::function<void(const xml::NodeList&)> load;
+    std::function<Addresses(qcListObject&)> addresses;
+    std::vector<std::string> names;
+    std::vector<std::string> sentParts;  // what the adds carry, in order
+  };
+  const std::vector<Case> cases = {
+      {"Customer", customers, [&] { customers->Add("Held"); }, [&](const xml::NodeList& n) { customers->LoadFromRetList(n); },
+       [](qcListObject& o) {
+         auto& c = dynamic_cast<Customer&>(o);
+         return Addresses{c.BillTo(), c.ShipTo()};
+       },
+       {"Hope Trust", "Ann Bell"},
+       {"<Name>Hope Trust</Name>", "<BillAddress><Addr1>1 Mill Lane</Addr1>", "<ShipAddress><Addr1>2 Dock Road</Addr1>",
+        "<Name>Ann Bell</Name>", "<BillAddress><Addr1>3 Park Row</Addr1>"}},
+      {"Employee", employees, [&] { employees->Add("Held"); }, [&](const xml::NodeList& n) { employees->LoadFromRetList(n); },
+       [](qcListObject& o) { return Addresses{dynamic_cast<Employee&>(o).GetAddress()}; },
+       {"Pat Lee"},
+       {"<FirstName>Pat</FirstName><LastName>Lee</LastName>", "<EmployeeAddress><Addr1>4 Kirk Gate</Addr1>"}},
+      {"OtherName", others, [&] { others->Add("Held"); }, [&](const xml::NodeList& n) { others->LoadFromRetList(n); },
+       [](qcListObject& o) { return Addresses{dynamic_cast<OtherName&>(o).GetAddress()}; },
+       {"Walk-in"},
+       {"<Name>Walk-in</Name>", "<OtherNameAddress><Addr1>5 High Street</Addr1>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    c.addHeld();
+    c.load(*doc.documentElement()->SelectNodes(std::string("QBXMLMsgsRs/") + c.kind + "QueryRs"));
+    ASSERT_EQ(c.list->Count(), static_cast<std::int32_t>(c.names.size()));
+    EXPECT_FALSE(c.list->ItemExists(com::Variant("Held")));
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      auto record = c.list->Item(i + 1);
+      EXPECT_EQ(record->Name(), c.names[i]);
+      EXPECT_EQ(record->ObjectState(), qoObjectStateNew);
+      for (const auto& address : c.addresses(*record)) EXPECT_EQ(address->ObjectState(), qoObjectStateNew);
+    }
+
+    std::string accepted;
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      accepted += testing::AcceptedName(std::string(c.kind) + "AddRs", static_cast<int>(i + 1), c.kind,
+                                        "9000000" + std::to_string(i) + "-1", c.names[i]);
+    processor->replies.push_back(Reply(accepted));
+    const auto before = processor->sent.size();
+    EXPECT_EQ(c.list->Commit(), 0);
+    ASSERT_EQ(processor->sent.size(), before + 1);
+    const std::string& sent = processor->sent.back();
+    std::size_t at = 0;
+    for (const std::string& part : c.sentParts) {
+      at = sent.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part << " in\n" << sent;
+    }
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(c.list->Item(i + 1)->ObjectState(), qoObjectStateClean);
+      EXPECT_EQ(c.list->Item(i + 1)->ListID(), "9000000" + std::to_string(i) + "-1");
+    }
+  }
 }
 
 }  // namespace

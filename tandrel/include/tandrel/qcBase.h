@@ -132,6 +132,9 @@ class qcListObject : public qcBase {
   }
   void SetSublevel(std::int16_t depth) { sublevel_ = depth; }
   void SetObjectState(std::int32_t state) { state_ = state; }
+  // New, with the parts the record writes by their own state (its addresses): a record read
+  // elsewhere that the package is to add.
+  virtual void MarkNew() { state_ = qoObjectStateNew; }
   // Library setters of modifiable fields call this first (the version gate and Dirty mark).
   void MarkModified(std::int64_t minimumVersion);
 

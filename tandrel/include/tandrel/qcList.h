@@ -79,7 +79,7 @@ class qcList : public com::Object {
   // Appends the element under its collection key; a key held raises 457 and adds nothing.
   virtual void AddObject(const com::ComPtr<qcListObject>& oObject);
   // A new element for a collection's `Add`: refused on a copy that is not the master; kept
-  // under its key, New, and linked under its parent.
+  // under its key, New with its parts (`MarkNew`), and linked under its parent.
   void AddNew(const com::ComPtr<qcListObject>& oObject);
   // Writes one request per element that needs one, numbered by position, and records which
   // element each request id belongs to; true when one was written.
@@ -132,8 +132,9 @@ class qcList : public com::Object {
     return {};
   }
   // Records kept elsewhere, each the first child of one node of `nodes` ("...QueryRs" elements
-  // of a saved answer), loaded in order in place of the store as New elements, so that the next
-  // commit adds them; a list with levels links its children afterwards. A record of a name the
+  // of a saved answer), loaded in order in place of the store as New elements with their parts
+  // (`MarkNew`: a name's addresses are written with its add), so that the next commit adds
+  // them; a list with levels links its children afterwards. A record of a name the
   // store holds already raises the duplicate-key error and ends the load, the records before it
   // kept. A list that offers the member makes it public (`using`).
   void LoadFromRetList(const xml::NodeList& nodes);

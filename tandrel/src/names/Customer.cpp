@@ -251,7 +251,11 @@ void Customer::Copy(Customer& from) {
   // from a customer without a card empties this one's.
   HeldCard().CopyFrom(from.HeldCard());
   // A copy has no identity in the package: it is a customer to add, under its own pending key.
-  state_ = qoObjectStateNew;
+  MarkNew();
+}
+
+void Customer::MarkNew() {
+  qcListObject::MarkNew();
   billTo_->SetObjectState(qoObjectStateNew);
   shipTo_->SetObjectState(qoObjectStateNew);
 }

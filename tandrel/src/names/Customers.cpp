@@ -134,15 +134,9 @@ com::ComPtr<Customer> Customers::Started(const std::string& Name, const std::str
   return customer;
 }
 
-void Customers::Join(const com::ComPtr<Customer>& customer) {
-  AddNew(customer);
-  customer->BillTo()->SetObjectState(qoObjectStateNew);
-  customer->ShipTo()->SetObjectState(qoObjectStateNew);
-}
-
 com::ComPtr<Customer> Customers::Add(const std::string& Name, const std::string& Parent) {
   auto customer = Started(Name, Parent);
-  Join(customer);
+  AddNew(customer);
   return customer;
 }
 
@@ -183,7 +177,7 @@ com::ComPtr<Customer> Customers::AddMember(const com::Variant& aName, const com:
   const com::Variant shipTo[] = {aShipToLine1, aShipToLine2, aShipToLine3, aShipToCity, aShipToState, aShipToPostalCode, aShipToCountry};
   c->BillTo()->Fill(billTo);
   c->ShipTo()->Fill(shipTo);
-  Join(c);
+  AddNew(c);
   return c;
 }
 

@@ -38,6 +38,11 @@ void NameElement::FromDom(const xml::Node& obj) {
   address_->SetObjectState(qoObjectStateClean);
 }
 
+void NameElement::MarkNew() {
+  qcListObject::MarkNew();
+  address_->SetObjectState(qoObjectStateNew);
+}
+
 void NameElement::WriteAddress(xmlBldr& b, const char* tag) const {
   b.OpenAggregateOnly(tag);
   address_->XMLInsert(b, true);

@@ -38,6 +38,8 @@ class Customer : public qcListObject {
   std::string CollectionKey() const override;
   // Dirty also when a Clean customer's address or card changed.
   std::int32_t ObjectState() const override;
+  // New with both addresses (the card keeps its state).
+  void MarkNew() override;
 
   template <int F>
   std::string GetText() const { return texts_[F]; }

@@ -37,6 +37,7 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // A customer of the caller's under its key; refused on the master. The new count.
   std::int32_t AddExisting(const com::ComPtr<Customer>& oNew);
   using qcList::GetByFullNames;
+  using qcList::LoadFromRetList;
   using qcList::GetByListIDs;
   // The reply fields (`qoFields` codes) the full queries, the look-ups of many by full name and
   // the pages ask for, from qbXML 4.0: "FullName" and "ParentRef", then the element of each code
@@ -87,8 +88,6 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   com::ComPtr<Customer> AddMember(const com::Variant& aName, const com::Variant& aParent, const com::Variant& aCustomerType, const com::Variant& aTerms, const com::Variant& aSalesRep, const com::Variant& aSalesTaxCode, const com::Variant& aSalesTaxItem, const com::Variant& aResaleNumber, const com::Variant& aCreditLimit, const com::Variant& aOpeningBalance, const com::Variant& aOpeningBalanceDate, const com::Variant& aJobStatus, const com::Variant& aJobStartDate, const com::Variant& aJobProjectedEndDate, const com::Variant& aJobEndDate, const com::Variant& aJobDescription, const com::Variant& aJobType, const com::Variant& aAccountNumber, const com::Variant& aAltContact, const com::Variant& aAltPhone, const com::Variant& aCompanyName, const com::Variant& aContact, const com::Variant& aEmail, const com::Variant& aFax, const com::Variant& aFirstName, const com::Variant& aMiddleName, const com::Variant& aLastName, const com::Variant& aIsActive, const com::Variant& aPhone, const com::Variant& aSalutation, const com::Variant& aBillToLine1, const com::Variant& aBillToLine2, const com::Variant& aBillToLine3, const com::Variant& aBillToCity, const com::Variant& aBillToState, const com::Variant& aBillToPostalCode, const com::Variant& aBillToCountry, const com::Variant& aShipToLine1, const com::Variant& aShipToLine2, const com::Variant& aShipToLine3, const com::Variant& aShipToCity, const com::Variant& aShipToState, const com::Variant& aShipToPostalCode, const com::Variant& aShipToCountry);
   // A new customer named under its parent, not yet in the list; master only.
   com::ComPtr<Customer> Started(const std::string& Name, const std::string& Parent);
-  // Into the list under its pending key, New with both addresses, linked to its parent.
-  void Join(const com::ComPtr<Customer>& customer);
   bool RenameMember(com::Variant& cust, const std::string& name);
   std::int32_t AddExistingMember(const com::Variant& oNew);
   com::Variant CustomFieldNamesMember() { return customFieldNames_.AsArray(); }

@@ -102,6 +102,7 @@ class Employees : public NameList<Employee> {
                             bool IsActive = true);
   // The names of the company's custom fields of employees, in seven places; read once.
   std::vector<std::string> CustomFieldNames() { return customFieldNames_.Names(); }
+  using qcList::LoadFromRetList;
 
   const com::DispatchTable& Table() const override;
 

@@ -37,6 +37,8 @@ class NameElement : public qcListObject {
   // commit made recorded errors.
   bool SaveDataExtensions(const std::string& ListOrTxnId);
   void FromDom(const xml::Node& obj) override;
+  // New with its address.
+  void MarkNew() override;
 
  protected:
   NameElement();

@@ -61,6 +61,7 @@ class OtherNames : public NameList<OtherName> {
   // A new other name under its name, New; master only (errors cleared first). Its texts and
   // address as given; a name held already raises 457 and adds nothing.
   com::ComPtr<OtherName> Add(const std::string& Name, bool IsActive = true);
+  using qcList::LoadFromRetList;
 
   const com::DispatchTable& Table() const override;
 
