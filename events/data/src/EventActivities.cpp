@@ -176,7 +176,7 @@ bool EventsManage::IsValidEventActivityAction(const Variant& EventActivityId, co
     return std::nullopt;
   };
   return data::ValidAction(
-      "event activity", kVerbs, EventActivityId.Deref().ToInt32(), Action,
+      "event activity", kVerbs, EventActivityId, Action,
       [](std::int32_t id) { return com::Call(Manage(), "GetEventActivity", id); },
       [this] { return GetNewEventActivity(Variant(std::int32_t{0})); }, errormessage, EventActivityObject, reason);
 }

@@ -475,7 +475,7 @@ bool EventsManage::IsValidEventParticipantAction(const Variant& EventParticipant
                                                 {actionAddReservation, "add a reservation for"},
                                                 {actionViewDonor, "view the donor information for"}};
   return data::ValidAction(
-      "event participant", kVerbs, EventParticipantId.Deref().ToInt32(), Action,
+      "event participant", kVerbs, EventParticipantId, Action,
       [](std::int32_t id) { return com::Call(Manage(), "GetEventParticipant", id); },
       [this] { return GetNewEventParticipant(Variant(std::int32_t{0}), Variant(std::int32_t{0})); }, errormessage,
       EventParticipantObject);

@@ -124,7 +124,7 @@ bool EventsManage::IsValidEventExpenseAction(const Variant& EventExpenseId, cons
                                              Variant& EventExpenseObject) {
   static constexpr data::ActionVerb kVerbs[] = {{actionCreate, "Create"}, {actionEdit, "Edit"}, {actionDelete, "Delete"}};
   return data::ValidAction(
-      "event expense", kVerbs, EventExpenseId.Deref().ToInt32(), Action,
+      "event expense", kVerbs, EventExpenseId, Action,
       [](std::int32_t id) { return com::Call(Manage(), "GetEventExpense", id); },
       [this] { return GetNewEventExpense(Variant(std::int32_t{0})); }, errormessage, EventExpenseObject);
 }
@@ -164,7 +164,7 @@ bool EventsManage::IsValidEventTaskAction(const Variant& EventTaskId, const Vari
   static constexpr data::ActionVerb kVerbs[] = {
       {actionCreate, "Create"}, {actionEdit, "Edit"}, {actionDelete, "Delete"}, {actionCompleteTask, "Complete"}};
   return data::ValidAction(
-      "event task", kVerbs, EventTaskId.Deref().ToInt32(), Action,
+      "event task", kVerbs, EventTaskId, Action,
       [](std::int32_t id) { return com::Call(Manage(), "GetEventTask", id); },
       [this] { return GetNewEventTask(Variant(std::int32_t{0})); }, errormessage, EventTaskObject);
 }

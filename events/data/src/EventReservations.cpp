@@ -306,7 +306,7 @@ bool EventsManage::IsValidEventReservationAction(const Variant& EventReservation
     return std::nullopt;
   };
   return data::ValidAction(
-      "event reservation", kVerbs, EventReservationId.Deref().ToInt32(), Action,
+      "event reservation", kVerbs, EventReservationId, Action,
       [](std::int32_t id) { return com::Call(Manage(), "GetEventReservation", id); },
       [this] { return GetNewEventReservation(Variant(std::int32_t{0})); }, errormessage, EventReservationObject,
       reason);

@@ -16,7 +16,7 @@ bool EventsManage::IsValidEventAction(const Variant& EventId, const Variant& Act
   static constexpr data::ActionVerb kVerbs[] = {
       {actionCreate, "Create"}, {actionEdit, "Edit"}, {actionView, "View"}, {actionDelete, "Delete"}, {actionCopy, "Copy"}};
   return data::ValidAction(
-      "event", kVerbs, EventId.Deref().ToInt32(), Action,
+      "event", kVerbs, EventId, Action,
       [](std::int32_t id) { return com::Call(com::Get(kit::GetEventsServices(), "EventsManage"), "GetEvent", id); },
       [this] { return GetNewEvent(); }, errormessage, EventObject);
 }

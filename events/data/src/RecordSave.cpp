@@ -107,7 +107,7 @@ bool Ready(const RecordSave& s, com::Variant& lock) {
 
 }  // namespace
 
-bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, std::int32_t id, const com::Variant& action,
+bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, const com::Variant& recordId, const com::Variant& action,
                  const std::function<com::Variant(std::int32_t)>& load, const std::function<com::Variant()>& create,
                  com::Variant& errormessage, com::Variant& object, const ActionReason& reason) {
   const std::int32_t a = action.Deref().ToInt32();
@@ -120,6 +120,7 @@ bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, st
   }
   constexpr std::int32_t kCreate = 1;
   const std::string request = std::string("The request to ") + verb + " the " + thing + " is no longer valid.";
+  const std::int32_t id = recordId.Deref().ToInt32();
   com::Variant found = com::Variant::Nothing();
   if (id != 0) found = load(id);
   const bool exists = found.IsObject() && !found.IsNothing();

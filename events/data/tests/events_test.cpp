@@ -267,6 +267,12 @@ TEST_F(EventsTest, ActionValidity) {
   Variant none1 = com::Missing(), none2 = com::Missing();
   EXPECT_FALSE(manage->IsValidEventAction(Variant(id), Variant(std::int32_t{7}), none1, none2));
   EXPECT_EQ(unexpected.back(), "A valid event action must be provided.");
+  // The action is named before the id is read: an unknown action is reported whatever the id
+  // holds, while a known one with an id that is no number fails on reading it.
+  unexpected.clear();
+  EXPECT_FALSE(manage->IsValidEventAction(Variant("none"), Variant(std::int32_t{7}), none1, none2));
+  EXPECT_EQ(unexpected, std::vector<std::string>{"A valid event action must be provided."});
+  EXPECT_THROW(manage->IsValidEventAction(Variant("none"), Variant(actionEdit), none1, none2), com::ComError);
 }
 
 TEST_F(EventsTest, NewEventAndGetEvent) {
@@ -277,6 +283,14 @@ TEST_F(EventsTest, NewEventAndGetEvent) {
   EXPECT_EQ(e->Int("FKCampaignId"), 1);
   EXPECT_EQ(e->Int("FKAppealId"), 1);
   EXPECT_EQ(e->Int("FKFundId"), 0);
+  EXPECT_EQ(e->State(), stateOpenEvent);
+  EXPECT_EQ(e->Int("Id"), 0);
+  // New criteria: no id to filter by, an empty search text and no row limit.
+  const Variant criteria = manage->GetNewEventsCriteria();
+  const auto& c = dynamic_cast<const cEventsCriteria&>(*criteria.RawDispatch());
+  EXPECT_TRUE(c.Field("EventId").IsEmpty());
+  EXPECT_TRUE(c.Field("SearchString").IsString() && c.Field("SearchString").RawString().empty());
+  EXPECT_EQ(c.Field("MaxRows").ToInt32(), 0);
   EXPECT_TRUE(manage->GetEvent(Variant(std::int32_t{0})).IsNothing());
   EXPECT_EQ(unexpected.back(), "Could not retrieve event because event id is not valid (eventid=0)");
   unexpected.clear();

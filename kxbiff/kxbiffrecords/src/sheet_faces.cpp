@@ -92,11 +92,7 @@ void MergedCellsFace::SetMergedCells(const com::Variant& ranges) {
   record_.Ranges = std::move(out);
 }
 
-void CellFace::SetRow(std::int32_t v) { row_ = Row16(v); }
-
 void CellFace::SetColumn(std::int16_t v) { column_ = Column8(v); }
-
-void SelectionFace::SetRow(std::int32_t v) { record_.Row = Row16(v); }
 
 void SelectionFace::SetColumn(std::int16_t v) { record_.Column = static_cast<std::uint8_t>(Column8(v)); }
 

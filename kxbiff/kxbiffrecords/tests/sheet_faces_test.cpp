@@ -47,8 +47,21 @@ TEST(SheetRecordFaces, EachRecordIsWrittenFromItsProperties) {
       {"SCL", Face<SCLFace>(), {{"Numerator", I16(3)}, {"Denominator", I16(4)}}, "A000040003000400"},
       // pane 3, the active cell, range 0 of 1, the range of that one cell
       {"Selection", Face<SelectionFace>(), {{"Row", cell}, {"Column", I16(1)}}, "1D000F0003 02000100 00000100 0200020001 01"},
-      {"Selection, the last cell", Face<SelectionFace>(), {{"Row", Variant(std::int32_t{65535})}, {"Column", I16(255)}},
+      // A row is a signed 16-bit number in two's complement: -1 is the last row.
+      {"Selection, the last cell", Face<SelectionFace>(), {{"Row", I16(-1)}, {"Column", I16(255)}},
        "1D000F0003 FFFFFF00 00000100 FFFFFFFFFF FF"},
+      {"Blank on the last row", Face<BlankFace>(), {{"Row", I16(-1)}, {"Column", I16(0)}}, "01020600 FFFF 0000 0000"},
+      {"LabelSST on row 32,768", Face<LabelSSTFace>(), {{"Row", I16(-32768)}, {"SSTIndex", Variant(std::int32_t{1})}},
+       "FD000A00 0080 0000 0000 01000000"},
+      // Records that no property was given start at zero.
+      {"Window2, new", Face<Window2Face>(), {}, "3E021200 0000 0000 0000 0000 0000 0000 0000 00000000"},
+      {"Window2", Face<Window2Face>(),
+       {{"OptionFlags", I16(0x06B6)}, {"FirstVisibleRow", I16(3)}, {"FirstVisibleColumn", I16(2)}, {"GridLineColour", I16(64)}},
+       "3E021200 B606 0300 0200 4000 0000 0000 0000 00000000"},
+      {"SCL, new", Face<SCLFace>(), {}, "A0000400 0000 0000"},
+      {"Dimensions", Face<DimensionsFace>(),
+       {{"FirstRow", Variant(std::int32_t{1})}, {"LastRow", Variant(std::int32_t{70000})}, {"FirstColumn", I16(0)}, {"LastColumn", I16(4)}},
+       "00020E00 01000000 70110100 0000 0400 0000"},
       {"HCenter", Face<Value16Face<HCenterKind>>(), {{"Center", I16(1)}}, "830002000100"},
       {"Password", Face<Value16Face<PasswordKind>>(), {{"PasswordHash", I16(0x4A3B)}}, "130002003B4A"},
       {"PrintSheetHeaders", Face<Value16Face<PrintSheetHeadersKind>>(), {{"PrintHeaders", I16(1)}}, "2A0002000100"},
@@ -112,7 +125,15 @@ TEST(SheetRecordFaces, TheRowsHeightIsInDisplayPixelsAndItsBitsFollowTheFields) 
 TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {
   EXPECT_THROW(com::Put(Face<RKFace>(), "Value", Variant(std::int32_t{536870912})), com::ComError);
   EXPECT_THROW(com::Put(Face<NumberFace>(), "Column", I16(256)), com::ComError);
-  EXPECT_THROW(com::Put(Face<SelectionFace>(), "Row", Variant(std::int32_t{65536})), com::ComError);
+  // A row beyond the 16-bit property's range overflows; rows past 32,767 are negative numbers.
+  for (const Variant& face : {Face<SelectionFace>(), Face<NumberFace>(), Face<RKFace>(), Face<BlankFace>(), Face<LabelSSTFace>()})
+    for (std::int32_t row : {32768, 65535, -32769})
+      try {
+        com::Put(face, "Row", Variant(row));
+        ADD_FAILURE() << row << " taken";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 6) << row;
+      }
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(256)), com::ComError);
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(-1)), com::ComError);
   EXPECT_THROW(com::Put(Face<HeaderFooterFace<FooterKind>>(), "Header", TextBytes(std::string(256, 'f'))), com::ComError);

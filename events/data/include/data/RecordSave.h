@@ -67,13 +67,14 @@ bool SaveRecord(const RecordSave& save);
 // request line) goes to `errormessage`, the record (or a new one for Create, Nothing when none
 // was read) to `object`, each when passed. A kind with reasons of its own answers them from
 // `reason` (the action, the id, what was read): a text replaces the rule above (the empty text
-// for none), nullopt keeps it.
+// for none), nullopt keeps it. The action is checked before the id is read as a whole number, so
+// an unknown action is reported whatever the id holds.
 struct ActionVerb {
   std::int32_t action;
   const char* verb;
 };
 using ActionReason = std::function<std::optional<std::string>(std::int32_t action, std::int32_t id, const com::Variant& found)>;
-bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, std::int32_t id, const com::Variant& action,
+bool ValidAction(const std::string& thing, std::span<const ActionVerb> verbs, const com::Variant& recordId, const com::Variant& action,
                  const std::function<com::Variant(std::int32_t)>& load, const std::function<com::Variant()>& create,
                  com::Variant& errormessage, com::Variant& object, const ActionReason& reason = {});
 

@@ -265,8 +265,9 @@ struct DBCellRecord {
   std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
+// WINDOW2; every field starts at 0 (the sheet writer sets the options and the grid colour).
 struct Window2 {
-  std::uint16_t OptionFlags = 0x0016, FirstVisibleRow = 0, FirstVisibleColumn = 0, GridLineColour = 64;
+  std::uint16_t OptionFlags = 0, FirstVisibleRow = 0, FirstVisibleColumn = 0, GridLineColour = 0;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
   std::uint16_t SID() const noexcept { return sid::kWindow2; }
@@ -281,8 +282,9 @@ struct Selection {
   Bytes Serialize() const { return SerializeRecord(*this); }
 };
 
+// SCL; both fields start at 0 until set.
 struct SCL {
-  std::uint16_t Numerator = 1, Denominator = 1;
+  std::uint16_t Numerator = 0, Denominator = 0;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
 };

@@ -31,7 +31,9 @@ class Window2Face : public RecordFace<Window2> {
 };
 
 // ROW; the height is a whole count of display pixels (15 twips each at 96 dpi), whatever its
-// name says; a negative height is refused.
+// name says; a negative height is refused (its sign would land in the default-height bit). The
+// row number is taken as a 32-bit number and written in 16 bits, so one outside 0–65,535 is
+// refused with the overflow error rather than cut to another row's number.
 class RowFace : public RecordFace<Row> {
  public:
   const com::DispatchTable& Table() const override;
@@ -100,23 +102,27 @@ class SCLFace : public RecordFace<SCL> {
   void SetDenominator(std::int16_t v) { record_.Denominator = static_cast<std::uint16_t>(v); }
 };
 
-// SELECTION: the one cell selected; rows 0–65,535 and columns 0–255, beyond the overflow error.
+// SELECTION: the one cell selected. The row is a signed 16-bit number written in two's
+// complement (-1 is row 65,535); the column is 0–255, beyond the overflow error, as the record
+// keeps it in one byte too.
 class SelectionFace : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Selection"; }
   com::Variant Serialize() const { return ByteArray(record_.Serialize()); }
-  void SetRow(std::int32_t v);
+  void SetRow(std::int16_t v) { record_.Row = static_cast<std::uint16_t>(v); }
   void SetColumn(std::int16_t v);
 
  private:
   Selection record_;
 };
 
-// The cell records: place and style, then the value of the kind.
+// The cell records: place and style, then the value of the kind. The row is a signed 16-bit
+// number written in two's complement (-1 is row 65,535); the column is 0–255, the format's
+// columns, beyond the overflow error.
 class CellFace : public com::Object {
  public:
-  void SetRow(std::int32_t v);
+  void SetRow(std::int16_t v) { row_ = static_cast<std::uint16_t>(v); }
   void SetColumn(std::int16_t v);
   void SetCellStyle(std::int16_t v) { xf_ = static_cast<std::uint16_t>(v); }
 
