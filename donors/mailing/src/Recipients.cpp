@@ -64,9 +64,10 @@ class Copier {
   benivo::ListItem& item_;
 };
 
-// An amount as the item holds it, in the regional currency form. An amount the row did not give
-// (the item holds the empty text) is no currency: it ends the run through its failure path.
-std::string Money(const std::string& text) { return benivo::MoneyText(Variant(text).ToCurrency()); }
+// An amount that is not there shows as none: one such row must not end the whole mailing's run.
+std::string Money(const std::string& text) {
+  return text.empty() ? benivo::MoneyText(com::Currency{0}) : benivo::MoneyText(Variant(text).ToCurrency());
+}
 
 void DropQuietly(const std::string& table) {
   try {

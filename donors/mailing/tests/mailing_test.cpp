@@ -2038,6 +2038,14 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
   EXPECT_EQ(Info(payments, payment, "tempdisplay"), "Unreceived payment by Byron, Ada of $75.00");
   EXPECT_EQ(Info(payments, payment, "donationType"), "Gift");
   EXPECT_EQ(Info(payments, payment, "emailout"), "ada@example.org");
+  // An amount that is not there shows as none, and the run goes on.
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+      std::to_string(gift) + ", NULL, 0, 0)");
+  const std::int32_t unpricedId = Last("donor_gifts_payments");
+  Variant unpriced = Items({unpricedId});
+  EXPECT_TRUE(Populate(2, unpriced, 0));
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(Info(unpriced, unpricedId, "tempdisplay"), "Unreceived payment by Byron, Ada of $0.00");
 
   Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " + True() +
       ", 0, '')");
@@ -2058,42 +2066,6 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 
   // The key tables are gone.
   EXPECT_TRUE(Reports().empty()) << Reports().front();
-}
-
-// An amount the row does not give has no currency form: the description of that recipient ends
-// the run through its failure path, after the values written before it.
-TEST_F(RecipientsTest, AnAmountTheRowDoesNotGiveEndsTheRun) {
-  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
-  const struct {
-    const char* what;
-    std::int32_t type;
-    bool pledge;
-    const char* expected;
-    const char* actual;
-    bool received;
-  } cases[] = {
-      {"an unreceived payment without its expected amount", 2, false, "NULL", "0", false},
-      {"a received payment without its amount", 2, false, "20", "NULL", true},
-      {"a pledge whose payment has no expected amount", 4, true, "NULL", "0", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    app->shell->errors.clear();
-    Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " +
-        (c.pledge ? True() : std::string("0")) + ", 0, '')");
-    const std::int32_t gift = Last("donor_gifts");
-    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate, receiptedAmount) VALUES (" +
-        std::to_string(gift) + ", " + c.expected + ", " + c.actual + ", " +
-        (c.received ? std::string(kServer ? "'2026-03-01'" : "#3/1/2026#") : std::string("NULL")) + ", 0)");
-    const std::int32_t id = c.pledge ? gift : Last("donor_gifts_payments");
-    Variant items = Items({id});
-    EXPECT_FALSE(Populate(c.type, items, 0));
-    ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Type mismatch");
-    EXPECT_EQ(app->shell->errors[0].code, 1717);
-    EXPECT_EQ(Info(items, id, "display"), "Byron, Ada");
-    EXPECT_EQ(Info(items, id, "tempdisplay"), "");
-  }
 }
 
 // The statements read straight: a payment whose gift has no fund, campaign, recurring profile,
