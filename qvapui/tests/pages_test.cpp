@@ -180,6 +180,11 @@ TEST(PageLibrary, KeepsTheTabOrder) {
        "var e = { keyCode: 38, preventDefault: function () { this.p = 1; } }, f = { keyCode: 65, preventDefault: function () { this.p = 1; } };"
        "TabHandler(e); TabHandler(f); [e.p, f.p].join()",
        "1,"},
+      // The sorted list is a h l o while l's ControlId is 2: a click on l puts it at place 3.
+      {"a control focused by a click is found at its place in the sorted list", page,
+       "qvml__FinalizeControls(); elements[2].focus(); var at = currentControlIndex; tab();"
+       "[at, document.focused.id, called('Trace(2|Control in focus (index=3, previous=1))').length].join()",
+       "3,o,1"},
       {"focus comes back to the control that had it", page,
        "qvml__FinalizeControls(); tab(); document.focused = null; OnPageFocus(); document.focused.id", "l"},
       {"a document's controls take the focus handler it is given",

@@ -410,9 +410,21 @@ function GetControlId(element) {
   catch (e) { qvml__Trace(2, "### Error getting control id: " + element.id + ", err=" + e.message); return 0; }
 }
 
+// The control's place in the panel's list. Sorting reorders the list by tab index, so a
+// control's ControlId (its place when it was found) is looked up among the list's ids.
+function qvml__ControlIndex(element) {
+  var id = GetControlId(element);
+  try {
+    var controls = qvml__objPanel.Controls;
+    for (var i = 1; i <= controls.Count; i++)
+      if (GetControlId(controls.Item(i)) === id) return i;
+  } catch (e) { }
+  return 0;
+}
+
 function OnControlFocus(ev) {
   var element = ev && ev.currentTarget ? ev.currentTarget : this;
-  var index = GetControlId(element);
+  var index = qvml__ControlIndex(element);
   if (index !== currentControlIndex)
     qvml__Trace(2, "Control in focus (index=" + index + ", previous=" + currentControlIndex + ")");
   currentControl = element;
