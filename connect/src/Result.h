@@ -54,9 +54,9 @@ class Result : public com::Object {
   void SetErrorSource(std::string v) { errorSource_ = std::move(v); }
   void SetErrorCode(std::string v) { errorCode_ = std::move(v); }
   void SetErrorMessage(std::string v) { errorMessage_ = std::move(v); }
-  // Fills the result from a request object's response: a fault, an answer of the wrong shape
-  // ("-1", "Unexpected type returned"), an answer that is no XML-RPC (its parse error), or the
-  // five strings.
+  // Fills the result from a request object's response: a fault (any status but the answer's,
+  // so also an answer that is no XML-RPC), an answer of the wrong shape ("-1", "Unexpected type
+  // returned"), or the five strings.
   void SetResponse(const com::Variant& response);
   void SetRuntimeError(std::int32_t number, const std::string& description, const std::string& source,
                        const std::string& where);

@@ -32,15 +32,20 @@ function setInterval() { return 1; }
 function clearInterval() { }
 function Ref(v) { this.value = v; }
 var __svc = { rights: 0, link: '', shutdown: false, problem: '', result: 0, err: '', raise: '', resetRaise: '' };
-var __boxes = [];
+var __boxes = [], __prefs = {}, __online = 0, __modified = null;
 window.external = {
   AccessRights: 1,
+  Preferences: { 'get:Value': function (c, n) { return __prefs[c + '/' + n]; },
+                 'put:Value': function (c, n, v) { __prefs[c + '/' + n] = v; } },
+  Proxy: { UseProxySettings: false, Server: 'proxy.example', Port: 8080 },
+  'get:Online': function (block) { __online++; return true; },
   Shell: { DoEvents: function () {}, Trace: function (c, m) { __traces.push(c + ' ' + m); },
            ErrorUnexpected: function (m) { __errors.push(m); },
            MsgBox: function (text, title) { __boxes.push(title + ': ' + text); },
            Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                      set NextPage(v) { __next = v; }, get NextPage() { return __next; }, CanGoBack: true,
                      set ReturnValue(v) { __answer = v; }, Close: function () { __closed++; }, GoNext: function () {},
+                     SetModified: function (m) { __modified = m; },
                      Script: 'the page' } },
   Modules: { Updates: {
     GetUpdatesAccessRights: function () { return __svc.rights; },
@@ -151,6 +156,44 @@ TEST_F(UpdatePages, TheDownloadPageShowsProgressAndCancels) {
     EXPECT_EQ(Js(*run, "String(__answer)"), c.answer);
     EXPECT_EQ(Js(*run, "__closed"), "1");
   }
+}
+
+// The settings page: a user who never chose gets the automatic check, stored as chosen; one who
+// turned it off keeps it off. Ok stores the boxes and waits for the online test; Cancel stores
+// nothing.
+TEST_F(UpdatePages, TheSettingsPageOffersTheAutomaticCheckUntilItIsTurnedOff) {
+  struct Case {
+    const char* arrange;
+    const char* box;     // the automatic-check box once the page is open
+    const char* stored;  // the preference once the page is open
+  } cases[] = {
+      {"", "True", "true"},
+      {"__prefs['internet.updates/autocheck'] = true;", "True", "true"},
+      {"__prefs['internet.updates/autocheck'] = false;", "False", "false"},
+  };
+  const auto preference = "String(__prefs['internet.updates/autocheck'])";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arrange);
+    auto page = Load("updateproperties.htm", c.arrange);
+    page->ExecuteStatement("OnPageInit()");
+    EXPECT_EQ(Js(*page, "document.getElementById('autocheck').checked"), c.box);
+    EXPECT_EQ(Js(*page, preference), c.stored);
+    EXPECT_EQ(Js(*page, "document.getElementById('server').value"), "proxy.example");
+    EXPECT_EQ(Js(*page, "document.getElementById('server').disabled"), "True");  // no proxy in use
+    EXPECT_EQ(Js(*page, "String(__modified)"), "false");
+  }
+  auto page = Load("updateproperties.htm");
+  page->ExecuteStatement("OnPageInit()");
+  page->ExecuteStatement("document.getElementById('autocheck').checked = false; CancelBtn_Click()");
+  EXPECT_EQ(Js(*page, preference), "true");
+  page->ExecuteStatement("document.getElementById('useproxy').checked = true; Changed()");
+  EXPECT_EQ(Js(*page, "document.getElementById('server').disabled"), "False");
+  EXPECT_EQ(Js(*page, "String(__modified)"), "true");
+  page->ExecuteStatement("OkBtn_Click()");
+  EXPECT_EQ(Js(*page, preference), "false");
+  EXPECT_EQ(Js(*page, "App.Proxy.UseProxySettings"), "True");
+  EXPECT_EQ(Js(*page, "__online"), "1");
+  EXPECT_EQ(Js(*page, "__closed"), "2");
 }
 
 TEST_F(UpdatePages, ResetSaysWhetherTheContentCameAgain) {

@@ -36,8 +36,8 @@ class AppHost : public HelpHost {
   void ShowHtml(const std::string& html) override {
     try {
       com::Call(com::Get(Help(), "Script"), "SetUserContents", std::string("HelpContents"), html);
-    } catch (const com::ComError& e) {
-      Trace("Help pane not ready: " + e.description());
+    } catch (const com::ComError&) {
+      // The pane may not be ready yet: its next page shows when it is.
     }
   }
   std::string PaneHtml() override {

@@ -641,6 +641,29 @@ TEST_F(PaymentsTest, TheUnusedPaymentFollowsTheLinesAndARefusedChangeStands) {
   EXPECT_EQ(ErrorOf([&] { Form(*payment, 1); }), 0x800403EBu);
 }
 
+// The unused credit is what the credit memos the lines use still hold, less the credits
+// applied: each credit line asks the package for its memo at every recalculation, so a memo two
+// lines name counts twice.
+TEST_F(PaymentsTest, TheUnusedCreditAsksForEachCreditLinesMemo) {
+  auto payment = payments->Add("Ann", {}, com::Date{38777}, {}, {}, {}, Money(100));
+  auto first = payment->AppliedToTxns()->Add("I1", Money(30));
+  auto second = payment->AppliedToTxns()->Add("I2", Money(20));
+  first->Credits()->AddCredit("CM1", Money(10));  // credits raise no recalculation of their own
+  second->Credits()->AddCredit("CM1", Money(5));
+  const std::string memo =
+      Rs("CreditMemoQueryRs", "<CreditMemoRet><TxnID>CM1</TxnID><TotalAmount>40.00</TotalAmount></CreditMemoRet>");
+  processor->replies = {memo, memo};
+  processor->sent.clear();
+  first->SetAmount(Money(31));
+  EXPECT_EQ(payment->UnusedPayment(), Money(34));  // 100 - (51 applied + 15 credits)
+  EXPECT_EQ(payment->UnusedCredit(), Money(65));   // 40 + 40 - 15
+  ASSERT_EQ(processor->sent.size(), 2u);
+  for (const std::string& sent : processor->sent)
+    EXPECT_NE(sent.find("<CreditMemoQueryRq><TxnID>CM1</TxnID><IncludeLineItems>true</IncludeLineItems>"),
+              std::string::npos)
+        << sent;
+}
+
 TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
   auto saved = Read<ReceivePayment>(
       "<ReceivePaymentRet><TxnID>P1</TxnID><EditSequence>3</EditSequence><CustomerRef><FullName>Ann</FullName>"

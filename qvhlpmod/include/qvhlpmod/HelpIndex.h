@@ -28,8 +28,8 @@ class HelpIndex {
   // False without an installed help folder; else true when the index is missing, its last build
   // did not finish, or a help file changed after it.
   bool IsOutdated();
-  // Builds the index again; false (and a trace line) when that failed, and the marker is then
-  // not written, so the next help page tries again.
+  // Builds the index again; false when that failed (passed over quietly), and the marker is
+  // then not written, so the next help page tries again.
   bool Update();
 
  private:
