@@ -49,7 +49,7 @@ std::int32_t RecursiveScanOutlookFolder(xSource& source, const com::Variant& fol
     com::Variant restricted;
     try {
       restricted = com::Call(com::Get(sub, "Items"), "Restrict", filter);
-    } catch (const com::ComError&) {
+    } catch (...) {
       AppendErrorLog(1, "Failed filtering items in Outlook sub folder: '" + com::Get(sub, "FolderPath").ToString() + "'");
       return 1;
     }
@@ -76,7 +76,7 @@ com::Variant GetOutlookFolder(std::string& path, const com::Variant& mapiNamespa
     }
     for (std::size_t i = from; i < parts.size(); ++i) folder = com::Call(com::Get(folder, "Folders"), "Item", parts[i]);
     return folder;
-  } catch (const com::ComError&) {
+  } catch (...) {
     return {};
   }
 }
@@ -88,14 +88,14 @@ std::int32_t GetContactSet(xSource& source, const com::Variant& mapiNamespace, b
       auto folder = GetOutlookFolder(source.SubFolder, mapiNamespace);
       if (!folder.IsObject()) com::Raise(424);
       com::Put(safe, "Item", folder);
-    } catch (const com::ComError&) {
+    } catch (...) {
       AppendErrorLog(1, "Could not open Outlook folder '" + source.SubFolder + "'");
       return 1;
     }
     com::Variant items;
     try {
       items = com::Get(safe, "Items");
-    } catch (const com::ComError&) {
+    } catch (...) {
       AppendErrorLog(2, "Could not get Outlook folder items '" + source.SubFolder + "'");
       return 2;
     }
@@ -105,7 +105,7 @@ std::int32_t GetContactSet(xSource& source, const com::Variant& mapiNamespace, b
     com::Variant restricted;
     try {
       restricted = com::Call(items, "Restrict", std::string(kContactFilter));
-    } catch (const com::ComError&) {
+    } catch (...) {
       AppendErrorLog(3, "Could not filter Outlook contact items '" + source.SubFolder + "'");
       return 3;
     }
@@ -117,7 +117,8 @@ std::int32_t GetContactSet(xSource& source, const com::Variant& mapiNamespace, b
       }
     }
     return 0;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     AppendErrorLog(e.number(), "GetContactSet() exeception: " + e.description());
     return e.number();
   }

@@ -71,7 +71,8 @@ std::int32_t ImportContext::LoadMapFile(const std::string& path) {
       return error.errorCode;
     }
     return 0;
-  } catch (const com::ComError& e) {
+  } catch (...) {
+    const com::ComError e = CaughtError();
     AppendErrorLog(e.number(), "LoadMapFile() exception: " + e.description());
     return e.number();
   }
@@ -120,19 +121,19 @@ void ImportContext::AddCustom() {
     com::ComPtr<com::IDispatch> handler;
     try {
       handler = com::ClassRegistry::Instance().CreateObject(*progId);
-    } catch (const com::ComError& e) {
-      RaiseError("Custom handler could not be instantiated, name=" + *name + ", progid=" + *progId, e);
+    } catch (...) {
+      RaiseError("Custom handler could not be instantiated, name=" + *name + ", progid=" + *progId, CaughtError());
     }
     com::Variant element = currentNode_;
     try {
       com::Call(handler, "Init", com::Ref(element), static_cast<std::int16_t>(ImportMode));
-    } catch (const com::ComError& e) {
-      RaiseError("Custom handler init function failed, name=" + *name, e);
+    } catch (...) {
+      RaiseError("Custom handler init function failed, name=" + *name, CaughtError());
     }
     currentNode_ = element;
     CustomHandlers().Add(com::Variant(handler), *name);
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "AddCustom");
+  } catch (...) {
+    ErrorContext(CaughtError(), "AddCustom");
   }
 }
 
@@ -242,8 +243,8 @@ void ImportContext::OpenInCn() {
       inCn_->Open(served_ ? served_->ConnectionString() : InDSN, std::string(), std::string(), std::int32_t{-1});
     }
     inCnOpen_ = true;
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "OpenInCn");
+  } catch (...) {
+    ErrorContext(CaughtError(), "OpenInCn");
   }
 }
 
@@ -253,13 +254,14 @@ void ImportContext::OpenOutCn() {
     if (!outCn_) outCn_ = com::MakeObject<ado::Connection>();
     outCn_->Open(OutDSN, std::string(), std::string(), std::int32_t{-1});
     outCnOpen_ = true;
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "OpenOutCn");
+  } catch (...) {
+    ErrorContext(CaughtError(), "OpenOutCn");
   }
 }
 
 void ImportContext::CloseInCn() {
-  // Closing never raises: it runs on the error path and on release.
+  // Closing never raises, whatever fails: it runs on the error path (before the output side is
+  // closed and its transaction rolled back) and on release.
   try {
     if (inCnOpen_) {
       inCnOpen_ = false;
@@ -272,7 +274,7 @@ void ImportContext::CloseInCn() {
         inCn_->Close();
       }
     }
-  } catch (const com::ComError&) {
+  } catch (...) {
   }
   inCn_ = nullptr;
   served_.reset();
@@ -285,7 +287,7 @@ void ImportContext::CloseOutCn() {
       // Closing with the run's transaction still open rolls it back.
       if (outCn_) outCn_->Close();
     }
-  } catch (const com::ComError&) {
+  } catch (...) {
   }
   outCn_ = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ado/recordset.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "com/strings.h"
 #include "contacts/outlook.h"
 #include "contacts/vcard.h"
 #include "fixture.h"
@@ -63,6 +65,13 @@ class ContactPassTest : public ::testing::Test {
     map.replace(map.find(destination), destination.size(),
                 "<destination type=\"" + std::string(tarvex_test::kOutputType) + "\" connstr=\"" + out + "\"/>");
     return map;
+  }
+  void Exec(const std::string& sql) {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+    cn->Close();
   }
   std::vector<std::string> Rows(const std::string& sql) {
     auto cn = com::MakeObject<ado::Connection>();
@@ -285,6 +294,121 @@ TEST_F(ContactPassTest, APassThatCannotGoOnEndsWithItsCode) {
     if (c.logEnd.empty()) EXPECT_EQ(watch.Added(), c.logStart) << c.name;
     EXPECT_TRUE(Rows("SELECT lname FROM donor_donors").empty()) << c.name;
   }
+}
+
+// An object of the mail client that answers its late-bound calls itself, so that what a member
+// throws reaches the caller as it was thrown: each member a function of its arguments.
+class Answering : public com::Object {
+ public:
+  using Fn = std::function<com::Variant(std::span<com::Variant>)>;
+  Answering& On(const std::string& name, Fn fn) {
+    members_.emplace_back(name, std::move(fn));
+    return *this;
+  }
+  com::HRESULT GetIDsOfNames(std::string_view name, com::DISPID& id) override {
+    for (std::size_t i = 0; i < members_.size(); ++i)
+      if (com::EqualsNoCase(name, members_[i].first)) return id = static_cast<com::DISPID>(i + 1), com::S_OK;
+    return com::DISP_E_UNKNOWNNAME;
+  }
+  com::HRESULT Invoke(com::DISPID id, com::WORD, std::span<com::Variant> args, com::Variant* result,
+                      com::ExcepInfo*) override {
+    if (id < 1 || static_cast<std::size_t>(id) > members_.size()) return com::DISP_E_MEMBERNOTFOUND;
+    com::Variant out = members_[static_cast<std::size_t>(id - 1)].second(args);
+    if (result) *result = std::move(out);
+    return com::S_OK;
+  }
+
+ private:
+  std::vector<std::pair<std::string, Fn>> members_;
+};
+
+com::Variant Object(com::ComPtr<Answering> o) { return com::Variant(static_cast<com::IDispatch*>(o.get())); }
+
+// A folder of one sub-folder whose items fail to filter, and a namespace whose folder list fails.
+struct FailingClient {
+  std::function<void()> fail;
+  com::Variant Namespace() {
+    auto folders = com::MakeObject<Answering>();
+    folders->On("Item", [this](std::span<com::Variant>) -> com::Variant { fail(); return {}; });
+    auto ns = com::MakeObject<Answering>();
+    ns->On("Folders", [folders](std::span<com::Variant>) { return Object(folders); });
+    return Object(ns);
+  }
+  com::Variant Folder() {
+    auto items = com::MakeObject<Answering>();
+    items->On("Restrict", [this](std::span<com::Variant>) -> com::Variant { fail(); return {}; });
+    auto sub = com::MakeObject<Answering>();
+    sub->On("Items", [items](std::span<com::Variant>) { return Object(items); })
+        .On("FolderPath", [](std::span<com::Variant>) { return com::Variant(std::string("\\\\Store\\A\\B")); });
+    auto subs = com::MakeObject<Answering>();
+    subs->On("Count", [](std::span<com::Variant>) { return com::Variant(std::int32_t{1}); })
+        .On("Item", [sub](std::span<com::Variant>) { return Object(sub); });
+    auto folder = com::MakeObject<Answering>();
+    folder->On("Folders", [subs](std::span<com::Variant>) { return Object(subs); });
+    return Object(folder);
+  }
+};
+
+// The mail client may fail with something else than an automation error; each reading of the
+// folders tells it as it tells an automation error: by its code and its line in the error log.
+TEST(ContactSources, AFailureOfTheClientIsToldByItsCodeWhateverItThrows) {
+  contacts::RegisterContactClasses(com::ClassRegistry::Instance());
+  for (const auto& k : tarvex_test::FailureKinds("Outlook", "The folder list is damaged.")) {
+    SCOPED_TRACE(k.name);
+    FailingClient client{k.fail};
+    std::string path = "Store\\A";
+    EXPECT_TRUE(GetOutlookFolder(path, client.Namespace()).IsEmpty());
+    xSource source;
+    source.SubFolder = "Store\\A";
+    LogWatch watch;
+    EXPECT_EQ(GetContactSet(source, client.Namespace(), true), 1);
+    EXPECT_EQ(watch.Added(), "Could not open Outlook folder 'Store\\A'\r\n");
+    LogWatch scan;
+    EXPECT_EQ(RecursiveScanOutlookFolder(source, client.Folder(), "[MessageClass] = 'IPM.Contact'"), 1);
+    EXPECT_EQ(scan.Added(), "Failed filtering items in Outlook sub folder: '\\\\Store\\A\\B'\r\n");
+  }
+}
+
+// The mail client's clean-up helper, failing as `CleanupFailure()` says.
+std::function<void()>& CleanupFailure() {
+  static std::function<void()> failure;
+  return failure;
+}
+class FailingCleanup : public Answering {
+ public:
+  FailingCleanup() {
+    On("Cleanup", [](std::span<com::Variant>) -> com::Variant {
+      CleanupFailure()();
+      return {};
+    });
+  }
+};
+
+// Closing the contact input never fails the run, whatever its clean-up throws: the rows are
+// written, both sides closed, and the run answers 0.
+TEST_F(ContactPassTest, AFailingCleanUpOfTheContactInputLeavesTheRunDone) {
+  com::ClassRegistry::Instance().RegisterClass<FailingCleanup>("DIZAZ.BVMAPIUtils",
+                                                               com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E31"));
+  auto importer = com::MakeObject<Importer>();
+  for (const auto& k : tarvex_test::FailureKinds("DIZAZ.BVMAPIUtils", "The session is damaged.")) {
+    SCOPED_TRACE(k.name);
+    CleanupFailure() = k.fail;
+    Exec("DELETE FROM donor_contactInfo_emails");
+    Exec("DELETE FROM donor_contactInfo_addresses");
+    Exec("DELETE FROM donor_donors");
+    auto context = importer->CreateImportContext();
+    ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", Template())), 0);
+    LogWatch watch;
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    EXPECT_EQ(importer->Import(v), 0) << watch.Added();
+    EXPECT_EQ(watch.Added(), "");
+    EXPECT_EQ(Rows("SELECT lname FROM donor_donors ORDER BY id"), (std::vector<std::string>{"Lee", "O'Brien"}));
+    const std::string log = context->Trace().Log();
+    EXPECT_TRUE(log.ends_with("Close source database: successful \r\nClose destination database: successful \r\n"))
+        << log.substr(log.size() - std::min<std::size_t>(log.size(), 200));
+  }
+  CleanupFailure() = nullptr;
+  contacts::RegisterContactClasses(com::ClassRegistry::Instance());
 }
 
 TEST(ContactProperties, TheTableAndItsChangedEntries) {

@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ado/catalog.h"
 #include "ado/connection.h"
+#include "com/error.h"
 #include "tarvex/Errors.h"
 #include "testing/temp_dir.h"
 #ifdef BV_HAS_PG
@@ -18,6 +23,19 @@
 #endif
 
 namespace tarvex_test {
+
+// What a component may throw at the importer: an automation error (number 5, `source`, `text`),
+// a standard exception (`text`), out of memory, and anything else.
+struct FailureKind {
+  const char* name;
+  std::function<void()> fail;
+};
+inline std::vector<FailureKind> FailureKinds(const std::string& source, const std::string& text) {
+  return {{"an automation error", [=] { com::Raise(5, source, text); }},
+          {"a standard exception", [=] { throw std::runtime_error(text); }},
+          {"out of memory", [] { throw std::bad_alloc(); }},
+          {"anything else", [] { throw 42; }}};
+}
 
 // The entries the thread's error log gained since it was constructed.
 class LogWatch {

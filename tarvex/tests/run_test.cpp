@@ -519,16 +519,7 @@ TEST_F(RunTest, AHandlerFailingAtARecordFailsThatRecordsValueWhateverItThrows) {
   map.replace(map.find("field::DONORS::First"), 20, "custom::thrower::First");
   const std::string sourceData = "<sourcedata name='Donors' type='TABLE'>";
   map.insert(map.find(sourceData) + sourceData.size(), "<custom name='thrower' progid='TarvexTest.Throwing'/>");
-  const struct {
-    const char* name;
-    std::function<void()> fail;
-  } cases[] = {
-      {"an automation error", [] { com::Raise(5, "Thrower", "no value"); }},
-      {"a standard exception", [] { throw std::runtime_error("The list of names is damaged."); }},
-      {"out of memory", [] { throw std::bad_alloc(); }},
-      {"anything else", [] { throw 42; }},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : tarvex_test::FailureKinds("Thrower", "The list of names is damaged.")) {
     SCOPED_TRACE(c.name);
     Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});
     tarvex_test::ThrowingCalls() = 0;

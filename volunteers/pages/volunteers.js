@@ -201,22 +201,55 @@ function readHourFields(entry) {
   entry.Notes = byId('notes').value;
   return true;
 }
-// The jobs of a volunteer's assignments into the list `select` (each once), the one chosen `chosen`.
+// The jobs of a volunteer's assignments into the list `select` (each once), the one chosen `chosen`;
+// a chosen job that is none of them (found through the job list, or no longer assigned) is
+// offered too, so that an entry keeps its job.
 function fillVolunteerJobs(select, donorId, chosen) {
   var v = manage('VolunteerManage').GetVolunteerProfile(donorId), jm = manage('JobManage'), seen = {};
-  itemsOf(v.Assignments).forEach(function (a) {
-    if (seen[a.FKJobId] || !(a.FKJobId > 0)) return;
-    var j = jm.GetJob(a.FKJobId);
+  var offer = function (id) {
+    var j = jm.GetJob(id);
     if (!j) return;
-    seen[a.FKJobId] = true;
+    seen[id] = true;
     var o = document.createElement('option');
-    o.value = String(a.FKJobId);
+    o.value = String(id);
     o.textContent = text(j.Title);
     select.appendChild(o);
-  });
+  };
+  itemsOf(v.Assignments).forEach(function (a) { if (!seen[a.FKJobId] && a.FKJobId > 0) offer(a.FKJobId); });
+  if (chosen > 0 && !seen[chosen]) offer(chosen);
   select.value = String(chosen || 0);
   if (select.selectedIndex < 0) select.value = '0';
   return v;
+}
+// "Find a job…" of the volunteer's hours dialogs: the list of every job loaded into the dialog
+// as a child page (cookie "job"), the one chosen left as "jobid". The controller puts it on the
+// entry and brings the dialog back to its page ("dialog-new-volunteerhours.htm",
+// "dialog-edit-volunteerhour.htm"), which shows the form as it was typed (kept meanwhile as
+// "hoursform") with that job.
+function chooseHourJob() {
+  try {
+    var form = { day: byId('day').value, hours: byId('hours').value, notes: byId('notes').value };
+    if (byId('continue')) form.cont = byId('continue').checked;
+    setClipValue('hoursform', JSON.stringify(form));
+    var d = volunteerServices().Dialogs.NewDialog('jobfindresults');
+    d.Heading = 'Choose the Job Worked For';
+    d.Description = 'Choose the job the hours were worked for, then click OK.';
+    d.SearchCriteria = manage('JobManage').GetNewJobCriteria();
+    d.Load('job');
+  } catch (e) { showError(e); }
+  return false;
+}
+// The form as "Find a job…" kept it, back in its fields once; false when nothing was kept.
+function restoreHourForm() {
+  var kept = text(clipValue('hoursform'));
+  if (!kept) return false;
+  setClipValue('hoursform', '');
+  var form = JSON.parse(kept);
+  byId('day').value = form.day;
+  byId('hours').value = form.hours;
+  byId('notes').value = form.notes;
+  if (byId('continue') && form.cont !== undefined) byId('continue').checked = form.cont;
+  return true;
 }
 // The volunteers assigned to a job into the list `select` (each once), the one chosen `chosen`.
 function fillJobVolunteers(select, jobId, chosen) {
@@ -245,6 +278,7 @@ function initRecording(idName, fill) {
     fill.init(recording_.entry, id);
     byId('continue').checked = clipValue('savecontinue') === true;
     byId('day').value = dateText(new Date());
+    restoreHourForm();
     byId('hours').focus();
   } catch (e) { showError(e); }
 }

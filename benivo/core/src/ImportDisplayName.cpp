@@ -82,9 +82,8 @@ std::string ImportDisplayName::Compose(const std::string& first, const std::stri
   return donors::names::DisplayName(profile, std::string(), parts, order).value_or(std::string());
 }
 
-com::Variant ImportDisplayName::GetValue(const com::Variant& context, const com::Variant& oSource, const std::string&,
-                                         std::int16_t, std::int16_t, const std::string&, const std::string& sParam2,
-                                         const std::string&, std::int16_t, const std::string& defaultValue) {
+com::Variant ImportDisplayName::Value(const com::Variant& context, const com::Variant& oSource,
+                                      const std::string& sParam2, const std::string& defaultValue) {
   // A folder of contact cards has no record set: the names are the current card's properties.
   const bool card = bvhandler::IsContactInput(context);
   const com::Variant rs = card ? com::Variant() : com::Get(oSource, "RS");
@@ -115,12 +114,7 @@ com::Variant ImportDisplayName::GetValue(const com::Variant& context, const com:
 }
 
 const com::DispatchTable& ImportDisplayName::Table() const {
-  using C = ImportDisplayName;
-  static const auto table = com::DispatchTable::Build<C>("_ImportDisplayName")
-      .Method("DoAction", &C::DoAction)
-      .Method("GetValue", &C::GetValue)
-      .Method("Init", &C::Init)
-      .Done();
+  static const auto table = ContractTable("_ImportDisplayName");
   return table;
 }
 

@@ -9,6 +9,7 @@
 
 #include "com/error.h"
 #include "com/strings.h"
+#include "core/ImportEmailCheck.h"
 #include "utilities/modModule.h"
 
 namespace benivo {
@@ -134,10 +135,12 @@ class MapWriter {
     if (whole) HouseholdRoles(out);
     if (plan_.target == ImportTarget::donors) {
       NewDonor(out);
+      EmailCheck(out);
       if (whole) Members(out);
       ContactRows(out);
     } else {
       FoundDonor(out);
+      EmailCheck(out);
     }
     if (plan_.target != ImportTarget::updates) Gift(out);
     if (plan_.target != ImportTarget::updates && Has("amount"))
@@ -161,6 +164,11 @@ class MapWriter {
       }
       out += "/>\n";
     }
+    if (ChecksEmail()) {
+      // A card's address is its own property.
+      out += "    <custom name=\"emailcheck\" progid=\"Benivo.ImportEmailCheck\" column=\"" +
+             Attr(Cards() ? "Email1Address" : columns_.at("email")) + "\"/>\n";
+    }
     out += "  </sourcedata>\n</import>\n";
     return out;
   }
@@ -175,6 +183,29 @@ class MapWriter {
   std::size_t Mapped() const { return columns_.size(); }
   std::string FieldHandler(const std::string& key) const { return handlers_.at(key); }
   bool Cards() const { return plan_.sourceType == kContactFolderSource; }
+  // Whether the rows bring a donor's e-mail address to store (not one that only finds the donor):
+  // an address the program's own e-mail dialog refuses leaves its row out.
+  bool ChecksEmail() const {
+    if (!Has("email")) return false;
+    if (plan_.target == ImportTarget::donors) return true;
+    return plan_.target == ImportTarget::updates && plan_.match != DonorMatch::email;
+  }
+  // The row's e-mail address checked right after the donor's row, in a table of its own that is
+  // never written (its test is never true): its one field reads the address through the check,
+  // which answers kEmailChecked for an address that is empty or valid and the address itself for
+  // any other. The field's value map keeps kEmailChecked and fails on anything else, which
+  // refuses the value: the record is left out whole (the donor's row rolled back, its later rows
+  // not written) and names the address, in a preview too. kEmailChecked is itself a valid
+  // address, so no address that is not valid can pass for it.
+  void EmailCheck(std::string& out) const {
+    if (!ChecksEmail()) return;
+    const std::string checked = ImportEmailCheck::kChecked;
+    out += "    <table name=\"donor_donors\" key=\"emailcheck\" desc=\"E-mail address\" updateonly=\"true\">\n";
+    out += Field("email", "VARCHAR", 255, "custom::emailcheck{=" + checked + ":?" + checked + "}");
+    out += "      <test>\n        <testfield type=\"INTEGER\" lhshandler=\"command::static::0\" "
+           "rhshandler=\"command::static::1\" operator=\"==\" logic=\"\"/>\n      </test>\n";
+    out += "      <trace linked=\"donor\"/>\n    </table>\n";
+  }
 
   const char* MatchKey() const {
     switch (plan_.match) {
@@ -679,6 +710,8 @@ std::string RefusedValueText(const std::string& tableColumn, const std::string& 
   for (const auto& f : ImportFields())
     if (key == f.key) field = com::AsciiLower(f.caption);
   const std::string quoted = "\"" + value + "\"";
+  // Only the e-mail check refuses an address (a text column takes any text).
+  if (key == "email") return "The e-mail address " + quoted + " is not valid; an e-mail address is written such as name@example.org.";
   if (key == "amount") return "The " + field + " " + quoted + " is not a number.";
   if (key == "date") return "The " + field + " " + quoted + " is not a valid date.";
   return "The " + field + " " + quoted + " cannot be imported into this field.";

@@ -1,5 +1,5 @@
 // The classes an import through the wizard creates by ProgID, registered once a test run as the
-// program folder's libraries register them: the importer, the core's display-name handler, the
+// program folder's libraries register them: the importer, the core's display-name and e-mail handlers, the
 // import handlers and the mail client's contact classes.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "com/registry.h"
 #include "contacts/outlook.h"
 #include "core/ImportDisplayName.h"
+#include "core/ImportEmailCheck.h"
 #include "importhandlers/Register.h"
 #include "tarvex/Importer.h"
 
@@ -27,6 +28,8 @@ inline void RegisterImportClasses() {
     registry.RegisterClass<tarvex::Importer>("TARVEX_1_1_59.Importer", com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C81"));
     registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
                                               com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
+    registry.RegisterClass<ImportEmailCheck>("Benivo.ImportEmailCheck",
+                                             com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D09"));
     contacts::RegisterContactClasses(registry);
     bvhandler::RegisterHandlerClasses(registry);
     return true;

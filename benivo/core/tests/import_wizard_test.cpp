@@ -123,6 +123,7 @@ TEST(ImportMapTest, NamesAndConnectionsStayInTheirAttributes) {
   EXPECT_EQ(root->SelectSingleNode("//table[@key='donor']/field[@name='lName']")->Attribute("handler").value_or(""),
             "field::SRC::Last \"name\" <&>");
   EXPECT_EQ(root->SelectSingleNode("//custom")->Attribute("last").value_or(""), "Last \"name\" <&>");
+  EXPECT_EQ(root->SelectSingleNode("//custom[@name='emailcheck']")->Attribute("column").value_or(""), "Mail'box");
 }
 
 TEST(ImportMapTest, TheMappingPagesLinesReadAsPairs) {
@@ -547,6 +548,52 @@ TEST_F(ImportRunTest, ABadRowIsLeftOutWholeAndNamed) {
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts") + Query("SELECT COUNT(*) FROM donor_gifts_payments") +
                 Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions"),
             "111");
+}
+
+// A row whose e-mail address the program's own e-mail dialog would refuse is left out whole,
+// saying why, in the preview and in the import: no donor, no contact rows, no gift; a row
+// without an address is imported. An update that brings such an address changes nothing of its
+// donor.
+TEST_F(ImportRunTest, ARowWhoseEmailAddressIsNotValidIsLeftOutWholeAndSaysWhy) {
+  app->appDir = dir.string();
+  std::ofstream(dir / "people.csv", std::ios::binary)
+      << "First,Last,Email,City,Amount\r\nAnn,Lee,ann@example.org,Leeds,25\r\nRenee,Roux,renee@@bad,Lyon,10\r\n"
+         "Bo,Ng,,Bath,5\r\n";
+  wizard->WriteMap(6, wizard->PrepareTextSource((dir / "people.csv").string()), "", true, "donors", "",
+                   "first=First\nlast=Last\nemail=Email\ncity=City\namount=Amount");
+  const std::string refused =
+      "The e-mail address \"renee@@bad\" is not valid; an e-mail address is written such as name@example.org.";
+  for (std::int16_t mode : {2, 3}) {
+    auto outcome = wizard->Run(mode, 0);
+    ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+    EXPECT_EQ(outcome->NotImported, 1) << mode;
+    EXPECT_EQ(outcome->Lines, "Row 1: Ann Lee ann@example.org 25\timported\t\nRow 2: Renee Roux renee@@bad 10\tnot imported\t" +
+                                  refused + "\nRow 3: Bo Ng 5\timported\t\n")
+        << mode;
+  }
+  EXPECT_EQ(Query("SELECT group_concat(lName || ':' || IFNULL(NULLIF(email, ''), '-'), ',') FROM donor_donors WHERE "
+                  "lastAction = 'IMPORTED'"),
+            "Lee:ann@example.org,Ng:-");
+  EXPECT_EQ(Query("SELECT group_concat([value], ',') FROM donor_contactInfo_emails"), "ann@example.org");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_contactInfo_addresses WHERE city = 'Lyon'") +
+                Query("SELECT COUNT(*) FROM donor_gifts WHERE Amount = 10"),
+            "00");
+
+  // An update by donor number: the address that is not valid leaves its donor as it was.
+  const std::string lee = Query("SELECT id FROM donor_donors WHERE lName = 'Lee'"),
+                    ng = Query("SELECT id FROM donor_donors WHERE lName = 'Ng'");
+  std::ofstream(dir / "changes.csv", std::ios::binary)
+      << "Number,Email,City\r\n" + lee + ",lee@@bad,York\r\n" + ng + ",bo@example.org,Bath\r\n";
+  wizard->WriteMap(6, wizard->PrepareTextSource((dir / "changes.csv").string()), "", true, "updates", "number",
+                   "number=Number\nemail=Email\ncity=City");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Lines, "Row 1: lee@@bad " + lee + "\tnot imported\tThe e-mail address \"lee@@bad\" is not valid; an "
+                            "e-mail address is written such as name@example.org.\nRow 2: bo@example.org " + ng +
+                            "\timported\t\n");
+  EXPECT_EQ(Query("SELECT group_concat(lName || ':' || IFNULL(NULLIF(email, ''), '-') || ':' || IFNULL(citystate, '-'), ',') "
+                  "FROM donor_donors WHERE id IN (" + lee + ", " + ng + ") ORDER BY id"),
+            "Lee:ann@example.org:Leeds,Ng:bo@example.org:Bath");
 }
 
 // A text file of whole names through the import handlers: the name engine splits each name, a

@@ -2,7 +2,6 @@
 #include "donorsmodule/modCommon.h"
 
 #include <cctype>
-#include <regex>
 #include <vector>
 
 #include "com/error.h"
@@ -10,35 +9,22 @@
 #include "host.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "procedures/email_address.h"
 #include "procedures/text.h"
 
 namespace donors::module {
 
 namespace modCommon {
 
-namespace {
-
-// The address pattern of the mailing process. Its quoted local part takes any character but a
-// line feed, carriage returns included; std::regex's "." stops at both, so that part is written
-// as a class.
-bool MatchesEmailPattern(const std::string& piece) {
-  static const std::regex pattern(
-      R"(^(([^<>()[\]\\.,;:\s@"]+(\.[^<>()[\]\\.,;:\s@"]+)*)|("[^\n]+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,}))$)",
-      std::regex::ECMAScript | std::regex::icase);
-  return std::regex_search(piece, pattern);
-}
-
-}  // namespace
-
 bool IsValidEmailAddress(const com::Variant& address, const com::Variant& separator) {
   const std::string text = host::Text(address), sep = host::Text(separator);
-  if (sep.empty() || text.find(sep) == std::string::npos) return MatchesEmailPattern(text);
+  if (sep.empty() || text.find(sep) == std::string::npos) return benivo::IsEmailAddress(text);
   bool result = true;
   std::size_t start = 0;
   for (;;) {
     const std::size_t at = text.find(sep, start);
     const std::string piece = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
-    if (!piece.empty()) result = result && MatchesEmailPattern(piece);
+    if (!piece.empty()) result = result && benivo::IsEmailAddress(piece);
     if (at == std::string::npos) break;
     start = at + sep.size();
   }

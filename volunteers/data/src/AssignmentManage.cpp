@@ -146,7 +146,7 @@ void AssignmentManage::Save(cAssignment& a, Unit& unit) {
             ", LastUpdateUser = " + Sql(a.Field("LastUpdateUser"), kNumber) +
             ", LastUpdateDate = " + Sql(a.Field("LastUpdateDate"), kDate) + " WHERE Id = " + Num(id));
     Execute(TakePlace(id));
-    unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
+    // A saved assignment stays changed: every later save writes its row again.
     return;
   }
   a.Put("CreateUser", Variant(CurrentUserId()));
@@ -202,10 +202,9 @@ void AssignmentManage::Save(cAssignment& a, Unit& unit) {
     ReportUnexpected(message, 1717);
     StopReported(1717, message);
   }
-  unit.AfterCommit([held] {
-    held->SetIsNew(Variant(false));
-    held->SetIsDirty(Variant(false));
-  });
+  // Once inserted it is no longer new, or its next save would create it a second time; it stays
+  // changed.
+  unit.AfterCommit([held] { held->SetIsNew(Variant(false)); });
 }
 
 void AssignmentManage::Complete(cAssignment& a, bool refill, Unit& unit) {
@@ -225,8 +224,6 @@ void AssignmentManage::Complete(cAssignment& a, bool refill, Unit& unit) {
   Execute(TakePlace(id));
   const auto job = JobManage::Find(a.Int("FKJobId"));
   CompletionNoteOf(a, job ? job->Field("Title") : Variant(std::string()));
-  com::ComPtr<cAssignment> held(&a);
-  unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
 }
 
 void AssignmentManage::Remove(cAssignment& a, bool refill, Unit&) {

@@ -14,15 +14,13 @@ bool SaveEntry(events::kit::FieldRecord& entry, const std::string& insert, const
   if (entry.IsNew()) {
     Execute(insert);
     if (readKey) TakeNewKey(entry, unit);
-    unit.AfterCommit([held] {
-      held->SetIsNew(Variant(false));
-      held->SetIsDirty(Variant(false));
-    });
+    // Once inserted the entry is no longer new, or its next save would insert it a second time.
+    // It stays changed: every later save writes its row again.
+    unit.AfterCommit([held] { held->SetIsNew(Variant(false)); });
     return true;
   }
   if (!entry.IsDirty()) return false;
   Execute(update);
-  unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
   return true;
 }
 

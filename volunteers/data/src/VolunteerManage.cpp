@@ -154,10 +154,9 @@ bool VolunteerManage::UpdateVolunteerProfile(const Variant& VolunteerProfile, co
         Sql(p->Field("ScreenNote"), kText) + ", " + Sql(p->Field("FKScreenUserId"), kNumber) + ", " +
         Sql(p->Field("Notes"), kText) + ", " + Sql(p->Field("CreateUser"), kNumber) + ", " +
         Sql(p->Field("CreateDate"), kDate) + ")");
-    unit.AfterCommit([held] {
-      held->SetIsNew(Variant(false));
-      held->SetIsDirty(Variant(false));
-    });
+    // Once inserted the profile is no longer new, or its next save would insert it a second
+    // time. It stays changed: every later save writes its row again.
+    unit.AfterCommit([held] { held->SetIsNew(Variant(false)); });
   } else if (p->IsDirty()) {
     p->Put("LastUpdateUser", Variant(CurrentUserId()));
     p->Put("LastUpdateDate", Variant(Now()));
@@ -166,7 +165,6 @@ bool VolunteerManage::UpdateVolunteerProfile(const Variant& VolunteerProfile, co
             ", Status = " + Sql(p->Field("Status"), kNumber) + ", Notes = " + Sql(p->Field("Notes"), kText) +
             ", LastUpdateUser = " + Sql(p->Field("LastUpdateUser"), kNumber) +
             ", LastUpdateDate = " + Sql(p->Field("LastUpdateDate"), kDate) + " WHERE FKDonorId = " + donor);
-    unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
   }
   if (!basic) {
     // The sub-lists the profile holds; one it never loaded is as stored.

@@ -105,6 +105,47 @@ TEST_F(AssignmentsTest, TheCountersFollowTheRows) {
   EXPECT_EQ(Counters(other), (std::pair<std::string, std::string>{"1", "3"}));
 }
 
+// Saving leaves a changed assignment changed: each later save writes its row again over what
+// another user wrote meanwhile, the counters still following the rows; one loaded with the
+// volunteer's list and not changed gets no row statement.
+TEST_F(AssignmentsTest, ASaveLeavesTheAssignmentChangedAndOnlyAChangedOnesRowIsWritten) {
+  const std::int32_t job = Job("Kept", 3), ann = Profile("Ann");
+  const auto created = Create(job, ann);
+  ASSERT_FALSE(created->IsNew()) << ::testing::PrintToString(userErrors) << ::testing::PrintToString(unexpected);
+  const auto loaded = [&] {
+    const Variant list = volunteers->GetAssignments(Variant(ann));
+    return com::ComPtr<cAssignment>(dynamic_cast<cAssignment*>(dynamic_cast<RecordList*>(list.RawDispatch())->View()[0].RawDispatch()));
+  };
+  struct Case {
+    const char* what;
+    std::function<com::ComPtr<cAssignment>()> record;
+    bool changed;
+    const char* notesAfter;  // after another user wrote "Theirs" into the row
+  } cases[] = {
+      {"created", [&] { return created; }, true, "Mine"},
+      {"loaded and changed", loaded, true, "Mine"},
+      {"loaded, unchanged", loaded, false, "Theirs"},
+  };
+  for (const Case& c : cases) {
+    const auto a = c.record();
+    if (c.changed) a->Put("Notes", Variant("Mine"));
+    assignments->UpdateAssignment(Variant(a.get()));
+    EXPECT_EQ(a->IsDirty(), c.changed) << c.what;
+    Sql("UPDATE volunteer_job_assignments SET Notes = 'Theirs'");
+    assignments->UpdateAssignment(Variant(a.get()));
+    EXPECT_EQ(Count("volunteer_job_assignments"), "1") << c.what;
+    EXPECT_EQ(Text("SELECT Notes FROM volunteer_job_assignments"), c.notesAfter) << c.what;
+    EXPECT_EQ(Counters(job), (std::pair<std::string, std::string>{"1", "3"})) << c.what;
+  }
+  // A completion leaves the record changed too, and its next save moves no counter.
+  created->Put("Completed", Variant(true));
+  assignments->CompleteAssignment(Variant(created.get()), Variant(true));
+  EXPECT_TRUE(created->IsDirty());
+  assignments->UpdateAssignment(Variant(created.get()));
+  EXPECT_EQ(Counters(job), (std::pair<std::string, std::string>{"0", "3"}));
+  ExpectCountersMatchRows();
+}
+
 TEST_F(AssignmentsTest, ACreationIsChecked) {
   const std::int32_t open = Job("Open", 2), full = Job("Full", 1), off = Job("Off", 2, 1);
   const std::int32_t ann = Profile("Ann"), waiting = Profile("Waiting", 0), bob = Profile("Bob");

@@ -82,10 +82,20 @@ TEST_F(ListsTest, AProjectSavedTwiceIsOneRowAndItsTextsAreLiterals) {
   ASSERT_TRUE(lists->UpdateProject(Variant(p.get())));
   EXPECT_FALSE(p->IsNew()) << "the insert leaves the entry stored";
   EXPECT_GT(p->Int("Id"), 0) << "with the key the database gave it";
-  EXPECT_FALSE(lists->UpdateProject(Variant(p.get()))) << "unchanged: nothing to write";
+  EXPECT_TRUE(p->IsDirty()) << "a saved entry stays changed";
+  // Another user renames the row: the entry's next save writes it again.
+  Sql("UPDATE volunteer_list_projects SET Name = 'Theirs'");
+  EXPECT_TRUE(lists->UpdateProject(Variant(p.get())));
+  EXPECT_EQ(Text("SELECT Name FROM volunteer_list_projects"), "O'Brien works");
   p->Put("Description", Variant(""));
   EXPECT_TRUE(lists->UpdateProject(Variant(p.get())));
   EXPECT_EQ(Count("volunteer_list_projects"), "1");
+  // A loaded entry nobody changed gets no statement.
+  Sql("UPDATE volunteer_list_projects SET Name = 'Theirs'");
+  const Variant loaded = lists->GetProject(Variant(p->Int("Id")));
+  EXPECT_FALSE(lists->UpdateProject(loaded)) << "unchanged: nothing to write";
+  EXPECT_EQ(Text("SELECT Name FROM volunteer_list_projects"), "Theirs");
+  Sql("UPDATE volunteer_list_projects SET Name = 'O''Brien works'");
   EXPECT_EQ(Rows("SELECT Name, Description, Visible FROM volunteer_list_projects"),
             (std::vector<std::vector<std::string>>{{"O'Brien works", "", "0"}}));
   auto unnamed = Project("", 0, true);

@@ -129,7 +129,7 @@ TEST_F(ProfilesTest, SavingTwiceIsOneRowAndTheUpdateLeavesTheScreeningAlone) {
   p->Put("Notes", Variant("likes gardens"));
   ASSERT_TRUE(Save(*p)) << ::testing::PrintToString(unexpected);
   EXPECT_FALSE(p->IsNew());
-  EXPECT_FALSE(p->IsDirty());
+  EXPECT_TRUE(p->IsDirty()) << "a saved profile stays changed";
   EXPECT_EQ(Rows("SELECT ScreenDate, ScreenResult, ScreenUserId, FKManagerId, CreateUser FROM volunteer_volunteer_info"),
             (std::vector<std::vector<std::string>>{{"NULL", "0", "0", "0", "7"}}));
   // Another user screens the volunteer; this record, read before, is saved afterwards.
@@ -139,6 +139,33 @@ TEST_F(ProfilesTest, SavingTwiceIsOneRowAndTheUpdateLeavesTheScreeningAlone) {
   EXPECT_EQ(Count("volunteer_volunteer_info"), "1");
   EXPECT_EQ(Rows("SELECT ScreenResult, ScreenUserId, ScreenNote, Status, Notes FROM volunteer_volunteer_info"),
             (std::vector<std::vector<std::string>>{{"1", "7", "ok", "1", "likes gardens"}}));
+}
+
+// Saving leaves a changed profile changed: each later save writes its row again over what another
+// user wrote meanwhile; a profile nobody changed gets no row statement.
+TEST_F(ProfilesTest, ASaveLeavesTheProfileChangedAndOnlyAChangedProfilesRowIsWritten) {
+  struct Case {
+    const char* what;
+    bool fresh, changed;
+    const char* notesAfter;  // after another user wrote "Theirs" into the row
+  } cases[] = {
+      {"new", true, true, "Mine"},
+      {"loaded and changed", false, true, "Mine"},
+      {"loaded, unchanged", false, false, "Theirs"},
+  };
+  for (const Case& c : cases) {
+    Sql("DELETE FROM volunteer_volunteer_info");
+    const std::int32_t donor = c.fresh ? InsertDonor("Vic Volunteer") : Profile("Vic Volunteer");
+    const auto p = Get(donor);
+    if (c.changed) p->Put("Notes", Variant("Mine"));
+    ASSERT_TRUE(Save(*p, true)) << c.what << ::testing::PrintToString(unexpected);
+    EXPECT_FALSE(p->IsNew()) << c.what;
+    EXPECT_EQ(p->IsDirty(), c.changed) << c.what;
+    Sql("UPDATE volunteer_volunteer_info SET Notes = 'Theirs'");
+    ASSERT_TRUE(Save(*p, true)) << c.what;
+    EXPECT_EQ(Count("volunteer_volunteer_info"), "1") << c.what;
+    EXPECT_EQ(Text("SELECT Notes FROM volunteer_volunteer_info"), c.notesAfter) << c.what;
+  }
 }
 
 TEST_F(ProfilesTest, AManagerThatNoLongerExistsIsRefused) {

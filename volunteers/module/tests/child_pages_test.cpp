@@ -2,10 +2,12 @@
 // whatever the answer and go on only with a next page; the action dialog goes on only to a next
 // page its step set; the hours dialogs put the chosen volunteer (the job's) or job (the
 // volunteer's) on the entry (a donor without a profile, a job that is gone, is not kept) and go
-// on to their hours page whatever the answer; the assign dialogs
+// on to their hours page, one the add-in installs, whatever the answer; the assign dialogs
 // hold the chosen record's lock, one at a time, and stop at a lock another user holds; the
 // volunteer state dialog goes on after a confirmed child with a cookie.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "addin/DialogControllers.h"
 #include "module_fixture.h"
@@ -39,6 +41,12 @@ class ChildPages : public AddinDb {
   static bool WithCookieCase(const char* cookie) { return *cookie != 0; }
   std::string Locks(const char* key) {
     return Count("INTERNAL_locks", std::string("[key] = '") + key + "' AND [user] <> 99");
+  }
+
+  // Every page the dialog went on to by name is one the add-in installs.
+  void ExpectInstalled() const {
+    for (const auto& page : wentTo)
+      if (page != "(next)") EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_VOLUNTEERS_PAGES_OUT) / page)) << page;
   }
 
   com::ComPtr<Fake> host;
@@ -97,6 +105,7 @@ TEST_F(ChildPages, EachWizardTakesTheChoiceAndGoesOnAsItsRuleSays) {
     if (std::string(c.key) == "editjobhour") com::Put(controller, "HoursEntry", entry);
     EXPECT_EQ(Complete(controller, c.cookie, c.confirmed), c.allowClose);
     EXPECT_EQ(wentTo, c.wentTo);
+    ExpectInstalled();
     if (!c.readName) continue;
     if (std::string(c.readName) == "HoursEntry" || std::string(c.readName) == "hoursentry")
       EXPECT_EQ(com::Get(entry, "FKDonorId").ToDisplayString() + " " + com::Get(entry, "Display").ToDisplayString(), c.readBack);
@@ -138,6 +147,7 @@ TEST_F(ChildPages, TheVolunteerHourDialogsPutTheChosenJobOnTheEntryAndGoBackToTh
     if (std::string(c.key) == "editvolunteerhour") com::Put(controller, "HoursEntry", entry);
     EXPECT_EQ(Complete(controller, c.cookie, c.confirmed), !WithCookieCase(c.cookie));
     EXPECT_EQ(wentTo, c.wentTo);
+    ExpectInstalled();
     EXPECT_EQ(com::Get(entry, "FKJobId").ToDisplayString() + " " + com::Get(entry, "JobTitle").ToDisplayString(), c.entry);
   }
 }

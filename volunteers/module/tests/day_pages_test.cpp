@@ -141,6 +141,41 @@ TEST_F(DayPages, TheHoursPagesOpenWithoutAScriptError) {
   }
 }
 
+// "Find a job…" on the volunteer's hours dialogs: the form as typed is kept in the dialog and the
+// list of every job is loaded as a child page under the cookie "job"; the dialog comes back to
+// the page (under its second name) with the job the controller put on the entry, which the list
+// offers even when it is none of the volunteer's jobs, and the form as it was typed.
+TEST_F(DayPages, FindAJobKeepsTheFormAndTheDialogComesBackWithTheChosenJob) {
+  // The clipboard keeps what a page puts; lists keep their options; the job list is loaded.
+  const std::string stand =
+      "window.external.Shell.Dialog.ClipBoard['put:Value'] = function (n, v) { __clip[n] = v; };"
+      "El.prototype.appendChild = function (o) { (this.kids = this.kids || []).push(o); };"
+      "__services.JobManage.GetJob = function (id) { return id === 9 ? { Id: 9, Title: 'Gate duty' } : id === 7 ? __job : null; };"
+      "__services.JobManage.GetNewJobCriteria = function () { return { State: 0 }; };"
+      "var __loaded = null; __services.Dialogs = { NewDialog: function (key) { return __loaded = { key: key,"
+      " Load: function (cookie) { this.cookie = cookie; } }; } };";
+  for (const char* page : {"editvolunteerhour.htm", "createvolunteerhours.htm"}) {
+    SCOPED_TRACE(page);
+    auto typing = Run(kHarness, ScriptsOf(page));
+    typing->Eval(stand + "__clip.action = 'edit'; init(); byId('day').value = '3/3/2027'; byId('hours').value = '2.5';"
+                 " byId('notes').value = 'Gate'; byId('continue').checked = true; byId('findjob'); chooseHourJob();");
+    EXPECT_EQ(Js(*typing, "byId('message').textContent"), "");
+    EXPECT_EQ(Js(*typing, "__loaded.key + ' ' + __loaded.cookie + ' ' + __loaded.Heading + ' ' + __loaded.SearchCriteria.State"),
+              "jobfindresults job Choose the Job Worked For 0");
+    const std::string kept = Js(*typing, "__clip.hoursform");
+    // The controller put the chosen job on the entry; the page comes back.
+    auto back = Run(kHarness, ScriptsOf(page));
+    back->Eval(stand + "__clip.action = 'edit'; __clip.hoursform = " + Js(*typing, "JSON.stringify(__clip.hoursform)") +
+               "; __entry.FKJobId = 9; __entry.JobTitle = 'Gate duty'; init();");
+    EXPECT_EQ(Js(*back, "byId('message').textContent"), "");
+    EXPECT_EQ(Js(*back, "byId('day').value + '|' + byId('hours').value + '|' + byId('notes').value + '|' + byId('job').value"),
+              "3/3/2027|2.5|Gate|9") << kept;
+    EXPECT_EQ(Js(*back, "byId('job').kids.map(function (o) { return o.value + ' ' + o.textContent; }).join(', ')"),
+              "7 Harbour clean-up, 9 Gate duty");
+    EXPECT_EQ(Js(*back, "String(__clip.hoursform) + ' ' + byId('continue').checked"), " true") << "kept once";
+  }
+}
+
 }  // namespace
 }  // namespace volunteers::testing
 #endif

@@ -3,7 +3,8 @@
 // opens the overview; a job is added (refused first without a title); a donor becomes a
 // volunteer through the donor search; the volunteer is screened (refused first without a
 // result), assigned to the job and has hours recorded (refused first for hours that are no
-// number), which the profile then shows; a skill ticked on the profile's edit page (a hidden one
+// number; the job found again through the dialog's job list, which brings the dialog back to
+// its page with the hours typed), which the profile then shows; a skill ticked on the profile's edit page (a hidden one
 // the volunteer holds kept); the assignment edited and completed (each refused once); more hours
 // through the repeated recording, the matchup saying no job is open once the job's place is
 // filled, and the volunteer's summary report chosen through the find dialog; then a second job
@@ -181,6 +182,19 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   Type("2.5");
   Press(hours, {128, 86});   // the jobs' list
   Press(hours, {116, 138});  // the job
+  // The job again through "Find a job…" (after the list): the list of every job in the dialog,
+  // its first row taken with OK, and the dialog back on its page under its second name with
+  // the job and the hours typed.
+  Key(XK_Tab);
+  Key(XK_space);
+  EXPECT_TRUE(WaitForLoads(*program, "jobfindresults.htm", 1, 15s)) << "no job list\n" << program->Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(hours.window, "volunteers-10b-hours-job-list.png");
+  Key(XK_space);  // OK, which has the focus
+  EXPECT_TRUE(WaitForLoads(*program, "dialog-edit-volunteerhour.htm", 1, 15s)) << "not back on the hours page\n"
+                                                                                << program->Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(hours.window, "volunteers-10c-hours-job-found.png");
   Press(hours, kOk);
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 2.5 AND FKJobId > 0"), "1") << program->Stderr();

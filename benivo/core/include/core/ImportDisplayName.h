@@ -14,21 +14,15 @@
 #include <optional>
 #include <string>
 
-#include "com/dispatch.h"
-#include "com/object.h"
 #include "com/variant.h"
+#include "core/ImportCustomHandler.h"
 #include "importhandlers/DonorTexts.h"
 
 namespace benivo {
 
-class ImportDisplayName : public com::Object {
+class ImportDisplayName : public ImportCustomHandler {
  public:
-  void Init(com::Variant& node, std::int16_t importMode);
-  com::Variant GetValue(const com::Variant& context, const com::Variant& oSource, const std::string& sHandler,
-                        std::int16_t iHandlerType, std::int16_t iSubType, const std::string& sParam1,
-                        const std::string& sParam2, const std::string& sParam3, std::int16_t iParam1,
-                        const std::string& defaultValue);
-  void DoAction(com::Variant& context, const std::string& handler, const std::string& tableName) {}
+  void Init(com::Variant& node, std::int16_t importMode) override;
 
   // The display name of a row's name values in display name `order` (1 first name first, 2 last
   // name first).
@@ -41,6 +35,10 @@ class ImportDisplayName : public com::Object {
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.ImportDisplayName"; }
+
+ protected:
+  com::Variant Value(const com::Variant& context, const com::Variant& oSource, const std::string& request,
+                     const std::string& defaultValue) override;
 
  private:
   const bvhandler::AddresseeSettings& AddresseeSettings();

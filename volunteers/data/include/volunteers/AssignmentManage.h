@@ -11,8 +11,9 @@
 // active place is completed or deleted without being refilled. A creation checks, under the
 // job's and the donor's locks, that the job exists and is open, that the volunteer is available
 // and has no active assignment to it, and that the job is not filled meanwhile. Every change is
-// one document transaction with its note; after an insert the key is read back and the flags
-// cleared. Record text in a note is HTML-escaped.
+// one document transaction with its note; after an insert the key is read back and the record is
+// no longer new, so a second save updates; a saved record stays changed, and its every later save
+// writes its row again. Record text in a note is HTML-escaped.
 #pragma once
 
 #include <string>

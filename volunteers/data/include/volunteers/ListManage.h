@@ -6,7 +6,8 @@
 // Every save or delete of an entry, and every list save, is one document transaction (nested in
 // the caller's): deleting an entry resets or removes what points at it in the same transaction,
 // and a list save stops at its first failure with nothing of it kept. After an insert the new
-// key is read back and the entry's flags are cleared, so saving it again updates the row. A
+// key is read back and the entry is no longer new, so saving it again updates the row; a saved
+// entry stays changed, and its every later save writes its row again. A
 // manager's ObjectType is taken in lower case and must name one of the two manager lists.
 // Failures are reported with the entry's name and the code 1717, and answer false; a failed
 // in-use check answers that the entry is in use. No state of its own.

@@ -10,7 +10,8 @@
 // ScreenVolunteerProfile, which needs a screening user. Skills are saved as the difference the
 // loaded tree shows: rows of skills the tree does not hold (hidden ones it was loaded without)
 // stay. A full save writes the sub-lists a profile holds; one it never loaded is as stored. After
-// an insert the flags are cleared, so a second save updates. Search words are taken as words
+// an insert the profile is no longer new, so a second save updates; a saved profile stays
+// changed, and its every later save writes its row again. Search words are taken as words
 // (their %, _ and [ as characters). Record text in a note is HTML-escaped.
 #pragma once
 
