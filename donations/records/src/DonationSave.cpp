@@ -121,14 +121,18 @@ Pairs PaymentColumns(const Donation& r, std::int32_t giftFund, com::Currency tot
   p.emplace_back("expectedAmount", sql::Money(total));
   p.emplace_back("actualAmount", sql::Money(total));
   Member(p, "receiptedAmount", r, "receiptedAmount");
-  for (const char* m : {"Description", "equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition",
-                        "equipmentModel", "TransactionId"})
+  Member(p, "description", r, "Description");
+  for (const char* m : {"equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition", "equipmentModel"})
     Member(p, m, r, m);
+  Member(p, "transactionId", r, "TransactionId");
   p.emplace_back("creditAccountNumber", CardLiteral(r));
   for (const char* m : {"creditNameOnCard", "creditBillingAddress", "creditBillingCity", "creditBillingState",
-                        "creditBillingZip", "CreditExpiresMonth", "CreditExpiresYear", "CreditCardType", "checkNumber",
-                        "checkDate", "securityCompany", "securityShares"})
+                        "creditBillingZip"})
     Member(p, m, r, m);
+  Member(p, "creditExpiresMonth", r, "CreditExpiresMonth");
+  Member(p, "creditExpiresYear", r, "CreditExpiresYear");
+  Member(p, "creditCardType", r, "CreditCardType");
+  for (const char* m : {"checkNumber", "checkDate", "securityCompany", "securityShares"}) Member(p, m, r, m);
   Member(p, "acknowledged", r, "Acknowledged");
   Member(p, "howAcknowledged", r, "HowAcknowledged");
   Member(p, "acknowledgedDate", r, "AcknowledgedDate");

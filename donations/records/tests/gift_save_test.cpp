@@ -430,6 +430,74 @@ TEST_F(GiftSaveTest, AnEditWritesACreatorOfZeroAsNull) {
   }
 }
 
+// An edit rewrites the gift row in two statements and the payment row in one, each naming its
+// columns in this order and spelling, keyed by the row's id.
+TEST_F(GiftSaveTest, AnEditRewritesTheGiftAndPaymentColumnsInOrder) {
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  auto edit = Load(gift->Long("GiftId"));
+  edit->SetByName("Notes", com::Variant("edited"));
+  faulty->statements.clear();
+  ASSERT_TRUE(Save(*edit)) << LastError();
+
+  auto range = [](std::vector<std::string> names, const char* prefix, int from, int to) {
+    for (int n = from; n <= to; ++n) names.push_back(prefix + std::to_string(n));
+    return names;
+  };
+  std::vector<std::string> customs = range({}, "Custom", 1, 25);
+  customs = range(customs, "Custom", 50, 59);
+  customs = range(customs, "FKCustom", 100, 119);
+  customs = range(customs, "Custom", 150, 159);
+  customs = range(customs, "Custom", 200, 209);
+  for (const char* link : {"FKGrantId", "FKEventId", "FKReservationId", "FKMembershipId"}) customs.push_back(link);
+  const std::string giftKey = " WHERE donor_gifts.id = " + std::to_string(edit->Long("GiftId"));
+  const std::string paymentKey = " WHERE donor_gifts_payments.id = " + std::to_string(edit->Long("PaymentId"));
+  struct Case {
+    std::string table, key;
+    std::vector<std::string> columns;
+  };
+  const Case cases[] = {
+      {"donor_gifts", giftKey,
+       {"created", "userId", "donorId", "FKcreditId", "anonymous", "notes", "directed", "directedPurpose", "solicitor",
+        "FKsource", "FKfund", "FKcampaign", "FKhonorarium", "acknowledged", "howAcknowledged", "acknowledgedDate",
+        "acknowledgedMailingList", "createdBy", "dateEntered", "dateLastAction", "lastActionBy", "lastAction"}},
+      {"donor_gifts", giftKey, customs},
+      {"donor_gifts_payments", paymentKey,
+       {"paymentType", "expectedDate", "actualDate", "expectedAmount", "actualAmount", "receiptedAmount", "description",
+        "equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition", "equipmentModel", "transactionId",
+        "creditAccountNumber", "creditNameOnCard", "creditBillingAddress", "creditBillingCity", "creditBillingState",
+        "creditBillingZip", "creditExpiresMonth", "creditExpiresYear", "creditCardType", "checkNumber", "checkDate",
+        "securityCompany", "securityShares", "acknowledged", "howAcknowledged", "acknowledgedDate",
+        "acknowledgedMailingList", "FKFund", "receiptDate", "receiptNumber", "receipt", "FKreceiptGroup",
+        "appraiserName", "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip", "FKRecurringProfileId",
+        "VaredIdadidContactId", "VaredIdadidEventId", "VaredIdadidSource", "VaredIdadidTeamId", "FundraiserId",
+        "VaredIdadidFundraiserId"}},
+  };
+  std::vector<std::string> updates;
+  for (const auto& statement : faulty->statements)
+    if (statement.rfind("UPDATE donor_gifts SET ", 0) == 0 || statement.rfind("UPDATE donor_gifts_payments SET ", 0) == 0)
+      updates.push_back(statement);
+  ASSERT_EQ(updates.size(), 3u);
+  ASSERT_EQ(cases[1].columns.size(), 79u);
+  ASSERT_EQ(cases[2].columns.size(), 46u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string& statement = updates[i];
+    const std::string head = "UPDATE " + cases[i].table + " SET ";
+    ASSERT_EQ(statement.rfind(head, 0), 0u) << statement;
+    ASSERT_GT(statement.size(), cases[i].key.size());
+    EXPECT_EQ(statement.substr(statement.size() - cases[i].key.size()), cases[i].key);
+    // The values here hold no "= ", so each column is the word before one.
+    std::vector<std::string> columns;
+    for (std::size_t at = statement.find("= "); at != std::string::npos && at + 2 < statement.size() - cases[i].key.size();
+         at = statement.find("= ", at + 2)) {
+      const std::size_t start = statement.find_last_of(" ", at - 1) + 1;
+      columns.push_back(statement.substr(start, at - start));
+    }
+    EXPECT_EQ(columns, cases[i].columns);
+  }
+}
+
 // A gift given to another donor on its edit page: the gift row names the new donor, its payment,
 // ledger rows and credits stay on the gift (a soft credit to the new donor would count it twice
 // and goes), it leaves the former donor's recurring gift, and both donors' figures are asked for.

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "com/dispatch.h"
 #include "com/error.h"
@@ -26,6 +27,7 @@ class FaultyDocument : public NamedMembers {
 
   com::ComPtr<com::IDispatch> inner;
   int failAt = 0, executes = 0, forceUpdates = 0;
+  std::vector<std::string> statements;  // the text of every statement run through Execute, in order
   std::function<bool(const std::string& member, com::Variant& result)> intercept;
 
   const com::DispatchTable& Table() const override {
@@ -47,8 +49,10 @@ class FaultyDocument : public NamedMembers {
         ++forceUpdates;
         return com::S_OK;
       }
-      if (com::EqualsNoCase(name, "Execute") && ++executes == failAt)
-        com::Raise(1717, source_, "Injected failure of statement " + std::to_string(failAt) + ".");
+      if (com::EqualsNoCase(name, "Execute")) {
+        if (!args.empty()) statements.push_back(args[0].Deref().ToString());
+        if (++executes == failAt) com::Raise(1717, source_, "Injected failure of statement " + std::to_string(failAt) + ".");
+      }
       com::Variant r = com::InvokeByName(inner.get(), name, flags, args);
       if (result) *result = std::move(r);
       return com::S_OK;
