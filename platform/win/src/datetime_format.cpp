@@ -255,7 +255,9 @@ std::optional<std::string> Format(LCID locale, DWORD flags, const SYSTEMTIME* ti
   locale_t loc = name ? LocaleFor(*name) : nullptr;
   if (!loc) { SetLastError(ERROR_INVALID_PARAMETER); return std::nullopt; }
   const DWORD own = flags & ~LOCALE_NOUSEROVERRIDE;
-  const bool picture = format && !format->empty();
+  // A picture given is used as given, an empty one too (it formats as the empty text): only no
+  // picture at all takes the locale's own format.
+  const bool picture = format.has_value();
   if ((picture && own != 0 && date) || (date && (own & DATE_SHORTDATE) && (own & DATE_LONGDATE))) {
     SetLastError(ERROR_INVALID_FLAGS);
     return std::nullopt;

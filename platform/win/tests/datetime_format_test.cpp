@@ -66,7 +66,9 @@ TEST(DateTimeFormatTest, TimePicturesAndFlags) {
 TEST(DateTimeFormatTest, WithoutAPictureTheLocalesOwnFormatsServe) {
   const SYSTEMTIME t = At(2024, 12, 31, 8, 30, 0);
   EXPECT_EQ(GetDateFormat(0x0407, DATE_SHORTDATE, &t, std::nullopt).value_or("?"), "31.12.2024");
-  EXPECT_EQ(GetDateFormat(0x0409, DATE_SHORTDATE, &t, "").value_or("?"), "12/31/2024");
+  // An empty picture is a picture: it gives the empty text.
+  EXPECT_EQ(GetDateFormat(0x0409, 0, &t, "").value_or("?"), "");
+  EXPECT_EQ(GetTimeFormat(0x0409, 0, &t, "").value_or("?"), "");
   EXPECT_EQ(GetDateFormat(0x0409, DATE_LONGDATE, &t, std::nullopt).value_or("?"), "Tuesday, December 31, 2024");
   EXPECT_EQ(GetTimeFormat(0x0407, 0, &t, std::nullopt).value_or("?"), "08:30:00");
   EXPECT_EQ(GetTimeFormat(0x0407, TIME_NOSECONDS, &t, std::nullopt).value_or("?"), "08:30");
@@ -89,6 +91,7 @@ TEST(DateTimeFormatTest, FailuresSetTheLastError) {
       {0x7777, 0, &good, "d", static_cast<DWORD>(ERROR_INVALID_PARAMETER)},
       {0x0409, 0, &bad, "d", static_cast<DWORD>(ERROR_INVALID_PARAMETER)},
       {0x0409, DATE_LONGDATE, &good, "d", static_cast<DWORD>(ERROR_INVALID_FLAGS)},
+      {0x0409, DATE_SHORTDATE, &good, "", static_cast<DWORD>(ERROR_INVALID_FLAGS)},
       {0x0409, DATE_LONGDATE | DATE_SHORTDATE, &good, nullptr, static_cast<DWORD>(ERROR_INVALID_FLAGS)},
   };
   for (const Case& c : cases) {

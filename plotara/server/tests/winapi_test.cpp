@@ -110,6 +110,9 @@ TEST_F(WinApiTest, DatesAndTimesComeBackWithReferencesForNonAscii) {
       {"GetDateFormat", 0x0409, "dddd, MMMM d, yyyy", "Tuesday, March 5, 2024"},
       {"GetTimeFormat", 0x0409, "hh:mm:ss tt", "07:04:09 PM"},
       {"GetTimeFormat", 0x0407, "HH:mm", "19:04"},
+      // An empty picture is passed as one: it formats as the empty text.
+      {"GetDateFormat", 0x0409, "", ""},
+      {"GetTimeFormat", 0x0409, "", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(com::Call(api, c.member, c.locale, 0, march, c.format).RawString(), c.expected) << c.format;

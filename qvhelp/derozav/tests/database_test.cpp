@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "db/Idb.h"
@@ -152,7 +153,9 @@ TEST(DatabaseTest, EveryDocTypeNameIsValid) {
 
 // One document file of two records: "first second third\nmore\n" and "outside\n", at global
 // position 1000. The text field TITLE has three occurrences inside the first record, one that
-// starts inside it and ends in the second, and one inside the second.
+// starts inside it and ends in the second, and one inside the second. NOTE has one inside the
+// first record, one running from it into the second and one inside the second: a halving
+// search that meets the one running across first lands in the second record.
 class FieldTextDatabase {
  public:
   FieldTextDatabase() : Db(STRING(Dir.Path().c_str()), STRING("f")) {
@@ -160,16 +163,8 @@ class FieldTextDatabase {
     Dir.Write("doc.txt", "first second third\nmore\noutside\n");
     AddRecord("k1", 0, 23);
     AddRecord("k2", 24, 31);
-    FIELDDEF def;
-    def.SetFieldName(STRING("TITLE"));
-    def.SetFieldType(STRING("TEXT"));
-    Db.AddFieldDefinition(def);
-    const std::vector<uint32_t> pairs = {1000, 1004, 1006, 1011, 1013, 1017, 1015, 1030, 1024, 1030};
-    STRING file;
-    Db.GetFieldFileName(STRING("TITLE"), &file);
-    FILE* out = std::fopen(file.GetBuffer(), "wb");
-    std::fwrite(pairs.data(), 4, pairs.size(), out);
-    std::fclose(out);
+    AddField("TITLE", {1000, 1004, 1006, 1011, 1013, 1017, 1015, 1030, 1024, 1030});
+    AddField("NOTE", {1000, 1004, 1015, 1030, 1024, 1030});
   }
   RESULT Result(const char* key) {
     RESULT result;
@@ -181,6 +176,17 @@ class FieldTextDatabase {
   IDB Db;
 
  private:
+  void AddField(const char* name, const std::vector<uint32_t>& pairs) {
+    FIELDDEF def;
+    def.SetFieldName(STRING(name));
+    def.SetFieldType(STRING("TEXT"));
+    Db.AddFieldDefinition(def);
+    STRING file;
+    Db.GetFieldFileName(STRING(name), &file);
+    FILE* out = std::fopen(file.GetBuffer(), "wb");
+    std::fwrite(pairs.data(), 4, pairs.size(), out);
+    std::fclose(out);
+  }
   void AddRecord(const char* key, uint32_t from, uint32_t to) {
     MDTRECORD r;
     r.SetKey(STRING(key));
@@ -214,6 +220,28 @@ TEST(DatabaseTest, FieldTextsComeInFileOrderAndOnlyWhollyInsideTheRecord) {
   STRING unchanged("kept");
   EXPECT_EQ(t.Db.GetFieldText(t.Result("k1"), STRING("nosuch"), &unchanged), 0);
   EXPECT_EQ(unchanged.Str(), "kept");
+}
+
+// A record has a field while any of its occurrences lies wholly inside the record, whichever
+// occurrence a search meets first.
+TEST(DatabaseTest, ARecordsFieldsAreThoseWithAnOccurrenceInsideIt) {
+  FieldTextDatabase t;
+  for (const char* key : {"k1", "k2"}) {
+    FIELDDEFTABLE fields;
+    t.Db.GetRecordFields(STRING(key), &fields);
+    std::vector<std::string> names;
+    for (int i = 1; i <= fields.GetTotalEntries(); ++i) {
+      FIELDDEF def;
+      STRING name;
+      fields.GetEntry(i, &def);
+      def.GetFieldName(&name);
+      names.push_back(name.Str());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"TITLE", "NOTE"})) << key;
+  }
+  STRING text;
+  EXPECT_EQ(t.Db.GetFieldText(t.Result("k1"), STRING("note"), &text), 1);
+  EXPECT_EQ(text.Str(), "first");
 }
 
 TEST(DatabaseTest, PresentUpperCasesTheElementSetAndAnIncompatibleDatabaseFindsNothing) {

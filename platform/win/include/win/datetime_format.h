@@ -43,7 +43,8 @@ std::optional<std::string> LocaleNameOfLcid(LCID locale);
 // with a picture (or both date forms), ERROR_INSUFFICIENT_BUFFER when the text with its
 // terminator needs more than `size` UTF-16 units. No time: the current local time. The time's
 // day of the week is not read (it is worked out). No
-// picture: the locale's short date (long with DATE_LONGDATE), or its time format.
+// picture (nullopt): the locale's short date (long with DATE_LONGDATE), or its time format; an
+// empty picture gives the empty text.
 std::optional<std::string> GetDateFormat(LCID locale, DWORD flags, const SYSTEMTIME* time,
                                          std::optional<std::string_view> format, int size = 255);
 std::optional<std::string> GetTimeFormat(LCID locale, DWORD flags, const SYSTEMTIME* time,

@@ -271,6 +271,9 @@ void IDB::GetRecordFields(const STRING& key, FIELDDEFTABLE* out) {
       INTERVALTABLE table;
       present = LoadInside(&table, file, start, end, 2);
     } else if (const std::vector<uint32_t>* pairs = FieldOccurrences(file)) {
+      // From the first occurrence that can lie inside, every one up to the record's end is
+      // tried: a halving search that meets an occurrence running past the record's end goes on
+      // to the right and would miss the ones inside before it.
       const auto it = std::lower_bound(pairs->begin(), pairs->end(), start);
       const size_t at = static_cast<size_t>(it - pairs->begin()) & ~static_cast<size_t>(1);
       for (size_t k = at; k + 1 < pairs->size() && (*pairs)[k] <= end && !present; k += 2)
