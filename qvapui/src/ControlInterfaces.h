@@ -1,6 +1,7 @@
 // The embedding interfaces a control answers to besides its automation members, as far as a
-// caller on this desktop can use them: the scripting-safety question and the container of
-// connection points. The controls that have them say so in their QueryExtra.
+// caller on this desktop can use them: the scripting-safety question, the container of
+// connection points and the error-information answer. The controls that have them say so in
+// their QueryExtra.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,11 @@ inline com::HRESULT NoConnectionPoint(IConnectionPoint** point) {
   if (!point) return com::E_POINTER;
   *point = nullptr;
   return com::CONNECT_E_NOCONNECTION;
+}
+
+// The error-information answer of a control whose errors describe its own interface alone.
+inline com::HRESULT OwnErrorInfo(const com::IID& asked, const com::IID& own) {
+  return asked == own ? com::S_OK : com::S_FALSE;
 }
 
 }  // namespace qvapui

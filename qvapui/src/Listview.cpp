@@ -24,6 +24,7 @@ std::string Listview::RenderPatch() const {
 com::HRESULT Listview::QueryExtra(const com::IID& riid, void** out) {
   if (riid == IObjectSafety::iid) *out = static_cast<IObjectSafety*>(this);
   else if (riid == IConnectionPointContainer::iid) *out = static_cast<IConnectionPointContainer*>(this);
+  else if (riid == com::ISupportErrorInfo::iid) *out = static_cast<com::ISupportErrorInfo*>(this);
   else return StockControl::QueryExtra(riid, out);
   AddRef();
   return com::S_OK;

@@ -1,8 +1,9 @@
 // The list view control ("QUORVANE.Listview.1"): a scriptable box of plain text items
 // inserted by position, on the stock-property base. Items live as long as the control is
 // bound to its page element (the window of the original): before that, and after the page
-// unloads, `InsertItem` inserts nothing and answers -1. It is safe for untrusted callers, and
-// its container of connection points has none (it fires no events).
+// unloads, `InsertItem` inserts nothing and answers -1. It is safe for untrusted callers, its
+// container of connection points has none (it fires no events), and its errors carry their
+// information for its own interface, IListview, and no other.
 #pragma once
 
 #include <string>
@@ -13,9 +14,13 @@
 
 namespace qvapui {
 
-class Listview final : public StockControl, public IObjectSafety, public IConnectionPointContainer {
+class Listview final : public StockControl,
+                       public IObjectSafety,
+                       public IConnectionPointContainer,
+                       public com::ISupportErrorInfo {
  public:
   static constexpr const char* kProgId = "QUORVANE.Listview.1";
+  static constexpr com::IID kInterface = com::MakeGuid("FAF61A71-4CBA-43C4-9CFB-4B2727DCABF9");  // IListview
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
 
@@ -29,6 +34,7 @@ class Listview final : public StockControl, public IObjectSafety, public IConnec
   com::HRESULT FindConnectionPoint(const com::IID&, IConnectionPoint** point) override {
     return NoConnectionPoint(point);
   }
+  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override { return OwnErrorInfo(riid, kInterface); }
 
   std::int32_t InsertItem(std::int32_t item, const com::Variant& text);
   const std::vector<std::string>& Items() const { return items_; }
@@ -56,9 +62,7 @@ class Reportview final : public StockControl, public com::ISupportErrorInfo {
   com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return StockControl::QueryInterface(riid, out); }
   std::uint32_t AddRef() override { return StockControl::AddRef(); }
   std::uint32_t Release() override { return StockControl::Release(); }
-  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override {
-    return riid == kInterface ? com::S_OK : com::S_FALSE;
-  }
+  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override { return OwnErrorInfo(riid, kInterface); }
 
  protected:
   std::string RenderPatch() const override;

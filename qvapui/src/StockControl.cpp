@@ -2,7 +2,6 @@
 #include "StockControl.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "StockObjects.h"
 #include "com/error.h"
@@ -189,7 +188,10 @@ com::HRESULT StockControl::Load(std::string_view stream) {
   StreamReader r{stream};
   std::uint32_t version = 0, cx = 0, cy = 0;
   if (!r.Int(version) || version > 0x0300 || !r.Int(cx) || !r.Int(cy)) return com::E_FAIL;
-  std::vector<std::pair<com::DISPID, com::Variant>> values;
+  extentX_ = cx;
+  extentY_ = cy;
+  // Each entry is assigned as it is read, as a "let"; the first that cannot be read or assigned
+  // ends the load, and what came before it stays assigned.
   for (com::DISPID id : kPersisted) {
     std::uint16_t vt = 0;
     if (!r.Int(vt)) return com::E_FAIL;
@@ -216,14 +218,12 @@ com::HRESULT StockControl::Load(std::string_view stream) {
     } else {
       return com::E_FAIL;
     }
-    if (id != -515) values.emplace_back(id, std::move(v));  // the window handle cannot be set
-  }
-  extentX_ = cx;
-  extentY_ = cy;
-  try {
-    for (auto& [id, v] : values) PutStockRef(id, v);  // objects read back are the control's own
-  } catch (const com::ComError&) {
-    return com::E_FAIL;
+    if (id == -515) continue;  // the window handle cannot be assigned: its entry is skipped
+    try {
+      PutStock(id, v);
+    } catch (const com::ComError&) {
+      return com::E_FAIL;
+    }
   }
   dirty_ = false;
   return com::S_OK;

@@ -43,9 +43,10 @@ class StockControl : public web::PageControl {
   // their own stream (a null identifier for none, or for a picture object that has no stream
   // form). Saving with `clearDirty` clears the needs-save flag.
   std::string Save(bool clearDirty);
-  // Reads that form back through the control's own members (the window handle's entry is
-  // read and skipped, since it cannot be assigned). E_FAIL for a newer version or a stream
-  // that ends early; a successful load clears the needs-save flag.
+  // Reads that form back, assigning each entry through the control's own members as it is
+  // read (a "let"; the window handle's entry is read and skipped, since it cannot be
+  // assigned). E_FAIL for a newer version, or at the first entry that cannot be read or
+  // assigned, with the entries before it kept; a successful load clears the needs-save flag.
   com::HRESULT Load(std::string_view stream);
   static constexpr std::uint32_t kDefaultExtent = 5080;  // HIMETRIC, two inches
   // The page's window while bound to an element, else 0.

@@ -135,18 +135,25 @@ TEST(ReportViewInterfaces, ObjectSafetyIsNotOffered) {
   EXPECT_EQ(safety, nullptr);
 }
 
-// Its errors carry their information for IReportview alone.
-TEST(ReportViewInterfaces, ErrorInformationIsForItsOwnInterfaceAlone) {
+// Each stock control's errors carry their information for its own interface alone.
+TEST(StockControlInterfaces, ErrorInformationIsForTheControlsOwnInterfaceAlone) {
   RegisterLibraryOnce();
-  auto rv = com::ClassRegistry::Instance().CreateObject("Qvapui.Reportview.1");
-  ASSERT_TRUE(rv);
-  void* asked = nullptr;
-  ASSERT_EQ(rv->QueryInterface(com::IID_ISupportErrorInfo, &asked), com::S_OK);
-  auto* support = static_cast<com::ISupportErrorInfo*>(asked);
-  EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::MakeGuid("E642DA23-4E29-41B5-AF4D-E525BC0268B1")), com::S_OK);
-  EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::IID_IDispatch), com::S_FALSE);
-  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IObjectSafety::iid), com::S_FALSE);
-  support->Release();
+  const struct {
+    const char* progId;
+    com::IID own, other;
+  } cases[] = {{"QUORVANE.Listview.1", Listview::kInterface, Reportview::kInterface},
+               {"Qvapui.Reportview.1", Reportview::kInterface, Listview::kInterface}};
+  for (const auto& c : cases) {
+    auto control = com::ClassRegistry::Instance().CreateObject(c.progId);
+    ASSERT_TRUE(control) << c.progId;
+    void* asked = nullptr;
+    ASSERT_EQ(control->QueryInterface(com::IID_ISupportErrorInfo, &asked), com::S_OK) << c.progId;
+    auto* support = static_cast<com::ISupportErrorInfo*>(asked);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.own), com::S_OK) << c.progId;
+    for (const com::IID& iid : {c.other, com::IID_IDispatch, IObjectSafety::iid})
+      EXPECT_EQ(support->InterfaceSupportsErrorInfo(iid), com::S_FALSE) << c.progId;
+    support->Release();
+  }
 }
 
 // The list view is safe for untrusted callers and for nothing else; asked for the options of
@@ -260,7 +267,17 @@ TEST_F(ControlTest, TheStreamFormKeepsEveryPropertyButTheWindow) {
   std::string newer = stream;
   newer[1] = 0x04;  // version 0x0400
   EXPECT_EQ(other.Load(newer), com::E_FAIL);
-  EXPECT_EQ(other.Load(stream.substr(0, stream.size() - 1)), com::E_FAIL);
+
+  // A stream cut short in its last entry (Valid): every entry before it is assigned as it is
+  // read, the last keeps the control's own value, and the control needs saving.
+  auto cut = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
+  auto& partial = *static_cast<Listview*>(cut.get());
+  partial.ClearDirty();
+  EXPECT_EQ(partial.Load(stream.substr(0, stream.size() - 1)), com::E_FAIL);
+  EXPECT_EQ(com::Get(cut, "Caption").ToString(), "Grüße");
+  EXPECT_EQ(com::Get(cut, "MousePointer").ToInt32(), 11);
+  EXPECT_FALSE(com::Get(cut, "Valid").ToBool());
+  EXPECT_TRUE(partial.IsDirty());
 }
 
 // A font object of another kind: only the font members a caller reads.

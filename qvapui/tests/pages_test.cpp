@@ -552,6 +552,11 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
       {"a script error of the page shows its message, address and line under the page's title", "",
        "qvml__ShowPageError('x is undefined', 'res://qvapui.dll/taskmenu', 12); called('MsgBox').join()",
        "MsgBox(x is undefined, res://qvapui.dll/taskmenu, 12|Application Menu Error)"},
+      {"a spacer's height is written as given and drawn as a number of pixels", "",
+       R"(menuDef = ''; TASKMENU_SPACER('8px', 'gifts/view'); var xml = menuDef;
+          [xml === '<spacer height="8px" operation="gifts/view"/>\r\n',
+           qvml__RenderTaskMenu('<taskmenu offset="0">' + xml + '</taskmenu>', function () { return true; }).html].join(' | '))",
+       R"(true | <table width="100%"><tr><td height="8"></td></tr></table>)"},
       {"NONE renders an empty menu", "host.Shell.Taskmenu = { Xml: '' }; host.Execute = rec('Execute');"
        "host.Security = { IsAllowed: function () { return true; } };"
        "elements = [El('div', { id: 'taskmenumiddle', innerHTML: 'old' })];",

@@ -6,6 +6,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "ledger/Host.h"
+#include "procedures/text.h"
 #include "wizard/DonationWizard.h"
 #include "WizardHost.h"
 
@@ -47,9 +48,8 @@ bool Is(const std::string& page, std::initializer_list<const char*> names) {
 
 bool DonationWizard::OpenCustomPaymentFields(const com::Variant& paymentTypeId) {
   com::Variant payments = com::Get(Donations(), "Payments");
-  std::string fields = Text(com::Call(payments, "GetTypeFields", paymentTypeId));
-  const auto first = fields.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return false;
+  // Blanks (spaces) off both ends, as the language's Trim takes them.
+  if (benivo::TrimBlanks(Text(com::Call(payments, "GetTypeFields", paymentTypeId))).empty()) return false;
   GoNext("dialog-payment-custompayment.htm");
   return true;
 }

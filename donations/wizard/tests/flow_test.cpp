@@ -25,6 +25,7 @@ struct Case {
   bool customFields = false;
   bool final = false;
   int saves = 0;
+  const char* fields = nullptr;  // the subtype's custom field definition, when not one of the two above
 };
 
 class FlowTest : public WizardFixture {
@@ -48,6 +49,7 @@ class FlowTest : public WizardFixture {
     SetClip("allPayments", Variant(static_cast<com::IDispatch*>(payments.get())));
     if (c.customFields) donation->donations->payments->typeFields[4] = " <field name=\"bank\"/> ";
     else donation->donations->payments->typeFields[4] = "   ";
+    if (c.fields) donation->donations->payments->typeFields[4] = c.fields;
     finalPayment = c.final;
     dialog()->handler = com::ComPtr<com::IDispatch>(wizard.get());
     dialog()->page = c.page;
@@ -262,6 +264,27 @@ TEST_F(FlowTest, ADonorChosenInTheDialogRestartsTheWizardForThatDonorInTheOpenDi
     EXPECT_TRUE(context->loads.empty());
     EXPECT_EQ(Clip("display").ToString(), "Roe, Rick");
     EXPECT_TRUE(Clip("AddDonationLock").IsObject());
+  }
+}
+
+// A subtype's field definition counts as none when nothing but blanks (spaces) is left of it;
+// a tab or a line end is not a blank.
+TEST_F(FlowTest, ASubtypeWhoseDefinitionHoldsOnlyBlanksHasNoCustomFields) {
+  const struct {
+    const char* fields;
+    const char* next;
+  } cases[] = {{"", "dialog-donation-options.htm"},
+               {"    ", "dialog-donation-options.htm"},
+               {"\t", "dialog-payment-custompayment.htm"},
+               {" \r\n ", "dialog-payment-custompayment.htm"},
+               {"  <field name=\"bank\"/>  ", "dialog-payment-custompayment.htm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    Case close{"", "dialog-add-gift1.htm", {}};
+    close.fields = c.fields;
+    Result res = Close(close);
+    EXPECT_EQ(res.next, c.next);
+    EXPECT_FALSE(res.closed);
   }
 }
 

@@ -62,7 +62,8 @@ function TASKMENU_TEXT(Comment, Operation) {
   menuDef += '<item type="text"' + qvml__Attrs(["operation", qvml__Opt(Operation)]) + ">" + qvml__Cdata(Comment) + "</item>" + qvml__NL;
 }
 function TASKMENU_SPACER(Height, Operation) {
-  menuDef += "<spacer" + qvml__Attrs(["height", parseInt(Height, 10) || 0, "operation", qvml__Opt(Operation)]) + "/>" + qvml__NL;
+  // The height as the caller gave it; the renderer draws it as a number of pixels.
+  menuDef += "<spacer" + qvml__Attrs(["height", qvml__Opt(Height), "operation", qvml__Opt(Operation)]) + "/>" + qvml__NL;
 }
 function END_TASKMENU(fireEvents) {
   menuDef += "</taskmenu>" + qvml__NL;
