@@ -297,7 +297,7 @@ bool ReportManage::InsertSavedReport(cSavedReport& r) {
         ado::RowReader id(com::Call(host::Document(), "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3}));
         if (!id.AtEnd()) r.Id = id.Value(std::int32_t{0}).ToInt32();
       }
-      if (!r.ReportEngine.IsObject() || r.ReportEngine.IsNothing()) com::Raise(91, "ReportManage", "Object required");
+      if (!r.ReportEngine.IsObject() || r.ReportEngine.IsNothing()) com::Raise(91, "ReportManage", "Object variable or With block variable not set");
       r.ReportKey = SavedReportKey(BaseName(host::Text(com::Call(r.ReportEngine, "GetReportName"))), r.Id);
       host::Execute("UPDATE donor_saved_reports SET ReportKey = " + VToSQL(com::Variant(r.ReportKey), benivo::icSTRING) +
                     " WHERE Id = " + VToSQL(com::Variant(r.Id), benivo::icNUMBER));

@@ -121,7 +121,7 @@ TEST_F(SavedTest, BadInputIsReportedAndStoresNothing) {
   EXPECT_TRUE(manage->GetSavedReport(com::Variant(std::int32_t{99})).IsNothing());  // no row: no message
   const std::vector<std::pair<std::string, std::int32_t>> told = {
       {"ReportManage:InsertSavedReport:The name of a saved report has at most 50 characters.", 1717},
-      {"ReportManage:InsertSavedReport:Object required", 1717},
+      {"ReportManage:InsertSavedReport:Object variable or With block variable not set", 1717},
       {"The UpdateSavedReport method requires a valid saved report object", 0},
       {"The UpdateSavedReports method requires a valid saved reports object", 0},
       {"Could not retrieve saved report because report id is not valid (reportid=0)", 0},

@@ -248,21 +248,21 @@ bool MailingManage::UpdateMailingTemplates(const Variant& vMailingTemplates) {
 }
 
 Variant MailingManage::GetDefaultTemplate(const Variant& ContentType, const Variant& DisplayErrorMessage) {
+  // Compared as a number, fraction and all: 4.5 is no content type (a text holding a number counts
+  // as that number).
   const Variant& type = ContentType.Deref();
-  const std::int32_t n = com::IsNumeric(type) ? static_cast<std::int32_t>(type.ToDouble()) : 0x7fffffff;
-  switch (n) {
-    case -1: return Variant(std::int32_t{1});
-    case 2: return Variant(std::int32_t{16});
-    case 4: return Variant(std::int32_t{17});
-    case 5: {
-      const Variant stored = com::Get(host::Document(), "Setting", std::string("soft_credit_thankyou_letters_template"));
-      const std::string text = stored.IsEmpty() || stored.IsNull() ? std::string() : stored.ToString();
-      return benivo::TrimBlanks(text).empty() ? Variant(std::int32_t{16}) : stored;
-    }
-    default:
-      if (Flag(DisplayErrorMessage, true)) host::MsgBox("No default template defined for this type", "Default Letter");
-      return Variant();
+  const double n = com::IsNumeric(type) ? type.ToDouble() : 0.5;
+  if (n == -1) return Variant(std::int32_t{1});
+  if (n == 2) return Variant(std::int32_t{16});
+  if (n == 4) return Variant(std::int32_t{17});
+  if (n == 5) {
+    // A setting of blanks names no template: it counts as empty.
+    const Variant stored = com::Get(host::Document(), "Setting", std::string("soft_credit_thankyou_letters_template"));
+    const std::string text = stored.IsEmpty() || stored.IsNull() ? std::string() : stored.ToString();
+    return benivo::TrimBlanks(text).empty() ? Variant(std::int32_t{16}) : stored;
   }
+  if (Flag(DisplayErrorMessage, true)) host::MsgBox("No default template defined for this type", "Default Letter");
+  return Variant();
 }
 
 // ---- membership ----

@@ -9,10 +9,10 @@ namespace donors::mailing {
 
 namespace {
 
-// The donor's status is read once, with the donor's first columns: the data layer answers a name
-// that a result holds twice qualified by its table ("donor_donors.FKstatus"), so the donor block's
-// second column would leave none under the plain name. The pledge statement's MIN form is no
-// table's column and keeps the plain name, so there the block names it as well.
+// The donor's status comes twice, with the donor's first columns and in the donor block; the data
+// layer answers the plain name with the first. The donor's FKsource and the pledge's acknowledged
+// carry an alias of their own name: the file's engine names a column written without one as it
+// likes in these joins, so the plain name would not find it.
 
 // The 75 custom columns of a donor or a gift, in their order.
 std::vector<std::string> CustomColumns() {
@@ -40,7 +40,7 @@ std::string CustomBlock(Form form) {
 
 const char* kDonorBlock =
     "donor_donors.FKemail, donor_donors.FKdonortype, donor_donors.salutationFormal, donor_donors.salutationInformal, "
-    "donor_donors.addresseeFormal, donor_donors.addresseeInformal, donor_donors.FKsource AS FKsource, "
+    "donor_donors.addresseeFormal, donor_donors.addresseeInformal, donor_donors.FKstatus, donor_donors.FKsource AS FKsource, "
     "donor_donors.memberSince, donor_donors.assignedTo, donor_donors.renewalDate, donor_ext_aggregates.GroupNameString, "
     "donor_ext_aggregates.MailingListNameString";
 

@@ -171,7 +171,8 @@ TEST_F(MailingTest, DefaultTemplatesByContentType) {
   const struct {
     Variant type;
     const char* answer;
-  } cases[] = {{Variant(-1), "1"}, {Variant("2"), "16"}, {Variant(4), "17"}, {Variant(5), "19"}, {Variant(3), ""}};
+  } cases[] = {{Variant(-1), "1"},  {Variant("2"), "16"}, {Variant(4), "17"}, {Variant("5"), "19"},
+               {Variant(5), "19"},  {Variant(3), ""},     {Variant(4.5), ""}, {Variant("donors"), ""}};
   for (const auto& c : cases) EXPECT_EQ(mailing->GetDefaultTemplate(c.type, Variant(false)).ToDisplayString(), c.answer);
   // Without the soft-credit letter's setting, soft credits take the donation letter.
   Sql("UPDATE INTERNAL_settings SET settingValue = '' WHERE settingName = 'soft_credit_thankyou_letters_template'");
@@ -179,6 +180,69 @@ TEST_F(MailingTest, DefaultTemplatesByContentType) {
   EXPECT_TRUE(Boxes().empty());
   mailing->GetDefaultTemplate(Variant(9), Variant::Missing());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Default Letter: No default template defined for this type"});
+}
+
+// Which templates a listing gives, in its order: the type wins over a list and a category, the
+// list over a category; a receipt template (list 3) never comes with a type, a hidden one only
+// when asked for.
+TEST_F(MailingTest, TemplateListingsFilterByTheFirstArgumentGivenAndSortByIt) {
+  Sql("DELETE FROM donor_mailing_templates");
+  const struct {
+    const char* name;
+    const char* type;
+    const char* listid;
+    const char* category;
+    const char* order;
+    bool visible;
+  } rows[] = {{"a", "2", "NULL", "1", "2", true},  {"b", "2", "0", "2", "1", true}, {"c", "2", "3", "1", "3", true},
+              {"d", "2", "0", "1", "4", false}, {"e", "-1", "0", "2", "5", true}};
+  for (const auto& r : rows)
+    Sql(std::string("INSERT INTO donor_mailing_templates ([name], [type], listid, FKCategory, [order], [visible]) VALUES ('") +
+        r.name + "', " + r.type + ", " + r.listid + ", " + r.category + ", " + r.order + ", " + (r.visible ? True() : "0") +
+        ")");
+  const Variant no = Variant::Missing();
+  const struct {
+    Variant type, list, hidden, category;
+    const char* names;
+  } cases[] = {
+      {Variant(2), no, no, no, "b a"},
+      {Variant(2), Variant(3), no, no, "b a"},
+      {Variant(2), no, no, Variant(2), "b a"},
+      {Variant(2), no, Variant(true), no, "b a d"},
+      {no, no, no, Variant(1), "a c"},
+      {no, Variant(3), no, Variant(2), "c"},
+      {no, no, Variant(true), no, "a c d b e"},
+      {no, no, Variant(false), Variant(7), ""},
+  };
+  for (const auto& c : cases) {
+    std::string names;
+    com::ForEach(mailing->GetMailingTemplates(c.type, c.list, c.hidden, c.category), [&](const Variant& t) {
+      names += (names.empty() ? "" : " ") + com::Get(t, "Name").ToString();
+    });
+    EXPECT_EQ(names, c.names) << c.type.ToDisplayString() << "/" << c.list.ToDisplayString() << "/"
+                              << c.category.ToDisplayString();
+  }
+  // A Null list id leaves the template's own value.
+  const std::int32_t a = Scalar("SELECT id FROM donor_mailing_templates WHERE [name] = 'a'").ToInt32();
+  EXPECT_EQ(com::Get(mailing->GetMailingTemplate(a), "ListId").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(mailing->GetMailingTemplate(a), "IsDirty").ToBool());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// An insert writes its history only when asked for, in the words the template's own entry holds
+// where it holds any; it leaves the template's id and flags to the caller.
+TEST_F(MailingTest, AnInsertsHistoryFollowsTheCallerAndTheTemplatesOwnEntry) {
+  auto quiet = com::MakeObject<MailingTemplate>(), worded = com::MakeObject<MailingTemplate>();
+  for (auto* t : {quiet.get(), worded.get()}) t->isNew = true, t->contentType = -1, t->fkCategory = 1;
+  quiet->name = "Quiet", worded->name = "Worded";
+  EXPECT_GT(mailing->InsertMailingTemplate(Variant(quiet), Variant(false)), 0);
+  EXPECT_EQ(Count("history"), "0");
+  com::Put(com::Get(Variant(worded), "HistoryEntry"), "Description", std::string("Imported the spring letter"));
+  const std::int32_t id = mailing->InsertMailingTemplate(Variant(worded), Variant::Missing());
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_mailing_templates WHERE id = " + std::to_string(id)).ToString(), "Worded");
+  EXPECT_EQ(Column("SELECT Description FROM history ORDER BY Id"), std::vector<std::string>{"Imported the spring letter"});
+  EXPECT_EQ(worded->id, 0);
+  EXPECT_TRUE(worded->isNew);
 }
 
 TEST_F(MailingTest, AnUpdateLeavesTheFlagsAndATemplateWhoseRowHasGoneIsAFailure) {

@@ -31,6 +31,9 @@ void AddWhereConnector(bool& started, std::string& where) {
 
 bool Blank(const Variant& v) { return v.IsEmpty() || v.IsMissing() || v.IsNull(); }
 
+// An id converted as the language converts it: Empty (or omitted) is 0, Null fails (error 94).
+std::int32_t IdOf(const Variant& v) { return v.IsEmpty() || v.IsMissing() ? 0 : v.ToInt32(); }
+
 Variant Actions() { return com::Get(modkit::Modules(), "Actions"); }
 
 }  // namespace
@@ -94,7 +97,7 @@ Variant GrantsManage::GetNewGrant(const Variant& DonorId) {
 
 Variant GrantsManage::GetGrant(const Variant& GrantId) {
   try {
-    const std::int32_t id = Blank(GrantId.Deref()) ? 0 : GrantId.Deref().ToInt32();
+    const std::int32_t id = IdOf(GrantId.Deref());
     if (id < 1)
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 "Could not retrieve grant because grant id is not valid (grantid=" + GrantId.Deref().ToDisplayString() + ")");
@@ -115,7 +118,7 @@ Variant GrantsManage::GetGrant(const Variant& GrantId) {
 Variant GrantsManage::GetGrants(const Variant& DonorId) {
   try {
     // An omitted funder means all grants, as 0 does.
-    const std::int32_t id = Blank(DonorId.Deref()) ? 0 : DonorId.Deref().ToInt32();
+    const std::int32_t id = IdOf(DonorId.Deref());
     auto c = com::MakeObject<cGrantsCriteria>();
     if (id != 0) c->Field("FKDonorId") = Variant(id);
     return GetGrantsBySearch(Variant(c.get()));

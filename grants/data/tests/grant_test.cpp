@@ -313,6 +313,13 @@ TEST_F(GrantTest, GetGrantAndTheActionCheck) {
   ASSERT_EQ(unexpected.size(), 1u);
   EXPECT_EQ(unexpected[0], "Could not retrieve grant because grant id is not valid (grantid=0)");
   unexpected.clear();
+  // A Null id is no number: the read fails and tells so; an omitted funder is every grant's.
+  EXPECT_TRUE(manage->GetGrant(Variant::Null()).IsEmpty());
+  EXPECT_TRUE(manage->GetGrants(Variant::Null()).IsEmpty());
+  EXPECT_EQ(unexpected, (std::vector<std::string>{"GetGrant could not be executed (grantid=, err=Invalid use of Null)",
+                                                  "GetGrants could not be executed err=Invalid use of Null)"}));
+  EXPECT_EQ(com::Get(manage->GetGrants(Variant::Missing()), "Count").ToInt32(), 1);
+  unexpected.clear();
   struct Case {
     std::int32_t id, action;
     bool valid;
