@@ -42,7 +42,11 @@ std::vector<std::string> DeletedDonorStatements(std::span<const std::int32_t> id
     statements.insert(statements.end(), {
         "UPDATE events_event_info SET FKCoordinatorId = 0 WHERE FKCoordinatorId" + in,
         "DELETE FROM events_list_eventcoordinators WHERE FKDonorId" + in,
-        "DELETE FROM events_event_participants_groups WHERE FKDonorId" + in,
+        // A participation's invitation groups are the rows of its donor at its event.
+        "DELETE FROM events_event_participants_groups WHERE FKDonorId" + in +
+            " AND EXISTS (SELECT 1 FROM events_event_participants WHERE events_event_participants.FKDonorId = "
+            "events_event_participants_groups.FKDonorId AND events_event_participants.FKEventId = "
+            "events_event_participants_groups.FKEventId)",
         "DELETE FROM events_event_participants WHERE FKDonorId" + in,
         "DELETE FROM events_event_reservations_activities WHERE FKReservationId" + reservations,
         "UPDATE donor_gifts SET FKReservationId = 0 WHERE FKReservationId" + reservations,

@@ -102,13 +102,19 @@ TEST_F(Cleanup, DeletedAndMissingDonorsLoseTheirEventsDataAndTheOthersKeepTheirs
   Reserve(fair, missing);
   Sql("INSERT INTO events_list_eventcoordinators (FKDonorId) VALUES (" + std::to_string(gone) + ")");
   Sql("INSERT INTO events_list_eventcoordinators (FKDonorId) VALUES (" + std::to_string(live) + ")");
+  // An invitation group of the gone donor at an event the donor takes no part in belongs to no
+  // participation: removing the participations leaves it.
+  const std::string ball = Event("Ball");
+  Sql("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) VALUES (" + ball + ", " +
+      std::to_string(gone) + ", 1)");
 
   RemoveDeletedDonors(false);
 
   const std::string l = std::to_string(live);
   EXPECT_EQ(Count("events_event_participants"), "1") << "a 0 reference names no donor and goes too";
   EXPECT_EQ(Count("events_event_participants", "FKDonorId = " + l), "1");
-  EXPECT_EQ(Count("events_event_participants_groups"), "1");
+  EXPECT_EQ(Rows("SELECT FKEventId FROM events_event_participants_groups ORDER BY FKEventId"),
+            (std::vector<std::vector<std::string>>{{gala}, {ball}}));
   EXPECT_EQ(Count("events_event_reservations"), "1");
   EXPECT_EQ(Count("events_event_reservations", "FKDonorId = " + l), "1");
   EXPECT_EQ(Count("events_event_reservations_activities"), "1");

@@ -1646,6 +1646,7 @@ TEST(Workbook, ColumnEntriesCarryTheirStylesXFOrTheDefaultCellXF) {
   s->SetColumnStyle(2, 4);
   s->SetColumnStyle(4, 6, 12, style);
   s->GetCell(3, 1);  // takes its XF from the first entry
+  s->GetCell(5, 1);  // only in the styled entry
   s->GetCell(8, 1);  // outside every entry
   ASSERT_TRUE(s->CreateSheetBuffer());
   std::vector<std::array<int, 3>> columns, blanks;  // first, last, XF; row, column, XF
@@ -1655,7 +1656,45 @@ TEST(Workbook, ColumnEntriesCarryTheirStylesXFOrTheDefaultCellXF) {
     if (r.sid == 0x0201) blanks.push_back({u16(0), u16(2), u16(4)});
   }
   EXPECT_EQ(columns, (std::vector<std::array<int, 3>>{{1, 3, 15}, {3, 5, 21}}));
-  EXPECT_EQ(blanks, (std::vector<std::array<int, 3>>{{0, 2, 15}, {0, 7, 15}}));
+  EXPECT_EQ(blanks, (std::vector<std::array<int, 3>>{{0, 2, 15}, {0, 4, 21}, {0, 7, 15}}));
+}
+
+// A sheet without rows writes its fixed records alone, in their order: no INDEX, ROW or DBCELL,
+// DIMENSIONS all 0 and WINDOW2 with the new sheet's options. A header without a footer adds
+// HEADER alone, and a scale of 100 writes no SCL where 75 does.
+TEST(Workbook, ASheetWithoutRowsWritesItsFixedRecordsInOrder) {
+  const std::vector<std::uint16_t> fixed = {0x0809, 0x000D, 0x000C, 0x002A, 0x002B, 0x0082, 0x0081, 0x0083, 0x0084,
+                                            0x0026, 0x0027, 0x0028, 0x0029, 0x00A1, 0x0055, 0x0200, 0x023E, 0x000A};
+  auto with = [&](std::uint16_t sid, std::uint16_t before) {
+    std::vector<std::uint16_t> v = fixed;
+    v.insert(std::find(v.begin(), v.end(), before), sid);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(ExcelWorksheet&)> fill;
+    std::vector<std::uint16_t> sids;
+  } cases[] = {
+      {"nothing set", [](ExcelWorksheet&) {}, fixed},
+      {"a header, no footer", [](ExcelWorksheet& s) { s.Header()->AddText("Donors"); }, with(0x0014, 0x0083)},
+      {"scale 100", [](ExcelWorksheet& s) { s.SetScaleFactor(100); }, fixed},
+      {"scale 75", [](ExcelWorksheet& s) { s.SetScaleFactor(75); }, with(0x00A0, 0x000A)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    auto s = book->CreateSheet();
+    c.fill(*s);
+    ASSERT_TRUE(s->CreateSheetBuffer());
+    std::vector<std::uint16_t> sids;
+    for (const Record& r : Records(s->SheetBuffer())) {
+      sids.push_back(r.sid);
+      if (r.sid == 0x0200) EXPECT_EQ(r.body, Bytes(14, 0));
+      if (r.sid == 0x023E) EXPECT_EQ(r.body[0] | r.body[1] << 8, 0x0016);
+    }
+    EXPECT_EQ(sids, c.sids);
+    EXPECT_NO_THROW(s->PatchIndex(1000));
+  }
 }
 
 // Rows 1 and 40: two blocks. The INDEX is written right after the BOF with no offsets; patched

@@ -16,13 +16,13 @@ class FormulaParser {
  public:
   FormulaParser(std::string_view text, const IExternSheet& sheets, std::uint16_t thisSheet)
       : sheets_(sheets), thisSheet_(thisSheet) {
+    // Blanks and "=" are dropped wherever they stand, except inside a quoted sheet name.
     bool quoted = false;
     for (char c : text) {
       if (c == '\'') quoted = !quoted;
-      if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) continue;
+      if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '=')) continue;
       s_ += (!quoted && c == '\\') ? '/' : c;
     }
-    if (!s_.empty() && s_[0] == '=') s_.erase(0, 1);
   }
 
   Formula Run() {
@@ -186,11 +186,13 @@ class FormulaParser {
     pos_ = afterParen;
     Formula::Token t{op};
     if (op == Op::kSubtotal) {
+      // The function number is written as it is given (a whole number the token holds in 16
+      // bits; past that it overflows when written); the spreadsheet program judges its meaning.
       const std::size_t start = pos_;
-      while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-      const int n = pos_ > start && pos_ - start < 4 ? std::stoi(s_.substr(start, pos_ - start)) : 0;
-      if (n < 1 || n > 11) Fail("SUBTOTAL takes a function number from 1 to 11");
-      if (!Eat(',')) Fail("SUBTOTAL takes a function number and a range");
+      double n = 0;
+      for (; pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])); ++pos_)
+        n = std::min(n * 10 + (s_[pos_] - '0'), 1e6);
+      if (pos_ == start || !Eat(',')) Fail("SUBTOTAL takes a function number and a range");
       t.number = n;
     }
     const std::size_t before = f_.tokens_.size();
@@ -407,6 +409,7 @@ Bytes Formula::EncodeTokens(IExternSheet& sheets) const {
         Bytes range(all.end() - static_cast<std::ptrdiff_t>(rangeBytes), all.end());
         all.resize(all.size() - rangeBytes);
         w.WriteBytes(all);
+        if (t.number > 32767) throw BiffError(kErrOverflow, "Overflow");
         w.U8(0x1E);
         w.U16(static_cast<std::uint16_t>(t.number));
         w.WriteBytes(range);

@@ -390,6 +390,9 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
       {"=AVERAGE(A1:A3)", "25 00 00 02 00 00 C0 00 C0 42 01 05 00"},
       {"=COUNT(A1:A3)", "25 00 00 02 00 00 C0 00 C0 42 01 00 00"},
       {"=SUBTOTAL(9,A1:A3)", "1E 09 00 25 00 00 02 00 00 C0 00 C0 42 02 58 01"},
+      // The function number is written as given, whatever the spreadsheet program makes of it.
+      {"=SUBTOTAL(109,A1:A3)", "1E 6D 00 25 00 00 02 00 00 C0 00 C0 42 02 58 01"},
+      {"=SUBTOTAL(0,Data!A1)", "1E 00 00 5A 00 00 00 00 00 C0 42 02 58 01"},
       {"=Data!C3", "5A 00 00 02 00 02 C0"},
       // A "$" makes no reference absolute; column letters are read without regard to case.
       {"=$B$3", "44 02 00 01 C0"},
@@ -398,6 +401,8 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
       {"=SUM(Sheet1:Sheet2!A1:A2)", "3B 01 00 00 00 01 00 00 C0 00 C0 19 10 00 00"},
       {"=32767+1.5", "1E FF 7F 1F 00 00 00 00 00 00 F8 3F 03"},
       {"= 1.5", "1F 00 00 00 00 00 00 F8 3F"},
+      // "=" is dropped wherever it stands, as blanks are.
+      {"==A1+=2", "44 00 00 00 C0 1E 02 00 03"},
       {"=70000.0", "1F 00 00 00 00 00 17 F1 40"},
       {"=-A1", "44 00 00 00 C0 13"},
       {"= A1 \\ 4", "44 00 00 00 C0 1E 04 00 06"},
@@ -417,7 +422,8 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
 
 TEST(Formulas, WhatCannotBeExpressedFailsWithAReason) {
   Sheets sheets;
-  for (const char* bad : {"=", "=A1+", "=SUM(A1:A2", "=MAX(A1:A2)", "=A1:A2+1", "=Nowhere!A1", "=SUBTOTAL(12,A1:A2)",
+  for (const char* bad : {"=", "=A1+", "=SUM(A1:A2", "=MAX(A1:A2)", "=A1:A2+1", "=Nowhere!A1", "=SUBTOTAL(A1:A2)",
+                          "=SUBTOTAL(,A1:A2)",
                           "=SUM(A1+B1)", "=A0", "=IW1", "=1+)", "=1E", "=1E+*2", "=1E+400",
                           "=Data:'Other Sheet!A1", "=Data:Sheet1:Sheet2!A1"})
     EXPECT_THROW(Formula::Parse(bad, sheets, 0), FormulaError) << bad;
@@ -526,7 +532,7 @@ TEST(Formulas, ARowThatIsNoNumberOrTooLargeFailsWithItsError) {
   EXPECT_EQ(Hex(Formula::Parse(nest(1000), sheets, 0).EncodeTokens(sheets)), "1E 01 00");
   EXPECT_EQ(Formula::Parse(chain("+", 2028), sheets, 0).EncodeTokens(sheets).size(), 2029u * 3 + 2028);
   // A whole number is written in 16 bits: past 32,767 it overflows when it is written.
-  for (const char* text : {"=40000", "=A1+32768"}) {
+  for (const char* text : {"=40000", "=A1+32768", "=SUBTOTAL(32768,A1:A2)"}) {
     const Formula f = Formula::Parse(text, sheets, 0);
     try {
       f.EncodeTokens(sheets);

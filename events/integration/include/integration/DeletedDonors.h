@@ -8,7 +8,7 @@
 // transaction. For a user without events/edit each donor goes through the events manager's
 // DeleteDonorFromEvents instead: the coordinator entries and the notes go, each participation
 // and reservation stays and the user is told of it, and the next sign-in finds the donor again.
-// A NULL or 0 donor reference is no donor and is left alone. From 1000 donors on (or when
+// A NULL donor reference is no donor and is left alone; a 0 one goes. From 1000 donors on (or when
 // asked) a progress window shows the steps; it closes on every way out.
 #pragma once
 

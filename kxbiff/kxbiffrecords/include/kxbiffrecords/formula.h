@@ -1,6 +1,6 @@
 // Formulas: the text language (numbers, + - * / ^, unary minus, parentheses, A1 references
 // and areas, on this sheet, another sheet or a range of sheets, and SUM, AVERAGE, COUNT and
-// SUBTOTAL(1–11, …) over a reference or area) parsed once into postfix tokens, encoded as the
+// SUBTOTAL(n, …) over a reference or area) parsed once into postfix tokens, encoded as the
 // format's token bytes and evaluated for the cached result. What the language cannot express
 // is a FormulaError, never a broken token string.
 #pragma once
