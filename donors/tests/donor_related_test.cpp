@@ -40,6 +40,32 @@ TEST_F(DonorRelatedTest, ContactCollectionsLoadOnceEach) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"GetAddresses(5)", "GetPhones(5)", "GetEmails(5)", "GetRelationships(5)"}));
 }
 
+// A manager that hands back no list leaves the cache empty: the collection does not count as
+// loaded (so a save leaves it alone) and the next read asks again.
+TEST_F(DonorRelatedTest, ACollectionTheManagerDidNotGiveIsNotLoaded) {
+  const struct {
+    const char* member;
+    const char* loaded;
+    const char* managerMember;
+  } cases[] = {{"Addresses", "AddressesLoaded", "GetAddresses"},
+               {"Phones", "PhonesLoaded", "GetPhones"},
+               {"EmailAddresses", "EmailAddressesLoaded", "GetEmails"},
+               {"Relationships", "RelationshipsLoaded", "GetRelationships"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    Calls().clear();
+    donormodules::Managers().answerNothing = {c.managerMember};
+    auto d = WithId(5);
+    EXPECT_TRUE(com::Get(d, c.member).IsNothing());
+    EXPECT_FALSE(com::Get(d, c.loaded).ToBool());
+    donormodules::Managers().answerNothing.clear();
+    EXPECT_TRUE(com::Get(d, c.member).IsObject());
+    EXPECT_FALSE(com::Get(d, c.member).IsNothing());
+    EXPECT_TRUE(com::Get(d, c.loaded).ToBool());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{std::string(c.managerMember) + "(5)", std::string(c.managerMember) + "(5)"}));
+  }
+}
+
 TEST_F(DonorRelatedTest, GroupMembershipChangesOnlyThroughTheDonor) {
   donormodules::Managers().storedGroups[5] = {3, 7};
   auto d = WithId(5);
