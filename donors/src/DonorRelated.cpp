@@ -47,7 +47,8 @@ void Donor::AddToGroup(const com::Variant& groupId) {
 
 void Donor::RemoveFromGroup(const com::Variant& groupId) {
   LoadGroups();
-  const bool all = groupId.IsMissing() || groupId.IsEmpty() || groupId.ToInt32() == 0;
+  // Compared with 0 as a number, not rounded first: only 0 (or no argument) empties the list.
+  const bool all = groupId.IsMissing() || groupId.IsEmpty() || groupId.ToDouble() == 0.0;
   if (all)
     com::Call(Caches().groups, "RemoveAll");
   else

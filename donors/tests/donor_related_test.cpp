@@ -81,6 +81,9 @@ TEST_F(DonorRelatedTest, GroupMembershipChangesOnlyThroughTheDonor) {
   com::Call(d, "RemoveFromGroup", 7);
   EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 2);
   EXPECT_THROW(d->AddToGroup(Variant(3)), com::ComError);  // already a member: the duplicate-key error
+  // Only 0 takes the donor out of every group; 0.3 names a group (none has that key).
+  EXPECT_THROW(com::Call(d, "RemoveFromGroup", 0.3), com::ComError);
+  EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 2);
   com::Call(d, "RemoveFromGroup");
   EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 0);
   EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "GetGroups(5)"), 1);
