@@ -216,7 +216,9 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
     }
     if (!benivo::TrimBlanks(criteria->CompanyName).empty())
       appendFilter(list, "companyname LIKE " + VToSQL(com::Variant(criteria->CompanyName), benivo::icSTRING));
-    if (const std::int32_t max = criteria->MaxResults.IsEmpty() ? 0 : criteria->MaxResults.ToInt32(); max > 0)
+    // A Null limit compares as no number above 0: no limit, as with Empty or 0.
+    const com::Variant& limit = criteria->MaxResults;
+    if (const std::int32_t max = limit.IsEmpty() || limit.IsNull() ? 0 : limit.ToInt32(); max > 0)
       com::Put(list, "RecordLimit", max);
     // The two fragments are the calling module's own SQL (see DonorCriteria.h), used as given.
     if (const std::string where = Text(criteria->CustomWhere); !benivo::TrimBlanks(where).empty()) com::Put(list, "baseFilter", where);

@@ -12,11 +12,10 @@
 namespace donors {
 
 com::Variant Donor::GetList(com::Variant& cache, const char* progId, const char* member, bool asLong) {
-  if (!cache.IsEmpty()) return cache;
+  if (Filled(cache)) return cache;
   auto manager = host::CreateManager(progId);
   com::Variant id = asLong ? com::Variant(Id()) : Field(idIndex_);
-  com::Variant list = com::Call(manager, member, id);
-  cache = list;  // only a successful call fills the cache
+  cache = com::Call(manager, member, id);  // only a successful call that gives a list fills the cache
   return cache;
 }
 
@@ -33,7 +32,7 @@ com::Variant Donor::Relationships() {
 }
 
 void Donor::LoadGroups() {
-  if (!Caches().groups.IsEmpty()) return;
+  if (Filled(Caches().groups)) return;
   auto manager = host::CreateManager(host::kGroupManage);
   Caches().groups = com::Call(manager, "GetGroups", com::Variant(Id()));
 }
@@ -48,7 +47,8 @@ void Donor::AddToGroup(const com::Variant& groupId) {
 
 void Donor::RemoveFromGroup(const com::Variant& groupId) {
   LoadGroups();
-  const bool all = groupId.IsMissing() || groupId.IsEmpty() || groupId.ToInt32() == 0;
+  // Compared with 0 as a number, not rounded first: only 0 (or no argument) empties the list.
+  const bool all = groupId.IsMissing() || groupId.IsEmpty() || groupId.ToDouble() == 0.0;
   if (all)
     com::Call(Caches().groups, "RemoveAll");
   else
@@ -68,18 +68,17 @@ com::Variant Donor::Groups() {
 
 com::Variant Donor::ModuleSearch(com::Variant& cache, const char* module, const char* manager, const char* newCriteria,
                                  const char* search, const std::string& orderBy) {
-  if (!cache.IsEmpty()) return cache;
+  if (Filled(cache)) return cache;
   com::Variant owner = com::Get(com::Get(com::Get(host::App(), "Modules"), module), manager);
   com::Variant criteria = com::Call(owner, newCriteria);
   com::Put(criteria, "FKdonorId", Field(idIndex_));
   com::Put(criteria, "CustomOrderBy", orderBy);
-  com::Variant result = com::Call(owner, search, criteria);
-  cache = result;
+  cache = com::Call(owner, search, criteria);
   return cache;
 }
 
 com::Variant Donor::Grants() {
-  if (!Caches().grants.IsEmpty()) return Caches().grants;
+  if (Filled(Caches().grants)) return Caches().grants;
   const std::string order =
       host::DocumentType() == 1
           ? "CASE WHEN donor_list_grant_statuses.StatusType < 3 THEN donor_grants.dueDate ELSE CASE WHEN "

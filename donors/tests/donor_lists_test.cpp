@@ -119,7 +119,7 @@ TEST_F(DonorListsTest, SearchCriteriaFilterTheList) {
     const char* company;
     const char* where;
     const char* order;
-    int max;
+    Variant max;
     std::vector<std::string> expected;
   };
   const Case cases[] = {
@@ -130,6 +130,7 @@ TEST_F(DonorListsTest, SearchCriteriaFilterTheList) {
       {"", "", "fName = 'Cy'", "", 0, {"Sun Cy"}},
       {"", "", "", "display", 2, {"Lee Smith Ann", "Ray Bob"}},
       {"", "", "", "display", -1, {"Lee Smith Ann", "Ray Bob", "Sun Cy"}},  // no limit
+      {"", "", "", "display", Variant::Null(), {"Lee Smith Ann", "Ray Bob", "Sun Cy"}},  // no limit either
       {"zzz", "", "", "", 0, {}},
   };
   for (const auto& c : cases) {
@@ -138,7 +139,7 @@ TEST_F(DonorListsTest, SearchCriteriaFilterTheList) {
     criteria->CompanyName = c.company;
     criteria->CustomWhere = Variant(c.where);
     criteria->CustomOrderBy = Variant(c.order);
-    criteria->MaxResults = Variant(c.max);
+    criteria->MaxResults = c.max;
     EXPECT_EQ(Displays(Search(criteria)), c.expected) << c.search << c.company << c.where;
   }
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();

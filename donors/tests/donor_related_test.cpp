@@ -40,6 +40,32 @@ TEST_F(DonorRelatedTest, ContactCollectionsLoadOnceEach) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"GetAddresses(5)", "GetPhones(5)", "GetEmails(5)", "GetRelationships(5)"}));
 }
 
+// A manager that hands back no list leaves the cache empty: the collection does not count as
+// loaded (so a save leaves it alone) and the next read asks again.
+TEST_F(DonorRelatedTest, ACollectionTheManagerDidNotGiveIsNotLoaded) {
+  const struct {
+    const char* member;
+    const char* loaded;
+    const char* managerMember;
+  } cases[] = {{"Addresses", "AddressesLoaded", "GetAddresses"},
+               {"Phones", "PhonesLoaded", "GetPhones"},
+               {"EmailAddresses", "EmailAddressesLoaded", "GetEmails"},
+               {"Relationships", "RelationshipsLoaded", "GetRelationships"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    Calls().clear();
+    donormodules::Managers().answerNothing = {c.managerMember};
+    auto d = WithId(5);
+    EXPECT_TRUE(com::Get(d, c.member).IsNothing());
+    EXPECT_FALSE(com::Get(d, c.loaded).ToBool());
+    donormodules::Managers().answerNothing.clear();
+    EXPECT_TRUE(com::Get(d, c.member).IsObject());
+    EXPECT_FALSE(com::Get(d, c.member).IsNothing());
+    EXPECT_TRUE(com::Get(d, c.loaded).ToBool());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{std::string(c.managerMember) + "(5)", std::string(c.managerMember) + "(5)"}));
+  }
+}
+
 TEST_F(DonorRelatedTest, GroupMembershipChangesOnlyThroughTheDonor) {
   donormodules::Managers().storedGroups[5] = {3, 7};
   auto d = WithId(5);
@@ -55,6 +81,9 @@ TEST_F(DonorRelatedTest, GroupMembershipChangesOnlyThroughTheDonor) {
   com::Call(d, "RemoveFromGroup", 7);
   EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 2);
   EXPECT_THROW(d->AddToGroup(Variant(3)), com::ComError);  // already a member: the duplicate-key error
+  // Only 0 takes the donor out of every group; 0.3 names a group (none has that key).
+  EXPECT_THROW(com::Call(d, "RemoveFromGroup", 0.3), com::ComError);
+  EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 2);
   com::Call(d, "RemoveFromGroup");
   EXPECT_EQ(com::Get(d->LoadedGroups(), "Count").ToInt32(), 0);
   EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "GetGroups(5)"), 1);

@@ -8,7 +8,7 @@ namespace donations {
 
 com::ComPtr<Account> AccountOf(const com::Variant& v) {
   const com::Variant& value = v.Deref();
-  if (value.IsEmpty() || value.IsNothing()) return {};
+  if (value.IsNothing()) return {};
   if (value.IsObject())
     if (auto* account = dynamic_cast<Account*>(value.RawDispatch())) return com::ComPtr<Account>(account);
   throw com::ComError(com::DISP_E_TYPEMISMATCH);

@@ -215,6 +215,45 @@ TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
   EXPECT_TRUE(a->IsDirty());
 }
 
+// The account sides of a line and of a fund's pair take an Account, shared and not copied, and
+// an empty reference clears them; any other value, Empty too, fails and leaves them as they were.
+TEST(LedgerRecords, AccountSidesTakeAnAccountOrAnEmptyReference) {
+  const auto account = com::MakeObject<Account>();
+  const struct {
+    const char* name;
+    com::Variant value;
+    bool takes;
+    bool cleared;
+  } cases[] = {
+      {"an account", com::Variant(account), true, false},
+      {"an empty reference", com::Variant::Nothing(), true, true},
+      {"Empty", com::Variant(), false, false},
+      {"a number", com::Variant(4), false, false},
+      {"another record", com::Variant(com::MakeObject<Fund>()), false, false},
+  };
+  const com::Variant records[] = {com::Variant(com::MakeObject<Transaction>()),
+                                  com::Variant(com::MakeObject<DonationTypeAccount>())};
+  for (const com::Variant& record : records) {
+    for (const char* side : {"CreditAccount", "DebitAccount"}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(side) + ", " + c.name);
+        const auto before = com::MakeObject<Account>();
+        com::PutRef(record, side, com::Variant(before));
+        if (!c.takes) {
+          EXPECT_THROW(com::PutRef(record, side, c.value), com::ComError);
+          EXPECT_EQ(com::Get(record, side).RawDispatch(), static_cast<com::IDispatch*>(before.get()));
+          continue;
+        }
+        com::PutRef(record, side, c.value);
+        if (c.cleared)
+          EXPECT_TRUE(com::Get(record, side).IsNothing());
+        else
+          EXPECT_EQ(com::Get(record, side).RawDispatch(), static_cast<com::IDispatch*>(account.get()));
+      }
+    }
+  }
+}
+
 // Accounts, classes and their collections answer their members in slot order; Item is the
 // collections' default member.
 TEST(LedgerRecords, AccountAndClassMembersInSlotOrder) {

@@ -94,10 +94,10 @@ class Donor : public com::Object {
   com::Variant Addresses();
   com::Variant Phones();
   com::Variant EmailAddresses();
-  bool AddressesLoaded() const { return related_ && !related_->addresses.IsEmpty(); }
-  bool PhonesLoaded() const { return related_ && !related_->phones.IsEmpty(); }
-  bool EmailAddressesLoaded() const { return related_ && !related_->emails.IsEmpty(); }
-  bool RelationshipsLoaded() const { return related_ && !related_->relationships.IsEmpty(); }
+  bool AddressesLoaded() const { return related_ && Filled(related_->addresses); }
+  bool PhonesLoaded() const { return related_ && Filled(related_->phones); }
+  bool EmailAddressesLoaded() const { return related_ && Filled(related_->emails); }
+  bool RelationshipsLoaded() const { return related_ && Filled(related_->relationships); }
   com::Variant Relationships();
   void AddToGroup(const com::Variant& groupId);
   void RemoveFromGroup(const com::Variant& groupId);
@@ -105,7 +105,7 @@ class Donor : public com::Object {
   com::Variant Grants();
   com::Variant Memberships();
   com::Variant RecurringDonationProfiles();
-  bool GroupsLoaded() const { return related_ && !related_->groups.IsEmpty(); }
+  bool GroupsLoaded() const { return related_ && Filled(related_->groups); }
   void LoadGroups();
   com::Variant LoadedGroups() const { return GroupsLoaded() ? related_->groups : com::Variant::Nothing(); }
 
@@ -196,6 +196,9 @@ class Donor : public com::Object {
   SeldomSet& OwnSeldom();
   // Caches of the related collections, each Empty until loaded; made with the first one asked
   // for (a light record of a list mostly never is).
+  // A cache is filled once it holds a collection: a manager that answers Nothing (or nothing
+  // at all) leaves it empty, and the next read asks again.
+  static bool Filled(const com::Variant& cache) { return cache.IsObject() && !cache.IsNothing(); }
   struct RelatedCaches {
     com::Variant addresses, phones, emails, relationships, groups, groupCopy, grants, memberships, recurring;
   };

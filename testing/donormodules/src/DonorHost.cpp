@@ -64,6 +64,7 @@ class ContactManage : public com::Object {
  public:
   com::ComPtr<com::Collection> Log(const std::string& member, const com::Variant& id) {
     Managers().calls.push_back(member + "(" + id.ToString() + ")");
+    if (Managers().answerNothing.count(member)) return {};
     return com::MakeObject<com::Collection>();
   }
   com::ComPtr<com::Collection> GetAddresses(const com::Variant& id) { return Log("GetAddresses", id); }
@@ -83,6 +84,7 @@ class RelationshipManage : public com::Object {
  public:
   com::ComPtr<com::Collection> GetRelationships(const com::Variant& id) {
     Managers().calls.push_back("GetRelationships(" + id.ToString() + ")");
+    if (Managers().answerNothing.count("GetRelationships")) return {};
     return com::MakeObject<com::Collection>();
   }
   const com::DispatchTable& Table() const override {

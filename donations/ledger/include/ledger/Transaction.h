@@ -89,8 +89,8 @@ class Transactions : public KeyedRecords {
   std::string_view ErrorSource() const override { return "Donations.Transactions"; }
 };
 
-// The Account behind a variant holding one, or null for Empty/Nothing; anything else is a
-// type mismatch.
+// The Account behind a variant holding one, or null for an empty reference (Nothing);
+// anything else, Empty among them, is a type mismatch.
 com::ComPtr<Account> AccountOf(const com::Variant& v);
 Transaction* AsTransaction(const com::Variant& v);
 

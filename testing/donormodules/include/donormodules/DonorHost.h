@@ -220,6 +220,7 @@ class FailingExtension : public com::Object {
 struct ManagerLog {
   std::vector<std::string> calls;  // "GetAddresses(5)" …
   std::map<std::int32_t, std::vector<std::int32_t>> storedGroups;  // donor → group ids
+  std::set<std::string> answerNothing;  // contact and relationship members that hand back Nothing
 };
 ManagerLog& Managers();
 
