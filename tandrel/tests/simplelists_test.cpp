@@ -103,33 +103,43 @@ TEST_F(SimpleListsTest, CustomerMessagesCommitOnTheListsOwnBuilder) {
 }
 
 // No simple list has a modify request: each element's writer refuses, writes nothing, and
-// says so in its kind's words.
+// says so in its kind's words, through the object face and through the list-element face
+// (the ship and payment methods in other words there).
 TEST_F(SimpleListsTest, TheModifyWriterRefusesInEachKindsWords) {
   struct Case {
     com::ComPtr<qcListObject> element;
+    const char* source;
     const char* description;
+    const char* listDescription;
   };
   const std::vector<Case> cases = {
-      {com::MakeObject<Class>(), "XMLModify not allowed"},
-      {com::MakeObject<CustomerType>(), "XMLModify not allowed"},
-      {com::MakeObject<JobType>(), "XMLModify not allowed"},
-      {com::MakeObject<VendorType>(), "XMLModify not allowed"},
-      {com::MakeObject<ShipMethod>(), "Modify not allowed"},
-      {com::MakeObject<PaymentMethod>(), "Modify not allowed"},
-      {com::MakeObject<CustomerMessage>(), "Modify not allowed"},
+      {com::MakeObject<Class>(), "Class", "XMLModify not allowed", "XMLModify not allowed"},
+      {com::MakeObject<CustomerType>(), "CustomerType", "XMLModify not allowed", "XMLModify not allowed"},
+      {com::MakeObject<JobType>(), "JobType", "XMLModify not allowed", "XMLModify not allowed"},
+      {com::MakeObject<VendorType>(), "VendorType", "XMLModify not allowed", "XMLModify not allowed"},
+      {com::MakeObject<ShipMethod>(), "ShipMethod", "Modify not allowed", "Modify not supported"},
+      {com::MakeObject<PaymentMethod>(), "PaymentMethod", "Modify not allowed", "Modify not supported"},
+      {com::MakeObject<CustomerMessage>(), "CustomerMessage", "Modify not allowed", "Modify not allowed"},
   };
   for (const Case& c : cases) {
-    xmlBldr b;
-    b.NewClear();
-    const std::string before = b.GetXML().ToString();
-    try {
-      c.element->XMLModify(b);
-      ADD_FAILURE() << c.description << ": nothing raised";
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
-      EXPECT_EQ(e.description(), c.description) << e.source();
+    for (const bool listFace : {false, true}) {
+      SCOPED_TRACE(std::string(c.source) + (listFace ? " as a list element" : " as an object"));
+      // A read element refuses as a new one does.
+      c.element->SetObjectState(listFace ? qoObjectStateClean : qoObjectStateNew);
+      xmlBldr b;
+      b.NewClear();
+      const std::string before = b.GetXML().ToString();
+      try {
+        if (listFace) c.element->ListObjectXMLModify(b);
+        else static_cast<qcBase&>(*c.element).XMLModify(b);
+        ADD_FAILURE() << "nothing raised";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
+        EXPECT_EQ(e.source(), std::string("Tandrel: ") + c.source);
+        EXPECT_EQ(e.description(), listFace ? c.listDescription : c.description);
+      }
+      EXPECT_EQ(b.GetXML().ToString(), before);
     }
-    EXPECT_EQ(b.GetXML().ToString(), before) << c.description;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "ado/row_reader.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "upgrade/Schema23.h"
@@ -58,18 +59,9 @@ void RepointReferences(const std::string& table, const std::string& column, std:
   Execute("UPDATE " + table + " SET " + column + " = " + Key(kept) + " WHERE " + column + " = " + Key(old));
 }
 
-// The first `count` characters of a UTF-8 text.
-std::string FirstCharacters(const std::string& text, std::size_t count) {
-  std::size_t at = 0;
-  for (std::size_t n = 0; at < text.size() && n < count; ++n) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-  }
-  return text.substr(0, at);
-}
-
 void RetireDuplicateItem(const std::string& list, std::int32_t id, const std::string& value, std::int32_t& counter) {
-  const std::string retired = FirstCharacters(value, 25) + " DELETED-" + std::to_string(counter);
+  // The first 25 characters as the language counts them (UTF-16 units, never half a pair).
+  const std::string retired = com::Utf16Left(value, 25) + " DELETED-" + std::to_string(counter);
   Execute("UPDATE " + list + " SET [value] = " + VToSQL(com::Variant(retired), icSTRING) + " WHERE id = " + Key(id));
 }
 

@@ -467,11 +467,13 @@ TEST_F(StepsTest, Step8CopiesTheOrganizationRelationshipToAHiddenCustomField) {
 }
 
 TEST_F(StepsTest, Step11KeepsOneItemOfEachValueAndMovesWhatReferredToTheOthers) {
-  // Board three times (all visible), a hidden item before a visible one, a long value, a quote.
+  // Board three times (all visible), a hidden item before a visible one, a long value, a quote,
+  // and a value whose 25th and 26th UTF-16 units are one character (cut before it, not within).
+  const std::string wide = std::string(24, 'w') + "\xF0\x9F\x98\x80 wide";
   for (const auto& [id, value, visible] : std::vector<std::tuple<int, std::string, int>>{
            {4, "Board", -1}, {9, "board", -1}, {12, "Board", -1}, {2, "Donor", 0}, {6, "Donor", -1},
            {7, "A value of thirty characters..", -1}, {8, "A value of thirty characters..", -1}, {10, "O'Neil", -1},
-           {11, "O'Neil", -1}, {13, "Unique", -1}})
+           {11, "O'Neil", -1}, {13, "Unique", -1}, {14, wide, -1}, {15, wide, -1}})
     Exec("INSERT INTO donor_list_status (id, [value], visible) VALUES (" + std::to_string(id) + ", " + Quoted(value) +
          ", " + std::to_string(visible) + ")");
   for (int id = 1; id <= 4; ++id)
@@ -492,7 +494,8 @@ TEST_F(StepsTest, Step11KeepsOneItemOfEachValueAndMovesWhatReferredToTheOthers) 
   EXPECT_EQ(Rows("SELECT id, [value] FROM donor_list_status ORDER BY id"),
             (std::vector<std::string>{"2|Donor DELETED-1", "4|Board", "6|Donor", "7|A value of thirty characters..",
                                       "8|A value of thirty charact DELETED-1", "9|board DELETED-1", "10|O'Neil",
-                                      "11|O'Neil DELETED-1", "12|Board DELETED-2", "13|Unique"}));
+                                      "11|O'Neil DELETED-1", "12|Board DELETED-2", "13|Unique", "14|" + wide,
+                                      "15|" + std::string(24, 'w') + " DELETED-1"}));
   EXPECT_EQ(Rows("SELECT FKstatus FROM donor_donors ORDER BY id"), (std::vector<std::string>{"4", "4", "6", "13"}));
   EXPECT_EQ(One("SELECT DonorRoleId, DonorRelatedToRoleId FROM donor_donor_relationships"), "30|30");
   EXPECT_EQ(One("SELECT listid FROM donor_mailing_templates"), "1");

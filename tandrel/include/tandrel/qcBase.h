@@ -137,6 +137,9 @@ class qcListObject : public qcBase {
   virtual void MarkNew() { state_ = qoObjectStateNew; }
   // Library setters of modifiable fields call this first (the version gate and Dirty mark).
   void MarkModified(std::int64_t minimumVersion);
+  // The modify writer as the list-element interface reaches it: the object's own `XMLModify`,
+  // unless a kind refuses there in other words than through `qcBase`.
+  virtual std::int32_t ListObjectXMLModify(xmlBldr& b) { return XMLModify(b); }
 
   const com::DispatchTable& Table() const override;
   // The members every list element answers; a class's table inherits them.

@@ -63,6 +63,10 @@ std::int32_t SimpleListElement::XMLQueryRs(xmlBldr& b) {
 
 std::int32_t SimpleListElement::XMLModify(xmlBldr&) { Refuse(kind_.modifyRefusal); }
 
+std::int32_t SimpleListElement::ListObjectXMLModify(xmlBldr&) {
+  Refuse(kind_.listModifyRefusal ? kind_.listModifyRefusal : kind_.modifyRefusal);
+}
+
 const com::DispatchTable& SimpleListElement::AllMembers() {
   using S = SimpleListElement;
   static const auto table = com::DispatchTable::Build<S>("SimpleListElement")

@@ -9,9 +9,19 @@ namespace tandrel {
 
 inline constexpr ListTraits kShipMethodTraits{"ShipMethod", 9, 19, false, false};
 inline constexpr ListTraits kPaymentMethodTraits{"PaymentMethod", 11, 15, false, false};
-// The name and active flag are set only while an element is New (by `Add`).
-inline constexpr SimpleListKind kShipMethodKind{kShipMethodTraits, true, true, true, "Modify not allowed"};
-inline constexpr SimpleListKind kPaymentMethodKind{kPaymentMethodTraits, true, true, true, "Modify not allowed"};
+// The name and active flag are set only while an element is New (by `Add`). Neither kind is
+// ever modified: the object face refuses "Modify not allowed", the list-element face "Modify not
+// supported".
+constexpr SimpleListKind MethodKind(const ListTraits& traits) {
+  return {.traits = traits,
+          .activeAsDigit = true,
+          .addOnlySetters = true,
+          .flat = true,
+          .modifyRefusal = "Modify not allowed",
+          .listModifyRefusal = "Modify not supported"};
+}
+inline constexpr SimpleListKind kShipMethodKind = MethodKind(kShipMethodTraits);
+inline constexpr SimpleListKind kPaymentMethodKind = MethodKind(kPaymentMethodTraits);
 
 class ShipMethod : public SimpleListElement {
  public:

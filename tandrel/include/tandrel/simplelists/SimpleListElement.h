@@ -18,6 +18,7 @@ struct SimpleListKind {
   bool flat = false;     // no parent, level or stored full name: read past, never written
   const char* modifyRefusal = "XMLModify not allowed";  // what `XMLModify` raises with
   bool userDataAfterState = false;  // the interface puts `UserData` after `ObjectState`, not `Errors`
+  const char* listModifyRefusal = nullptr;  // what the list-element face's `XMLModify` raises, when not the above
 };
 
 class SimpleListElement : public qcListObject {
@@ -37,6 +38,7 @@ class SimpleListElement : public qcListObject {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
+  std::int32_t ListObjectXMLModify(xmlBldr& b) override;
 
   // The kind's interface in its order: a flat kind has no parent, children or level of its own.
   const com::DispatchTable& Table() const override;
