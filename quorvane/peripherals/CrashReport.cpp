@@ -453,6 +453,19 @@ int OpenReport() {
   return ::openat(p.folderFd, kReportName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
+// The folder for the report as a descriptor, or -1: a real folder (not a link) whose files no
+// one else can replace; `userOnly` also wants it the user's own and closed to others.
+int OpenReportFolder(const std::string& folder, bool userOnly) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info{};
+  const bool fit = ::fstat(fd, &info) == 0 &&
+                   (userOnly ? info.st_uid == ::geteuid() && !(info.st_mode & 0077) : !(info.st_mode & 0022));
+  if (fit) return fd;
+  ::close(fd);
+  return -1;
+}
+
 int StartReporter() {
   Prepared& p = *gPrepared;
   if (p.reporterArgv.empty() || ::access(p.reporterPath.c_str(), X_OK) != 0) return 0;
@@ -553,31 +566,35 @@ std::string CrashReportFolder() { return gPrepared ? gPrepared->folder : std::st
 bool InstallCrashReportWriter(const CrashReportOptions& options) {
   auto prepared = std::make_unique<Prepared>();
   Prepared& p = *prepared;
-  std::string folder = options.reportFolder;
-  if (folder.empty()) {
-    std::string data;
-    if (com::Failed(win::SHGetFolderPath(win::NullWindow, win::CSIDL_LOCAL_APPDATA | win::CSIDL_FLAG_CREATE, data)))
-      return false;
-    folder = data + "/qvdmp";
-  }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  ::mkdir(folder.c_str(), 0700);
-  p.folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat info{};
-  // The folder must be the user's own and closed to others: a report is nobody else's to read.
-  if (p.folderFd < 0 || ::fstat(p.folderFd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 0077)) {
-    if (p.folderFd >= 0) ::close(p.folderFd);
-    return false;
-  }
-  p.folder = folder + "/";
-  p.reportFd = ::openat(p.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (p.reportFd >= 0) std::snprintf(p.reportFdPath, sizeof p.reportFdPath, "/proc/self/fd/%d", p.reportFd);
-
   p.programPath = options.programPath.empty() ? std::string("Unknown") : options.programPath;
   const auto slash = p.programPath.rfind('/');
   const std::string programFolder = slash == std::string::npos ? std::string() : p.programPath.substr(0, slash + 1);
   p.programName = slash == std::string::npos ? p.programPath : p.programPath.substr(slash + 1);
   if (const auto dot = p.programName.rfind('.'); dot != std::string::npos && dot > 0) p.programName.erase(dot);
+
+  std::string folder = options.reportFolder;
+  if (folder.empty()) {
+    std::string data;
+    if (com::Succeeded(win::SHGetFolderPath(win::NullWindow, win::CSIDL_LOCAL_APPDATA | win::CSIDL_FLAG_CREATE, data)))
+      folder = data + "/qvdmp";
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!folder.empty()) {
+    ::mkdir(folder.c_str(), 0700);
+    p.folderFd = OpenReportFolder(folder, true);
+  }
+  if (p.folderFd >= 0) {
+    p.folder = folder + "/";
+  } else if (!programFolder.empty() && (p.folderFd = OpenReportFolder(programFolder, false)) >= 0) {
+    // No folder of the user's own: the report goes beside the program, as a file only its user
+    // may read.
+    p.folder = programFolder;
+  } else {
+    return false;
+  }
+  p.reportFd = ::openat(p.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (p.reportFd >= 0) std::snprintf(p.reportFdPath, sizeof p.reportFdPath, "/proc/self/fd/%d", p.reportFd);
+
   if (!win::GetUserName(p.userName) || p.userName.empty()) p.userName = "Unknown";
   utsname names{};
   if (::uname(&names) == 0) p.osVersion = names.release;

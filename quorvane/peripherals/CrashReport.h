@@ -8,9 +8,10 @@
 // The handler runs in a signal context, so it uses only async-signal-safe calls: everything it
 // needs (the report folder, an open unnamed file in it, the texts and the reporter's
 // arguments) is prepared when the writer is installed, and it allocates nothing. The report
-// goes into the user's own folder (mode 0700, file 0600) and holds no memory dump: no minidump,
-// and of the stack only the words that are code addresses, never data that could hold a
-// donor's details.
+// goes into the user's own folder (mode 0700), or beside the program when that folder cannot
+// be made, always as a file only its user may read (0600). It holds no memory dump: no
+// minidump, and of the stack only the words that are code addresses, never data that could
+// hold a donor's details or a password.
 #pragma once
 
 #include <csignal>
@@ -26,7 +27,9 @@ struct CrashReportOptions {
   std::string location = "ExceptionAttacher - AfxWinMain";
 };
 
-// Prepares the writer and installs its handler; false when no report folder could be made.
+// Prepares the writer and installs its handler. The report folder is `reportFolder`, or
+// beside the program when that is no folder of the user's own closed to others; false when
+// neither will do (the program's folder is refused when others may write in it).
 bool InstallCrashReportWriter(const CrashReportOptions& options);
 
 // The writer: writes the report for the signal. 1 when the crash reporter was started, 0 in

@@ -134,11 +134,14 @@ void ButtonDropdown::FaceMouseMove(std::int32_t x, std::int32_t width, const Var
 
 void ButtonDropdown::OnTrackingTick() {
   if (!enabled_) return;
-  if (!Attached()) {
+  // The page could not say where its element is (it has gone, or its reads failed): the
+  // tracking ends and the fills stay as they are.
+  const win::RECT element = ElementRect();
+  if (!Attached() || element == win::RECT{}) {
     timer1_.Stop();
     return;
   }
-  if (PointerInside()) return;
+  if (PointerInside(element)) return;
   buttonFill_ = dropFill_ = back_;
   SendFace();
   timer1_.Stop();

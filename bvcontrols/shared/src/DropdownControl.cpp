@@ -96,9 +96,10 @@ std::int32_t DropdownControl::ElementBottom(const Variant& element) {
   return WalkOffsets(element, "offsetTop", "clientHeight");
 }
 
-bool DropdownControl::PointerInside() {
+bool DropdownControl::PointerInside() { return PointerInside(ElementRect()); }
+
+bool DropdownControl::PointerInside(const win::RECT& r) {
   const win::POINT pt = PointerPosition();
-  const win::RECT r = ElementRect();
   return r.left <= pt.x && pt.x <= r.right && r.top <= pt.y && pt.y <= r.bottom;
 }
 

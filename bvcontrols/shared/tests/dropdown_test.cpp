@@ -234,6 +234,13 @@ TEST_F(DropdownTest, HoverHighlightsThePartUnderThePointerUntilItLeaves) {
   button->OnTrackingTick();
   EXPECT_EQ(button->ButtonFill(), 65280);
   EXPECT_EQ(button->TrackingTimer().Interval(), 0u);
+  // A page that cannot place its element ends the tracking and leaves the highlight.
+  button->FaceMouseMove(10, 80);
+  site->rect = {};
+  site->pointer = {500, 500};
+  button->OnTrackingTick();
+  EXPECT_EQ(button->ButtonFill(), 255);
+  EXPECT_EQ(button->TrackingTimer().Interval(), 0u);
   // Without a default item the whole face lights up.
   auto plain = Load<ButtonDropdown>({{"ActiveColor", "255"}});
   plain->FaceMouseMove(70, 80);

@@ -238,6 +238,34 @@ TEST_F(ChangesTest, ChangesNeedTheirRightsAndAccountingMappingsNone) {
   EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "");
 }
 
+// A failing statement: each accounting member reports it as unexpected under its own name and
+// answers False; the mapping stays as it was.
+TEST_F(ChangesTest, AFailedAccountingMappingIsReportedAndAnswersFalse) {
+  auto donor = SavedDonor("Ola", "Mapped");
+  Sql("UPDATE donor_donors SET accountingId = 'QB-5' WHERE id = " + std::to_string(donor->Id()));
+  const std::string before = Dump();
+  const struct {
+    const char* member;
+    std::function<com::Variant()> call;
+  } cases[] = {
+      {"UpdateDonorAccountingId", [&] { return manage->UpdateDonorAccountingId(donor->Id(), "QB-6"); }},
+      {"ResetDonorsQBMapping", [&] { return manage->ResetDonorsQBMapping(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    app->shell->errors.clear();
+    Faults().failAt = "Execute:UPDATE donor_donors";
+    const com::Variant result = c.call();
+    Faults().failAt.clear();
+    EXPECT_FALSE(result.ToBool());
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].message.rfind(std::string("DonorManage:") + c.member + ":", 0), 0u)
+        << app->shell->errors[0].message;
+    EXPECT_EQ(app->shell->errors[0].code, 1717);
+    EXPECT_EQ(Dump(), before);
+  }
+}
+
 // A household's members for its donation list: the household first, then each donor related in
 // a family role (type 3) once, in relationship order; other roles are no members.
 TEST_F(ChangesTest, AHouseholdsMembersAreItselfAndItsFamilyOnce) {

@@ -144,7 +144,7 @@ TEST_F(CrashReportTest, AFaultLeavesAReportInTheUsersFolderAndStartsTheReporter)
   }
 }
 
-TEST_F(CrashReportTest, TheWriterWorksOnceAndRefusesAFolderOthersCanRead) {
+TEST_F(CrashReportTest, TheWriterWorksOnce) {
   WriteReporter();
   std::ofstream(root / "app/quorvane.ini") << "[Application]\nName=Benivo\n";
   const int status = RunChild([] {
@@ -156,13 +156,51 @@ TEST_F(CrashReportTest, TheWriterWorksOnceAndRefusesAFolderOthersCanRead) {
   EXPECT_EQ(WEXITSTATUS(status), 10) << "the reporter starts for the first call only";
   const std::string report = ReadText(folder / "ERRORLOG.TXT");
   EXPECT_NE(report.find("in module Unknown at 0000:0000000000000000"), std::string::npos) << report.substr(0, 200);
+}
 
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-  const int refused = RunChild([] {});
-  ASSERT_TRUE(WIFEXITED(refused));
-  EXPECT_EQ(WEXITSTATUS(refused), 99) << "a folder others can read gets no report";
+// A report folder that cannot be made, or that is not closed to others, sends the report
+// beside the program, which the reporter is told; a program folder others may write in too
+// takes no report either.
+TEST_F(CrashReportTest, WithoutAFolderOfTheUsersOwnTheReportGoesBesideTheProgram) {
+  const fs::path file = root / "a-file";
+  std::ofstream(file) << "not a folder";
+  const fs::path shared = root / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  struct Case {
+    const char* what;
+    fs::path folder;
+    bool programFolderOpen;  // others may write in the program's folder
+    bool installed;
+  };
+  const Case cases[] = {
+      {"a folder that cannot be made", file / "reports", false, true},
+      {"a folder others can read", shared, false, true},
+      {"a program folder others can write in", shared, true, false},
+  };
+  WriteReporter();
+  std::ofstream(root / "app/quorvane.ini") << "[Application]\nName=Benivo\nVersion=2.1\n";
+  const std::string app = (root / "app").string() + "/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(root / "app/ERRORLOG.TXT");
+    fs::remove(root / "app/reporter-args.txt");
+    fs::permissions(root / "app", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec |
+                                      (c.programFolderOpen ? fs::perms::others_write : fs::perms::none));
+    folder = c.folder;
+    const int status = RunChild([] { ::_exit(WriteCrashReport(SIGSEGV, nullptr, nullptr)); });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.installed ? 1 : 99);
+    EXPECT_FALSE(fs::exists(c.folder / "ERRORLOG.TXT"));
+    EXPECT_EQ(fs::exists(root / "app/ERRORLOG.TXT"), c.installed);
+    if (!c.installed) continue;
+    EXPECT_NE(ReadText(root / "app/ERRORLOG.TXT").find("\r\n===== [end of ERRORLOG.TXT] =====\r\n"), std::string::npos);
+    struct stat info{};
+    ASSERT_EQ(::stat((root / "app/ERRORLOG.TXT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReporterArgs(), "[" + app + "quorvane]\n[Benivo 2.1]\n[" + app + "]\n");
+  }
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ class DropdownControl : public web::PageControl, public ScriptSafe<> {
 
   // The pointer over the element's screen rectangle, bounds included.
   bool PointerInside();
+  bool PointerInside(const win::RECT& element);
   // Opens the built-in menu at the screen point unless the flag says it just closed; answers
   // the chosen id, 0 when dismissed or not opened.
   void TrackBuiltIn(std::int32_t x, std::int32_t y);
