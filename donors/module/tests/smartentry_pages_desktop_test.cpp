@@ -108,7 +108,11 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     saveDialog->On("Create", PageCall([](std::span<Variant>) { return Variant(true); }));
     saveDialog->Set("EntrySaveName", Variant("Friday, first half")).Set("SaveAction", Variant(1));
     saves->On("GetNewSmartEntrySave", PageCall([this](std::span<Variant>) { return Variant(savedEntry); }));
-    saves->On("InsertSmartEntrySave", WithArgs([](std::span<Variant>) { return Variant(true); }));
+    // The stored entry takes its key, as the manager's insert gives it one.
+    saves->On("InsertSmartEntrySave", WithArgs([this](std::span<Variant>) {
+      savedEntry->Set("Id", Variant(11));
+      return Variant(true);
+    }));
 
     // The value lists of the standard designs' donor and gift fields, a new donor and its save.
     auto groupManage = MakeFake(), listManage = MakeFake(), mailing = MakeFake();
@@ -351,6 +355,15 @@ TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAs
   EXPECT_NE(savedEntry->values["EntryData"].ToString().find("1042"), std::string::npos);
   EXPECT_EQ(saves->CallsOf("InsertSmartEntrySave").size(), 1u);
   Keep("smartentry-entry.png");
+  // Kept again from the same page: the entry just stored is updated, not added a second time.
+  saves->On("GetSmartEntrySave", WithArgs([this](std::span<Variant> a) {
+    return a[0].ToInt32() == 11 ? Variant(savedEntry) : Variant::Nothing();
+  }));
+  saves->On("UpdateSmartEntrySave", WithArgs([](std::span<Variant>) { return Variant(true); }));
+  Run("saveEntry()");
+  EXPECT_EQ(saveDialog->values["EntrySaveId"].ToInt32(), 11);
+  EXPECT_EQ(saves->CallsOf("InsertSmartEntrySave").size(), 1u);
+  EXPECT_EQ(saves->CallsOf("UpdateSmartEntrySave").size(), 1u);
 
   // Saved as a gift of the donor, then on to the finish page.
   Run("saveGifts()");
@@ -367,7 +380,7 @@ TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAs
   Keep("smartentry-saved.png");
   ASSERT_FALSE(navigated.empty());
   EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
-  EXPECT_EQ(dialogKeys, (std::vector<std::string>{"getdonor", "savesmartentry"}));
+  EXPECT_EQ(dialogKeys, (std::vector<std::string>{"getdonor", "savesmartentry", "savesmartentry"}));
 }
 
 TEST_F(SmartEntryPagesDesktop, AnUnknownDesignAFailingGiftSaveAndAMissingDonationsModuleSaySo) {
