@@ -315,6 +315,34 @@ TEST_F(AccountsTest, FullNamesWithNumbersFollowTheCompanysPreference) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
+// The roll-up adds every balance of the subtree, each sub-account reached through the master
+// list; one the package no longer knows ends it with an error rather than a short total.
+TEST_F(AccountsTest, RollUpBalancesAddsTheWholeSubtree) {
+  const auto sub = [](const std::string& id, const std::string& name, const std::string& parentId,
+                      const std::string& parent, int level, const std::string& balance) {
+    return "<AccountRet><ListID>" + id + "</ListID><Name>" + name + "</Name><ParentRef><ListID>" + parentId +
+           "</ListID><FullName>" + parent + "</FullName></ParentRef><Sublevel>" + std::to_string(level) +
+           "</Sublevel><AccountType>Bank</AccountType><Balance>" + balance + "</Balance></AccountRet>";
+  };
+  processor->replies.push_back(Reply(
+      "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+      AccountRet("80000001-1", "Assets", "<AccountType>Bank</AccountType><Balance>10.00</Balance>") +
+      sub("80000002-1", "Checking", "80000001-1", "Assets", 1, "5.00") +
+      sub("80000003-1", "Cash", "80000002-1", "Assets:Checking", 2, "2.50") +
+      sub("80000004-1", "Savings", "80000001-1", "Assets", 1, "100.25") + "</AccountQueryRs>"));
+  ASSERT_EQ(accounts->GetAll(), 4);
+  const auto balance = [&](const char* key) { return accounts->Item(com::Variant(key))->RollUpBalances().scaled; };
+  EXPECT_EQ(balance("Assets"), 1'177'500);
+  EXPECT_EQ(balance("Assets:Checking"), 75'000);
+  EXPECT_EQ(balance("Assets:Savings"), 1'002'500);
+  EXPECT_EQ(processor->sent.size(), 1u);  // every sub-account was held
+
+  auto assets = accounts->Item(com::Variant("Assets"));
+  assets->Children()->Add("Assets:Closed", 1);
+  processor->replies.push_back(Reply("<AccountQueryRs statusCode=\"1\" statusMessage=\"none\"/>"));
+  EXPECT_EQ(ErrorOf([&] { assets->RollUpBalances(); }), 91u);
+}
+
 TEST_F(AccountsTest, ValidateComparesTheParentsType) {
   accounts->Add(3, "Checking");
   auto child = accounts->Add(7, "Fees", "Checking");
