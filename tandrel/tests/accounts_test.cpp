@@ -264,6 +264,9 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
   account->FromDom(*doc.documentElement());
   EXPECT_TRUE(account->IsActive());  // letter case aside
   EXPECT_EQ(account->AccountType(), 16);
+  doc.LoadXml("<AccountRet><AccountType>other current Asset</AccountType></AccountRet>");
+  account->FromDom(*doc.documentElement());
+  EXPECT_EQ(account->AccountType(), 12);  // blanks and letter case aside
   EXPECT_EQ(account->Number(), "1010");
   EXPECT_EQ(account->Description(), "Main");
 
@@ -276,14 +279,21 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
 }
 
 TEST_F(AccountsTest, AFieldThatDoesNotConvertEndsTheReadAndKeepsTheAccountNew) {
-  // The balance takes the plain text-to-amount conversion, which refuses an empty text.
-  for (const char* bad : {"<TaxLineInfoRet><TaxLineID>seven</TaxLineID><TaxLineName>Cash</TaxLineName></TaxLineInfoRet>",
-                          "<Balance></Balance>", "<Balance>ten</Balance>"}) {
+  // The balance takes the plain text-to-amount conversion, which refuses an empty text; an
+  // account type the enumeration lacks fails with the enumeration's not-found error.
+  struct Case {
+    const char* bad;
+    std::uint32_t error;
+  };
+  for (const Case& c : {Case{"<TaxLineInfoRet><TaxLineID>seven</TaxLineID><TaxLineName>Cash</TaxLineName></TaxLineInfoRet>", 13},
+                        Case{"<Balance></Balance>", 13}, Case{"<Balance>ten</Balance>", 13},
+                        Case{"<AccountType>Savings</AccountType>", 5}}) {
+    const char* bad = c.bad;
     auto account = com::MakeObject<Account>();
     xml::Document doc;
     doc.LoadXml(std::string("<AccountRet><Name>Checking</Name>") + bad +
                 "<AccountNumber>1010</AccountNumber></AccountRet>");
-    EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), 13u) << bad;
+    EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), c.error) << bad;
     EXPECT_EQ(account->Name(), "Checking");
     EXPECT_EQ(account->Number(), "");
     EXPECT_EQ(account->ObjectState(), qoObjectStateNew);

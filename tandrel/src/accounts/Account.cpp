@@ -133,7 +133,10 @@ com::Currency Account::RollUpBalances() const {
 bool Account::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
   if (name == "AccountNumber") number_ = text;
-  else if (name == "AccountType") accountType_ = text == "???" ? kAccountTypeBank : XmlToEnum(text, qoeAccountType);
+  // Looked up in the enumeration itself (blanks and case aside): a text it lacks fails with
+  // its not-found error.
+  else if (name == "AccountType")
+    accountType_ = text == "???" ? kAccountTypeBank : Enum(qoeAccountType).Item(com::Variant(text))->Code();
   else if (name == "Balance") balance_ = TextToCurrency(text);  // the plain conversion: no text is no amount
   else if (name == "BankNumber") bankNumber_ = text;
   else if (name == "Desc") description_ = text;
