@@ -493,11 +493,14 @@ TEST_F(AccountsTest, QueryTexts) {
 }
 
 // Deleting finds the account first (in the list, else by asking the package); the removal
-// follows only a delete the package accepted.
+// follows only a delete the package accepted, and takes out that account itself, never another
+// one held under the same full name.
 TEST_F(AccountsTest, DeleteRemovesTheAccountItFoundOnlyWhenAsked) {
   const std::string held = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000001-1", "Checking") +
                            "</AccountQueryRs>";
   const std::string savings = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000002-1", "Savings") +
+                              "</AccountQueryRs>";
+  const std::string renamed = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000005-1", "Checking") +
                               "</AccountQueryRs>";
   const std::string deleted = "<ListDelRs requestID=\"1\" statusCode=\"0\"><ListDelType>Account</ListDelType>"
                               "<ListID>x</ListID></ListDelRs>";
@@ -513,6 +516,9 @@ TEST_F(AccountsTest, DeleteRemovesTheAccountItFoundOnlyWhenAsked) {
       {"held, kept", "80000001-1", false, {deleted}, {"Checking"}},
       {"looked up, removed", "80000002-1", true, {savings, deleted}, {"Checking"}},
       {"looked up, kept", "80000002-1", false, {savings, deleted}, {"Checking", "Savings"}},
+      // The package's account of that ListID bears the name of another one held: the held one is
+      // not the deleted one, so it stays.
+      {"same name, another ListID", "80000005-1", true, {renamed, deleted}, {"Checking"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
