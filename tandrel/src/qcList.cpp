@@ -558,6 +558,8 @@ std::int32_t qcList::Delete(const std::string& ListID, bool bRemove) {
 
 std::int32_t qcList::DeleteAs(const std::string& ListID, std::int32_t objectType, bool bRemove) {
   auto found = GetByListID(ListID);
+  // Held means this very element, not its full name: a record looked up whose name another
+  // element of another ListID holds (a rename since the list was read) leaves that one in place.
   const bool held = found && IndexOf(found.get()) != 0;
   xmlBldr b;
   b.NewClear();

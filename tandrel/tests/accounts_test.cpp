@@ -264,6 +264,9 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
   account->FromDom(*doc.documentElement());
   EXPECT_TRUE(account->IsActive());  // letter case aside
   EXPECT_EQ(account->AccountType(), 16);
+  doc.LoadXml("<AccountRet><AccountType>other current Asset</AccountType></AccountRet>");
+  account->FromDom(*doc.documentElement());
+  EXPECT_EQ(account->AccountType(), 12);  // blanks and letter case aside
   EXPECT_EQ(account->Number(), "1010");
   EXPECT_EQ(account->Description(), "Main");
 
@@ -276,14 +279,21 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
 }
 
 TEST_F(AccountsTest, AFieldThatDoesNotConvertEndsTheReadAndKeepsTheAccountNew) {
-  // The balance takes the plain text-to-amount conversion, which refuses an empty text.
-  for (const char* bad : {"<TaxLineInfoRet><TaxLineID>seven</TaxLineID><TaxLineName>Cash</TaxLineName></TaxLineInfoRet>",
-                          "<Balance></Balance>", "<Balance>ten</Balance>"}) {
+  // The balance takes the plain text-to-amount conversion, which refuses an empty text; an
+  // account type the enumeration lacks fails with the enumeration's not-found error.
+  struct Case {
+    const char* bad;
+    std::uint32_t error;
+  };
+  for (const Case& c : {Case{"<TaxLineInfoRet><TaxLineID>seven</TaxLineID><TaxLineName>Cash</TaxLineName></TaxLineInfoRet>", 13},
+                        Case{"<Balance></Balance>", 13}, Case{"<Balance>ten</Balance>", 13},
+                        Case{"<AccountType>Savings</AccountType>", 5}}) {
+    const char* bad = c.bad;
     auto account = com::MakeObject<Account>();
     xml::Document doc;
     doc.LoadXml(std::string("<AccountRet><Name>Checking</Name>") + bad +
                 "<AccountNumber>1010</AccountNumber></AccountRet>");
-    EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), 13u) << bad;
+    EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), c.error) << bad;
     EXPECT_EQ(account->Name(), "Checking");
     EXPECT_EQ(account->Number(), "");
     EXPECT_EQ(account->ObjectState(), qoObjectStateNew);
@@ -313,6 +323,34 @@ TEST_F(AccountsTest, FullNamesWithNumbersFollowTheCompanysPreference) {
   // Nothing to save is no error.
   EXPECT_FALSE(plain->SaveDataExtensions("80000001-1"));
   EXPECT_TRUE(processor->sent.empty());
+}
+
+// The roll-up adds every balance of the subtree, each sub-account reached through the master
+// list; one the package no longer knows ends it with an error rather than a short total.
+TEST_F(AccountsTest, RollUpBalancesAddsTheWholeSubtree) {
+  const auto sub = [](const std::string& id, const std::string& name, const std::string& parentId,
+                      const std::string& parent, int level, const std::string& balance) {
+    return "<AccountRet><ListID>" + id + "</ListID><Name>" + name + "</Name><ParentRef><ListID>" + parentId +
+           "</ListID><FullName>" + parent + "</FullName></ParentRef><Sublevel>" + std::to_string(level) +
+           "</Sublevel><AccountType>Bank</AccountType><Balance>" + balance + "</Balance></AccountRet>";
+  };
+  processor->replies.push_back(Reply(
+      "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+      AccountRet("80000001-1", "Assets", "<AccountType>Bank</AccountType><Balance>10.00</Balance>") +
+      sub("80000002-1", "Checking", "80000001-1", "Assets", 1, "5.00") +
+      sub("80000003-1", "Cash", "80000002-1", "Assets:Checking", 2, "2.50") +
+      sub("80000004-1", "Savings", "80000001-1", "Assets", 1, "100.25") + "</AccountQueryRs>"));
+  ASSERT_EQ(accounts->GetAll(), 4);
+  const auto balance = [&](const char* key) { return accounts->Item(com::Variant(key))->RollUpBalances().scaled; };
+  EXPECT_EQ(balance("Assets"), 1'177'500);
+  EXPECT_EQ(balance("Assets:Checking"), 75'000);
+  EXPECT_EQ(balance("Assets:Savings"), 1'002'500);
+  EXPECT_EQ(processor->sent.size(), 1u);  // every sub-account was held
+
+  auto assets = accounts->Item(com::Variant("Assets"));
+  assets->Children()->Add("Assets:Closed", 1);
+  processor->replies.push_back(Reply("<AccountQueryRs statusCode=\"1\" statusMessage=\"none\"/>"));
+  EXPECT_EQ(ErrorOf([&] { assets->RollUpBalances(); }), 91u);
 }
 
 TEST_F(AccountsTest, ValidateComparesTheParentsType) {
@@ -455,11 +493,14 @@ TEST_F(AccountsTest, QueryTexts) {
 }
 
 // Deleting finds the account first (in the list, else by asking the package); the removal
-// follows only a delete the package accepted.
+// follows only a delete the package accepted, and takes out that account itself, never another
+// one held under the same full name.
 TEST_F(AccountsTest, DeleteRemovesTheAccountItFoundOnlyWhenAsked) {
   const std::string held = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000001-1", "Checking") +
                            "</AccountQueryRs>";
   const std::string savings = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000002-1", "Savings") +
+                              "</AccountQueryRs>";
+  const std::string renamed = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000005-1", "Checking") +
                               "</AccountQueryRs>";
   const std::string deleted = "<ListDelRs requestID=\"1\" statusCode=\"0\"><ListDelType>Account</ListDelType>"
                               "<ListID>x</ListID></ListDelRs>";
@@ -475,6 +516,9 @@ TEST_F(AccountsTest, DeleteRemovesTheAccountItFoundOnlyWhenAsked) {
       {"held, kept", "80000001-1", false, {deleted}, {"Checking"}},
       {"looked up, removed", "80000002-1", true, {savings, deleted}, {"Checking"}},
       {"looked up, kept", "80000002-1", false, {savings, deleted}, {"Checking", "Savings"}},
+      // The package's account of that ListID bears the name of another one held: the held one is
+      // not the deleted one, so it stays.
+      {"same name, another ListID", "80000005-1", true, {renamed, deleted}, {"Checking"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

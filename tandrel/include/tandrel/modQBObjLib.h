@@ -32,7 +32,7 @@ class ReferenceMissScope {
 
 // The session company's master list of the list type: the type's key in the list-type
 // enumeration looked up in `Company.Lists`. Raises "Unknown Code" for a type the enumeration
-// lacks, the lookup error for one without a list, 0x800403E8 without a company.
+// lacks, the lookup error for one without a list, 91 (no object) without a company.
 qcList& ListOfType(std::int32_t listType);
 // The element a reference points to: loaded under its full name, else asked by ListID, else by
 // full name (which fills in the reference's ListID); null when none.

@@ -119,9 +119,12 @@ std::string Account::FullNameWithNumber() const {
 com::Currency Account::RollUpBalances() const {
   std::int64_t total = balance_.scaled;
   const auto children = Children();
-  for (std::int32_t i = 1; i <= children->Count(); ++i)
-    if (auto* child = dynamic_cast<Account*>(children->Object(com::Variant(i)).get()))
-      total += child->RollUpBalances().scaled;
+  for (std::int32_t i = 1; i <= children->Count(); ++i) {
+    // A sub-account the package no longer knows ends the sum: a total without it would be wrong.
+    auto* child = dynamic_cast<Account*>(children->Object(com::Variant(i)).get());
+    if (!child) com::Raise(91, "Account", "Object variable or With block variable not set");
+    total += child->RollUpBalances().scaled;
+  }
   return com::Currency{total};
 }
 
@@ -130,7 +133,10 @@ com::Currency Account::RollUpBalances() const {
 bool Account::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
   if (name == "AccountNumber") number_ = text;
-  else if (name == "AccountType") accountType_ = text == "???" ? kAccountTypeBank : XmlToEnum(text, qoeAccountType);
+  // Looked up in the enumeration itself (blanks and case aside): a text it lacks fails with
+  // its not-found error.
+  else if (name == "AccountType")
+    accountType_ = text == "???" ? kAccountTypeBank : Enum(qoeAccountType).Item(com::Variant(text))->Code();
   else if (name == "Balance") balance_ = TextToCurrency(text);  // the plain conversion: no text is no amount
   else if (name == "BankNumber") bankNumber_ = text;
   else if (name == "Desc") description_ = text;
