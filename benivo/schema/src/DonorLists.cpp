@@ -10,9 +10,6 @@ namespace {
 
 constexpr const char* kDonorTypes = "donor_list_donortypes";
 
-// The lists whose entry 1 is the empty one, as a new donor's code 1 names it.
-constexpr const char* kEmptyFirstLists[] = {"donor_list_source", "donor_list_contacttypes", "donor_list_receiptgroups"};
-
 std::string KeyedRow(const Target& target, const std::string& table, const KeyedEntry& e) {
   return "INSERT INTO " + table + " (id, [value], [description], [order], [default], [visible]) VALUES (" +
          Number(e.id) + ", " + Text(e.value) + ", " + Text("") + ", " + Number(e.order) + ", " +
@@ -61,7 +58,7 @@ std::vector<KeyedEntry> NewDatabaseStatuses() {
 std::vector<std::string> NewDatabaseDonorListStatements(const Target& target) {
   std::vector<std::string> out = DonorTypeStatements(target);
   Append(out, KeyedRows(target, "donor_list_status", NewDatabaseStatuses()));
-  for (const char* table : kEmptyFirstLists) Append(out, KeyedRows(target, table, {{1, "", true, 1}}));
+  Append(out, KeyedRows(target, "donor_list_source", {{1, "", true, 1}}));
   return out;
 }
 

@@ -1,9 +1,9 @@
-// The code lists a donor's fixed codes point into. Every new donor takes the category, status,
-// source, contact type and receipt group 1, and the step to 23 gives every donor without a
-// category the category 1: the donor categories are the eight that step seeds, the empty one
-// first; a new database also starts the other four lists with their entry 1, so a donor's page
-// offers the code a new donor holds, the donor searches that join the statuses find it, and the
-// first entry a user adds is not silently every donor's.
+// The code lists a donor's fixed codes point into. Every new donor takes the category, status
+// and source 1, and the step to 23 gives every donor without a category the category 1: the
+// donor categories are the eight that step seeds, the empty one first; a new database also
+// starts the statuses and the sources with their entry 1, so a donor's page offers the code a
+// new donor holds, the donor searches that join the statuses find it, and the first entry a
+// user adds is not silently every donor's.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,8 @@ struct KeyedEntry {
 std::vector<KeyedEntry> NewDatabaseStatuses();
 
 // What a new database's donor lists start with: the categories, the statuses, and the empty
-// entry 1 (the default) of the sources, the contact types and the receipt groups. Run right
-// after the tables, on a target of a new database.
+// entry 1 (the default) of the sources. Run right after the tables, on a target of a new
+// database.
 std::vector<std::string> NewDatabaseDonorListStatements(const Target& target);
 void InstallNewDatabaseDonorLists(const Target& target);
 
