@@ -20,6 +20,7 @@
 #include "files/path.h"
 #include "jet_schema_text.h"
 #include "procedures/accessors.h"
+#include "schema/DonorLists.h"
 #include "schema/IntegrationSchema.h"
 #include "schema/ListViews.h"
 #include "schema/ModuleSchema.h"
@@ -79,6 +80,7 @@ std::string SchemaStamp() {
   add(kJetSchemaText);
   for (const auto& statement : schema::StateListStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& statement : schema::CountryListStatements(NewFileTarget(nullptr))) add(statement);
+  for (const auto& statement : schema::NewDatabaseDonorListStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& statement : schema::StandardDataStatements(NewFileTarget(nullptr), 0)) add(statement);
   for (const auto& statement : schema::StandardLetterStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& statement : schema::IntegrationSchemaStatements(NewFileTarget(nullptr))) add(statement);
@@ -126,6 +128,7 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     for (const auto& statement : Statements()) run(statement);
     schema::InstallStateList(NewFileTarget(run));  // first rows of its table: "no state" is id 1
     schema::InstallCountryList(NewFileTarget(run));  // "no country" id 1, the United States id 2
+    schema::InstallNewDatabaseDonorLists(NewFileTarget(run));  // the codes 1 a new donor takes
     // The designs, lists and row sources a new database shares with the schema steps.
     schema::InstallStandardData(NewFileTarget(run), com::Now());
     schema::InstallStandardLetters(NewFileTarget(run));  // after the description's own letters

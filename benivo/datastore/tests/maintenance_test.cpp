@@ -18,6 +18,7 @@
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetDatabaseHelper.h"
 #include "datastore/JetTemplate.h"
+#include "donor_lists_cases.h"
 #include "host/ListItems.h"
 #include "store_fixture.h"
 #include "testing/contenders.h"
@@ -111,6 +112,15 @@ TEST_F(CreateTest, NewDatabasesFromTheTemplateOpenValidateAndHaveTheirOwnIdentit
   second->CreateDatabase("Second", (dir / "").string(), "Bob");
   EXPECT_FALSE(second->id().empty());
   EXPECT_NE(second->id(), firstId);  // the template carries no identity of its own
+}
+
+// A user's first entry in a list is never taken for the code every new donor already holds.
+TEST_F(CreateTest, ANewDatabaseHoldsTheEntriesANewDonorsCodesName) {
+  auto created = com::MakeObject<DataStoreJet>();
+  created->CreateDatabase("Park Friends", dir.string(), "Ada");
+  ExpectNewDonorListsHoldTheirFirstEntries(*created);
+  created->Execute("INSERT INTO donor_list_status ([value], [order], [default], [visible]) VALUES ('Lapsed', 4, 0, -1)");
+  EXPECT_EQ(Count(*created, "SELECT id FROM donor_list_status WHERE [value] = 'Lapsed'"), 11);
 }
 
 // A file made before the schema kept the contact refresh's stored queries gets them at its

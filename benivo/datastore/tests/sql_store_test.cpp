@@ -17,6 +17,7 @@
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/RecordLockSQL.h"
 #include "host/ListItems.h"
+#include "donor_lists_cases.h"
 #include "lock_holder.h"
 #include "sql_fixture.h"
 #include "user_race.h"
@@ -170,6 +171,16 @@ TEST_F(SqlStoreTest, ANewDatabasesCampaignsAndAppealsStartWithTheirNoneRow) {
     rs->Close();
     EXPECT_EQ(rows, std::vector<std::string>{"1|(none)"});
   }
+}
+
+// The keys the new database gave its rows leave the next entry a user adds after them.
+TEST_F(SqlStoreTest, ANewDatabaseHoldsTheEntriesANewDonorsCodesName) {
+  auto store = OpenStore();
+  ExpectNewDonorListsHoldTheirFirstEntries(*store);
+  store->Execute("INSERT INTO donor_list_status ([value], [order], [default], [visible]) VALUES ('Lapsed', 4, 0, 1)");
+  auto rs = store->Query("SELECT id FROM donor_list_status WHERE [value] = 'Lapsed'");
+  EXPECT_EQ(rs->Value(0).ToInt32(), 11);
+  rs->Close();
 }
 
 TEST_F(SqlStoreTest, DatabaseListLeavesOutTheServersOwn) {

@@ -27,6 +27,14 @@ std::vector<std::string> KeyedTableStatements(const Target& target, const std::s
   return out;
 }
 
+std::vector<std::string> KeyedInsertStatements(const Target& target, const std::string& table,
+                                               std::vector<std::string> inserts) {
+  if (!target.server) return inserts;
+  inserts.insert(inserts.begin(), "SET IDENTITY_INSERT " + table + " ON");
+  inserts.push_back("SET IDENTITY_INSERT " + table + " OFF");
+  return inserts;
+}
+
 void RunStatements(const Target& target, const std::vector<std::string>& statements) {
   for (const auto& statement : statements) {
     if (statement.rfind("DROP ", 0) == 0)

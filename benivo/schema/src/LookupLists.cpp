@@ -112,11 +112,17 @@ std::vector<std::string> RegisterLookupListStatements(const ListRegistration& r,
   return out;
 }
 
+std::vector<std::string> SeedStatements(const LookupList& list, const Target& target) {
+  std::vector<std::string> out;
+  for (const auto& item : list.seedRows) out.push_back(Seed(list, item, target.server));
+  return out;
+}
+
 std::vector<std::string> InstallLookupListStatements(const LookupList& list, const Target& target) {
   std::vector<std::string> out = {"DROP TABLE " + list.table};
   for (auto& s : target.server ? ServerCreate(list) : JetCreate(list)) out.push_back(std::move(s));
   if (list.shape == ListShape::Values)
-    for (const auto& item : list.seedRows) out.push_back(Seed(list, item, target.server));
+    for (auto& s : SeedStatements(list, target)) out.push_back(std::move(s));
   if (list.registration)
     for (auto& s : RegisterLookupListStatements(*list.registration, target)) out.push_back(std::move(s));
   return out;

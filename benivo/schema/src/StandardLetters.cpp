@@ -2,6 +2,7 @@
 // from the data files compiled into this library.
 #include "schema/StandardLetters.h"
 
+#include "schema/KeyedTable.h"
 #include "schema/Literals.h"
 #include "schema_data_text.h"
 
@@ -11,10 +12,9 @@ namespace {
 
 constexpr const char* kMergeField = "specialtable-donation-paymenttable-";
 
-// A row given its key on either engine: the server takes a key only between these two.
+// A row given its key on either engine.
 std::vector<std::string> WithKey(const Target& target, const std::string& table, const std::string& insert) {
-  if (!target.server) return {insert};
-  return {"SET IDENTITY_INSERT " + table + " ON", insert, "SET IDENTITY_INSERT " + table + " OFF"};
+  return KeyedInsertStatements(target, table, {insert});
 }
 
 std::string NewLetter(const Target& target, std::int32_t id, const std::string& name, const std::string& content,

@@ -191,8 +191,11 @@ void SecurityProvider::SignIn(const com::Variant& password) {
     model_ = modelBefore;
     protection_ = protectionBefore;
   }
+  // A refusal is told once, here, as a user error without a code (LastError's code -1); the
+  // refusal itself came back as a C++ exception, not through the shell, which would have told it
+  // a first time on the page (and, in the user phase, beside the "Cannot Sign In" box).
   if (code == kRefusalCode)
-    com::Call(Shell(), "ErrorUser", message, kRefusalCode);
+    com::Call(Shell(), "ErrorUser", message);
   else if (code != 0)
     com::Call(Shell(), "ErrorUnexpected", message, code);
 }

@@ -54,11 +54,12 @@ void Dialog::Close(const std::string& url) {
 }
 
 void Shell::Record(const char* kind, const std::string& message, const com::Variant& code, bool stop) {
-  const std::int32_t number = code.IsMissing() || code.IsEmpty() ? 0 : code.ToInt32();
+  // As the host's reports: a report without a code records -1.
+  const std::int32_t number = code.IsMissing() || code.IsEmpty() ? -1 : code.ToInt32();
   reports.push_back({kind, message, number});
   lastError->message = message;
   lastError->code = number;
-  if (stop && !pageHandlesStop) com::Raise(number ? number : 1717, "Quorvane.Shell", message);
+  if (stop && !pageHandlesStop) com::Raise(number > 0 ? number : 1717, "Quorvane.Shell", message);
 }
 void Shell::ErrorUser(const std::string& message, const com::Variant& code, const com::Variant& stop) {
   Record("user", message, code, stop.IsMissing() || stop.ToBool());

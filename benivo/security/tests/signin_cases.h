@@ -133,7 +133,7 @@ inline const std::vector<SigninCase>& SigninTable() {
         ASSERT_EQ(app->shell->reports.size(), 1u);                                                                    \
         EXPECT_EQ(app->shell->reports[0].kind, "user");                                                               \
         EXPECT_EQ(app->shell->reports[0].message, c.message + contact);                                               \
-        EXPECT_EQ(app->shell->lastError->code, 100);                                                                  \
+        EXPECT_EQ(app->shell->lastError->code, -1); /* told once, without a code */                                   \
       }                                                                                                               \
       if (in) security->SignOut();                                                                                    \
       EXPECT_FALSE(document->DataStore());                                                                            \
@@ -256,6 +256,6 @@ inline const std::vector<SigninCase>& SigninTable() {
     ASSERT_FALSE(app->shell->reports.empty());                                                                        \
     EXPECT_EQ(app->shell->reports.back().message,                                                                     \
               "The database you are attempting to sign in to is currently locked for maintenance.");                  \
-    EXPECT_EQ(app->shell->reports.back().code, 100);                                                                  \
+    EXPECT_EQ(app->shell->reports.back().code, -1);                                                                   \
     EXPECT_FALSE(document->DataStore());                                                                              \
   }

@@ -50,6 +50,7 @@ const com::DispatchTable& EditableCodeList::Table() const {
   static const auto table = com::DispatchTable::Build<C>("EditableCodeList")
                                 .Get("Key", &C::GetKey)
                                 .Get("DisplayName", &C::GetDisplayName)
+                                .Get("TableName", &C::GetTableName)
                                 .Get("ReadOnly", &C::GetReadOnly)
                                 .Done();
   return table;

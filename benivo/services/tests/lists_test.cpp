@@ -256,6 +256,8 @@ class ListEntriesTest : public DbTest {
   void SetUp() override {
     DbTest::SetUp();
     app->security->allowed.insert("settings/customize");
+    // The categories a new database starts with are set aside: the list holds the test's own.
+    Run("DELETE FROM donor_list_donortypes");
     codes->OnInitialize();
   }
   std::vector<std::string> Offered(bool hidden = false) {

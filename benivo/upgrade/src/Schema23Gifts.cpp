@@ -2,6 +2,7 @@
 // stay with the giver or move to the credited donor, as the user chose, with a report line each;
 // then the donor columns step 4 added get their first values and the donor types are seeded.
 #include "com/error.h"
+#include "schema/DonorLists.h"
 #include "upgrade/Schema23.h"
 #include "upgrade/UpgradeSql.h"
 
@@ -57,22 +58,7 @@ void Schema23Run::FillDonorTypes() {
   Execute("UPDATE donor_donors SET entitytype = 0");
   Execute("UPDATE donor_donors SET assignedTo = 1 WHERE assignedTo = 0");
   Execute("UPDATE donor_donors SET FKContactType = 1 WHERE FKContactType IS NULL OR FKContactType = 0");
-  static const struct {
-    const char* value;
-    bool isDefault;
-    int order;
-  } types[] = {{"", true, 1},
-               {"Corporation", false, 3},
-               {"Foundation", false, 4},
-               {"Government Agency", false, 5},
-               {"Individual/Household", false, 2},
-               {"Religious Institution", false, 6},
-               {"Community Groups", false, 7},
-               {"Educational Institutions", false, 8}};
-  for (const auto& t : types)
-    Execute(std::string("INSERT INTO donor_list_donortypes ([Value], [Default], [Order], [Visible]) VALUES (") +
-            VToSQL(com::Variant(std::string(t.value)), 5) + ", " + (t.isDefault ? "-1" : "0") + ", " +
-            std::to_string(t.order) + ", -1)");
+  schema::InstallDonorTypes(DocumentTarget());
 }
 
 }  // namespace benivo::modUpgrade

@@ -227,6 +227,7 @@ TEST_F(GiftPgTest, SearchByDayAndByDonor) {
 // ends nothing; the caller's one rollback then undoes the caller's work and the save's alike.
 TEST_F(GiftPgTest, AFailingSaveInsideACallersTransactionLeavesTheEndToTheCaller) {
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('kept')");
+  const auto kept = Count("donor_list_status");  // a new database's statuses and the row kept
   EXPECT_EQ(doc->BeginTrans().ToInt32(), 1);
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('caller')");
   auto gift = NewGift({{7, 30}, {9, 70}});
@@ -236,7 +237,7 @@ TEST_F(GiftPgTest, AFailingSaveInsideACallersTransactionLeavesTheEndToTheCaller)
   faulty->failAt = 0;
   EXPECT_EQ(Count("donor_gifts"), 1);  // still inside the caller's open transaction
   doc->RollbackTrans();
-  EXPECT_EQ(Count("donor_list_status"), 1);
+  EXPECT_EQ(Count("donor_list_status"), kept);
   EXPECT_EQ(Count("donor_gifts"), 0);
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
   EXPECT_EQ(Count("INTERNAL_locks"), 0);

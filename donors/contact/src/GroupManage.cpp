@@ -108,18 +108,22 @@ std::pair<std::string, std::string> GroupManage::AggregateTexts(const Variant& g
 void GroupManage::WriteAggregates(std::int32_t donorId, const Variant& groups, bool tellRefusedInsert) {
   const auto [ids, names] = AggregateTexts(groups);
   const std::string donor = Id(donorId);
-  if (Scalar("SELECT COUNT(*) FROM donor_ext_aggregates WHERE FKDonorId = " + donor).ToInt32() > 0) {
-    Execute("UPDATE donor_ext_aggregates SET FKGroupIdString= " + Text(Variant(ids)) + ", GroupNameString= " +
-            Text(Variant(names)) + " WHERE FKDonorId = " + donor);
-    return;
-  }
+  // The row is inserted first: a donor without one gets it in one statement, and a row another
+  // program made meanwhile is met as the duplicate it is rather than inserted twice.
   try {
     Execute("INSERT INTO donor_ext_aggregates (FKDonorId, FKGroupIdString, GroupNameString) VALUES (" + donor + ", " +
             Text(Variant(ids)) + ", " + Text(Variant(names)) + ")");
+    return;
   } catch (const com::ComError& e) {
-    if (!tellRefusedInsert) throw;
-    ReportUnexpected(e.description());  // told in the database's words; the caller goes on
+    if (!IsDuplicate(e)) {
+      if (!tellRefusedInsert) throw;
+      ReportUnexpected(e.description());  // told in the database's words; the caller goes on
+      return;
+    }
   }
+  // The donor has its row: only its two group columns change.
+  Execute("UPDATE donor_ext_aggregates SET FKGroupIdString= " + Text(Variant(ids)) + ", GroupNameString= " +
+          Text(Variant(names)) + " WHERE FKDonorId = " + donor);
 }
 
 Variant GroupManage::GetGroups(const Variant& DonorId) {

@@ -337,6 +337,47 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_FALSE(groups->DeleteDonorGroups(0, com::Missing()));
 }
 
+// A donor's group aggregates: the row is inserted first and updated only where the donor has one
+// already, whose other figures stay; an insert refused for another reason is told in the
+// database's words and nothing more is written.
+TEST_F(RelationshipTest, TheGroupAggregatesAreInsertedFirstAndUpdatedWhereTheRowStands) {
+  auto groups = com::MakeObject<GroupManage>();
+  Sql("INSERT INTO donor_list_group ([value], [order], [visible]) VALUES ('Board', 1, -1)");
+  const std::string board = std::to_string(Scalar("SELECT MAX(id) FROM donor_list_group").ToInt32());
+  Sql("INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) VALUES (" + std::to_string(ann) + ", " + board + ")");
+  // The statements on the aggregates since `from`, by their first word.
+  const auto written = [&](std::size_t from) {
+    std::vector<std::string> out;
+    const auto& all = app->document->statements;
+    for (std::size_t i = from; i < all.size(); ++i)
+      if (all[i].find("donor_ext_aggregates") != std::string::npos) out.push_back(all[i].substr(0, all[i].find(' ')));
+    return out;
+  };
+  const auto row = [&](std::int32_t donor) {
+    return Column("SELECT FKGroupIdString & '|' & GroupNameString & '|' & TotalDonations FROM donor_ext_aggregates "
+                  "WHERE FKDonorId = " + std::to_string(donor));
+  };
+  std::size_t from = app->document->statements.size();
+  EXPECT_TRUE(groups->UpdateDonorGroupsAggregates(ann, com::Missing()));
+  EXPECT_EQ(written(from), std::vector<std::string>{"INSERT"});
+  EXPECT_EQ(row(ann), std::vector<std::string>{"~" + board + "~|Board|0"});
+
+  Sql("UPDATE donor_ext_aggregates SET TotalDonations = 50 WHERE FKDonorId = " + std::to_string(ann));
+  from = app->document->statements.size();
+  EXPECT_TRUE(groups->UpdateDonorGroupsAggregates(ann, groups->GetGroups(Variant(acme))));  // no groups
+  EXPECT_EQ(written(from), (std::vector<std::string>{"INSERT", "UPDATE"}));
+  EXPECT_EQ(row(ann), std::vector<std::string>{"||50"});
+
+  app->document->failOn = "INSERT INTO donor_ext_aggregates";
+  from = app->document->statements.size();
+  EXPECT_TRUE(groups->UpdateDonorGroupsAggregates(acme, com::Missing()));
+  EXPECT_EQ(written(from), std::vector<std::string>{"INSERT"});
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().message.rfind("An injected failure at: INSERT INTO donor_ext_aggregates", 0), 0u);
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
+  EXPECT_TRUE(row(acme).empty());
+}
+
 // The role writers check no right: without "settings/customize" they insert, update and delete
 // roles, and no box is shown.
 TEST_F(RelationshipTest, RoleWritersCheckNoRight) {

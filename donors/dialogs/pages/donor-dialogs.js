@@ -103,15 +103,31 @@ function showSettings(settings, box) {
   return shown;
 }
 // Whether another entry of the list "list" (not the one at "index") has the name `name`,
-// without regard to case.
-function nameTakenInList(name) {
+// without regard to case; `member` names an entry's name (a group's Name, a value's Value).
+function nameTakenInList(name, member) {
   var list = clipValue('list'), index = Number(clipValue('index'));
   if (!list) return false;
   for (var i = 1; i <= list.Count; i++) {
     if (i === index) continue;
-    if (text(list.Item(i).Name).toLowerCase() === name.toLowerCase()) return true;
+    if (text(list.Item(i)[member || 'Name']).toLowerCase() === name.toLowerCase()) return true;
   }
   return false;
+}
+// Writes the confirmed entry into the list "list" the caller owns and saves: the entry at
+// "index", or for a new one (index -1) the entry `makeNew(list)` makes, added at the end. A
+// positive "position" is the entry's place in the list (its Order); a new entry without one
+// goes last. `fill(entry)` sets the entry's own values before a new entry joins the list, so a
+// refused value leaves the list as it was. Without a list nothing is written.
+function saveListEntry(makeNew, fill) {
+  var list = clipValue('list');
+  if (!list) return;
+  var index = Number(clipValue('index')), position = Number(clipValue('position'));
+  var adding = !(index > 0);
+  var entry = adding ? makeNew(list) : list.Item(index);
+  fill(entry);
+  if (position > 0) entry.Order = position;
+  else if (adding) entry.Order = list.Count + 1;
+  if (adding) list.Add(entry);
 }
 // The program's rule for an e-mail address: the donors module's pattern, letter case ignored.
 function isValidEmailAddress(address) {

@@ -27,6 +27,11 @@ std::vector<std::string> KeyedTableStatements(const Target& target, const std::s
                                               const std::vector<KeyedColumn>& columns,
                                               const std::vector<const char*>& indexes, const char* jetKey = "Id");
 
+// Inserts that give their rows' keys: as they are on a file; on the server between the
+// SET IDENTITY_INSERT pair that lets a key be given.
+std::vector<std::string> KeyedInsertStatements(const Target& target, const std::string& table,
+                                               std::vector<std::string> inserts);
+
 // Runs statements in order; a DROP is tolerated as the target says, every other statement must run.
 void RunStatements(const Target& target, const std::vector<std::string>& statements);
 

@@ -70,6 +70,10 @@ struct LookupList {
 std::vector<std::string> InstallLookupListStatements(const LookupList& list, const Target& target);
 std::vector<std::string> RegisterLookupListStatements(const ListRegistration& registration, const Target& target);
 
+// The inserts of a value list's seed items alone, one per item in order (a new table keys them
+// 1, 2, … in that order).
+std::vector<std::string> SeedStatements(const LookupList& list, const Target& target);
+
 void InstallLookupList(const LookupList& list, const Target& target);
 void RegisterLookupList(const ListRegistration& registration, const Target& target);
 

@@ -68,8 +68,8 @@ class Codes : public com::Object {
   com::ComPtr<com::Collection> registry_ = com::MakeObject<com::Collection>();
 };
 
-// A registered list as the settings pages show it: its key, caption and whether the program
-// fills it itself.
+// A registered list as the settings pages show it: its key, caption, table and whether the
+// program fills it itself.
 class EditableCodeList : public com::Object {
  public:
   std::string Key, DisplayName, TableName;
@@ -77,6 +77,7 @@ class EditableCodeList : public com::Object {
 
   std::string GetKey() const { return Key; }
   std::string GetDisplayName() const { return DisplayName; }
+  std::string GetTableName() const { return TableName; }
   bool GetReadOnly() const { return ReadOnly; }
   const com::DispatchTable& Table() const override;
 };

@@ -80,7 +80,8 @@ class GroupManage : public com::Object {
   static std::pair<std::string, std::string> AggregateTexts(const com::Variant& groups);
 
  private:
-  // The donor's aggregate row updated, or made when missing. A refused new row raises, or with
+  // The donor's aggregate row made, or, when it is there already (the insert meets its key),
+  // its group columns updated. An insert refused for another reason raises, or with
   // `tellRefusedInsert` is told and passed over.
   void WriteAggregates(std::int32_t donorId, const com::Variant& groups, bool tellRefusedInsert = false);
 };

@@ -1,0 +1,135 @@
+// The group and field-value pages, headless on the script host: on OK each writes the entry into
+// the list its caller handed over (a new one made by the donor module and added at the end, or
+// the one at "index" changed), places it at "position", leaves its answers on the clipboard and
+// confirms; a taken or empty name is refused with the list as it was; without a list the page
+// only answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "testing/page_scripts.h"
+#include "testing/page_test.h"
+
+namespace donors::testing {
+namespace {
+
+const std::filesystem::path kPages = DONOR_DIALOG_PAGES;
+
+// A stand-in for the page's document and the host: elements by id, the dialog's clipboard and
+// answer, lists of entries (Count, Item, Add, as the program's collections), and the donor
+// module's group and list managers, which make new entries.
+const char* kHarness = R"JS(
+var __clip = {}, __answer = 'open', __els = {}, __made = [];
+function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.checked = false; this.disabled = false;
+  this.style = {}; }
+El.prototype.focus = function () {};
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+  addEventListener: function () {} };
+function __list(items) {
+  return { items: items, get Count() { return this.items.length; }, Item: function (i) { return this.items[i - 1]; },
+           Add: function (e) { this.items.push(e); } };
+}
+var window = { external: {
+  Shell: { Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
+                     Close: function () {}, set ReturnValue(v) { __answer = v; } } },
+  CreateObject: function (progId) {
+    return progId === 'Benivo.CodeListEditor'
+        ? { Lists: __list([{ Key: 'source', TableName: 'donor_list_source' }, { Key: 'status', TableName: 'donor_list_status' }]) }
+        : null;
+  },
+  Modules: { Donor: {
+    GroupManage: { GetNewGroup: function () { var g = { IsNew: true, Order: 0 }; __made.push('group'); return g; } },
+    ListManage: { GetNewFieldItem: function (key, table) {
+      __made.push(key + ' ' + table); return { ObjectKey: key, ObjectTable: table, Order: 0 }; } } } } } };
+)JS";
+
+class DialogPagesTest : public testing_support::PageScriptTest {
+ protected:
+  static com::ComPtr<script::ScriptControl> Load(const std::string& page) {
+    return Run(kHarness, testing_support::PageScripts(kPages / page, {{"../provider/provider.js", DONOR_DIALOG_PROVIDER_JS}}));
+  }
+  // The page opened with `clip`, its fields set by `typed`, then OK.
+  static com::ComPtr<script::ScriptControl> Confirmed(const std::string& page, const std::string& clip,
+                                                      const std::string& typed) {
+    auto control = Load(page);
+    control->ExecuteStatement("__clip = " + clip + "; init(); " + typed + " ok();");
+    return control;
+  }
+};
+
+TEST_F(DialogPagesTest, TheGroupPageAddsOrEditsTheEntryOfItsCallersList) {
+  const std::string groups =
+      "__list([{ Name: 'Board', Description: 'Trustees', Visible: true, Order: 1 },"
+      "        { Name: 'Volunteers', Description: '', Visible: true, Order: 2 }])";
+  const std::string typed =
+      "byId('name').value = ' Major donors '; byId('description').value = 'Gave 1,000'; byId('visible').checked = false;";
+  struct Case {
+    const char* name;
+    std::string clip, entries;
+  };
+  const Case cases[] = {
+      // A new group at the end, its order after the last; at a position, that order.
+      {"add", "{ action: 'add', showvisible: true, list: " + groups + ", index: -1, position: 0 }",
+       "Board/1;Volunteers/2;Major donors:Gave 1,000:false/3"},
+      {"add at 2", "{ action: 'add', showvisible: true, list: " + groups + ", index: -1, position: 2 }",
+       "Board/1;Volunteers/2;Major donors:Gave 1,000:false/2"},
+      // The entry at the index changed in place, at the position given.
+      {"edit", "{ action: 'edit', list: " + groups + ", index: 2, position: 5, name: 'Volunteers', visible: true }",
+       "Board/1;Major donors:Gave 1,000:false/5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = Confirmed("dialog-donorgroup.htm", c.clip, typed);
+    EXPECT_EQ(Js(*page, "__answer"), "True");
+    EXPECT_EQ(Js(*page, "__clip.list.items.map(function (g) { return g.IsNew || g.Name === 'Major donors' ? "
+                        "g.Name + ':' + g.Description + ':' + g.Visible + '/' + g.Order : g.Name + '/' + g.Order; }).join(';')"),
+              c.entries);
+    EXPECT_EQ(Js(*page, "__made.join()"), std::string(c.name).rfind("add", 0) == 0 ? "group" : "");
+    EXPECT_EQ(Js(*page, "__clip.name + '|' + __clip.description + '|' + __clip.visible"), "Major donors|Gave 1,000|false");
+  }
+}
+
+TEST_F(DialogPagesTest, TheFieldPageAddsAValueOfTheListWhoseTableItNames) {
+  const std::string typed = "byId('name').value = 'Gala'; byId('visible').checked = true;";
+  // A list with entries gives their key; an empty one the code lists' key of the table.
+  const std::map<std::string, std::string> lists = {
+      {"source donor_list_source", "__list([{ Value: 'Mailing', ObjectKey: 'source', Order: 1 }])"},
+      {"status donor_list_status", "__list([])"}};
+  for (const auto& [made, list] : lists) {
+    SCOPED_TRACE(made);
+    const std::string table = made.substr(made.find(' ') + 1);
+    auto page = Confirmed("dialog-donorfield.htm",
+                          "{ fieldname: 'Source', fieldtable: '" + table + "', list: " + list +
+                              ", index: -1, position: 0, action: 'add' }",
+                          typed);
+    EXPECT_EQ(Js(*page, "__answer"), "True");
+    EXPECT_EQ(Js(*page, "__made.join()"), made);
+    EXPECT_EQ(Js(*page, "var last = __clip.list.Item(__clip.list.Count); last.Value + '/' + last.Visible + '/' + last.Order"),
+              "Gala/true/" + Js(*page, "__clip.list.Count"));
+  }
+  // Editing renames the value at the index; a value another entry has is refused, the list kept.
+  auto page = Confirmed("dialog-donorfield.htm",
+                        "{ fieldname: 'Source', fieldtable: 'donor_list_source', list: __list([{ Value: 'Mailing', Order: 1 },"
+                        " { Value: 'Web', Order: 2 }]), index: 2, position: 0, action: 'edit', name: 'Web', visible: true }",
+                        "byId('name').value = 'mailing';");
+  EXPECT_EQ(Js(*page, "__answer"), "open");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "This value is in the list already.");
+  page->ExecuteStatement("byId('name').value = 'Website'; ok();");
+  EXPECT_EQ(Js(*page, "__answer"), "True");
+  EXPECT_EQ(Js(*page, "__clip.list.items.map(function (v) { return v.Value + '/' + v.Order; }).join(';')"),
+            "Mailing/1;Website/2");
+}
+
+// A caller that hands over no list gets the answers only, as before; an empty name is refused.
+TEST_F(DialogPagesTest, WithoutAListThePagesOnlyAnswer) {
+  auto page = Confirmed("dialog-donorgroup.htm", "{ action: 'add', index: -1, position: 1 }", "");
+  EXPECT_EQ(Js(*page, "__answer"), "open");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "Please enter a name for the group.");
+  page->ExecuteStatement("byId('name').value = 'Board'; ok();");
+  EXPECT_EQ(Js(*page, "__answer + '|' + __clip.name + '|' + __made.length"), "true|Board|0");
+}
+
+}  // namespace
+}  // namespace donors::testing
