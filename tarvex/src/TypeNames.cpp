@@ -1,7 +1,6 @@
 #include "tarvex/TypeNames.h"
 
 #include <cctype>
-#include <cstdio>
 #include <unordered_map>
 
 #include "com/convert.h"
@@ -128,10 +127,11 @@ std::string LiteralText(const com::Variant& value) {
   const auto& v = value.Deref();
   if (v.IsEmpty() || v.IsNull()) return {};
   if (v.vt() == com::VT_DATE) {
-    auto p = com::PartsFromDate(v.ToDate().days);
-    char text[48];
-    std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d", p.month, p.day, p.year, p.hour, p.minute, p.second);
-    return text;
+    // The language's text of a date on a United States system ("2/23/2012", "2/23/2012 2:05:09
+    // PM"), whatever the regional settings: a day-first date would be read month-first.
+    static const com::RegionalSettings kUnitedStates{};
+    com::ScopedRegional us(kUnitedStates);
+    return v.ToString();
   }
   return v.ToString();
 }

@@ -31,7 +31,8 @@ TEST(ImportContext, CreateImportContextSetsTransferModeAndTraceLevelTwo) {
   for (const char* name : {"SourceCount", "CompactInterval", "ImportMax", "InDBType", "OutDBType", "Recursive"})
     EXPECT_EQ(com::Get(context, name).ToInt32(), 0) << name;
   EXPECT_FALSE(com::Get(context, "ShowProgressWindow").ToBool());
-  EXPECT_TRUE(com::Get(context, "DefDOM").IsNothing());
+  for (const char* name : {"DefDOM", "EventHandler", "CurrentNode", "ParentNode"})
+    EXPECT_TRUE(com::Get(context, name).IsNothing()) << name;
   EXPECT_EQ(com::Get(com::Get(context, "Sources"), "Count").ToInt32(), 0);
   EXPECT_EQ(com::Get(com::Get(context, "CustomHandlers"), "Count").ToInt32(), 0);
 }

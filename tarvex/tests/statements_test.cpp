@@ -485,15 +485,41 @@ TEST_F(StatementsTest, ATableNamesItsColumnsOnlyForItsOwnFields) {
   }
 }
 
+// A date enters the statement as the language writes it in the US form, whatever the regional
+// settings: the date alone at midnight, its time of day otherwise; the statement finds the
+// rows of that moment on.
 TEST_F(StatementsTest, DatesEnterInTheUsFormWhateverTheRegionalSettings) {
-  auto gifts = com::MakeObject<xSource>();
-  gifts->Name = "Gifts";
-  auto term = Term("GiftDate", "command::static::2012-02-23", 7, ">=", "");
-  gifts->Condition.Get().cFields.Add(term, "GiftDate");
-  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
-  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   GiftDate >= #2/23/2012 0:00:00#");
-  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbSqlServer, *trace));
-  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   GiftDate >= '2/23/2012 0:00:00'");
+  for (const char* date : {"#2/22/2012#", "#2/23/2012#", "#2/23/2012 14:05:09#", "#3/1/2012#"}) {
+    com::Variant affected;
+    cn->Execute(std::string("INSERT INTO Gifts (DonorID, Amount, GiftDate) VALUES (7, 10, ") + date + ")", affected,
+                com::Variant(std::int32_t{-1}));
+  }
+  com::RegionalSettings dayFirst;
+  dayFirst.dateOrder = "DMY";
+  dayFirst.twelveHourClock = false;
+  com::ScopedRegional regional(dayFirst);
+  struct Case {
+    const char* handler;
+    const char* jet;
+    const char* server;
+    int rows;
+  } cases[] = {
+      {"command::static::2012-02-23", "#2/23/2012#", "'2/23/2012'", 3},
+      {"command::static::2012-02-23 14:05:09", "#2/23/2012 2:05:09 PM#", "'2/23/2012 2:05:09 PM'", 2},
+  };
+  for (const auto& c : cases) {
+    auto gifts = com::MakeObject<xSource>();
+    gifts->Name = "Gifts";
+    gifts->Condition.Get().cFields.Add(Term("GiftDate", c.handler, 7, ">=", ""), "GiftDate");
+    ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbSqlServer, *trace));
+    EXPECT_EQ(gifts->Query, std::string("SELECT * FROM Gifts WHERE   GiftDate >= ") + c.server);
+    ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+    EXPECT_EQ(gifts->Query, std::string("SELECT * FROM Gifts WHERE   GiftDate >= ") + c.jet);
+    auto rs = com::MakeObject<ado::Recordset>();
+    rs->Open(gifts->Query, com::Variant(static_cast<com::IDispatch*>(cn.get())), 3, 1, -1);
+    EXPECT_EQ(rs->RecordCount(), c.rows) << gifts->Query;
+    rs->Close();
+  }
 }
 
 // Adds to `table`'s test one field comparing the two handlers' values.

@@ -77,14 +77,32 @@ TEST(TypeNames, LiteralsStayOneLiteralWhateverTheValueHolds) {
   EXPECT_EQ(QuoteText("", "'"), "''");
 }
 
-// A date enters a literal in the US form whatever the regional settings say.
+// A date enters a literal as the language writes it in the US form, whatever the regional
+// settings say: the date alone at midnight, with the time of day in the 12-hour clock otherwise.
 TEST(TypeNames, DatesBecomeUsFormLiteralText) {
-  double days = 0;
-  com::DateParts parts;
-  parts.year = 2012, parts.month = 2, parts.day = 23, parts.hour = 14, parts.minute = 5, parts.second = 9;
-  ASSERT_TRUE(com::DateFromParts(parts, days));
-  EXPECT_EQ(LiteralText(com::Variant::FromDate(days)), "2/23/2012 14:05:09");
-  EXPECT_EQ(FormatSqlValue(LiteralText(com::Variant::FromDate(days)), 7, 1), "#2/23/2012 14:05:09#");
+  com::RegionalSettings dayFirst;
+  dayFirst.dateOrder = "DMY";
+  dayFirst.dateSeparator = ".";
+  dayFirst.twelveHourClock = false;
+  com::ScopedRegional regional(dayFirst);
+  struct Case {
+    int hour, minute, second;
+    const char* text;
+  } cases[] = {
+      {14, 5, 9, "2/23/2012 2:05:09 PM"},
+      {9, 30, 0, "2/23/2012 9:30:00 AM"},
+      {0, 0, 0, "2/23/2012"},
+  };
+  for (const auto& c : cases) {
+    com::DateParts parts;
+    parts.year = 2012, parts.month = 2, parts.day = 23, parts.hour = c.hour, parts.minute = c.minute,
+    parts.second = c.second;
+    double days = 0;
+    ASSERT_TRUE(com::DateFromParts(parts, days));
+    EXPECT_EQ(LiteralText(com::Variant::FromDate(days)), c.text);
+    EXPECT_EQ(FormatSqlValue(LiteralText(com::Variant::FromDate(days)), 7, 1), std::string("#") + c.text + "#");
+  }
+  EXPECT_EQ(com::Regional().dateOrder, "DMY");  // the caller's settings are back
   EXPECT_EQ(LiteralText(com::Variant::Null()), "");
   EXPECT_EQ(LiteralText(com::Variant(std::int32_t{7})), "7");
 }

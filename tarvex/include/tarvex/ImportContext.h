@@ -130,8 +130,9 @@ class ImportContext : public com::FieldObject<ImportContext> {
   void CloseProgressWindow();
 
   com::ComPtr<xml::Document> defDom_;
-  com::Variant eventHandler_;
-  com::Variant currentNode_, parentNode_;
+  // Object references: Nothing until set.
+  com::Variant eventHandler_ = com::Variant::Nothing();
+  com::Variant currentNode_ = com::Variant::Nothing(), parentNode_ = com::Variant::Nothing();
   std::int16_t recursive_ = 0;
   com::ComPtr<xSources> sources_;
   com::ComPtr<TraceLog> traceLog_;
