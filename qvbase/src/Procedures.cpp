@@ -30,6 +30,8 @@ net::TransferOptions OptionsFor(const com::Variant& app) {
   net::TransferOptions options;
   options.agent = "BENIVO";
   options.access = net::AccessType::Preconfig;
+  // A redirect is an answer of its own: its status (300 or above) ends the download.
+  options.followRedirects = false;
   com::Variant proxy = com::Get(app, "Proxy");
   if (com::Get(proxy, "UseProxySettings").ToBool()) {
     options.access = net::AccessType::Proxy;
@@ -160,19 +162,25 @@ ShellError ShellErrorFor(std::int32_t returned) {
   }
 }
 
-bool ShellExecuteFile(const std::string& file, std::int32_t, const std::string& parameters, const std::string&,
-                      const std::string&, std::int64_t, ShellError* error) {
-  // The desktop opener takes one target and no show command; a program is started as it is,
-  // with the parameters as separate arguments, never through a shell.
+bool ShellExecuteFile(const std::string& file, std::int32_t, const std::string& parameters, const std::string& folder,
+                      const std::string& operation, std::int64_t, ShellError* error) {
+  // The desktop opener takes one target and no show command or window. A program is started as
+  // it is, in `folder` when one is given, with the parameters as its arguments, never through a
+  // shell. The desktop knows only the default verb: any other has no program for it, as the
+  // shell answers for a verb nothing registered.
   const std::string target = files::NativePath(file).string();
   std::error_code ec;
   int returned = 33;
   if (!std::filesystem::exists(target, ec)) {
     returned = 2;
+  } else if (!operation.empty() && !com::EqualsNoCase(operation, "open")) {
+    returned = 31;
   } else if (::access(target.c_str(), X_OK) == 0 && !std::filesystem::is_directory(target, ec)) {
+    const std::string directory = folder.empty() ? std::string() : files::NativePath(folder).string();
     std::vector<std::string> argv{target};
-    if (!parameters.empty()) argv.push_back(parameters);
-    if (!files::StartProgram(argv)) returned = 5;
+    for (std::string& argument : files::SplitCommandLine(parameters)) argv.push_back(std::move(argument));
+    if (!directory.empty() && !std::filesystem::is_directory(directory, ec)) returned = 3;
+    else if (!files::StartProgram(argv, directory)) returned = 5;
   } else if (!files::ShellOpen(target)) {
     returned = 31;
   }

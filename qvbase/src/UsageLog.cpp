@@ -184,9 +184,9 @@ UsageRun UsageServices::ReadRun() const {
   const com::Variant history = com::Get(com::Get(app_, "Shell"), "History");
   run.start = DateOf(com::Get(history, "StartTime"));
   run.end = com::Date{com::Now()};
-  // No one signed in: the run is logged without an identity rather than not at all.
-  const com::Variant current = com::Get(com::Get(com::Get(app_, "Preferences"), "Identities"), "Current");
-  if (current.Deref().IsObject() && !current.Deref().IsNothing()) run.identity = com::Get(current, "Id").ToDisplayString();
+  // A host without a current identity fails here, as any host call can: nothing is queued.
+  run.identity =
+      com::Get(com::Get(com::Get(com::Get(app_, "Preferences"), "Identities"), "Current"), "Id").ToDisplayString();
   const com::Variant usage = com::Get(history, "Usage");
   const std::int32_t count = com::Get(usage, "Count").ToInt32();
   run.tasks.reserve(static_cast<std::size_t>(count > 0 ? count : 0));

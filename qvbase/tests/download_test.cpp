@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -40,6 +41,7 @@ TEST_F(UpdateDownload, AnswersCodesWithTheirTexts) {
       {responder.Url("missing.bin"), 7, "Invalid status code returned: 404", ""},
       {responder.Url("status/500"), 7, "Invalid status code returned: 500", ""},
       {responder.Url("status/301"), 7, "Invalid status code returned: 301", ""},
+      {responder.Url("moved/file.bin"), 7, "Invalid status code returned: 301", ""},  // not followed
       {responder.Url("cut/100000"), 9, "InternetReadFile call failed: ", std::string(10000, 'x')},
       // An address that cannot be opened leaves the request without a handle.
       {"http://127.0.0.1:1/none", 4, "InternetOpenUrl returned an invalid connection handle: 0", ""},
@@ -95,8 +97,31 @@ TEST(UpdateProcedures, ShellOpenMapsFailuresToTheTable) {
   EXPECT_EQ(error.description, "File not found");
   files::SetShellOpenProgram("true");
   EXPECT_TRUE(ShellExecuteFile(doc.string(), 1, "", "", "open", 0, &error));
+  EXPECT_TRUE(ShellExecuteFile(doc.string(), 1, "", "", "", 0, &error));  // the default verb
+  // The desktop has no program for any other verb.
+  EXPECT_FALSE(ShellExecuteFile(doc.string(), 1, "", "", "print", 0, &error));
+  EXPECT_EQ(error.number, static_cast<std::int32_t>(0x80040418) + 31);
   files::SetShellOpenProgram(previous);
   EXPECT_EQ(ShellErrorFor(17).number, static_cast<std::int32_t>(0x80040418) + 17);
+}
+
+// A program is started in the folder given, with the parameters split as a command line is.
+TEST(UpdateProcedures, AProgramStartsInItsFolderWithItsParameters) {
+  testing_support::TempDir dir;
+  const auto program = dir.path() / "report.sh";
+  const auto out = dir.path() / "out.txt";
+  const auto folder = dir.path() / "work";
+  std::filesystem::create_directory(folder);
+  qvbase_test::WriteFile(program, "#!/bin/sh\n{ pwd -P; for a in \"$@\"; do echo \"[$a]\"; done; } > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
+  ::chmod(program.c_str(), 0755);
+  ShellError error;
+  ASSERT_TRUE(ShellExecuteFile(program.string(), 1, out.string() + " \"two words\"  last", folder.string(), "open", 0,
+                               &error));
+  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) ::usleep(10000);
+  EXPECT_EQ(ReadFile(out), std::filesystem::canonical(folder).string() + "\n[" + out.string() + "]\n[two words]\n[last]\n");
+  EXPECT_FALSE(ShellExecuteFile(program.string(), 1, "", (dir.path() / "nowhere").string(), "open", 0, &error));
+  EXPECT_EQ(error.number, 76);
+  EXPECT_EQ(error.description, "Path not found");
 }
 
 // An installed file's last-write stamp goes back one calendar year, not 365 days: across a

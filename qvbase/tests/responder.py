@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The update tests' HTTP responder: serves the files of a folder, plus /status/<n> (that
-status, no body) and /cut/<n> (promises n bytes, sends a tenth, then closes). It binds a
-free port and prints it on its first line."""
+status, no body), /moved/<name> (a 301 to that file) and /cut/<n> (promises n bytes, sends a
+tenth, then closes). It binds a free port and prints it on its first line."""
 import http.server
 import os
 import sys
@@ -15,6 +15,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = self.path.strip("/").split("/")
         if parts[0] == "status":
             self.send_response(int(parts[1]))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if parts[0] == "moved":
+            self.send_response(301)
+            self.send_header("Location", "/" + "/".join(parts[1:]))
             self.send_header("Content-Length", "0")
             self.end_headers()
             return

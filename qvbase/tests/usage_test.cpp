@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <functional>
 #include <map>
 
 #include "com/convert.h"
@@ -229,11 +230,26 @@ TEST_F(UsageShutdown, BuildModeAndAnUninitializedModuleLogNothing) {
 }
 
 TEST_F(UsageShutdown, AFailingHostCallQueuesNothing) {
-  app->Child("Shell")->Child("History")->Child("Usage")->On("Item", [](std::span<com::Variant>) -> com::Variant {
-    throw com::ComError(com::E_FAIL, "History", "gone");
-  });
-  EXPECT_NE(Terminate(), com::S_OK);
-  EXPECT_TRUE(app->Child("Messages")->Child("OutBound")->calls.empty());
+  const std::pair<const char*, std::function<void(Fake&)>> failures[] = {
+      {"a task that cannot be read",
+       [](Fake& host) {
+         host.Child("Shell")->Child("History")->Child("Usage")->On(
+             "Item", [](std::span<com::Variant>) -> com::Variant { throw com::ComError(com::E_FAIL, "History", "gone"); });
+       }},
+      {"no current identity",
+       [](Fake& host) {
+         host.Child("Preferences")->Child("Identities")->Value("Current", com::Variant::Nothing());
+       }},
+  };
+  for (const auto& [what, fail] : failures) {
+    SCOPED_TRACE(what);
+    app = com::MakeObject<Fake>("App");  // a host of its own for each failure
+    tasks.clear();
+    SetUp();
+    fail(*app);
+    EXPECT_NE(Terminate(), com::S_OK);
+    EXPECT_TRUE(app->Child("Messages")->Child("OutBound")->calls.empty());
+  }
 }
 
 }  // namespace

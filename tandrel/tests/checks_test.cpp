@@ -19,6 +19,7 @@
 #include "tandrel/items/Items.h"
 #include "tandrel/qcErrors.h"
 #include "tandrel/xmlBldr.h"
+#include "testing/fake.h"
 #include "xml/document.h"
 
 namespace tandrel {
@@ -402,6 +403,25 @@ TEST_F(ChecksTest, ASavedElementTakesOnlyItsFlagsAndTaxTotals) {
   EXPECT_EQ(Body(*charge, 0).find("Tax1Total"), std::string::npos);  // read, not set
   State().session.isUSProduct = true;
   EXPECT_EQ(ErrorOf([&] { charge->Tax1TotalTotal(); }), 0x80040408u);
+}
+
+// A check and both card kinds declare `Warning`, but their lines' changes and warnings never
+// reach a sink of it.
+TEST_F(ChecksTest, TheWarningIsDeclaredAndNeverRaised) {
+  const std::vector<com::ComPtr<BankingTxn>> elements = {checks->Add("Checking"), charges->Add("Visa"),
+                                                         credits->Add("Visa")};
+  for (const auto& element : elements) {
+    SCOPED_TRACE(element->Traits().kind);
+    auto sink = com::MakeObject<testing_support::Fake>("sink");
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(element->Events().Advise(sink.get(), cookie), com::S_OK);
+    element->ItemLines()->Add("Hours", 2);
+    element->ExpenseLines()->Add("Postage", com::Currency{10000})->SetAmount(com::Currency{20000});
+    element->Validate();
+    EXPECT_EQ(element->Amount().scaled, 520000);  // 2 hours at 25, and 2
+    EXPECT_TRUE(sink->calls.empty());
+    element->Events().Unadvise(cookie);
+  }
 }
 
 // A paid status is checked, but the package's check and card queries have no such element.

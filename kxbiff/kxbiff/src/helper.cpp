@@ -1,4 +1,5 @@
 #include "com/strings.h"
+#include "files/shell_open.h"
 #include "kxbiff/workbook.h"
 #include "win/registry.h"
 
@@ -82,26 +83,7 @@ std::string SpreadsheetCommand() {
   return text("CLSID\\{00020820-0000-0000-C000-000000000046}\\LocalServer");
 }
 
-std::vector<std::string> SplitCommandLine(std::string_view line) {
-  std::vector<std::string> out;
-  std::string word;
-  bool inWord = false, quoted = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (inWord) out.push_back(std::move(word));
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) out.push_back(std::move(word));
-  return out;
-}
+std::vector<std::string> SplitCommandLine(std::string_view line) { return files::SplitCommandLine(line); }
 
 const com::DispatchTable& ExcelHelper::Table() const {
   using S = ExcelHelper;

@@ -44,22 +44,51 @@ bool ShellOpen(std::string_view target) {
   return StartProgram({ShellOpenProgram(), std::string(target)});
 }
 
-bool StartProgram(std::vector<std::string> args) {
-  if (args.empty() || args[0].empty()) return false;
+bool StartProgram(std::vector<std::string> args, const std::string& folder) {
+  if (args.empty() || args[0].empty() || folder.find('\0') != std::string::npos) return false;
   std::vector<char*> argv;
   for (std::string& a : args) {
     if (a.find('\0') != std::string::npos) return false;
     argv.push_back(a.data());
   }
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return false;
+  if (!folder.empty() && ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) != 0) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
   std::thread([pid] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
   return true;
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> out;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inWord) out.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) out.push_back(std::move(word));
+  return out;
 }
 
 }  // namespace files

@@ -38,8 +38,9 @@ constexpr const char* kCancelledText = "Operation cancelled by user.";
 std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const std::string& localPath,
                           std::string& errStr, const com::Variant& progress = com::Variant());
 
-// Opens `file` with the desktop's opener. False with the mapped error left in `error`
-// (number and description); nothing is thrown.
+// Opens `file` with the desktop's opener, or starts it when it is a program (in `folder` when
+// given, `parameters` as its arguments). Only the default verb ("open" or none) has a program.
+// False with the mapped error left in `error` (number and description); nothing is thrown.
 struct ShellError {
   std::int32_t number = 0;
   std::string description;

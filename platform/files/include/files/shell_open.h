@@ -14,8 +14,13 @@ namespace files {
 bool ShellOpen(std::string_view target);
 
 // Starts argv[0] (looked up on the PATH) with the arguments as given, never through a shell,
-// without waiting for it; false when there is no program or it could not be started.
-bool StartProgram(std::vector<std::string> argv);
+// without waiting for it, in `folder` when one is given; false when there is no program or it
+// could not be started.
+bool StartProgram(std::vector<std::string> argv, const std::string& folder = {});
+
+// A command line split into its program and arguments: blanks part them, double quotes keep
+// blanks inside one (the quotes are dropped); no other character has a meaning.
+std::vector<std::string> SplitCommandLine(std::string_view line);
 
 // The program that opens targets: "xdg-open" unless set (tests point it at a recorder).
 void SetShellOpenProgram(std::string program);

@@ -34,6 +34,7 @@ struct TransferOptions {
   std::chrono::milliseconds connectTimeout{0};  // name resolution and connect; 0: library default
   std::chrono::milliseconds receiveTimeout{0};  // longest silence while sending or receiving
   bool ftpPassive = true;
+  bool followRedirects = true;  // false: a redirect is the answer, its status the request's
   const std::atomic<bool>* cancel = nullptr;    // set to end a running transfer
 };
 
@@ -79,7 +80,7 @@ struct Request {
   std::optional<std::string> body;
 };
 
-// Runs `request` to its end. Redirects are followed.
+// Runs `request` to its end. Redirects are followed unless the options say not.
 Response Fetch(const Request& request, const TransferOptions& options);
 // Writes the body of a GET of `url` to `file` (replacing it) and answers the status; the file
 // is written only when the status is below 300 and the transfer was complete.

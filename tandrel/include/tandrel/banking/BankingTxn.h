@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "com/connection.h"
 #include "com/variant.h"
 #include "tandrel/Address.h"
 #include "tandrel/base/txnExpenseLine.h"
@@ -49,6 +50,9 @@ class BankingTxn : public qcTxnObject {
   std::string Memo() const { return memo_; }
   void SetMemo(const std::string& value);
   bool Validate() override;
+  // The event source of `Warning(Code, Message)`, both by reference. A check or card never
+  // raises it: its lines' warnings stop at the element.
+  com::ConnectionPoint& Events() { return events_; }
 
   // ---- library-internal ----
   bool LinesPending() const { return linesPending_; }
@@ -101,6 +105,7 @@ class BankingTxn : public qcTxnObject {
   std::uint32_t cookie_ = 0;
   com::ComPtr<txnItemLines> itemLines_;
   com::ComPtr<txnExpenseLines> expenseLines_;
+  com::ConnectionPoint events_;
 };
 
 }  // namespace tandrel
