@@ -576,6 +576,30 @@ TEST_F(MailingTest, ListWritesLeaveTheObjectAndNameTheFailingMember) {
   }
 }
 
+// Given no list, an insert or update stores nothing and answers 0 or False without a word; a
+// delete reports its failure; an object that is no mailing list is reported by each.
+TEST_F(MailingTest, AWriteGivenNoListStoresNothing) {
+  const Variant stranger(com::MakeObject<benivo::ListItem>());
+  const struct {
+    Variant list;
+    bool reported;
+  } cases[] = {{Variant::Nothing(), false}, {Variant(), false}, {Variant::Missing(), false}, {stranger, true}};
+  const std::string before = Count("donor_list_mailinglists");
+  const std::size_t boxes = Boxes().size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported ? "another object" : "no list");
+    const std::size_t reported = Reports().size();
+    EXPECT_EQ(lists->InsertMailingList(c.list, Variant(true), Variant::Missing()), 0);
+    EXPECT_FALSE(lists->UpdateMailingList(c.list, Variant(true), Variant::Missing()));
+    EXPECT_EQ(Reports().size(), reported + (c.reported ? 2 : 0));
+    EXPECT_FALSE(lists->DeleteMailingList(c.list));
+    ASSERT_EQ(Reports().size(), reported + (c.reported ? 3 : 1));
+    EXPECT_EQ(Reports().back().rfind("Error Source::DeleteMailingList::", 0), 0u) << Reports().back();
+  }
+  EXPECT_EQ(Count("donor_list_mailinglists"), before);
+  EXPECT_EQ(Boxes().size(), boxes);
+}
+
 // A donor's aggregate row holds every visible donor list it is on: all the ids, and the names as
 // far as they fit in 255 characters (a name that does not fit is left out, a later shorter one
 // still goes in). Hidden lists, lists of other kinds (content types 0 and 2) and a run's rows

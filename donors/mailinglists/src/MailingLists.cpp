@@ -36,6 +36,11 @@ MailingList* AsList(const Variant& v) {
   const Variant& d = v.Deref();
   return d.IsObject() ? dynamic_cast<MailingList*>(d.RawDispatch()) : nullptr;
 }
+// Nothing, Empty, Null or a left-out argument: no list was given.
+bool NoList(const Variant& v) {
+  const Variant& d = v.Deref();
+  return d.IsMissing() || d.IsEmpty() || d.IsNull() || (d.IsObject() && d.IsNothing());
+}
 MailingList& RequireList(const Variant& v) {
   MailingList* list = AsList(v);
   if (!list) com::Raise(424, "ListManage", "Object required");
@@ -368,6 +373,8 @@ bool ListManage::UpdateMailingLists(const Variant& vMailingLists) {
 
 std::int32_t ListManage::InsertMailingList(const Variant& oMailingListName, const Variant& HandleDuplicate,
                                            const Variant& DuplicateMessage) {
+  // Without a list there is nothing to store; an object of another kind is a caller's fault.
+  if (NoList(oMailingListName)) return 0;
   MailingList* l = AsList(oMailingListName);
   if (!l) {
     host::ReportUnexpected("Error Source::InsertMailingList::Object required");
@@ -385,6 +392,7 @@ std::int32_t ListManage::InsertMailingList(const Variant& oMailingListName, cons
 
 bool ListManage::UpdateMailingList(const Variant& oMailingListName, const Variant& HandleDuplicate,
                                    const Variant& DuplicateMessage) {
+  if (NoList(oMailingListName)) return false;
   MailingList* l = AsList(oMailingListName);
   if (!l) {
     host::ReportUnexpected("Error Source::UpdateMailingList::Object required");
