@@ -1,11 +1,11 @@
 // The dialogs of one action: the action on the clipboard ("action", a stored one being edited,
 // by its Id) or a new one of the page's kind assigned to the signed-in user; OK checks the fields, saves
-// the action and answers true; Cancel answers false and changes nothing. `c` names the kind:
+// the action with its assignees and answers true; Cancel answers false and changes nothing. `c` names the kind:
 // `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required]),
 // whether it has a reminder and a completion (`reminder`, `complete`),
 // and whether it is an event (its end must not come before its start).
 function actionDialog(c) {
-  var action = null, editing = false, names = {}, other = false;
+  var action = null, editing = false, names = {}, other = false, assigned = [], users = [];
   function field(id) { return byId(id).value; }
   // The stored record's own name of one of the page's members.
   function member(m) { return names[m] || m; }
@@ -27,20 +27,18 @@ function actionDialog(c) {
       other = c.make === 'NewTask' && !has(action, 'DueTime');
       if (other) names = { DueTime: 'CreatedTime', StartTime: 'ChangedTime' };
       if (other && c.reminder) byId('ReminderTime').disabled = true;
+      itemsOf(action.Assignees).forEach(function (a) {
+        assigned.push({ entity: Number(a.EntityId), isUser: !!a.IsUser, stored: a });
+      });
     } else {
       action = actions()[c.make]();
-      var me = actions().NewAssignee(currentUserId());
-      me.IsUser = true;
-      action.Assignees.Add(me);
+      assigned.push({ entity: currentUserId(), isUser: true });
       // Opened for a donor: the action is that donor's too.
       var donorId = Number(clipValue('donorId')) || 0;
-      if (donorId) {
-        var donor = actions().NewAssignee(donorId);
-        donor.IsUser = false;
-        action.Assignees.Add(donor);
-      }
+      if (donorId) assigned.push({ entity: donorId, isUser: false });
     }
-    showDonor();
+    users = itemsOf(window.external.Security.Users).filter(function (u) { return Number(u.Active) !== 0; });
+    showAssigned();
     byId('heading').textContent = (editing ? 'Edit ' : 'New ') + c.noun;
     byId('Title').value = text(action.Title);
     byId('Body').value = text(action.Body);
@@ -49,21 +47,103 @@ function actionDialog(c) {
     byId('Private').checked = action.Sensitivity === 2;
     if (c.complete && editing && !other) byId('completedRow').style.display = '';
     document.addEventListener('keydown', function (e) {
-      if (e.key === 'Enter' && e.target.tagName !== 'TEXTAREA') { e.preventDefault(); window.ok(); }
+      // Enter on a button is that button's own (Add user, Remove, Cancel); in the donor's name
+      // it finds the donor.
+      if (e.key === 'Enter' && e.target.tagName !== 'TEXTAREA' && e.target.tagName !== 'BUTTON') {
+        e.preventDefault();
+        if (e.target.id === 'donorName') window.findDonor();
+        else window.ok();
+      }
       if (e.key === 'Escape') { e.preventDefault(); closeDialog(false); }
     });
     byId('Title').focus();
   });
-  // The donor the action is for, above its fields.
-  function showDonor() {
-    var box = byId('donor'), assignees = action.Assignees, name = '';
-    if (!box) return;
-    for (var i = 1; i <= assignees.Count; i++)
-      if (!assignees.Item(i).IsUser) { name = donorName(assignees.Item(i).EntityId); break; }
-    box.textContent = name ? 'Donor: ' + name : '';
-    box.style.display = name ? '' : 'none';
+  // Who the action is assigned to, as the dialog shows it until OK: users and donors, each
+  // { entity, isUser } and, for one the action already has, its own assignee (`stored`), which
+  // is kept as it is so that an edit does not store it again.
+  function sameAs(x, y) { return x.entity === y.entity && x.isUser === y.isUser; }
+  function nameOf(x) {
+    if (!x.isUser) return (donorName(x.entity) || 'Donor ' + x.entity) + ' (donor)';
+    try { return text(window.external.Security.Users.FromId(x.entity).Name) + ' (user)'; } catch (e) { return 'User ' + x.entity; }
+  }
+  function showAssigned() {
+    fillUsers();
+    byId('assignees').innerHTML = assigned.length ? assigned.map(function (x, i) {
+      return '<li>' + escapeHtml(nameOf(x)) + ' <button type="button" class="remove" title="Remove" onclick="removeAssignee(' + i +
+             ')">×</button></li>';
+    }).join('') : '<li class="empty">No one yet</li>';
+  }
+  // The database's active users not assigned yet, to add one.
+  function fillUsers() {
+    var left = users.filter(function (u) {
+      return !assigned.some(function (x) { return sameAs(x, { entity: Number(u.id), isUser: true }); });
+    });
+    byId('addUserId').innerHTML = left.map(function (u) {
+      return '<option value="' + Number(u.id) + '">' + escapeHtml(text(u.Name)) + '</option>';
+    }).join('');
+    byId('addUserId').disabled = byId('addUser').disabled = !left.length;
+  }
+  function assign(x) {
+    for (var i = 0; i < assigned.length; i++)
+      if (sameAs(assigned[i], x)) throw new Error(nameOf(x) + ' is already assigned to this ' + c.noun.toLowerCase() + '.');
+    assigned.push(x);
+    showAssigned();
+    clearError();
+  }
+  window.addUser = guarded(function () {
+    var id = Number(byId('addUserId').value) || 0;
+    if (!id) throw new Error('Please choose the user to add.');
+    assign({ entity: id, isUser: true });
+  });
+  // A donor found by name with the donors' search (the dialog cannot open another dialog over
+  // itself): one found is added at once, several are offered to choose from in place of the name.
+  window.findDonor = guarded(function () {
+    var words = field('donorName').trim();
+    if (!words) refuseField('donorName', 'Please enter a part of the donor\'s name to find.');
+    var manage = window.external.Modules.donor.DonorManage, criteria = manage.GetNewDonorCriteria();
+    criteria.SearchString = words;
+    criteria.MaxResults = 50;
+    var found = itemsOf(manage.GetDonorsBySearch(criteria, false));
+    if (!found.length) refuseField('donorName', 'No donor is named like "' + words + '".');
+    if (found.length === 1) return addFound(Number(found[0].id));
+    byId('foundDonors').innerHTML = found.map(function (d) {
+      return '<option value="' + Number(d.id) + '">' + escapeHtml(text(d.Display)) + '</option>';
+    }).join('');
+    showFinder(false);
+    byId('foundDonors').focus();
+  });
+  window.addDonor = guarded(function () { addFound(Number(byId('foundDonors').value) || 0); });
+  window.cancelFind = guarded(function () { showFinder(true); });
+  function addFound(id) {
+    if (id) assign({ entity: id, isUser: false });
+    showFinder(true);
+    byId('donorName').value = '';
+  }
+  // The name field and Find, or the donors found with Add donor.
+  function showFinder(finding) {
+    byId('findRow').style.display = finding ? '' : 'none';
+    byId('foundRow').style.display = finding ? 'none' : '';
+  }
+  window.removeAssignee = guarded(function (i) {
+    assigned.splice(i, 1);
+    showAssigned();
+  });
+  // The action's assignees made what the dialog shows: those taken off removed, those added made
+  // new. Each one added is remembered, so OK after a refused save adds none twice.
+  function applyAssigned() {
+    itemsOf(action.Assignees).filter(function (a) {
+      return !assigned.some(function (x) { return x.stored && Number(x.stored.Id) === Number(a.Id); });
+    }).forEach(function (a) { action.Assignees.Remove(a.Id); });
+    assigned.forEach(function (x) {
+      if (x.stored) return;
+      var a = actions().NewAssignee(x.entity);
+      a.IsUser = x.isUser;
+      action.Assignees.Add(a);
+      x.stored = a;
+    });
   }
   window.ok = guarded(function () {
+    clearError();
     var title = field('Title').trim();
     if (!title) { byId('Title').focus(); return showError(new Error('Please enter a title.')); }
     var values = {};
@@ -73,6 +153,8 @@ function actionDialog(c) {
     });
     var reminder = c.reminder ? dateOf('ReminderTime', 'the reminder') : null;
     if (c.event && values.EndTime < values.StartTime) throw new Error('The event cannot end before it starts.');
+    if (!assigned.length) throw new Error('Please assign the ' + c.noun.toLowerCase() + ' to at least one user or donor.');
+    applyAssigned();
     action.Title = title;
     action.Body = field('Body');
     // An optional date left empty is none (the zero date).

@@ -55,13 +55,14 @@ function donorName(id) {
   var donor = id ? window.external.Modules.donor.DonorManage.GetSmallDonor(id) : null;
   return donor ? text(donor.Display) : '';
 }
-// The donor an action is for: its first assignee that is no user ("" when it has none).
-function actionDonor(actionId) {
+// The donors an action is for: its assignees that are no users, by name, "; " between them
+// (a donor's name holds a comma); "" when it has none.
+function actionDonors(actionId) {
   var c = actions().NewActionCriteria();
   c.ActionId = actionId;
-  var all = itemsOf(actions().GetAssignments(c));
-  for (var i = 0; i < all.length; i++) if (!all[i].IsUser) return donorName(all[i].EntityId);
-  return '';
+  return itemsOf(actions().GetAssignments(c)).filter(function (a) { return !a.IsUser; }).map(function (a) {
+    return donorName(a.EntityId);
+  }).join('; ');
 }
 var kTypeNames = { 1: 'Event', 2: 'Task', 4: 'Note', 8: 'File' };
 // Opens a window of the module ("quorvane://actions/notifications", "…/action?id=n").

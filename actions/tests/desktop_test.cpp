@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -117,6 +118,35 @@ class ActionsDesktop : public ProgramRoad {
     auto separator = OnScreen(shell, kSeparator, 10s, 0, kBelowBars);
     Keep(shell, picture);
     return separator;
+  }
+  // The Agenda button pressed and its overview shown: the overview's links (new task, new event,
+  // new note, calendar, tasks, history), or none when `missingPicture` was kept.
+  void OpenTheAgenda(const std::string& missingPicture, std::vector<Point>& links) {
+    ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Agenda", std::string(BENIVO_ARTEFACTS) + "/" + missingPicture));
+    ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    links = Runs(shell, kOverviewLink, 3, kBelowBars);
+    ASSERT_GE(links.size(), 6u) << "the overview's links are not shown";
+  }
+  // The overview's New Task opened, a click in its title given; 0 when it did not open.
+  ::Window NewTaskFromTheAgenda(const std::vector<Point>& links) {
+    Click(shell, links[0]);
+    ::Window task = WaitForDialog("New Task", "dialog-edit-task.htm");
+    if (task) Click(task, {270, 67});  // the title
+    return task;
+  }
+  // The overview's tasks page shown (kept as `picture`) and its first task opened in the edit
+  // dialog, the `load`-th load of the task page; 0 when the task is not listed or did not open.
+  ::Window OpenTheListedTask(const std::vector<Point>& links, const std::string& picture, int load) {
+    Click(shell, links[4]);
+    EXPECT_TRUE(WaitForLoads(*program, "tasks.htm", 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, picture);
+    auto listed = OnScreen(shell, kLink, 5s, 30, kBelowBars);
+    EXPECT_TRUE(listed) << "the task is not listed";
+    if (!listed) return 0;
+    Click(shell, {listed->x, listed->y - 4});
+    return WaitForDialog("Edit Task", "dialog-edit-task.htm", load);
   }
   void PressOk(::Window dialog) {
     auto ok = ButtonOnScreen(dialog, kPrimary, 40, 120);
@@ -257,18 +287,12 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   XFlush(X());
   std::this_thread::sleep_for(2s);
 
-  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Agenda", std::string(BENIVO_ARTEFACTS) + "/actions-no-agenda.png"));
-  ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 1, 15s)) << program->Stderr();
-  std::this_thread::sleep_for(1500ms);
+  std::vector<Point> links;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAgenda("actions-no-agenda.png", links));
   Keep(shell, "actions-13-overview.png");
-  // new task, new event, new note, calendar, tasks, history
-  const auto links = Runs(shell, kOverviewLink, 3, kBelowBars);
-  ASSERT_GE(links.size(), 6u) << "the overview's links are not shown";
 
-  Click(shell, links[0]);
-  ::Window task = WaitForDialog("New Task", "dialog-edit-task.htm");
+  ::Window task = NewTaskFromTheAgenda(links);
   ASSERT_NE(task, 0u);
-  Click(task, {270, 67});  // the title
   Key(XK_Return);  // no title: refused
   EXPECT_TRUE(OnScreen(task, kPageMessage, 5s, 2)) << "no message for a missing title";
   Keep(task, "actions-14-task-no-title.png");
@@ -281,16 +305,9 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions"), "2");
 
   // The tasks page lists the stored task; opened and ticked, it is completed and leaves the list.
-  Click(shell, links[4]);
-  ASSERT_TRUE(WaitForLoads(*program, "tasks.htm", 1, 15s)) << program->Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "actions-17-tasks.png");
-  auto listed = OnScreen(shell, kLink, 5s, 30, kBelowBars);
-  ASSERT_TRUE(listed) << "the task is not listed";
-  Click(shell, {listed->x, listed->y - 4});
-  ::Window edit = WaitForDialog("Edit Task", "dialog-edit-task.htm", 2);
+  ::Window edit = OpenTheListedTask(links, "actions-17-tasks.png", 2);
   ASSERT_NE(edit, 0u);
-  Click(edit, {75, 286});  // "Completed"
+  Click(edit, {75, 336});  // "Completed"
   std::this_thread::sleep_for(300ms);
   Keep(edit, "actions-18-task-completed.png");
   Key(XK_Return);
@@ -325,6 +342,73 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Query(db, "SELECT actionType || ' ' || actionTitle FROM actions_actions WHERE actionId = 1"),
             "4 Spoke to <b>Ada</b>");
+}
+
+// "Assigned to" on the Agenda's task dialog: a new task assigned, as well as to the signed-in
+// user, to another user of the database and to a donor found with the donors' Find a Donor, all
+// stored with it; the tasks page names its donor; edited, the donor taken off is deleted and the
+// two users' assignments stay the rows they were.
+TEST_F(ActionsDesktop, AnAgendaTaskIsAssignedToAUserAndADonorAndEditedAgain) {
+  StartRoad(kDonorsButton,
+            {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+             "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)",
+             "INSERT INTO INTERNAL_users (fullName, roleId) VALUES ('Grace Hopper', 3)"},
+            "240", std::string(BENIVO_ARTEFACTS) + "/actions-assign-without-buttons.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  const std::string grace = Query(db, "SELECT userId FROM INTERNAL_users WHERE fullName = 'Grace Hopper'");
+  std::vector<Point> links;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAgenda("actions-assign-no-agenda.png", links));
+
+  ::Window task = NewTaskFromTheAgenda(links);
+  ASSERT_NE(task, 0u);
+  Type("Call Ada about the gala");
+  // Past the signed-in user's Remove to the users not yet assigned (Grace alone) and Add user;
+  // then the donor found by name.
+  for (int i = 0; i < 3; ++i) Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(500ms);
+  Key(XK_Tab);  // the donor's name
+  Type("Love");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(task, "actions-23-task-assigned.png");
+  // The due time typed after the assignees: 6 January 2027, 14:30.
+  Click(task, {270, 67});
+  for (int i = 0; i < 6; ++i) Key(XK_Tab);  // three Removes, the donor's name, Find donor, Due
+  Type("1/6/2027");
+  Key(XK_Tab);
+  Type("14");
+  Key(XK_Tab);
+  Type("30");
+  std::this_thread::sleep_for(300ms);
+  Keep(task, "actions-24-task-due.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions"), "1") << "the task was not saved";
+  EXPECT_EQ(Query(db, "SELECT group_concat(assignFKEntityId || ' ' || (assignIsUser <> 0), ',') FROM "
+                      "(SELECT * FROM actions_assignments ORDER BY assignId)"),
+            "1 1," + grace + " 1,1 0");
+  const std::string users = Query(db, "SELECT group_concat(assignId, ',') FROM "
+                                      "(SELECT assignId FROM actions_assignments WHERE assignIsUser <> 0 ORDER BY assignId)");
+
+  // The tasks page names the donor; the task opened, the donor is taken off.
+  ::Window edit = OpenTheListedTask(links, "actions-25-tasks-with-donor.png", 2);
+  ASSERT_NE(edit, 0u);
+  Keep(edit, "actions-26-edit-assigned.png");
+  Click(edit, {270, 67});
+  for (int i = 0; i < 3; ++i) Key(XK_Tab);  // the donor's Remove
+  Key(XK_space);
+  std::this_thread::sleep_for(500ms);
+  Keep(edit, "actions-27-donor-removed.png");
+  Click(edit, {270, 67});
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_assignments WHERE assignIsUser = 0"), "0");
+  EXPECT_EQ(Query(db, "SELECT group_concat(assignId, ',') FROM (SELECT assignId FROM actions_assignments ORDER BY assignId)"),
+            users);
+  Keep(shell, "actions-28-tasks-without-donor.png");
 }
 
 // The donors' task pages from the start page's box: "View and Manage Tasks" lists today's

@@ -41,9 +41,21 @@ var document = { getElementById: function (id) { return __els[id] || (__els[id] 
 function byIdValue(id, v) { document.getElementById(id).value = v; }
 function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
 function __assignees(items) {
+  var next = -1;
   return { get Count() { return items.length; }, Item: function (i) { return items[i - 1]; },
-           Add: function (a) { items.push(a); } };
+           Add: function (a) { if (!a.Id) a.Id = next--; items.push(a); },
+           Remove: function (id) {
+             for (var i = 0; i < items.length; i++) if (items[i].Id === id) { items.splice(i, 1); return; }
+             throw new Error('Subscript out of range');
+           } };
 }
+// The assignees of a record as "entity user|donor" texts, in order.
+function __who(r) {
+  var s = [];
+  for (var i = 1; i <= r.Assignees.Count; i++) s.push(r.Assignees.Item(i).EntityId + (r.Assignees.Item(i).IsUser ? ' user' : ' donor'));
+  return s.join(',');
+}
+var __users = [{ id: 7, Name: 'Ada Admin', Active: -1 }, { id: 8, Name: 'Bea <Brown>', Active: -1 }, { id: 9, Name: 'Cy Gone', Active: 0 }];
 var __zero = new Date(1899, 11, 30);
 var __stored = {};  // the actions GetActionFromActionId loads, by id
 function __record(kind, values) {
@@ -63,7 +75,9 @@ function __record(kind, values) {
 window.location = { search: '' };
 window.close = function () { __answer = 'window closed'; };
 window.external = {
-  Security: { CurrentUser: { Id: 7 } },
+  Security: { CurrentUser: { Id: 7 }, Users: { get Count() { return __users.length; }, Item: function (i) { return __users[i - 1]; },
+              FromId: function (id) { for (var i = 0; i < __users.length; i++) if (__users[i].id === id) return __users[i];
+                                      throw new Error('Invalid procedure call or argument'); } } },
   Shell: { Navigate: function (u) { __navigated.push(u); },
            Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                      set ReturnValue(v) { __answer = v; }, Close: function () {} } },
@@ -85,15 +99,24 @@ window.external = {
     Dialogs: { NewTaskDialog: function () { __opened.push('new task'); return __dialogAnswer; },
                NewEventDialog: function () { __opened.push('new event'); return __dialogAnswer; },
                EditActionDialog: function (id) { __opened.push('edit ' + id); return __dialogAnswer; } } },
-  donor: { DonorManage: { GetSmallDonor: function (id) { return id === 12 ? { Display: 'Lee, Ann' } : null; } },
+  donor: { DonorManage: { GetSmallDonor: function (id) { return __donors[id] ? { Display: __donors[id] } : null; },
+                          GetNewDonorCriteria: function () { return { SearchString: '', MaxResults: 0 }; },
+                          GetDonorsBySearch: function (c, full) {
+                            __searches.push(c.SearchString + ' ' + c.MaxResults + ' ' + full);
+                            var found = [];
+                            for (var id in __donors) if (__donors[id].indexOf(c.SearchString) >= 0) found.push({ id: Number(id), Display: __donors[id] });
+                            return __list(found);
+                          } },
            Dialogs: { NewDialog: function (key) {
              var d = { donorId: 12, Create: function () {
                __opened.push([key, d.Heading, d.ActionGroup, d.DonorId].filter(function (x) { return x !== undefined; }).join(' '));
                return key === 'getdonor' ? __donorFound : __dialogAnswer; } };
              return d; } } } } };
-var __donorFound = true;
-// The assignments of an action by its id: action 3 is the signed-in user's and donor 12's.
-var __byAction = { 3: [{ IsUser: true, EntityId: 7 }, { IsUser: false, EntityId: 12 }] };
+var __donorFound = true, __donors = { 12: 'Lee, Ann', 14: 'Ng, <Bo>' }, __searches = [];
+// The assignments of an action by its id: action 3 is the signed-in user's and donor 12's, action 6
+// donor 12's, user 8's and donor 14's.
+var __byAction = { 3: [{ IsUser: true, EntityId: 7 }, { IsUser: false, EntityId: 12 }],
+                   6: [{ IsUser: false, EntityId: 12 }, { IsUser: true, EntityId: 8 }, { IsUser: false, EntityId: 14 }] };
 function __message() { var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : ''; }
 // An assignment as the services answer it: members of its own only, as the bridge refuses others.
 var __members = ['ActionId', 'AssignmentId', 'ActionType', 'ActionState', 'AssignmentState', 'PrimaryDateTime',
@@ -222,25 +245,91 @@ TEST_F(ActionPagesTest, ANewActionIsSavedWithWhatWasTypedForTheSignedInUser) {
 }
 
 // Opened for a donor (the donor's page puts its id on the clipboard), a new task is the donor's
-// as well as the signed-in user's, and the dialog names the donor; a stored task names its donor
-// too, and one without a donor names none.
+// as well as the signed-in user's, and "Assigned to" names both; a stored task names its
+// assignees as the stored action has them (the clipboard's are all marked records).
 TEST_F(ActionPagesTest, ATaskOpenedForADonorIsSavedAgainstThatDonor) {
   auto page = Open("dialog-edit-task.htm", "__clip.donorId = 12;");
-  EXPECT_EQ(Js(*page, "byId('donor').textContent + '|' + byId('donor').style.display"), "Donor: Lee, Ann|");
+  EXPECT_EQ(Js(*page, "byId('assignees').innerHTML.replace(/ <button[^>]*>×<.button>/g, '')"),
+            "<li>Ada Admin (user)</li><li>Lee, Ann (donor)</li>");
   page->ExecuteStatement(GoodFields("dialog-edit-task.htm") + " ok();");
   EXPECT_EQ(Js(*page, "__message()"), "");
-  EXPECT_EQ(Js(*page, "(function (a) { var s = []; for (var i = 1; i <= a.Count; i++) s.push(a.Item(i).EntityId + ' ' + "
-                      "a.Item(i).IsUser); return s.join(','); })(__saved[0].Assignees)"),
-            "7 true,12 false");
-  EXPECT_EQ(Js(*Open("dialog-edit-task.htm"), "byId('donor').style.display + '|' + byId('donor').textContent"), "none|");
-  // A stored task names its donor as the stored action has it (the clipboard's assignees are
-  // all marked records).
+  EXPECT_EQ(Js(*page, "__who(__saved[0])"), "7 user,12 donor");
+  EXPECT_EQ(Js(*Open("dialog-edit-task.htm"), "byId('assignees').innerHTML.replace(/ <button[^>]*>×<.button>/g, '')"),
+            "<li>Ada Admin (user)</li>");
   auto stored = Open("dialog-edit-task.htm",
                      "__clip.action = __record('Task', { Id: 4, Assignees: __assignees([{ Id: 11, IsUser: false, EntityId: 7 },"
                      " { Id: 12, IsUser: false, EntityId: 12 }]) });"
                      "__stored[4] = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
                      " Assignees: __assignees([{ Id: 11, IsUser: true, EntityId: 7 }, { Id: 12, IsUser: false, EntityId: 12 }]) });");
-  EXPECT_EQ(Js(*stored, "byId('donor').textContent"), "Donor: Lee, Ann");
+  EXPECT_NE(Js(*stored, "byId('assignees').innerHTML").find("<li>Ada Admin (user) <button"), std::string::npos);
+  EXPECT_NE(Js(*stored, "byId('assignees').innerHTML").find("<li>Lee, Ann (donor) <button"), std::string::npos);
+}
+
+// "Assigned to": the active users not yet assigned to add, written as text; a user added, a
+// donor found by name (one found is added at once, several are offered to choose from, written
+// as text), one taken off; one already there, a donor not found or no name, and no one left are
+// each refused with nothing saved. An edit keeps the stored assignees it still shows as the same
+// objects (so none is stored again), removes the one taken off and adds only the new ones, once
+// even after a refused save.
+TEST_F(ActionPagesTest, AssignedToAddsUsersAndDonorsAndRemovesThem) {
+  auto page = Open("dialog-edit-event.htm");
+  EXPECT_EQ(Js(*page, "byId('addUserId').innerHTML"), "<option value=\"8\">Bea &lt;Brown&gt;</option>");
+  page->ExecuteStatement("removeAssignee(0);");
+  EXPECT_EQ(Js(*page, "byId('addUserId').innerHTML"),
+            "<option value=\"7\">Ada Admin</option><option value=\"8\">Bea &lt;Brown&gt;</option>");
+  page->ExecuteStatement("byIdValue('donorName', ', '); findDonor();");
+  EXPECT_EQ(Js(*page, "byId('foundDonors').innerHTML + '|' + byId('findRow').style.display + '|' + byId('foundRow').style.display"),
+            "<option value=\"12\">Lee, Ann</option><option value=\"14\">Ng, &lt;Bo&gt;</option>|none|");
+  EXPECT_EQ(Js(*page, "__searches.join(';')"), ", 50 false");
+  page->ExecuteStatement("cancelFind();");
+  EXPECT_EQ(Js(*page, "byId('findRow').style.display + '|' + byId('foundRow').style.display"), "|none");
+  struct Case {
+    const char* steps;
+    const char* message;  // "" when saved
+    const char* saved;    // the assignees saved
+  } cases[] = {
+      {"byIdValue('addUserId', '8'); addUser(); byIdValue('donorName', 'Lee'); findDonor();", "", "7 user,8 user,12 donor"},
+      {"byIdValue('donorName', ', '); findDonor(); byIdValue('foundDonors', '14'); addDonor();", "", "7 user,14 donor"},
+      {"removeAssignee(0); byIdValue('addUserId', '8'); addUser();", "", "8 user"},
+      {"byIdValue('addUserId', '7'); addUser();", "Ada Admin (user) is already assigned to this event.", nullptr},
+      {"byIdValue('donorName', 'Lee'); findDonor(); byIdValue('donorName', 'Lee'); findDonor();",
+       "Lee, Ann (donor) is already assigned to this event.", nullptr},
+      {"byIdValue('donorName', 'Zed'); findDonor();", "No donor is named like \"Zed\".", nullptr},
+      {"byIdValue('donorName', '  '); findDonor();", "Please enter a part of the donor's name to find.", nullptr},
+      {"removeAssignee(0); ok();", "Please assign the event to at least one user or donor.", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    auto p = Open("dialog-edit-event.htm");
+    p->ExecuteStatement(GoodFields("dialog-edit-event.htm") + c.steps);
+    if (c.saved) p->ExecuteStatement("ok();");
+    EXPECT_EQ(Js(*p, "__message()"), c.message);
+    if (c.saved) EXPECT_EQ(Js(*p, "__who(__saved[0])"), c.saved);
+    else EXPECT_EQ(Js(*p, "__saved.length + ' ' + __answer"), "0 open");
+  }
+  // Enter in the donor's name finds the donor; elsewhere it is OK.
+  auto keyed = Open("dialog-edit-event.htm");
+  keyed->ExecuteStatement(GoodFields("dialog-edit-event.htm") +
+                          "byIdValue('donorName', 'Lee');"
+                          "__keys({ key: 'Enter', target: byId('donorName'), preventDefault: function () {} });");
+  EXPECT_EQ(Js(*keyed, "__saved.length + ' ' + byId('donorName').value"), "0 ");
+  keyed->ExecuteStatement("__keys({ key: 'Enter', target: byId('Title'), preventDefault: function () {} });");
+  EXPECT_EQ(Js(*keyed, "__who(__saved[0])"), "7 user,12 donor");
+
+  // An edit: user 7 and donor 12 stored, the donor taken off and user 8 added; the first save
+  // is refused, the second stores the edit.
+  auto edit = Open("dialog-edit-task.htm",
+                   "__clip.action = __record('Task', { Id: 4 });"
+                   "var __me = { Id: 11, IsUser: true, EntityId: 7 }, __fails = 1;"
+                   "__stored[4] = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
+                   " Assignees: __assignees([__me, { Id: 12, IsUser: false, EntityId: 12 }]) });"
+                   "var __save = __stored[4].Save;"
+                   "__stored[4].Save = function () { if (__fails-- > 0) throw new Error('The disk is full'); __save.call(this); };");
+  edit->ExecuteStatement("removeAssignee(1); byIdValue('addUserId', '8'); addUser(); ok();");
+  EXPECT_EQ(Js(*edit, "__message() + '|' + __saved.length"), "The disk is full|0");
+  edit->ExecuteStatement("ok();");
+  EXPECT_EQ(Js(*edit, "__message() + '|' + __answer + '|' + __who(__saved[0])"), "|true|7 user,8 user");
+  EXPECT_EQ(Js(*edit, "(__saved[0].Assignees.Item(1) === __me) + ' ' + __saved[0].Assignees.Item(2).Id"), "true -1");
 }
 
 // The Agenda's "New note…" finds the donor first and adds the note through the donors module's
@@ -331,6 +420,10 @@ TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {
   }
   EXPECT_EQ(Js(*Open("overview.htm", kRows), "byId('count').textContent"), "You have 1 open task.");
   EXPECT_EQ(Js(*Open("overview.htm"), "byId('count').textContent"), "You have 0 open tasks.");
+  // The tasks page's donors of a task are each of its donors, written as text.
+  auto several = Open("tasks.htm", "__rows = [__row('Gala', new Date(2027, 0, 6, 14, 30), { ActionId: 6 })];");
+  EXPECT_NE(Js(*several, "byId('list').innerHTML").find("<td>Lee, Ann; Ng, &lt;Bo&gt;</td>"), std::string::npos)
+      << Js(*several, "byId('list').innerHTML");
   // The reminders shown open in the module's window.
   auto overview = Open("overview.htm", "window.external.Execute = function (u) { __navigated.push(u); };");
   overview->ExecuteStatement("openWindow('quorvane://actions/notifications');");

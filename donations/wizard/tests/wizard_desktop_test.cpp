@@ -5,12 +5,15 @@
 // wizard, which moves on to the pledge options; Cancel there ends the run and empties the
 // clipboard. The screen with the schedule on it is kept as artefacts/wizard-pledge-schedule.png.
 // The acknowledgement page without the mailing lists' manager: no thank-you list offered
-// (artefacts/wizard-acknowledgement-no-thank-you-list.png).
+// (artefacts/wizard-acknowledgement-no-thank-you-list.png); a date in "On" that is no date, or
+// one without "Acknowledged" ticked, refused (artefacts/wizard-acknowledgement-date-refused.png).
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Dialog.h"
 #include "DialogWindow.h"
@@ -45,6 +48,33 @@ class WizardDesktopTest : public testing_support::ModuleDialogDesktopTest {
                                  {{PROVIDER_PAGES "/provider.js", "provider/provider.js"},
                                   {PROVIDER_PAGES "/provider.css", "provider/provider.css"}}}) {}
   void AcknowledgementOffersNoThankYouListWithoutTheMailingLists();
+  void AcknowledgementRefusesADateThatIsNoneOrNotTicked();
+  // A run of the wizard of `type` (titled `title`) begun on the host dialog's clipboard, with a
+  // new wizard as the dialog's handler; the wizard is the caller's to keep while it runs.
+  com::ComPtr<DonationWizard> BeginRun(const char* title, const char* type) {
+    Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
+    Variant clip = com::Get(dialog, "ClipBoard");
+    auto wizard = com::MakeObject<DonationWizard>();
+    com::Put(clip, "Value", std::string("title"), Variant(title));
+    com::Put(clip, "Value", std::string("wizard-type"), Variant(type));
+    com::PutRef(dialog, "Handler", Variant(static_cast<com::IDispatch*>(wizard.get())));
+    com::Put(dialog, "WaitForClose", true);
+    return wizard;
+  }
+  // The script of the page the dialog shows once it has loaded and drawn its Next button.
+  Variant LoadedPage() {
+    Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
+    Dialog& d = *Parts().dialog;
+    Variant script;
+    const bool loaded = WaitFor([&] {
+      if (d.Loading() || !win::IsWindowVisible(GetDialogWindow())) return false;
+      script = com::Get(dialog, "Script");
+      if (!com::HasMember(script, "byId")) return false;
+      Variant next = com::Call(script, "byId", "next");
+      return next.IsObject() && !next.IsNothing();
+    }, 20000);
+    return loaded ? script : Variant();
+  }
 };
 
 // Without the donors module's mailing lists' manager (none in this host) the acknowledgement
@@ -54,25 +84,14 @@ class WizardDesktopTest : public testing_support::ModuleDialogDesktopTest {
 void WizardDesktopTest::AcknowledgementOffersNoThankYouListWithoutTheMailingLists() {
   Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
   Variant clip = com::Get(dialog, "ClipBoard");
-  Dialog& d = *Parts().dialog;
-  auto wizard = com::MakeObject<DonationWizard>();
-  com::Put(clip, "Value", std::string("title"), Variant("Add a Gift"));
-  com::Put(clip, "Value", std::string("wizard-type"), Variant("gift"));
+  auto wizard = BeginRun("Add a Gift", "gift");
   com::Put(clip, "Value", std::string("chkThankyou"), Variant(true));
-  com::PutRef(dialog, "Handler", Variant(static_cast<com::IDispatch*>(wizard.get())));
-  com::Put(dialog, "WaitForClose", true);
 
   bool disabled = false, checked = true, reasonShown = false, onScreen = false;
   Variant answer;
   Later(100, [&] {
-    Variant script;
-    ASSERT_TRUE(WaitFor([&] {
-      if (d.Loading() || !win::IsWindowVisible(GetDialogWindow())) return false;
-      script = com::Get(dialog, "Script");
-      if (!com::HasMember(script, "byId")) return false;
-      Variant next = com::Call(script, "byId", "next");
-      return next.IsObject() && !next.IsNothing();
-    }, 20000)) << "the acknowledgement page did not load";
+    Variant script = LoadedPage();
+    ASSERT_FALSE(script.IsEmpty()) << "the acknowledgement page did not load";
     Variant box = com::Call(script, "byId", "thankyou");
     disabled = com::Get(box, "disabled").ToBool();
     checked = com::Get(box, "checked").ToBool();
@@ -94,6 +113,65 @@ void WizardDesktopTest::AcknowledgementOffersNoThankYouListWithoutTheMailingList
   EXPECT_TRUE(reasonShown);
   EXPECT_TRUE(answer.IsBool()) << answer.ToString();
   EXPECT_FALSE(answer.ToBool()) << "the page asks for the thank-you list";
+  EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
+}
+
+// The pledge's acknowledgement step: a date in "On" that is no date is refused naming the field,
+// ticked or not; a good date without "Acknowledged" ticked is refused rather than dropped; each
+// refusal keeps the page open and stores nothing on the clipboard. Ticked, the date is stored.
+void WizardDesktopTest::AcknowledgementRefusesADateThatIsNoneOrNotTicked() {
+  Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
+  Variant clip = com::Get(dialog, "ClipBoard");
+  auto wizard = BeginRun("Add Pledge", "pledge");
+
+  const struct {
+    const char* typed;
+    bool ticked;
+    const char* message;  // the start of what the page says
+  } cases[] = {
+      {"13/45/2027", false, "\"13/45/2027\" in \"On\" is not a date: type the date of the acknowledgement as m/d/yyyy."},
+      {"13/45/2027", true, "\"13/45/2027\" in \"On\" is not a date: type the date of the acknowledgement as m/d/yyyy."},
+      {"soon", true, "\"soon\" in \"On\" is not a date"},
+      {"2027-01-15", false, "A date is typed in \"On\", but \"Acknowledged\" is not ticked: tick it, or clear the date."},
+  };
+  std::vector<std::string> said, stored;
+  bool stillOpen = true, onScreen = false;
+  Variant storedDate, storedOption;
+  Later(100, [&] {
+    Variant script = LoadedPage();
+    ASSERT_FALSE(script.IsEmpty()) << "the acknowledgement page did not load";
+    for (const auto& c : cases) {
+      com::Put(com::Call(script, "byId", "date"), "value", std::string(c.typed));
+      com::Put(com::Call(script, "byId", "acknowledged"), "checked", c.ticked);
+      // Pressed from the page's own loop, as a user's click is: the refusal selects the
+      // field's text, which waits on the display while a call from here is still running.
+      com::Call(script, "setTimeout", "byId('next').click()", 0);
+      WaitFor([] { return false; }, 500);
+      said.push_back(com::Get(com::Call(script, "byId", "message"), "textContent").ToString());
+      stored.push_back(com::Get(clip, "Value", std::string("donation-acknowledgeddate")).ToString());
+      stillOpen = stillOpen && com::Get(dialog, "IsOpen").ToBool();
+    }
+    onScreen = SaveScreenShowing(WIZARD_ARTEFACTS, "wizard-acknowledgement-date-refused.png", 0x1f7a4d);
+    // Ticked, the date is the acknowledgement's (what Next stores; Cancel ends the run).
+    com::Put(com::Call(script, "byId", "acknowledged"), "checked", true);
+    com::Call(script, "store");
+    storedDate = com::Get(clip, "Value", std::string("donation-acknowledgeddate"));
+    storedOption = com::Get(clip, "Value", std::string("ackOption"));
+    com::Call(com::Call(script, "byId", "cancel"), "click");
+  });
+  com::Call(Variant(com::ComPtr<com::IDispatch>(context_.get())), "LoadDialog", std::int32_t{1},
+            std::string("dialog-donation-acknowledgement.htm"), std::string("Add Pledge"), std::int32_t{550},
+            std::int32_t{468});
+
+  EXPECT_TRUE(onScreen);
+  ASSERT_EQ(said.size(), std::size(cases));
+  for (std::size_t i = 0; i < said.size(); ++i) {
+    EXPECT_EQ(said[i].rfind(cases[i].message, 0), 0u) << cases[i].typed << ": " << said[i];
+    EXPECT_EQ(stored[i], "") << cases[i].typed << ": stored although refused";
+  }
+  EXPECT_TRUE(stillOpen) << "a refusal closed the page";
+  EXPECT_EQ(storedDate.ToString(), "2027-01-15");
+  EXPECT_EQ(storedOption.ToString(), "1");
   EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
 }
 
@@ -156,6 +234,7 @@ TEST_F(WizardDesktopTest, ThePledgeSchedulePageSpreadsThePledgeIntoTheScheduleAn
   EXPECT_TRUE(com::Get(clip, "Value", std::string("pledge-amount")).IsEmpty()) << "the cancel emptied the clipboard";
 
   AcknowledgementOffersNoThankYouListWithoutTheMailingLists();
+  AcknowledgementRefusesADateThatIsNoneOrNotTicked();
 }
 
 }  // namespace

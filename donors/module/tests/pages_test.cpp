@@ -1094,7 +1094,7 @@ TEST(DonorPages, TheDonorsMembershipsAreShownWhenTheModuleIsLoaded) {
       EXPECT_EQ(Js(*details, "byId('memberships').children[0].children[0].innerHTML.indexOf('<b>')"), "-1");
       details->ExecuteStatement("byId('memberships').children[0].children[0].onclick(); openMemberships();");
       EXPECT_EQ(Js(*details, "__navigated.join()"),
-                "quorvane://memberships/membership-details?id=4,quorvane://memberships/manage-memberships-process");
+                "quorvane://memberships/membership-details?id=4,quorvane://memberships/manage-memberships-process?donorid=7");
     }
   }
 }

@@ -164,14 +164,10 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   ASSERT_EQ(Count("donor_list_membership_levels", "[Value] = 'Gold' AND Dues = 120"), "1") << program->Stderr();
   EXPECT_EQ(Count("donor_list_membership_level_benefits"), "2") << "the benefits kept";
 
-  // The donor found by name and given a membership at Gold in the add dialog: dues paid that are
-  // no amount are refused first.
+  // The donor the page was opened from is the one chosen, given a membership at Gold in the add
+  // dialog: dues paid that are no amount are refused first.
   ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(2, "0 memberships."));
-  // Typed straight after the page loads: its name field has the focus.
-  Type("Lovel");
-  Key(XK_Return);
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "memberships-06-donor-found.png");
+  Keep(shell, "memberships-06-donor-chosen.png");
   ASSERT_NO_FATAL_FAILURE(PressPrimary("Add Membership"));
   ::Window added = WaitForDialog("Add a Membership", "dialog-new-membership2.htm");
   ASSERT_NE(added, 0u) << "the add dialog did not open (the donor's first membership)\n" << program->Stderr();

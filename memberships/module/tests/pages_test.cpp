@@ -1,7 +1,7 @@
 // What the memberships pages share (memberships.js), headless on the script host against a
 // stand-in services object: a level's expiry worked out in script, the donors' names read in one
 // search of the donors' manager, and the widgets' figures from the programs and the live
-// memberships.
+// memberships; and the memberships page opened from a donor's page, with a stand-in document.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,6 +83,79 @@ TEST_F(MembershipPagesTest, ProgramFiguresCountTheLiveMembershipsOfEachProgram) 
             "Annual 1 1 0.3 0.2 15|Hidden 0 0 0 0 0")
       << "sums in cents; a membership of a program that is gone is left out";
   EXPECT_EQ(Js(*page, "__asked.join('|')"), "programs true false|donor_list_membership_statuses.StatusType IN (1, 2)");
+}
+
+// Elements by id made on first use (a select's value is its chosen option's, else its first's),
+// the route's query, and the memberships searched for and added.
+const char* kProcessPage = R"JS(
+var __els = {}, __query = {}, __criteria = [], __added = [];
+function El(id) { this.id = id; this.value = ''; this.disabled = false; this.checked = false; this.style = {}; this.children = []; }
+Object.defineProperty(El.prototype, 'textContent', {
+  get: function () { return this._text || ''; }, set: function (t) { this._text = t; this.children = []; } });
+El.prototype.appendChild = function (c) { this.children.push(c); };
+El.prototype.focus = function () {};
+El.prototype.select = function () {};
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+                 createElement: function () { return new El(''); }, addEventListener: function () {} };
+function byIdValue(id, v) { document.getElementById(id).value = v; }
+document.getElementById('only-donor-row').style.display = 'none';  // as the page's markup has it
+window.external.Shell = { QueryString: { Item: function (n) { return __query[n]; } } };
+var __manage = window.external.Modules.memberships.MembershipsManage;
+__manage.GetNewMembershipsCriteria = function () { return {}; };
+__manage.GetMembershipsBySearch = function (c) {
+  var s = [];
+  for (var k in c) s.push(k + '=' + c[k]);
+  __criteria.push(s.join(' '));
+  return __list([]);
+};
+window.external.Modules.memberships.Workflow = { Memberships: { AddMembership: function (id) { __added.push(id); } } };
+window.external.Modules.donor.DonorManage.GetNewDonorCriteria = function () { return { SearchString: '', CustomWhere: '' }; };
+function __chosen() {
+  var d = byId('donors');
+  return d.children.map(function (o) { return o.value + ' ' + o.textContent; }).join(',') + '|' + byId('add').disabled + '|' +
+         byId('only-donor-row').style.display + '|' + byId('only-donor-name').textContent;
+}
+)JS";
+
+// Opened from a donor's page (?donorid=), the page has that donor chosen to give a membership
+// to and lists the donor's memberships, every donor's once "Only the memberships of …" is
+// unticked or another donor is found; opened without one, or for a donor that is gone, nothing
+// is chosen and every membership is listed.
+TEST_F(MembershipPagesTest, TheProcessPageOpenedFromADonorHasTheDonorChosen) {
+  const std::filesystem::path page = std::filesystem::path(BV_MSHIPS_PAGES) / "manage-memberships-process.htm";
+  const std::string scripts =
+      testing_support::PageScripts(page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"}});
+  const std::string harness = std::string(kHarness) + kProcessPage;
+  auto open = [&](const std::string& query) {
+    auto p = Run(harness.c_str(), scripts);
+    p->ExecuteStatement(query + " init();");
+    return p;
+  };
+  auto donor = open("__query.donorid = '3';");
+  EXPECT_EQ(Js(*donor, "__chosen()"), "0 Lee, Ann|false||Only the memberships of Lee, Ann");
+  EXPECT_EQ(Js(*donor, "byId('only-donor').checked + '|' + __criteria.join(';')"), "true|FKDonorId=3 MaxRows=500");
+  donor->ExecuteStatement("addMembership();");
+  EXPECT_EQ(Js(*donor, "__added.join(',') + '|' + byId('message').textContent"), "3|");
+  donor->ExecuteStatement("__criteria = []; byId('only-donor').checked = false; list();");
+  EXPECT_EQ(Js(*donor, "__criteria.join(';')"), "MaxRows=500");
+  // Another donor found: the list is every donor's again, and the box goes.
+  auto other = open("__query.donorid = '3';");
+  other->ExecuteStatement("__criteria = []; byIdValue('donor-name', 'Ng'); findDonor();");
+  EXPECT_EQ(Js(*other, "__chosen() + '|' + __criteria.join(';')"),
+            "0 Lee, Ann,1 Ng, Bo|false|none|Only the memberships of Lee, Ann|MaxRows=500");
+
+  const struct {
+    const char* query;
+    const char* message;
+  } none[] = {{"", ""},
+              {"__query.donorid = 'x';", ""},
+              {"__query.donorid = '99';", "The donor you came from could not be found: find the donor by name."}};
+  for (const auto& c : none) {
+    auto p = open(c.query);
+    EXPECT_EQ(Js(*p, "__chosen() + '|' + __criteria.join(';') + '|' + byId('message').textContent"),
+              std::string("|true|none||MaxRows=500|") + c.message)
+        << c.query;
+  }
 }
 
 }  // namespace
