@@ -945,9 +945,10 @@ TEST_F(EngineTest, TheReportsOfPaymentsShowEachPaymentOfALiveGiftWithItsGiftsCod
   EXPECT_EQ((buffer->cells[{2, "campaign"}]), Text("SELECT MIN(id) FROM donor_campaigns"));
 }
 
-// Money in a report: the section view writes amounts in the currency form, a subtotal under
-// each donor's gifts and the grand total at the end; the list view groups every row under a
-// grand total whose footer, with each group's, holds the money column's sum.
+// Money in a report: the section view (its definition's money script) writes amounts in the
+// currency form, a subtotal under each donor's gifts and the grand total at the end; the list
+// view groups every row under a grand total whose footer, with each group's, holds the money
+// column's sum.
 TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTotal) {
   PaymentsOfFourGifts();
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
