@@ -14,7 +14,6 @@
 #include "progress.h"
 #include "procedures/common.h"
 #include "procedures/international.h"
-#include "procedures/money_text.h"
 #include "procedures/text.h"
 #include "reports/Chart.h"
 #include "reports/ReportEngine.h"
@@ -296,23 +295,6 @@ bool ReportEngine::Withheld(const std::string& field) const {
   return false;
 }
 
-bool ReportEngine::IsMoneyColumn(const std::string& field) const {
-  if (!TableColumns) return false;
-  for (const auto& c : TableColumns->items())
-    if (c->DataType == 6 && com::EqualsNoCase(c->Field, field)) return true;
-  return false;
-}
-
-std::string ReportEngine::TemplateText(const std::string& field, const com::Variant& value) const {
-  if (IsMoneyColumn(field) && value.IsNumber()) {
-    try {
-      return benivo::MoneyText(value.ToCurrency());
-    } catch (const com::ComError&) {  // a number beyond money's range is written as it is
-    }
-  }
-  return TextOf(value);
-}
-
 com::Variant ReportEngine::InColumnType(const std::string& field, com::Variant value) const {
   if (!value.IsNumber() || !TableColumns) return value;
   for (const auto& c : TableColumns->items())
@@ -388,18 +370,11 @@ std::string ReportEngine::ExpandTemplate(const std::string& text, const com::Var
       case TemplatePart::kField:
         if (Withheld(p.text)) break;
         try {
-          out += EscapeFor(escape, TemplateText(p.text, InColumnType(p.text, reader.Value(p.text))));
+          out += EscapeFor(escape, TextOf(InColumnType(p.text, reader.Value(p.text))));
         } catch (const com::ComError& e) {
           out += EscapeFor(escape, e.source() + ":" + e.description());
         }
         break;
-      case TemplatePart::kTotal: {
-        if (Withheld(p.text)) break;  // a total shows what its column's right keeps back
-        const auto& sums = reportTotals_ ? reportSums_ : groupSums_;
-        const auto sum = sums.find(com::AsciiLower(p.text));
-        out += EscapeFor(escape, TemplateText(p.text, com::Variant(sum == sums.end() ? com::Currency{0} : sum->second)));
-        break;
-      }
       case TemplatePart::kScript: {
         int status = 0;
         out += EscapeFor(escape, ScriptValue(p.text, p.function, rs, status));
@@ -477,28 +452,6 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   const std::int32_t total = com::Get(rs, "RecordCount").ToInt32();
   if (wantsProgress && total > 1)
     progress = std::make_unique<ProgressWindow>(total, "Generate Report", "Generating report", "Report generated.");
-  // The fields the footers total, summed record by record (a value that is no number adds
-  // nothing).
-  std::vector<std::string> totalled;
-  for (const std::string* text : {&groupFooter, &footer})
-    for (const TemplatePart& p : Compile(*text))
-      if (p.kind == TemplatePart::kTotal && std::find(totalled.begin(), totalled.end(), com::AsciiLower(p.text)) == totalled.end())
-        totalled.push_back(com::AsciiLower(p.text));
-  groupSums_.clear();
-  reportSums_.clear();
-  reportTotals_ = false;
-  auto addTotals = [&] {
-    for (const std::string& field : totalled) {
-      try {
-        const com::Variant v = rows.Value(field);
-        if (!v.IsNumber()) continue;
-        const com::Currency c = v.ToCurrency();
-        groupSums_[field].scaled += c.scaled;
-        reportSums_[field].scaled += c.scaled;
-      } catch (const com::ComError&) {  // a field the rows lack, or a number beyond money's range, adds nothing
-      }
-    }
-  };
   std::string previous = "--";
   std::int32_t count = 0;
   for (; !rows.AtEnd() && !stopped_; rows.MoveNext(), ++count) {
@@ -506,12 +459,10 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     const std::string key = groupBy.empty() ? std::string() : ExpandTemplate(groupBy, rs, Escape::kNone);
     if (key != previous) {
       if (previous != "--") out += ExpandTemplate(groupFooter, rs, escape) + "\r\n";
-      groupSums_.clear();
       out += ExpandTemplate(groupHeader, rs, escape) + "\r\n";
       previous = key;
     }
     out += ExpandTemplate(item, rs, escape) + "\r\n";
-    addTotals();
     if (progress && progress->Cancelled()) stopped_ = true;
   }
   rowCount_ = recordCount_ = count;
@@ -532,9 +483,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   } catch (const com::ComError&) {
     atFirst = false;
   }
-  reportTotals_ = true;
   if (atFirst) ignoring(footer);
-  reportTotals_ = false;
   buffer = com::Variant(std::move(out));
   errStr = com::Variant(std::string());
   return 0;

@@ -103,9 +103,6 @@ TemplatePart Marker(std::string_view m) {
   } else if (m.substr(0, 8) == "=Field(\"") {
     part.text = Quoted(m, 6);
     part.kind = part.text.empty() ? TemplatePart::kNothing : TemplatePart::kField;
-  } else if (m.substr(0, 8) == "=Total(\"") {
-    part.text = Quoted(m, 6);
-    part.kind = part.text.empty() ? TemplatePart::kNothing : TemplatePart::kTotal;
   } else if (m.substr(0, 8) == "Column(\"") {
     part.text = Quoted(m, 6);
     part.kind = part.text.empty() ? TemplatePart::kNothing : TemplatePart::kColumn;

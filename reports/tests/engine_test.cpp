@@ -945,9 +945,10 @@ TEST_F(EngineTest, TheReportsOfPaymentsShowEachPaymentOfALiveGiftWithItsGiftsCod
   EXPECT_EQ((buffer->cells[{2, "campaign"}]), Text("SELECT MIN(id) FROM donor_campaigns"));
 }
 
-// Money in a report: the section view writes amounts in the currency form, a subtotal under
-// each donor's gifts and the grand total at the end; the list view groups every row under a
-// grand total whose footer, with each group's, holds the money column's sum.
+// Money in a report: the section view (its definition's money script) writes amounts in the
+// currency form, a subtotal under each donor's gifts and the grand total at the end; the list
+// view groups every row under a grand total whose footer, with each group's, holds the money
+// column's sum.
 TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTotal) {
   PaymentsOfFourGifts();
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
@@ -985,6 +986,142 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
   auto amount = columnsNode->SelectSingleNode("column[@field='amount']");
   ASSERT_TRUE(amount);
   EXPECT_EQ(amount->Attribute("visible").value_or("") + " " + amount->Attribute("total").value_or(""), "true Sum");
+}
+
+// A money column's field is written as its value's own text, as any field is, and a marker the
+// engine does not know, such as a total, adds nothing: money and sums are the scripts' to write.
+TEST_F(EngineTest, AMoneyFieldIsWrittenAsItsOwnValueAndATotalMarkerAddsNothing) {
+  Sql("INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge) VALUES (" +
+      std::to_string(InsertDonor("Lovelace, Ada", "Springfield", "IL")) + ", 0, 0, 0)");
+  const std::string day = SqlServer() ? "'2027-01-10'" : "#1/10/2027#";
+  std::vector<std::string> shown;  // each payment's amount as the database's value reads
+  for (const char* amount : {"1650.5", "-20"}) {
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+        Text("SELECT MAX(Id) FROM donor_gifts") + ", " + day + ", " + day + ", " + amount + ", " + amount + ")");
+    shown.push_back(Text("SELECT actualAmount FROM donor_gifts_payments WHERE Id = " + Text("SELECT MAX(Id) FROM donor_gifts_payments")));
+  }
+  const std::string url = Definition("money.rpt", R"(<report caption="Money" name="money">
+      <data key="g.Id" keyfield="paymentid" from="donor_gifts_payments g" order="g.Id">
+        <field name="paymentid">g.Id</field><field name="amount">g.actualAmount</field></data>
+      <settings><view index="1"/><columns><column field="amount" type="6" total="Sum">Amount</column></columns></settings>
+      <views><view type="html" caption="Money"><report-header>H</report-header><group-header/>
+        <item-data><![CDATA[<%=Field("amount")%>|<%=Total("amount")%>]]></item-data><group-footer/>
+        <report-footer><![CDATA[T<%=Total("amount")%>]]></report-footer><group-by/></view></views>
+      <filters><filter caption="All"/></filters></report>)");
+  auto e = Engine(url, "money");
+  com::Variant buffer, err;
+  ASSERT_EQ(Sections(*e, buffer, err, 1, 1), 0) << err.ToDisplayString();
+  EXPECT_EQ(buffer.ToString(), "H\r\n\r\n" + shown[0] + "|\r\n" + shown[1] + "|\r\n\r\nT\r\n");
+  EXPECT_EQ(buffer.ToString().find('$'), std::string::npos);
+}
+
+// The grouped views' money, written and summed by their definitions' script, against sums read
+// by hand from the same tables: every amount in the currency form in the report's order, each
+// group's subtotal and the report's total of every money column. A second render on the same
+// engine starts its sums again.
+TEST_F(EngineTest, TheGroupedViewsSubtotalsAndTotalsAreTheSumsOfTheirRowsReadByHand) {
+  PaymentsOfFourGifts();
+  // Charles's acknowledged gift (f) moves to a second fund and campaign, and he pledges too:
+  // one payment of it received, one still expected.
+  Sql("INSERT INTO donor_funds ([value]) VALUES ('Reserve')");
+  Sql("INSERT INTO donor_campaigns ([value]) VALUES ('Winter Drive')");
+  const std::string charles = Text("SELECT id FROM donor_donors WHERE state = 'KY'");
+  const std::string reserve = Text("SELECT MAX(Id) FROM donor_funds"), winter = Text("SELECT MAX(id) FROM donor_campaigns");
+  Sql("UPDATE donor_gifts SET FKfund = " + reserve + ", FKcampaign = " + winter + " WHERE acknowledged <> 0");
+  Sql("INSERT INTO donor_gifts (DonorId, Amount, pledge, deleted, acknowledged, FKfund, FKcampaign) VALUES (" + charles +
+      ", 0, 1, 0, 0, " + reserve + ", " + winter + ")");
+  const std::string day = SqlServer() ? "'2027-01-14'" : "#1/14/2027#";
+  for (const auto& [received, amounts] : {std::pair{day, "40.25, 40.25"}, std::pair{std::string("NULL"), "59.75, 0"}})
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+        Text("SELECT MAX(Id) FROM donor_gifts") + ", " + day + ", " + received + ", " + amounts + ")");
+  // Each row of a statement's answer, its values in the currency form.
+  auto money = [this](const std::string& sql) {
+    std::vector<std::vector<std::string>> out;
+    com::Variant rs = doc->Execute(sql);
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+      const com::Variant fields = com::Get(rs, "Fields");
+      std::vector<std::string> row;
+      for (std::int32_t i = 0; i < com::Get(fields, "Count").ToInt32(); ++i) {
+        const com::Variant v = com::Get(com::Call(fields, "Item", i), "Value");
+        row.push_back(v.IsNull() ? std::string() : com::FormatMoney(v.ToCurrency()));
+      }
+      out.push_back(std::move(row));
+    }
+    com::Call(rs, "Close");
+    return out;
+  };
+  const std::string payments = "(donor_gifts_payments g INNER JOIN donor_gifts x ON x.Id = g.giftId) INNER JOIN donor_donors gd ON gd.id = x.DonorId";
+  struct Case {
+    const char* report;
+    std::vector<std::size_t> itemCells;  // the cells of an item row that hold money
+    std::string rows, groups, total;     // by hand: each row's money, each group's sums, the report's
+  };
+  const Case cases[] = {
+      {"donation-history-by-fund", {2},
+       "SELECT g.actualAmount FROM (" + payments + ") LEFT JOIN donor_funds c ON c.Id = x.FKfund WHERE x.deleted = 0 AND "
+       "g.actualDate IS NOT NULL ORDER BY c.[value], g.actualDate DESC, g.Id",
+       "SELECT SUM(g.actualAmount) FROM (" + payments + ") LEFT JOIN donor_funds c ON c.Id = x.FKfund WHERE x.deleted = 0 AND "
+       "g.actualDate IS NOT NULL GROUP BY c.[value] ORDER BY c.[value]",
+       "SELECT SUM(g.actualAmount) FROM " + payments + " WHERE x.deleted = 0 AND g.actualDate IS NOT NULL"},
+      {"giftsandpledges-by-campaign", {2, 3},
+       "SELECT g.expectedAmount, g.actualAmount FROM (" + payments + ") LEFT JOIN donor_campaigns c ON c.id = x.FKcampaign "
+       "WHERE x.deleted = 0 ORDER BY c.[value], g.expectedDate, g.Id",
+       "SELECT SUM(g.expectedAmount), SUM(g.actualAmount) FROM (" + payments + ") LEFT JOIN donor_campaigns c ON "
+       "c.id = x.FKcampaign WHERE x.deleted = 0 GROUP BY c.[value] ORDER BY c.[value]",
+       "SELECT SUM(g.expectedAmount), SUM(g.actualAmount) FROM " + payments + " WHERE x.deleted = 0"},
+      {"pledge-history", {1, 3},
+       "SELECT g.expectedAmount, g.actualAmount FROM " + payments + " WHERE x.deleted = 0 AND x.pledge <> 0 "
+       "ORDER BY gd.[display], g.giftId, g.expectedDate, g.Id",
+       "SELECT SUM(g.expectedAmount), SUM(g.actualAmount) FROM " + payments + " WHERE x.deleted = 0 AND x.pledge <> 0 "
+       "GROUP BY gd.[display], g.giftId ORDER BY gd.[display], g.giftId",
+       "SELECT SUM(g.expectedAmount), SUM(g.actualAmount) FROM " + payments + " WHERE x.deleted = 0 AND x.pledge <> 0"},
+      // No groups: one total under the donors' own totals (a donor who never gave shows none).
+      {"donor-summary", {1},
+       "SELECT (SELECT SUM(p.actualAmount) FROM donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id WHERE "
+       "g.DonorId = d.id AND g.deleted = 0 AND p.actualDate IS NOT NULL) FROM donor_donors d WHERE d.deleted = 0 "
+       "ORDER BY d.[display], d.id",
+       "SELECT 1 FROM donor_donors WHERE 1 = 0",
+       "SELECT SUM(p.actualAmount) FROM (donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id) INNER JOIN "
+       "donor_donors d ON d.id = g.DonorId WHERE d.deleted = 0 AND g.deleted = 0 AND p.actualDate IS NOT NULL"},
+  };
+  static const std::regex rowPattern(R"re(<tr( class="([a-z-]*)")?>(.*?)</tr>)re");
+  static const std::regex cellPattern(R"re(<td( class="number")?[^>]*>([^<]*)</td>)re");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    auto e = Engine("[module]/" + std::string(c.report) + ".rpt", c.report);
+    std::vector<std::vector<std::string>> items, groups, totals;
+    std::string first;
+    for (int render = 0; render < 2; ++render) {
+      com::Variant buffer, err;
+      ASSERT_EQ(Sections(*e, buffer, err, 2, 1), 0) << err.ToString();
+      const std::string html = buffer.ToString();
+      if (render == 1) {
+        EXPECT_EQ(html, first) << "a second render on the engine shows other sums";
+        break;
+      }
+      first = html;
+      for (std::sregex_iterator r(html.begin(), html.end(), rowPattern), end; r != end; ++r) {
+        const std::string kind = (*r)[2].str(), cells = (*r)[3].str();
+        if (kind == "group") continue;
+        std::vector<std::string> all, numbers;
+        for (std::sregex_iterator d(cells.begin(), cells.end(), cellPattern); d != end; ++d) {
+          all.push_back((*d)[2].str());
+          if ((*d)[1].matched) numbers.push_back((*d)[2].str());
+        }
+        if (kind == "group-end") groups.push_back(numbers);
+        else if (kind == "report-total") totals.push_back(numbers);
+        else if (!all.empty()) {
+          std::vector<std::string> row;
+          for (std::size_t i : c.itemCells) row.push_back(i < all.size() ? all[i] : "(none)");
+          items.push_back(row);
+        }
+      }
+    }
+    EXPECT_EQ(items, money(c.rows));
+    EXPECT_EQ(groups, money(c.groups));
+    EXPECT_EQ(totals, money(c.total));
+    EXPECT_GE(items.size(), 2u);
+  }
 }
 
 // The CSV export read back by Python's csv module, as a spreadsheet would read it, holds the

@@ -19,6 +19,7 @@
 #include "reports/ReportRows.h"
 #include "server/ServerClasses.h"
 #include "server/engine.h"
+#include "utilities/Utils.h"
 #include "workspace/WSEngine.h"
 #ifdef BV_HAS_PG
 #include "testing/server_document.h"
@@ -81,6 +82,8 @@ void ReportsFixture::SetUp() {
   app->Child("Provider")->On("GetDocumentType", [this](std::span<com::Variant>) {
     return com::Variant(std::int32_t{sqlServer_ ? 1 : 0});
   });
+  // The core's utilities format the money the definitions' scripts write ("Currency").
+  app->Child("Provider")->Set("Utils", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<benivo::Utils>().get())));
   auto security = app->Child("Security");
   security->Set("HasSession", com::Variant(true));
   security->Set("SignedIn", com::Variant(true));

@@ -41,6 +41,7 @@ TEST(Template, MarkersAreParsedOnceIntoParts) {
       {"<%Column(\"\")%>x", {{TemplatePart::kLiteral, "x"}}},
       {"<%=Script.%>", {}},
       {"<%something else%>", {}},
+      {"<td><%=Total(\"amount\")%></td>", {{TemplatePart::kLiteral, "<td>"}, {TemplatePart::kLiteral, "</td>"}}},  // sums are a script's
   };
   for (const Case& c : cases) {
     const auto parts = ParseTemplate(c.text);

@@ -258,10 +258,6 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   com::Variant InColumnType(const std::string& field, com::Variant value) const;
   // Whether `field` is a column the user's rights leave out (its value shown nowhere).
   bool Withheld(const std::string& field) const;
-  // Whether the settings' column of `field` holds money (its data type 6).
-  bool IsMoneyColumn(const std::string& field) const;
-  // A field's value or total as a section template writes it: money in the currency form.
-  std::string TemplateText(const std::string& field, const com::Variant& value) const;
   static com::Variant RowObject(const std::vector<std::string>& names, const std::vector<com::Variant>& values);
   const std::vector<TemplatePart>& Compile(const std::string& text);
 
@@ -270,10 +266,6 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::map<std::string, std::string> scripts_;  // id (lower case) -> text
   std::map<std::string, com::ComPtr<script::ScriptControl>> controls_;
   std::map<std::string, std::vector<TemplatePart>> compiled_;
-  // The sums the section templates' totals write (field, lower case -> sum): of the group in
-  // hand and of the report so far; `reportTotals_` says which a total reads.
-  std::map<std::string, com::Currency> groupSums_, reportSums_;
-  bool reportTotals_ = false;
   bool stopped_ = false;
   // Set when the column script of the last merge failed or handed back no settings.
   bool columnScriptFailed_ = false;

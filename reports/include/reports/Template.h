@@ -1,9 +1,9 @@
 // Section templates and report-script texts.
 //
 // A section template is text with markers between "<%" and "%>" (or "%%"): "=Report.caption",
-// "=Report.subcaption", "=Report.settings(\"path\")", "=Field(\"name\")",
-// "=Total(\"name\")" (the sum of a field: over the group in a group footer, over the whole
-// report in the report footer) and "=Script.<id>.<function>". "Column(\"name\")" and "End Column"
+// "=Report.subcaption", "=Report.settings(\"path\")", "=Field(\"name\")" (the field's own value
+// text) and "=Script.<id>.<function>"; any other marker adds nothing (a definition formats money
+// and keeps its subtotals with a script). "Column(\"name\")" and "End Column"
 // fence what belongs to one column (its heading, its cell, its total): the fenced text is left
 // out for a user whose rights withhold the column. A template is parsed once into literal and marker parts and then
 // expanded for each record; a value entering the output is escaped for the view it enters (HTML
@@ -28,7 +28,7 @@ std::string EscapeRtf(std::string_view text);
 std::string EscapeFor(Escape mode, std::string_view text);
 
 struct TemplatePart {
-  enum Kind { kLiteral, kCaption, kSubCaption, kSetting, kField, kTotal, kScript, kColumn, kEndColumn, kError, kNoFunction, kNothing } kind =
+  enum Kind { kLiteral, kCaption, kSubCaption, kSetting, kField, kScript, kColumn, kEndColumn, kError, kNoFunction, kNothing } kind =
       kLiteral;
   std::string text;      // the literal, the setting path, the field (or fenced column's) name or the script id
   std::string function;  // the script's function
