@@ -521,6 +521,10 @@ void txnItemLine::ExpandGroup(qcItem& group, const qcListObjectRef& ref) {
   markup_ = 0;
   amount_ = {};
   txnItemLines& members = Members();
+  // The members report through the owner's relay and take its customer's sales tax code, as
+  // every line the owner's collection adds does.
+  members.SetEventSink(sink_);
+  members.SetCustomer(customerTaxCode_);
   members.SetExpandingGroup(true);
   struct Done {
     txnItemLines& lines;
