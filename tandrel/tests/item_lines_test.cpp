@@ -413,6 +413,29 @@ TEST_F(ItemLinesTest, TheCustomersTaxCodeAndTheItemsChooseTheLinesCode) {
   }
 }
 
+// A group's members are added as the owner's own lines are: with its relay, so that each
+// member's assignment reports its amount, and with its customer's sales tax code.
+TEST_F(ItemLinesTest, AGroupsMembersReportThroughTheOwnersRelayAndTakeTheCustomersCode) {
+  processor->replies = {Rs("ItemQueryRs", "<ItemGroupRet><ListID>K1</ListID><Name>Bundle</Name><FullName>Bundle"
+                                          "</FullName><ItemDesc>Both</ItemDesc><ItemGroupLine><ItemRef><FullName>"
+                                          "Consulting</FullName></ItemRef><Quantity>2</Quantity></ItemGroupLine>"
+                                          "<ItemGroupLine><ItemRef><FullName>Surcharge</FullName></ItemRef><Quantity>1"
+                                          "</Quantity></ItemGroupLine></ItemGroupRet>")};
+  auto lines = Lines(qoOwnerInvoice);
+  auto code = CustomerCode(*lines, "Non");
+  relay->trail.clear();
+  auto group = lines->Add("Bundle");
+  auto members = group->GroupLines();
+  ASSERT_EQ(members->Count(), 2);
+  // Consulting's own code is taxable and the customer has one: the customer's reference.
+  EXPECT_EQ(members->Item(com::Variant(1))->SalesTaxCode(), "Non");
+  EXPECT_EQ(members->Item(com::Variant(2))->SalesTaxCode(), "Non");
+  EXPECT_EQ(code->FullName(), "Non");
+  // Each member reports its quantity and its item; then the group its item, and the
+  // collection the line it added.
+  EXPECT_EQ(relay->trail, std::vector<std::string>(6, "event 1: "));
+}
+
 // A line that took the owner's customer code holds that very reference; a later item that
 // carries no code empties the line's code and leaves the owner's as it was.
 TEST_F(ItemLinesTest, ALinesNewCodeLeavesTheOwnersCustomerCodeAsItWas) {

@@ -1,6 +1,6 @@
 // The journal step of a post: the batch's ledger rows gathered into entries, every entry whose
 // lines do not all net to zero sent as one journal entry, all of them in one message; then, in
-// one document transaction, every row marked posted with the id of its entry and the batch
+// one document transaction, every row marked posted (with an empty accounting id) and the batch
 // given the company file. When anything fails after the package accepted entries, they are
 // deleted again; entries that cannot be deleted stay named on their (unposted) rows, and such
 // rows are refused by the next post until a user has resolved them.
@@ -216,13 +216,11 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
       if (entries.Count() > 0 && entries.Commit() != 0) {
         failure.emplace();
       } else if (!post.repost) {
-        // One document transaction: every row marked with its entry, and the batch recorded.
+        // One document transaction: every row marked posted (its accounting id emptied, as
+        // the pending link is done with), and the batch recorded.
         host::OwnTransaction tx;
-        std::map<std::string, std::vector<std::int32_t>> rowsByEntry;  // TxnId -> rows
-        for (const auto& r : rowsOfEntries) {
-          auto it = sent.find(r.entryKey);
-          rowsByEntry[it == sent.end() ? std::string() : it->second->TxnId()].push_back(r.rowId);
-        }
+        std::map<std::string, std::vector<std::int32_t>> rowsByEntry;  // accounting id -> rows
+        for (const auto& r : rowsOfEntries) rowsByEntry[std::string()].push_back(r.rowId);
         bool recorded = true;
         try {
           accounting->MarkPosted(rowsByEntry, post.batchId);

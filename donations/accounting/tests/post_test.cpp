@@ -322,7 +322,7 @@ TEST_F(ExportPost, ADefinitionFileWithoutRowsListsNoAccountAndUnlinksNone) {
   EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 4").ToString(), linked);
 }
 
-TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowWithItsEntry) {
+TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowPostedWithoutALink) {
   Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40.5}});
   Post();
   EXPECT_EQ(shell->dialog->pages, (std::vector<std::string>{"dialog-export-progress.htm", "dialog-post-transactions-confirmation.htm"}));
@@ -331,7 +331,10 @@ TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowWithItsEntry) {
             "2 donors were updated or added to QuickBooks successfully.<br>2 transactions were posted to Quickbooks successfully.<br>");
   EXPECT_EQ(Clip("posttransactions"), "True");
   EXPECT_EQ(Posted(), 2);
-  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE accountingid <> '' AND postBatchId = " + std::to_string(batch)), 2);
+  // Posted rows keep no accounting id: the pending link is done with once they are marked.
+  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE Posted <> 0 AND accountingid = '' AND postBatchId = " +
+                  std::to_string(batch)),
+            2);
   EXPECT_EQ(Scalar("SELECT QuickBooksPath FROM donor_transaction_batch WHERE id = " + std::to_string(batch)).ToString(), company);
   EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 2);
   const auto& shown = shell->dialog->script->shown;

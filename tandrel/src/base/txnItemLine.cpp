@@ -521,6 +521,10 @@ void txnItemLine::ExpandGroup(qcItem& group, const qcListObjectRef& ref) {
   markup_ = 0;
   amount_ = {};
   txnItemLines& members = Members();
+  // The members report through the owner's relay and take its customer's sales tax code, as
+  // every line the owner's collection adds does.
+  members.SetEventSink(sink_);
+  members.SetCustomer(customerTaxCode_);
   members.SetExpandingGroup(true);
   struct Done {
     txnItemLines& lines;
@@ -534,7 +538,7 @@ void txnItemLine::ExpandGroup(qcItem& group, const qcListObjectRef& ref) {
   }
 }
 
-void txnItemLine::SetCustomerTaxCode(const com::ComPtr<qcListObjectRef>& ref) {
+void txnItemLine::SetCustomer(const com::ComPtr<qcListObjectRef>& ref) {
   customerTaxCode_ = ref;
   DeriveSalesTaxCode();
   if (isGroup_ && groupLines_ && groupLines_->Count() > 0) groupLines_->SetCustomer(ref);
@@ -1020,7 +1024,7 @@ const com::DispatchTable& txnItemLine::Table() const {
           .Property("Quantity", &L::Quantity, &L::SetQuantity)
           .Property("Cost", &L::Cost, &L::SetCost)
           .Property("Class", &L::Class, &L::SetClass)
-          .Property("Customer", &L::Customer, &L::SetCustomer)
+          .Property("Customer", &L::Customer, static_cast<void (L::*)(const std::string&)>(&L::SetCustomer))
           .Property("Item", &L::Item, &L::SetItem)
           .Property("ServiceDate", &L::ServiceDate, &L::SetServiceDate)
           .Get("ReceivedQuantity", &L::ReceivedQuantity)
@@ -1076,7 +1080,7 @@ com::ComPtr<txnItemLine> txnItemLines::Add(const std::string& Item, float Quanti
   auto line = com::MakeObject<txnItemLine>();
   line->SetOwnerType(ownerType_);
   line->SetIsGroup(isGroupLines_);
-  line->SetCustomerTaxCode(customerTaxCode_);
+  line->SetCustomer(customerTaxCode_);
   line->SetEventSink(sink_);
   line->SetExpandingGroup(expandingGroup_);
   if (!Class.empty()) line->SetClass(Class);
@@ -1120,7 +1124,7 @@ void txnItemLines::Remove(const com::Variant& vntIndexKey) {
 
 void txnItemLines::SetCustomer(const com::ComPtr<qcListObjectRef>& ref) {
   customerTaxCode_ = ref;
-  for (auto& line : lines_) line->SetCustomerTaxCode(ref);
+  for (auto& line : lines_) line->SetCustomer(ref);
 }
 
 void txnItemLines::AddFromDom(const xml::Node& node, bool isGroup) {

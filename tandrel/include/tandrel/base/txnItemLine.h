@@ -147,7 +147,7 @@ class txnItemLine : public com::Object {
   void SetExpandingGroup(bool value) { expandingGroup_ = value; }
   bool QuantityIsSet() const { return quantityIsSet_; }
   // The owner's customer sales tax code (shared, so a later change of its name is seen).
-  void SetCustomerTaxCode(const com::ComPtr<qcListObjectRef>& ref);
+  void SetCustomer(const com::ComPtr<qcListObjectRef>& ref);
   void FromDom(const xml::Node& node);
   void XMLInsert(xmlBldr& b, bool isRet, bool isMod);
   // The same with the form looked up once for all the lines of a request (`form` of this
