@@ -2,6 +2,7 @@
 #include "volunteers/HourManage.h"
 
 #include <map>
+#include <optional>
 
 #include "Access.h"
 #include "com/strings.h"
@@ -194,13 +195,15 @@ void HourManage::SaveAll(cHours& hours) {
 }
 
 void HourManage::UpdateHours(const Variant& Hours) {
-  auto& hours = As<cHours>(Hours, "HourManage");
+  // A transaction that cannot begin reaches the caller as it is; past it every failure, a
+  // collection that is none among them, rolls the batch back before it is told again with its
+  // number.
+  std::optional<Unit> unit(std::in_place);
   try {
-    Unit unit;
-    SaveAll(hours);
-    unit.Commit();
+    SaveAll(As<cHours>(Hours, "HourManage"));
+    unit->Commit();
   } catch (const com::ComError& e) {
-    // Nothing of the batch stays; the failure is told again with its number.
+    unit.reset();
     ReportUser(e.description(), e.number());
   }
 }

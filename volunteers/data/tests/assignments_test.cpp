@@ -385,6 +385,29 @@ TEST_F(AssignmentsTest, AHoursBatchIsAllOrNothingAndChecksEveryEntry) {
   EXPECT_EQ(Count("volunteer_volunteer_hours"), "2");
 }
 
+// A batch whose transaction cannot begin ends with that error and tells nothing; one handed
+// something that is no collection fails inside its transaction and is told with the error's number.
+TEST_F(AssignmentsTest, AHoursBatchThatCannotBeginIsRaisedUntold) {
+  auto faulty = com::MakeObject<testing_support::FaultyDocument>();
+  faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
+  faulty->intercept = [](const std::string& member, Variant&) {
+    if (com::EqualsNoCase(member, "BeginTrans")) com::Raise(3246, "Document", "No transaction.");
+    return false;
+  };
+  app->Set("Document", Variant(faulty.get()));
+  try {
+    hours->UpdateHours(Variant(com::MakeObject<cHours>().get()));
+    ADD_FAILURE() << "the batch went on without its transaction";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3246);
+  }
+  app->Set("Document", Variant(doc.get()));
+  EXPECT_TRUE(userErrors.empty()) << ::testing::PrintToString(userErrors);
+  hours->UpdateHours(Variant(com::MakeObject<cHourCriteria>().get()));
+  ASSERT_EQ(userErrors.size(), 1u);
+  EXPECT_NE(userErrors.back().find("Type mismatch"), std::string::npos) << userErrors.back();
+}
+
 TEST_F(AssignmentsTest, ValidationTakesNoLockForAnIdOfZero) {
   // Another user holds the locks of job 0 and donor 0: an entry without a job names none, so it
   // takes none and is valid.
