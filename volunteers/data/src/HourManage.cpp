@@ -119,13 +119,14 @@ Variant HourManage::GetHour(const Variant& Id) {
 
 Variant HourManage::GetHoursBySearch(const Variant& SearchClass) {
   try {
-    auto* criteria = Maybe<cHourCriteria>(SearchClass);
-    if (!criteria) {
+    if (!IsObject(SearchClass)) {
       ReportUnexpected("The GetHoursBySearch method requires a valid search class");
       com::Raise(1717, "HourManage", "The GetHoursBySearch method requires a valid search class");
     }
+    // An object of another class is no search class: its failure is the search's.
+    auto& criteria = As<cHourCriteria>(SearchClass, "HourManage");
     auto list = com::MakeObject<cHours>();
-    for (const auto& h : Load(SearchSql(criteria->Field("FKDonorId"), criteria->Field("FKJobId"))))
+    for (const auto& h : Load(SearchSql(criteria.Field("FKDonorId"), criteria.Field("FKJobId"))))
       list->AddKeyed(Variant(h.get()), h->Int("Id"));
     return Variant(list.get());
   } catch (const com::ComError& e) {
