@@ -97,6 +97,13 @@ TEST_F(MailEditorTest, AFieldShowsItsNameBetweenThePrefixAndSuffix) {
   EXPECT_EQ(editor->GetFieldInfo("name", 4, 0, length).ToString(), "Nickname");
   EXPECT_EQ(length.ToInt32(), 8);
   editor->Doc().Undo();
+  // A field without a name has no current field name.
+  editor->Doc().SetCaret({4, 0});
+  editor->Doc().InsertField("", "<<Unnamed>>");
+  editor->Doc().SetCaret({4, 0});
+  EXPECT_TRUE(editor->GetCurrentFieldName().IsEmpty());
+  EXPECT_TRUE(editor->GetFieldInfo("name", 4, 0, length).IsEmpty());
+  editor->Doc().Undo();
   editor->SetFieldPrefix(Variant("["));
   editor->SetFieldSuffix(Variant("]"));
   editor->Doc().SetCaret({4, 4});

@@ -98,13 +98,14 @@ com::Variant Concatenate(const InlineCall& call, com::Variant value, InlineHost&
 
 // EVAL(TYPE(handler)==comparand)?result. The inner text starts after "EVAL(" and is the length
 // of the whole function text less eight, so it ends before the closing ")" of EVAL only when
-// the result is one character long; a longer result leaves that ")" on the comparand.
+// the result is one character long; a longer result leaves that ")" on the comparand. A text
+// without its "?" result is malformed.
 com::Variant Evaluate(const InlineCall& call, com::Variant value, InlineHost& host) {
-  auto question = call.handlerFunc.find('?');
-  std::string head = call.handlerFunc.substr(0, question);
-  std::string outcome = question == std::string::npos ? std::string() : SplitAt(call.handlerFunc.substr(question + 1), '?')[0];
+  const auto pieces = SplitAt(call.handlerFunc, '?');
+  const std::string& head = pieces[0];
+  const std::string& outcome = ResultAt(pieces, 1);
   auto innerLength = call.handlerFunc.size() > 8 ? call.handlerFunc.size() - 8 : 0;
-  std::string inner = head.substr(5, innerLength);
+  std::string inner = head.size() > 5 ? head.substr(5, innerLength) : std::string();
   auto open = inner.find('('), close = inner.find(')');
   if (open != std::string::npos && close != std::string::npos && open < close) {
     std::int16_t type = ParseTypeName(inner.substr(0, open));

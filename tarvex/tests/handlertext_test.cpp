@@ -164,6 +164,12 @@ TEST(InlineFunctions, FailuresAndWarnings) {
   host.mailing = false;
   EXPECT_EQ(Apply("[outlook].[mailing address]=[Outlook].[Home Address]?Home", com::Variant(), 200, &host).ToString(), "");
   EXPECT_THROW(Apply("++x", com::Variant(std::string("5")), 3), com::ComError);
+  // EVAL without its "?" result is malformed; one too short for its inner text only converts.
+  EXPECT_THROW(Apply("EVAL(STRING(field::donors::State)==CA)", com::Variant(std::string("N"))), com::ComError);
+  EXPECT_EQ(ApplyInlineFunction(InlineKind::evaluate, {"?Y", 200, Parsed("field::donors::State"), "", "First"},
+                                com::Variant(std::string("N")), host)
+                .ToString(),
+            "N");
 }
 
 }  // namespace

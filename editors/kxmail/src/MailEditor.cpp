@@ -380,7 +380,8 @@ Variant MailEditor::GetFieldInfo(const std::string& valueType, std::int32_t row,
 Variant MailEditor::GetCurrentFieldName() const {
   auto& doc = const_cast<MailEditor*>(this)->Doc();
   const auto f = doc.FieldAt(doc.Caret());
-  if (!f) return Variant();
+  // A name of length 0 reads as nothing, as GetFieldInfo's does.
+  if (!f || f->name.empty()) return Variant();
   return Variant(editors::Trim(f->name));
 }
 

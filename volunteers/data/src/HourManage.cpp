@@ -2,6 +2,7 @@
 #include "volunteers/HourManage.h"
 
 #include <map>
+#include <optional>
 
 #include "Access.h"
 #include "com/strings.h"
@@ -118,13 +119,14 @@ Variant HourManage::GetHour(const Variant& Id) {
 
 Variant HourManage::GetHoursBySearch(const Variant& SearchClass) {
   try {
-    auto* criteria = Maybe<cHourCriteria>(SearchClass);
-    if (!criteria) {
+    if (!IsObject(SearchClass)) {
       ReportUnexpected("The GetHoursBySearch method requires a valid search class");
       com::Raise(1717, "HourManage", "The GetHoursBySearch method requires a valid search class");
     }
+    // An object of another class is no search class: its failure is the search's.
+    auto& criteria = As<cHourCriteria>(SearchClass, "HourManage");
     auto list = com::MakeObject<cHours>();
-    for (const auto& h : Load(SearchSql(criteria->Field("FKDonorId"), criteria->Field("FKJobId"))))
+    for (const auto& h : Load(SearchSql(criteria.Field("FKDonorId"), criteria.Field("FKJobId"))))
       list->AddKeyed(Variant(h.get()), h->Int("Id"));
     return Variant(list.get());
   } catch (const com::ComError& e) {
@@ -194,13 +196,15 @@ void HourManage::SaveAll(cHours& hours) {
 }
 
 void HourManage::UpdateHours(const Variant& Hours) {
-  auto& hours = As<cHours>(Hours, "HourManage");
+  // A transaction that cannot begin reaches the caller as it is; past it every failure, a
+  // collection that is none among them, rolls the batch back before it is told again with its
+  // number.
+  std::optional<Unit> unit(std::in_place);
   try {
-    Unit unit;
-    SaveAll(hours);
-    unit.Commit();
+    SaveAll(As<cHours>(Hours, "HourManage"));
+    unit->Commit();
   } catch (const com::ComError& e) {
-    // Nothing of the batch stays; the failure is told again with its number.
+    unit.reset();
     ReportUser(e.description(), e.number());
   }
 }

@@ -4,6 +4,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "volunteers/Collections.h"
 #include "volunteers/Enums.h"
 #include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
@@ -105,8 +106,13 @@ com::Variant cVolunteer::GetNewSchedule() {
 
 void cVolunteer::SetInternal(std::string_view name, const com::Variant& value) {
   if (com::Variant* list = List(name)) {
+    // Each list is held as its own collection class; any other value is a type mismatch.
     const com::Variant& v = value.Deref();
-    if (!v.IsObject() || v.IsNothing()) com::RaiseTypeMismatch("cVolunteer");
+    com::IDispatch* d = v.IsObject() && !v.IsNothing() ? v.RawDispatch() : nullptr;
+    const bool fits = list == &assignments_ ? dynamic_cast<cAssignments*>(d) != nullptr
+                      : list == &hours_     ? dynamic_cast<cHours*>(d) != nullptr
+                                            : dynamic_cast<cSchedules*>(d) != nullptr;
+    if (!fits) com::RaiseTypeMismatch("cVolunteer");
     *list = v;
     MarkDirty();
     return;

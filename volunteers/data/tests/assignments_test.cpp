@@ -385,6 +385,56 @@ TEST_F(AssignmentsTest, AHoursBatchIsAllOrNothingAndChecksEveryEntry) {
   EXPECT_EQ(Count("volunteer_volunteer_hours"), "2");
 }
 
+// A search without conditions lists every entry of every volunteer; one without a search class
+// says so, then fails as the search, and an object of another class fails as the search alone.
+TEST_F(AssignmentsTest, AnHoursSearchWithoutConditionsOrWithoutASearchClass) {
+  const std::int32_t ann = Profile("Ann"), bob = Profile("Bob"), job = Job("Paint", 2);
+  ASSERT_TRUE(hours->UpdateHour(Variant(NewHour(ann, job, 1).get())));
+  ASSERT_TRUE(hours->UpdateHour(Variant(NewHour(bob, 0, 2).get())));
+  const Variant all = hours->GetHoursBySearch(Variant(com::MakeObject<cHourCriteria>().get()));
+  EXPECT_EQ(dynamic_cast<cHours*>(all.RawDispatch())->Count(), 2);
+  struct Case {
+    const char* name;
+    Variant searchClass;
+    std::vector<std::string> reported;
+  };
+  const std::string none = "The GetHoursBySearch method requires a valid search class";
+  const Case cases[] = {
+      {"nothing", Variant::Nothing(), {none, "GetHoursBySearch could not be executed err=" + none + ")"}},
+      {"another class", Variant(com::MakeObject<cHours>().get()), {"GetHoursBySearch could not be executed err=Type mismatch)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unexpected.clear();
+    const Variant found = hours->GetHoursBySearch(c.searchClass);
+    EXPECT_TRUE(!found.IsObject() || found.IsNothing()) << "no collection";
+    EXPECT_EQ(unexpected, c.reported);
+  }
+}
+
+// A batch whose transaction cannot begin ends with that error and tells nothing; one handed
+// something that is no collection fails inside its transaction and is told with the error's number.
+TEST_F(AssignmentsTest, AHoursBatchThatCannotBeginIsRaisedUntold) {
+  auto faulty = com::MakeObject<testing_support::FaultyDocument>();
+  faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
+  faulty->intercept = [](const std::string& member, Variant&) {
+    if (com::EqualsNoCase(member, "BeginTrans")) com::Raise(3246, "Document", "No transaction.");
+    return false;
+  };
+  app->Set("Document", Variant(faulty.get()));
+  try {
+    hours->UpdateHours(Variant(com::MakeObject<cHours>().get()));
+    ADD_FAILURE() << "the batch went on without its transaction";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3246);
+  }
+  app->Set("Document", Variant(doc.get()));
+  EXPECT_TRUE(userErrors.empty()) << ::testing::PrintToString(userErrors);
+  hours->UpdateHours(Variant(com::MakeObject<cHourCriteria>().get()));
+  ASSERT_EQ(userErrors.size(), 1u);
+  EXPECT_NE(userErrors.back().find("Type mismatch"), std::string::npos) << userErrors.back();
+}
+
 TEST_F(AssignmentsTest, ValidationTakesNoLockForAnIdOfZero) {
   // Another user holds the locks of job 0 and donor 0: an entry without a job names none, so it
   // takes none and is valid.

@@ -308,6 +308,16 @@ TEST_F(RecordsTest, LazyListsAreFetchedOnceAndHeld) {
   ASSERT_TRUE(schedule);
   EXPECT_TRUE(schedule->IsNew() && schedule->IsDirty());
   EXPECT_EQ(dynamic_cast<cSchedules*>(profile->Schedules().RawDispatch())->Count(), 0);
+  // A list set by the module replaces the held one; a collection of another class is refused
+  // and the held one stays.
+  const Variant hours(com::MakeObject<cHours>().get());
+  profile->SetInternal("Hours", hours);
+  EXPECT_EQ(profile->Hours().RawDispatch(), hours.RawDispatch());
+  for (const char* list : {"Assignments", "Hours", "Schedules"}) {
+    SCOPED_TRACE(list);
+    EXPECT_THROW(profile->SetInternal(list, Variant(com::MakeObject<cJobs>().get())), com::ComError);
+  }
+  EXPECT_EQ(profile->Hours().RawDispatch(), hours.RawDispatch());
 }
 
 TEST_F(RecordsTest, TheCollectionsDiffer) {
