@@ -27,7 +27,10 @@ com::Variant Convert(PropKind kind, const com::Variant& v, bool (*accepts)(const
     case PropKind::Date: return com::Variant(value.ToDate());
     case PropKind::Bool: return com::Variant(value.ToBool());
     case PropKind::Object:
-      if (value.IsEmpty() || value.IsNothing()) return com::Variant::Nothing();
+      if (value.IsNothing()) return com::Variant::Nothing();
+      // A reference of a given class takes Nothing or an object of that class; anything else,
+      // Empty included, is refused and the reference keeps its value.
+      if (value.IsEmpty() && !accepts) return com::Variant::Nothing();
       if (!value.IsObject() || (accepts && !accepts(value))) throw com::ComError(com::DISP_E_TYPEMISMATCH);
       return value;
   }

@@ -281,9 +281,10 @@ bool AccountingManage::DeleteTransaction(const com::Variant& oTransaction, const
     host::Execute("DELETE FROM donor_gifts_payments_transactions WHERE id = " + Num(t.id()));
     return true;
   }
-  // Only a row in force is reversed: a row already voided (or a reversing row) has its
-  // counterpart in the ledger, and reversing it again would only add noise rows.
-  if (stored->id() == 0 || !stored->Active()) return true;
+  // Every stored row is reversed, in force or not, so that voiding all of a payment's rows
+  // nets them to nothing whatever went before (a posted row kept by a permanent delete
+  // included). A row that is no longer there has nothing to reverse.
+  if (stored->id() == 0) return true;
   host::OwnTransaction tx;
   Void(*stored, Flag(MakeActive, false));
   tx.Commit();

@@ -51,7 +51,9 @@ TEST_F(LedgerTest, PostingSequencesBalanceToTheCent) {
   struct Case {
     const char* name;
     double booked;
-    int step;  // 0 book only, 1 edit amount, 2 void, 3 delete gift then restore, 4 edit twice, 5 edit then void all
+    // 0 book only, 1 edit amount, 2 void, 3 delete gift then restore, 4 edit twice, 5 edit then void
+    // all, 6 edit, post the first row, then delete every row for good
+    int step;
     double edited;
     double net;      // net credited to the income account
     double active;   // sum of active bookings
@@ -63,19 +65,26 @@ TEST_F(LedgerTest, PostingSequencesBalanceToTheCent) {
       {"void", 19.99, 2, 0, 0.00, 0.00, 2},
       {"delete and restore", 100.01, 3, 0, 100.01, 100.01, 3},
       {"edit saved twice", 10.10, 4, 12.34, 12.34, 12.34, 3},
-      {"edit, then every row voided", 25.50, 5, 30.25, 0.00, 0.00, 4},
+      {"edit, then every row voided", 25.50, 5, 30.25, 0.00, 0.00, 6},
+      {"edit, then every row deleted with the first one posted", 25.50, 6, 30.25, 0.00, 0.00, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::int32_t payment = GiftWithPayment(c.booked);
     auto list = Book(payment, c.booked);
     EXPECT_TRUE(manage->UpdateTransactions(com::Variant(list), com::Variant(payment)));  // clean: writes nothing
-    if (c.step == 1 || c.step == 4 || c.step == 5) {
+    if (c.step == 1 || c.step == 4 || c.step == 5 || c.step == 6) {
       auto* t = AsTransaction(list->Item(1));
       t->SetAmount(Cy(c.edited));
       manage->UpdateTransactions(com::Variant(list), com::Variant(payment));
       if (c.step == 4) manage->UpdateTransactions(com::Variant(list), com::Variant(payment));
       if (c.step == 5) manage->DeletePaymentTransactions(com::Variant(payment), com::Variant(false), com::Variant(false));
+      if (c.step == 6) {
+        // The voided first row was posted: a permanent delete keeps it and books its reversal.
+        Sql("UPDATE donor_gifts_payments_transactions SET Posted = -1 WHERE id = (SELECT MIN(id) FROM "
+            "donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(payment) + ")");
+        manage->DeletePaymentTransactions(com::Variant(payment), com::Variant(true), com::Variant(false));
+      }
     } else if (c.step == 2) {
       manage->DeletePaymentTransactions(com::Variant(payment), com::Variant(false), com::Variant(true));
     } else if (c.step == 3) {

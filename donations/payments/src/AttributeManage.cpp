@@ -438,6 +438,7 @@ void AttributeManage::SaveHonorarium(Honorarium& h, bool insert) {
   }
   // Read through the property: a list not held yet is loaded (a new honorarium's is empty).
   com::ComPtr<benivo::ListItems> notify = h.NotifyList();
+  if (!notify) com::Raise(1717, "AttributeManage", "The notify list of '" + h.DisplayName() + "' could not be read.");
   for (const com::Variant& entry : notify->DeletedItems()->Items()) {
     auto* item = dynamic_cast<benivo::ListItem*>(entry.RawDispatch());
     if (!item || item->IsNew()) continue;

@@ -60,7 +60,10 @@ const com::DispatchTable& PaymentType::Table() const {
 }
 
 com::ComPtr<benivo::ListItems> Honorarium::NotifyList() {
-  if (!notify_) notify_ = com::MakeObject<AttributeManage>()->LoadNotifyList(id_);
+  // A read that fails is reported by GetNotifyList; the record then holds no list yet.
+  if (!notify_)
+    if (com::Variant list = com::MakeObject<AttributeManage>()->GetNotifyList(com::Variant(id_)); list.IsObject())
+      notify_ = com::ComPtr<benivo::ListItems>(dynamic_cast<benivo::ListItems*>(list.RawDispatch()));
   return notify_;
 }
 

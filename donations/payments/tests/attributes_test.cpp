@@ -231,6 +231,70 @@ TEST_F(AttributesTest, HonorariumsAndTheirNotifyLists) {
   EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::InsertHonorarium::", 0), 0u);
 }
 
+// The lists' filters: hidden ones only when asked, those with people to notify, and those
+// with a dated payment of a gift that is not deleted, each with its latest such date.
+TEST_F(AttributesTest, HonorariumListsFilterByVisibilityNotifyListAndGiftDate) {
+  auto add = [&](const char* name, int order, bool visible) {
+    Sql(std::string("INSERT INTO donor_list_honorariums ([value], [order], visible) VALUES ('") + name + "', " +
+        std::to_string(order) + ", " + (visible ? "-1" : "0") + ")");
+    return Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToInt32();
+  };
+  auto pay = [&](std::int32_t honorarium, const char* date, bool deleted) {
+    const std::int32_t gift = NewGift();
+    Sql("UPDATE donor_gifts SET FKHonorarium = " + std::to_string(honorarium) + ", deleted = " +
+        (deleted ? "-1" : "0") + " WHERE Id = " + std::to_string(gift));
+    Sql("INSERT INTO donor_gifts_payments (giftId, actualDate) VALUES (" + std::to_string(gift) + ", " + date + ")");
+  };
+  const std::int32_t rose = add("Rose", 2, true), ivy = add("Ivy", 1, false), fern = add("Fern", 1, true);
+  Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (" + std::to_string(rose) + ", 1)");
+  Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (" + std::to_string(ivy) + ", 1)");
+  pay(rose, "#3/4/2021#", false);
+  pay(rose, "#5/6/2021#", false);
+  pay(rose, "#7/8/2022#", true);   // a deleted gift does not count
+  pay(fern, "NULL", false);        // nor a payment without a date
+  pay(ivy, "#1/1/2020#", false);
+  struct Case {
+    com::Variant includeHidden, withNotify, withDate;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {com::Missing(), com::Missing(), com::Missing(), {"Fern", "Rose"}},
+      {com::Variant(true), com::Missing(), com::Missing(), {"Ivy", "Fern", "Rose"}},
+      {com::Variant(false), com::Variant(true), com::Missing(), {"Rose"}},
+      {com::Variant(false), com::Variant(false), com::Variant(true), {"Rose"}},
+      {com::Variant(true), com::Variant(true), com::Variant(true), {"Ivy", "Rose"}},
+  };
+  for (const Case& c : cases) {
+    com::Variant list = manage->GetHonorariums(c.includeHidden, c.withNotify, c.withDate);
+    std::vector<std::string> names;
+    for (const com::Variant& item : dynamic_cast<Honorariums*>(list.RawDispatch())->items())
+      names.push_back(dynamic_cast<Honorarium*>(item.RawDispatch())->DisplayName());
+    EXPECT_EQ(names, c.names) << c.includeHidden.ToString() << c.withNotify.ToString() << c.withDate.ToString();
+  }
+  com::Variant dated = manage->GetHonorariums(com::Missing(), com::Missing(), com::Variant(true));
+  auto* h = dynamic_cast<Honorarium*>(com::Get(dated, "ItemByKey", rose).RawDispatch());
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->LastDonation().days, com::Variant("5/6/2021").ToDate().days);
+  EXPECT_EQ(manage->LoadHonorarium(rose)->LastDonation().days, com::Variant("5/6/2021").ToDate().days);
+  EXPECT_EQ(manage->LoadHonorarium(fern)->LastDonation().days, 0);
+}
+
+// A notify list that cannot be read is reported by GetNotifyList and leaves the record without
+// a list; a save of that record is refused and writes nothing.
+TEST_F(AttributesTest, ANotifyListThatCannotBeReadIsReportedAndBlocksTheSave) {
+  Sql("INSERT INTO donor_list_honorariums ([value], visible) VALUES ('Tribute', -1)");
+  com::ComPtr<Honorarium> h = manage->LoadHonorarium(Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToInt32());
+  Sql("DROP TABLE donor_list_honorariums_notify");
+  EXPECT_TRUE(com::Get(com::Variant(h), "NotifyList").IsNothing());
+  EXPECT_FALSE(h->NotifyListLoaded());
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::GetNotifyList::", 0), 0u);
+  h->SetDisplayName("Renamed");
+  EXPECT_FALSE(manage->UpdateHonorarium(com::Variant(h)));
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::UpdateHonorarium::", 0), 0u);
+  EXPECT_EQ(Count("donor_list_honorariums WHERE [value] = 'Tribute'"), 1);
+}
+
 TEST_F(AttributesTest, DeletingAnHonorariumIsOneStep) {
   Sql("INSERT INTO donor_list_honorariums ([value], visible) VALUES ('Tribute', -1)");
   const std::int32_t id = Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToInt32();

@@ -156,7 +156,9 @@ void Spread(const com::Variant& clipboard, Payments& all, Payment& next, bool sp
   const double q = AsDouble(receipted) / AsDouble(received);
   const bool inProportion = ClipTrue(clipboard, "donation-option-receiptedamount");
   std::int64_t given = 0;  // receipted amounts given to the other covered payments
-  if (!fundText.empty()) next.Set(Payment::kFKFund, com::Variant(FundNumber(fundText)));
+  // The spread books the payment to the fund the page chose: without one it is refused here,
+  // before anything has changed.
+  next.Set(Payment::kFKFund, com::Variant(FundNumber(fundText)));
   const std::int32_t type = DonationTypeOf(next);
   const std::int32_t fund = Whole(next, Payment::kFKFund);
 

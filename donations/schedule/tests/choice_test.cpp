@@ -202,6 +202,7 @@ TEST_F(PaymentChoiceTest, BadFiguresAreRefusedBeforeAnythingChanges) {
       {"a balance with no date in it", "more2", "less2", 250, {100, 100, 50, 0}, "1", "50", "soon", false},
       {"an amount that is no amount", "more3", "less3", 250, {100, 100, 50, 0}, "1", "fifty", "", false},
       {"a fund that is no fund", "less1", "", 80, {}, "general", "", "", false},
+      {"a spread without a fund", "more2", "less1", 250, {100, 100, 50, 0}, "", "", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -30,7 +30,8 @@ struct DialogProperty {
   com::Variant initial = com::Variant();
   bool readable = true;
   // For an Object property: the ProgID-free check that a value is of the right class (null:
-  // any object).
+  // any object, Empty counting as Nothing). A property with a check takes only Nothing or an
+  // object that passes it; anything else, Empty included, fails and leaves the value.
   bool (*accepts)(const com::Variant&) = nullptr;
   // False for a result the caller only reads: only the controller's outputs set it.
   bool writable = true;

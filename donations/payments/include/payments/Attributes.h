@@ -88,7 +88,8 @@ class Honorarium : public com::Object {
   bool Visible() const { return visible_; }
   void SetVisible(bool v) { visible_ = v; isDirty_ = true; }
   bool NotifyListLoaded() const { return static_cast<bool>(notify_); }
-  // Read once through AttributeManage.GetNotifyList(id) (a record with id 0 gets an empty list).
+  // Read once through AttributeManage.GetNotifyList(id) (a record with id 0 gets an empty list);
+  // null when that read failed (and was reported).
   com::ComPtr<benivo::ListItems> NotifyList();
   com::Date LastDonation();
   void SetLastDonation(com::Date v) { lastDonation_ = v; lastKnown_ = true; }

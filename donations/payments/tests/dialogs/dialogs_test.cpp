@@ -266,6 +266,16 @@ TEST_F(DialogsTest, TheEditPagesHandTheirObjectBackThroughOneEntry) {
       c.controller->Create();
       EXPECT_EQ(com::Get(v, c.held).RawDispatch(), close.expected->RawDispatch()) << close.ok;
     }
+    // An entry the page emptied holds no object of that class: the close fails and the
+    // reference stays as it was.
+    com::PutRef(v, c.held, c.mine);
+    context->page = [&] {
+      dialog->clipboard->values[c.held] = com::Variant();
+      dialog->returnValue = com::Variant(true);
+    };
+    EXPECT_THROW(c.controller->Create(), com::ComError);
+    EXPECT_EQ(com::Get(v, c.held).RawDispatch(), c.mine.RawDispatch());
+    dialog->clipboard->values.clear();
   }
 }
 
