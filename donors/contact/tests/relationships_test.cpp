@@ -170,7 +170,7 @@ TEST_F(RelationshipTest, ARelationshipListIsSavedOnceAndItsDeletionsGo) {
   EXPECT_TRUE(manage->RoleTypeToText(Variant(2)).IsEmpty());
 }
 
-TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
+TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseTakesItsRelationships) {
   auto roles = com::MakeObject<AttributeManage>();
   Variant family = roles->GetRoles(com::Missing(), Variant(3));
   std::vector<std::string> names;
