@@ -245,11 +245,11 @@ com::ComPtr<com::Collection> ListManager::GetLists(const com::Variant& userId, c
     com::Put(items, "baseFilter",
              "(" + (u != 0 ? "(donor_saved_lists.userId = " + Num(u) + " or shared <> 0) And " : std::string()) +
                  " (published <> 0))");
-  // Default lists first, then shared ones: True is -1 on Jet and 1 on SQL Server.
-  const std::string first = host::SqlServer() ? "DESC" : "ASC";
+  // The same order text on both kinds of database: True is 1 on SQL Server, so default and
+  // shared lists come first there, and -1 in a file database, so they come last there.
   com::Put(items, "BaseSort", Given(sort) ? sort.Deref().ToString()
-                                          : "donor_saved_lists.[default] " + first + ", donor_saved_lists.shared " + first +
-                                                ", donor_saved_lists.userId DESC, donor_saved_lists.name ASC");
+                                          : "donor_saved_lists.[default] DESC, donor_saved_lists.shared DESC, "
+                                            "donor_saved_lists.userId DESC, donor_saved_lists.name ASC");
   if (Given(listType)) {
     const std::string types = listType.Deref().ToString();
     std::string terms;
@@ -402,20 +402,38 @@ bool ListManager::IsCustomFieldUsedAsFilter(const com::Variant& customType, std:
   return result;
 }
 
+namespace {
+
+// A category from the current row of a record set of donor_saved_lists_categories; each column
+// is taken only when it is not Null, and the reserved flag is not read.
+com::ComPtr<Category> ReadCategory(const com::Variant& rs, bool setNew) {
+  auto c = com::MakeObject<Category>();
+  if (auto v = host::Field(rs, "id"); !v.IsNull()) c->id = v.ToInt32();
+  if (auto v = host::Field(rs, "Value"); !v.IsNull()) c->name = v.ToString();
+  if (auto v = host::Field(rs, "Description"); !v.IsNull()) c->description = v.ToString();
+  if (auto v = host::Field(rs, "Default"); !v.IsNull()) c->isDefault = v.ToBool();
+  if (auto v = host::Field(rs, "Order"); !v.IsNull()) c->order = v.ToInt32();
+  if (auto v = host::Field(rs, "Visible"); !v.IsNull()) c->visible = v.ToBool();
+  c->isNew = setNew;
+  c->isDirty = false;
+  return c;
+}
+
+}  // namespace
+
 com::ComPtr<Categories> ListManager::GetCategories(const com::Variant&, const com::Variant& includeReserved) {
   auto result = com::MakeObject<Categories>();
   try {
-    std::string sql = "SELECT Id FROM donor_saved_lists_categories";
+    // One statement for every category, read row by row as GetCategory reads one.
+    std::string sql = "SELECT * FROM donor_saved_lists_categories";
     if (Given(includeReserved) && !includeReserved.Deref().ToBool())
       sql += " WHERE [reserved] = " + benivo::modCommon::VToSQL(com::Variant(false), benivo::icBOOLEAN);
     sql += " ORDER BY [order]";
     com::Variant rs = host::OpenKeyset(sql);
     while (!host::Eof(rs)) {
-      com::Variant c = GetCategory(host::Field(rs, "Id").ToInt32(), com::Variant(false));
-      if (c.IsObject() && !c.IsNothing()) {
-        com::Variant key(com::Get(c, "id").ToInt32());
-        result->Add(c, key);
-      }
+      auto c = ReadCategory(rs, false);
+      com::Variant key(c->id);
+      result->Add(com::Variant(com::ComPtr<com::IDispatch>(c)), key);
       com::Call(rs, "MoveNext");
     }
     com::Call(rs, "Close");
@@ -431,15 +449,7 @@ com::Variant ListManager::GetCategory(std::int32_t id, const com::Variant& setNe
       com::Call(rs, "Close");
       return com::Variant(com::ComPtr<com::IDispatch>());
     }
-    auto c = com::MakeObject<Category>();
-    if (auto v = host::Field(rs, "id"); !v.IsNull()) c->id = v.ToInt32();
-    if (auto v = host::Field(rs, "Value"); !v.IsNull()) c->name = v.ToString();
-    if (auto v = host::Field(rs, "Description"); !v.IsNull()) c->description = v.ToString();
-    if (auto v = host::Field(rs, "Default"); !v.IsNull()) c->isDefault = v.ToBool();
-    if (auto v = host::Field(rs, "Order"); !v.IsNull()) c->order = v.ToInt32();
-    if (auto v = host::Field(rs, "Visible"); !v.IsNull()) c->visible = v.ToBool();
-    c->isNew = Given(setNew) && setNew.Deref().ToBool();
-    c->isDirty = false;
+    auto c = ReadCategory(rs, Given(setNew) && setNew.Deref().ToBool());
     com::Call(rs, "Close");
     return com::Variant(com::ComPtr<com::IDispatch>(c));
   } catch (const com::ComError&) {

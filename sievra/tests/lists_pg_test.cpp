@@ -1,6 +1,8 @@
 // The SQL generation on a SQL Server database (PostgreSQL): the same table of lists, golden
 // statements of the SQL Server schema, the same records.
 #include "criteria_oracle.h"
+#include "com/enum.h"
+#include "com/late.h"
 
 namespace sievra::testing {
 namespace {
@@ -62,6 +64,18 @@ TEST_F(EnginePgTest, ADeletedListTakesItsCriteriaAlong) {
   list->Delete();
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists WHERE id = " + id).ToInt32(), 0);
   EXPECT_EQ(Scalar(criteria).ToInt32(), 0);
+}
+
+// On the server True is 1, so the base sort "[default] DESC, shared DESC" lists the default
+// lists first and the shared ones next (a file database, where True is -1, lists them last).
+TEST_F(EnginePgTest, TheCatalogueListsDefaultAndSharedListsFirst) {
+  for (const char* row : {"7, 'donors', 1, 0, 0, 'b mine'", "3, 'donors', 1, 1, 0, 'a shared'", "3, 'donors', 1, 0, 1, 'default'",
+                          "7, 'donors', 0, 0, 0, 'unpublished'"})
+    Sql(std::string("INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name]) VALUES (") + row + ")");
+  std::vector<std::string> names;
+  com::ForEach(com::Call(com::Get(ServicesVariant(), "ListManager"), "GetLists", 0),
+               [&](const com::Variant& l) { names.push_back(com::Get(l, "Name").ToString()); });
+  EXPECT_EQ(names, (std::vector<std::string>{"default", "a shared", "b mine"}));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class ServicesTest : public SievraFixture {
   }
 };
 
-TEST_F(ServicesTest, GetListsFiltersByUserTypeAndRightAndSortsDefaultsFirst) {
+TEST_F(ServicesTest, GetListsFiltersByUserTypeAndRightInTheBaseSort) {
   Stored("b mine", "donors", 7, false, false);
   Stored("a shared", "donors", 3, true, false);
   Stored("default", "donors", 3, false, true);
@@ -61,14 +61,15 @@ TEST_F(ServicesTest, GetListsFiltersByUserTypeAndRightAndSortsDefaultsFirst) {
     bool deny;
     std::vector<std::string> names;
   } cases[] = {
-      {com::Variant(0), com::Missing(), com::Missing(), com::Missing(), false, {"default", "a shared", "b mine", "gifts"}},
-      {com::Variant(7), com::Missing(), com::Missing(), com::Missing(), false, {"a shared", "b mine", "gifts"}},
+      // "[default] DESC, shared DESC" on a file database, where True is -1: those lists come last.
+      {com::Variant(0), com::Missing(), com::Missing(), com::Missing(), false, {"b mine", "gifts", "a shared", "default"}},
+      {com::Variant(7), com::Missing(), com::Missing(), com::Missing(), false, {"b mine", "gifts", "a shared"}},
       {com::Variant(7), com::Variant(std::string("donors") + '\0' + "donations"), com::Missing(), com::Missing(), false,
-       {"a shared", "b mine", "gifts"}},
+       {"b mine", "gifts", "a shared"}},
       {com::Variant(7), com::Variant("donors,donations"), com::Missing(), com::Missing(), false, {}},
       {com::Variant(7), com::Variant("x' OR '1'='1"), com::Missing(), com::Missing(), false, {}},
-      {com::Variant(7), com::Missing(), com::Missing(), com::Missing(), true, {"a shared", "b mine"}},
-      {com::Variant(7), com::Missing(), com::Variant(false), com::Missing(), true, {"a shared", "b mine", "gifts"}},
+      {com::Variant(7), com::Missing(), com::Missing(), com::Missing(), true, {"b mine", "a shared"}},
+      {com::Variant(7), com::Missing(), com::Variant(false), com::Missing(), true, {"b mine", "gifts", "a shared"}},
       {com::Variant(7), com::Missing(), com::Missing(), com::Variant(true), false, {"a shared"}},
   };
   for (const auto& c : cases) {

@@ -376,7 +376,7 @@ void QueryBuilderDetails::OptionClicked(const std::string& group) {
     E(currency ? "CurrencyEdit2" : "NumberEdit2").enabled = between;
     ui_.labels[currency ? "CurrencyLabel" : "NumberLabel"].enabled = between;
     ui_.labels[currency ? "lblCurrencyFieldCompareLink" : "lblNumberFieldCompareLink"].enabled = !between;
-    if (between) ResetFieldCompare();
+    if (between) ClearCompareField();
   } else if (group == "DateRadio") {
     const bool between = Selected("DateRadio", 3);
     E("DateEdit2").enabled = between;
@@ -387,11 +387,11 @@ void QueryBuilderDetails::OptionClicked(const std::string& group) {
 
 void QueryBuilderDetails::EditChanged() {
   if (suppressEditEvents_) return;
-  ResetFieldCompare();
+  ClearCompareField();
   Changed();
 }
 
-void QueryBuilderDetails::ResetFieldCompare() {
+void QueryBuilderDetails::ClearCompareField() {
   if (IsSet(menu_)) com::Call(menu_, "Reset");
   ui_.labels["lblCurrencyFieldCompareLink"].caption = kSelectField;
   ui_.labels["lblNumberFieldCompareLink"].caption = kSelectField;
@@ -531,7 +531,7 @@ void QueryBuilderDetails::EnsureMenu() {
   if (!IsSet(menu_)) menu_ = detail::CreateFlatmenu(app_, [this](std::int32_t id) { FieldMenuClick(id); }, menuSink_);
 }
 
-void QueryBuilderDetails::BuildFieldMenu(const std::string& type1, const std::string& type2) {
+void QueryBuilderDetails::FillFieldMenu(const std::string& type1, const std::string& type2) {
   if (type1.empty()) return;
   // A category marked compare="no" (its field is tested in a subquery) is no field to compare with.
   const std::string typeTest =
@@ -569,9 +569,9 @@ void QueryBuilderDetails::BuildFieldMenu(const std::string& type1, const std::st
 
 void QueryBuilderDetails::OpenFieldMenu(const std::string& type1, const std::string& type2) {
   EnsureMenu();
-  if (!compareField_.empty()) ResetFieldCompare();
+  if (!compareField_.empty()) ClearCompareField();
   else com::Call(menu_, "Reset");
-  BuildFieldMenu(type1, type2);
+  FillFieldMenu(type1, type2);
   ShowFieldMenu();
 }
 

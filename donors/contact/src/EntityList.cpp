@@ -32,7 +32,8 @@ void EntityList::TakeOut(std::size_t position) {
 }
 
 void EntityList::Remove(const Variant& index) {
-  const std::int32_t i = index.Deref().ToInt32();
+  // A position is a 16-bit whole number: a larger one overflows before anything changes.
+  const std::int32_t i = index.Deref().ToInt16();
   if (i < 1 || i > Count()) return;
   TakeOut(static_cast<std::size_t>(i));
 }

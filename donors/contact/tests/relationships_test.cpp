@@ -170,7 +170,7 @@ TEST_F(RelationshipTest, ARelationshipListIsSavedOnceAndItsDeletionsGo) {
   EXPECT_TRUE(manage->RoleTypeToText(Variant(2)).IsEmpty());
 }
 
-TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
+TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseTakesItsRelationships) {
   auto roles = com::MakeObject<AttributeManage>();
   Variant family = roles->GetRoles(com::Missing(), Variant(3));
   std::vector<std::string> names;
@@ -279,6 +279,17 @@ TEST_F(RelationshipTest, EachKeyedListAnswersItsOwnMembersInOrder) {
     auto forEach = com::EnumeratorOf(list);
     while (forEach->Next(1, &item, &fetched) == com::S_OK && fetched == 1) ++seen;
     EXPECT_EQ(seen, 1);
+    // Remove takes a 16-bit position: one outside 1 to Count does nothing, one past 16 bits
+    // overflows; the item stays either way.
+    for (std::int32_t outside : {0, 2}) com::Call(list, "Remove", outside);
+    std::int32_t number = 0;
+    try {
+      com::Call(list, "Remove", 40000);
+    } catch (const com::ComError& e) {
+      number = e.number();
+    }
+    EXPECT_EQ(number, 6);
+    EXPECT_EQ(c.made->Count(), 1);
   }
 }
 

@@ -151,8 +151,8 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   void Select(const char* group, int index);  // as a click: runs the group's handler
   void OptionClicked(const std::string& group);
   void EditChanged();
-  void ResetFieldCompare();
-  void BuildFieldMenu(const std::string& type1, const std::string& type2);
+  void ClearCompareField();
+  void FillFieldMenu(const std::string& type1, const std::string& type2);
   void OpenFieldMenu(const std::string& type1, const std::string& type2);
   void ShowFieldMenu();  // at the pointer; a choice comes back through FieldMenuClick
   void SetCompareField(const std::string& sql, const std::string& categoryId);

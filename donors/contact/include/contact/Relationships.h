@@ -154,9 +154,9 @@ class RelationshipRole : public com::Object {
   std::string_view ErrorSource() const override { return "RelationshipRole"; }
 };
 
-// The attribute manager of the donors module: the relationship roles. Editing them needs
-// "settings/customize"; deleting a role removes it and the relationships that use it in one
-// transaction.
+// The attribute manager of the donors module: the relationship roles. Its writers check no
+// right (the settings page that edits roles checks its own); deleting a role removes it and the
+// relationships that use it in one transaction.
 class AttributeManage : public com::Object {
  public:
   com::Variant GetNewAttribute(const com::Variant& vKey);
