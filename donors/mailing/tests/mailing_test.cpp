@@ -2356,6 +2356,36 @@ TEST_F(RecipientsTest, AJobsRecipientsFollowItsSourceAndItsFunction) {
   }
 }
 
+// A send whose recipients' merge data cannot be read fails: the list's members are read, but the
+// job keeps the recipients it had rather than going on with members that have no addresses. A
+// label job loads no merge data and is not held up by it.
+TEST_F(RecipientsTest, ASendWhoseMergeDataFailsKeepsTheJobsRecipients) {
+  app->services->dialogs = com::MakeObject<ProgressFacade>();
+  const std::int32_t ada = InsertDonor({{"display", "'Ada'"}});
+  const std::int32_t list = NewList("Board", 1);
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(list) + ", " +
+      std::to_string(ada) + ", '')");
+  // A definition whose column the recipients' statement does not return ends the merge data's run.
+  Sql("INSERT INTO donor_field_metadata (id, caption, [type], visible, FKCategory) VALUES (30, 'Odd', 1, " + True() + ", 1)");
+  const struct {
+    const char* what;
+    std::int32_t function;
+    bool result;
+    std::size_t reports;
+  } cases[] = {{"a send", 1, false, 1}, {"labels", 2, true, 0}};
+  for (const auto& c : cases) {
+    app->shell->errors.clear();
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = 2, job->functionType = c.function, job->contentType = -1, job->sourceId = list;
+    const Variant before = Items({});
+    job->SetItems(before);
+    EXPECT_EQ(GetMailingInfo(*job), c.result) << c.what;
+    EXPECT_EQ(Reports().size(), c.reports) << c.what;
+    EXPECT_EQ(job->Items().RawDispatch() == before.RawDispatch(), !c.result) << c.what;
+    if (c.result) EXPECT_EQ(com::Get(job->Items(), "Count").ToInt32(), 1) << c.what;
+  }
+}
+
 // A donor's custom fields by their definitions: a list field reads its "FK" column under that
 // key, any other field its own column.
 TEST_F(RecipientsTest, CustomFieldsAreReadByTheirKind) {
