@@ -317,6 +317,26 @@ TEST_F(ChecksTest, TheAmountFollowsTheLines) {
   EXPECT_EQ(check->AmountAsString(), "One Hundred Twenty Five and 0/100");
 }
 
+// Validation sets the amount to the lines' total only when it drops trailing blank lines, as
+// removing them would; an amount the caller set over lines that all stay is kept.
+TEST_F(ChecksTest, ValidationTotalsTheLinesOnlyWhenItDropsSome) {
+  struct Case {
+    const char* what;
+    bool trailingBlank;
+    std::int64_t amount;
+  };
+  for (const Case c : {Case{"every line stays", false, 500000}, Case{"a blank expense line goes", true, 1000000}}) {
+    SCOPED_TRACE(c.what);
+    auto check = checks->Add("Checking");
+    check->ItemLines()->Add("Hours", 4);  // 100
+    if (c.trailingBlank) check->ExpenseLines()->Add("", com::Currency{20000});
+    check->SetAmount(com::Currency{500000});
+    EXPECT_TRUE(check->Validate());
+    EXPECT_EQ(check->Amount().scaled, c.amount);
+    EXPECT_EQ(check->HeldExpenseLines().Count(), 0);
+  }
+}
+
 TEST_F(ChecksTest, TheBodiesFollowTheKindTheEditionAndTheVersion) {
   auto check = checks->Add("Checking", {}, com::Date{39203}, {}, false, "Rent");
   check->Address()->SetCity("Springfield");

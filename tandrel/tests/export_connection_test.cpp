@@ -423,6 +423,41 @@ TEST_P(ExportAgainstThePackage, TheFetchPassAsksForItemsByListIdThenByFullName) 
   }
 }
 
+// What a record refers to is collected by its kind: a sales receipt's customer is not fetched
+// but the item of its line is; a payment fetches the invoices it pays and not a statement
+// charge; a customer that ten invoices name is asked for once.
+TEST_P(ExportAgainstThePackage, TheFetchPassAsksForWhatEachKindRefersTo) {
+  const std::string receipt =
+      "<SalesReceiptQueryRs statusCode=\"0\"><SalesReceiptRet><TxnID>9-1</TxnID><RefNumber>S-1</RefNumber>"
+      "<CustomerRef><ListID>C-1</ListID><FullName>Ann</FullName></CustomerRef><SalesReceiptLineRet><TxnLineID>L-1"
+      "</TxnLineID><ItemRef><ListID>I-1</ListID><FullName>Labor</FullName></ItemRef></SalesReceiptLineRet>"
+      "</SalesReceiptRet></SalesReceiptQueryRs>";
+  std::string payment = "<ReceivePaymentQueryRs statusCode=\"0\"><ReceivePaymentRet><TxnID>10-1</TxnID>";
+  for (const auto& [id, type] : {std::pair{"INV-1", "Invoice"}, {"SC-1", "StatementCharge"}, {"INV-2", "Invoice"}})
+    payment += std::string("<AppliedToTxnRet><TxnID>") + id + "</TxnID><TxnType>" + type + "</TxnType></AppliedToTxnRet>";
+  payment += "</ReceivePaymentRet></ReceivePaymentQueryRs>";
+  std::string invoices = "<InvoiceQueryRs statusCode=\"0\">";
+  for (int i = 1; i <= 10; ++i)
+    invoices += "<InvoiceRet><TxnID>7-" + std::to_string(i) + "</TxnID><RefNumber>A-" + std::to_string(i) +
+                "</RefNumber><CustomerRef><ListID>C-1</ListID><FullName>Ann</FullName></CustomerRef></InvoiceRet>";
+  invoices += "</InvoiceQueryRs>";
+  struct Case {
+    const char* what;
+    std::pair<std::string, std::string> reply;
+    std::string sent;
+  };
+  for (const Case& c :
+       {Case{"a sales receipt", {receipt, "SalesReceipt"},
+             "<ItemQueryRq><ListID>I-1</ListID><OwnerID>0</OwnerID></ItemQueryRq>"},
+        Case{"a payment", {payment, "ReceivePayment"},
+             "<InvoiceQueryRq><TxnID>INV-1</TxnID><TxnID>INV-2</TxnID><IncludeLineItems>true</IncludeLineItems>"
+             "<IncludeLinkedTxns>true</IncludeLinkedTxns><OwnerID>0</OwnerID></InvoiceQueryRq>"},
+        Case{"ten invoices", {invoices, "Invoice"}, "<EntityQueryRq><ListID>C-1</ListID></EntityQueryRq>"}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FetchRequests({c.reply}, target->Path(), 30000), std::vector<std::string>{c.sent});
+  }
+}
+
 // Customers and vendors are fetched in the order the names' answer gives them, a customer with
 // its ancestors, shortest first.
 TEST_P(ExportAgainstThePackage, TheFetchPassTakesNamesInTheOrderOfTheirAnswer) {

@@ -153,14 +153,18 @@ bool BankingTxn::Validate() {
       if (!valid) errors.Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
       if (!valid || !line->Item().empty()) kept = position;
     }
+    const bool droppedItems = itemLines_->Count() > kept;
     itemLines_->TruncateTo(static_cast<std::size_t>(kept));
     std::int32_t keptExpenses = 0, examined = 0;
     for (const auto& line : expenseLines_->Lines()) {
       ++examined;
       if (!line->Validate() || !line->Account().empty()) keptExpenses = examined;
     }
+    // Dropping lines changes the total as removing them would; a check that keeps all its lines
+    // keeps the amount it holds.
+    const bool dropped = droppedItems || expenseLines_->Count() > keptExpenses;
     expenseLines_->TruncateTo(static_cast<std::size_t>(keptExpenses));
-    RecomputeAmount();
+    if (dropped) RecomputeAmount();
     if (itemLines_->Count() == 0 && expenseLines_->Count() == 0)
       errors.Add(kErrNoLines, std::to_string(examined), "Transactions must have at least one line item");
   }
