@@ -28,6 +28,8 @@ constexpr Route kRoutes[] = {
     {"/export", "titlebar-standard-report.htm", 30, "export.htm", ""},
 };
 
+// The widget's page is addressed by the folder's own lower-case name: the pages are installed
+// under Cache/1033/reports/ and the file system tells "Reports" from "reports".
 constexpr modkit::WidgetEntry kFavourites{"reports-favorites", "Favorite Reports", 1, "ReportsFavorites",
                                           "../reports/widget-favorites.htm"};
 
