@@ -100,8 +100,7 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Dialog::Controls() {
     if (com::Failed(made.hr)) return {made.hr, {}};
     if (!made.value) return {com::E_UNEXPECTED, {}};
     try {
-      if (com::HasMember(made.value.get(), "Init"))
-        com::Call(made.value, "Init", com::Variant(com::ComPtr<com::IDispatch>(this)));
+      com::Call(made.value, "Init", com::Variant(com::ComPtr<com::IDispatch>(this)));
     } catch (const com::ComError& e) {
       return {e.hr(), {}};
     }
@@ -114,7 +113,7 @@ com::HRESULT Dialog::ClearControls() {
   auto controls = Controls();
   if (com::Failed(controls.hr)) return controls.hr;
   try {
-    if (com::HasMember(controls.value.get(), "RemoveAll")) com::Call(controls.value, "RemoveAll");
+    com::Call(controls.value, "RemoveAll");
   } catch (const com::ComError& e) {
     return e.hr();
   }

@@ -173,16 +173,43 @@ TEST_F(DialogTest, AModalDialogStepsThroughItsPagesAndHandsItsResultsBack) {
   EXPECT_TRUE(Traced("QUORVANE:DIALOG:Opening dialog: " + Page("p1.htm")));
 }
 
-TEST_F(DialogTest, ALoadWhoseControlListCannotBeMadeFailsAndOpensNothing) {
-  com::ClassRegistry::Instance().Register("QUORVANE_1_12.ControlCollection",
-                                          *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F4}"),
-                                          []() -> com::ComPtr<com::IUnknown> {
-                                            throw com::ComError(com::REGDB_E_CLASSNOTREG);  // as a missing library
-                                          });
-  EXPECT_EQ(Outcome([&] { com::Call(dlg, "Load", Page("p1.htm"), "Wizard"); }), com::REGDB_E_CLASSNOTREG);
-  EXPECT_FALSE(com::Get(dlg, "IsOpen").ToBool());
-  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
-  EXPECT_EQ(RecordedActions(), std::vector<std::string>{}) << "no dialog-open";
+// A control list with only one of the two members the dialog calls on it.
+template <bool kWithInit>
+class HalfControls final : public com::Object {
+ public:
+  void Init(const com::Variant&) {}
+  void RemoveAll() {}
+  const com::DispatchTable& Table() const override {
+    static const auto t = kWithInit
+        ? com::DispatchTable::Build<HalfControls>("HalfControls").Method("Init", &HalfControls::Init).Done()
+        : com::DispatchTable::Build<HalfControls>("HalfControls").Method("RemoveAll", &HalfControls::RemoveAll).Done();
+    return t;
+  }
+};
+
+TEST_F(DialogTest, ALoadWhoseControlListCannotBeMadeOrClearedFailsAndOpensNothing) {
+  const com::CLSID clsid = *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F4}");
+  const struct {
+    const char* what;
+    std::function<com::ComPtr<com::IUnknown>()> make;
+    com::HRESULT expected;
+  } cases[] = {
+      {"a missing library", []() -> com::ComPtr<com::IUnknown> { throw com::ComError(com::REGDB_E_CLASSNOTREG); },
+       com::REGDB_E_CLASSNOTREG},
+      {"a list without Init", [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<HalfControls<false>>().get())); },
+       com::DISP_E_MEMBERNOTFOUND},
+      {"a list without RemoveAll", [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<HalfControls<true>>().get())); },
+       com::DISP_E_MEMBERNOTFOUND},
+  };
+  for (const auto& c : cases) {
+    com::ClassRegistry::Instance().Register("QUORVANE_1_12.ControlCollection", clsid, c.make);
+    auto fresh = com::MakeObject<Dialog>();  // makes its list on first use
+    const Variant dialog(com::ComPtr<com::IDispatch>(fresh.get()));
+    EXPECT_EQ(Outcome([&] { com::Call(dialog, "Load", Page("p1.htm"), "Wizard"); }), c.expected) << c.what;
+    EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool()) << c.what;
+    EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow)) << c.what;
+    EXPECT_EQ(RecordedActions(), std::vector<std::string>{}) << c.what << ": no dialog-open";
+  }
 }
 
 TEST_F(DialogTest, AModalWindowFromInsideTheDialogHoldsTheDialogAsTheDialogHoldsTheShell) {

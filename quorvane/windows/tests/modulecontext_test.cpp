@@ -33,8 +33,13 @@ com::HRESULT Outcome(F call) {
 // The helper library's control list that the main page's loads clear, as the tests' stand-in.
 class ControlCollection : public com::Object {
  public:
+  void Init(const com::Variant&) {}
+  void RemoveAll() {}
   const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<ControlCollection>("ControlCollection").Done();
+    static const auto t = com::DispatchTable::Build<ControlCollection>("ControlCollection")
+        .Method("Init", &ControlCollection::Init)
+        .Method("RemoveAll", &ControlCollection::RemoveAll)
+        .Done();
     return t;
   }
 };

@@ -43,13 +43,24 @@ const com::DispatchTable& ProcessorCache::Table() const {
   return table;
 }
 
+bool Processor::GetCache(const std::string& key, com::ComPtr<ProcessorCache>& found) const {
+  const auto at = cache_.find(com::AsciiLower(key));
+  if (at == cache_.end()) return false;
+  found = at->second;
+  return true;
+}
+
+void Processor::AddCache(const com::ComPtr<ProcessorCache>& entry) {
+  com::ComPtr<ProcessorCache> present;
+  if (!GetCache(entry->key, present)) cache_.emplace(com::AsciiLower(entry->key), entry);
+}
+
 std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url, ModuleDef& def, std::string& errStr,
                                    const com::Variant& titlebar, std::int16_t titlebarHeight,
                                    const com::Variant& navbar, bool cache) {
   const std::string key = com::AsciiLower(id);
   com::ComPtr<ProcessorCache> entry;
-  if (auto found = cache_.find(key); found != cache_.end() && cache) entry = found->second;
-  if (!entry) {
+  if (!GetCache(key, entry) || !cache) {
     // A Null bar is the conversion's error, before anything is fetched or shown.
     const std::string bar = titlebar.ToString(), nav = navbar.ToString();
     entry = com::MakeObject<ProcessorCache>();
@@ -92,10 +103,10 @@ std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url
       }
       entry->page = file;
       // The bars are loaded by address as the page is: a local one is a file:// address.
-      for (std::string* bar : {&entry->titlebar, &entry->navbar})
-        if (!bar->empty() && IsRelative(*bar)) *bar = "file://" + *bar;
+      for (std::string* address : {&entry->titlebar, &entry->navbar})
+        if (!address->empty() && IsRelative(*address)) *address = "file://" + *address;
     }
-    if (cache) cache_.emplace(key, entry);
+    if (cache) AddCache(entry);
   }
   if (!entry->titlebar.empty()) com::Call(def.ctxt, "LoadTitlebar", uiURL, entry->titlebar, titlebarHeight);
   com::Call(def.ctxt, "LoadPanel", uiURL, entry->page);

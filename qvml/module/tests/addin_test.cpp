@@ -507,6 +507,44 @@ TEST_F(Addin, TheProcessorsAnswerScriptsByName) {
                com::ComError);  // the definition must be one
 }
 
+TEST_F(Addin, ALocalPagesBarsTakeTheBaseAndAMissingPageShowsNothing) {
+  // The base goes in front of both bars of a relative page, even one that holds "://"; a missing
+  // page shows nothing, not even its title bar, and remembers nothing.
+  auto pages = com::MakeObject<qvml::Processor>();
+  std::string err;
+  EXPECT_EQ(pages->ProcessURL("bars", "home.htm", *def, err, com::Variant("http://cdn.example/t.htm"), 30,
+                              com::Variant("nav.htm")), 0) << err;
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"LoadTitlebar " + base + "http://cdn.example/t.htm 30",
+                                               "LoadPanel file://" + base + "home.htm",
+                                               "LoadNavbar file://" + base + "nav.htm"}));
+  Shown().clear();
+  EXPECT_EQ(pages->ProcessURL("gone", "gone.htm", *def, err, com::Variant("titlebar.htm")), 1);
+  EXPECT_EQ(err, "Url does not exist");
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(pages->CacheSize(), 1u);
+}
+
+TEST_F(Addin, APageBuiltWithoutTheCacheLeavesTheRememberedOneInPlace) {
+  auto pages = com::MakeObject<qvml::Processor>();
+  std::string err;
+  const struct {
+    const char* id;
+    const char* url;
+    bool cache;
+    std::string shown;
+  } cases[] = {
+      {"Page", "home.htm", true, "LoadPanel file://" + base + "home.htm"},     // built and remembered
+      {"PAGE", "window.htm", false, "LoadPanel file://" + base + "window.htm"},  // built afresh, not kept
+      {"page", "window.htm", true, "LoadPanel file://" + base + "home.htm"},   // the first one again
+  };
+  for (const auto& c : cases) {
+    Shown().clear();
+    ASSERT_EQ(pages->ProcessURL(c.id, c.url, *def, err, com::Variant(""), 56, com::Variant(""), c.cache), 0) << err;
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.shown}) << c.id;
+  }
+  EXPECT_EQ(pages->CacheSize(), 1u);
+}
+
 TEST_F(Addin, DialogsResolveUnderTheBaseAndAskForRights) {
   qvml::Service& service = module->GetService();
   com::Variant err, title("Hello"), height = com::Variant::Missing(), width = com::Variant::Missing();

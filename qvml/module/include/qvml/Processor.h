@@ -59,6 +59,12 @@ class Processor : public com::Object {
   const com::DispatchTable& Table() const override;
 
  private:
+  // The entry remembered under the lower-case `key`, if any.
+  bool GetCache(const std::string& key, com::ComPtr<ProcessorCache>& found) const;
+  // Remembers `entry` under its lower-case key unless one is there already: entries are
+  // never replaced.
+  void AddCache(const com::ComPtr<ProcessorCache>& entry);
+
   std::map<std::string, com::ComPtr<ProcessorCache>> cache_;  // by lower-case page id
 };
 
