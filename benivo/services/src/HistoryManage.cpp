@@ -85,6 +85,7 @@ std::string Direction(const Variant& sortOrder) {
 
 // CustomOrderBy: result columns, each optionally after "history." and before ASC or DESC.
 void CheckOrderBy(const std::string& text) {
+  // Only Group, a reserved word, is written in square brackets.
   static const char* const kColumns[] = {"id", "userid", "source", "[group]", "action",
                                          "target", "description", "entrydate", "fullname"};
   std::size_t start = 0;
@@ -99,8 +100,6 @@ void CheckOrderBy(const std::string& text) {
       }
     }
     if (item.rfind("history.", 0) == 0) item = item.substr(8);
-    if (item.size() > 2 && item.front() == '[' && item.back() == ']' && item != "[group]")
-      item = item.substr(1, item.size() - 2);
     bool known = false;
     for (const char* c : kColumns) known = known || item == c;
     if (!known) InvalidArgument("The history order '" + text + "' names something other than result columns.");

@@ -228,7 +228,8 @@ TEST_F(HistoryTest, CriteriaOutsideTheRulesAreRefusedBeforeAnyStatement) {
            {"MaxRows", "5 PERCENT"},
            {"CustomOrderBy", "(SELECT 1)"},
            {"CustomOrderBy", "EntryDate; DROP TABLE history"},
-           {"CustomOrderBy", "Group"}}) {
+           {"CustomOrderBy", "Group"},
+           {"CustomOrderBy", "[EntryDate] DESC"}}) {
     SCOPED_TRACE(std::string(field) + "=" + value);
     auto criteria = history->GetNewHistoryCriteria();
     com::Put(criteria, field, value);
