@@ -72,6 +72,9 @@ void MenuDropdown::OnTrackingTick() {
 }
 
 void MenuDropdown::OpenMenu() {
+  // The element's rectangle as the screen shows it, scroll included: a point taken from the
+  // page offsets alone would open the menu, on a scrolled page, as far below the caption as the
+  // page is scrolled (and the hover test would miss the caption the same way).
   const win::RECT r = ElementRect();
   TrackBuiltIn(r.left + 2, r.bottom - 2);
 }

@@ -483,6 +483,7 @@ void SummaryList::FillGrid() {
     const win::RECT r = ElementRect();
     const double left = std::round((r.right - r.left) * 15.0 - used);
     for (const auto& key : autoWidth)
+      // Columns wider than the grid leave no room: a share below 0 would be a negative width.
       if (grid::Column* c = grid_.FindColumn(key)) c->width = std::max(0.0, left / static_cast<double>(autoWidth.size()));
   }
   if (autoHeight) grid_.SetWordWrap(true);
