@@ -10,6 +10,7 @@
 // name missing; they now keep both names.
 #include "procedures/donor_names.h"
 
+#include "com/strings.h"
 #include "procedures/text.h"
 
 #include <algorithm>
@@ -29,10 +30,8 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+// Letters beyond ASCII fold too: "MÜLLER" and "Müller" are the same last name.
+std::string Lower(const std::string& s) { return com::ToLower(s); }
 
 // The first character (a whole UTF-8 sequence).
 std::string FirstChar(const std::string& s) {

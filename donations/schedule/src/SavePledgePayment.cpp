@@ -181,7 +181,10 @@ void SavePledgePayment(const com::Variant& clipboard) {
   const com::Variant matched = Clip(clipboard, "donation-option-matched-donorid");
   const bool match = !matched.IsEmpty() && !(matched.IsString() && matched.RawString().empty()) && matched.ToInt32() > 0;
   const com::Variant ack = Clip(clipboard, "ackOption");
-  const bool noAck = ack.IsEmpty() || ack.IsNull() || (ack.IsString() && ack.RawString().empty()) || ack.ToInt32() == 0;
+  // Only an option equal to 0 (never written counts as 0) lets the check box decide; a Null
+  // option equals nothing.
+  const bool noAck =
+      !ack.IsNull() && (ack.IsEmpty() || (ack.IsString() && ack.RawString().empty()) || ack.ToInt32() == 0);
   const bool thankYou = noAck && ClipTrue(clipboard, "chkThankyou");
   const com::Variant mailing = thankYou || match ? MailingManager() : com::Variant();
 

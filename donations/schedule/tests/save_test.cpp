@@ -154,6 +154,7 @@ TEST_F(PledgePaymentSaveTest, TheThankYouList) {
       {"no option and thanks asked", com::Variant(), com::Variant(true), "less1", {1}},
       {"option 0 and thanks asked", com::Variant("0"), com::Variant("True"), "less1", {1}},
       {"option 1", com::Variant(std::int32_t{1}), com::Variant(true), "less1", {}},
+      {"a Null option is not 0", com::Variant::Null(), com::Variant(true), "less1", {}},
       {"no thanks asked", com::Variant(), com::Variant(false), "less1", {}},
       {"a spread puts every covered payment on the list", com::Variant(), com::Variant(true), "more2", {1, 2, 3}},
   };

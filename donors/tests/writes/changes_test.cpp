@@ -342,6 +342,36 @@ TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   EXPECT_EQ(info.RawArray()->size(), 13u);
 }
 
+// The name forms read the five name members of the objects by name; a member that answers
+// Null fails the whole call rather than leaving a partial list.
+TEST_F(ChangesTest, TheDonorInfoReadsTheObjectsNameMembers) {
+  auto person = [](const char* title, const char* first, const char* last) {
+    auto bag = com::MakeObject<Bag>();
+    (*bag)["Title"] = com::Variant(title);
+    (*bag)["FName"] = com::Variant(first);
+    (*bag)["MName"] = com::Variant("");
+    (*bag)["LName"] = com::Variant(last);
+    (*bag)["Suffix"] = com::Variant("");
+    return bag;
+  };
+  auto john = person("Mr.", "John", "Smith"), mary = person("Mrs.", "Mary", "smith");
+  const com::Variant info = manage->GetDonorInfo(com::Variant(john), com::Variant(mary));
+  const com::SafeArray& items = *info.RawArray();
+  ASSERT_EQ(items.LBound(), 0);
+  ASSERT_EQ(items.UBound(), 12);
+  EXPECT_EQ(items.Get({2}).ToString(), "Mr. John Smith");
+  EXPECT_EQ(items.Get({6}).ToString(), "Mrs. Mary smith");
+  EXPECT_EQ(items.Get({10}).ToString(), "Mr. and Mrs. John and Mary smith");
+  EXPECT_TRUE(items.Get({12}).IsEmpty());
+  (*mary)["LName"] = com::Variant::Null();
+  try {
+    manage->GetDonorInfo(com::Variant(john), com::Variant(mary));
+    FAIL() << "a Null last name was read as text";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 94);
+  }
+}
+
 TEST_F(ChangesTest, TheSummarySectionsGoToTheSdkInPageOrder) {
   manage->CreateDonorSummarySections(com::Variant(std::int32_t{0}));
   manage->ResetDonorSummary();

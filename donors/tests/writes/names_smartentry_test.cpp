@@ -168,6 +168,17 @@ TEST(NamesTest, TheNameFormsOfTwoPeople) {
       // Titles that do not pair, one first name missing: each person by name, never empty.
       {{"Ms.", "Jane", "", "Smith", ""}, {"Mr.", "", "", "Smith", ""}, "Ms. and Mr. Smith", "Ms. and Mr. Smith",
        "Ms. Jane Smith and Mr. Smith", "Ms. and Mr. Smith"},
+      // Dr. pairs with Mrs. like Mr.; titles and last names match in any case, letters beyond ASCII too.
+      {{"Dr.", "John", "A.", "Smith", ""}, mary, "Dr. and Mrs. Smith", "John and Mary",
+       "Dr. and Mrs. John A. and Mary B. Smith", "John and Mary Smith"},
+      {{"Mr", "John", "A.", "Müller", ""}, {"MRS", "Mary", "B.", "MÜLLER", ""}, "Mr and MRS MÜLLER", "John and Mary",
+       "Mr and MRS John A. and Mary B. MÜLLER", "John and Mary MÜLLER"},
+      // Only the first person's first name: the paired titles keep it.
+      {{"Mr.", "John", "", "Smith", ""}, {"Mrs.", "", "", "Smith", ""}, "Mr. and Mrs. Smith", "Mr. and Mrs. Smith",
+       "Mr. and Mrs. John Smith", "Mr. and Mrs. Smith"},
+      // A title of blanks is present and used as it is.
+      {{" ", "John", "", "Smith", ""}, {"Mrs.", "Mary", "", "Smith", ""}, "  and Mrs. Smith", "John and Mary",
+       "  John Smith and Mrs. Mary Smith", "John and Mary Smith"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.e8);
@@ -185,6 +196,24 @@ TEST(NamesTest, TheNameFormsOfTwoPeople) {
   EXPECT_EQ(alone[3].value_or(""), "John Smith Jr.");
   for (std::size_t i = 4; i < 13; ++i) EXPECT_FALSE(alone[i].has_value()) << i;
   for (const auto& e : names::DonorInfo(std::nullopt, std::nullopt)) EXPECT_FALSE(e.has_value());
+  // One person's four forms, as the first person and as the second.
+  const struct {
+    names::Person who;
+    const char* forms[4];
+  } single[] = {
+      {{"", "", "", "Smith", "Jr."}, {"Smith", "Smith", "Smith Jr.", "Smith Jr."}},
+      {{"Mr.", "John", "", "", ""}, {"John", "John", "Mr. John", "John"}},
+      {{"Mr.", "", "", "", ""}, {"", "", "Mr.", ""}},
+  };
+  for (const auto& c : single) {
+    SCOPED_TRACE(c.forms[2]);
+    const auto first = names::DonorInfo(c.who, std::nullopt), second = names::DonorInfo(std::nullopt, c.who);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(first[i].value_or("<none>"), c.forms[i]) << i;
+      EXPECT_EQ(second[i + 4].value_or("<none>"), c.forms[i]) << i;
+      EXPECT_FALSE(second[i].has_value()) << i;
+    }
+  }
   EXPECT_EQ(names::CapitalizeWords("  ann  AND bob "), "Ann  AND Bob");
 }
 
