@@ -1,8 +1,10 @@
 // The verbs on an event's expenses and tasks (see workflow/WorkflowEvents.h). A save or a
 // deletion refreshes the pages whatever the manager answered: a refusal is the manager's to
-// tell, and the reload shows what is stored. The event's lock is taken but its answer is not
-// looked at: a lock another user holds is the document's to report, and the manager takes the
-// lock again before it writes, so the verb goes on.
+// tell, and the reload shows what is stored. The edit, delete and complete verbs hold the
+// event's lock from before their check to their end; when another user holds it the document
+// reports it and the verb ends there ("The event is locked by another user."), since the dialog
+// or question that would follow leads to a write over the other user's work. The adding verbs
+// take no lock.
 #include "VerbFrame.h"
 #include "workflow/WorkflowEvents.h"
 
