@@ -475,6 +475,34 @@ TEST_F(PaymentsTest, UndepositedFundsAreCompletedByTheKindBehindThem) {
   EXPECT_EQ(read->Errors()->Count(), 1);
 }
 
+// An entry is read, never written: a caller may give it its own value and nothing else, and an
+// attempt on any other member leaves the entry as it was read.
+TEST_F(PaymentsTest, AnUndepositedEntryTakesOnlyTheCallersOwnValue) {
+  UndepositedFunds waiting;
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs",
+                           "<ReceivePaymentToDepositRet><TxnID>U1</TxnID><TxnType>CreditMemo</TxnType><TxnDate>"
+                           "2026-03-01</TxnDate><RefNumber>R-1</RefNumber><Amount>10.00</Amount>"
+                           "</ReceivePaymentToDepositRet>")};
+  ASSERT_EQ(waiting.GetAll(false), 1);
+  auto entry = waiting.Item(com::Variant("U1"));
+  const com::Date read = entry->TxnDate();
+  const com::ComPtr<com::IDispatch> late(entry.get());
+  const std::vector<std::pair<const char*, com::Variant>> members = {
+      {"TxnDate", com::Variant(com::Date{read.days + 1})}, {"TxnId", com::Variant("U2")},
+      {"RefNumber", com::Variant("R-2")},                   {"Customer", com::Variant("Ann")},
+      {"Amount", com::Variant(Money(5))},                   {"TxnType", com::Variant(std::int32_t(18))},
+      {"PaymentMethod", com::Variant("Cash")},              {"TxnLineId", com::Variant("L1")},
+      {"CollectionKey", com::Variant("U2")},                {"ObjectState", com::Variant(std::int32_t(3))}};
+  for (const auto& [name, value] : members)
+    EXPECT_EQ(ErrorOf([&] { com::Put(late, name, value); }), 438u) << name;  // no such member to write
+  EXPECT_EQ(entry->TxnDate().days, read.days);
+  EXPECT_EQ(entry->TxnId(), "U1");
+  EXPECT_EQ(entry->RefNumber(), "R-1");
+  EXPECT_EQ(entry->ObjectState(), qoObjectStateClean);
+  com::Put(late, "UserData", com::Variant(std::int32_t(42)));
+  EXPECT_EQ(entry->UserData().ToInt32(), 42);
+}
+
 // Both lists hold their records under the TxnID: a reply that repeats one stops the load with the
 // key's error, and the records read before it stay.
 TEST_F(PaymentsTest, ARepeatedTxnIdInAReplyStopsTheLoadAndKeepsWhatWasRead) {

@@ -55,7 +55,7 @@ RowSource RecurringProfiles(bool server) {
                           "donor_gifts_payments dgp ON drdp.Id=dgp.FKRecurringProfileId) INNER JOIN donor_gifts dg ON "
                           "dgp.GiftId=dg.Id WHERE dg.deleted=0 AND " +
                           dated + " GROUP BY drdp.Id";
-  const std::string head = server ? "CREATE VIEW vw_donor_recurring_donation_profiles AS SELECT "
+  const std::string head = server ? "CREATE VIEW dbo.vw_donor_recurring_donation_profiles AS SELECT "
                                   : "CREATE PROCEDURE vw_donor_recurring_donation_profiles AS SELECT ";
   return {"vw_donor_recurring_donation_profiles",
           head + "drdp.*, " + zero("RPS.profileCurrentExpected") + " AS profileCurrentExpected, " +

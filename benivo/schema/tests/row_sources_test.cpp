@@ -58,6 +58,13 @@ TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyRead
                                                       "vw_donor_recurring_donation_profiles", "vw_donor_donation_history",
                                                       "vw_donor_donation_transaction_history",
                                                       "vw_donor_gift_payments_query", "vw_donor_gift_list_query"}));
+    // On a server each is a view of the schema dbo, but for the online fundraising names; on a
+    // file a stored query.
+    for (std::size_t i = 0; i < seven.size(); ++i) {
+      const std::string head =
+          !server ? "CREATE PROCEDURE " : i == 0 ? "CREATE VIEW " : "CREATE VIEW dbo.";
+      EXPECT_EQ(seven[i].create.rfind(head + seven[i].name + " AS SELECT ", 0), 0u) << seven[i].name << " " << server;
+    }
     const auto made = NewDatabaseRowSources(server);
     for (auto [step, fresh] : std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 6}})
       EXPECT_EQ(seven[step].create, made[fresh].create) << seven[step].name << " " << server;

@@ -52,6 +52,8 @@ const com::DispatchTable& UndepositedFund::Table() const {
   static const auto table = MembersOnlyInOrder(
       "UndepositedFund",
       com::DispatchTable::Build<T>("UndepositedFund")
+          // The date as read: an entry's members other than the caller's own value are read only.
+          .Get("TxnDate", &T::TxnDate)
           .Get("TxnLineId", &T::TxnLineId)
           .Get("TxnType", &T::TxnType)
           .Get("RefNumber", &T::RefNumber)
