@@ -110,6 +110,8 @@ std::int32_t DeletedItems::GetByDateSpan(com::Date FromDate, com::Date ToDate, s
       b.CreateElement("TxnDelType", "BillPaymentCreditCard");
     } else {
       const std::string type = EnumToXml(ObjectType, qoeObjectType);
+      // The session's qbXML refuses a type it does not know yet, and a refused query would
+      // read as nothing deleted.
       RequireVersion(TxnDelTypeVersion(type));
       b.CreateElement("TxnDelType", type);
     }

@@ -538,6 +538,21 @@ TEST_F(References, DeletedItemsTakeTheListRecordsBeforeTheTransactions) {
   EXPECT_EQ(deleted->Count(), 0);
 }
 
+// A transaction type the session's qbXML does not know yet is refused before anything is sent:
+// the package would refuse the query, and its empty answer would read as nothing deleted.
+TEST_F(References, DeletedItemsRefuseATransactionTypeTheSessionCannotAskFor) {
+  State().session.versionNumber = 20000;
+  auto deleted = com::MakeObject<DeletedItems>();
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { deleted->GetAll(qoObjectTypeSalesOrder); }), 0x800403EDu);
+  EXPECT_TRUE(processor->sent.empty());
+  State().session.versionNumber = 21000;
+  processor->replies = {testing::Reply("")};
+  EXPECT_EQ(deleted->GetAll(qoObjectTypeSalesOrder), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(testing::MessageBody(processor->sent[0]).find("<TxnDelType>SalesOrder</TxnDelType>"), std::string::npos);
+}
+
 // Before the query names its fields, a transaction's field is read wherever the record holds
 // it: a customer's name inside its reference, an address as its markup with its references
 // resolved, a field the record lacks as an empty cell.

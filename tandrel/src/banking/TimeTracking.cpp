@@ -120,11 +120,11 @@ void TimeTracking::SetIsBilled(bool v) {
   isBilled_ = v;
 }
 
-std::string TimeTracking::Duration() const {
+std::string TimeTracking::DurationText() const {
   return "PT" + std::to_string(hours_) + "H" + std::to_string(minutes_) + "M";
 }
 
-void TimeTracking::SetDuration(const std::string& text) {
+void TimeTracking::ParseDuration(const std::string& text) {
   // Every "PT" goes; the rest splits at "H": the hours before it, the minutes after it.
   std::string rest;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -161,12 +161,12 @@ bool TimeTracking::Validate() {
 
 // ---- writers ----
 
-void TimeTracking::WriteFields(xmlBldr& b) const {
+void TimeTracking::WriteAddBody(xmlBldr& b) const {
   b.CreateElement("TxnDate", DateToXml(TxnDate()));
   WriteRef(b, *entity_);
   WriteRef(b, *customer_);
   WriteRef(b, *itemService_, "ItemServiceRef");
-  b.CreateElement("Duration", Duration());
+  b.CreateElement("Duration", DurationText());
   WriteRef(b, *class_);
   WriteRef(b, *payrollItemWage_);
   b.CreateElement("Notes", notes_);
@@ -178,14 +178,14 @@ void TimeTracking::WriteFields(xmlBldr& b) const {
 }
 
 std::int32_t TimeTracking::XMLInsert(xmlBldr& b) {
-  WriteFields(b);
+  WriteAddBody(b);
   return 0;
 }
 
 std::int32_t TimeTracking::XMLModify(xmlBldr& b) {
   b.CreateElement("TxnID", TxnId());
   b.CreateElement("EditSequence", EditSequence());
-  WriteFields(b);
+  WriteAddBody(b);
   return 0;
 }
 
@@ -199,7 +199,7 @@ std::int32_t TimeTracking::XMLQueryRs(xmlBldr& b) {
   WriteRef(b, *entity_);
   WriteRef(b, *customer_);
   WriteRef(b, *itemService_, "ItemServiceRef");
-  b.CreateElement("Duration", Duration());
+  b.CreateElement("Duration", DurationText());
   WriteRef(b, *class_);
   WriteRef(b, *payrollItemWage_);
   b.CreateElement("Notes", notes_);
@@ -219,7 +219,7 @@ bool TimeTracking::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "ItemServiceRef") itemService_->FromDom(field);
   else if (name == "ClassRef") class_->FromDom(field);
   else if (name == "PayrollItemWageRef") payrollItemWage_->FromDom(field);
-  else if (name == "Duration") SetDuration(text);
+  else if (name == "Duration") ParseDuration(text);
   else if (name == "TxnNumber") {
     SetTxnNumber(XmlToInt32(text));
     txnNumberText_ = std::to_string(TxnNumber());

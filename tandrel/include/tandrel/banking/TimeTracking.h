@@ -58,8 +58,8 @@ class TimeTracking : public qcTxnObject {
   bool IsBilled() const { return isBilled_; }
   void SetIsBilled(bool v);  // qbXML 6.0
   // "PT2H5M"; set from any qbXML duration (seconds ignored) without changing the state.
-  std::string Duration() const;
-  void SetDuration(const std::string& text);
+  std::string Duration() const { return DurationText(); }
+  void SetDuration(const std::string& text) { ParseDuration(text); }
   // A record needs an entity the package knows.
   bool Validate() override;
   com::Date TimeCreated() const { return TimeCreatedValue(); }
@@ -67,6 +67,9 @@ class TimeTracking : public qcTxnObject {
 
   // ---- library-internal ----
   qcListObjectRef& EntityRef() const { return *entity_; }
+  // The duration as qbXML text, and read back from one (also from a reply).
+  std::string DurationText() const;
+  void ParseDuration(const std::string& text);
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
@@ -82,7 +85,8 @@ class TimeTracking : public qcTxnObject {
   // Resolves the name in the reference's list; null when nothing answers to it.
   com::ComPtr<qcListObject> Find(const qcListObjectRef& ref, const std::string& name) const;
   void Store(qcListObjectRef& ref, const std::string& name);
-  void WriteFields(xmlBldr& b) const;
+  // The add fields, also the tail of the modify aggregate.
+  void WriteAddBody(xmlBldr& b) const;
 
   com::ComPtr<qcListObjectRef> entity_, customer_, itemService_, class_, payrollItemWage_;
   com::Currency rate_{};
