@@ -246,7 +246,8 @@ Variant ProviderHandler::FindBackupPath(const Variant& mustExist, Variant& curre
     folder = com::Get(core::AppMember("Document"), "Path").ToDisplayString();
     for (std::size_t at; (at = folder.find(".tds")) != std::string::npos;) folder.replace(at, 4, ".tbf");
   }
-  const bool exists = mustExist.Deref().IsBool() && mustExist.RawBool();
+  // MustExist = True as scripts compare it: a -1 of any number type counts, 1 does not.
+  const bool exists = com::IsAutomationTrue(mustExist);
   return Variant(modFileBrowser::ShowOpenFileDialog("Benivo Backup Files (*.bbf)|*.bbf", Variant("bbf"), Variant(folder),
                                                     Variant(std::int32_t{exists ? 0x1406 : 0x406}),
                                                     Variant("Choose Backup File")));

@@ -476,8 +476,8 @@ TEST_F(ProviderTest, TheProviderHandlerAnswersItsMembersInOrderAndNoOthers) {
 }
 
 // The three file choosers: each filter, extension, starting folder, flags and title; the
-// backup's flags ask for an existing file only for a True MustExist, and its starting folder is
-// the open database's with ".tds" read as ".tbf" when none is given.
+// backup's flags ask for an existing file only for a MustExist equal to True (-1), and its
+// starting folder is the open database's with ".tds" read as ".tbf" when none is given.
 TEST_F(ProviderTest, TheFileChoosersOpenTheSystemDialogAsEachNeeds) {
   win::Desktop desktop;
   win::InProcessUi& ui = *desktop.InProcess();
@@ -497,6 +497,10 @@ TEST_F(ProviderTest, TheFileChoosersOpenTheSystemDialogAsEachNeeds) {
       {"backup that must exist", [&] { return handler->FindBackupPath(Variant(true), none); },
        "Benivo Backup Files (*.bbf)", "bbf", "/data/old.tbf/Friends.tbf", 0x1406, "Choose Backup File"},
       {"backup given 1", [&] { return handler->FindBackupPath(Variant(std::int32_t{1}), given); },
+       "Benivo Backup Files (*.bbf)", "bbf", "/backups/x.bbf", 0x406, "Choose Backup File"},
+      {"backup given -1 as a number", [&] { return handler->FindBackupPath(Variant(-1.0), given); },
+       "Benivo Backup Files (*.bbf)", "bbf", "/backups/x.bbf", 0x1406, "Choose Backup File"},
+      {"backup given the text True", [&] { return handler->FindBackupPath(Variant("True"), given); },
        "Benivo Backup Files (*.bbf)", "bbf", "/backups/x.bbf", 0x406, "Choose Backup File"},
       {"backup not needed", [&] { return handler->FindBackupPath(Variant(false), given); },
        "Benivo Backup Files (*.bbf)", "bbf", "/backups/x.bbf", 0x406, "Choose Backup File"},
