@@ -49,19 +49,20 @@ StartGuard::~StartGuard() {
 
 namespace {
 
-// A merge item of the job's source (FKListId), keyed by its record id. A Null id leaves the item's
-// record unset; the caller says whether it may then take the unset record's key or fails.
-void AddItem(benivo::ListItems& items, std::int32_t listId, const Variant& id, bool nullKeyFails = true) {
+// A merge item of the job's source (FKListId), keyed by its record id. A record's item (`ofRecord`)
+// fails on a Null id and starts clean; an honorarium's or a soft credit's item takes the unset
+// record's key for a Null id and stays marked changed by its setters.
+void AddItem(benivo::ListItems& items, std::int32_t listId, const Variant& id, bool ofRecord = true) {
   auto item = com::MakeObject<benivo::ListItem>();
   item->SetFKListId(listId);
-  if (id.IsNull() && nullKeyFails) com::Raise(94, "GetListContents", "Invalid use of Null");
+  if (id.IsNull() && ofRecord) com::Raise(94, "GetListContents", "Invalid use of Null");
   if (!id.IsNull()) {
     item->SetInfo(Variant("guid"), id);
     item->SetFKEntityId(id.ToInt32());
   }
   item->SetActive(true);
   item->SetVisible(false);
-  item->SetIsDirty(false);
+  if (ofRecord) item->SetIsDirty(false);
   Variant key(item->FKEntityId()), sortArray(true);
   items.Add(Variant(item), key, sortArray);
 }

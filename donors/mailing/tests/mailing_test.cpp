@@ -2318,6 +2318,27 @@ TEST_F(RecipientsTest, AnHonorariumsRepeatedPersonFailsAndNoneGivesAnEmptyList) 
   EXPECT_TRUE(Reports().empty());
 }
 
+// An honorarium's people to notify become items of the honorarium, in the rows' order, keyed by
+// the donor; unlike a record's items they keep the changed mark their setters gave them.
+TEST_F(RecipientsTest, AnHonorariumsItemsCarryItsIdAndStayMarkedChanged) {
+  const std::int32_t ada = InsertDonor({{"display", "'Ada'"}}), bo = InsertDonor({{"display", "'Bo'"}});
+  for (std::int32_t donor : {ada, bo})
+    Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (8, " + std::to_string(donor) + ")");
+  const Variant items = GetHonorariumNotifyListContent(8, false, Variant(0));
+  ASSERT_TRUE(items.IsObject()) << (Reports().empty() ? "" : Reports().front());
+  std::vector<std::string> seen;
+  com::ForEach(items, [&](const Variant& item) {
+    seen.push_back(com::Get(item, "FKListId").ToDisplayString() + "/" + com::Get(item, "FKEntityId").ToDisplayString() +
+                   "/" + com::Call(item, "Info", std::string("guid")).ToDisplayString() + "/" +
+                   (com::Get(item, "Active").ToBool() ? "active" : "inactive") + "/" +
+                   (com::Get(item, "Visible").ToBool() ? "visible" : "hidden") + "/" +
+                   (com::Get(item, "IsDirty").ToBool() ? "dirty" : "clean"));
+  });
+  const std::string a = std::to_string(ada), b = std::to_string(bo);
+  EXPECT_EQ(seen, (std::vector<std::string>{"8/" + a + "/" + a + "/active/hidden/dirty",
+                                            "8/" + b + "/" + b + "/active/hidden/dirty"}));
+}
+
 // The job's recipients by its source: a list's rows of the job's GUID, merge data only for a job
 // that sends, and no builder at all for a source that has none.
 TEST_F(RecipientsTest, AJobsRecipientsFollowItsSourceAndItsFunction) {
