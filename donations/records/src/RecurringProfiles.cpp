@@ -410,6 +410,43 @@ void DonationManage::UpdateRecurringProfilesCurrentPeriod(const com::Variant& au
   }
 }
 
+bool DonationManage::DeleteRecurringProfileDonations(std::int32_t recurringId) {
+  if (recurringId == 0) {
+    host::ErrorUnexpected("Could not delete recurring profile donations because recurring profile id is not valid "
+                          "(Recurringid=0)",
+                          com::Missing());
+    return false;
+  }
+  try {
+    struct Row {
+      std::int32_t payment, gift;
+      bool paid, pledge;
+    };
+    std::vector<Row> found;
+    {
+      ado::RowReader rows(sql::Query("SELECT dgp.Id, dgp.GiftId, dgp.actualDate, dg.Pledge FROM donor_gifts_payments dgp INNER JOIN "
+                                "donor_gifts dg ON dgp.GiftId = dg.Id WHERE dgp.FKRecurringProfileId = " + sql::Number(recurringId)));
+      if (!rows.AtEnd()) {
+        const std::size_t p = rows.Column("Id"), g = rows.Column("GiftId"), a = rows.Column("actualDate"), l = rows.Column("Pledge");
+        for (; !rows.AtEnd(); rows.MoveNext())
+          found.push_back(Row{rows.Value(p).ToInt32(), rows.Value(g).ToInt32(), !rows.Value(a).IsNull(), rows.Value(l).ToBool()});
+      }
+    }
+    for (const auto& r : found) {
+      // The pledge-payment removal answers nothing; its failures reach this handler as errors.
+      if (r.pledge && r.paid) {
+        com::Call(host::Accounting(), "RemovePledgePayment", r.gift, r.payment);
+      } else if (!r.pledge && !DeleteGift(r.gift, false, false, true, true)) {
+        com::Raise(1717, "DeleteRecurringProfileDonations", "A gift made under the recurring profile could not be deleted.");
+      }
+    }
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportManageError("DeleteRecurringProfileDonations", e);
+    return false;
+  }
+}
+
 bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::Variant& deleteAssociations) {
   if (!host::IsAllowed("recurring/delete")) {
     host::MsgBox("Based on your current security settings, you are not authorized to delete recurring donation profiles.  "
@@ -426,30 +463,9 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
   }
   try {
     sql::Transaction trans;
-    if (Given(deleteAssociations) && deleteAssociations.ToBool()) {
-      struct Row {
-        std::int32_t payment, gift;
-        bool paid, pledge;
-      };
-      std::vector<Row> found;
-      {
-        ado::RowReader rows(sql::Query("SELECT dgp.Id, dgp.GiftId, dgp.actualDate, dg.Pledge FROM donor_gifts_payments dgp INNER JOIN "
-                                  "donor_gifts dg ON dgp.GiftId = dg.Id WHERE dgp.FKRecurringProfileId = " + sql::Number(key)));
-        if (!rows.AtEnd()) {
-          const std::size_t p = rows.Column("Id"), g = rows.Column("GiftId"), a = rows.Column("actualDate"), l = rows.Column("Pledge");
-          for (; !rows.AtEnd(); rows.MoveNext())
-            found.push_back(Row{rows.Value(p).ToInt32(), rows.Value(g).ToInt32(), !rows.Value(a).IsNull(), rows.Value(l).ToBool()});
-        }
-      }
-      for (const auto& r : found) {
-        // The pledge-payment removal answers nothing; its failures reach this handler as errors.
-        if (r.pledge && r.paid) {
-          com::Call(host::Accounting(), "RemovePledgePayment", r.gift, r.payment);
-        } else if (!r.pledge && !DeleteGift(r.gift, false, false, true, true)) {
-          com::Raise(1717, "DeleteRecurringProfile", "A gift made under the recurring profile could not be deleted.");
-        }
-      }
-    }
+    // Gifts left standing under a profile that is gone would be a delete reported done that was
+    // not: the gifts' failure (already reported) takes the whole delete back.
+    if (Given(deleteAssociations) && deleteAssociations.ToBool() && !DeleteRecurringProfileDonations(key)) return false;
     // Payments that stay (all of them, or the scheduled ones of pledges) no longer name the profile.
     sql::Execute("UPDATE donor_gifts_payments SET FKRecurringProfileId = 0 WHERE FKRecurringProfileId = " + sql::Number(key));
     sql::Execute("DELETE FROM donor_recurring_donation_profiles WHERE Id = " + sql::Number(key));

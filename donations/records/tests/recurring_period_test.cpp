@@ -254,6 +254,30 @@ TEST_F(RecurringProfilesTest, RowLimitsCreateAndDeletesThatKeepThePayments) {
   EXPECT_EQ(Count("donor_gifts_payments", "FKRecurringProfileId = 0"), 1);
 }
 
+// The gifts under a profile are removed by a member of their own: an id of 0 is refused in
+// words, and a gift that cannot be deleted (here for want of the right) takes the profile's
+// delete back with everything it had done.
+TEST_F(RecurringProfilesTest, TheGiftsUnderAProfileGoWithItOrNothingDoes) {
+  com::Variant p = NewProfile("Monthly gift", 3, Day(2023, 1, 2));
+  ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  app->shell->errors.clear();
+  EXPECT_FALSE(manage->DeleteRecurringProfileDonations(0));
+  EXPECT_EQ(LastError(), "Could not delete recurring profile donations because recurring profile id is not valid (Recurringid=0)");
+
+  auto gift = NewGift({{7, 25}});
+  gift->SetInternal(FieldId("FKRecurringProfileId"), com::Variant(1));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  app->security->allowAll = false;
+  app->security->allowed = {"recurring/delete"};
+  app->shell->errors.clear();
+  EXPECT_FALSE(manage->DeleteRecurringProfile(com::Variant(1), com::Variant(true)));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Delete Donation/Pledge");
+  EXPECT_EQ(LastError(), "DonationManage:DeleteRecurringProfileDonations:A gift made under the recurring profile could not be deleted.");
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments", "FKRecurringProfileId = 1"), 1);
+  EXPECT_EQ(Count("donor_gifts", "deleted = 0"), 1);
+}
+
 // A search or delete that fails is reported in its own words, and nothing is answered.
 TEST_F(RecurringProfilesTest, FailuresAreReportedInTheirOwnWords) {
   Sql("DROP TABLE donor_recurring_donation_profiles");

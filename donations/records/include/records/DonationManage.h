@@ -140,6 +140,9 @@ class DonationManage : public com::Object {
                                      com::Variant& profile);
   bool UpdateRecurringProfile(com::Variant& profile, const com::Variant& forceUpdate);
   bool DeleteRecurringProfile(const com::Variant& id, const com::Variant& deleteAssociations);
+  // The gifts made under a profile: paid pledge payments removed, other gifts marked deleted,
+  // scheduled pledge payments left; false after a reported failure. Module-internal.
+  bool DeleteRecurringProfileDonations(std::int32_t recurringId);
   static void AppendWhereOrAnd(bool& started, std::string& sql);
   void UpdateRecurringProfilesCurrentPeriod(const com::Variant& automaticUpdate, const com::Variant& showProgress,
                                             const com::Variant& showProgressCount, const com::Variant& duringSignin);
