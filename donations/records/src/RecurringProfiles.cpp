@@ -101,6 +101,35 @@ bool SetPeriod(DonationManage& manage, com::Variant& profile) {
   return true;
 }
 
+// Writes the profile's row: an insert stamped with its creator (the new id read back), or an
+// update stamped with its last editor; the current period is worked out first either way.
+void WriteProfileRow(DonationManage& manage, com::Variant& profile, bool insert) {
+  RecurringProfileState& state = StateOf(profile);
+  com::Put(profile, insert ? "CreateUser" : "LastUpdateUser", com::Variant(host::CurrentUserId()));
+  com::Put(profile, insert ? "CreateDate" : "LastUpdateDate", host::Now());
+  SetPeriod(manage, profile);
+  std::string cols, vals, set;
+  bool first = true;
+  for (const auto& c : kColumns) {
+    if (!(insert ? c.insert : c.update)) continue;
+    const std::string lit = Literal(profile, c);
+    DonationManage::AppendSqlValue(cols, c.column, !first);
+    DonationManage::AppendSqlValue(vals, lit, !first);
+    DonationManage::AppendSqlValue(set, std::string(c.column) + " = " + lit, !first);
+    first = false;
+  }
+  if (insert) {
+    sql::Execute("INSERT INTO donor_recurring_donation_profiles (" + cols + ") VALUES (" + vals + ")");
+    state.SetId(sql::Identity(com::Get(profile, "id").ToInt32()));
+  } else {
+    sql::Execute("UPDATE donor_recurring_donation_profiles SET " + set + " WHERE Id = " +
+                 sql::Lit(com::Get(profile, "id"), icNUMBER));
+  }
+  // Clean after the write, so a second save of the same object writes nothing again.
+  state.SetIsNew(com::Variant(false));
+  state.SetIsDirty(com::Variant(false));
+}
+
 }  // namespace
 
 void DonationManage::AppendWhereOrAnd(bool& started, std::string& sql) {
@@ -260,6 +289,27 @@ bool DonationManage::IsValidRecurringProfileAction(const com::Variant& id, const
   return true;
 }
 
+bool DonationManage::InsertRecurringProfile(com::Variant& profile) {
+  try {
+    WriteProfileRow(*this, profile, true);
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportManageError("InsertRecurringProfile", e);
+    return false;
+  }
+}
+
+bool DonationManage::EditRecurringProfile(com::Variant& profile) {
+  try {
+    // A profile without changes writes nothing and counts as saved.
+    if (com::Get(profile, "IsDirty").ToBool()) WriteProfileRow(*this, profile, false);
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportManageError("EditRecurringProfile", e);
+    return false;
+  }
+}
+
 bool DonationManage::UpdateRecurringProfile(com::Variant& profile, const com::Variant& forceUpdate) {
   if (!host::IsAllowed("recurring/edit")) {
     host::MsgBox("Based on your current security settings, you are not authorized to add or update recurring donation "
@@ -273,37 +323,9 @@ bool DonationManage::UpdateRecurringProfile(com::Variant& profile, const com::Va
   }
   bool result = false;
   try {
-    RecurringProfileState& state = StateOf(profile);
-    const bool isNew = com::Get(profile, "IsNew").ToBool();
-    if (isNew || com::Get(profile, "IsDirty").ToBool()) {
-      const com::Variant user(host::CurrentUserId());
-      com::Put(profile, isNew ? "CreateUser" : "LastUpdateUser", user);
-      com::Put(profile, isNew ? "CreateDate" : "LastUpdateDate", host::Now());
-      SetPeriod(*this, profile);
-      std::string cols, vals, set;
-      bool first = true;
-      for (const auto& c : kColumns) {
-        if (!(isNew ? c.insert : c.update)) continue;
-        const std::string lit = Literal(profile, c);
-        AppendSqlValue(cols, c.column, !first);
-        AppendSqlValue(vals, lit, !first);
-        AppendSqlValue(set, std::string(c.column) + " = " + lit, !first);
-        first = false;
-      }
-      if (isNew) {
-        sql::Execute("INSERT INTO donor_recurring_donation_profiles (" + cols + ") VALUES (" + vals + ")");
-        state.SetId(sql::Identity(com::Get(profile, "id").ToInt32()));
-      } else {
-        sql::Execute("UPDATE donor_recurring_donation_profiles SET " + set + " WHERE Id = " +
-                     sql::Lit(com::Get(profile, "id"), icNUMBER));
-      }
-      // Clean after the write, so a second save of the same object writes nothing again.
-      state.SetIsNew(com::Variant(false));
-      state.SetIsDirty(com::Variant(false));
-    }
-    result = true;
+    result = com::Get(profile, "IsNew").ToBool() ? InsertRecurringProfile(profile) : EditRecurringProfile(profile);
   } catch (const com::ComError& e) {
-    host::ReportManageError(com::Get(profile, "IsNew").ToBool() ? "InsertRecurringProfile" : "EditRecurringProfile", e);
+    host::ReportManageError("UpdateRecurringProfile", e);
   }
   if (forceUpdate.IsMissing() || forceUpdate.IsEmpty() || forceUpdate.ToBool()) com::Call(host::Document(), "ForceUpdate");
   return result;

@@ -278,19 +278,31 @@ TEST_F(RecurringProfilesTest, TheGiftsUnderAProfileGoWithItOrNothingDoes) {
   EXPECT_EQ(Count("donor_gifts", "deleted = 0"), 1);
 }
 
-// A search or delete that fails is reported in its own words, and nothing is answered.
+// A search, save or delete that fails is reported in its own words, and nothing is answered.
 TEST_F(RecurringProfilesTest, FailuresAreReportedInTheirOwnWords) {
+  com::Variant stored = NewProfile("Monthly gift", 3, Day(2023, 1, 2));
+  ASSERT_TRUE(manage->UpdateRecurringProfile(stored, com::Variant(false)));
+  com::Variant loaded = manage->GetRecurringProfile(com::Variant(1));  // dirty once loaded
+  ASSERT_TRUE(loaded.IsObject() && !loaded.IsNothing()) << LastError();
   Sql("DROP TABLE donor_recurring_donation_profiles");
   struct Case {
     const char* name;
     std::function<void()> call;
     const char* start;
+    bool closed;  // the text ends with the closing parenthesis of its own
   };
   const Case cases[] = {
       {"search", [&] { EXPECT_TRUE(manage->GetRecurringProfilesBySearch(manage->GetNewRecurringProfilesCriteria()).IsNothing()); },
-       "GetRecurringProfilesBySearch could not be executed err="},
+       "GetRecurringProfilesBySearch could not be executed err=", true},
       {"delete", [&] { EXPECT_FALSE(manage->DeleteRecurringProfile(com::Variant(4), com::Variant(false))); },
-       "Recurring profile could not be deleted (recurring profile=4, err="},
+       "Recurring profile could not be deleted (recurring profile=4, err=", true},
+      {"edit", [&] { EXPECT_FALSE(manage->UpdateRecurringProfile(loaded, com::Variant(false))); },
+       "DonationManage:EditRecurringProfile:", false},
+      {"insert", [&] {
+         com::Variant fresh = NewProfile("Weekly gift", 1, Day(2023, 1, 2));
+         EXPECT_FALSE(manage->UpdateRecurringProfile(fresh, com::Variant(false)));
+       },
+       "DonationManage:InsertRecurringProfile:", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,7 +310,7 @@ TEST_F(RecurringProfilesTest, FailuresAreReportedInTheirOwnWords) {
     c.call();
     ASSERT_FALSE(app->shell->errors.empty());
     EXPECT_EQ(LastError().rfind(c.start, 0), 0u) << LastError();
-    EXPECT_EQ(LastError().back(), ')');
+    if (c.closed) EXPECT_EQ(LastError().back(), ')');
   }
 }
 

@@ -139,6 +139,9 @@ class DonationManage : public com::Object {
   bool IsValidRecurringProfileAction(const com::Variant& id, const com::Variant& action, com::Variant& errorMessage,
                                      com::Variant& profile);
   bool UpdateRecurringProfile(com::Variant& profile, const com::Variant& forceUpdate);
+  // The two writes of UpdateRecurringProfile, each reporting its own failure. Module-internal.
+  bool InsertRecurringProfile(com::Variant& profile);
+  bool EditRecurringProfile(com::Variant& profile);
   bool DeleteRecurringProfile(const com::Variant& id, const com::Variant& deleteAssociations);
   // The gifts made under a profile: paid pledge payments removed, other gifts marked deleted,
   // scheduled pledge payments left; false after a reported failure. Module-internal.
