@@ -117,6 +117,29 @@ void RemoveFromLists(std::int32_t giftId) {
   if (pledge) sql::Execute(DonationManage::BuildMailingListRemovalSQL(giftId, 4, server));
 }
 
+constexpr const char* kDonorLockText =
+    "The donor associated with this donation is currently being edited by <<LOCKUSER>>.<br><br>Please try again in a few "
+    "minutes.";
+constexpr const char* kMatchLockText =
+    "The donation associated with this donation is currently being edited by <<LOCKUSER>>.<br><br>Please try again in a "
+    "few minutes.";
+
+// A gift's delete locks its donor and, for a matching gift, the payment it matches (`fkMatch`),
+// inside `work`. When another user holds either, `work` is ended, the holder is shown and the
+// answer is false; the locks taken are then let go.
+bool TakeDeleteLocks(benivo::DocumentTransaction& work, std::int32_t donorId, std::int32_t fkMatch,
+                     std::optional<DocumentLock>& donorLock, std::optional<DocumentLock>& matchLock) {
+  donorLock.emplace("donor", donorId, kDonorLockText);
+  if (donorLock->RefusedEnding(work)) return false;
+  if (fkMatch <= 0) return true;
+  matchLock.emplace("gifts", fkMatch, kMatchLockText);
+  if (matchLock->Locked()) return true;
+  donorLock->Release();
+  work.Rollback();
+  matchLock->ShowRefusal();
+  return false;
+}
+
 }  // namespace
 
 std::string DonationManage::BuildMailingListRemovalSQL(std::int32_t contentId, std::int32_t contentType, bool sqlServer) {
@@ -235,6 +258,18 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
       ado::RowReader rows(sql::Query("SELECT DISTINCT FKMatch As MatchedId FROM donor_gifts_payments WHERE (FKmatch > 0) AND giftid=" + N(key)));
       for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(std::size_t{0}).ToInt32());
     }
+    // Whoever is editing the donor or the matched gift is named before anybody is asked about
+    // matching gifts; the locks are only tried here (the answers are not given with the
+    // database held) and taken for good below.
+    const bool asking = !ids.empty() && !com::Get(com::Get(com::Get(host::App(), "Shell"), "Dialog"), "IsOpen").ToBool();
+    if (asking) {
+      sql::Transaction probe;
+      std::optional<DocumentLock> donorProbe, matchProbe;
+      if (!TakeDeleteLocks(probe, donorId, fkMatch, donorProbe, matchProbe)) return false;
+      if (matchProbe) matchProbe->Release();
+      donorProbe->Release();
+      probe.Rollback();
+    }
     for (std::int32_t matched : ids) {
       std::int32_t choice = 1;
       if (!com::Get(com::Get(com::Get(host::App(), "Shell"), "Dialog"), "IsOpen").ToBool()) {
@@ -249,22 +284,8 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
   // Asked first, then locked: the locks' rows, the delete, the donors' totals and the release
   // commit together.
   sql::Transaction trans;
-  DocumentLock donorLock("donor", donorId,
-                         "The donor associated with this donation is currently being edited by "
-                         "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
-  if (donorLock.RefusedEnding(trans)) return false;
-  std::optional<DocumentLock> matchLock;
-  if (fkMatch > 0) {
-    matchLock.emplace("gifts", fkMatch,
-                      "The donation associated with this donation is currently being edited by "
-                      "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
-    if (!matchLock->Locked()) {
-      donorLock.Release();
-      trans.Rollback();
-      matchLock->ShowRefusal();
-      return false;
-    }
-  }
+  std::optional<DocumentLock> donorLock, matchLock;
+  if (!TakeDeleteLocks(trans, donorId, fkMatch, donorLock, matchLock)) return false;
   std::int32_t matchedDonor = 0;
   {
     for (auto [matched, choice] : matches) {
@@ -321,7 +342,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
   refreshDonors.push_back(com::Get(donor, "id").ToInt32());
   for (std::int32_t id : refreshDonors) host::RefreshDonorTotals(id);
   if (matchLock) matchLock->Release();
-  donorLock.Release();
+  donorLock->Release();
   trans.Commit();
   if (refresh) com::Call(host::Document(), "ForceUpdate");
   return true;

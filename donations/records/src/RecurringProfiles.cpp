@@ -101,6 +101,35 @@ bool SetPeriod(DonationManage& manage, com::Variant& profile) {
   return true;
 }
 
+// Writes the profile's row: an insert stamped with its creator (the new id read back), or an
+// update stamped with its last editor; the current period is worked out first either way.
+void WriteProfileRow(DonationManage& manage, com::Variant& profile, bool insert) {
+  RecurringProfileState& state = StateOf(profile);
+  com::Put(profile, insert ? "CreateUser" : "LastUpdateUser", com::Variant(host::CurrentUserId()));
+  com::Put(profile, insert ? "CreateDate" : "LastUpdateDate", host::Now());
+  SetPeriod(manage, profile);
+  std::string cols, vals, set;
+  bool first = true;
+  for (const auto& c : kColumns) {
+    if (!(insert ? c.insert : c.update)) continue;
+    const std::string lit = Literal(profile, c);
+    DonationManage::AppendSqlValue(cols, c.column, !first);
+    DonationManage::AppendSqlValue(vals, lit, !first);
+    DonationManage::AppendSqlValue(set, std::string(c.column) + " = " + lit, !first);
+    first = false;
+  }
+  if (insert) {
+    sql::Execute("INSERT INTO donor_recurring_donation_profiles (" + cols + ") VALUES (" + vals + ")");
+    state.SetId(sql::Identity(com::Get(profile, "id").ToInt32()));
+  } else {
+    sql::Execute("UPDATE donor_recurring_donation_profiles SET " + set + " WHERE Id = " +
+                 sql::Lit(com::Get(profile, "id"), icNUMBER));
+  }
+  // Clean after the write, so a second save of the same object writes nothing again.
+  state.SetIsNew(com::Variant(false));
+  state.SetIsDirty(com::Variant(false));
+}
+
 }  // namespace
 
 void DonationManage::AppendWhereOrAnd(bool& started, std::string& sql) {
@@ -260,6 +289,27 @@ bool DonationManage::IsValidRecurringProfileAction(const com::Variant& id, const
   return true;
 }
 
+bool DonationManage::InsertRecurringProfile(com::Variant& profile) {
+  try {
+    WriteProfileRow(*this, profile, true);
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportManageError("InsertRecurringProfile", e);
+    return false;
+  }
+}
+
+bool DonationManage::EditRecurringProfile(com::Variant& profile) {
+  try {
+    // A profile without changes writes nothing and counts as saved.
+    if (com::Get(profile, "IsDirty").ToBool()) WriteProfileRow(*this, profile, false);
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportManageError("EditRecurringProfile", e);
+    return false;
+  }
+}
+
 bool DonationManage::UpdateRecurringProfile(com::Variant& profile, const com::Variant& forceUpdate) {
   if (!host::IsAllowed("recurring/edit")) {
     host::MsgBox("Based on your current security settings, you are not authorized to add or update recurring donation "
@@ -273,37 +323,9 @@ bool DonationManage::UpdateRecurringProfile(com::Variant& profile, const com::Va
   }
   bool result = false;
   try {
-    RecurringProfileState& state = StateOf(profile);
-    const bool isNew = com::Get(profile, "IsNew").ToBool();
-    if (isNew || com::Get(profile, "IsDirty").ToBool()) {
-      const com::Variant user(host::CurrentUserId());
-      com::Put(profile, isNew ? "CreateUser" : "LastUpdateUser", user);
-      com::Put(profile, isNew ? "CreateDate" : "LastUpdateDate", host::Now());
-      SetPeriod(*this, profile);
-      std::string cols, vals, set;
-      bool first = true;
-      for (const auto& c : kColumns) {
-        if (!(isNew ? c.insert : c.update)) continue;
-        const std::string lit = Literal(profile, c);
-        AppendSqlValue(cols, c.column, !first);
-        AppendSqlValue(vals, lit, !first);
-        AppendSqlValue(set, std::string(c.column) + " = " + lit, !first);
-        first = false;
-      }
-      if (isNew) {
-        sql::Execute("INSERT INTO donor_recurring_donation_profiles (" + cols + ") VALUES (" + vals + ")");
-        state.SetId(sql::Identity(com::Get(profile, "id").ToInt32()));
-      } else {
-        sql::Execute("UPDATE donor_recurring_donation_profiles SET " + set + " WHERE Id = " +
-                     sql::Lit(com::Get(profile, "id"), icNUMBER));
-      }
-      // Clean after the write, so a second save of the same object writes nothing again.
-      state.SetIsNew(com::Variant(false));
-      state.SetIsDirty(com::Variant(false));
-    }
-    result = true;
+    result = com::Get(profile, "IsNew").ToBool() ? InsertRecurringProfile(profile) : EditRecurringProfile(profile);
   } catch (const com::ComError& e) {
-    host::ReportManageError(com::Get(profile, "IsNew").ToBool() ? "InsertRecurringProfile" : "EditRecurringProfile", e);
+    host::ReportManageError("UpdateRecurringProfile", e);
   }
   if (forceUpdate.IsMissing() || forceUpdate.IsEmpty() || forceUpdate.ToBool()) com::Call(host::Document(), "ForceUpdate");
   return result;
@@ -410,6 +432,43 @@ void DonationManage::UpdateRecurringProfilesCurrentPeriod(const com::Variant& au
   }
 }
 
+bool DonationManage::DeleteRecurringProfileDonations(std::int32_t recurringId) {
+  if (recurringId == 0) {
+    host::ErrorUnexpected("Could not delete recurring profile donations because recurring profile id is not valid "
+                          "(Recurringid=0)",
+                          com::Missing());
+    return false;
+  }
+  try {
+    struct Row {
+      std::int32_t payment, gift;
+      bool paid, pledge;
+    };
+    std::vector<Row> found;
+    {
+      ado::RowReader rows(sql::Query("SELECT dgp.Id, dgp.GiftId, dgp.actualDate, dg.Pledge FROM donor_gifts_payments dgp INNER JOIN "
+                                "donor_gifts dg ON dgp.GiftId = dg.Id WHERE dgp.FKRecurringProfileId = " + sql::Number(recurringId)));
+      if (!rows.AtEnd()) {
+        const std::size_t p = rows.Column("Id"), g = rows.Column("GiftId"), a = rows.Column("actualDate"), l = rows.Column("Pledge");
+        for (; !rows.AtEnd(); rows.MoveNext())
+          found.push_back(Row{rows.Value(p).ToInt32(), rows.Value(g).ToInt32(), !rows.Value(a).IsNull(), rows.Value(l).ToBool()});
+      }
+    }
+    for (const auto& r : found) {
+      // The pledge-payment removal answers nothing; its failures reach this handler as errors.
+      if (r.pledge && r.paid) {
+        com::Call(host::Accounting(), "RemovePledgePayment", r.gift, r.payment);
+      } else if (!r.pledge && !DeleteGift(r.gift, false, false, true, true)) {
+        com::Raise(1717, "DeleteRecurringProfileDonations", "A gift made under the recurring profile could not be deleted.");
+      }
+    }
+    return true;
+  } catch (const com::ComError& e) {
+    host::ReportManageError("DeleteRecurringProfileDonations", e);
+    return false;
+  }
+}
+
 bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::Variant& deleteAssociations) {
   if (!host::IsAllowed("recurring/delete")) {
     host::MsgBox("Based on your current security settings, you are not authorized to delete recurring donation profiles.  "
@@ -426,30 +485,9 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
   }
   try {
     sql::Transaction trans;
-    if (Given(deleteAssociations) && deleteAssociations.ToBool()) {
-      struct Row {
-        std::int32_t payment, gift;
-        bool paid, pledge;
-      };
-      std::vector<Row> found;
-      {
-        ado::RowReader rows(sql::Query("SELECT dgp.Id, dgp.GiftId, dgp.actualDate, dg.Pledge FROM donor_gifts_payments dgp INNER JOIN "
-                                  "donor_gifts dg ON dgp.GiftId = dg.Id WHERE dgp.FKRecurringProfileId = " + sql::Number(key)));
-        if (!rows.AtEnd()) {
-          const std::size_t p = rows.Column("Id"), g = rows.Column("GiftId"), a = rows.Column("actualDate"), l = rows.Column("Pledge");
-          for (; !rows.AtEnd(); rows.MoveNext())
-            found.push_back(Row{rows.Value(p).ToInt32(), rows.Value(g).ToInt32(), !rows.Value(a).IsNull(), rows.Value(l).ToBool()});
-        }
-      }
-      for (const auto& r : found) {
-        // The pledge-payment removal answers nothing; its failures reach this handler as errors.
-        if (r.pledge && r.paid) {
-          com::Call(host::Accounting(), "RemovePledgePayment", r.gift, r.payment);
-        } else if (!r.pledge && !DeleteGift(r.gift, false, false, true, true)) {
-          com::Raise(1717, "DeleteRecurringProfile", "A gift made under the recurring profile could not be deleted.");
-        }
-      }
-    }
+    // Gifts left standing under a profile that is gone would be a delete reported done that was
+    // not: the gifts' failure (already reported) takes the whole delete back.
+    if (Given(deleteAssociations) && deleteAssociations.ToBool() && !DeleteRecurringProfileDonations(key)) return false;
     // Payments that stay (all of them, or the scheduled ones of pledges) no longer name the profile.
     sql::Execute("UPDATE donor_gifts_payments SET FKRecurringProfileId = 0 WHERE FKRecurringProfileId = " + sql::Number(key));
     sql::Execute("DELETE FROM donor_recurring_donation_profiles WHERE Id = " + sql::Number(key));

@@ -4,6 +4,7 @@
 // delete of one gift record with its history.
 #include "com/error.h"
 #include "fixture.h"
+#include "testing/lock_holder_process.h"
 
 namespace donations::testing {
 namespace {
@@ -190,6 +191,39 @@ TEST_F(GiftDeleteTest, TheMatchingGiftIsKeptDeletedAsWellOrTheDeleteCancelled) {
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Delete Donation/Pledge");
   EXPECT_EQ(Count("donor_gifts", "NOT deleted = 0"), 0);
   EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts_payments WHERE GiftId = " + std::to_string(matched)).ToInt32(), matching);
+}
+
+// A donor that another live program is editing is reported before the matching-gift question:
+// nobody is asked, nothing changes, and the holder's lock row is all that is left.
+TEST_F(GiftDeleteTest, ALockedDonorIsReportedBeforeTheMatchingGiftQuestion) {
+  const std::int32_t matched = Stored({{7, 100}});
+  const std::int32_t matching = Stored({{9, 50}});
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + std::to_string(matching) + " WHERE GiftId = " + std::to_string(matched));
+  Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(PaymentOf(matched)) + " WHERE Id = " + std::to_string(matching));
+  testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
+    auto other = com::MakeObject<benivo::DocumentProvider>();
+    other->SetDocumentType(0, true);
+    other->Load((dir / "gifts.bds").string(), "Ada");
+    other->OpenDataStore();
+    com::Variant message(std::string("held"));
+    com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), donor, message);
+    hold(com::Get(lock, "Locked").ToBool());
+  });
+  ASSERT_TRUE(holder.Holding());
+  auto& dialog = *app->donation->dialogs->match;
+  dialog.asked.clear();
+  app->shell->errors.clear();
+  EXPECT_FALSE(manage->DeleteGift(matched, false, false, true, true));
+  EXPECT_TRUE(dialog.asked.empty());
+  EXPECT_NE(LastError().find("The donor associated with this donation is currently being edited by"), std::string::npos)
+      << LastError();
+  EXPECT_EQ(Count("donor_gifts", "NOT deleted = 0"), 0);
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts_payments WHERE GiftId = " + std::to_string(matched)).ToInt32(), matching);
+  EXPECT_EQ(Count("INTERNAL_locks"), 1);
+  holder.Kill();
+  EXPECT_TRUE(manage->DeleteGift(matched, false, false, true, true)) << LastError();
+  EXPECT_EQ(dialog.asked, std::vector<std::int32_t>{matching});
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
 }
 
 TEST_F(GiftDeleteTest, WithADialogOpenAMatchingGiftIsKeptWithoutAQuestion) {

@@ -254,19 +254,55 @@ TEST_F(RecurringProfilesTest, RowLimitsCreateAndDeletesThatKeepThePayments) {
   EXPECT_EQ(Count("donor_gifts_payments", "FKRecurringProfileId = 0"), 1);
 }
 
-// A search or delete that fails is reported in its own words, and nothing is answered.
+// The gifts under a profile are removed by a member of their own: an id of 0 is refused in
+// words, and a gift that cannot be deleted (here for want of the right) takes the profile's
+// delete back with everything it had done.
+TEST_F(RecurringProfilesTest, TheGiftsUnderAProfileGoWithItOrNothingDoes) {
+  com::Variant p = NewProfile("Monthly gift", 3, Day(2023, 1, 2));
+  ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  app->shell->errors.clear();
+  EXPECT_FALSE(manage->DeleteRecurringProfileDonations(0));
+  EXPECT_EQ(LastError(), "Could not delete recurring profile donations because recurring profile id is not valid (Recurringid=0)");
+
+  auto gift = NewGift({{7, 25}});
+  gift->SetInternal(FieldId("FKRecurringProfileId"), com::Variant(1));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  app->security->allowAll = false;
+  app->security->allowed = {"recurring/delete"};
+  app->shell->errors.clear();
+  EXPECT_FALSE(manage->DeleteRecurringProfile(com::Variant(1), com::Variant(true)));
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Delete Donation/Pledge");
+  EXPECT_EQ(LastError(), "DonationManage:DeleteRecurringProfileDonations:A gift made under the recurring profile could not be deleted.");
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments", "FKRecurringProfileId = 1"), 1);
+  EXPECT_EQ(Count("donor_gifts", "deleted = 0"), 1);
+}
+
+// A search, save or delete that fails is reported in its own words, and nothing is answered.
 TEST_F(RecurringProfilesTest, FailuresAreReportedInTheirOwnWords) {
+  com::Variant stored = NewProfile("Monthly gift", 3, Day(2023, 1, 2));
+  ASSERT_TRUE(manage->UpdateRecurringProfile(stored, com::Variant(false)));
+  com::Variant loaded = manage->GetRecurringProfile(com::Variant(1));  // dirty once loaded
+  ASSERT_TRUE(loaded.IsObject() && !loaded.IsNothing()) << LastError();
   Sql("DROP TABLE donor_recurring_donation_profiles");
   struct Case {
     const char* name;
     std::function<void()> call;
     const char* start;
+    bool closed;  // the text ends with the closing parenthesis of its own
   };
   const Case cases[] = {
       {"search", [&] { EXPECT_TRUE(manage->GetRecurringProfilesBySearch(manage->GetNewRecurringProfilesCriteria()).IsNothing()); },
-       "GetRecurringProfilesBySearch could not be executed err="},
+       "GetRecurringProfilesBySearch could not be executed err=", true},
       {"delete", [&] { EXPECT_FALSE(manage->DeleteRecurringProfile(com::Variant(4), com::Variant(false))); },
-       "Recurring profile could not be deleted (recurring profile=4, err="},
+       "Recurring profile could not be deleted (recurring profile=4, err=", true},
+      {"edit", [&] { EXPECT_FALSE(manage->UpdateRecurringProfile(loaded, com::Variant(false))); },
+       "DonationManage:EditRecurringProfile:", false},
+      {"insert", [&] {
+         com::Variant fresh = NewProfile("Weekly gift", 1, Day(2023, 1, 2));
+         EXPECT_FALSE(manage->UpdateRecurringProfile(fresh, com::Variant(false)));
+       },
+       "DonationManage:InsertRecurringProfile:", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,7 +310,7 @@ TEST_F(RecurringProfilesTest, FailuresAreReportedInTheirOwnWords) {
     c.call();
     ASSERT_FALSE(app->shell->errors.empty());
     EXPECT_EQ(LastError().rfind(c.start, 0), 0u) << LastError();
-    EXPECT_EQ(LastError().back(), ')');
+    if (c.closed) EXPECT_EQ(LastError().back(), ')');
   }
 }
 

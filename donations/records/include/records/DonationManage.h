@@ -139,7 +139,13 @@ class DonationManage : public com::Object {
   bool IsValidRecurringProfileAction(const com::Variant& id, const com::Variant& action, com::Variant& errorMessage,
                                      com::Variant& profile);
   bool UpdateRecurringProfile(com::Variant& profile, const com::Variant& forceUpdate);
+  // The two writes of UpdateRecurringProfile, each reporting its own failure. Module-internal.
+  bool InsertRecurringProfile(com::Variant& profile);
+  bool EditRecurringProfile(com::Variant& profile);
   bool DeleteRecurringProfile(const com::Variant& id, const com::Variant& deleteAssociations);
+  // The gifts made under a profile: paid pledge payments removed, other gifts marked deleted,
+  // scheduled pledge payments left; false after a reported failure. Module-internal.
+  bool DeleteRecurringProfileDonations(std::int32_t recurringId);
   static void AppendWhereOrAnd(bool& started, std::string& sql);
   void UpdateRecurringProfilesCurrentPeriod(const com::Variant& automaticUpdate, const com::Variant& showProgress,
                                             const com::Variant& showProgressCount, const com::Variant& duringSignin);
