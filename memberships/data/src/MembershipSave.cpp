@@ -23,6 +23,27 @@ enum HistoryAction : std::int32_t { historyInsert = 1, historyUpdate = 2, histor
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+const std::string kGone = "\r\nIt may have been deleted by another user.";
+
+// A failure told under an operation's name ("MembershipsManage:<operation>:" and the
+// description, 1717) and raised.
+[[noreturn]] void ReportAs(const std::string& operation, const com::ComError& e) {
+  const std::string told = "MembershipsManage:" + operation + ":" + e.description();
+  ReportUnexpected(told, 1717);
+  com::Raise(1717, "MembershipsManage", told);
+}
+
+// A write step under its own name: the operation that ran the step then tells its failure again
+// under the operation's name.
+template <class F>
+void Step(const char* step, F&& work) {
+  try {
+    work();
+  } catch (const com::ComError& e) {
+    ReportAs(step, e);
+  }
+}
+
 std::string DefaultDescription(const char* verb, cMembership& m, const std::string& donor) {
   return std::string(verb) + " membership " + Quoted(m.Display()) + " for " + Quoted(donor);
 }
@@ -74,51 +95,67 @@ struct Literals {
       from;
 };
 
-void Insert(cMembership& m, Unit& unit) {
-  m.Put("CreateUser", Variant(CurrentUserId()));
-  m.Put("CreateDate", Variant(Now()));
-  const Literals l(m);
-  Execute("INSERT INTO donor_memberships (FKDonorId, FKMembershipProgram, FKMembershipLevel, Dues, DuesPaid, StartDate, "
-          "ExpireDate, InactiveDate, BenefitSent, StatusChangeDate, FKMembershipStatus, MembershipType, Notes, "
-          "CreateUser, CreateDate, FromMembershipId) VALUES (" +
-          l.donor + ", " + l.program + ", " + l.level + ", " + l.dues + ", " + l.duesPaid + ", " + l.start + ", " +
-          l.expire + ", " + l.inactive + ", " + l.benefit + ", " + l.statusChange + ", " + l.status + ", " + l.type +
-          ", " + l.notes + ", " + Sql(m.Field("CreateUser"), kNumber) + ", " + Sql(m.Field("CreateDate"), kDate) + ", " +
-          l.from + ")");
-  TakeNewKey(m, unit);
-  // The donor's first membership gives the donor its member-since date, unless it has one; the
-  // donor is saved by the donors module (no refresh, no last-action stamp).
-  const Variant donors = com::Get(com::Get(modkit::Modules(), "Donor"), "DonorManage");
-  const Variant donor = com::Call(donors, "GetDonor", m.Int("FKDonorId"));
-  const Variant since = com::Get(donor, "MemberSince");
-  const bool noDate = since.IsEmpty() || since.IsNull() || since.ToDate().days == 0;
-  if (noDate && com::Get(com::Get(donor, "Memberships"), "Count").ToInt32() == 1) {
-    com::Put(donor, "MemberSince", m.Field("StartDate"));
-    com::Call(donors, "UpdateDonor", donor, false, false);
-  }
+// A new membership's row, its key, the donor's member-since date, the renewal date and the
+// history entry.
+void InsertMembership(MembershipsManage& manage, cMembership& m, Unit& unit) {
+  Step("InsertMembership", [&] {
+    m.Put("CreateUser", Variant(CurrentUserId()));
+    m.Put("CreateDate", Variant(Now()));
+    const Literals l(m);
+    Execute("INSERT INTO donor_memberships (FKDonorId, FKMembershipProgram, FKMembershipLevel, Dues, DuesPaid, StartDate, "
+            "ExpireDate, InactiveDate, BenefitSent, StatusChangeDate, FKMembershipStatus, MembershipType, Notes, "
+            "CreateUser, CreateDate, FromMembershipId) VALUES (" +
+            l.donor + ", " + l.program + ", " + l.level + ", " + l.dues + ", " + l.duesPaid + ", " + l.start + ", " +
+            l.expire + ", " + l.inactive + ", " + l.benefit + ", " + l.statusChange + ", " + l.status + ", " + l.type +
+            ", " + l.notes + ", " + Sql(m.Field("CreateUser"), kNumber) + ", " + Sql(m.Field("CreateDate"), kDate) + ", " +
+            l.from + ")");
+    TakeNewKey(m, unit);
+    // The donor's first membership gives the donor its member-since date, unless it has one; the
+    // donor is saved by the donors module (no refresh, no last-action stamp).
+    const Variant donors = com::Get(com::Get(modkit::Modules(), "Donor"), "DonorManage");
+    const Variant donor = com::Call(donors, "GetDonor", m.Int("FKDonorId"));
+    const Variant since = com::Get(donor, "MemberSince");
+    const bool noDate = since.IsEmpty() || since.IsNull() || since.ToDate().days == 0;
+    if (noDate && com::Get(com::Get(donor, "Memberships"), "Count").ToInt32() == 1) {
+      com::Put(donor, "MemberSince", m.Field("StartDate"));
+      com::Call(donors, "UpdateDonor", donor, false, false);
+    }
+    // The renewal date before the history entry.
+    manage.ChangeDonorRenewalDate(Variant(m.Int("FKDonorId")));
+    WriteHistory(m, historyInsert, DefaultDescription("Added", m, DonorDisplay(m.Int("FKDonorId"))));
+  });
 }
 
-// Answers whether the status changed (`description` then names both).
-bool Edit(cMembership& m, std::string& description) {
-  if (!m.IsDirty()) return false;
-  bool statusChanged = false;
-  if (auto stored = MembershipsManage::Find(m.Int("Id")); stored && stored->FKMembershipStatus() != m.FKMembershipStatus()) {
-    description += ", changed status from '" + ListManage::StatusValue(stored->FKMembershipStatus()) + "' to '" +
-                   ListManage::StatusValue(m.FKMembershipStatus()) + "'";
-    statusChanged = true;
-  }
-  m.Put("LastUpdateUser", Variant(CurrentUserId()));
-  m.Put("LastUpdateDate", Variant(Now()));
-  const Literals l(m);
-  Execute("UPDATE donor_memberships SET FKDonorId = " + l.donor + ",  FKMembershipProgram = " + l.program +
-          ",  FKMembershipLevel = " + l.level + ",  Dues = " + l.dues + ",  DuesPaid = " + l.duesPaid +
-          ",  StartDate = " + l.start + ",  ExpireDate = " + l.expire + ",  InactiveDate = " + l.inactive +
-          ",  BenefitSent = " + l.benefit + ",  StatusChangeDate = " + l.statusChange +
-          ",  FKMembershipStatus = " + l.status + ",  MembershipType = " + l.type + ",  Notes = " + l.notes +
-          ",  LastUpdateUser = " + Sql(m.Field("LastUpdateUser"), kNumber) +
-          ",  LastUpdateDate = " + Sql(m.Field("LastUpdateDate"), kDate) + ",  FromMembershipId = " + l.from +
-          " WHERE Id = " + Num(m.Int("Id")));
-  return statusChanged;
+// A stored membership's row when it changed (a status change named in the history), then the
+// history entry and the renewal date, which an unchanged membership gets too.
+void EditMembership(MembershipsManage& manage, cMembership& m) {
+  Step("EditMembership", [&] {
+    std::string description = DefaultDescription("Edited", m, DonorDisplay(m.Int("FKDonorId")));
+    bool statusChanged = false;
+    if (m.IsDirty()) {
+      // A row deleted meanwhile is told, not updated by a statement that finds nothing.
+      const auto stored = MembershipsManage::Find(m.Int("Id"));
+      if (!stored) com::Raise(1717, "MembershipsManage", "The membership no longer exists." + kGone);
+      if (stored->FKMembershipStatus() != m.FKMembershipStatus()) {
+        description += ", changed status from '" + ListManage::StatusValue(stored->FKMembershipStatus()) + "' to '" +
+                       ListManage::StatusValue(m.FKMembershipStatus()) + "'";
+        statusChanged = true;
+      }
+      m.Put("LastUpdateUser", Variant(CurrentUserId()));
+      m.Put("LastUpdateDate", Variant(Now()));
+      const Literals l(m);
+      Execute("UPDATE donor_memberships SET FKDonorId = " + l.donor + ",  FKMembershipProgram = " + l.program +
+              ",  FKMembershipLevel = " + l.level + ",  Dues = " + l.dues + ",  DuesPaid = " + l.duesPaid +
+              ",  StartDate = " + l.start + ",  ExpireDate = " + l.expire + ",  InactiveDate = " + l.inactive +
+              ",  BenefitSent = " + l.benefit + ",  StatusChangeDate = " + l.statusChange +
+              ",  FKMembershipStatus = " + l.status + ",  MembershipType = " + l.type + ",  Notes = " + l.notes +
+              ",  LastUpdateUser = " + Sql(m.Field("LastUpdateUser"), kNumber) +
+              ",  LastUpdateDate = " + Sql(m.Field("LastUpdateDate"), kDate) + ",  FromMembershipId = " + l.from +
+              " WHERE Id = " + Num(m.Int("Id")));
+    }
+    WriteHistory(m, historyUpdate, description, statusChanged);
+    manage.ChangeDonorRenewalDate(Variant(m.Int("FKDonorId")));
+  });
 }
 
 bool EmptyDate(com::Date d) { return std::trunc(d.days) == 0; }
@@ -144,8 +181,6 @@ bool Refused(const std::string& message, std::int32_t code) {
   StopReported(code, message);
 }
 
-const std::string kGone = "\r\nIt may have been deleted by another user.";
-
 // A call without a membership: the report, then the operation's own report of that failure
 // ("MembershipsManage:<operation>:" and the text, 1717), which is what the caller gets.
 [[noreturn]] void RefuseWithout(const std::string& operation, const std::string& message) {
@@ -153,9 +188,7 @@ const std::string kGone = "\r\nIt may have been deleted by another user.";
     ReportUnexpected(message);
     com::Raise(1717, "MembershipsManage", message);
   } catch (const com::ComError& e) {
-    const std::string told = "MembershipsManage:" + operation + ":" + e.description();
-    ReportUnexpected(told, 1717);
-    com::Raise(1717, "MembershipsManage", told);
+    ReportAs(operation, e);
   }
 }
 
@@ -174,7 +207,7 @@ Variant HeldLock(std::int32_t id) {
 // The membership's gifts, each deleted through the donations module, under the membership's
 // lock (taken again: the holder is granted it); a failure is told as this step's and raised.
 void DeleteMembershipDonations(std::int32_t id) {
-  try {
+  Step("DeleteMembershipDonations", [&] {
     const Variant lock = HeldLock(id);
     std::vector<std::int32_t> gifts;
     Variant rs = DataSet("SELECT Id FROM donor_gifts WHERE FKMembershipId= " + Num(id));
@@ -183,11 +216,7 @@ void DeleteMembershipDonations(std::int32_t id) {
     for (std::int32_t gift : gifts)
       if (!com::Call(donations, "Delete", gift, false).ToBool())  // a refused gift undoes the whole delete
         com::Raise(1717, "MembershipsManage", "The donation " + Num(gift) + " could not be deleted");
-  } catch (const com::ComError& e) {
-    const std::string told = "MembershipsManage:DeleteMembershipDonations:" + e.description();
-    ReportUnexpected(told, 1717);
-    com::Raise(1717, "MembershipsManage", told);
-  }
+  });
 }
 
 // The eleven checks of a membership, in order; the first that fails is told and ends them.
@@ -208,9 +237,7 @@ bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
   } catch (const Reported&) {
     throw;
   } catch (const com::ComError& e) {
-    const std::string told = "MembershipsManage:ValidateMembership:" + e.description();
-    ReportUnexpected(told, 1717);
-    com::Raise(1717, "MembershipsManage", told);
+    ReportAs("ValidateMembership", e);
   }
 }
 
@@ -269,23 +296,14 @@ bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const 
   if ((!Given(Validate) || Validate.Deref().ToBool()) && !ValidateMembership(object)) return false;
   const bool ok = Trapped("MembershipsManage:UpdateMembership:", [&] {
     Unit unit;
-    const bool isNew = m->IsNew();
-    const std::string donor = DonorDisplay(m->Int("FKDonorId"));
-    std::string description = DefaultDescription(isNew ? "Added" : "Edited", *m, donor);
-    // An insert recomputes the renewal date before its history entry, an edit after it.
-    if (isNew) {
-      Insert(*m, unit);
-      ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
-      WriteHistory(*m, historyInsert, description);
+    if (m->IsNew()) {
+      InsertMembership(*this, *m, unit);
+      // The row is stored: a second save of the same object updates it rather than inserting
+      // the membership twice. IsDirty stays as it was.
+      unit.AfterCommit([held] { held->SetIsNew(Variant(false)); });
     } else {
-      const bool statusChanged = Edit(*m, description);
-      WriteHistory(*m, historyUpdate, description, statusChanged);
-      ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
+      EditMembership(*this, *m);
     }
-    unit.AfterCommit([held] {
-      held->SetIsNew(Variant(false));
-      held->SetIsDirty(Variant(false));
-    });
     unit.Commit();
   }, "");
   if (ok && (!Given(ForceUpdate) || ForceUpdate.Deref().ToBool())) RefreshPages();

@@ -216,8 +216,8 @@ TEST_F(SaveTest, InsertReadsTheIdBackSetsTheDonorsDatesAndWritesHistory) {
   auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
   const std::int32_t id = m->Int("Id");
   EXPECT_GT(id, 0);
-  EXPECT_FALSE(m->IsNew()) << "flags cleared after the commit";
-  EXPECT_FALSE(m->IsDirty());
+  EXPECT_FALSE(m->IsNew()) << "stored: a second save updates the row";
+  EXPECT_TRUE(m->IsDirty()) << "left as the caller's changes made it";
   EXPECT_EQ(Count("donor_memberships", "Id = " + std::to_string(id) + " AND CreateUser = 7"), "1");
   EXPECT_NE(MemberSince(), "NULL");
   EXPECT_NE(Renewal(), "NULL");
@@ -278,6 +278,32 @@ TEST_F(SaveTest, AnEditsHistoryEntryComesBeforeTheRenewalDate) {
   EXPECT_EQ(seen[0], first) << "the insert's entry follows the renewal date";
   EXPECT_EQ(seen[1], first) << "the edit's entry comes before the new renewal date";
   EXPECT_NE(Renewal(), first);
+}
+
+// A stored membership saved unchanged writes no row but still its entry and the renewal date; a
+// changed one that another user deleted meanwhile is told under the edit and writes nothing.
+TEST_F(SaveTest, AnUnchangedSaveWritesItsEntryOnlyAndAGoneMembershipIsTold) {
+  const std::int32_t id = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31))->Int("Id");
+  auto stored = MembershipsManage::Find(id);
+  ASSERT_FALSE(stored->IsDirty());
+  Sql("UPDATE donor_memberships SET Notes = 'elsewhere' WHERE Id = " + std::to_string(id));
+  Sql("UPDATE donor_donors SET renewalDate = NULL WHERE id = " + std::to_string(ada));
+  const auto entries = Entries().size();
+  ASSERT_TRUE(manage->UpdateMembership(Variant(stored.get()), Variant(true), Variant(true)))
+      << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(Count("donor_memberships", "Notes = 'elsewhere'"), "1") << "no UPDATE";
+  ASSERT_EQ(Entries().size(), entries + 1);
+  EXPECT_EQ(Entries().back().action, 2);
+  EXPECT_NE(Renewal(), "NULL");
+
+  stored->Put("Notes", Variant("mine"));
+  Sql("DELETE FROM donor_memberships WHERE Id = " + std::to_string(id));
+  unexpected.clear();
+  EXPECT_FALSE(manage->UpdateMembership(Variant(stored.get()), Variant(true), Variant(true)));
+  const std::string told =
+      "MembershipsManage:EditMembership:The membership no longer exists.\r\nIt may have been deleted by another user.";
+  EXPECT_EQ(unexpected, (std::vector<std::string>{told, "MembershipsManage:UpdateMembership:" + told}));
+  EXPECT_EQ(Entries().size(), entries + 1);
 }
 
 TEST_F(SaveTest, WithoutTheRightNothingIsWritten) {
@@ -414,16 +440,20 @@ TEST_F(SaveTest, AFaultAtAnyStepLeavesNothing) {
     EXPECT_FALSE(manage->UpdateMembership(Variant(edited.get()), Variant(false), Variant(true))) << f.step;
     Variant object(edited.get());
     EXPECT_FALSE(manage->DeleteMembership(Variant(kept), Variant(false), object)) << f.step;
-    ASSERT_EQ(unexpected.size(), 3u) << f.step;
-    // A save's failure: the manager, the operation and the failure, nothing after it.
+    ASSERT_EQ(unexpected.size(), 5u) << f.step << ::testing::PrintToString(unexpected);
+    // A save's failure is told under its step (the insert, the edit), then again under the save.
     const std::string step = f.step;
+    const char* const steps[] = {"InsertMembership", "EditMembership"};
     for (int i = 0; i < 2; ++i) {
+      const std::string& inner = unexpected[2 * i];
+      const std::string prefix = std::string("MembershipsManage:") + steps[i] + ":";
       if (step == "renewal date")
-        EXPECT_EQ(unexpected[i].rfind("MembershipsManage:UpdateMembership:", 0), 0u) << unexpected[i];
+        EXPECT_EQ(inner.rfind(prefix, 0), 0u) << inner;
       else
-        EXPECT_EQ(unexpected[i], "MembershipsManage:UpdateMembership:" + std::string(step == "history" ? "full" : "gone"));
+        EXPECT_EQ(inner, prefix + (step == "history" ? "full" : "gone"));
+      EXPECT_EQ(unexpected[2 * i + 1], "MembershipsManage:UpdateMembership:" + inner);
     }
-    EXPECT_EQ(unexpected[2].rfind("Membership could not be deleted (membership=", 0), 0u) << unexpected[2];
+    EXPECT_EQ(unexpected[4].rfind("Membership could not be deleted (membership=", 0), 0u) << unexpected[4];
     EXPECT_EQ(Count("donor_memberships"), "1") << f.step;
     EXPECT_EQ(Count("donor_memberships", "Notes = 'changed'"), "0") << f.step;
     EXPECT_TRUE(m->IsNew()) << f.step;
