@@ -194,15 +194,16 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   TitlePage(caption);
   stopped_ = false;  // a list shows every row it holds
   // The rows: the item list's record set when the page hands one, else its record set.
+  com::Variant rows = Recordset;
   if (List.IsObject() && !List.IsNothing()) {
     com::Put(List, "CursorType", std::int32_t{1});
     com::Put(List, "LockType", std::int32_t{3});
-    Recordset = com::Get(List, "Recordset");
+    rows = com::Get(List, "Recordset");
   }
-  if (!Recordset.IsObject() || Recordset.IsNothing())
+  if (!rows.IsObject() || rows.IsNothing())
     host::Fail("RenderReport", "The report has no rows to show: the page hands it none.");
   gridRows_ = nullptr;
-  auto* windowed = dynamic_cast<WindowedRows*>(Recordset.RawDispatch());
+  auto* windowed = dynamic_cast<WindowedRows*>(rows.RawDispatch());
   if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
   RedrawGuard redraw(SharpGrid);
   const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
@@ -231,6 +232,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   auto addSpacer = [&] { com::Call(grid, "AddColumn", std::string(), std::string(), std::string(), 20.0, std::int32_t{8}); };
   addSpacer();
   bool groupShown = false;
+  std::int32_t groupSortType = 0;  // 1: the grouping's column shows a value list's texts
   std::vector<const Column*> shown;
   for (const auto& c : TableColumns->items()) {
     const bool isGroup = !groupBy.empty() && com::EqualsNoCase(c->Field, groupBy);
@@ -241,6 +243,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
       // The grouping's column is in the grid, hidden when the user does not show it.
       if (!c->Visible) com::Call(grid, "SetColumnHidden", c->Field, true);
       groupShown = true;
+      if ((c->Control == ctDropEdit || c->Control == ctDropList) && !c->Source.empty()) groupSortType = 1;
     }
   }
   FillValueLists(grid, shown);
@@ -250,7 +253,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     PutSetting("columns", "groupby", com::Variant(std::string()), std::nullopt);
   }
   // The grand total: a grouping of every row over a hidden column of the report's caption, its
-  // footer under the last row; the group's footers then hold the subtotals too.
+  // footer under the last row.
   const bool grandTotal = host::IsTrue(GetSetting("columns", std::string("footer"), com::Variant(std::string("false")), std::nullopt));
   // The hidden title column, which the grand total groups by.
   com::Call(grid, "AddColumn", std::string("blank"), caption, std::string("blank"), 0.0, std::int32_t{8});
@@ -266,14 +269,14 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
           if (auto n = nodes->item(i); !n->Attribute("visible")) n->SetAttribute("visible", "true");
         com::PutRef(totals, "ColumnInfo", com::Variant(static_cast<com::IDispatch*>(columns.get())));
       }
-    // The grid draws footers under every grouping or under none: the grand total needs them.
-    if (grandTotal || (groupShown && groupFooters)) com::Put(grid, "GroupFooters", true);
-    if (grandTotal) com::Call(grid, "AddGroup", std::string("blank"), true);
-    if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
+    // Each grouping has footers of its own: the grand total always, the group-by column's groups
+    // when the settings ask for them.
+    if (grandTotal) com::Call(grid, "AddGroup", std::string("blank"), true, std::int32_t{0}, true);
+    if (groupShown) com::Call(grid, "AddGroup", groupBy, true, groupSortType, groupFooters);
   };
   if (!windowed) {
-    com::Call(grid, "SetDataSource", Recordset);
-    rowCount_ = recordCount_ = com::Get(Recordset, "RecordCount").ToInt32();
+    com::Call(grid, "SetDataSource", rows);
+    rowCount_ = recordCount_ = com::Get(rows, "RecordCount").ToInt32();
     group();
   } else {
     // Rows read by windows: the grid asks for those it shows (VirtualReadData).

@@ -585,22 +585,23 @@ TEST_F(EngineTest, TypedSettingsConvertAwayFromTheUsLocaleOnly) {
 
 // The list's grouping comes from the columns' settings: it stands only on a column the user may
 // see and that is in the grid (otherwise it is cleared in the settings), its footers follow
-// "groupbyfooter", and the grand total is grouped first.
+// "groupbyfooter" whatever the grand total's, and the grand total is grouped first, always with
+// its footer.
 TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
   Donors();
   struct Case {
     std::string groupBy, groupFooter, footer;
-    std::vector<std::string> groups;
-    bool footers;
+    std::vector<std::string> groups;  // each grouping's column, with " footer" when it has footers
     std::string groupByAfter;
   };
   const std::vector<Case> cases = {
-      {"STATE", "false", "false", {"STATE"}, false, "STATE"},
-      {"state", "true", "false", {"state"}, true, "state"},
-      {"state", "false", "true", {"blank", "state"}, true, "state"},
-      {"grantfunder", "true", "false", {}, false, ""},  // a column of a module that is not loaded
-      {"nosuchfield", "false", "false", {}, false, ""},
-      {"", "true", "true", {"blank"}, true, ""},
+      {"STATE", "false", "false", {"STATE"}, "STATE"},
+      {"state", "true", "false", {"state footer"}, "state"},
+      {"state", "false", "true", {"blank footer", "state"}, "state"},
+      {"state", "true", "true", {"blank footer", "state footer"}, "state"},
+      {"grantfunder", "true", "false", {}, ""},  // a column of a module that is not loaded
+      {"nosuchfield", "false", "false", {}, ""},
+      {"", "true", "true", {"blank footer"}, ""},
   };
   for (const Case& c : cases) {
     columns.clear();
@@ -611,6 +612,10 @@ TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
     e->PutSetting("columns", "footer", com::Variant(c.footer), std::nullopt);
     groups.clear();
     auto grid = Grid();
+    grid->Child("Control")->On("AddGroup", [this](std::span<com::Variant> a) {
+      groups.push_back(a[0].Deref().ToString() + (a.size() > 3 && a[3].Deref().ToBool() ? " footer" : ""));
+      return com::Variant();
+    });
     std::vector<std::string> hidden;
     grid->Child("Control")->On("SetColumnHidden", [&](std::span<com::Variant> a) {
       if (a[1].Deref().ToBool()) hidden.push_back(a[0].Deref().ToString());
@@ -623,7 +628,7 @@ TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
     const bool byState = com::EqualsNoCase(c.groupByAfter, "state");
     EXPECT_EQ(std::count(columns.begin(), columns.end(), "state"), byState ? 1 : 0) << c.groupBy;
     EXPECT_EQ(std::count(hidden.begin(), hidden.end(), "state"), byState ? 1 : 0) << c.groupBy;
-    EXPECT_EQ(grid->Child("Control")->Stored("GroupFooters").ToBool(), c.footers) << c.groupBy;
+    EXPECT_FALSE(grid->Child("Control")->Stored("GroupFooters").ToBool()) << "no footers on every grouping";
     EXPECT_EQ(e->GetSetting("columns", std::string("groupby"), com::Variant::Missing(), std::nullopt).ToString(),
               c.groupByAfter)
         << c.groupBy;
@@ -978,7 +983,7 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   ShowList(*e, 1, 1);
   EXPECT_NE(std::find(columns.begin(), columns.end(), "blank"), columns.end());
-  EXPECT_EQ(calls, (std::vector<std::string>{"SetColumnHidden blank", "GroupFooters on", "AddGroup blank"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"SetColumnHidden blank", "AddGroup blank"}));
   // The grid is told which shown columns it totals: the amount, by its sum.
   const com::Variant info = control->Stored("ColumnInfo");
   auto* columnsNode = dynamic_cast<xml::Node*>(info.RawDispatch());

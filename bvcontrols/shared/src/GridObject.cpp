@@ -119,8 +119,11 @@ void GridObject::SetCellValue(std::int32_t position, const std::string& key, con
     throw com::ComError(com::DISP_E_BADINDEX, "Grid", "The cell at row " + std::to_string(position) + " cannot take a value.");
 }
 void GridObject::SetDataSource(const com::Variant& recordset) { G().SetDataSource(recordset.Deref()); }
-void GridObject::AddGroup(const std::string& key, const com::Variant& ascending) {
-  G().AddGroup(key, ascending.IsMissing() || ascending.IsEmpty() ? true : ascending.ToBool(), 1);
+void GridObject::AddGroup(const std::string& key, const com::Variant& ascending, const com::Variant& sortType,
+                          const com::Variant& footer) {
+  auto given = [](const com::Variant& v) { return !v.Deref().IsMissing() && !v.Deref().IsEmpty(); };
+  G().AddGroup(key, given(ascending) ? ascending.Deref().ToBool() : true, given(sortType) ? sortType.Deref().ToInt32() : 1,
+               given(footer) && footer.Deref().ToBool());
 }
 void GridObject::RemoveGroups() { G().GroupBy(""); }
 bool GridObject::GroupFooters() const { return G().GroupFooters(); }

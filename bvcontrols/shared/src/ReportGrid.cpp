@@ -152,10 +152,10 @@ std::string KXReportGrid::GroupTotalText(std::size_t group, const std::string& c
 }
 
 void KXReportGrid::GroupCells(std::size_t group, bool footer, std::vector<grid::Grid::GroupCell>& cells) {
-  // The totals stand in the footer rows when the grid shows them, else in the heading rows; a
+  // The totals stand in the group's footer row when it has one, else in its heading row; a
   // closed group's heading shows them too (its footer is closed with it).
   const bool closedHeading = !footer && !grid_.Groups()[group].expanded;
-  if (footer != grid_.GroupFooters() && !closedHeading) return;
+  if (footer != grid_.HasFooter(group) && !closedHeading) return;
   for (const auto& t : totals_) {
     const auto column = grid_.ColumnIndex(t.column);
     if (!column || grid_.ColumnAt(*column).hidden) continue;

@@ -356,6 +356,23 @@ TEST_F(ReportGridTest, CellsCompareByWhatTheyShowWithoutRegardToCase) {
   EXPECT_EQ(rg->CompareCells(1, 3, 2, 3), 1);  // Zeta after alpha, though 1 < 2
 }
 
+// A grouping with footers of its own (the list view's grand total) shows its totals in its
+// footers; a grouping without footers beside it shows them in its headings.
+TEST_F(ReportGridTest, EachGroupingShowsItsTotalsInItsOwnFootersOrElseInItsHeadings) {
+  Fill(kGifts);
+  com::Call(control, "AddGroup", std::string("blank"), Variant(true), Variant(std::int32_t{0}), Variant(true));
+  Group({"region"});
+  SetInfo();
+  grid::Grid& g = rg->GridModel();
+  EXPECT_TRUE(g.HasFooter(GroupNamed("Whole report", 1)));
+  EXPECT_FALSE(g.HasFooter(GroupNamed("North", 2)));
+  EXPECT_EQ(g.WindowJson(0, 1).find("\"t\""), std::string::npos) << "the whole report's heading";
+  EXPECT_NE(g.WindowJson(1, 1).find("{\"t\":\"4\",\"a\":3}"), std::string::npos) << "North's heading";
+  const std::int64_t last = static_cast<std::int64_t>(g.ViewRowCount()) - 1;
+  EXPECT_EQ(g.RowKind(last + g.HeadingRows()), grid::kRowGroupFooter);
+  EXPECT_NE(g.WindowJson(last, 1).find("{\"t\":\"7\",\"a\":3}"), std::string::npos) << g.WindowJson(last, 1);
+}
+
 TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTotals) {
   Fill(kGifts);
   Group({"blank", "region"});

@@ -507,10 +507,10 @@ void Grid::GroupBy(std::string_view key, bool ascending, std::int32_t sortType) 
   Regroup();
 }
 
-void Grid::AddGroup(std::string_view key, bool ascending, std::int32_t sortType) {
+void Grid::AddGroup(std::string_view key, bool ascending, std::int32_t sortType, bool footer) {
   auto col = ColumnIndex(key);
   if (!col) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no column with the key '" + std::string(key) + "'.");
-  levels_.push_back({columns_[*col].key, ascending, sortType});
+  levels_.push_back({columns_[*col].key, ascending, sortType, footer});
   Regroup();
 }
 
@@ -526,6 +526,13 @@ void Grid::SetGroupFooters(bool on) {
   if (levels_.empty()) return;
   LayOut();
   Changed(true);
+}
+
+bool Grid::HasFooter(std::size_t group) const {
+  if (footers_) return true;
+  if (group >= groups_.size()) return false;
+  const auto level = static_cast<std::size_t>(groups_[group].level - 1);
+  return level < levels_.size() && levels_[level].footer;
 }
 
 void Grid::SetGroupExpanded(std::size_t group, bool expanded) {
@@ -630,7 +637,7 @@ void Grid::LayOutGroup(std::size_t index, std::size_t depth) {
   } else {
     for (std::size_t child : g.children) LayOutGroup(child, depth);
   }
-  if (footers_) layout_.push_back(-2 - 2 * static_cast<std::int64_t>(index));
+  if (HasFooter(index)) layout_.push_back(-2 - 2 * static_cast<std::int64_t>(index));
 }
 
 // ---- selection, scrolling ----

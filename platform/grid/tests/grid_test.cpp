@@ -234,6 +234,22 @@ TEST(GridGroups, NestedLevelsWithFootersKeepTheirRowsAndSubGroups) {
   EXPECT_THROW(g.AddGroup("nope"), com::ComError);
 }
 
+// A level added with footers of its own shows them while the other levels show none; the grid's
+// GroupFooters puts them under every level.
+TEST(GridGroups, ALevelsOwnFootersStandOnlyUnderItsGroups) {
+  Grid g;
+  Regions(g);
+  g.AddGroup("region", true, 0, true);
+  g.AddGroup("city");
+  EXPECT_EQ(Lines(g), (std::vector<std::string>{"H1 North", "H2 Bergen", "Bergen 7", "H2 Oslo", "Oslo 10", "Oslo 20", "F1",
+                                                "H1 South", "H2 Rome", "Rome 5", "Rome 1", "F1"}));
+  EXPECT_TRUE(g.HasFooter(0));
+  EXPECT_FALSE(g.HasFooter(1));
+  g.SetGroupFooters(true);
+  EXPECT_TRUE(g.HasFooter(1));
+  EXPECT_EQ(Lines(g).size(), 15u);
+}
+
 TEST(GridGroups, GroupRowsCarryTheTextsTheirOwnerGivesAndSortsAreAnnounced) {
   Grid g;
   Regions(g);

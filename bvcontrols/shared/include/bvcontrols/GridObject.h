@@ -53,7 +53,10 @@ class GridObject final : public com::Object {
   std::int32_t AddRow();
   void SetCellValue(std::int32_t position, const std::string& key, const com::Variant& value);
   void SetDataSource(const com::Variant& recordset);
-  void AddGroup(const std::string& key, const com::Variant& ascending);
+  // A grouping level: ascending unless told otherwise, sorted by display text (sort type 1)
+  // unless given another, with footer rows of its own when `footer` is true.
+  void AddGroup(const std::string& key, const com::Variant& ascending, const com::Variant& sortType,
+                const com::Variant& footer);
   void RemoveGroups();
   bool GroupFooters() const;
   void SetGroupFooters(bool on);

@@ -204,14 +204,18 @@ class Grid {
   // Groups the rows by one column (one level, replacing any grouping); an empty key removes
   // the grouping.
   void GroupBy(std::string_view key, bool ascending = true, std::int32_t sortType = 0);
-  // Adds a grouping level inside the present ones; raises for an unknown column.
-  void AddGroup(std::string_view key, bool ascending = true, std::int32_t sortType = 0);
+  // Adds a grouping level inside the present ones; raises for an unknown column. A level with
+  // `footer` shows a footer row after each of its groups even while GroupFooters is off.
+  void AddGroup(std::string_view key, bool ascending = true, std::int32_t sortType = 0, bool footer = false);
   // The outermost grouping column's key (empty: no grouping), and every level's.
   const std::string& GroupColumn() const { return groupKey_; }
   std::vector<std::string> GroupColumns() const;
-  // A footer row after each group's rows (off at first).
+  // A footer row after each group's rows, on every level (off at first).
   bool GroupFooters() const { return footers_; }
   void SetGroupFooters(bool on);
+  // Whether the group (an index into Groups()) shows a footer row: every group while
+  // GroupFooters is on, else those of a level added with a footer of its own.
+  bool HasFooter(std::size_t group) const;
   void SetGroupExpanded(std::size_t group, bool expanded);
   // The texts a group row shows under the columns (the report grid's totals): called for the
   // group rows of a window; `cells` has one entry per column, empty by default, each with its
@@ -299,6 +303,7 @@ class Grid {
     std::string key;
     bool ascending = true;
     std::int32_t sortType = 0;
+    bool footer = false;
   };
   std::vector<Level> levels_;
   std::string groupKey_;
