@@ -238,6 +238,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     const bool isGroup = !groupBy.empty() && com::EqualsNoCase(c->Field, groupBy);
     if (!c->IsAllowed() || (!c->Visible && !isGroup)) continue;
     com::Call(grid, "AddColumn", c->Field, c->Caption, c->Field, c->Width * factor, c->DataType);
+    com::Call(grid, "SetColumnControl", c->Field, c->Control);
     shown.push_back(c.get());
     if (isGroup) {
       // The grouping's column is in the grid, hidden when the user does not show it.

@@ -343,7 +343,7 @@ TEST(ReadOnlyQuery, OnlyOneReadingSelectIsTaken) {
 
 class ValueListTest : public ColumnsTest {
  protected:
-  // The report grid's Control: its columns and the value items added to them.
+  // The report grid's Control: its columns, their editor kinds and the value items added to them.
   com::ComPtr<Fake> Grid() {
     auto grid = com::MakeObject<Fake>("Grid");
     auto control = grid->Child("Control");
@@ -352,13 +352,17 @@ class ValueListTest : public ColumnsTest {
       shown.push_back(a[0].Deref().ToString());
       return com::Variant();
     });
+    control->On("SetColumnControl", [this](std::span<com::Variant> a) {
+      controls.push_back(a[0].Deref().ToString() + ":" + a[1].Deref().ToString());
+      return com::Variant();
+    });
     control->On("AddValueItem", [this](std::span<com::Variant> a) {
       items.push_back(a[0].Deref().ToString() + ":" + a[1].Deref().ToString() + "=" + a[2].Deref().ToString());
       return com::Variant();
     });
     return grid;
   }
-  std::vector<std::string> shown, items;
+  std::vector<std::string> shown, controls, items;
 };
 
 TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
@@ -379,6 +383,9 @@ TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   ShowList(*e, std::nullopt, std::nullopt);
   EXPECT_EQ(shown, (std::vector<std::string>{"", "donorname", "level", "FKcustom101", "", "blank"}));
+  // Each report column's grid column gets the column's editor kind; the spacers and the title
+  // column keep the grid's own.
+  EXPECT_EQ(controls, (std::vector<std::string>{"donorname:0", "level:4", "FKcustom101:4"}));
   // An item with two equals signs is stored under its number, the whole item its text.
   EXPECT_EQ(items, (std::vector<std::string>{"level:1=Gold", "level:2=Silver", "level:2=Bronze", "level:4=a=b=c",
                                              "FKcustom101:" + north + "=North", "FKcustom101:" + south + "=South"}));

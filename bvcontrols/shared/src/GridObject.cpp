@@ -56,6 +56,11 @@ void GridObject::SetColumnHidden(const std::string& key, bool hidden) {
   Col(G(), key).hidden = hidden;
   G().ColumnsChanged();
 }
+std::int32_t GridObject::ColumnControl(const std::string& key) const { return Col(G(), key).controlKind; }
+void GridObject::SetColumnControl(const std::string& key, std::int32_t kind) {
+  Col(G(), key).controlKind = kind;
+  G().ColumnsChanged();
+}
 com::Variant GridObject::CellText(std::int32_t position, const com::Variant& column) const {
   grid::Grid& g = G();
   std::size_t index = 0;
@@ -152,6 +157,8 @@ const com::DispatchTable& GridObject::Table() const {
       .Method("SetColumnWidth", &GridObject::SetColumnWidth)
       .Method("ColumnHidden", &GridObject::ColumnHidden)
       .Method("SetColumnHidden", &GridObject::SetColumnHidden)
+      .Method("ColumnControl", &GridObject::ColumnControl)
+      .Method("SetColumnControl", &GridObject::SetColumnControl)
       .Method("CellText", &GridObject::CellText)
       .Method("Sort", &GridObject::Sort)
       .Method("Export", &GridObject::Export)

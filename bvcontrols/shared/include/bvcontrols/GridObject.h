@@ -37,6 +37,9 @@ class GridObject final : public com::Object {
   void SetColumnWidth(const std::string& key, double twips);
   bool ColumnHidden(const std::string& key) const;
   void SetColumnHidden(const std::string& key, bool hidden);
+  // The column's editor kind (0 general, 1 text box, 2 check box, 3 drop edit, 4 drop list).
+  std::int32_t ColumnControl(const std::string& key) const;
+  void SetColumnControl(const std::string& key, std::int32_t kind);
   com::Variant CellText(std::int32_t position, const com::Variant& column) const;
   void Sort(const std::string& key, std::int32_t order, std::int32_t type);
   void Export(const std::string& path, std::int32_t format);
