@@ -87,6 +87,14 @@ TEST(DataEvents, ReadBackKeysRefusalsAndTheRecordedStatus) {
       "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><DataEventSubscriptionQueryRs requestID=\"1\" "
       "statusCode=\"0\">" + returned + "</DataEventSubscriptionQueryRs></QBXMLSubscriptionMsgsRs></QBXML>");
   EXPECT_EQ(subscriptions->GetAll(), 3);
+  // The query goes in the subscription message set with the registered subscriber, the only
+  // place the package's schemas give it.
+  EXPECT_EQ(processor->calls.back(), "subscription");
+  EXPECT_NE(processor->sent.back().find("<QBXMLSubscriptionMsgsRq><DataEventSubscriptionQueryRq><SubscriberID>"
+                                        "{E1000000-0000-0000-0000-000000000001}</SubscriberID>"
+                                        "</DataEventSubscriptionQueryRq></QBXMLSubscriptionMsgsRq>"),
+            std::string::npos)
+      << processor->sent.back();
   auto first = subscriptions->Item(com::Variant("1"));
   EXPECT_EQ(first->SubscriberId, "{E1000000-0000-0000-0000-000000000001}");
   EXPECT_EQ(first->AppName, "");
