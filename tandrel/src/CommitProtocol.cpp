@@ -37,8 +37,9 @@ void RecordFailure(const ResponseStatus& response, qcBase& object, qcErrors& err
 
 void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>& pending, qcErrors& errors,
            const CommitOptions& options) {
-  // The responses in the reply's order; a commit that raises a refusal leaves at the first one,
-  // and the responses after it are not handled.
+  // The responses in the reply's order. A commit that raises a refusal raises the first one,
+  // but only once every response was read: the package took the requests after it, and an
+  // object left New would lose its id and be added a second time by the next commit.
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < paired.responses.size() && i < pending.size(); ++i)
     if (paired.responses[i].element) order.push_back(i);  // the package answered nothing for the others
@@ -57,12 +58,12 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
       continue;
     }
     RecordFailure(response, object, errors, options, raised);
-    if (raised) com::Raise(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
   }
   // A response whose id names no request of the message is a fault of the reply; kept so the
   // caller sees it, while the responses that do pair are applied.
   for (const std::string& id : paired.strayIDs)
     errors.Add(kErrFromPackage, "requestID " + id, "The reply holds a response to no request of the message");
+  if (raised) com::Raise(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
 }
 
 // A message the processor refused whole (one that does not parse, or no session to take it):

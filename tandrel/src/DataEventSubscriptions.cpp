@@ -110,7 +110,9 @@ void qcSubscription::FromDom(const xml::Node& node) {
 
 std::int32_t DataEventSubcription::XMLInsert(xmlBldr& b) {
   WriteCallback(b);
-  // The package takes every list subscription before the transaction ones.
+  // The package's published schema orders the add's content: every ListEventSubscription before
+  // any TxnEventSubscription, so the descriptors are written in two passes (list order within
+  // each); a transaction descriptor ahead of a list one would make the whole message invalid.
   for (const bool txns : {false, true}) {
     const std::string family = txns ? "Txn" : "List";
     for (const auto& d : EventDescriptors()->Items()) {
@@ -197,6 +199,8 @@ com::ComPtr<DataEventSubcription> DataEventSubcriptions::Add(const std::string& 
 std::int32_t DataEventSubcriptions::Delete() { return DeleteOfType("Data"); }
 
 std::int32_t DataEventSubcriptions::GetAll() {
+  // The published schemas have the query in the subscription message set only, with the
+  // subscriber's id required: an ordinary message holding it would be refused whole.
   auto found = Query("DataEventSubscriptionQueryRq", true);
   Clear();
   std::int16_t n = 0;

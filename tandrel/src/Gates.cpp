@@ -27,7 +27,7 @@ void RequireVersion(std::int64_t minimum) {
 }
 
 std::int64_t TxnDelTypeVersion(std::string_view type) {
-  if (type == "SalesOrder") return 20100;
+  if (type == "SalesOrder") return 21000;
   if (type == "ItemReceipt" || type == "SalesTaxPaymentCheck") return 30000;
   if (type == "ARRefundCreditCard" || type == "BuildAssembly") return 50000;
   if (type == "VehicleMileage") return 60000;

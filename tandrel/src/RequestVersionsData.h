@@ -7,7 +7,7 @@
 
 namespace tandrel {
 
-inline constexpr std::int64_t kRequestVersions[] = {10000, 20000, 20100, 30000, 40000, 50000, 60000, 130000};
+inline constexpr std::int64_t kRequestVersions[] = {10000, 20000, 21000, 30000, 40000, 50000, 60000, 130000};
 
 struct RequestVersions {
   const char* request;

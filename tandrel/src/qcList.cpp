@@ -1,6 +1,8 @@
 #include "tandrel/qcList.h"
 
 #include <algorithm>
+#include <exception>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "tandrel/export/modAccess.h"
@@ -276,26 +278,77 @@ std::int32_t qcList::SendAndApply(bool sent) {
 
 // ---- queries ----
 
+namespace {
+
+struct LoadedRecord {
+  com::ComPtr<qcListObject> element;
+  std::size_t position;  // in its response, from 1
+};
+
+// A record's ParentRef may carry the parent's ListID alone, and then its full name (and so the
+// record's key) would lose the parent: each sub-element's parent name is built again from the
+// names of its ancestors in the answer, found by ListID up to the top level. When an ancestor
+// is not in the answer, the parent name the answer gave stays.
+void RebuildParentNames(const std::vector<LoadedRecord>& records) {
+  std::unordered_map<std::string, const qcListObject*> byListID;
+  for (const auto& r : records)
+    if (!r.element->ListID().empty()) byListID.emplace(r.element->ListID(), r.element.get());
+  for (const auto& r : records) {
+    qcListObject& element = *r.element;
+    if (element.Sublevel() <= 0) continue;
+    std::string parent;
+    const qcListObject* current = &element;
+    // Bounded by the answer's size, so that a loop of references in a damaged answer ends.
+    bool found = false;
+    for (std::size_t steps = 0; steps < records.size(); ++steps) {
+      const auto at = byListID.find(current->ParentRef()->ListID());
+      if (at == byListID.end()) break;
+      current = at->second;
+      parent = parent.empty() ? current->Name() : current->Name() + ":" + parent;
+      if (current->Sublevel() <= 0) {
+        found = true;
+        break;
+      }
+    }
+    if (found) element.SetParent(parent);
+  }
+}
+
+}  // namespace
+
 void qcList::LoadReply(const xml::Document& reply) {
   auto root = reply.documentElement();
   if (!root) return;
-  for (auto messages = ChildElement(*root); messages; messages = messages->nextSibling()) {
-    if (messages->Type() != xml::NodeType::Element) continue;
-    for (auto response = messages->firstChild(); response; response = response->nextSibling()) {
-      if (response->Type() != xml::NodeType::Element) continue;
-      std::size_t position = 0;
-      for (auto record = response->firstChild(); record; record = record->nextSibling()) {
-        if (record->Type() != xml::NodeType::Element) continue;
-        auto element = NewElementFor(*record);
-        element->FromDom(*record);
-        Loaded(*element, ++position);
-        if (DropsRepeatedKeys() && !element->CollectionKey().empty() && byKey_.count(element->CollectionKey())) continue;
-        if (!keys_.empty() && byKey_.count(element->CollectionKey()) && KeptOnLoad(*Item(com::Variant(element->CollectionKey()))))
-          continue;  // the kept element stands for the package's record
-        AddObject(element);
+  // Every record is read before any is stored, as a parent may come after its sub-elements; a
+  // record that cannot be read ends the load, and the records before it are still stored.
+  std::vector<LoadedRecord> records;
+  std::exception_ptr unread;
+  try {
+    for (auto messages = ChildElement(*root); messages; messages = messages->nextSibling()) {
+      if (messages->Type() != xml::NodeType::Element) continue;
+      for (auto response = messages->firstChild(); response; response = response->nextSibling()) {
+        if (response->Type() != xml::NodeType::Element) continue;
+        std::size_t position = 0;
+        for (auto record = response->firstChild(); record; record = record->nextSibling()) {
+          if (record->Type() != xml::NodeType::Element) continue;
+          auto element = NewElementFor(*record);
+          element->FromDom(*record);
+          records.push_back({element, ++position});
+        }
       }
     }
+  } catch (...) {
+    unread = std::current_exception();
   }
+  if (traits_.hierarchical) RebuildParentNames(records);
+  for (const auto& [element, position] : records) {
+    Loaded(*element, position);
+    if (DropsRepeatedKeys() && !element->CollectionKey().empty() && byKey_.count(element->CollectionKey())) continue;
+    if (!keys_.empty() && byKey_.count(element->CollectionKey()) && KeptOnLoad(*Item(com::Variant(element->CollectionKey()))))
+      continue;  // the kept element stands for the package's record
+    AddObject(element);
+  }
+  if (unread) std::rethrow_exception(unread);
 }
 
 void qcList::LoadFromRetList(const xml::NodeList& nodes) {

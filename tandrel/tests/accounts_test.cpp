@@ -353,6 +353,39 @@ TEST_F(AccountsTest, RollUpBalancesAddsTheWholeSubtree) {
   EXPECT_EQ(ErrorOf([&] { assets->RollUpBalances(); }), 91u);
 }
 
+// A sub-account's parent comes by ListID, which a ParentRef may carry alone: its parent name
+// is built from its ancestors' names in the answer (sub-account before parent too), and only a
+// parent the answer lacks leaves the name the ParentRef gave.
+TEST_F(AccountsTest, SubAccountsFindTheirParentsByListID) {
+  const auto sub = [](const std::string& id, const std::string& name, const std::string& parentRef, int level) {
+    return "<AccountRet><ListID>" + id + "</ListID><Name>" + name + "</Name><ParentRef>" + parentRef +
+           "</ParentRef><Sublevel>" + std::to_string(level) + "</Sublevel><AccountType>Bank</AccountType></AccountRet>";
+  };
+  processor->replies.push_back(Reply(
+      "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+      sub("80000003-1", "Cash", "<ListID>80000002-1</ListID>", 2) +
+      AccountRet("80000001-1", "Assets", "<AccountType>Bank</AccountType>") +
+      sub("80000002-1", "Checking", "<ListID>80000001-1</ListID>", 1) +
+      sub("80000004-1", "Savings", "<ListID>80000001-1</ListID><FullName>Old Assets</FullName>", 1) +
+      sub("80000005-1", "Petty", "<ListID>80000009-1</ListID><FullName>Elsewhere</FullName>", 1) +
+      "</AccountQueryRs>"));
+  ASSERT_EQ(accounts->GetAll(), 5);
+  struct Case {
+    const char* key;
+    const char* parent;
+  };
+  for (const Case& c : {Case{"Assets:Checking:Cash", "Assets:Checking"}, Case{"Assets:Checking", "Assets"},
+                        Case{"Assets:Savings", "Assets"}, Case{"Elsewhere:Petty", "Elsewhere"}}) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(accounts->ItemExists(com::Variant(c.key)));
+    EXPECT_EQ(accounts->Item(com::Variant(c.key))->Parent(), c.parent);
+  }
+  auto assets = accounts->Item(com::Variant("Assets"));
+  ASSERT_EQ(assets->Children()->Count(), 2);
+  EXPECT_EQ(assets->Children()->Item(com::Variant(1))->FullName(), "Assets:Checking");
+  EXPECT_EQ(accounts->Item(com::Variant("Assets:Checking"))->Children()->Count(), 1);
+}
+
 TEST_F(AccountsTest, ValidateComparesTheParentsType) {
   accounts->Add(3, "Checking");
   auto child = accounts->Add(7, "Fees", "Checking");

@@ -274,7 +274,7 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
   EXPECT_NE(Body(*limited, true).find("<CreditLimit></CreditLimit>"), std::string::npos);
 
   // The add names a preferred payment method from 3.0.
-  for (const auto& [version, named] : {std::pair{10000, false}, {20100, false}, {30000, true}}) {
+  for (const auto& [version, named] : {std::pair{10000, false}, {21000, false}, {30000, true}}) {
     AtVersion(version);
     auto paying = customers->Add("Paying " + std::to_string(version));
     paying->SetRef(Customer::kPaymentMethod, "Cheque");

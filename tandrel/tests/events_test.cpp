@@ -87,6 +87,14 @@ TEST(DataEvents, ReadBackKeysRefusalsAndTheRecordedStatus) {
       "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><DataEventSubscriptionQueryRs requestID=\"1\" "
       "statusCode=\"0\">" + returned + "</DataEventSubscriptionQueryRs></QBXMLSubscriptionMsgsRs></QBXML>");
   EXPECT_EQ(subscriptions->GetAll(), 3);
+  // The query goes in the subscription message set with the registered subscriber, the only
+  // place the package's schemas give it.
+  EXPECT_EQ(processor->calls.back(), "subscription");
+  EXPECT_NE(processor->sent.back().find("<QBXMLSubscriptionMsgsRq><DataEventSubscriptionQueryRq><SubscriberID>"
+                                        "{E1000000-0000-0000-0000-000000000001}</SubscriberID>"
+                                        "</DataEventSubscriptionQueryRq></QBXMLSubscriptionMsgsRq>"),
+            std::string::npos)
+      << processor->sent.back();
   auto first = subscriptions->Item(com::Variant("1"));
   EXPECT_EQ(first->SubscriberId, "{E1000000-0000-0000-0000-000000000001}");
   EXPECT_EQ(first->AppName, "");
@@ -156,8 +164,9 @@ TEST(DataEvents, ReadBackKeysRefusalsAndTheRecordedStatus) {
 }
 
 // The responses are handled in the reply's order: a name in use is recorded and the commit goes
-// on; the first other failure leaves it, and the responses after it are not handled.
-TEST(UIEvents, AFailureOtherThanANameInUseRaisesAtOnce) {
+// on; the first other failure is raised once every response was read, so a subscription the
+// package took after it is Clean and not added again by the next commit.
+TEST(UIEvents, AFailureOtherThanANameInUseRaisesAfterEveryResponse) {
   ResetLibraryState();
   auto processor = com::MakeObject<FakeProcessor>();
   testing::OpenCannedSession(processor);
@@ -183,7 +192,7 @@ TEST(UIEvents, AFailureOtherThanANameInUseRaisesAtOnce) {
     EXPECT_EQ(e.number(), 3120);
     EXPECT_EQ(e.description(), "QuickBooks: refused");
   }
-  EXPECT_EQ(both->ObjectState(), qoObjectStateNew);  // its accepted response came after the refusal
+  EXPECT_EQ(both->ObjectState(), qoObjectStateClean);  // its accepted response came after the refusal
   EXPECT_EQ(subscriptions.Errors()->Count(), 2);
   EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
   const std::string& sent = processor->sent.back();

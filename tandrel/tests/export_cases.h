@@ -97,7 +97,7 @@ TEST_P(ExportAgainstThePackage, AnOverwriteStoppedMidwayLeavesTheOldRows) {
     std::int32_t rows;
   };
   for (const Case c : {Case{"failure", qoDBOverwrite, true, static_cast<std::int32_t>(0x800403EBu), 25},
-                        Case{"cancel", qoDBOverwrite, false, exportdb::kErrExportCancelled, 25},
+                        Case{"cancel", qoDBOverwrite, false, 0, 25},
                         Case{"append cancel", qoDBappend, false, 0, 35}}) {
     SCOPED_TRACE(c.what);
     Mode(c.mode);
@@ -351,8 +351,18 @@ TEST_P(ExportAgainstThePackage, ANestedExportIsRefused) {
   EXPECT_EQ(CountOf("customer"), 3);
 }
 
+// A reply the caller holds, exported through SendOutputToDB in the mode set.
+inline void SendReply(const std::string& response, const std::string& path, const std::string& table,
+                      bool& cancelled) {
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml("<QBXML><QBXMLMsgsRs>" + response + "</QBXMLMsgsRs></QBXML>"));
+  auto db = com::MakeObject<DBInterface>();
+  db->SendOutputToDB(com::Variant(doc), path, table, 0, 0, cancelled);
+}
+
 // A reply the caller holds, exported as part of a larger list: the progress counts across
-// replies, and a cancel is answered in bCancelRet.
+// replies, and a cancel is answered in bCancelRet, not raised. The cancelled append keeps the
+// twenty rows written before it; the cancelled overwrite gives the emptied table back whole.
 TEST_P(ExportAgainstThePackage, SendOutputToDBCountsAcrossReplies) {
   std::string text = "<QBXML><QBXMLMsgsRs><CustomerQueryRs statusCode=\"0\">";
   for (int i = 0; i < 25; ++i)
@@ -361,18 +371,34 @@ TEST_P(ExportAgainstThePackage, SendOutputToDBCountsAcrossReplies) {
   text += "</CustomerQueryRs></QBXMLMsgsRs></QBXML>";
   auto doc = com::MakeObject<xml::Document>();
   ASSERT_TRUE(doc->LoadXml(text));
-  std::vector<std::string> seen;
-  State().session.recordProcessed = [&](std::int32_t current, std::int32_t total, bool& cancel) {
-    seen.push_back(std::to_string(current) + "/" + std::to_string(total));
-    cancel = current >= 121;
-  };
-  auto db = com::MakeObject<DBInterface>();
   bool cancelled = false;
   Mode(qoDBappend);
-  db->SendOutputToDB(com::Variant(doc), target->Path(), "Customer", 250, 100, cancelled);
-  EXPECT_EQ(seen, (std::vector<std::string>{"101/250", "111/250", "121/250"}));
-  EXPECT_TRUE(cancelled);
-  EXPECT_EQ(CountOf("customer"), 20);
+  SendReply("<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name></CustomerRet>"
+            "</CustomerQueryRs>",
+            target->Path(), "Customer", cancelled);
+  const std::string history = Rows("SELECT TableName, ModifiedDate FROM history");
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    std::int32_t rows;
+  };
+  for (const Case& c : {Case{"append", qoDBappend, 21}, Case{"overwrite", qoDBOverwrite, 1}}) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM customer WHERE Name <> 'Ann'");
+    std::vector<std::string> seen;
+    State().session.recordProcessed = [&](std::int32_t current, std::int32_t total, bool& cancel) {
+      seen.push_back(std::to_string(current) + "/" + std::to_string(total));
+      cancel = current >= 121;
+    };
+    auto db = com::MakeObject<DBInterface>();
+    cancelled = false;
+    Mode(c.mode);
+    EXPECT_NO_THROW(db->SendOutputToDB(com::Variant(doc), target->Path(), "Customer", 250, 100, cancelled));
+    EXPECT_EQ(seen, (std::vector<std::string>{"101/250", "111/250", "121/250"}));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(CountOf("customer"), c.rows);
+    EXPECT_EQ(Rows("SELECT TableName, ModifiedDate FROM history"), history);
+  }
 }
 
 // A script reaches SendOutputToDB by name and gets the cancel back in its variable.
@@ -388,15 +414,6 @@ TEST_P(ExportAgainstThePackage, SendOutputToDBAnswersByName) {
             com::Ref(cancelled));
   EXPECT_TRUE(cancelled.ToBool());
   EXPECT_EQ(CountOf("customer"), 0);
-}
-
-// A reply the caller holds, exported through SendOutputToDB in append mode.
-inline void SendReply(const std::string& response, const std::string& path, const std::string& table,
-                      bool& cancelled) {
-  auto doc = com::MakeObject<xml::Document>();
-  ASSERT_TRUE(doc->LoadXml("<QBXML><QBXMLMsgsRs>" + response + "</QBXMLMsgsRs></QBXML>"));
-  auto db = com::MakeObject<DBInterface>();
-  db->SendOutputToDB(com::Variant(doc), path, table, 0, 0, cancelled);
 }
 
 // A record exported again first loses the lines of its earlier export, for every kind whose
@@ -860,13 +877,10 @@ TEST_P(ExportAgainstThePackage, ACancelLetsGoOfTheCallersConnection) {
     State().session.recordProcessed = [&](std::int32_t, std::int32_t, bool& cancel) { cancel = c.cancel; };
     Mode(c.mode);
     bool cancelled = false;
-    try {
-      SendReply("<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name></CustomerRet>"
-                "</CustomerQueryRs>",
-                target->Path(), "Customer", cancelled);
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), exportdb::kErrExportCancelled);
-    }
+    EXPECT_NO_THROW(SendReply("<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name>"
+                              "</CustomerRet></CustomerQueryRs>",
+                              target->Path(), "Customer", cancelled));
+    EXPECT_EQ(cancelled, c.cancel);
     EXPECT_EQ(State().session.adoConnection != nullptr, c.kept);
   }
   State().session.adoConnection = nullptr;

@@ -88,7 +88,7 @@ TEST_P(ExportAgainstThePackage, ASinkOfTheGlobalConnectionCancelsTheExport) {
     std::int32_t rows;
   };
   for (const Case c : {Case{"runs to the end", qoDBOverwrite, 0, 0, 25},
-                        Case{"overwrite cancelled", qoDBOverwrite, 11, exportdb::kErrExportCancelled, 25},
+                        Case{"overwrite cancelled", qoDBOverwrite, 11, 0, 25},
                         Case{"append cancelled", qoDBappend, 11, 0, 35}}) {
     SCOPED_TRACE(c.what);
     Mode(c.mode);
@@ -309,11 +309,7 @@ TEST_P(ExportAgainstThePackage, ACancelInTheUpdatePathEndsItAtTheRecordItCameAt)
     events += std::to_string(current) + "/" + std::to_string(total) + " ";
     cancel = current == 5;
   };
-  try {
-    customers->GetAll(0, target->Path());
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.number(), exportdb::kErrExportCancelled);
-  }
+  EXPECT_NO_THROW(customers->GetAll(0, target->Path()));
   State().session.recordProcessed = nullptr;
   EXPECT_EQ(events, "1/19 2/19 3/19 4/19 5/19 ");
   EXPECT_EQ(Rows("SELECT Name FROM customer ORDER BY Name"),
@@ -369,7 +365,7 @@ TEST_P(ExportAgainstThePackage, TheFetchPassAsksForLinkedOrdersWithTheirLinks) {
   for (const Case& c :
        {Case{30000, "<PurchaseOrderQueryRq><TxnID>PO-1</TxnID><IncludeLineItems>true</IncludeLineItems>"
                     "<IncludeLinkedTxns>true</IncludeLinkedTxns><OwnerID>0</OwnerID></PurchaseOrderQueryRq>"},
-        Case{20100, "<PurchaseOrderQueryRq><TxnID>PO-1</TxnID><IncludeLineItems>true</IncludeLineItems>"
+        Case{21000, "<PurchaseOrderQueryRq><TxnID>PO-1</TxnID><IncludeLineItems>true</IncludeLineItems>"
                     "<OwnerID>0</OwnerID></PurchaseOrderQueryRq>"}}) {
     SCOPED_TRACE(c.version);
     EXPECT_EQ(FetchRequests(replies, target->Path(), c.version), (std::vector<std::string>{salesOrder, c.purchaseOrder}));

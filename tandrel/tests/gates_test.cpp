@@ -9,6 +9,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -146,7 +147,10 @@ TEST_F(Gates, RequestsGoOnlyAtAVersionWhoseSchemaHasThem) {
       {"TxnDelRq", 20000, true},
       {"PriceLevelAddRq", 30000, false},
       {"PriceLevelAddRq", 40000, true},
-      {"QBXMLSubscriptionMsgsRq", 20100, false},
+      {"SalesOrderAddRq", 20000, false},
+      {"SalesOrderAddRq", 20999, false},  // just below 2.1, which first has it
+      {"SalesOrderAddRq", 21000, true},
+      {"QBXMLSubscriptionMsgsRq", 21000, false},
       {"QBXMLSubscriptionMsgsRq", 30000, true},
       {"TaxCodeQueryRq", 60000, true},  // the other editions' request: not in the published schemas
       {"BillModRq", 0, true},           // no session version: nothing to judge
@@ -160,15 +164,25 @@ TEST_F(Gates, RequestsGoOnlyAtAVersionWhoseSchemaHasThem) {
   }
 }
 
+// Each type's first version is the one whose schema first lists it, in the session's own scale:
+// a session at that version deletes it, one ten-thousandth below is refused.
 TEST_F(Gates, DeletedTransactionTypesFollowTheVersion) {
   struct Case {
     const char* type;
-    std::int64_t first;
+    const char* first;
   };
-  const Case cases[] = {{"Invoice", 20000},        {"SalesOrder", 20100},    {"ItemReceipt", 30000},
-                        {"SalesTaxPaymentCheck", 30000}, {"BuildAssembly", 50000}, {"ARRefundCreditCard", 50000},
-                        {"VehicleMileage", 60000}, {"TransferInventory", 130000}};
-  for (const Case& c : cases) EXPECT_EQ(TxnDelTypeVersion(c.type), c.first) << c.type;
+  const Case cases[] = {{"Invoice", "2.0"},       {"SalesOrder", "2.1"},         {"ItemReceipt", "3.0"},
+                        {"SalesTaxPaymentCheck", "3.0"}, {"BuildAssembly", "5.0"}, {"ARRefundCreditCard", "5.0"},
+                        {"VehicleMileage", "6.0"}, {"TransferInventory", "13.0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::int64_t first = VersionValue(c.first);
+    EXPECT_EQ(TxnDelTypeVersion(c.type), first);
+    AtVersion(first);
+    EXPECT_EQ(ErrorOf([&] { RequireVersion(TxnDelTypeVersion(c.type)); }), 0);
+    AtVersion(first - 1);
+    EXPECT_EQ(ErrorOf([&] { RequireVersion(TxnDelTypeVersion(c.type)); }), kErrVersion);
+  }
 }
 
 }  // namespace

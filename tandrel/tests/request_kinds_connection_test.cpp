@@ -33,7 +33,7 @@ struct Version {
   const char* text;
   std::int64_t number;
 };
-constexpr Version kVersions[] = {{"1.0", 10000}, {"2.0", 20000}, {"2.1", 20100}, {"3.0", 30000},
+constexpr Version kVersions[] = {{"1.0", 10000}, {"2.0", 20000}, {"2.1", 21000}, {"3.0", 30000},
                                  {"4.0", 40000}, {"5.0", 50000}, {"6.0", 60000}, {"13.0", 130000}};
 
 constexpr Kind kKinds[] = {
@@ -48,7 +48,7 @@ constexpr Kind kKinds[] = {
     {"JobTypes", "1.0", 10000},         {"VendorTypes", "1.0", 10000},        {"SalesReceipts", "1.0", 10000},
     {"CreditMemos", "1.0", 10000},      {"Estimates", "1.0", 10000},          {"Entities", "1.0", 10000},
     {"PayrollItemWages", "1.0", 10000}, {"ReceivePayments", "1.0", 10000},    {"StatementCharges", "1.0", 10000},
-    {"SalesOrders", "2.1", 20100},      {"BillPayments", "2.0", 20000},       {"UndepositedFunds", "2.0", 20000},
+    {"SalesOrders", "2.1", 21000},      {"BillPayments", "2.0", 20000},       {"UndepositedFunds", "2.0", 20000},
     {"Deposits", "2.0", 20000},         {"CustomFields", "2.0", 20000},       {"InventoryAdjustments", "2.0", 20000},
     {"SalesTaxPaymentChecks", "2.0", 20000}, {"Templates", "3.0", 30000},     {"ItemReceipts", "3.0", 30000},
     {"PayrollItemNonWages", "3.0", 30000},   {"PriceLevels", "4.0", 40000},   {"AssemblyBuilds", "5.0", 50000},
@@ -172,10 +172,10 @@ TEST_F(RequestKinds, EachReportFamilyGoesFromItsOldestVersion) {
     Version oldest, below;
   };
   const Family families[] = {
-      {36, {"2.0", 20000}, {"1.0", 10000}}, {73, {"3.0", 30000}, {"2.1", 20100}}, {89, {"2.0", 20000}, {"1.0", 10000}},
+      {36, {"2.0", 20000}, {"1.0", 10000}}, {73, {"3.0", 30000}, {"2.1", 21000}}, {89, {"2.0", 20000}, {"1.0", 10000}},
       {88, {"2.0", 20000}, {"1.0", 10000}}, {38, {"2.0", 20000}, {"1.0", 10000}}, {28, {"2.0", 20000}, {"1.0", 10000}},
-      {63, {"2.0", 20000}, {"1.0", 10000}}, {69, {"2.0", 20000}, {"1.0", 10000}}, {78, {"3.0", 30000}, {"2.1", 20100}},
-      {83, {"3.0", 30000}, {"2.1", 20100}},
+      {63, {"2.0", 20000}, {"1.0", 10000}}, {69, {"2.0", 20000}, {"1.0", 10000}}, {78, {"3.0", 30000}, {"2.1", 21000}},
+      {83, {"3.0", 30000}, {"2.1", 21000}},
   };
   for (const Family& f : families) {
     SCOPED_TRACE(f.report);

@@ -58,7 +58,7 @@ struct Version {
 };
 constexpr Version kNewest{"13.0", 130000};
 constexpr Version kNone{nullptr, 0};
-constexpr Version V1{"1.0", 10000}, V2{"2.0", 20000}, V21{"2.1", 20100}, V3{"3.0", 30000}, V4{"4.0", 40000},
+constexpr Version V1{"1.0", 10000}, V2{"2.0", 20000}, V21{"2.1", 21000}, V3{"3.0", 30000}, V4{"4.0", 40000},
     V5{"5.0", 50000}, V6{"6.0", 60000};
 
 constexpr com::Date kDay{46357};

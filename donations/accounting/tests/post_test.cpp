@@ -18,6 +18,7 @@
 #include "ledger/AccountingManage.h"
 #include "tandrel/Company.h"
 #include "tandrel/EnumerationConstants.h"
+#include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/names/Customers.h"
@@ -416,19 +417,31 @@ TEST_F(ExportPost, AProgressPageThatFailsEndsThePost) {
   EXPECT_EQ(ReadCompany().entries, 0);
 }
 
+// The package refuses the first entry and takes the two after it: whether the commit raises
+// (the library's error mode) or answers its error count, those later responses are read into
+// their entries, which are then deleted again by their ids.
 TEST_F(ExportPost, ARefusedEntryTakesTheAcceptedOnesBackOut) {
-  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}, {"Cy", "Park", 10}});
-  peer->Control({"status", "JournalEntryAddRq", "3180", "Refused for the test."});
-  Post();
-  EXPECT_EQ(Clip("error"), "True");
-  const std::string message = Clip("message");
-  EXPECT_NE(message.find("Journal entry for "), std::string::npos) << message;
-  EXPECT_NE(message.find("Refused for the test."), std::string::npos) << message;
-  EXPECT_NE(message.find("Transactions were NOT successfully posted to Quickbooks.<br>"), std::string::npos);
-  EXPECT_EQ(Posted(), 0);
-  EXPECT_EQ(Count("donor_transaction_batch"), 0);  // a failed new post removes its batch
-  EXPECT_EQ(ReadCompany().entries, 0);
-  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 3);  // the customers stay linked
+  for (const bool errorMode : {true, false}) {
+    SCOPED_TRACE(errorMode);
+    shell->dialog->pages.clear();
+    const std::string family = errorMode ? "Smith" : "Jones";  // new customers for each post
+    Batch({{"Ann", family, 25}, {"Bo", family, 40}, {"Cy", family, 10}});
+    tandrel::State().session.errorMode = errorMode;
+    peer->Control({"status", "JournalEntryAddRq", "3180", "Refused for the test."});
+    Post();
+    EXPECT_TRUE(tandrel::State().session.errorMode == errorMode);
+    EXPECT_EQ(Clip("error"), "True");
+    const std::string message = Clip("message");
+    EXPECT_NE(message.find("Journal entry for "), std::string::npos) << message;
+    EXPECT_NE(message.find("Refused for the test."), std::string::npos) << message;
+    EXPECT_EQ(message.find("WARNING"), std::string::npos) << message;
+    EXPECT_NE(message.find("Transactions were NOT successfully posted to Quickbooks.<br>"), std::string::npos);
+    EXPECT_EQ(Posted(), 0);
+    EXPECT_EQ(Count("donor_transaction_batch"), 0);  // a failed new post removes its batch
+    EXPECT_EQ(ReadCompany().entries, 0);
+    EXPECT_EQ(manage->CountPendingEntryLinks(), 0);
+  }
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 6);  // the customers stay linked
 }
 
 TEST_F(ExportPost, EntriesThatCannotBeTakenBackStayNamedAndBlockTheNextPost) {

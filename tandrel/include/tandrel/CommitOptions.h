@@ -24,8 +24,8 @@ struct CommitOptions {
   bool detailOnCollection = false;
   // A failure is recorded without a field or detail.
   bool bareFailures = false;
-  // With bare failures: one other than a name in use is raised at once, in the reply's order;
-  // the responses after it are not read.
+  // With bare failures: the first one other than a name in use, in the reply's order, is raised
+  // once every response was read (the error mode is then not judged).
   bool raiseFailures = false;
   // Each answered object's own errors are emptied before its response is read.
   bool clearsObjectErrors = false;

@@ -43,8 +43,8 @@ class UISubscriptions : public PositionalSubscriptions<UISubscription> {
   com::ComPtr<UISubscription> Add(const std::string& AppName, const std::string& ProgId = {});
   std::int32_t Delete() { return DeleteOfType("UI"); }
   std::int32_t GetAll();
-  // A failed response other than a name in use is raised at once: the responses after it are
-  // not read.
+  // The first failed response other than a name in use is raised, once every response was read
+  // (a subscription the package took after it is Clean, not sent again).
   std::int32_t Commit(const com::ComPtr<UISubscription>& Member = nullptr) override;
 
   const com::DispatchTable& Table() const override;

@@ -131,12 +131,11 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
     YieldByTime();
     if (i % 10 == 0 && RaiseProgress(i, n)) m.exportCancelled = true;
     if (m.exportCancelled) {
+      // A cancel is the user's answer, not a failure: the call returns and the caller reads the
+      // flag (`SendOutputToDB`'s bCancelRet). An overwrite rolls back, so the emptied table
+      // comes back whole; an append keeps the rows written.
       State().session.adoConnection = nullptr;  // a cancel lets go of the caller's connection too
-      if (run.overwrite) {
-        EndExportTxn(run, false);
-        com::Raise(kErrExportCancelled, "Tandrel", "Operation was cancelled.");
-      }
-      EndExportTxn(run, true);  // append keeps the rows written
+      EndExportTxn(run, !run.overwrite);
       return;
     }
     const xml::Node& record = *hold[static_cast<std::size_t>(i)];
@@ -231,7 +230,6 @@ void GenMakeDBRecs(const xml::Node& response, const std::string& target, const s
     }
     if (lost)
       com::Raise(number, e.source(), e.description() + "\n(Please reconnect to your database server and try again.)");
-    if (number == kErrExportCancelled) throw;
     com::Raise(number, e.source(), LoadFailureText(run, e.description(), kindTable, run.opened ? TableFor(tableName) : tableName));
   }
 }

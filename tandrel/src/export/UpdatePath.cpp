@@ -255,7 +255,6 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
         OverwriteOrAppend(run, response, tableName, kindTable);
       } catch (const com::ComError& e) {
         session.databaseMode = mode;
-        if (e.number() == kErrExportCancelled) throw;
         // The load is an export of its own: it logs and names its failure as one does, then the
         // update path logs it under its label, with no record of its own begun, and raises it
         // again with the number and an empty field.

@@ -289,7 +289,7 @@ std::string Report::SaveToXml() {
   }
   if ((takes & kIncludeAccounts) && InUseAccountsOnly) t.Element("IncludeAccounts", "InUse");
   if ((takes & kOpenBalanceAsOf) && BalanceAsOfReportEndDate) t.Element("ReportOpenBalanceAsOf", "ReportEndDate");
-  if ((takes & kBasis) && VersionAtLeast(20100) && !basis_.empty()) t.Element("ReportBasis", basis_);
+  if ((takes & kBasis) && VersionAtLeast(21000) && !basis_.empty()) t.Element("ReportBasis", basis_);
   t.Close(rq);
   return t.out;
 }

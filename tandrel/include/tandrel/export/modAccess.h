@@ -22,12 +22,12 @@ using tandrel::qoDBReSynch;
 
 inline constexpr std::int32_t kErrNoDatabaseConnection = static_cast<std::int32_t>(0x800403E9u);
 inline constexpr std::int32_t kErrDatabaseFileMissing = static_cast<std::int32_t>(0x800403F3u);
-inline constexpr std::int32_t kErrExportCancelled = static_cast<std::int32_t>(0x80040E4Eu);
 inline constexpr std::int32_t kErrNestedExport = static_cast<std::int32_t>(0x800403EBu);
 
 // Exports one `…QueryRs` element into `tableName` of the target: "ADOCON" (the caller's
 // connection, `QBConnection.adoConnection` or `adoConnStr`) or the path of a database file.
-// Failures raise; an overwrite that fails or is cancelled leaves the table as it was.
+// Failures raise; an overwrite that fails or is cancelled leaves the table as it was (a cancel
+// raises nothing: the module's cancel flag answers it).
 void GenMakeDBRecs(const xml::Node& response, const std::string& target, const std::string& tableName);
 // The first response of a reply document (`QBXML` › `QBXMLMsgsRs` › first child).
 void ExportFirstResponse(const xml::Node& reply, const std::string& target, const std::string& tableName);
