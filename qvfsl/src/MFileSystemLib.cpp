@@ -14,6 +14,7 @@
 #include "Path.h"
 #include "Volumes.h"
 #include "com/error.h"
+#include "com/strings.h"
 #include "win/system.h"
 
 #ifndef RENAME_NOREPLACE
@@ -275,27 +276,27 @@ bool FileExists(const std::string& path, bool strict, std::int32_t* attributesOu
   win::SetLastError(0);
   // No path: error 5 under the library's own source, whichever object was asked.
   if (path.empty()) RaiseInvalidArgument();
+  // A path of this system takes either separator; any other text (a drive, a share, a URL)
+  // reaches the check as given, which refuses it as the system refuses it everywhere.
   std::string platform = path;
   try {
-    platform = GetPlatformPath(path);
+    if (const auto parsed = Path::New(path); parsed->IsLocal()) platform = parsed->GetPlatformPath();
   } catch (const com::ComError&) {
-    return false;  // no path of this system
   }
   std::int32_t attributes = 0;
+  std::uint32_t code = 0;
   struct stat st {};
-  if (!CheckLocal(platform)) return false;
-  if (::stat(platform.c_str(), &st) == 0 || ::lstat(platform.c_str(), &st) == 0) {
+  if (!CheckLocal(platform)) code = win::GetLastError();
+  else if (::stat(platform.c_str(), &st) == 0 || ::lstat(platform.c_str(), &st) == 0)
     attributes = AttributesOf(st.st_mode, NameFromPath(platform));
-  } else {
-    const std::uint32_t code = win::SetLastErrorFromErrno(MissingContext(platform));
-    if (code == 2 || code == 3) return false;
-    if (code == 5 || code == 70) {
-      const std::int32_t parent = ApiGetFileAttributes(ParentFromPath(platform));
-      if (attributesOut) *attributesOut = parent;
-      return parent != -1;
-    }
-    RaiseApiError(code, "MFileSystemLib");
+  else code = win::SetLastErrorFromErrno(MissingContext(platform));
+  if (code == 2 || code == 3) return false;
+  if (code == 5 || code == 70) {
+    const std::int32_t parent = ApiGetFileAttributes(ParentFromPath(platform));
+    if (attributesOut) *attributesOut = parent;
+    return parent != -1;
   }
+  if (code != 0) RaiseApiError(code, "MFileSystemLib");
   if (attributesOut) *attributesOut = attributes;
   return !(strict && (attributes & kDirectory));
 }
@@ -310,7 +311,8 @@ std::string GetTempFolderPath() { return win::GetTempPath(); }
 std::string GetUniqueTempName(const std::string& seed, const std::string& extension, const std::string& folder) {
   const std::string ext = extension.empty() ? "tmp" : extension;
   const std::string dir = AddTrailingSeparator(folder.empty() ? GetTempFolderPath() : folder);
-  const std::string prefix = (seed.empty() ? std::string("QVFSL") : seed).substr(0, 3) + "~";
+  // Three characters, not three bytes: a cut inside a character would make no valid name.
+  const std::string prefix = com::Utf16Left(seed.empty() ? std::string("QVFSL") : seed, 3) + "~";
   for (int n = 1; n <= 9999; ++n) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04d", n);

@@ -186,8 +186,31 @@ TEST_F(LibraryTest, CallersStringsReachTheirFiles) {
 TEST_F(LibraryTest, OperationsOnDriveAndSharePathsFailAsPathNotFound) {
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "DeleteFolderItem", "C:\\Data\\a.txt"); }), Win32(3));
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "CopyFolderItem", At("x"), "\\\\srv\\sh\\x", false); }), Win32(53));
-  EXPECT_FALSE(com::Call(fs_, "FileExists", "C:\\Data\\a.txt").ToBool());
   EXPECT_FALSE(com::Get(com::Call(fs_, "GetFolderItem", "D:\\nothing"), "Exists").ToBool());
+}
+
+// FileExists of a text that names no file of this system: a drive path or a URL is not there
+// (a URL's path is never looked up among the local files), a share cannot be reached.
+TEST_F(LibraryTest, FileExistsOfPathsOfOtherSystems) {
+  Write("a.txt", "x");
+  const struct {
+    std::string path;
+    com::HRESULT error;  // 0: False without an error
+  } cases[] = {{"C:\\Data\\a.txt", 0}, {"ftp://host" + At("a.txt"), 0}, {"\\\\srv\\sh\\a.txt", Win32(53)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!c.error) {
+      EXPECT_FALSE(com::Call(fs_, "FileExists", c.path).ToBool());
+      continue;
+    }
+    try {
+      com::Call(fs_, "FileExists", c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), c.error);
+      EXPECT_EQ(e.source(), "MFileSystemLib");
+    }
+  }
 }
 
 TEST_F(LibraryTest, PathTextProcedures) {
@@ -219,6 +242,8 @@ TEST_F(LibraryTest, UniqueTempNamesSkipTakenNames) {
   EXPECT_EQ(com::Call(fs_, "GetUniqueTempName", "report", "", root_).ToString(), At("rep~0002.tmp"));
   // A folder of another system holds no file of this one: its first name is free.
   EXPECT_EQ(com::Call(fs_, "GetUniqueTempName", "report", "", "C:\\t").ToString(), "C:\\t\\rep~0001.tmp");
+  // The prefix is three characters of the seed, whatever their length in bytes.
+  EXPECT_EQ(com::Call(fs_, "GetUniqueTempName", "\u00e9cole", "", root_).ToString(), At("\u00e9co~0001.tmp"));
 }
 
 TEST_F(LibraryTest, FormatByteDisplay) {

@@ -502,7 +502,7 @@ std::int32_t qcList::QueryEach(const char* element, const std::vector<std::strin
   WriteEach(b, element, values, dataExtType);
   // A key the package does not know is no error: the others are loaded. A lookup by keys takes
   // no partial answer: a status that names one is recorded as any other and nothing is loaded.
-  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, false, true), path);
+  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, false, LookupsOfManyTakePartAnswers()), path);
 }
 
 std::string qcList::QueryEachText(const char* element, const std::vector<std::string>& values,
@@ -633,7 +633,7 @@ std::int32_t qcList::DeleteAs(const std::string& ListID, std::int32_t objectType
 }
 
 std::int32_t qcList::CommitOptionalMember(const com::Variant& member) {
-  if (member.IsMissing() || member.IsEmpty()) return Commit();
+  if (member.IsMissing() || member.IsEmpty() || member.IsNothing()) return Commit();
   auto* element = dynamic_cast<qcListObject*>(member.ToDispatch().get());
   if (!element) com::RaiseTypeMismatch(traits_.kind);
   return CommitMember(com::ComPtr<qcListObject>(element));

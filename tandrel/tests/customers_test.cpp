@@ -648,6 +648,23 @@ TEST_F(CustomersTest, ACardTextThatDoesNotConvertEndsTheRead) {
   }
 }
 
+// The library's own answer form names a customer type that has a ListID by that ListID alone,
+// and the terms by their full name; read back, the type keeps the ListID and has no name.
+TEST_F(CustomersTest, TheAnswerFormNamesTheTypeByListIDAndTheTermsByName) {
+  auto read = Read(CustomerRet("80000001-1", "Smith",
+                               "<CustomerTypeRef><ListID>T-1</ListID><FullName>Church</FullName></CustomerTypeRef>"
+                               "<TermsRef><ListID>3-1</ListID><FullName>Net 30</FullName></TermsRef>"));
+  xmlBldr b;
+  read->XMLQueryRs(b);
+  const std::string ret = b.GetXML().ToString();
+  EXPECT_NE(ret.find("<CustomerTypeRef><ListID>T-1</ListID></CustomerTypeRef>"), std::string::npos) << ret;
+  EXPECT_NE(ret.find("<TermsRef><FullName>Net 30</FullName></TermsRef>"), std::string::npos) << ret;
+  auto back = Read("<CustomerRet>" + ret + "</CustomerRet>");
+  EXPECT_EQ(back->Reference(Customer::kCustomerType)->ListID(), "T-1");
+  EXPECT_EQ(back->GetRef<Customer::kCustomerType>(), "");
+  EXPECT_EQ(back->GetRef<Customer::kTerms>(), "Net 30");
+}
+
 TEST_F(CustomersTest, ACopyIsANewCustomerWithItsOwnPendingKey) {
   auto read = Read(CustomerRet("80000001-1", "Smith", "<CreditLimit>500.00</CreditLimit>"));
   auto copy = read->Clone();

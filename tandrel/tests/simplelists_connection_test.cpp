@@ -345,7 +345,12 @@ TEST_F(SmallListsAgainstThePackage, VendorsKeepTheirCustomFieldsAndAreReadByIdsA
   auto read = dynamic_cast<Vendor*>(reader->Item(com::Variant("Print Shop")).get());
   ASSERT_TRUE(read);
   EXPECT_EQ(read->CustomFields()->Item(com::Variant("Region"))->Value().ToString(), "North");
+  // A name the package does not know refuses the lookup (500): nothing is loaded.
   reader->GetMultiple({"Florist", "Nobody"});
+  EXPECT_EQ(reader->Count(), 2);
+  ASSERT_EQ(reader->Errors()->Count(), 1);
+  EXPECT_EQ(reader->Errors()->Item(com::Variant(1))->Number(), 500);
+  reader->GetMultiple({"Florist"});
   EXPECT_EQ(reader->Count(), 1);
   EXPECT_TRUE(reader->ItemExists(com::Variant("Florist")));
 

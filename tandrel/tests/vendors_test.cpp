@@ -3,6 +3,7 @@
 // the new name before it changes anything.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -473,6 +474,109 @@ TEST_F(VendorsTest, ACommitSendsOneMessageAndMovesTheAddedVendorsToTheEnd) {
   EXPECT_EQ(caterer->ObjectState(), qoObjectStateDirty);
   EXPECT_EQ(caterer->Errors()->Count(), 0);
   EXPECT_EQ(vendors->Errors()->Count(), 0);
+}
+
+// The entries of an error list as "number|field|description;" in hexadecimal numbers.
+std::string Entries(qcErrors& errors) {
+  std::string out;
+  for (std::int32_t i = 1; i <= errors.Count(); ++i) {
+    auto e = errors.Item(com::Variant(i));
+    char number[16];
+    std::snprintf(number, sizeof number, "%08X", static_cast<std::uint32_t>(e->Number()));
+    out += std::string(number) + "|" + e->Field() + "|" + e->Description() + ";";
+  }
+  return out;
+}
+
+// A commit of one member asks the member's own checks first. Nothing is the whole list; a
+// vendor the list does not hold, one that fails its checks and an object of another class
+// send nothing: the other class is a type mismatch once it passes its checks, and recorded as
+// a failed validation when it does not.
+TEST_F(VendorsTest, ACommitOfOneMemberSendsOnlyAHeldVendorThatValidates) {
+  State().session.errorMode = false;
+  auto* vendors = Master<Vendors>("Vendors");
+  const com::ComPtr<com::IDispatch> list(vendors);
+  auto florist = vendors->Add("Florist");
+  auto elsewhere = com::MakeObject<Vendor>();
+  elsewhere->SetGuardedName("Caterer");
+  auto tooLong = com::MakeObject<Vendor>();
+  tooLong->SetGuardedName(std::string(42, 'n'));
+  auto customer = com::MakeObject<Customer>();
+  customer->SetName("Hall");
+  auto unnamed = com::MakeObject<Customer>();
+  const std::string failed = "800403F3|0|Indicated object failed validation.  Check object's errors for details.;";
+  const struct {
+    const char* what;
+    com::Variant member;
+    std::uint32_t raised;
+    std::string errors;
+  } cases[] = {
+      {"a vendor the list does not hold", com::Variant(elsewhere.get()), 0,
+       "800403FE|Vendor|The specified object is not a member of the collection;"},
+      {"a vendor that fails its checks", com::Variant(tooLong.get()), 0, failed},
+      {"a customer that passes its checks", com::Variant(customer.get()), 13, ""},
+      {"a customer that fails its checks", com::Variant(unnamed.get()), 0, failed},
+  };
+  for (const auto& c : cases) {
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(ErrorOf([&] { com::Call(list, "Commit", c.member); }), c.raised) << c.what;
+    EXPECT_EQ(processor->sent.size(), sent) << c.what;
+    if (!c.raised) {
+      EXPECT_EQ(Entries(*vendors->Errors()), c.errors) << c.what;
+    }
+  }
+  processor->replies = {Reply(testing::AcceptedName("VendorAddRs", 1, "Vendor", "8-7", "Florist"))};
+  EXPECT_EQ(com::Call(list, "Commit", com::Variant::Nothing()).ToInt32(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(florist->ListID(), "8-7");
+  EXPECT_EQ(vendors->Item(com::Variant("Florist")).get(), florist.get());
+}
+
+// A refused add leaves the vendor New under its pending key; the list names it by that key, the
+// vendor's own errors say why: a name in use, or the package's message after its marker.
+TEST_F(VendorsTest, ARefusedAddKeepsTheVendorUnderItsPendingKey) {
+  const struct {
+    const char* status;
+    const char* message;
+    std::string own;
+  } cases[] = {
+      {"3100", "The name is already in use.", "800403F9|Name|Name specified already exists on file;"},
+      {"3170", "There was an error when saving. QuickBooks error message: The vendor is busy.",
+       "800403E9|QuickBooks: |The vendor is busy.;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    auto* vendors = Master<Vendors>("Vendors");
+    vendors->Clear();
+    auto florist = vendors->Add("Florist");
+    const std::string pending = florist->CollectionKey();
+    processor->replies = {Reply(std::string("<VendorAddRs requestID=\"1\" statusCode=\"") + c.status +
+                                "\" statusSeverity=\"Error\" statusMessage=\"" + c.message + "\"/>")};
+    EXPECT_EQ(ErrorOf([&] { vendors->Commit(); }), 0x800403FFu);
+    EXPECT_EQ(Entries(*vendors->Errors()),
+              "800403FA|" + pending + "|Indicated object failed commit.  Check object's errors for details.;");
+    EXPECT_EQ(Entries(*florist->Errors()), c.own);
+    EXPECT_EQ(florist->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(vendors->Item(com::Variant(pending)).get(), florist.get());
+  }
+}
+
+// A lookup of several vendors that the package answers in part (500, some not there) records the
+// status and loads none of what came back: the list stays as it was.
+TEST_F(VendorsTest, ALookupOfManyThatMissesSomeLoadsNothing) {
+  auto* vendors = Master<Vendors>("Vendors");
+  vendors->AddObject(Loaded<Vendor>("<VendorRet><ListID>8-9</ListID><Name>Florist</Name></VendorRet>"));
+  const std::function<void()> lookups[] = {[&] { vendors->GetMultiple({"Print Shop", "Nobody"}); },
+                                           [&] { vendors->GetByListIDs({"8-1", "8-404"}); }};
+  for (const auto& lookup : lookups) {
+    processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                                "statusMessage=\"The query request has not been fully completed.\"><VendorRet><ListID>8-1"
+                                "</ListID><Name>Print Shop</Name></VendorRet></VendorQueryRs>")};
+    lookup();
+    EXPECT_EQ(vendors->Count(), 1);
+    EXPECT_TRUE(vendors->ItemExists(com::Variant("Florist")));
+    EXPECT_EQ(Entries(*vendors->Errors()), "000001F4||The query request has not been fully completed.;");
+  }
 }
 
 // A commit's request ids are 16-bit: 32767 elements still commit, one more overflows before

@@ -204,6 +204,10 @@ class qcList : public com::Object {
   // True where a commit's request ids are 16-bit: a list of more than 32767 elements overflows
   // while its requests are written, before anything is sent.
   virtual bool ShortRequestIds() const { return false; }
+  // Whether a lookup of many by ListIDs or full names that the package answers with 500 (some
+  // of them are not there) loads what was found; otherwise the status is recorded and nothing
+  // is loaded.
+  virtual bool LookupsOfManyTakePartAnswers() const { return true; }
   // Whether an element written in the answer form counts as a request written.
   virtual bool AnswerFormCounts() const { return true; }
   // The refusal of a Dirty element where the list sends no modify request.
@@ -358,6 +362,15 @@ class ListCollection : public qcList {
 
  protected:
   com::ComPtr<qcListObject> NewElement() const override { return com::MakeObject<E>(); }
+  // `Commit([Member])` where only an element of the list's own class can be committed: left out
+  // or Nothing commits the whole list; any other object is asked to validate first and cannot
+  // be committed (a type mismatch once it validates).
+  std::int32_t CommitOptionalElement(const com::Variant& member) {
+    if (member.IsMissing() || member.IsEmpty() || member.IsNothing()) return Commit();
+    const auto object = member.ToDispatch();
+    if (auto* element = dynamic_cast<E*>(object.get())) return CommitMember(com::ComPtr<qcListObject>(element));
+    return CommitForeign(object);
+  }
   void SaveElementsDataExtensions(const qcListObject* member) { SaveDataExtensionsOf<E>(member); }
 };
 

@@ -113,6 +113,7 @@ const com::DispatchTable& Vendors::Table() const {
           .Get("CustomFieldNames", &C::CustomFieldNamesMember)
           .Method("GetMultiple", &C::GetMultipleMember)
           .Method("GetByListIDs", &C::ListIDsForm)
+          .Method("Commit", &C::CommitOptionalElement)
           .Inherit(BalanceMembers())
           .Done(),
       kVendorsOrder);

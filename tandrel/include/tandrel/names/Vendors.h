@@ -141,6 +141,9 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
     return {.cutAtMessageMarker = true, .transportRaises = true, .recordedStatusRaises = true};
   }
   bool CommitsOnQueryBuilder() const override { return true; }
+  // A lookup of several vendors that some of them miss (500) is a refusal like any other:
+  // recorded, and nothing loaded.
+  bool LookupsOfManyTakePartAnswers() const override { return false; }
 
  public:
   // The names of the company's custom fields of vendors, in seven places; read once.

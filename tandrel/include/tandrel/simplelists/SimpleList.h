@@ -59,14 +59,6 @@ class SimpleList : public SimpleListBase<E> {
     }
     LinkChildren(*this);
   }
-  // `Commit(Member)`: an element of the list's kind as the list base commits one; any other
-  // object is asked to validate first and cannot be committed.
-  std::int32_t CommitOptionalElement(const com::Variant& member) {
-    if (member.IsMissing() || member.IsEmpty()) return this->Commit();
-    const auto object = member.ToDispatch();
-    if (auto* element = dynamic_cast<E*>(object.get())) return this->CommitMember(com::ComPtr<qcListObject>(element));
-    return this->CommitForeign(object);
-  }
   com::ComPtr<E> AddMember(std::optional<std::string> name, std::optional<bool> active,
                            std::optional<std::string> parent) {
     return Add(name.value_or(""), active.value_or(true), parent.value_or(""));
