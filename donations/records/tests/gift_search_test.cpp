@@ -282,14 +282,19 @@ void RegisterHanded() {
 
 TEST_F(GiftSearchTest, APaymentIsTheFirstOfTheListLoadedByItsIdAndAMissingOneIsReported) {
   RegisterHanded();
-  EXPECT_EQ(manage->GetPayment(com::Variant(12)).ToString(), "payment 12");
+  EXPECT_EQ(manage->GetPayment(12).ToString(), "payment 12");
   EXPECT_EQ(LastError(), "");
-  // The id is a Long whatever the caller passes.
-  EXPECT_EQ(manage->GetPayment(com::Variant("12")).ToString(), "payment 12");
-  EXPECT_EQ(manage->GetPayment(com::Variant(12.0)).ToString(), "payment 12");
+  // The id is a Long whatever the late-bound caller passes.
+  EXPECT_EQ(com::Call(manage, "GetPayment", "12").ToString(), "payment 12");
+  EXPECT_EQ(com::Call(manage, "GetPayment", 12.0).ToString(), "payment 12");
   EXPECT_EQ(LastError(), "");
-  EXPECT_TRUE(manage->GetPayment(com::Variant(99)).IsNothing());
+  EXPECT_TRUE(manage->GetPayment(99).IsNothing());
   EXPECT_EQ(LastError().rfind("DonationManage:GetPayment:", 0), 0u) << LastError();
+  // An id that is no number fails the call before the member runs: the caller gets the
+  // conversion error, and nothing is reported.
+  const std::size_t reported = app->shell->errors.size();
+  EXPECT_THROW(com::Call(manage, "GetPayment", "twelve"), com::ComError);
+  EXPECT_EQ(app->shell->errors.size(), reported);
 }
 
 TEST_F(GiftSearchTest, ListsCacheAndWizardAreKeptWhilePaymentsAreNewOnEveryRead) {
