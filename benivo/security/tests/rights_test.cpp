@@ -1,6 +1,8 @@
 // The zones tree, the allowed-task tables over the security models and roles, stored rights
 // for roles and custom users, and the rights check's own rules, on a Jet file.
+#include <functional>
 #include <limits>
+#include <tuple>
 
 #include "com/enum.h"
 #include "rights_cases.h"
@@ -38,8 +40,19 @@ TEST_F(RightsTest, ZonesKeepTheirOrderKeysAndFirstDeclaration) {
   for (const auto& item : com::Items(sorted)) keys.push_back(com::Get(item, "Key").ToDisplayString());
   EXPECT_EQ(keys, (std::vector<std::string>{"c", "a", "b", "d"}));
   EXPECT_EQ(com::Get(zones->Item(1), "Key").ToDisplayString(), "a");
-  EXPECT_THROW(zones->ItemByKey(com::Variant("zz")), com::ComError);
-  EXPECT_THROW(zones->Item(9), com::ComError);
+  // the collection's not-found (5) and out-of-range (9) errors
+  for (const auto& [what, call, number] : std::vector<std::tuple<const char*, std::function<void()>, std::int32_t>>{
+           {"unknown key", [&] { zones->ItemByKey(com::Variant("zz")); }, 5},
+           {"past the end", [&] { zones->Item(9); }, 9},
+           {"position 0", [&] { zones->Item(0); }, 9},
+           {"unknown operation", [&] { a->Operations()->ItemByKey(com::Variant("zz")); }, 5}}) {
+    try {
+      call();
+      ADD_FAILURE() << what;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), number) << what;
+    }
+  }
 
   auto tasks = com::MakeObject<ZoneTasks>();
   auto task = tasks->Add("Donor", "FullEdit-Donor");

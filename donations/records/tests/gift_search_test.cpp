@@ -212,6 +212,17 @@ TEST_F(GiftSearchTest, ACreditLoadThatFailsGivesNothingAndIsAskedAgain) {
   EXPECT_EQ(com::Get(com::Get(credits, "Items"), "Count").ToInt32(), 0);
 }
 
+// A new search class each time: no donor condition and no row limit, the other fields Empty.
+TEST_F(GiftSearchTest, ANewSearchClassHasNoDonorAndNoRowLimit) {
+  com::Variant first = com::Call(manage, "GetNewDonationCriteria"), second = com::Call(manage, "GetNewDonationCriteria");
+  ASSERT_TRUE(first.IsObject() && !first.IsNothing());
+  EXPECT_NE(first.RawDispatch(), second.RawDispatch());
+  EXPECT_TRUE(com::Get(first, "DonorId").IsEmpty());
+  EXPECT_EQ(com::Get(first, "MaxRows").ToInt32(), 0);
+  for (const char* field : {"GiftId", "PaymentId", "FKFund", "IncludeDeleted", "CustomWhere"})
+    EXPECT_TRUE(com::Get(first, field).IsEmpty()) << field;
+}
+
 TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
   com::Variant includeDeleted = com::Missing();
   manage->ItemList(com::Variant(12), com::Missing(), com::Missing(), includeDeleted);
