@@ -79,6 +79,16 @@ TEST_F(DonorLoadTest, AnUnknownIdGivesNothingAndNoEvent) {
   EXPECT_TRUE(app->shell->errors.empty());
 }
 
+// A negative id reaches the statement with its sign: the row of -7 is loaded, not that of 7.
+TEST_F(DonorLoadTest, ANegativeIdKeepsItsSign) {
+  InsertDonor({{"id", "7"}, {"[display]", "'Seven'"}});
+  InsertDonor({{"id", "-7"}, {"[display]", "'Minus seven'"}});
+  auto donor = Load(-7);
+  ASSERT_TRUE(donor);
+  EXPECT_EQ(donor->Id(), -7);
+  EXPECT_EQ(com::Get(donor, "Display").ToString(), "Minus seven");
+}
+
 TEST_F(DonorLoadTest, TheLoadEndsWithTheChangeEventAndGivesSeparateRecords) {
   app->sdk->donors->Register("DonationStats", "DonorTest.Stats");
   const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}});

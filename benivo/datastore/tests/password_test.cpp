@@ -258,6 +258,13 @@ TEST_F(PasswordTest, WrongOriginalWithoutTheCheckFailsWithTheDatabaseError) {
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.description(), "Not a valid password.");
   }
+  // Reported as unexpected with 1717; the reserved value still holds the original password.
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().kind, hostdouble::Shell::ErrorKind::Unexpected);
+  EXPECT_EQ(app->shell->errors.back().message, "Not a valid password.");
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
+  JetPasswordStore::ClearDatabasePasswordCache();
+  EXPECT_EQ(JetPasswordStore::DatabasePassword(path), "Secret1");
   EXPECT_TRUE(DocumentWorks());
   EXPECT_EQ(OpenWith("Secret1"), 0);
 }

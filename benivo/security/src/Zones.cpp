@@ -1,6 +1,7 @@
 // The zones tree: zones, operations, tasks and dependencies.
 #include "security/Zones.h"
 
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -49,7 +50,7 @@ const com::DispatchTable& ZoneTasks::Table() const {
       .Get("Count", &ZoneTasks::Count)
       .Get("Item", &ZoneTasks::Item)
       .Get("ItemByKey", &ZoneTasks::ItemByKey, com::DISPID_VALUE)
-      .NewEnum(&ZoneTasks::NewEnum)
+      .Get("NewEnum", &ZoneTasks::NewEnum, com::DISPID_NEWENUM)
       .Done();
   return table;
 }
@@ -106,7 +107,11 @@ void SortedKeyedList::Sort(const com::Variant& column) {
 
 std::int32_t SortedKeyedList::EncodeOrder(const com::Variant& order) const {
   const std::int32_t n = order.IsMissing() || order.IsEmpty() || order.IsNull() ? 0 : order.ToInt32();
-  return n != 0 ? n + 1000000 : 9000000 + Count();
+  if (n == 0) return 9000000 + Count();
+  // The stored number is a Long: an order too large for it is an overflow, not a wrapped number.
+  const std::int64_t stored = std::int64_t{n} + 1000000;
+  if (stored > std::numeric_limits<std::int32_t>::max()) com::RaiseOverflow("Benivo.Zones");
+  return static_cast<std::int32_t>(stored);
 }
 
 void SortedKeyedList::Append(const com::Variant& item, const std::string& key) {
@@ -194,7 +199,7 @@ const com::DispatchTable& ZoneOperations::Table() const {
       .Get("Count", &ZoneOperations::Count)
       .Get("Item", &ZoneOperations::Item)
       .Get("ItemByKey", &ZoneOperations::ItemByKey, com::DISPID_VALUE)
-      .NewEnum(&ZoneOperations::NewEnum)
+      .Get("NewEnum", &ZoneOperations::NewEnum, com::DISPID_NEWENUM)
       .Get("ZoneKey", &ZoneOperations::ZoneKey)
       .Get("SortedItems", &ZoneOperations::SortedItems)
       .Method("Sort", &ZoneOperations::Sort)
@@ -245,7 +250,7 @@ const com::DispatchTable& Zones::Table() const {
       .Get("Count", &Zones::Count)
       .Get("Item", &Zones::Item)
       .Get("ItemByKey", &Zones::ItemByKey, com::DISPID_VALUE)
-      .NewEnum(&Zones::NewEnum)
+      .Get("NewEnum", &Zones::NewEnum, com::DISPID_NEWENUM)
       .Get("SortedItems", &Zones::SortedItems)
       .Method("Sort", &Zones::Sort)
       .Done();

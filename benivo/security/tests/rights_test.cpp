@@ -1,7 +1,12 @@
 // The zones tree, the allowed-task tables over the security models and roles, stored rights
 // for roles and custom users, and the rights check's own rules, on a Jet file.
+#include <functional>
+#include <limits>
+#include <tuple>
+
 #include "com/enum.h"
 #include "rights_cases.h"
+#include "testing/slot_order.h"
 
 namespace benivo::sectest {
 namespace {
@@ -35,13 +40,73 @@ TEST_F(RightsTest, ZonesKeepTheirOrderKeysAndFirstDeclaration) {
   for (const auto& item : com::Items(sorted)) keys.push_back(com::Get(item, "Key").ToDisplayString());
   EXPECT_EQ(keys, (std::vector<std::string>{"c", "a", "b", "d"}));
   EXPECT_EQ(com::Get(zones->Item(1), "Key").ToDisplayString(), "a");
-  EXPECT_THROW(zones->ItemByKey(com::Variant("zz")), com::ComError);
-  EXPECT_THROW(zones->Item(9), com::ComError);
+  // the collection's not-found (5) and out-of-range (9) errors
+  for (const auto& [what, call, number] : std::vector<std::tuple<const char*, std::function<void()>, std::int32_t>>{
+           {"unknown key", [&] { zones->ItemByKey(com::Variant("zz")); }, 5},
+           {"past the end", [&] { zones->Item(9); }, 9},
+           {"position 0", [&] { zones->Item(0); }, 9},
+           {"unknown operation", [&] { a->Operations()->ItemByKey(com::Variant("zz")); }, 5}}) {
+    try {
+      call();
+      ADD_FAILURE() << what;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), number) << what;
+    }
+  }
 
   auto tasks = com::MakeObject<ZoneTasks>();
   auto task = tasks->Add("Donor", "FullEdit-Donor");
   EXPECT_EQ(task->Key(), "donor/fulledit-donor");
   EXPECT_EQ(tasks->Add("donor", "fulledit-donor").get(), task.get());
+}
+
+// Late binders see the tree's members in these slots and no others; the collections answer
+// their enumerator by the name NewEnum, and for-each walks them in the order of adding.
+TEST_F(RightsTest, TheTreesMembersInTheirSlots) {
+  auto zones = com::MakeObject<Zones>();
+  auto zone = zones->Add(com::Variant("Donors"), com::Variant("donors"), com::Variant(10));
+  auto ops = zone->Operations();
+  auto op = ops->Add(com::Variant("Edit"), com::Variant("edit"), com::Missing(), com::Missing(), com::Missing());
+  auto tasks = op->Tasks();
+  auto task = tasks->Add("donor", "fulledit-donor");
+  const std::pair<com::ComPtr<com::Object>, std::string> cases[] = {
+      {zones, "Add Count Item ItemByKey NewEnum SortedItems Sort"},
+      {zone, "Key Name Order Operations"},
+      {ops, "Add Count Item ItemByKey NewEnum ZoneKey SortedItems Sort"},
+      {op, "Key Name Order DefaultRole Tasks ZoneKey ReadOnly IsAllowedForRole AllowForRole AddDependency Dependencies"},
+      {tasks, "Add Count Item ItemByKey NewEnum"},
+      {task, "Key Name Module"},
+  };
+  for (const auto& [object, order] : cases) testing_support::ExpectOnlyMembers(object->Table(), order);
+  zones->Add(com::Variant("Mailings"), com::Variant("mailings"), com::Missing());
+  for (com::Object* collection : {static_cast<com::Object*>(zones.get()), static_cast<com::Object*>(ops.get()),
+                                  static_cast<com::Object*>(tasks.get())}) {
+    EXPECT_EQ(com::DispIdOf(collection, "NewEnum"), com::DISPID_NEWENUM) << collection->Table().ClassName();
+    EXPECT_EQ(com::DispIdOf(collection, "ItemByKey"), com::DISPID_VALUE) << collection->Table().ClassName();
+  }
+  std::vector<std::string> keys;
+  com::ForEach(com::Variant(com::ComPtr<com::IDispatch>(zones)),
+               [&](const com::Variant& z) { keys.push_back(com::Get(z, "Key").ToDisplayString()); });
+  EXPECT_EQ(keys, (std::vector<std::string>{"donors", "mailings"}));
+}
+
+// The stored order is a Long: the largest order that fits is kept, a larger one overflows and
+// adds nothing.
+TEST_F(RightsTest, AnOrderPastTheLongOverflows) {
+  auto zones = com::MakeObject<Zones>();
+  const std::int32_t largest = std::numeric_limits<std::int32_t>::max() - 1000000;
+  EXPECT_EQ(zones->Add(com::Variant("A"), com::Variant("a"), com::Variant(largest))->Order(), "2147483647");
+  try {
+    zones->Add(com::Variant("B"), com::Variant("b"), com::Variant(largest + 1));
+    ADD_FAILURE() << "an order past the Long was stored";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 6);
+  }
+  EXPECT_EQ(zones->Count(), 1);
+  auto ops = zones->Lookup("a")->Operations();
+  EXPECT_THROW(ops->Add(com::Variant("X"), com::Variant("x"), com::Missing(), com::Missing(), com::Variant(largest + 1)),
+               com::ComError);
+  EXPECT_EQ(ops->Count(), 0);
 }
 
 TEST_F(RightsTest, DependenciesAreTransitiveAndEndOnACycle) {

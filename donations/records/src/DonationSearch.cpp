@@ -204,10 +204,12 @@ com::Variant DonationManage::Payments() {
   return payments;
 }
 
-com::Variant DonationManage::GetPayment(const com::Variant& id) {
+// The id is a Long of the interface: a value that is no whole number fails the call itself,
+// before the member's own trap, and is not reported.
+com::Variant DonationManage::GetPayment(std::int32_t id) {
   try {
     com::Variant payments = Payments();
-    com::Call(payments, "Load", id.Deref().ChangeType(com::VT_I4).ToInt32(), true);
+    com::Call(payments, "Load", id, true);
     // The list's first entry: an id that loads no payment fails here and is reported.
     return com::Get(com::Get(payments, "List"), "Item", std::int32_t{1});
   } catch (const com::ComError& e) {

@@ -212,6 +212,17 @@ TEST_F(GiftSearchTest, ACreditLoadThatFailsGivesNothingAndIsAskedAgain) {
   EXPECT_EQ(com::Get(com::Get(credits, "Items"), "Count").ToInt32(), 0);
 }
 
+// A new search class each time: no donor condition and no row limit, the other fields Empty.
+TEST_F(GiftSearchTest, ANewSearchClassHasNoDonorAndNoRowLimit) {
+  com::Variant first = com::Call(manage, "GetNewDonationCriteria"), second = com::Call(manage, "GetNewDonationCriteria");
+  ASSERT_TRUE(first.IsObject() && !first.IsNothing());
+  EXPECT_NE(first.RawDispatch(), second.RawDispatch());
+  EXPECT_TRUE(com::Get(first, "DonorId").IsEmpty());
+  EXPECT_EQ(com::Get(first, "MaxRows").ToInt32(), 0);
+  for (const char* field : {"GiftId", "PaymentId", "FKFund", "IncludeDeleted", "CustomWhere"})
+    EXPECT_TRUE(com::Get(first, field).IsEmpty()) << field;
+}
+
 TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
   com::Variant includeDeleted = com::Missing();
   manage->ItemList(com::Variant(12), com::Missing(), com::Missing(), includeDeleted);
@@ -282,14 +293,19 @@ void RegisterHanded() {
 
 TEST_F(GiftSearchTest, APaymentIsTheFirstOfTheListLoadedByItsIdAndAMissingOneIsReported) {
   RegisterHanded();
-  EXPECT_EQ(manage->GetPayment(com::Variant(12)).ToString(), "payment 12");
+  EXPECT_EQ(manage->GetPayment(12).ToString(), "payment 12");
   EXPECT_EQ(LastError(), "");
-  // The id is a Long whatever the caller passes.
-  EXPECT_EQ(manage->GetPayment(com::Variant("12")).ToString(), "payment 12");
-  EXPECT_EQ(manage->GetPayment(com::Variant(12.0)).ToString(), "payment 12");
+  // The id is a Long whatever the late-bound caller passes.
+  EXPECT_EQ(com::Call(manage, "GetPayment", "12").ToString(), "payment 12");
+  EXPECT_EQ(com::Call(manage, "GetPayment", 12.0).ToString(), "payment 12");
   EXPECT_EQ(LastError(), "");
-  EXPECT_TRUE(manage->GetPayment(com::Variant(99)).IsNothing());
+  EXPECT_TRUE(manage->GetPayment(99).IsNothing());
   EXPECT_EQ(LastError().rfind("DonationManage:GetPayment:", 0), 0u) << LastError();
+  // An id that is no number fails the call before the member runs: the caller gets the
+  // conversion error, and nothing is reported.
+  const std::size_t reported = app->shell->errors.size();
+  EXPECT_THROW(com::Call(manage, "GetPayment", "twelve"), com::ComError);
+  EXPECT_EQ(app->shell->errors.size(), reported);
 }
 
 TEST_F(GiftSearchTest, ListsCacheAndWizardAreKeptWhilePaymentsAreNewOnEveryRead) {

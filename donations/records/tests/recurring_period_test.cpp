@@ -83,9 +83,11 @@ TEST_F(PledgePaymentsTest, OpenUnpaidPaymentsOfOpenPledgesEarliestFirst) {
   Payment(b, 45005, 50, true);            // 4, paid
   Payment(closed, 45001, 50);             // 5
   Payment(deleted, 45001, 50);            // 6
-  EXPECT_EQ(Rows(0, 0), (std::vector<std::int32_t>{1, 3, 2}));
-  EXPECT_EQ(Rows(50, 0), (std::vector<std::int32_t>{1, 3}));
-  EXPECT_EQ(Rows(0, 7), (std::vector<std::int32_t>{1, 2}));
+  const std::int32_t c = Pledge();
+  Payment(c, 45025, 50, false, 7);        // 7, tied to online event 7
+  EXPECT_EQ(Rows(0, 0), (std::vector<std::int32_t>{1, 3, 7, 2}));
+  EXPECT_EQ(Rows(50, 0), (std::vector<std::int32_t>{1, 3, 7}));
+  EXPECT_EQ(Rows(0, 7), (std::vector<std::int32_t>{1, 7, 2}));
   EXPECT_EQ(Rows(0, 9), (std::vector<std::int32_t>{1, 3, 2}));
 }
 

@@ -125,7 +125,7 @@ class DonationManage : public com::Object {
                                      const com::Variant& softId, const com::Variant& grantId,
                                      const com::Variant& eventId, const com::Variant& reservationId,
                                      const com::Variant& membershipId, const com::Variant& recurringId);
-  com::Variant GetPayment(const com::Variant& id);
+  com::Variant GetPayment(std::int32_t id);
 
   // ---- recurring profiles and pledge payments ----
   bool GetRecurringProfileCurrentPeriod(com::Variant& profile, com::Variant& start, com::Variant& end);
