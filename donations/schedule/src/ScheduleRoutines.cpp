@@ -73,6 +73,7 @@ void AdjustLastPayment(const com::Variant& clipboard, com::Currency& amount, boo
     Transaction& first = Row(rows, 1);
     BookTo(first, fund, 4);
     first.SetAmount(result);
+    // A further pledge row would go on booking its own amount beside the new expected amount.
     KeepOnlyFirstRow(rows);
   } else {
     com::ComPtr<Transaction> row = NewRow(fund, 4);
