@@ -409,14 +409,20 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
   data->Value("ListContentType", com::Variant("donors"));
   event->Value("Key", com::Variant("smartlist-handleactionmenu"));
 
-  // The chosen action asks its right again.
-  denied = {"donors/edit"};
+  // The edit page's route checks its right itself; the action navigates.
   module->Execute("/qvml-event", nullptr);
-  EXPECT_TRUE(app->Calls("App.shell.navigate").empty());
+  EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{"App.shell.navigate(quorvane://donor/fulledit-donor?id=5)"});
+  // Adding to a mailing list, whose dialog checks no right, asks for it here.
+  data->Value("ActionId", com::Variant(std::int32_t{726}));
+  denied = {"mailings/managelists"};
+  app->Log().clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_TRUE(app->Calls("App.modules.donor.dialogs").empty());
   EXPECT_EQ(app->Calls("App.shell.msgbox").size(), 1u);
   denied.clear();
   module->Execute("/qvml-event", nullptr);
-  EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{"App.shell.navigate(quorvane://donor/fulledit-donor?id=5)"});
+  EXPECT_EQ(app->Calls("App.modules.donor.dialogs.adddonortomailing"),
+            std::vector<std::string>{"App.modules.donor.dialogs.adddonortomailing(5)"});
 
   // A note is added for the row's donor.
   auto dialog = com::MakeObject<Fake>("Dialog");
