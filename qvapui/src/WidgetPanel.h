@@ -10,8 +10,9 @@
 //
 // The panel answers its browser's host questions (the document host's UI handler, an object
 // that holds the panel weakly, so the browser it owns does not keep it alive), and those
-// members are the panel's too: scripts reach the same answers by name. It offers no connection points (it fires no events), is safe for untrusted
-// callers only, gives error information for IWidgetPanel alone, and saves the extent alone.
+// members are the panel's too: scripts reach the same answers by name. It offers no
+// connection points (it fires no events), is safe for untrusted callers only, gives error
+// information for IWidgetPanel alone, and saves the extent alone.
 //
 // Content that names a class (a ProgID, or a CLSID in braces) shows that control: a control
 // of the program is a page-hosted control, so the panel creates it, and its browser shows
