@@ -75,4 +75,50 @@ inline com::HRESULT OwnErrorInfo(const com::IID& asked, const com::IID& own) {
   return asked == own ? com::S_OK : com::S_FALSE;
 }
 
+// The answers the library's controls share, as bases of a control; the control gives them its
+// IUnknown (QueryInterface, AddRef, Release) and hands them out in its QueryExtra.
+//
+// No connection points: the control fires no events.
+class NoConnectionPointsContainer : public IConnectionPointContainer {
+ public:
+  com::HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override { return NoConnectionPoints(points); }
+  com::HRESULT FindConnectionPoint(const com::IID&, IConnectionPoint** point) override {
+    return NoConnectionPoint(point);
+  }
+
+ protected:
+  ~NoConnectionPointsContainer() = default;
+};
+
+// Error information for the control's own interface alone.
+class OwnInterfaceErrorInfo : public com::ISupportErrorInfo {
+ public:
+  explicit OwnInterfaceErrorInfo(const com::IID& own) : own_(own) {}
+  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override { return OwnErrorInfo(riid, own_); }
+
+ protected:
+  ~OwnInterfaceErrorInfo() = default;
+
+ private:
+  com::IID own_;
+};
+
+// Safe for untrusted callers and for nothing else.
+class UntrustedCallerSafe : public IObjectSafety {
+ public:
+  com::HRESULT GetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t* supported,
+                                         std::uint32_t* enabled) override {
+    return safety_.Get(*this, riid, supported, enabled);
+  }
+  com::HRESULT SetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t mask, std::uint32_t enabled) override {
+    return safety_.Set(*this, riid, mask, enabled);
+  }
+
+ protected:
+  ~UntrustedCallerSafe() = default;
+
+ private:
+  UntrustedCallerSafety safety_;
+};
+
 }  // namespace qvapui

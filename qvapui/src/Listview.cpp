@@ -30,15 +30,6 @@ com::HRESULT Listview::QueryExtra(const com::IID& riid, void** out) {
   return com::S_OK;
 }
 
-com::HRESULT Listview::GetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t* supported,
-                                                 std::uint32_t* enabled) {
-  return safety_.Get(*static_cast<IObjectSafety*>(this), riid, supported, enabled);
-}
-
-com::HRESULT Listview::SetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t mask, std::uint32_t enabled) {
-  return safety_.Set(*static_cast<IObjectSafety*>(this), riid, mask, enabled);
-}
-
 void Listview::OnDetach() {
   StockControl::OnDetach();
   items_.clear();  // the items went with the element
@@ -59,8 +50,9 @@ std::string Reportview::RenderPatch() const {
 }
 
 com::HRESULT Reportview::QueryExtra(const com::IID& riid, void** out) {
-  if (riid != com::ISupportErrorInfo::iid) return StockControl::QueryExtra(riid, out);
-  *out = static_cast<com::ISupportErrorInfo*>(this);
+  if (riid == IConnectionPointContainer::iid) *out = static_cast<IConnectionPointContainer*>(this);
+  else if (riid == com::ISupportErrorInfo::iid) *out = static_cast<com::ISupportErrorInfo*>(this);
+  else return StockControl::QueryExtra(riid, out);
   AddRef();
   return com::S_OK;
 }

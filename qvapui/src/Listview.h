@@ -15,26 +15,19 @@
 namespace qvapui {
 
 class Listview final : public StockControl,
-                       public IObjectSafety,
-                       public IConnectionPointContainer,
-                       public com::ISupportErrorInfo {
+                       public UntrustedCallerSafe,
+                       public NoConnectionPointsContainer,
+                       public OwnInterfaceErrorInfo {
  public:
   static constexpr const char* kProgId = "QUORVANE.Listview.1";
   static constexpr com::IID kInterface = com::MakeGuid("FAF61A71-4CBA-43C4-9CFB-4B2727DCABF9");  // IListview
+  Listview() : OwnInterfaceErrorInfo(kInterface) {}
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
 
   com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return StockControl::QueryInterface(riid, out); }
   std::uint32_t AddRef() override { return StockControl::AddRef(); }
   std::uint32_t Release() override { return StockControl::Release(); }
-  com::HRESULT GetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t* supported,
-                                         std::uint32_t* enabled) override;
-  com::HRESULT SetInterfaceSafetyOptions(const com::IID& riid, std::uint32_t mask, std::uint32_t enabled) override;
-  com::HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override { return NoConnectionPoints(points); }
-  com::HRESULT FindConnectionPoint(const com::IID&, IConnectionPoint** point) override {
-    return NoConnectionPoint(point);
-  }
-  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override { return OwnErrorInfo(riid, kInterface); }
 
   std::int32_t InsertItem(std::int32_t item, const com::Variant& text);
   const std::vector<std::string>& Items() const { return items_; }
@@ -46,23 +39,24 @@ class Listview final : public StockControl,
 
  private:
   std::vector<std::string> items_;
-  UntrustedCallerSafety safety_;
 };
 
 // The report view control ("Qvapui.Reportview.1"): the stock properties and a fixed picture.
-// Its errors carry their information for its own interface, IReportview, and no other.
-class Reportview final : public StockControl, public com::ISupportErrorInfo {
+// Like the list view, its container of connection points has none (it fires no events); unlike
+// it, it has no safety interface. Its errors carry their information for its own interface,
+// IReportview, and no other.
+class Reportview final : public StockControl, public NoConnectionPointsContainer, public OwnInterfaceErrorInfo {
  public:
   static constexpr const char* kProgId = "Qvapui.Reportview.1";
   static constexpr const char* kPlaceholder = "ATL 3.0 : Reportview";
   static constexpr com::IID kInterface = com::MakeGuid("E642DA23-4E29-41B5-AF4D-E525BC0268B1");  // IReportview
+  Reportview() : OwnInterfaceErrorInfo(kInterface) {}
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
 
   com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return StockControl::QueryInterface(riid, out); }
   std::uint32_t AddRef() override { return StockControl::AddRef(); }
   std::uint32_t Release() override { return StockControl::Release(); }
-  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override { return OwnErrorInfo(riid, kInterface); }
 
  protected:
   std::string RenderPatch() const override;

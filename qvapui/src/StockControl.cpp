@@ -152,9 +152,7 @@ void StockControl::Store(std::size_t slot, com::Variant value) {
 
 std::string StockControl::Save(bool clearDirty) {
   std::string out;
-  Put32(out, 0x0300);
-  Put32(out, extentX_);
-  Put32(out, extentY_);
+  SaveControlHead(out, extent_);
   for (com::DISPID id : kPersisted) {
     const com::Variant v = GetStock(id);
     switch (kProperties[Slot(id)].kind) {
@@ -186,10 +184,7 @@ std::string StockControl::Save(bool clearDirty) {
 
 com::HRESULT StockControl::Load(std::string_view stream) {
   StreamReader r{stream};
-  std::uint32_t version = 0, cx = 0, cy = 0;
-  if (!r.Int(version) || version > 0x0300 || !r.Int(cx) || !r.Int(cy)) return com::E_FAIL;
-  extentX_ = cx;
-  extentY_ = cy;
+  if (!LoadControlHead(r, extent_)) return com::E_FAIL;
   // Each entry is assigned as it is read, as a "let"; the first that cannot be read or assigned
   // ends the load, and what came before it stays assigned.
   for (com::DISPID id : kPersisted) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "StockObjects.h"
 #include "web/page_control.h"
 
 namespace qvapui {
@@ -48,7 +49,7 @@ class StockControl : public web::PageControl {
   // assigned). E_FAIL for a newer version, or at the first entry that cannot be read or
   // assigned, with the entries before it kept; a successful load clears the needs-save flag.
   com::HRESULT Load(std::string_view stream);
-  static constexpr std::uint32_t kDefaultExtent = 5080;  // HIMETRIC, two inches
+  static constexpr std::uint32_t kDefaultExtent = ControlExtent::kDefault;
   // The page's window while bound to an element, else 0.
   std::int32_t Window() const;
 
@@ -93,7 +94,7 @@ class StockControl : public web::PageControl {
   void Store(std::size_t slot, com::Variant value);
 
   std::array<com::Variant, kCount> values_;
-  std::uint32_t extentX_ = kDefaultExtent, extentY_ = kDefaultExtent;
+  ControlExtent extent_;
   bool dirty_ = false;
   win::HWND window_ = win::NullWindow;
 };

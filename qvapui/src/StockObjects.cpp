@@ -96,6 +96,19 @@ bool ReadGuid(StreamReader& r, com::GUID& g) {
   return true;
 }
 
+void SaveControlHead(std::string& out, const ControlExtent& extent) {
+  PutLe(out, 0x0300, 4);
+  PutLe(out, extent.cx, 4);
+  PutLe(out, extent.cy, 4);
+}
+
+bool LoadControlHead(StreamReader& r, ControlExtent& extent) {
+  std::uint32_t version = 0, cx = 0, cy = 0;
+  if (!r.Int(version) || version > 0x0300 || !r.Int(cx) || !r.Int(cy)) return false;
+  extent = {cx, cy};
+  return true;
+}
+
 // ---- the font -------------------------------------------------------------------------------
 
 const com::DispatchTable& StockFont::Table() const {

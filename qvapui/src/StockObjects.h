@@ -35,6 +35,16 @@ void PutLe(std::string& out, std::uint64_t value, int bytes);
 void PutGuid(std::string& out, const com::GUID& g);
 bool ReadGuid(StreamReader& r, com::GUID& g);
 
+// The head of every control's stream: the version word 0x0300, then the extent's width and
+// height in HIMETRIC (two inches each by default).
+struct ControlExtent {
+  static constexpr std::uint32_t kDefault = 5080;
+  std::uint32_t cx = kDefault, cy = kDefault;
+};
+void SaveControlHead(std::string& out, const ControlExtent& extent);
+// False, with `extent` unchanged, for a newer version or a stream too short for the head.
+bool LoadControlHead(StreamReader& r, ControlExtent& extent);
+
 class StockFont final : public com::Object {
  public:
   static constexpr com::CLSID kClsid = com::MakeGuid("0BE35203-8F91-11CE-9DE3-00AA004BB851");

@@ -64,6 +64,26 @@ class WidgetPanel::Handler final : public web::UIHandlerDefaults {
   com::WeakRef<WidgetPanel> panel_;
 };
 
+// IWidgetPanelUI: the panel's second dual interface, with no members of its own. Its reference
+// counting and interfaces are the panel's.
+class WidgetPanel::UIFace final : public com::IDispatch {
+ public:
+  explicit UIFace(WidgetPanel& panel) : panel_(panel) {}
+  com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return panel_.QueryInterface(riid, out); }
+  std::uint32_t AddRef() override { return panel_.AddRef(); }
+  std::uint32_t Release() override { return panel_.Release(); }
+  com::HRESULT GetIDsOfNames(std::string_view, com::DISPID& id) override {
+    id = com::DISPID_UNKNOWN;
+    return com::DISP_E_UNKNOWNNAME;
+  }
+  com::HRESULT Invoke(com::DISPID, com::WORD, std::span<com::Variant>, com::Variant*, com::ExcepInfo*) override {
+    return com::DISP_E_MEMBERNOTFOUND;
+  }
+
+ private:
+  WidgetPanel& panel_;
+};
+
 // The inset control page's window.external: the control's element and the control itself,
 // which CreateObject hands out for its own ProgID alone.
 class WidgetPanel::ControlHost final : public com::Object {
@@ -115,11 +135,138 @@ class WidgetPanel::InlineSink final : public com::Object {
   com::WeakRef<WidgetPanel> panel_;
 };
 
-WidgetPanel::WidgetPanel() = default;
+WidgetPanel::WidgetPanel() : OwnInterfaceErrorInfo(kInterface), uiFace_(std::make_unique<UIFace>(*this)) {}
 
 WidgetPanel::~WidgetPanel() { DestroyBrowser(); }
 
-web::IDocHostUIHandlerDispatch* WidgetPanel::UIHandler() const { return handler_.get(); }
+com::HRESULT WidgetPanel::QueryExtra(const com::IID& riid, void** out) {
+  if (riid == IObjectSafety::iid) *out = static_cast<IObjectSafety*>(this);
+  else if (riid == IConnectionPointContainer::iid) *out = static_cast<IConnectionPointContainer*>(this);
+  else if (riid == com::ISupportErrorInfo::iid) *out = static_cast<com::ISupportErrorInfo*>(this);
+  else if (riid == kUIInterface) *out = static_cast<com::IDispatch*>(uiFace_.get());
+  else return PageControl::QueryExtra(riid, out);
+  AddRef();
+  return com::S_OK;
+}
+
+web::IDocHostUIHandlerDispatch& WidgetPanel::Answers() {
+  if (!handler_) handler_ = com::MakeObject<Handler>(this);
+  return *handler_;
+}
+
+// ---- the same answers by name ----
+
+namespace {
+com::IUnknown* ArgUnknown(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  return d.IsObject() && !d.IsNothing() ? d.RawUnknown() : nullptr;
+}
+com::IDispatch* ArgDispatch(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  return d.IsObject() && !d.IsNothing() ? d.RawDispatch() : nullptr;
+}
+// An object a member gives back through its last argument, written only when it succeeded.
+com::Status ObjectOut(com::HRESULT hr, const com::ComPtr<com::IUnknown>& object, com::Variant& out) {
+  if (com::Succeeded(hr)) out.Deref() = object ? com::Variant(object.As<com::IDispatch>()) : com::Variant::Nothing();
+  return hr;
+}
+}  // namespace
+
+com::WithStatus<std::int32_t> WidgetPanel::ScriptShowContextMenu(std::int32_t kind, std::int32_t x, std::int32_t y,
+                                                                 const com::Variant& commandTarget,
+                                                                 const com::Variant& element) {
+  com::HRESULT code = com::S_OK;
+  const com::HRESULT hr = Answers().ShowContextMenu(static_cast<std::uint32_t>(kind), x, y,
+                                                    ArgUnknown(commandTarget), ArgDispatch(element), code);
+  return {hr, code};
+}
+
+com::Status WidgetPanel::ScriptGetHostInfo(com::Variant& flags, com::Variant& doubleClick) {
+  auto in = [](const com::Variant& v) {
+    const com::Variant& d = v.Deref();
+    return d.IsMissing() || d.IsEmpty() ? std::uint32_t{0} : static_cast<std::uint32_t>(d.ToInt64());
+  };
+  std::uint32_t f = in(flags), dbl = in(doubleClick);
+  const com::HRESULT hr = Answers().GetHostInfo(f, dbl);
+  flags.Deref() = com::Variant(f);
+  doubleClick.Deref() = com::Variant(dbl);
+  return hr;
+}
+
+com::WithStatus<std::int32_t> WidgetPanel::ScriptShowUI(std::int32_t kind, const com::Variant& activeObject,
+                                                        const com::Variant& commandTarget, const com::Variant& frame,
+                                                        const com::Variant& document) {
+  com::HRESULT code = com::S_OK;
+  const com::HRESULT hr = Answers().ShowUI(static_cast<std::uint32_t>(kind), ArgUnknown(activeObject),
+                                           ArgUnknown(commandTarget), ArgUnknown(frame), ArgUnknown(document), code);
+  return {hr, code};
+}
+
+com::Status WidgetPanel::ScriptResizeBorder(std::int32_t left, std::int32_t top, std::int32_t right,
+                                            std::int32_t bottom, const com::Variant& uiWindow, bool frameWindow) {
+  return Answers().ResizeBorder(win::RECT{left, top, right, bottom}, ArgUnknown(uiWindow), frameWindow);
+}
+
+com::WithStatus<std::int32_t> WidgetPanel::ScriptTranslateAccelerator(std::int32_t window, std::int32_t message,
+                                                                      std::int32_t wParam, std::int32_t lParam,
+                                                                      const std::string& commandGroup,
+                                                                      std::int32_t commandId) {
+  win::MSG msg{};
+  msg.hwnd = static_cast<win::HWND>(static_cast<std::uint32_t>(window));
+  msg.message = static_cast<win::UINT>(message);
+  msg.wParam = static_cast<win::WPARAM>(static_cast<std::uint32_t>(wParam));
+  msg.lParam = static_cast<win::LPARAM>(lParam);
+  com::HRESULT code = com::S_OK;
+  const com::HRESULT hr =
+      Answers().TranslateAccelerator(msg, commandGroup, static_cast<std::uint32_t>(commandId), code);
+  return {hr, code};
+}
+
+com::Status WidgetPanel::ScriptGetOptionKeyPath(com::Variant& key, std::int32_t reserved) {
+  std::string text;
+  const com::HRESULT hr = Answers().GetOptionKeyPath(text, static_cast<std::uint32_t>(reserved));
+  if (com::Succeeded(hr)) key.Deref() = com::Variant(text);
+  return hr;
+}
+
+com::Status WidgetPanel::ScriptGetDropTarget(const com::Variant& dropTarget, com::Variant& out) {
+  com::ComPtr<com::IUnknown> target;
+  return ObjectOut(Answers().GetDropTarget(ArgUnknown(dropTarget), target), target, out);
+}
+
+com::Status WidgetPanel::ScriptGetExternal(com::Variant& out) {
+  com::ComPtr<com::IDispatch> external;
+  const com::HRESULT hr = Answers().GetExternal(external);
+  if (com::Succeeded(hr)) out.Deref() = com::Variant(external);
+  return hr;
+}
+
+com::Status WidgetPanel::ScriptTranslateUrl(std::int32_t translate, const std::string& url, com::Variant& out) {
+  std::string translated;
+  const com::HRESULT hr = Answers().TranslateUrl(static_cast<std::uint32_t>(translate), url, translated);
+  if (hr == com::S_OK) out.Deref() = com::Variant(translated);
+  return hr;
+}
+
+com::Status WidgetPanel::ScriptFilterDataObject(const com::Variant& dataObject, com::Variant& out) {
+  com::ComPtr<com::IUnknown> filtered;
+  return ObjectOut(Answers().FilterDataObject(ArgUnknown(dataObject), filtered), filtered, out);
+}
+
+// ---- persistence ----
+
+std::string WidgetPanel::Save() const {
+  std::string out;
+  SaveControlHead(out, extent_);
+  return out;
+}
+
+com::HRESULT WidgetPanel::Load(std::string_view stream) {
+  StreamReader r{stream};
+  return LoadControlHead(r, extent_) ? com::S_OK : com::E_FAIL;
+}
+
+web::IDocHostUIHandlerDispatch* WidgetPanel::UIHandler() const { return browser_ ? handler_.get() : nullptr; }
 
 com::ComPtr<com::IDispatch> WidgetPanel::ExternalHandler() const {
   com::ComPtr<com::Object> o = external_.Lock();
@@ -196,17 +343,15 @@ void WidgetPanel::CreateBrowser() {
   std::string address = inline_ ? std::string(kInlinePage) : shown_;
   const Named named = inline_ ? Named::Address : MakeControl();
   if (named == Named::Control) address = kControlPage;
-  handler_ = com::MakeObject<Handler>(this);
   if (named == Named::Unshowable || com::Failed(web::CreateBrowserControl(window_, address, browser)) || !browser) {
     win::DestroyWindow(window_);
     window_ = win::NullWindow;
-    handler_ = nullptr;
     control_ = nullptr;
     controlHost_ = nullptr;
     return;
   }
   browser_ = browser;
-  browser_->SetExternalUIHandler(handler_.get());
+  browser_->SetExternalUIHandler(&Answers());
   if (inline_) {
     // The body takes the text now where the control's empty document can hold it, and again
     // once the inset page has loaded (a desktop view has no document before its first page).
@@ -236,7 +381,6 @@ void WidgetPanel::DestroyBrowser() {
   inlineSink_ = nullptr;
   if (browser_) browser_->SetExternalUIHandler(nullptr);
   browser_ = nullptr;
-  handler_ = nullptr;
   if (control_) control_->Detach();
   control_ = nullptr;
   controlHost_ = nullptr;
@@ -257,8 +401,10 @@ std::int32_t WidgetPanel::ContentHeight() {
   com::Variant arg = com::Ref(height);
   // The function's own answer and failure are not looked at: only what it left in the argument.
   script->Invoke(id, com::DISPATCH_METHOD, std::span<com::Variant>(&arg, 1), nullptr, nullptr);
+  // The argument is an unsigned 32-bit slot: a value it cannot hold is not stored (the height
+  // stays 50), and what it holds reads back as the signed height.
   try {
-    return height.ToInt32();
+    return static_cast<std::int32_t>(height.ChangeType(com::VT_UI4).ToInt64());
   } catch (const com::ComError&) {
     return kDefaultHeight;
   }
@@ -272,7 +418,24 @@ void WidgetPanel::OnAttach() {
 void WidgetPanel::OnDetach() { DestroyBrowser(); }
 
 const com::DispatchTable& WidgetPanel::Table() const {
+  // The document host's UI handler's 15 members in their order, then the panel's own.
+  using W = WidgetPanel;
   static const auto table = com::DispatchTable::Build<WidgetPanel>("WidgetPanel")
+      .Method("ShowContextMenu", &W::ScriptShowContextMenu)
+      .Method("GetHostInfo", &W::ScriptGetHostInfo)
+      .Method("ShowUI", &W::ScriptShowUI)
+      .Method("HideUI", &W::ScriptHideUI)
+      .Method("UpdateUI", &W::ScriptUpdateUI)
+      .Method("EnableModeless", &W::ScriptEnableModeless)
+      .Method("OnDocWindowActivate", &W::ScriptOnDocWindowActivate)
+      .Method("OnFrameWindowActivate", &W::ScriptOnFrameWindowActivate)
+      .Method("ResizeBorder", &W::ScriptResizeBorder)
+      .Method("TranslateAccelerator", &W::ScriptTranslateAccelerator)
+      .Method("GetOptionKeyPath", &W::ScriptGetOptionKeyPath)
+      .Method("GetDropTarget", &W::ScriptGetDropTarget)
+      .Method("GetExternal", &W::ScriptGetExternal)
+      .Method("TranslateUrl", &W::ScriptTranslateUrl)
+      .Method("FilterDataObject", &W::ScriptFilterDataObject)
       .Property("Content", &WidgetPanel::GetContent, &WidgetPanel::PutContent, 1)
       .PutRef("ExternalHandler", &WidgetPanel::PutExternalHandler, 2)
       .Get("ContentHeight", &WidgetPanel::ContentHeight, 3)

@@ -8,6 +8,12 @@
 // handler. The external handler is held weakly: once its owner lets it go the widget page's
 // window.external is empty rather than a dangling object.
 //
+// The panel answers its browser's host questions (the document host's UI handler, an object
+// that holds the panel weakly, so the browser it owns does not keep it alive), and those
+// members are the panel's too: scripts reach the same answers by name. It offers no
+// connection points (it fires no events), is safe for untrusted callers only, gives error
+// information for IWidgetPanel alone, and saves the extent alone.
+//
 // Content that names a class (a ProgID, or a CLSID in braces) shows that control: a control
 // of the program is a page-hosted control, so the panel creates it, and its browser shows
 // the library's widget-control page, whose one element (the control's registered page
@@ -16,23 +22,41 @@
 // nothing, as content the panel cannot show.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "ControlInterfaces.h"
+#include "StockObjects.h"
 #include "web/browser.h"
 #include "web/page_control.h"
 
 namespace qvapui {
 
-class WidgetPanel final : public web::PageControl {
+class WidgetPanel final : public web::PageControl,
+                          public UntrustedCallerSafe,
+                          public NoConnectionPointsContainer,
+                          public OwnInterfaceErrorInfo {
  public:
   static constexpr const char* kProgId = "QUORVANE.WidgetPanel.1";
+  static constexpr com::IID kInterface = com::MakeGuid("C7F25847-3D41-41C2-A1D1-0BB1022CCB8B");    // IWidgetPanel
+  static constexpr com::IID kUIInterface = com::MakeGuid("4D726438-FD21-4BB4-8EC7-3A21B578605C");  // IWidgetPanelUI
   static constexpr std::int32_t kDefaultHeight = 50;
   WidgetPanel();
   ~WidgetPanel() override;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
+
+  com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return PageControl::QueryInterface(riid, out); }
+  std::uint32_t AddRef() override { return PageControl::AddRef(); }
+  std::uint32_t Release() override { return PageControl::Release(); }
+
+  // The stream form: version 0x0300 and the extent; Content and ExternalHandler are not kept.
+  std::string Save() const;
+  // E_FAIL for a newer version or a stream cut short.
+  com::HRESULT Load(std::string_view stream);
+  const ControlExtent& Extent() const { return extent_; }
 
   // Read back in the system code page: characters it lacks come back as '?'.
   std::string GetContent() const;
@@ -56,9 +80,11 @@ class WidgetPanel final : public web::PageControl {
  protected:
   void OnAttach() override;
   void OnDetach() override;
+  com::HRESULT QueryExtra(const com::IID& riid, void** out) override;
 
  private:
   class Handler;
+  class UIFace;
   class ControlHost;
   class InlineSink;
   // What the content names: an address, a control (made now), or a class the panel cannot
@@ -72,6 +98,34 @@ class WidgetPanel final : public web::PageControl {
   // "mshtml:" content: the text after the prefix as the document's body.
   void FillInline();
 
+  // The handler's answers, made on first use and kept (the browser holds them too).
+  web::IDocHostUIHandlerDispatch& Answers();
+  // The handler's members as scripts call them by name: each answers the handler's HRESULT,
+  // with the returned code as its result where the member has one.
+  com::WithStatus<std::int32_t> ScriptShowContextMenu(std::int32_t kind, std::int32_t x, std::int32_t y,
+                                                      const com::Variant& commandTarget, const com::Variant& element);
+  com::Status ScriptGetHostInfo(com::Variant& flags, com::Variant& doubleClick);
+  com::WithStatus<std::int32_t> ScriptShowUI(std::int32_t kind, const com::Variant& activeObject,
+                                             const com::Variant& commandTarget, const com::Variant& frame,
+                                             const com::Variant& document);
+  com::Status ScriptHideUI() { return Answers().HideUI(); }
+  com::Status ScriptUpdateUI() { return Answers().UpdateUI(); }
+  com::Status ScriptEnableModeless(bool enable) { return Answers().EnableModeless(enable); }
+  com::Status ScriptOnDocWindowActivate(bool activate) { return Answers().OnDocWindowActivate(activate); }
+  com::Status ScriptOnFrameWindowActivate(bool activate) {
+    return Answers().OnFrameWindowActivate(activate);
+  }
+  com::Status ScriptResizeBorder(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                 const com::Variant& uiWindow, bool frameWindow);
+  com::WithStatus<std::int32_t> ScriptTranslateAccelerator(std::int32_t window, std::int32_t message,
+                                                           std::int32_t wParam, std::int32_t lParam,
+                                                           const std::string& commandGroup, std::int32_t commandId);
+  com::Status ScriptGetOptionKeyPath(com::Variant& key, std::int32_t reserved);
+  com::Status ScriptGetDropTarget(const com::Variant& dropTarget, com::Variant& out);
+  com::Status ScriptGetExternal(com::Variant& out);
+  com::Status ScriptTranslateUrl(std::int32_t translate, const std::string& url, com::Variant& out);
+  com::Status ScriptFilterDataObject(const com::Variant& dataObject, com::Variant& out);
+
   // The last value assigned, in the system code page; and the text the browser was made from,
   // in full.
   std::string content_, shown_;
@@ -82,6 +136,8 @@ class WidgetPanel final : public web::PageControl {
   com::ComPtr<ControlHost> controlHost_;
   com::ComPtr<InlineSink> inlineSink_;
   std::uint32_t inlineCookie_ = 0;
+  ControlExtent extent_;
+  std::unique_ptr<UIFace> uiFace_;
   win::HWND host_ = win::NullWindow, window_ = win::NullWindow;
 };
 

@@ -135,14 +135,15 @@ TEST(ReportViewInterfaces, ObjectSafetyIsNotOffered) {
   EXPECT_EQ(safety, nullptr);
 }
 
-// Each stock control's errors carry their information for its own interface alone.
+// Each control's errors carry their information for its own interface alone.
 TEST(StockControlInterfaces, ErrorInformationIsForTheControlsOwnInterfaceAlone) {
   RegisterLibraryOnce();
   const struct {
     const char* progId;
     com::IID own, other;
   } cases[] = {{"QUORVANE.Listview.1", Listview::kInterface, Reportview::kInterface},
-               {"Qvapui.Reportview.1", Reportview::kInterface, Listview::kInterface}};
+               {"Qvapui.Reportview.1", Reportview::kInterface, Listview::kInterface},
+               {"QUORVANE.WidgetPanel.1", WidgetPanel::kInterface, WidgetPanel::kUIInterface}};
   for (const auto& c : cases) {
     auto control = com::ClassRegistry::Instance().CreateObject(c.progId);
     ASSERT_TRUE(control) << c.progId;
@@ -156,60 +157,73 @@ TEST(StockControlInterfaces, ErrorInformationIsForTheControlsOwnInterfaceAlone) 
   }
 }
 
-// The list view is safe for untrusted callers and for nothing else; asked for the options of
-// an interface it lacks, it has none.
-TEST(ListViewInterfaces, ItIsSafeForUntrustedCallersOnly) {
+// The list view and the widget panel are safe for untrusted callers and for nothing else;
+// asked for the options of an interface they lack, they have none.
+TEST(ControlInterfaces, ListViewAndWidgetPanelAreSafeForUntrustedCallersOnly) {
   RegisterLibraryOnce();
-  auto lv = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
-  ASSERT_TRUE(lv);
-  void* asked = nullptr;
-  ASSERT_EQ(lv->QueryInterface(IObjectSafety::iid, &asked), com::S_OK);
-  auto* safety = static_cast<IObjectSafety*>(asked);
-  std::uint32_t supported = 7, enabled = 7;
-  EXPECT_EQ(safety->GetInterfaceSafetyOptions(com::IID_IDispatch, &supported, &enabled), com::S_OK);
-  EXPECT_EQ(supported, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
-  EXPECT_EQ(enabled, 0u);
-  struct Case {
-    std::uint32_t mask, enabled;
-    com::HRESULT answer;
-    std::uint32_t after;
-  } cases[] = {{INTERFACESAFE_FOR_UNTRUSTED_CALLER, INTERFACESAFE_FOR_UNTRUSTED_CALLER, com::S_OK, 1},
-               {INTERFACESAFE_FOR_UNTRUSTED_DATA, INTERFACESAFE_FOR_UNTRUSTED_DATA, com::E_FAIL, 1},
-               {3, 3, com::E_FAIL, 1},
-               {INTERFACESAFE_FOR_UNTRUSTED_CALLER, 0, com::S_OK, 0}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(safety->SetInterfaceSafetyOptions(com::IID_IDispatch, c.mask, c.enabled), c.answer) << c.mask;
-    ASSERT_EQ(safety->GetInterfaceSafetyOptions(com::IID_IDispatch, &supported, &enabled), com::S_OK);
-    EXPECT_EQ(enabled, c.after) << c.mask;
+  for (const char* progId : {"QUORVANE.Listview.1", "QUORVANE.WidgetPanel.1"}) {
+    SCOPED_TRACE(progId);
+    auto control = com::ClassRegistry::Instance().CreateObject(progId);
+    ASSERT_TRUE(control);
+    void* asked = nullptr;
+    ASSERT_EQ(control->QueryInterface(IObjectSafety::iid, &asked), com::S_OK);
+    auto* safety = static_cast<IObjectSafety*>(asked);
+    std::uint32_t supported = 7, enabled = 7;
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(com::IID_IDispatch, &supported, &enabled), com::S_OK);
+    EXPECT_EQ(supported, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+    EXPECT_EQ(enabled, 0u);
+    struct Case {
+      std::uint32_t mask, enabled;
+      com::HRESULT answer;
+      std::uint32_t after;
+    } cases[] = {{INTERFACESAFE_FOR_UNTRUSTED_CALLER, INTERFACESAFE_FOR_UNTRUSTED_CALLER, com::S_OK, 1},
+                 {INTERFACESAFE_FOR_UNTRUSTED_DATA, INTERFACESAFE_FOR_UNTRUSTED_DATA, com::E_FAIL, 1},
+                 {3, 3, com::E_FAIL, 1},
+                 {INTERFACESAFE_FOR_UNTRUSTED_CALLER, 0, com::S_OK, 0}};
+    for (const Case& c : cases) {
+      EXPECT_EQ(safety->SetInterfaceSafetyOptions(com::IID_IDispatch, c.mask, c.enabled), c.answer) << c.mask;
+      ASSERT_EQ(safety->GetInterfaceSafetyOptions(com::IID_IDispatch, &supported, &enabled), com::S_OK);
+      EXPECT_EQ(enabled, c.after) << c.mask;
+    }
+    constexpr com::IID kLacking = com::MakeGuid("00000112-0000-0000-C000-000000000046");  // IOleObject
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(kLacking, &supported, &enabled), com::E_NOINTERFACE);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(kLacking, 1, 1), com::E_NOINTERFACE);
+    safety->Release();
   }
-  constexpr com::IID kLacking = com::MakeGuid("00000112-0000-0000-C000-000000000046");  // IOleObject
-  EXPECT_EQ(safety->GetInterfaceSafetyOptions(kLacking, &supported, &enabled), com::E_NOINTERFACE);
-  EXPECT_EQ(safety->SetInterfaceSafetyOptions(kLacking, 1, 1), com::E_NOINTERFACE);
-  safety->Release();
 }
 
-// The list view fires no events: its container of connection points finds none and lists none.
-TEST(ListViewInterfaces, ItsContainerHasNoConnectionPoints) {
+// No control here fires events: each one's container of connection points finds none, for its
+// own source interface or any other, and lists none.
+TEST(ControlInterfaces, TheirContainersHaveNoConnectionPoints) {
   RegisterLibraryOnce();
-  auto lv = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
-  void* asked = nullptr;
-  ASSERT_EQ(lv->QueryInterface(IConnectionPointContainer::iid, &asked), com::S_OK);
-  auto* container = static_cast<IConnectionPointContainer*>(asked);
-  constexpr com::IID kEvents = com::MakeGuid("D67C444C-99C3-4E77-B70E-8597F18D68C7");
-  for (const com::IID& source : {kEvents, com::IID_IDispatch}) {
-    IConnectionPoint* point = reinterpret_cast<IConnectionPoint*>(container);
-    EXPECT_EQ(container->FindConnectionPoint(source, &point), com::CONNECT_E_NOCONNECTION);
-    EXPECT_EQ(point, nullptr);
+  const struct {
+    const char* progId;
+    com::IID events;
+  } cases[] = {{"QUORVANE.Listview.1", com::MakeGuid("D67C444C-99C3-4E77-B70E-8597F18D68C7")},
+               {"Qvapui.Reportview.1", com::MakeGuid("212B8E5A-9F2A-47EC-AA07-646CAC54B8BF")},
+               {"QUORVANE.WidgetPanel.1", com::MakeGuid("B08F66A1-A767-4B97-B1BD-436D7AD1D120")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    auto control = com::ClassRegistry::Instance().CreateObject(c.progId);
+    ASSERT_TRUE(control);
+    void* asked = nullptr;
+    ASSERT_EQ(control->QueryInterface(IConnectionPointContainer::iid, &asked), com::S_OK);
+    auto* container = static_cast<IConnectionPointContainer*>(asked);
+    for (const com::IID& source : {c.events, com::IID_IDispatch}) {
+      IConnectionPoint* point = reinterpret_cast<IConnectionPoint*>(container);
+      EXPECT_EQ(container->FindConnectionPoint(source, &point), com::CONNECT_E_NOCONNECTION);
+      EXPECT_EQ(point, nullptr);
+    }
+    IEnumConnectionPoints* points = nullptr;
+    ASSERT_EQ(container->EnumConnectionPoints(&points), com::S_OK);
+    ASSERT_NE(points, nullptr);
+    IConnectionPoint* next = nullptr;
+    std::uint32_t fetched = 9;
+    EXPECT_EQ(points->Next(1, &next, &fetched), com::S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    points->Release();
+    container->Release();
   }
-  IEnumConnectionPoints* points = nullptr;
-  ASSERT_EQ(container->EnumConnectionPoints(&points), com::S_OK);
-  ASSERT_NE(points, nullptr);
-  IConnectionPoint* next = nullptr;
-  std::uint32_t fetched = 9;
-  EXPECT_EQ(points->Next(1, &next, &fetched), com::S_FALSE);
-  EXPECT_EQ(fetched, 0u);
-  points->Release();
-  container->Release();
 }
 
 TEST_F(ControlTest, StockPropertiesReadBackAndMarkTheControlDirty) {
@@ -494,7 +508,77 @@ TEST_F(WidgetPanelTest, TheBrowsersHostQuestionsGetTheInsetsAnswers) {
   com::PutRef(wp, "ExternalHandler", handler);
   EXPECT_EQ(ui->GetExternal(external), com::S_OK);
   EXPECT_EQ(external.get(), static_cast<com::IDispatch*>(handler.get()));
+
+  // Scripts reach the same answers by name on the panel.
+  Variant hostFlags(std::uint32_t{0}), hostDoubleClick(std::uint32_t{7});
+  Variant hostInfo[2] = {com::Ref(hostFlags), com::Ref(hostDoubleClick)};
+  com::InvokeByName(wp.get(), "GetHostInfo", com::DISPATCH_METHOD, hostInfo);
+  EXPECT_EQ(hostFlags.ToInt64(), 0x8D);
+  EXPECT_EQ(hostDoubleClick.ToInt64(), 7);
+  EXPECT_EQ(com::Call(wp, "ShowContextMenu", 2, 5, 5, Variant::Nothing(), Variant::Nothing()).ToInt32(), com::S_OK);
+  EXPECT_EQ(com::Call(wp, "TranslateAccelerator", 0, 0x100, 13, 0, std::string(), 0).ToInt32(), com::S_FALSE);
+  Variant byName;
+  Variant externalArg[1] = {com::Ref(byName)};
+  com::InvokeByName(wp.get(), "GetExternal", com::DISPATCH_METHOD, externalArg);
+  EXPECT_EQ(byName.RawDispatch(), static_cast<com::IDispatch*>(handler.get()));
+  for (const char* name : {"HideUI", "UpdateUI"}) {
+    com::DISPID id = 0;
+    ASSERT_EQ(wp->GetIDsOfNames(name, id), com::S_OK) << name;
+    EXPECT_EQ(wp->Invoke(id, com::DISPATCH_METHOD, {}, nullptr, nullptr), com::E_NOTIMPL) << name;
+  }
   site.Unload();
+}
+
+// The panel's members: the document host UI handler's fifteen in their order, then its own three
+// under DISPIDs 1 to 3. Its second interface, IWidgetPanelUI, is the panel seen through an
+// IDispatch of no members.
+TEST(WidgetPanelMembers, TheHostHandlersFifteenThenItsOwnAndASecondInterfaceOfNone) {
+  RegisterLibraryOnce();
+  auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+  ASSERT_TRUE(wp);
+  std::vector<std::string> names;
+  for (const com::Member& m : static_cast<com::Object*>(wp.get())->Table().members())
+    if (m.name != "AttachPageElement" && m.name != "DetachPageElement") names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "ShowContextMenu", "GetHostInfo", "ShowUI", "HideUI", "UpdateUI", "EnableModeless",
+                       "OnDocWindowActivate", "OnFrameWindowActivate", "ResizeBorder", "TranslateAccelerator",
+                       "GetOptionKeyPath", "GetDropTarget", "GetExternal", "TranslateUrl", "FilterDataObject",
+                       "Content", "ExternalHandler", "ContentHeight"}));
+  const std::pair<const char*, com::DISPID> own[] = {{"Content", 1}, {"ExternalHandler", 2}, {"ContentHeight", 3}};
+  for (const auto& [name, expected] : own) {
+    com::DISPID id = 0;
+    EXPECT_EQ(wp->GetIDsOfNames(name, id), com::S_OK) << name;
+    EXPECT_EQ(id, expected) << name;
+  }
+  void* asked = nullptr;
+  ASSERT_EQ(wp->QueryInterface(WidgetPanel::kUIInterface, &asked), com::S_OK);
+  auto* ui = static_cast<com::IDispatch*>(asked);
+  com::DISPID id = 0;
+  EXPECT_EQ(ui->GetIDsOfNames("Content", id), com::DISP_E_UNKNOWNNAME);
+  void* same = nullptr;
+  ASSERT_EQ(ui->QueryInterface(com::IID_IDispatch, &same), com::S_OK);
+  EXPECT_EQ(same, static_cast<void*>(wp.get()));
+  static_cast<com::IDispatch*>(same)->Release();
+  ui->Release();
+}
+
+// The stream holds the version and the extent alone.
+TEST(WidgetPanelMembers, TheStreamHoldsTheExtentAlone) {
+  RegisterLibraryOnce();
+  auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+  auto& panel = *static_cast<WidgetPanel*>(wp.get());
+  com::Put(wp, "Content", "res://widgets.dll/clock");
+  const std::string stream = panel.Save();
+  EXPECT_EQ(stream, std::string("\x00\x03\x00\x00\xD8\x13\x00\x00\xD8\x13\x00\x00", 12));
+  std::string wider = stream;
+  wider[4] = 0x10;  // 4880 wide
+  EXPECT_EQ(panel.Load(wider), com::S_OK);
+  EXPECT_EQ(panel.Extent().cx, 4880u);
+  std::string newer = stream;
+  newer[1] = 0x04;
+  EXPECT_EQ(panel.Load(newer), com::E_FAIL);
+  EXPECT_EQ(panel.Load(stream.substr(0, 8)), com::E_FAIL);
+  EXPECT_EQ(panel.Extent().cx, 4880u);  // a failed load changes nothing
 }
 
 TEST_F(WidgetPanelTest, AHandlerItsOwnerLetGoIsNoLongerTheWidgetsExternal) {
@@ -545,6 +629,36 @@ TEST_F(WidgetPanelTest, MshtmlContentIsADocumentOfItsOwn) {
   EXPECT_EQ(com::Get(body, "innerHTML").ToString(), "<b>Total gifts: 12</b>");
   EXPECT_EQ(com::Get(wp, "Content").ToString(), "MSHTML:<i>Other</i>");
   site.Unload();
+}
+
+// The height is what the page's GetWidgetHeight leaves in its one argument, an unsigned 32-bit
+// slot read back as a signed height; 50 when the page has no such function, when the function
+// fails before it stores one, or when it stores what the slot cannot hold.
+TEST_F(WidgetPanelTest, TheHeightIsWhatThePageLeavesInItsArgument) {
+  struct Case {
+    const char* page;
+    std::function<Variant(web::PageCall&)> function;  // null: the page has none
+    std::int32_t height;
+  };
+  const Case cases[] = {
+      {"res://widgets.dll/sets-120", [](web::PageCall& c) { c.SetRef(0, 120); return Variant(); }, 120},
+      {"res://widgets.dll/answers-80", [](web::PageCall&) { return Variant(80); }, 50},
+      {"res://widgets.dll/none", nullptr, 50},
+      {"res://widgets.dll/raises", [](web::PageCall& c) -> Variant { c.Raise("no height yet"); }, 50},
+      {"res://widgets.dll/negative", [](web::PageCall& c) { c.SetRef(0, -5); return Variant(); }, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    web::PageDefinition spec;
+    if (c.function) spec.functions = {{"GetWidgetHeight", c.function}};
+    engine.RegisterPage(c.page, spec);
+    auto wp = PlacedPanel();
+    com::Put(wp, "Content", c.page);
+    engine.Turn(2);
+    ASSERT_TRUE(static_cast<WidgetPanel*>(wp.get())->Browser());
+    EXPECT_EQ(com::Get(wp, "ContentHeight").ToInt32(), c.height);
+    placed.Unload();
+  }
 }
 
 // Content reads back in the system code page, while the page is loaded from the full text.

@@ -2,7 +2,6 @@
 // the expected payment for an unpaid balance and the move of an amount onto or off the last
 // open payment. They change the objects in memory only.
 #include "Schedule.h"
-#include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/Host.h"
 #include "schedule/PledgeSchedule.h"
@@ -27,15 +26,22 @@ void AddBalancePayment(const com::Variant& clipboard) {
   com::ComPtr<Payment> next = NextPayment(clipboard);
   const com::Currency balance = CheckedBalance(clipboard);
   const com::Variant due = CheckedDueDate(clipboard);
-  // The pledge's own fund. A pledge not stored yet (the new-pledge path) has no row: the
-  // payment being received names the fund then, as a fund 0 has no accounts to book to.
+  // The pledge's own fund, from its gift row through the donors module. A pledge not stored
+  // yet (the new-pledge path) has no row: the payment being received names the fund then, as a
+  // fund 0 has no accounts to book to and its ledger row could not be made.
   std::int32_t fund = 0;
   bool stored = false;
   {
-    ado::RowReader rows(host::Query("SELECT FKFund FROM donor_gifts WHERE Id = " + host::Num(all->GiftId())));
-    if (!rows.AtEnd()) {
-      stored = true;
-      if (com::Variant v = rows.Value(0); host::Present(v)) fund = v.ToInt32();
+    com::Variant rs;
+    const com::Variant opened =
+        com::Call(host::Module("Donor"), "GetEditableRecordset", std::string("gifts"), com::Ref(rs), all->GiftId());
+    if ((opened.IsEmpty() || opened.ToBool()) && rs.IsObject() && !rs.IsNothing()) {
+      if (!com::Get(rs, "EOF").ToBool()) {
+        stored = true;
+        const com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::string("FKFund")), "Value");
+        if (host::Present(v)) fund = v.ToInt32();
+      }
+      com::Call(rs, "Close");
     }
   }
   if (!stored) fund = Whole(*next, Payment::kFKFund);
@@ -67,6 +73,7 @@ void AdjustLastPayment(const com::Variant& clipboard, com::Currency& amount, boo
     Transaction& first = Row(rows, 1);
     BookTo(first, fund, 4);
     first.SetAmount(result);
+    // A further pledge row would go on booking its own amount beside the new expected amount.
     KeepOnlyFirstRow(rows);
   } else {
     com::ComPtr<Transaction> row = NewRow(fund, 4);

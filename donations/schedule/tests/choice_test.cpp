@@ -107,6 +107,9 @@ TEST_F(PaymentChoiceTest, TheBalancePaymentTakesThePledgesFundTheTypeAndTheDate)
   EXPECT_EQ(row->Amount(), Cy(20));
   EXPECT_EQ(row->FundId(), 2);
   EXPECT_EQ(row->ClassId(), 7);
+  // The fund came from the pledge's gift row, opened through the donors module.
+  ASSERT_EQ(donor->opened.size(), 1u);
+  EXPECT_EQ(donor->opened[0]->id, list->GiftId());
 }
 
 TEST_F(PaymentChoiceTest, APledgeNotStoredYetTakesTheFundOfThePaymentReceived) {

@@ -290,7 +290,9 @@ TEST_F(EntryTest, TheGiftManagerHandsOutOneWizardByItsProgId) {
   Variant again = com::Get(Variant(static_cast<com::IDispatch*>(manage.get())), "Wizards");
   ASSERT_NE(dynamic_cast<DonationWizard*>(first.RawDispatch()), nullptr);
   EXPECT_EQ(first.RawDispatch(), again.RawDispatch());
-  // Late-bound, as the host creates it and as the pages and other modules start it.
+  // Late-bound, as the host creates it and as the pages and other modules start it. OnInitialize
+  // needs nothing; the host's CreateObject hands it the application, which it leaves alone.
+  com::Call(first, "OnInitialize");
   com::Call(first, "OnInitialize", Variant(static_cast<com::IDispatch*>(app.get())));
   SetClip("donorId", Variant(donorId));
   com::Call(first, "StartPledgeWizard");

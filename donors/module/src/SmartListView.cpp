@@ -1,5 +1,5 @@
-// The donor smart-list view: menu items gated by rights, the actions behind them (each checks
-// its right again, since an event may carry any action id), and the preview tabs.
+// The donor smart-list view: menu items gated by rights, the actions behind them, and the
+// preview tabs.
 #include "donorsmodule/SmartListView.h"
 
 #include "com/late.h"
@@ -18,28 +18,10 @@ bool IsDonorList(const com::Variant& data) {
 }
 bool IsExactlyDonorList(const com::Variant& data) { return Text(com::Get(data, "ListContentType")) == "donors"; }
 
-// The right an action needs, or "" for none.
-const char* ActionRight(std::int32_t id) {
-  switch (id) {
-    case 711: return "donors/edit";
-    case 715: return "donors/delete";
-    case 720:
-    case 730: return "donations/edit";
-    case 726: return "mailings/managelists";
-    default: return "";
-  }
-}
-
-const char* ActionName(std::int32_t id) {
-  switch (id) {
-    case 711: return "edit donors";
-    case 715: return "delete donors";
-    case 720: return "add donations";
-    case 730: return "add pledges";
-    case 726: return "manage mailing lists";
-    default: return "";
-  }
-}
+// Adding to a mailing list is the one action whose road checks no right of its own (the edit
+// page's route, the delete and both wizards check theirs): an event may carry its id without
+// the menu item, so the action asks for the right itself.
+constexpr std::int32_t kAddToMailingList = 726;
 
 }  // namespace
 
@@ -80,8 +62,8 @@ void SmartListView::RunAction(const com::Variant& actionId) {
   const std::int32_t entityId = com::Get(data, "EntityId").ToInt32();
   const com::Variant entityData = com::Get(data, "EntityData");
   const com::Variant browseList = com::Get(data, "BrowseList");
-  if (const char* right = ActionRight(id); *right && !IsAllowed(right)) {
-    NotAuthorized(ActionName(id));
+  if (id == kAddToMailingList && !IsAllowed("mailings/managelists")) {
+    NotAuthorized("manage mailing lists");
     return;
   }
   auto donor = [] { return com::Get(Modules(), "Donor"); };
@@ -119,7 +101,7 @@ void SmartListView::RunAction(const com::Variant& actionId) {
     case 723: dialog("addaction", "Follow-up", "contactId"); break;
     case 724: dialog("addaction", "Note", "DonorId"); break;
     case 725: dialog("followups", nullptr, "DonorId"); break;
-    case 726: com::Call(com::Get(donor(), "Dialogs"), "AddDonorToMailing", entityId); break;
+    case kAddToMailingList: com::Call(com::Get(donor(), "Dialogs"), "AddDonorToMailing", entityId); break;
     default: break;
   }
 }

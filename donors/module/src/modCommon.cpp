@@ -45,6 +45,8 @@ com::Variant TrimAddressSeparators(const std::string& text) {
 
 com::Variant FormatAddressLine(const com::Variant& line1, const com::Variant& line2, const com::Variant& city,
                                const com::Variant& state, const com::Variant& zip, const com::Variant& country) {
+  // Every field reads Null as empty, the first one too: a donor without a first line must not
+  // stop the mailing that formats the address.
   std::string line = host::Text(line1);
   line = AppendAddressSeparator(line).ToString() + host::Text(line2);
   line = AppendAddressSeparator(line).ToString() + host::Text(city);

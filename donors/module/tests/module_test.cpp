@@ -409,14 +409,20 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
   data->Value("ListContentType", com::Variant("donors"));
   event->Value("Key", com::Variant("smartlist-handleactionmenu"));
 
-  // The chosen action asks its right again.
-  denied = {"donors/edit"};
+  // The edit page's route checks its right itself; the action navigates.
   module->Execute("/qvml-event", nullptr);
-  EXPECT_TRUE(app->Calls("App.shell.navigate").empty());
+  EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{"App.shell.navigate(quorvane://donor/fulledit-donor?id=5)"});
+  // Adding to a mailing list, whose dialog checks no right, asks for it here.
+  data->Value("ActionId", com::Variant(std::int32_t{726}));
+  denied = {"mailings/managelists"};
+  app->Log().clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_TRUE(app->Calls("App.modules.donor.dialogs").empty());
   EXPECT_EQ(app->Calls("App.shell.msgbox").size(), 1u);
   denied.clear();
   module->Execute("/qvml-event", nullptr);
-  EXPECT_EQ(app->Calls("App.shell.navigate"), std::vector<std::string>{"App.shell.navigate(quorvane://donor/fulledit-donor?id=5)"});
+  EXPECT_EQ(app->Calls("App.modules.donor.dialogs.adddonortomailing"),
+            std::vector<std::string>{"App.modules.donor.dialogs.adddonortomailing(5)"});
 
   // A note is added for the row's donor.
   auto dialog = com::MakeObject<Fake>("Dialog");
@@ -447,6 +453,52 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
                                                    "EntityData()", "BrowseList()"}));
   EXPECT_TRUE(app->Calls("App.shell").empty());
   EXPECT_TRUE(app->Calls("App.modules.donor").empty());
+}
+
+// A double-click on a donor row browses the list from that row; a donor preview tab loads the
+// row's donor with its picture into the tab's page, and a tab of another key is left alone.
+TEST_F(ModuleEntry, ADoubleClickBrowsesFromTheRowAndDonorTabsShowTheDonor) {
+  Start();
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  auto data = event->Child("Data");
+  data->Value("ListContentType", com::Variant("donors"));
+  data->Value("EntityId", com::Variant(std::int32_t{5}));
+  data->Value("Position", com::Variant(std::int32_t{2}));
+  data->Child("BrowseList")->Value("Key", com::Variant("42"));
+  event->Value("Key", com::Variant("smartlist-handledefaultaction"));
+  app->Log().clear();
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(app->Calls("App.modules.sievra.managebrowselist.browse"),
+            std::vector<std::string>{
+                "App.modules.sievra.managebrowselist.browse(<object>, 2, quorvane://donor/details-donor?browse=42)"});
+
+  auto donor = com::MakeObject<Fake>("Donor");
+  std::vector<std::string> loads;
+  app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetDonor", [&](std::span<com::Variant> a) {
+    loads.push_back(a[0].Deref().ToDisplayString() + " " + a[1].Deref().ToDisplayString());
+    return V(donor);
+  });
+  // The tab's first child is the frame of the hosted page, whose window has Init.
+  auto tabPage = com::MakeObject<Fake>("TabPage");
+  std::vector<const com::IDispatch*> shown;
+  tabPage->Child("contentWindow")->On("Init", [&](std::span<com::Variant> a) {
+    shown.push_back(a[0].Deref().RawDispatch());
+    return com::Variant();
+  });
+  auto element = com::MakeObject<Fake>("ListPreview");
+  element->Child("PreviewPaneTab")->Value("firstChild", V(tabPage));
+  app->Child("Shell")->Child("Page")->Child("Document")->On("getElementById", [&](std::span<com::Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToString(), "ListPreview");
+    return V(element);
+  });
+  event->Value("Key", com::Variant("smartlist-previewtab-content"));
+  for (const char* key : {"donor-summary", "donor-contact", "donor-donations", "donor-donationhistory",
+                          "Donor-Summary", "donor-notes"}) {
+    data->Child("PreviewTab")->Value("Key", com::Variant(key));
+    module->Execute("/qvml-event", nullptr);
+  }
+  EXPECT_EQ(loads, std::vector<std::string>(4, "5 True"));
+  EXPECT_EQ(shown, std::vector<const com::IDispatch*>(4, static_cast<const com::IDispatch*>(donor.get())));
 }
 
 TEST_F(ModuleEntry, OpensRecordsOfTheViewCommandsOnlyByNumber) {

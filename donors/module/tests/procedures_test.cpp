@@ -60,6 +60,11 @@ TEST(FormatAddressLine, JoinsTheFilledPartsOnce) {
                                          Variant::Null(), Variant::Null())
                 .ToString(),
             "1 Main, Boston");
+  // A first line that is Null counts as empty too, rather than stopping a mailing's merge.
+  EXPECT_EQ(modCommon::FormatAddressLine(Variant::Null(), Variant("Suite 2"), Variant("Boston"), Variant("MA"),
+                                         Variant("02101"), Variant::Null())
+                .ToString(),
+            "Suite 2, Boston, MA 02101");
 }
 
 }  // namespace

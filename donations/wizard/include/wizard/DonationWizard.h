@@ -62,7 +62,8 @@ class DonationWizard : public com::Object {
 
   // ---- the host's calls ----
   void OnDialogClose(com::Variant& Url, com::Variant& Handled);
-  // Called by App.CreateObject with the application object; there is nothing to set up.
+  // Does nothing. App.CreateObject calls it with the application object, an argument that may
+  // also be left out.
   void OnInitialize(const com::Variant& /*application*/) {}
   void DialogChildComplete(com::Variant& Child, const com::Variant& Cookie, com::Variant& AllowClose);
 
