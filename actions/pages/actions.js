@@ -55,15 +55,6 @@ function donorName(id) {
   var donor = id ? window.external.Modules.donor.DonorManage.GetSmallDonor(id) : null;
   return donor ? text(donor.Display) : '';
 }
-// The donors an action is for: its assignees that are no users, by name, "; " between them
-// (a donor's name holds a comma); "" when it has none.
-function actionDonors(actionId) {
-  var c = actions().NewActionCriteria();
-  c.ActionId = actionId;
-  return itemsOf(actions().GetAssignments(c)).filter(function (a) { return !a.IsUser; }).map(function (a) {
-    return donorName(a.EntityId);
-  }).join('; ');
-}
 var kTypeNames = { 1: 'Event', 2: 'Task', 4: 'Note', 8: 'File' };
 // Opens a window of the module ("quorvane://actions/notifications", "…/action?id=n").
 var openWindow = guarded(function (url) { window.external.Execute(url); });
@@ -75,7 +66,7 @@ function closeWindow(id) {
 function editAction(id, done) {
   if (actions().Dialogs.EditActionDialog(id) && done) done();
 }
-// Rows of assignments as a table: `columns` are [heading, function(row) -> text]; `dayOf`
+// Rows of assignments as a table: `columns` are [heading, function(row, index) -> text]; `dayOf`
 // (optional) answers the label of a day row to put before a row, or nothing; a click on the
 // title opens the action (in its edit dialog, or by `open(row)`). The rows are the services'
 // objects, which take no members of ours.
@@ -90,7 +81,7 @@ function drawTable(box, rows, columns, emptyText, done, dayOf, open) {
     var day = dayOf ? dayOf(r, i) : '';
     html += day ? '<tr class="day"><td colspan="' + columns.length + '">' + escapeHtml(day) + '</td></tr>' : '';
     html += '<tr>' + columns.map(function (c, j) {
-      var cell = escapeHtml(c[1](r));
+      var cell = escapeHtml(c[1](r, i));
       return '<td>' + (j === 1 && r.ActionId ? '<a href="#" data-row="' + i + '" class="open">' + cell + '</a>' : cell) + '</td>';
     }).join('') + '</tr>';
   });

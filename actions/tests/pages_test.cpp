@@ -95,6 +95,13 @@ window.external = {
       if (id !== 5) throw new Error('The specified action does not exist');
       return __record('Task', { Title: 'Call <Ada>', Body: 'About the gala', Assignees: __assignees([{ Id: 1 }, { Id: 2 }]) });
     },
+    GetActionDonorNames: function (ids) {
+      __donorAsks.push(ids.length);
+      return ids.map(function (id) {
+        return (__byAction[id] || []).filter(function (a) { return !a.IsUser && __donors[a.EntityId]; })
+                                      .map(function (a) { return __donors[a.EntityId]; }).join('; ');
+      });
+    },
     CompleteAssignment: function (id, done) { __completed.push(id + ':' + done); },
     Dialogs: { NewTaskDialog: function () { __opened.push('new task'); return __dialogAnswer; },
                NewEventDialog: function () { __opened.push('new event'); return __dialogAnswer; },
@@ -112,7 +119,7 @@ window.external = {
                __opened.push([key, d.Heading, d.ActionGroup, d.DonorId].filter(function (x) { return x !== undefined; }).join(' '));
                return key === 'getdonor' ? __donorFound : __dialogAnswer; } };
              return d; } } } } };
-var __donorFound = true, __donors = { 12: 'Lee, Ann', 14: 'Ng, <Bo>' }, __searches = [];
+var __donorFound = true, __donors = { 12: 'Lee, Ann', 14: 'Ng, <Bo>' }, __searches = [], __donorAsks = [];
 // The assignments of an action by its id: action 3 is the signed-in user's and donor 12's, action 6
 // donor 12's, user 8's and donor 14's.
 var __byAction = { 3: [{ IsUser: true, EntityId: 7 }, { IsUser: false, EntityId: 12 }],
@@ -420,10 +427,15 @@ TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {
   }
   EXPECT_EQ(Js(*Open("overview.htm", kRows), "byId('count').textContent"), "You have 1 open task.");
   EXPECT_EQ(Js(*Open("overview.htm"), "byId('count').textContent"), "You have 0 open tasks.");
-  // The tasks page's donors of a task are each of its donors, written as text.
-  auto several = Open("tasks.htm", "__rows = [__row('Gala', new Date(2027, 0, 6, 14, 30), { ActionId: 6 })];");
-  EXPECT_NE(Js(*several, "byId('list').innerHTML").find("<td>Lee, Ann; Ng, &lt;Bo&gt;</td>"), std::string::npos)
-      << Js(*several, "byId('list').innerHTML");
+  // The tasks page's donors of a task are each of its donors, written as text, asked for once
+  // for all the page's rows.
+  auto several = Open("tasks.htm", "__rows = [__row('Gala', new Date(2027, 0, 6, 14, 30), { ActionId: 6 }),"
+                                   " __row('Call', new Date(2027, 0, 7, 9, 0)), __row('Alone', new Date(2027, 0, 8, 9, 0), { ActionId: 8 })];");
+  const std::string list = Js(*several, "byId('list').innerHTML");
+  EXPECT_NE(list.find("<td>Lee, Ann; Ng, &lt;Bo&gt;</td>"), std::string::npos) << list;
+  EXPECT_NE(list.find("Call</a></td><td>Lee, Ann</td>"), std::string::npos) << list;
+  EXPECT_NE(list.find("Alone</a></td><td></td>"), std::string::npos) << list;
+  EXPECT_EQ(Js(*several, "__donorAsks.join(',')"), "3");
   // The reminders shown open in the module's window.
   auto overview = Open("overview.htm", "window.external.Execute = function (u) { __navigated.push(u); };");
   overview->ExecuteStatement("openWindow('quorvane://actions/notifications');");

@@ -104,13 +104,15 @@ xField& AddField(KeyedList<xField, xFields>& fields, const FieldSpec& spec, cons
                                 spec.action, spec.required, spec.op, spec.logic, spec.condition, key, spec.handler2);
 }
 
-// Runs `body`, passing an error on with the context line `line()` (the name read so far).
+// Runs `body`, passing an error on with the context line `line()` (the name read so far). Any
+// failure counts, not only an automation error: a library's exception is taken as the automation
+// layer reports it, so every failed load ends with its chain of lines.
 template <class Body, class Line>
 void InContext(Body&& body, Line&& line) {
   try {
     body();
-  } catch (const com::ComError& e) {
-    ErrorContext(e, line());
+  } catch (...) {
+    ErrorContext(CaughtError(), line());
   }
 }
 

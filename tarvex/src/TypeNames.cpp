@@ -126,13 +126,12 @@ std::string FormatSqlValue(std::string_view value, std::int16_t dataType, std::i
 std::string LiteralText(const com::Variant& value) {
   const auto& v = value.Deref();
   if (v.IsEmpty() || v.IsNull()) return {};
-  if (v.vt() == com::VT_DATE) {
-    // The language's text of a date on a United States system ("2/23/2012", "2/23/2012 2:05:09
-    // PM"), whatever the regional settings: a day-first date would be read month-first.
-    static const com::RegionalSettings kUnitedStates{};
-    com::ScopedRegional us(kUnitedStates);
-    return v.ToString();
-  }
+  // The language's text of the value on a United States system, whatever the regional settings:
+  // a date as "2/23/2012" or "2/23/2012 2:05:09 PM" (a day-first date would be read
+  // month-first), a number with a decimal point ("1.5": under a decimal comma "1,5" is no number
+  // to the statement and becomes text). Texts are as they are.
+  static const com::RegionalSettings kUnitedStates{};
+  com::ScopedRegional us(kUnitedStates);
   return v.ToString();
 }
 

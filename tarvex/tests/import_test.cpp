@@ -2,6 +2,8 @@
 // custom handlers a map file names.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "com/late.h"
 #include "fixture.h"
 #include "handlers.h"
@@ -98,6 +100,37 @@ TEST_F(ImportTest, FailuresEndAsResultOneWithTheirChainOfContextLines) {
     }
     EXPECT_EQ(CurrentImportContext(), nullptr) << c.name;
   }
+}
+
+// A context whose progress report fails with a library's exception, not an automation error.
+class FailingStatusContext : public ImportContext {
+ public:
+  bool SetStatus(const std::string&, std::int16_t) override { throw std::runtime_error("the status line went away"); }
+};
+
+// Any failure of the map load ends the same way, with the loader's chain of context lines: a map
+// file that is no XML, and a library's exception met inside <sourcedata>.
+TEST_F(ImportTest, AnyFailureOfTheMapLoadEndsWithItsChainOfContextLines) {
+  {
+    auto context = importer->CreateImportContext();
+    mapPath = WriteFile(dir, "broken.xml", "<import><source type='ACCESS' connstr='in'/><destination");
+    LogWatch watch;
+    EXPECT_NE(context->LoadMapFile(mapPath), 0);
+    EXPECT_TRUE(watch.Added().starts_with("Loading map file failed: ")) << watch.Added();
+    LogWatch run;
+    EXPECT_EQ(Run(context), 1);
+    EXPECT_TRUE(run.Added().starts_with("Import failed!\r\nParsing map file '")) << run.Added();
+    EXPECT_NE(run.Added().find("'... \r\nObject required"), std::string::npos) << run.Added();
+    EXPECT_TRUE(run.Added().ends_with(kMarker));
+  }
+  auto context = com::MakeObject<FailingStatusContext>();
+  mapPath = WriteFile(dir, "map.xml", Map("<sourcedata name='D' type='TABLE'/>"));
+  ASSERT_EQ(context->LoadMapFile(mapPath), 0);
+  LogWatch watch;
+  EXPECT_EQ(Run(context), 1);
+  EXPECT_EQ(watch.Added(), "Import failed!\r\n" + MapLine() +
+                               "Iterating through all <sourcedata> elements... \r\nthe status line went away" + kMarker);
+  EXPECT_EQ(CurrentImportContext(), nullptr);
 }
 
 TEST_F(ImportTest, AProgIdThatNamesNoClassSaysWhichHandlerAndProgId) {

@@ -221,25 +221,35 @@ function fillVolunteerJobs(select, donorId, chosen) {
   if (select.selectedIndex < 0) select.value = '0';
   return v;
 }
-// "Find a job…" of the volunteer's hours dialogs: the list of every job loaded into the dialog
-// as a child page (cookie "job"), the one chosen left as "jobid". The controller puts it on the
-// entry and brings the dialog back to its page ("dialog-new-volunteerhours.htm",
-// "dialog-edit-volunteerhour.htm"), which shows the form as it was typed (kept meanwhile as
-// "hoursform") with that job.
-function chooseHourJob() {
+// "Find a job…" of the volunteer's hours dialogs and "Find a volunteer…" of the job's: the list
+// of every job (every volunteer) loaded into the dialog as a child page (cookie "job",
+// "volunteer"), the one chosen left as "jobid" ("donorid"). The controller puts it on the entry
+// and brings the dialog back to its page ("dialog-new-volunteerhours.htm",
+// "dialog-edit-volunteerhour.htm", "dialog-new-jobhours.htm", "dialog-edit-jobhour.htm"), which
+// shows the form as it was typed (kept meanwhile as "hoursform") with that choice.
+function chooseForHours(resultsKey, cookie, heading, description, criteria) {
   try {
     var form = { day: byId('day').value, hours: byId('hours').value, notes: byId('notes').value };
     if (byId('continue')) form.cont = byId('continue').checked;
     setClipValue('hoursform', JSON.stringify(form));
-    var d = volunteerServices().Dialogs.NewDialog('jobfindresults');
-    d.Heading = 'Choose the Job Worked For';
-    d.Description = 'Choose the job the hours were worked for, then click OK.';
-    d.SearchCriteria = manage('JobManage').GetNewJobCriteria();
-    d.Load('job');
+    var d = volunteerServices().Dialogs.NewDialog(resultsKey);
+    d.Heading = heading;
+    d.Description = description;
+    d.SearchCriteria = criteria();
+    d.Load(cookie);
   } catch (e) { showError(e); }
   return false;
 }
-// The form as "Find a job…" kept it, back in its fields once; false when nothing was kept.
+function chooseHourJob() {
+  return chooseForHours('jobfindresults', 'job', 'Choose the Job Worked For', 'Choose the job the hours were worked for, then click OK.',
+                        function () { return manage('JobManage').GetNewJobCriteria(); });
+}
+function chooseHourVolunteer() {
+  return chooseForHours('volunteerfindresults', 'volunteer', 'Choose the Volunteer Who Worked',
+                        'Choose the volunteer who worked the hours, then click OK.',
+                        function () { return manage('VolunteerManage').GetNewVolunteerCriteria(); });
+}
+// The form as "Find a job…" or "Find a volunteer…" kept it, back in its fields once; false when nothing was kept.
 function restoreHourForm() {
   var kept = text(clipValue('hoursform'));
   if (!kept) return false;
@@ -251,17 +261,19 @@ function restoreHourForm() {
   if (byId('continue') && form.cont !== undefined) byId('continue').checked = form.cont;
   return true;
 }
-// The volunteers assigned to a job into the list `select` (each once), the one chosen `chosen`.
+// The volunteers assigned to a job into the list `select` (each once), the one chosen `chosen`;
+// a chosen volunteer who is none of them (found through "Find a volunteer…") is offered too.
 function fillJobVolunteers(select, jobId, chosen) {
   var job = manage('JobManage').GetJob(jobId), vm = manage('VolunteerManage'), seen = {};
-  itemsOf(job ? job.Assignments : null).forEach(function (a) {
-    if (seen[a.FKDonorId]) return;
-    seen[a.FKDonorId] = true;
+  var offer = function (id) {
+    seen[id] = true;
     var o = document.createElement('option');
-    o.value = String(a.FKDonorId);
-    o.textContent = text(vm.GetVolunteerProfile(a.FKDonorId).Display);
+    o.value = String(id);
+    o.textContent = text(vm.GetVolunteerProfile(id).Display);
     select.appendChild(o);
-  });
+  };
+  itemsOf(job ? job.Assignments : null).forEach(function (a) { if (!seen[a.FKDonorId]) offer(a.FKDonorId); });
+  if (chosen > 0 && !seen[chosen]) offer(chosen);
   select.value = String(chosen || 0);
   if (select.selectedIndex < 0) select.value = '0';
   return job;

@@ -41,6 +41,17 @@ std::string Num(const Variant& v) { return kit::VToSQL(v, benivo::icNUMBER); }
 std::string Txt(const Variant& v) { return kit::VToSQL(v, benivo::icSTRING); }
 std::string Yes(bool v) { return kit::VToSQL(Variant(v), benivo::icBOOLEAN); }
 
+// A stored 16-bit column (an entry's order, a status's type) as the item holds it. A value
+// outside 16 bits (a database edited by hand, an import) fails the read with error 6 and says
+// which entry, rather than wrap to another number.
+std::int16_t Short(const Variant& v, const char* column, ado::RowReader& rows, const char* idColumn) {
+  const std::int64_t n = v.ToInt64();
+  if (n < -32768 || n > 32767)
+    com::Raise(6, "ListManage", std::string("The ") + column + " " + std::to_string(n) + " of the list entry " +
+                                    rows.Value(idColumn).ToString() + " is outside -32,768 to 32,767.");
+  return static_cast<std::int16_t>(n);
+}
+
 bool IsDonorList(const std::string& key) { return key == "grantmanager" || key == "grantwriter"; }
 
 // An entry of a donor-valued list from its row (donor id as Id, the donor's name as Value).
@@ -50,7 +61,7 @@ com::ComPtr<cFieldItem> DonorItem(ado::RowReader& rows, const std::string& key, 
   item->id = rows.Value("FKDonorId").ToInt32();
   if (Variant v = rows.Value("Display"); !v.IsNull()) item->value = v.ToString();
   if (Variant v = rows.Value("Description"); !v.IsNull()) item->description = v.ToString();
-  if (Variant v = rows.Value("Order"); !v.IsNull()) item->order = static_cast<std::int16_t>(v.ToInt32());
+  if (Variant v = rows.Value("Order"); !v.IsNull()) item->order = Short(v, "order", rows, "FKDonorId");
   if (Variant v = rows.Value("Visible"); !v.IsNull()) item->visible = v.ToBool();
   item->isNew = false, item->isDirty = false;
   return item;
@@ -102,10 +113,10 @@ Variant ListManage::GetGrantStatuses(const std::string& FieldKey, const Variant&
     item->id = rows.Value("Id").ToInt32();
     if (Variant v = rows.Value("Value"); !v.IsNull()) item->value = v.ToString();
     if (Variant v = rows.Value("Description"); !v.IsNull()) item->description = v.ToString();
-    if (Variant v = rows.Value("Order"); !v.IsNull()) item->order = static_cast<std::int16_t>(v.ToInt32());
+    if (Variant v = rows.Value("Order"); !v.IsNull()) item->order = Short(v, "order", rows, "Id");
     if (Variant v = rows.Value("Default"); !v.IsNull()) item->isDefault = v.ToBool();
     if (Variant v = rows.Value("Visible"); !v.IsNull()) item->visible = v.ToBool();
-    if (Variant v = rows.Value("StatusType"); !v.IsNull()) item->itemType = static_cast<std::int16_t>(v.ToInt32());
+    if (Variant v = rows.Value("StatusType"); !v.IsNull()) item->itemType = Short(v, "status type", rows, "Id");
     item->isNew = false, item->isDirty = false;
     item->parent = items;
     Variant key(std::to_string(item->id));

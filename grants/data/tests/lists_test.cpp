@@ -2,6 +2,9 @@
 // grant figures, on this build's back end.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "com/enum.h"
 #include "grantsdata/DonorGrantStats.h"
 #include "grants_fixture.h"
 #include "mailinglists/FieldItems.h"
@@ -42,6 +45,49 @@ TEST_F(ListsTest, StatusesCarryTheirTypeAndATypeChangeIsSaved) {
   com::Put(wrong, "Value", "x");
   EXPECT_FALSE(lists->UpdateGrantStatus(wrong));
   EXPECT_EQ(Count("donor_list_grant_statuses"), "7");
+}
+
+// An entry's order and a status's type are 16-bit: a stored value outside 16 bits (a database
+// edited by hand, an import) fails the read with error 6 naming the entry, rather than wrap;
+// the edges read as themselves.
+TEST_F(ListsTest, AStoredOrderOrTypeOutside16BitsFailsTheReadWithOverflow) {
+  const std::int32_t writer = InsertDonor("Wide Writer");
+  Sql("INSERT INTO donor_list_grant_writers (FKDonorId, [Order], [Visible]) VALUES (" + std::to_string(writer) + ", 0, " +
+      True() + ")");
+  const std::string approved = Text("SELECT Id FROM donor_list_grant_statuses WHERE [Value] = 'Approved'");
+  struct Case {
+    const char* what;
+    std::string update;
+    std::function<Variant()> read;
+    const char* failure;  // "" when the read succeeds
+  };
+  const auto statuses = [&] { return lists->GetGrantStatuses("grantstatus", Variant(""), Variant(false)); };
+  const auto writers = [&] { return lists->GetFieldDonors("grantwriter", Variant(""), Variant(false)); };
+  const std::string status = "UPDATE donor_list_grant_statuses SET ", mine = " WHERE Id = " + approved;
+  const std::string donor = "UPDATE donor_list_grant_writers SET [Order] = ";
+  const Case cases[] = {
+      {"a status order of 32,767", status + "[Order] = 32767" + mine, statuses, ""},
+      {"a status order of -32,768", status + "[Order] = -32768" + mine, statuses, ""},
+      {"a status order of 70,000", status + "[Order] = 70000" + mine, statuses, "The order 70000 of the list entry "},
+      {"a status type of -40,000", status + "[Order] = 4, StatusType = -40000" + mine, statuses,
+       "The status type -40000 of the list entry "},
+      {"a writer's order of 32,768", donor + "32768", writers, "The order 32768 of the list entry "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sql(c.update);
+    try {
+      const Variant list = c.read();
+      EXPECT_STREQ(c.failure, "");
+      bool edge = false;  // the stored edge read as itself
+      com::ForEach(list, [&](const Variant& item) { edge |= Item(item).order == 32767 || Item(item).order == -32768; });
+      EXPECT_TRUE(edge);
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6);
+      EXPECT_EQ(e.description().rfind(c.failure, 0), 0u) << e.description();
+      EXPECT_NE(std::string(c.failure), "");
+    }
+  }
 }
 
 TEST_F(ListsTest, PlainListsStartWithTheirPlaceholderAndHiddenItemsOnlyWhenAsked) {

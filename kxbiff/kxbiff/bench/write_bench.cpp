@@ -10,7 +10,10 @@
 
 namespace {
 
+// The format's whole sheet, as the report grid's builder writes it (a sheet widened past its own
+// 32,767 rows).
 void Fill(kxbiff::ExcelWorksheet& sheet) {
+  sheet.SetRowLimit(kxbiff::kFormatRows);
   for (std::int32_t r = 1; r <= 65536; ++r)
     for (std::int32_t c = 1; c <= 15; ++c) {
       if (c % 2) sheet.PutCell(c, r, com::Variant("donor " + std::to_string(r * 15 + c)));

@@ -78,7 +78,7 @@ void FormulaCell::SetSheetNames(const com::Variant& names) {
 }
 
 void FormulaCell::SetRow(std::int32_t v) {
-  if (v < 0 || v >= kMaxRows) throw com::ComError::FromNumber(kErrOverflow);
+  if (v < 0 || v >= kFormatRows) throw com::ComError::FromNumber(kErrOverflow);
   row_ = static_cast<std::uint16_t>(v);
 }
 

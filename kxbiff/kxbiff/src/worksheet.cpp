@@ -21,11 +21,16 @@ ExcelWorksheet::ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint1
 
 com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) { return com::ComPtr<ExcelRow>(&RowAt(rowNumber)); }
 
+void ExcelWorksheet::SetRowLimit(std::int32_t rows) { rowLimit_ = std::clamp(rows, std::int32_t{1}, kFormatRows); }
+
 ExcelRow& ExcelWorksheet::RowAt(std::int32_t rowNumber) {
   const std::int32_t r = std::max(rowNumber - 1, 0);
-  if (r >= kMaxRows)
-    throw BiffError(kErrSubscript, "A sheet holds at most 65,536 rows; row " + std::to_string(rowNumber) + " cannot be added.");
-  if (static_cast<std::size_t>(r) >= rows_.size()) rows_.resize(std::max<std::size_t>(r + 1, std::min<std::size_t>(rows_.size() * 2, kMaxRows)));
+  // Row numbers are 16-bit: one past the limit overflows, as the number itself would.
+  if (r >= rowLimit_)
+    throw BiffError(kErrOverflow, "Overflow: a sheet holds rows 1 to " + std::to_string(rowLimit_) + "; row " +
+                                      std::to_string(rowNumber) + " cannot be added.");
+  if (static_cast<std::size_t>(r) >= rows_.size())
+    rows_.resize(std::max<std::size_t>(r + 1, std::min<std::size_t>(rows_.size() * 2, static_cast<std::size_t>(rowLimit_))));
   auto& slot = rows_[static_cast<std::size_t>(r)];
   if (!slot) {
     slot = com::MakeObject<ExcelRow>();

@@ -664,11 +664,11 @@ TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
        {{"AddCell", 9}}, {}, true},
       {"a cell reached past column 256", [&](const Variant& s) { return com::Call(s, "GetCell", n(300), n(2)); },
        {{"GetCell", 9}}, {}, true},
-      {"a row past the last", [&](const Variant& s) { return com::Call(s, "GetRow", n(70000)); }, {{"GetRow", 9}}, {}, true},
-      {"a cell on a row past the last", [&](const Variant& s) { return com::Call(s, "AddCell", n(2), n(70000), n(1)); },
-       {{"GetRow", 9}, {"AddCell", 91}}, {}, true},
-      {"a cell reached on a row past the last", [&](const Variant& s) { return com::Call(s, "GetCell", n(2), n(70000)); },
-       {{"GetRow", 9}, {"GetCell", 91}}, {}, true},
+      {"a row past the last", [&](const Variant& s) { return com::Call(s, "GetRow", n(32768)); }, {{"GetRow", 6}}, {}, true},
+      {"a cell on a row past the last", [&](const Variant& s) { return com::Call(s, "AddCell", n(2), n(40000), n(1)); },
+       {{"GetRow", 6}, {"AddCell", 91}}, {}, true},
+      {"a cell reached on a row past the last", [&](const Variant& s) { return com::Call(s, "GetCell", n(2), n(40000)); },
+       {{"GetRow", 6}, {"GetCell", 91}}, {}, true},
       {"a table over the last column", [&](const Variant& s) {
          com::SafeArray two(com::VT_VARIANT, {{0, 2}, {0, 1}});
          for (int i = 0; i < 2; ++i) two.Put({i, 0}, n(i + 1));
@@ -689,7 +689,7 @@ TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
       {"a style past the last column", [&](const Variant& s) {
          return com::Call(s, "SetStyle", n(256), n(7), n(257), n(7), Variant::Missing()); }, {{"GetCell", 9}}, {}, false, 91},
       {"emptying a row past the last", [&](const Variant& s) {
-         return com::Call(s, "DeleteCells", n(1), n(70000), n(2), n(70000)); }, {{"GetRow", 9}}, {}, true, 91},
+         return com::Call(s, "DeleteCells", n(1), n(40000), n(2), n(40000)); }, {{"GetRow", 6}}, {}, true, 91},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1424,7 +1424,7 @@ TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
     const SaveResult no = book->Save(target.string());
     EXPECT_FALSE(no);
     EXPECT_EQ(no.message, "");
-    EXPECT_THROW(s->GetRow(65537), BiffError);
+    EXPECT_THROW(s->GetRow(32768), BiffError);
     EXPECT_THROW(book->CreateSheet("a name longer than thirty-one chars"), BiffError);
     const std::string question =
         "Warning: Some Formula cells could not be calculated, do you want to create the sheet anyway?\r\n\r\nThis will "
@@ -1764,7 +1764,6 @@ TEST(Workbook, OpeningAfterSavingUsesTheDesktopOpenerAndSaysWhenThereIsNone) {
   EXPECT_EQ(titles, (std::vector<std::string>{"Application not found"}));
 }
 
-// The format's whole sheet: 65,536 rows are written and read back; the 65,537th is refused.
 TEST(Workbook, TheRegistryNamesTheSpreadsheetProgramThatOpensTheFile) {
   Folder f;
   win::SetRegistryLocations({(f.dir / "user.reg").string(), (f.dir / "machine.reg").string()});
@@ -1826,18 +1825,39 @@ TEST(Workbook, TheRegistryNamesTheSpreadsheetProgramThatOpensTheFile) {
   win::SetRegistryLocations({});
 }
 
-TEST(Workbook, AFullSheetOfRowsIsWrittenAndReadBack) {
+// A sheet's row numbers are 16-bit: rows 1 to 32,767 are written and read back, and the next
+// one overflows (error 6) with nothing added (late-bound, the failing members' table above).
+// A sheet whose owner widened its limit holds the format's whole grid.
+TEST(Workbook, ASheetHoldsRowsUpToItsLimitAndTheNextOneOverflows) {
   Folder f;
   auto book = Book();
   auto sheet = book->CreateSheet();
-  for (std::int32_t r = 1; r <= 65536; ++r) sheet->PutCell(1, r, com::Variant(r % 2 ? com::Variant(r) : com::Variant("r" + std::to_string(r))));
-  sheet->PutCell(2, 65536, com::Variant("=SUM(A1:A65536)"));
-  EXPECT_THROW(sheet->PutCell(1, 65537, com::Variant(1)), BiffError);
+  for (std::int32_t r = 1; r <= 32767; ++r) sheet->PutCell(1, r, com::Variant(r % 2 ? com::Variant(r) : com::Variant("r" + std::to_string(r))));
+  sheet->PutCell(2, 32767, com::Variant("=SUM(A1:A32766)"));
+  try {
+    sheet->PutCell(1, 32768, com::Variant(1));
+    ADD_FAILURE() << "row 32,768 was taken";
+  } catch (const BiffError& e) {
+    EXPECT_EQ(e.number(), 6);
+    EXPECT_NE(e.description().find("rows 1 to 32767"), std::string::npos) << e.description();
+  }
+  EXPECT_EQ(sheet->RowCount(), 32767);
+  EXPECT_EQ(sheet->LastRow(), 32766);
   ASSERT_TRUE(book->Save((f.dir / "full.xls").string()));
   const std::string out = ReadBackWorkbook(f.dir / "full.xls");
-  EXPECT_NE(out.find("\"rows\": 65536"), std::string::npos);
-  EXPECT_NE(out.find("[65535, 0, 1, \"r65536\", 15]"), std::string::npos);
-  EXPECT_NE(out.find("[65535, 1, 1, \"\", 15]"), std::string::npos);  // a SUM walks at most 32,767 cells
+  EXPECT_NE(out.find("\"rows\": 32767"), std::string::npos);
+  EXPECT_NE(out.find("[32765, 0, 1, \"r32766\", 15]"), std::string::npos);
+  EXPECT_NE(out.find("[32766, 0, 2, 32767.0, 15]"), std::string::npos) << out.substr(out.size() - 400);
+  EXPECT_NE(out.find("[32766, 1, 2, 268402689.0, 15]"), std::string::npos);  // the odd rows' sum, 16,383²
+
+  // Widened to the format's grid, as the report grid's builder does: 65,536 rows, and no more.
+  auto wide = Book();
+  auto whole = wide->CreateSheet();
+  whole->SetRowLimit(kFormatRows);
+  for (std::int32_t r = 1; r <= 65536; ++r) whole->PutCell(1, r, com::Variant(r));
+  EXPECT_THROW(whole->PutCell(1, 65537, com::Variant(1)), BiffError);
+  ASSERT_TRUE(wide->Save((f.dir / "wide.xls").string()));
+  EXPECT_NE(ReadBackWorkbook(f.dir / "wide.xls").find("\"rows\": 65536"), std::string::npos);
 }
 
 }  // namespace

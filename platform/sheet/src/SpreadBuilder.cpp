@@ -10,7 +10,7 @@ namespace {
 constexpr com::CLSID kClsidSpreadBuilder = com::MakeGuid("3C6E2B14-7D5A-4F0E-8B92-61A4D7C3E5F8");
 
 void CheckPlace(std::int32_t row, std::int32_t column) {
-  if (row < 0 || row >= kxbiff::kMaxRows || column < 0 || column >= kxbiff::kMaxColumns)
+  if (row < 0 || row >= kxbiff::kFormatRows || column < 0 || column >= kxbiff::kMaxColumns)
     throw com::ComError::FromNumber(9, "ActiveReportsExcelExport.SpreadBuilder",
                                     "A sheet has rows 0 to 65535 and columns 0 to 255.");
 }
@@ -116,7 +116,10 @@ SpreadStyles::SpreadStyles()
 SpreadBuilder::SpreadBuilder() : book_(com::MakeObject<kxbiff::ExcelWorkbook>()) {
   // Failures are raised to the caller, which shows them; the builder itself shows nothing.
   book_->SetMessageSink(nullptr);
-  first_ = com::MakeObject<SpreadSheet>(book_->CreateSheet(), SpreadStyles());
+  // The component this builder stands for writes the format's whole sheet, 65,536 rows.
+  auto sheet = book_->CreateSheet();
+  sheet->SetRowLimit(kxbiff::kFormatRows);
+  first_ = com::MakeObject<SpreadSheet>(std::move(sheet), SpreadStyles());
 }
 
 com::ComPtr<SpreadSheet> SpreadBuilder::Sheets(std::int16_t index) {

@@ -32,6 +32,9 @@ TEST(SpreadBuilder, CellsTakeTheirValuesTypesAndBoldAndTheFileReadsBack) {
   com::Put(sheet, "cell", std::int32_t{2}, std::int16_t{0}, "abc");  // no number: empty
   EXPECT_EQ(com::Get(number, "Value").ToDouble(), 12.5);
   EXPECT_THROW(com::Get(sheet, "cell", std::int32_t{-1}, std::int16_t{0}), com::ComError);
+  // The component holds the format's whole sheet, past the writer's own 32,767 rows.
+  com::Put(sheet, "cell", std::int32_t{65535}, std::int16_t{0}, "last");
+  EXPECT_THROW(com::Get(sheet, "cell", std::int32_t{65536}, std::int16_t{0}), com::ComError);
 
   const fs::path dir = fs::temp_directory_path() / ("sheet-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -41,6 +44,7 @@ TEST(SpreadBuilder, CellsTakeTheirValuesTypesAndBoldAndTheFileReadsBack) {
   EXPECT_NE(out.find("[0, 0, 1, \"Amount\", 21]"), std::string::npos) << out;
   EXPECT_NE(out.find("[1, 0, 2, 12.5, 15]"), std::string::npos) << out;
   EXPECT_NE(out.find("[1, 1, 1, \"12.5\", 15]"), std::string::npos) << out;
+  EXPECT_NE(out.find("[65535, 0, 1, \"last\", 15]"), std::string::npos);
   EXPECT_NE(out.find("{\"font\": 5, \"format\": 0, \"style\": false, \"halign\": 0, \"bold\": true}"), std::string::npos);
   // A save that cannot happen raises with the reason.
   Variant nowhere((dir / "no" / "such" / "out.xls").string());

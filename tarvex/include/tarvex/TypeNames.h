@@ -35,9 +35,10 @@ std::string FormatJetValue(std::string_view value, std::int16_t dataType);
 std::string FormatSqlServerValue(std::string_view value, std::int16_t dataType);
 std::string QuoteText(std::string_view value, std::string_view quote);
 
-// A value as the text a literal is made from: a date as the language writes it in the US form
-// (m/d/yyyy, with h:nn:ss AM/PM when it has a time of day; what both dialects read whatever the
-// regional settings), Null and Empty as "", anything else as text.
+// A value as the text a literal is made from, the same under every regional setting: a date as
+// the language writes it in the US form (m/d/yyyy, with h:nn:ss AM/PM when it has a time of day;
+// what both dialects read), a number with a decimal point, Null and Empty as "", anything else as
+// text.
 std::string LiteralText(const com::Variant& value);
 
 com::Variant NullToEmpty(const com::Variant& value);

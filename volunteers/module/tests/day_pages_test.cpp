@@ -141,39 +141,67 @@ TEST_F(DayPages, TheHoursPagesOpenWithoutAScriptError) {
   }
 }
 
-// "Find a job…" on the volunteer's hours dialogs: the form as typed is kept in the dialog and the
-// list of every job is loaded as a child page under the cookie "job"; the dialog comes back to
-// the page (under its second name) with the job the controller put on the entry, which the list
-// offers even when it is none of the volunteer's jobs, and the form as it was typed.
-TEST_F(DayPages, FindAJobKeepsTheFormAndTheDialogComesBackWithTheChosenJob) {
-  // The clipboard keeps what a page puts; lists keep their options; the job list is loaded.
+// "Find a job…" on the volunteer's hours dialogs and "Find a volunteer…" on the job's: the form
+// as typed is kept in the dialog and the list of every job (every volunteer) is loaded as a child
+// page under the cookie "job" ("volunteer"); the dialog comes back to the page (under its second
+// name) with the choice the controller put on the entry, which the list offers even when it is
+// none of the volunteer's jobs (none of the job's volunteers), and the form as it was typed.
+TEST_F(DayPages, FindingTheOtherSideKeepsTheFormAndTheDialogComesBackWithTheChoice) {
+  // The clipboard keeps what a page puts; lists keep their options; the lists are loaded.
   const std::string stand =
       "window.external.Shell.Dialog.ClipBoard['put:Value'] = function (n, v) { __clip[n] = v; };"
       "El.prototype.appendChild = function (o) { (this.kids = this.kids || []).push(o); };"
       "__services.JobManage.GetJob = function (id) { return id === 9 ? { Id: 9, Title: 'Gate duty' } : id === 7 ? __job : null; };"
       "__services.JobManage.GetNewJobCriteria = function () { return { State: 0 }; };"
+      "__services.VolunteerManage.GetVolunteerProfile = function (id) { return id === 5 ? { Display: 'Ben', IsNew: false } : __profile; };"
+      "__services.VolunteerManage.GetNewVolunteerCriteria = function () { return { State: 0 }; };"
       "var __loaded = null; __services.Dialogs = { NewDialog: function (key) { return __loaded = { key: key,"
       " Load: function (cookie) { this.cookie = cookie; } }; } };";
-  for (const char* page : {"editvolunteerhour.htm", "createvolunteerhours.htm"}) {
-    SCOPED_TRACE(page);
-    auto typing = Run(kHarness, ScriptsOf(page));
-    typing->Eval(stand + "__clip.action = 'edit'; init(); byId('day').value = '3/3/2027'; byId('hours').value = '2.5';"
-                 " byId('notes').value = 'Gate'; byId('continue').checked = true; byId('findjob'); chooseHourJob();");
+  struct Case {
+    const char* page;
+    const char* action;  // the dialog's "action"
+    const char* find;    // the page's call
+    const char* loaded;  // the list loaded: key, cookie, heading, the criteria's state
+    const char* chosen;  // what the controller put on the entry
+    const char* list;    // the page's list, then its options once back
+    const char* options;
+  };
+  const Case cases[] = {
+      {"editvolunteerhour.htm", "edit", "chooseHourJob()", "jobfindresults job Choose the Job Worked For 0",
+       "__entry.FKJobId = 9; __entry.JobTitle = 'Gate duty';", "job", "7 Harbour clean-up, 9 Gate duty"},
+      {"createvolunteerhours.htm", "edit", "chooseHourJob()", "jobfindresults job Choose the Job Worked For 0",
+       "__entry.FKJobId = 9; __entry.JobTitle = 'Gate duty';", "job", "7 Harbour clean-up, 9 Gate duty"},
+      {"editjobhour.htm", "add", "chooseHourVolunteer()", "volunteerfindresults volunteer Choose the Volunteer Who Worked 0",
+       "__entry.FKDonorId = 5; __entry.Display = 'Ben';", "volunteer", "3 Ava, 5 Ben"},
+      {"createjobhours.htm", "add", "chooseHourVolunteer()",
+       "volunteerfindresults volunteer Choose the Volunteer Who Worked 0", "__entry.FKDonorId = 5; __entry.Display = 'Ben';",
+       "volunteer", "3 Ava, 5 Ben"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string setup = stand + "__entry.FKJobId = 7; __entry.FKDonorId = 3; __clip.action = '" + c.action + "';";
+    auto typing = Run(kHarness, ScriptsOf(c.page));
+    typing->Eval(setup + "init(); byId('day').value = '3/3/2027'; byId('hours').value = '2.5';"
+                 " byId('notes').value = 'Gate'; byId('continue').checked = true; " + c.find + ";");
     EXPECT_EQ(Js(*typing, "byId('message').textContent"), "");
     EXPECT_EQ(Js(*typing, "__loaded.key + ' ' + __loaded.cookie + ' ' + __loaded.Heading + ' ' + __loaded.SearchCriteria.State"),
-              "jobfindresults job Choose the Job Worked For 0");
+              c.loaded);
     const std::string kept = Js(*typing, "__clip.hoursform");
-    // The controller put the chosen job on the entry; the page comes back.
-    auto back = Run(kHarness, ScriptsOf(page));
-    back->Eval(stand + "__clip.action = 'edit'; __clip.hoursform = " + Js(*typing, "JSON.stringify(__clip.hoursform)") +
-               "; __entry.FKJobId = 9; __entry.JobTitle = 'Gate duty'; init();");
+    // The controller put the choice on the entry; the page comes back.
+    auto back = Run(kHarness, ScriptsOf(c.page));
+    back->Eval(setup + "__clip.hoursform = " + Js(*typing, "JSON.stringify(__clip.hoursform)") + "; " + c.chosen + " init();");
     EXPECT_EQ(Js(*back, "byId('message').textContent"), "");
-    EXPECT_EQ(Js(*back, "byId('day').value + '|' + byId('hours').value + '|' + byId('notes').value + '|' + byId('job').value"),
-              "3/3/2027|2.5|Gate|9") << kept;
-    EXPECT_EQ(Js(*back, "byId('job').kids.map(function (o) { return o.value + ' ' + o.textContent; }).join(', ')"),
-              "7 Harbour clean-up, 9 Gate duty");
+    EXPECT_EQ(Js(*back, std::string("byId('day').value + '|' + byId('hours').value + '|' + byId('notes').value + '|' + byId('") +
+                            c.list + "').value"),
+              std::string("3/3/2027|2.5|Gate|") + (c.list == std::string("job") ? "9" : "5")) << kept;
+    EXPECT_EQ(Js(*back, std::string("byId('") + c.list + "').kids.map(function (o) { return o.value + ' ' + o.textContent; }).join(', ')"),
+              c.options);
     EXPECT_EQ(Js(*back, "String(__clip.hoursform) + ' ' + byId('continue').checked"), " true") << "kept once";
   }
+  // A stored entry's volunteer stays as it is: its search is not offered.
+  auto editing = Run(kHarness, ScriptsOf("editjobhour.htm"));
+  editing->Eval(stand + "__clip.action = 'edit'; init();");
+  EXPECT_EQ(Js(*editing, "byId('volunteer').disabled + ' ' + byId('findvolunteer').disabled"), "true true");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // through the repeated recording, the matchup saying no job is open once the job's place is
 // filled, and the volunteer's summary report chosen through the find dialog; then a second job
 // needing that skill, for which the matchup offers the volunteer, who is assigned from there;
-// last a job added with its schedule through the job wizard (refused first without a title).
+// last a job added with its schedule through the job wizard (refused first without a title),
+// whose hours are recorded for a volunteer found through the job's hours dialog.
 // The matchup and the wizard open at the program's default dialog size, their forms scrolling
 // inside the window. Each step is kept as a picture for review (volunteers-*.png among the
 // test's artefacts).
@@ -368,6 +369,32 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
             "1")
       << program->Stderr();
   Keep(shell, "volunteers-27-wizard-job.png");
+
+  // Hours for that job, which nobody is assigned to: "Record hours…" (after the buttons the
+  // job's state enables), the dialog's volunteer list empty, so "Find a volunteer…" lists every
+  // volunteer in the dialog; OK (on the first row, chosen at the start) brings the dialog back
+  // to its page under its second name with that volunteer, and the hours typed there are saved.
+  const std::string state = Query(db, "SELECT State FROM volunteer_jobs WHERE Title = 'Night shelter'");
+  PressStep(3 + (state == "4") + (state == "2" || state == "8"));  // Edit, Assign, [Activate], [Reopen], Record hours
+  const NamedWindow jobHours = Dialog("Job Hours", "editjobhour.htm", "volunteers-no-job-hours.png");
+  std::this_thread::sleep_for(1s);
+  Press(jobHours, {263, 83});  // "Find a volunteer…", beside the empty list
+  EXPECT_TRUE(WaitForLoads(*program, "volunteerfindresults.htm", results + 1, 15s)) << "no volunteer list\n" << program->Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(jobHours.window, "volunteers-28-job-hours-volunteer-list.png");
+  Key(XK_space);  // OK, which has the focus
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-edit-jobhour.htm", 1, 15s)) << "not back on the hours page\n" << program->Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(jobHours.window, "volunteers-29-job-hours-volunteer-found.png");
+  Type("3");  // the hours, which have the cursor
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Count("volunteer_volunteer_hours h INNER JOIN volunteer_jobs j ON h.FKJobId = j.Id INNER JOIN "
+                  "volunteer_volunteer_info v ON h.FKDonorId = v.FKDonorId",
+                  "j.Title = 'Night shelter' AND h.Hours = 3"),
+            "1")
+      << program->Stderr();
+  Keep(shell, "volunteers-30-job-hours-recorded.png");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // a BIFF8 workbook stream ("Workbook") in a compound file. Callers start at the factory
 // `Excel` (ProgID "kxbiff.Excel") or construct an ExcelWorkbook directly.
 //
-// Rows and columns are 1-based in the members (rows 1 to 65,536, columns 1 to 256); records
+// Rows and columns are 1-based in the members (rows 1 to 32,767, columns 1 to 256); records
 // carry 0-based indexes. Failures of saving reach the caller: Save answers a SaveResult and
 // hands the message to the workbook's message sink.
 #pragma once
@@ -38,7 +38,10 @@ class ExternSheet;
 class ExcelCell;
 class ExcelRow;
 
-constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
+// A sheet's rows: its row numbers are 16-bit signed, 1 to 32,767. The file format's grid is
+// wider (65,536 rows, which records and formula references can name); a sheet reaches it only
+// when its owner widens its limit (SetRowLimit).
+constexpr std::int32_t kMaxRows = 32767, kFormatRows = 65536, kMaxColumns = 256;
 
 // The print setup's published enumerations, names and values as callers know them: the SETUP
 // record's option bits, the orientations and the paper size codes.
@@ -429,8 +432,12 @@ class ExcelWorksheet : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ExcelWorksheet"; }
 
-  // Rows 1 to 65,536 (0 counts as 1); beyond fails with a message.
+  // Rows 1 to the sheet's limit (0 counts as 1); beyond fails with error 6 (overflow).
   com::ComPtr<ExcelRow> GetRow(std::int32_t rowNumber);
+  // The typed API's way past the sheet's own 32,767 rows, for a builder that stands for another
+  // component whose sheets hold the format's whole grid: `rows` up to kFormatRows.
+  void SetRowLimit(std::int32_t rows);
+  std::int32_t RowLimit() const noexcept { return rowLimit_; }
   com::ComPtr<ExcelCell> AddCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                                  const com::ComPtr<ExcelCellStyle>& style = {});
   // The fast form for bulk fills: no handle is made.
@@ -570,6 +577,7 @@ class ExcelWorksheet : public com::Object {
   std::uint16_t index_;
   std::vector<com::ComPtr<ExcelRow>> rows_;
   std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1, rowCount_ = 0;
+  std::int32_t rowLimit_ = kMaxRows;
   int lateBound_ = 0;
   std::uint16_t window_ = eShowGridLines | eShowSheetHeader | eShowZeroValues, gridColour_ = 64;
   std::int16_t scale_ = 100;
