@@ -7,7 +7,7 @@
 // things appear elsewhere under other names, listed here once:
 //   Reference_Table (also Keyword_Table), Connector_Chars (Connector_Characters),
 //   Company_Word_Table (Company_Word_List), Alphabetic_Class (Letter_Class_Table),
-//   Upper_Alphabet/Lower_Alphabet (the engine case mapping), Work_Name_Upper/Work_Name_Given
+//   Upper_Alphabet/Lower_Alphabet (the engine case mapping's two alphabets), Work_Name_Upper/Work_Name_Given
 //   (Work_Name/Entered_Name, name-upper/name-as-typed), Name_Result_1/2 with Result_*
 //   (Parsed_Name, person-N-*), Word_Scan_Position (Scan_Position, scan-position),
 //   Parse_Main_Line (Parse_Main, parse-name), Dispatch_Name_Style (Parse_By_Style,
@@ -230,7 +230,11 @@ struct Engine {
 // The calling thread's engine, set up at its first use.
 Engine& ThreadEngine();
 
-// The case mapping and letter class, constant data.
+// The case mapping and letter class, constant data. Upper_Alphabet is "A".."Z" and 0xC0..0xDE,
+// Lower_Alphabet "a".."z" and 0xE0..0xFE, paired by position; every case change goes through
+// the replacement tables built from them.
+extern const std::array<Byte, 57> Upper_Alphabet;
+extern const std::array<Byte, 57> Lower_Alphabet;
 extern const std::array<Byte, 256> kToUpper;
 extern const std::array<Byte, 256> kToLower;
 extern const std::array<bool, 256> Alphabetic_Class;

@@ -763,6 +763,18 @@ TEST(CharacterTables, CaseMappingAndLetterClass) {
     EXPECT_EQ(kToUpper[unchanged], unchanged);
     EXPECT_EQ(kToLower[unchanged], unchanged);
   }
+  // The pair of 57-character alphabets: each upper-cased is the other, and no byte outside them
+  // changes case.
+  std::array<Byte, 57> upper = engine::Lower_Alphabet, lower = engine::Upper_Alphabet;
+  engine::To_Upper(upper.data(), upper.size());
+  engine::To_Lower(lower.data(), lower.size());
+  EXPECT_EQ(upper, engine::Upper_Alphabet);
+  EXPECT_EQ(lower, engine::Lower_Alphabet);
+  EXPECT_EQ(engine::Upper_Alphabet[26], 0xC0);
+  EXPECT_EQ(engine::Lower_Alphabet[56], 0xFE);
+  int changed = 0;
+  for (int c = 0; c < 256; ++c) changed += (kToUpper[c] != c) + (kToLower[c] != c);
+  EXPECT_EQ(changed, 2 * 57);
   for (int letter : std::initializer_list<int>{' ', 'A', 'z', 0xC0, 0xD7, 0xDF, 0xF7, 0xFF}) EXPECT_TRUE(Alphabetic_Class[letter]) << letter;
   for (int other : std::initializer_list<int>{'0', '9', '-', '\'', '&', '"', 0x7F, 0x80, 0xBF, '\t'}) EXPECT_FALSE(Alphabetic_Class[other]) << other;
 }

@@ -144,7 +144,7 @@ constexpr DialogInput kLevelInputs[] = {{"Title", "title"},
                                         {"Protected", "protected"},
                                         {"Action", "action"},
                                         {"Levels", "levels", true},
-                                        {"WorkingBenefits", "benefits", true, false, "Benefits"},
+                                        {"Benefits", "benefits", true},
                                         {"EditId", "editid"}};
 // Read as the page left them, as an entry's answers are.
 constexpr DialogOutput kLevelOutputs[] = {{"value", "Value", FieldType::Text, true},
@@ -164,43 +164,13 @@ constexpr const char* kLevelProperties[] = {"Title",   "Heading",     "Action", 
                                             "Units",   "Duration",    "Start",   "Description", "Visible", "Protected",
                                             "Levels",  "Benefits",    "EditId"};
 
-// The page edits a copy of the opener's benefits; the opener's collection takes the copy's
-// entries only when the page answers True, so a cancelled dialog leaves it as it was.
-void CopyBenefits(AddinDialog& d) {
-  const Variant benefits = d.Property("Benefits");
-  if (!benefits.IsObject() || benefits.IsNothing()) {
-    d.SetProperty("WorkingBenefits", Variant::Nothing());
-    return;
-  }
-  auto copy = com::MakeObject<donors::mailinglists::cFieldItems>();
-  const std::int32_t n = com::Get(benefits, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const Variant item = com::Call(benefits, "Item", i);
-    Variant key = com::Get(item, "Id");
-    copy->Add(item, key);
-  }
-  d.SetProperty("WorkingBenefits", Variant(copy.get()));
-}
-// Read last, after the visibility: the page's "benefits" entry. The copy it was handed goes back
-// into the opener's collection; another list (or Nothing) the page left there becomes the
-// benefits; an entry the page removed, or anything but a list, fails the read.
+// Read last, after the visibility: the page's "benefits" entry, the opener's collection handed
+// over (the page changes it in place) or another list, or Nothing, the page left there. An entry
+// the page removed, or anything but a list, fails the read.
 void ReturnBenefits(AddinDialog& d) {
   const Variant answer = com::Call(com::Get(AddinDialog::HostDialog(), "ClipBoard"), "Value", std::string("benefits"));
-  const Variant benefits = d.Property("Benefits"), copy = d.Property("WorkingBenefits");
-  const bool isCopy = copy.IsObject() && !copy.IsNothing() && answer.IsObject() &&
-                      answer.RawDispatch() == copy.RawDispatch();
-  if (!isCopy || !benefits.IsObject() || benefits.IsNothing()) {
-    if (!answer.IsObject()) com::RaiseTypeMismatch("EditMshipLevelDialog");
-    d.SetProperty("Benefits", answer);
-    return;
-  }
-  for (std::int32_t n = com::Get(benefits, "Count").ToInt32(); n > 0; --n) com::Call(benefits, "Remove", n);
-  const std::int32_t n = com::Get(copy, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const Variant item = com::Call(copy, "Item", i);
-    Variant key = com::Get(item, "Id");
-    com::Call(benefits, "Add", item, com::Ref(key));
-  }
+  if (!answer.IsObject()) com::RaiseTypeMismatch("EditMshipLevelDialog");
+  d.SetProperty("Benefits", answer);
 }
 
 constexpr std::int16_t kHeight = 468, kWidth = 550;
@@ -219,7 +189,7 @@ const std::array<DialogDefinition, 10> kDefinitions = {{
      .modulePage = true, .objects = kProgramItems},
     {.className = "EditMshipLevelDialog", .key = "dialog-edit-membership-level.htm", .height = kHeight, .width = kWidth,
      .inputs = kLevelInputs, .outputs = kLevelOutputs, .properties = kLevelProperties, .typed = kLevelTyped,
-     .returned = ReturnBenefits, .beforeInputs = CopyBenefits, .modulePage = true, .objects = kLevelObjects},
+     .returned = ReturnBenefits, .modulePage = true, .objects = kLevelObjects},
     {.className = "EditMshipBenefitDialog", .key = "dialog-edit-membership-benefit.htm", .height = 200, .width = 600,
      .inputs = kBenefitInputs, .outputs = kBenefitOutputs, .properties = kBenefitProperties, .typed = kBenefitTyped,
      .modulePage = true, .objects = kListItems, .methodsAfter = 3},

@@ -1,9 +1,9 @@
 // The memberships module's dialogs and workflow verbs on the events records' test host (a real
 // document) with the host double's dialog: every controller from its key with its page, size
 // and inputs as it opens and its answers after True, the answers kept after anything else, the
-// type checks of the object inputs, the add dialog's choice of page, the level's benefits as a
-// working copy; the verbs' addresses, request checks, locks and dialogs, and the activation of
-// a membership with the donor's active one made inactive in one transaction.
+// type checks of the object inputs, the add dialog's choice of page, the level's benefits handed
+// to the page as the opener's own; the verbs' addresses, request checks, locks and dialogs, and
+// the activation of a membership with the donor's active one made inactive in one transaction.
 #include <functional>
 #include <string>
 #include <vector>
@@ -436,38 +436,43 @@ TEST_F(DialogsTest, TheAddDialogTakesTheSecondPageForARenewalOrAFirstMembership)
   EXPECT_TRUE(context->loads.empty());
 }
 
-TEST_F(DialogsTest, TheLevelDialogsBenefitsGoBackOnlyWhenItAnswersTrue) {
+// The page gets the opener's benefits themselves: what it changes in them is in the opener's
+// collection when the dialog closes, whatever the answer, and a page that changes nothing
+// leaves the collection as it was. The property stays the opener's object.
+TEST_F(DialogsTest, TheLevelDialogHandsThePageTheOpenersBenefits) {
   const auto benefit = [](std::int32_t id, const char* name) {
     auto b = com::MakeObject<cFieldItem>();
     b->id = id;
     b->value = name;
     return b;
   };
-  auto benefits = com::MakeObject<donors::mailinglists::cFieldItems>();
-  Variant mugKey(7);
-  benefits->Add(Variant(benefit(7, "mug").get()), mugKey);
   const auto newsletter = benefit(9, "newsletter");
-  for (const bool answer : {false, true}) {
-    SCOPED_TRACE(answer);
-    // The page swaps the benefits it was handed for another one.
-    bool handedAList = false;
-    context->page = [&, answer] {
-      const Variant copy = dialog->clipboard->values["benefits"];
-      handedAList = dynamic_cast<donors::mailinglists::cFieldItems*>(copy.RawDispatch()) != nullptr;
-      com::Call(copy, "Remove", 1);
-      com::Call(copy, "Add", Variant(newsletter.get()));
-      dialog->returnValue = Variant(answer);
+  const struct {
+    bool answer, swaps;
+    const char* left;
+  } cases[] = {{false, true, "newsletter"}, {true, true, "newsletter"}, {true, false, "mug"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.answer) + (c.swaps ? " swaps" : " leaves"));
+    auto benefits = com::MakeObject<donors::mailinglists::cFieldItems>();
+    Variant mugKey(7);
+    benefits->Add(Variant(benefit(7, "mug").get()), mugKey);
+    bool handedTheOpeners = false;
+    context->page = [&] {
+      const Variant handed = dialog->clipboard->values["benefits"];
+      handedTheOpeners = handed.RawDispatch() == benefits.get();
+      if (c.swaps) {
+        com::Call(handed, "Remove", 1);
+        com::Call(handed, "Add", Variant(newsletter.get()));
+      }
+      dialog->returnValue = Variant(c.answer);
     };
     const Variant d = New("editmembershiplevel");
     com::PutRef(d, "Benefits", Obj(benefits.get()));
     com::Call(d, "Create");
-    EXPECT_TRUE(handedAList) << "the page edits a benefit list of its own";
+    EXPECT_TRUE(handedTheOpeners) << "the page was handed another collection";
     EXPECT_TRUE(com::Get(d, "Benefits").RawDispatch() == benefits.get());
     ASSERT_EQ(benefits->Count(), 1);
-    EXPECT_EQ(com::Get(com::Call(Obj(benefits.get()), "Item", 1), "Value").ToString(), answer ? "newsletter" : "mug");
-    // The list stays keyed by its entries' ids.
-    EXPECT_EQ(com::Get(com::Call(Obj(benefits.get()), "ItemByKey", answer ? "9" : "7"), "Value").ToString(),
-              answer ? "newsletter" : "mug");
+    EXPECT_EQ(com::Get(com::Call(Obj(benefits.get()), "Item", 1), "Value").ToString(), c.left);
   }
 }
 

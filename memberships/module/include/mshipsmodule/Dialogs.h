@@ -9,8 +9,8 @@
 // - "activatemembership": the statuses chosen for the membership being activated and the one
 //   it replaces (ActiveStatusId, InactiveStatusId, InactiveDate).
 // - "editmembershipstatus", "editmembershipbenefit", "editmembershipprogram",
-//   "editmembershiplevel": one entry of a list; the level's benefits are a working copy that
-//   goes back to the opener's collection only when the page answers True.
+//   "editmembershiplevel": one entry of a list; the level's benefits go to the page as the
+//   opener's own collection, so what the page changes in it is the opener's whatever the answer.
 // - "customizemembershipdetails", "selectmembership" (one of DonorId's; the page stays open after
 //   a child page), "findmembership" (goes on to NextPage after a child page with a cookie).
 #pragma once
