@@ -318,6 +318,10 @@ TEST_F(TimeTrackingTest, QueriesWriteTheirFiltersWithoutLineItems) {
   };
   const std::vector<Case> cases = {
       {"date macro", [&] { records->GetByDateMacro(2); }, "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
+      {"date macro, at most 5", [&] { records->GetByDateMacro(2, false, 5); },
+       "<MaxReturned>5</MaxReturned><TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
+      {"date macro, no maximum below 1", [&] { records->GetByDateMacro(2, false, -3); },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
       {"names", [&] { records->GetByEntity({"A", "B"}); },
        "<TimeTrackingEntityFilter><FullName>A</FullName><FullName>B</FullName></TimeTrackingEntityFilter>"},
       {"one name", [&] { records->GetBySingleEntity("Staff", false, true); },

@@ -50,7 +50,7 @@ TEST_F(VendorsTest, TheGuardByStateVersionAndSetter) {
       {true, 30000, "Notes", notes, false},         {false, 10000, "Notes", notes, false},
       {true, 130000, "Balance", balance, true},     {false, 10000, "Balance", balance, false},
       {true, 21000, "IsActive", active, true},      {true, 30000, "IsActive", active, false},
-      {true, 10000, "AppendNotes", append, false},
+      {true, 10000, "AppendNotes", append, false},  {false, 10000, "AppendNotes", append, false},
   };
   for (const Case& c : cases) {
     State().session.versionNumber = c.version;
@@ -60,7 +60,7 @@ TEST_F(VendorsTest, TheGuardByStateVersionAndSetter) {
     if (c.raises) {
       EXPECT_EQ(Written(*v, true), before) << c.setter;
       EXPECT_EQ(v->ObjectState(), qoObjectStateClean);
-    } else if (std::string(c.setter) != "AppendNotes") {
+    } else {
       EXPECT_EQ(v->ObjectState(), c.read ? qoObjectStateDirty : qoObjectStateNew) << c.setter;
     }
   }

@@ -41,7 +41,8 @@ std::int32_t TimeTrackings::GetByDateMacro(std::int32_t DateMacro, bool UseModif
   if (UseModifiedDate) RaiseLibraryError("TimeTracking", "Modified date macro not supported");
   return QueryWith(
       [&](xmlBldr& b) {
-        if (MaxReturned != 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+        // The package's schema takes a maximum of 1 or more; below that no limit is asked.
+        if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
         b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", {}, {}, DateMacro);
       },
       false, sMDBPath);

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::int64_t V1 = 10000, V3 = 30000;
 constexpr std::int64_t kAddOnly = 9990000;  // no version reaches it
+constexpr std::int64_t kAnyVersion = -10000;  // every version reaches it
 constexpr std::int32_t kListVendorTypes = 8, kListTerms = 15;
 
 constexpr const char* kPhoneText = "Phone numbers cannot exceed 21 characters";
@@ -77,6 +78,11 @@ void Vendor::SetGuardedName(const std::string& name) {
 void Vendor::SetText(Text field, const std::string& value) {
   CheckModify(kTexts[field].minimum);
   texts_[field] = value;
+}
+
+void Vendor::SetAppendNotes(const std::string& value) {
+  CheckModify(kAnyVersion);
+  appendNotes_ = value;
 }
 
 void Vendor::SetIsActive(bool value) {

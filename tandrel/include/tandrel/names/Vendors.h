@@ -41,7 +41,8 @@ class Vendor : public NameElement {
   template <int F>
   void PutText(const std::string& value) { SetText(static_cast<Text>(F), value); }
   std::string AppendNotes() const { return appendNotes_; }
-  void SetAppendNotes(const std::string& value) { appendNotes_ = value; }
+  // Never refused, but a vendor read from the package becomes Dirty as for any other setter.
+  void SetAppendNotes(const std::string& value);
   bool IsActive() const { return isActive_; }
   void SetIsActive(bool value);
   bool EligibleFor1099() const { return eligibleFor1099_; }
@@ -60,8 +61,8 @@ class Vendor : public NameElement {
   void SetOpeningBalance(com::Currency value);
   com::Date OpeningBalanceDate() const { return openingBalanceDate_; }
   void SetOpeningBalanceDate(com::Date value);
-  // Copies the source's data without any guard; the copy is a New vendor with its own
-  // pending key.
+  // Copies the source's data without any guard, its identity, state and collection key
+  // included.
   void Copy(const Vendor& From);
   com::ComPtr<Vendor> Clone() const;
 
