@@ -334,9 +334,13 @@ TEST_F(AttributesTest, SoftCreditsTrackTheirChanges) {
   EXPECT_FALSE(credit->IsDirty());
   EXPECT_THROW(com::Put(com::Variant(credit), "IsNew", true), com::ComError);
   EXPECT_FALSE(credit->IsNew());
+  // IsNew is set only by the module's own code, through the internal setter: not by name.
   auto fresh = com::MakeObject<PaymentCredit>();
-  fresh->SetIsNewInternal(true);
+  EXPECT_FALSE(com::HasMember(com::Variant(fresh), "SetIsNew"));
+  SetRecordIsNew(com::Variant(fresh), com::Variant(-1));  // converted to Boolean
+  EXPECT_TRUE(fresh->IsNew());
   EXPECT_TRUE(fresh->IsDirty());
+  EXPECT_THROW(SetRecordIsNew(com::Variant(com::MakeObject<PaymentType>()), com::Variant(true)), com::ComError);
   fresh->SetIsDirty(false);
   fresh->SetOriginalCreditDonorId(9);
   fresh->CopyFrom(com::Variant(credit));
