@@ -1153,12 +1153,15 @@ com::Variant QueryBuilderDetails::IsComplete() {
       if (!d1) r = false;
       if (between && !d2) r = false;
       if (d1 && d2 && between && *d1 > *d2) r = false;
+      const auto before = ui_.checkIgnoreYear;
       if (RangeAllowsIgnoreYear()) {
         ui_.checkIgnoreYear.enabled = true;
       } else {
         ui_.checkIgnoreYear.selected = false;
         ui_.checkIgnoreYear.enabled = false;
       }
+      // The page shows the check box as the context will store it.
+      if (before.enabled != ui_.checkIgnoreYear.enabled || before.selected != ui_.checkIgnoreYear.selected) Render();
     } else if (HasUnitValue(nullptr) && !unitRangeApplied_) {
       r = false;
     }

@@ -948,9 +948,15 @@ TEST_F(QueryBuilderTest, CompletenessOfCustomDatesKeepsIgnoreYearInStep) {
     auto& ui = editor->Children();
     ui.checkIgnoreYear.selected = true;
     ui.checkIgnoreYear.enabled = !c.allowed;
+    site->patches.clear();
     EXPECT_TRUE(editor->IsComplete().ToBool());
     EXPECT_EQ(ui.checkIgnoreYear.enabled, c.allowed);
     EXPECT_EQ(ui.checkIgnoreYear.selected, c.allowed);
+    // The page is told at once, so the box it shows is the one the context stores.
+    ASSERT_FALSE(site->patches.empty());
+    const std::string shown = c.allowed ? R"("ignoreYear":{"checked":true,"enabled":true})"
+                                        : R"("ignoreYear":{"checked":false,"enabled":false})";
+    EXPECT_NE(site->patches.back().find(shown), std::string::npos);
   }
 }
 

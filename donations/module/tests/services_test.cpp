@@ -5,6 +5,9 @@
 #include "com/registry.h"
 #include "donationsmodule/DonationServices.h"
 #include "module_fixture.h"
+#include "payments/PaymentCredit.h"
+#include "payments/Register.h"
+#include "records/DonationManage.h"
 
 namespace donations::module::testing {
 namespace {
@@ -101,6 +104,18 @@ TEST_F(Services, WorkflowVerbsTellAUserWithoutTheEditRight) {
     EXPECT_EQ(boxes[0], std::string("App.shell.msgbox(Based on your current security settings, you are not authorized to ") +
                             c.message + ".  Contact your Benivo database administrator, Not Authorized)");
   }
+}
+
+// The gift manager makes a new soft credit of the payments' own class by its name and marks it
+// new through the credit's module-internal setter, which is no member of its interface.
+TEST_F(Services, TheGiftManagerMakesANewSoftCreditOfThePaymentsClass) {
+  RegisterPaymentClasses(com::ClassRegistry::Instance());
+  const com::Variant credit = com::MakeObject<DonationManage>()->GetNewPaymentCredit(com::Variant(7));
+  ASSERT_TRUE(dynamic_cast<PaymentCredit*>(credit.RawDispatch()));
+  EXPECT_FALSE(com::HasMember(credit, "SetIsNew"));
+  EXPECT_EQ(com::Get(credit, "PaymentId").ToInt32(), 7);
+  EXPECT_TRUE(com::Get(credit, "IsNew").ToBool());
+  EXPECT_TRUE(com::Get(credit, "IsDirty").ToBool());
 }
 
 }  // namespace

@@ -194,9 +194,9 @@ void AttributeManage::SavePaymentType(PaymentType& t, bool insert) {
   }
 }
 
-// A change of category is refused while payments use the type. The payments' detail columns
-// are cleared only for the field groups the type gave up with this change, so an edit that
-// keeps the groups never wipes the details of older payments.
+// A change of category is refused while payments use the type. Every update then clears, on
+// every payment of the type, the detail columns of each field group the type does not carry,
+// so no payment keeps details its type has no place for.
 bool AttributeManage::UpdatePaymentType(const com::Variant& vPaymentType) {
   return Reported("UpdatePaymentType", false, [&](bool& result) {
     PaymentType& t = *AsPaymentType(vPaymentType);
@@ -217,7 +217,7 @@ bool AttributeManage::UpdatePaymentType(const com::Variant& vPaymentType) {
     SavePaymentType(t, false);
     std::string clear;
     for (const GroupColumns& g : kGroups)
-      if (Covers(stored->FieldsString(), g.groups) && !Covers(t.FieldsString(), g.groups))
+      if (!Covers(t.FieldsString(), g.groups))
         clear += (clear.empty() ? "" : ", ") + std::string(g.columns);
     if (!clear.empty())
       host::Execute("UPDATE donor_gifts_payments SET " + clear + " WHERE paymentType = " + Num(t.id()));

@@ -11,6 +11,11 @@ PaymentCredit* AsCredit(const com::Variant& v) {
   return value.IsObject() && !value.IsNothing() ? dynamic_cast<PaymentCredit*>(value.RawDispatch()) : nullptr;
 }
 
+void PaymentCredit::SetIsNew(const com::Variant& v) {
+  isNew_ = v.Deref().ChangeType(com::VT_BOOL).ToBool();
+  isDirty_ = true;
+}
+
 void PaymentCredit::CopyFrom(const com::Variant& Master) {
   const PaymentCredit* m = AsCredit(Master);
   if (!m) throw com::ComError(com::DISP_E_TYPEMISMATCH);

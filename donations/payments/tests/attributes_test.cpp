@@ -3,6 +3,10 @@
 // twice, and the records' change tracking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "com/enum.h"
 #include "com/late.h"
 #include "payments/Attributes.h"
@@ -107,18 +111,54 @@ TEST_F(AttributesTest, ACategoryChangeOfATypeInUseIsRefused) {
   EXPECT_TRUE(com::Get(added, "IsDirty").ToBool());
 }
 
-TEST_F(AttributesTest, AnUpdateClearsOnlyTheFieldGroupsTheTypeGaveUp) {
-  const std::int32_t payment = PaymentOfType(3);  // check: "5"
-  com::ComPtr<PaymentType> t = Type(3);
-  t->SetInstructions("Enter the check.");
-  ASSERT_TRUE(manage->UpdatePaymentType(com::Variant(t)));  // groups kept: nothing cleared
-  EXPECT_EQ(Column(payment, "transactionId").ToString(), "T-9");
-  EXPECT_EQ(Column(payment, "checkNumber").ToString(), "101");
-  t->SetFieldsString("2");  // the check group goes
-  ASSERT_TRUE(manage->UpdatePaymentType(com::Variant(t)));
-  EXPECT_EQ(Column(payment, "checkNumber").ToString(), "");
-  EXPECT_EQ(Column(payment, "transactionId").ToString(), "T-9");
-  EXPECT_EQ(Column(payment, "[description]").ToString(), "old");
+// Every update clears, on every payment of the type, the columns of each field group its new
+// list lacks, whether or not the list changed; the groups it carries keep their values.
+TEST_F(AttributesTest, AnUpdateClearsTheFieldGroupsTheTypeDoesNotCarry) {
+  // Columns of each group and the value a filled payment holds ("" once cleared; the card type 1).
+  const std::vector<std::pair<const char*, const char*>> filled = {
+      {"transactionId", "T-9"},   {"creditCardType", "3"},     {"creditAccountNumber", "acct"},
+      {"[description]", "old"},   {"creditNameOnCard", "Ann"}, {"creditBillingCity", "Oslo"},
+      {"checkNumber", "101"},     {"equipmentModel", "X1"},    {"securityCompany", "Acme"},
+      {"appraiserName", "Bo"}};
+  struct Case {
+    const char* fields;
+    std::vector<const char*> kept;  // the columns that keep their values
+  } cases[] = {
+      {"5", {"checkNumber"}},  // the fields as stored: only the instructions change
+      {"1;2;3;4;5;6;7;8;9", {"transactionId", "creditCardType", "creditAccountNumber", "[description]",
+                             "creditNameOnCard", "creditBillingCity", "checkNumber", "equipmentModel",
+                             "securityCompany", "appraiserName"}},
+      {"9", {"transactionId", "creditCardType", "creditAccountNumber"}},
+      {"1", {"transactionId"}},
+      {"3;4;", {"creditCardType", "creditAccountNumber", "creditNameOnCard", "creditBillingCity"}},
+  };
+  std::string columns, values;
+  for (const auto& [column, value] : filled) {
+    columns += std::string(", ") + column;
+    values += std::string(", '") + value + "'";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::int32_t payments[2];
+    for (std::int32_t& payment : payments) {  // one of the type, one of another type
+      Sql("INSERT INTO donor_gifts_payments (giftId, paymentType" + columns + ") VALUES (" + std::to_string(NewGift()) +
+          ", " + (&payment == payments ? "3" : "4") + values + ")");
+      payment = Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
+    }
+    com::ComPtr<PaymentType> t = Type(3);
+    t->SetInstructions("Enter the check.");
+    t->SetFieldsString(c.fields);
+    ASSERT_TRUE(manage->UpdatePaymentType(com::Variant(t)));
+    for (const auto& [column, value] : filled) {
+      SCOPED_TRACE(column);
+      const bool kept = std::find_if(c.kept.begin(), c.kept.end(), [&](const char* k) {
+                          return std::string_view(k) == column;
+                        }) != c.kept.end();
+      const std::string cleared = std::string_view(column) == "creditCardType" ? "1" : "";
+      EXPECT_EQ(Column(payments[0], column).ToString(), kept ? value : cleared);
+      EXPECT_EQ(Column(payments[1], column).ToString(), value);  // another type's payment
+    }
+  }
 }
 
 TEST_F(AttributesTest, ATypeARecurringProfileUsesIsNotDeleted) {
@@ -334,9 +374,13 @@ TEST_F(AttributesTest, SoftCreditsTrackTheirChanges) {
   EXPECT_FALSE(credit->IsDirty());
   EXPECT_THROW(com::Put(com::Variant(credit), "IsNew", true), com::ComError);
   EXPECT_FALSE(credit->IsNew());
+  // IsNew is set only by the module's own code, through the internal setter: not by name.
   auto fresh = com::MakeObject<PaymentCredit>();
-  fresh->SetIsNewInternal(true);
+  EXPECT_FALSE(com::HasMember(com::Variant(fresh), "SetIsNew"));
+  SetRecordIsNew(com::Variant(fresh), com::Variant(-1));  // converted to Boolean
+  EXPECT_TRUE(fresh->IsNew());
   EXPECT_TRUE(fresh->IsDirty());
+  EXPECT_THROW(SetRecordIsNew(com::Variant(com::MakeObject<PaymentType>()), com::Variant(true)), com::ComError);
   fresh->SetIsDirty(false);
   fresh->SetOriginalCreditDonorId(9);
   fresh->CopyFrom(com::Variant(credit));

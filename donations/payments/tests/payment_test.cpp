@@ -195,7 +195,7 @@ TEST_F(PaymentTest, LedgerRowsAndCreditsOfANewPayment) {
     p->GetTransactions()->Add(com::Variant(line), key);
     auto credits = com::MakeObject<PaymentCredits>();
     auto credit = com::MakeObject<PaymentCredit>();
-    credit->SetIsNewInternal(true);
+    credit->SetIsNew(com::Variant(true));
     credit->SetCreditDonorId(55);
     com::Variant none = com::Variant::Missing();
     credits->Add(com::Variant(credit), none);

@@ -17,6 +17,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "ledger/InternalRecord.h"
 #include "procedures/common.h"
 #include "records/DonationManage.h"
 
@@ -65,7 +66,7 @@ com::Variant DonationManage::GetPaymentCredit(std::int32_t id) {
       set(n, n);
     set("OriginalCreditDonorId", "CreditDonorId");
     set("AcknowledgedMailingList", "AcknowledgedMailingList");
-    com::Call(credit, "SetIsNew", false);
+    SetRecordIsNew(credit, com::Variant(false));
     com::Put(credit, "IsDirty", false);
     return credit;
   } catch (const com::ComError& e) {
@@ -112,7 +113,7 @@ com::Variant DonationManage::GetPaymentCredits(const com::Variant& paymentId, co
 com::Variant DonationManage::GetNewPaymentCredit(const com::Variant& paymentId) {
   com::Variant credit(com::CreateObject(kPaymentCreditProgId));
   com::Put(credit, "PaymentId", Given(paymentId) ? paymentId : com::Variant(0));
-  com::Call(credit, "SetIsNew", true);
+  SetRecordIsNew(credit, com::Variant(true));
   return credit;
 }
 
@@ -145,7 +146,7 @@ void DonationManage::WritePaymentCredit(const com::Variant& credit) {
   }
   RefreshCreditDonors(credit, true);
   // Clean after the write, so that the next save of the same credit writes nothing again.
-  com::Call(credit, "SetIsNew", false);
+  SetRecordIsNew(credit, com::Variant(false));
   com::Put(credit, "IsDirty", false);
   com::Put(credit, "OriginalCreditDonorId", com::Get(credit, "CreditDonorId"));
 }

@@ -9,6 +9,7 @@
 #include "DocumentLock.h"
 #include "Host.h"
 #include "ado/row_reader.h"
+#include "ledger/InternalRecord.h"
 #include "ledger/MoneyText.h"
 #include "Sql.h"
 #include "com/convert.h"
@@ -265,7 +266,7 @@ class SaveMarks {
     record_->SetIsDirty(dirty_);
     for (auto& [split, dirty] : splits_) split->SetIsDirty(dirty);
     for (auto& c : credits_) {
-      com::Call(c.credit, "SetIsNew", c.isNew);
+      SetRecordIsNew(c.credit, com::Variant(c.isNew));
       com::Put(c.credit, "IsDirty", c.dirty);
       com::Put(c.credit, "OriginalCreditDonorId", c.original);
     }

@@ -14,6 +14,7 @@
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "ledger/InternalRecord.h"
 #include "records/RecurringProfileState.h"
 
 namespace giftdoubles {
@@ -328,7 +329,8 @@ class TransactionsOfGift : public com::Object {
 };
 
 // ---- payment credits ----
-class PaymentCredit : public com::Object {
+// IsNew is set as the module's own credit has it set: through the internal setter, not by name.
+class PaymentCredit : public com::Object, public donations::InternalRecord {
  public:
   com::Variant id{0}, paymentId{0}, donorId{0}, donorName{std::string()}, amount{com::Currency{}}, exclude{false},
       acknowledged{false}, how{std::string()}, when{com::Date{}}, mailing{false}, original{0};
@@ -350,7 +352,7 @@ class PaymentCredit : public com::Object {
   com::Variant GetCreditAmount() const { return amount; }
   void SetCreditAmount(const com::Variant& x) { amount = x.Deref().ChangeType(com::VT_CY); isDirty = true; }
   bool IsNew() const { return isNew; }
-  void SetIsNewFlag(bool v) { isNew = v; isDirty = true; }
+  void SetIsNew(const com::Variant& v) override { isNew = v.Deref().ChangeType(com::VT_BOOL).ToBool(); isDirty = true; }
   bool IsDirty() const { return isDirty; }
   void SetIsDirty(bool v) { isDirty = v; }
   const com::DispatchTable& Table() const override {
@@ -368,7 +370,6 @@ class PaymentCredit : public com::Object {
             .Property("AcknowledgedMailingList", &PaymentCredit::GetAcknowledgedMailingList, &PaymentCredit::SetAcknowledgedMailingList)
             .Property("OriginalCreditDonorId", &PaymentCredit::GetOriginal, &PaymentCredit::SetOriginal)
             .Get("IsNew", &PaymentCredit::IsNew)
-            .Method("SetIsNew", &PaymentCredit::SetIsNewFlag)
             .Property("IsDirty", &PaymentCredit::IsDirty, &PaymentCredit::SetIsDirty)
             .Done();
     return t;

@@ -9,17 +9,18 @@
 
 #include "com/dispatch.h"
 #include "com/object.h"
+#include "ledger/InternalRecord.h"
 #include "procedures/CollectionTemplate.h"
 
 namespace donations {
 
-class PaymentCredit : public com::Object {
+class PaymentCredit : public com::Object, public InternalRecord {
  public:
   bool IsDirty() const { return isDirty_; }
   void SetIsDirty(bool v) { isDirty_ = v; }
   bool IsNew() const { return isNew_; }
-  // Module-internal: the flag, then IsDirty True.
-  void SetIsNewInternal(bool v) { isNew_ = v; isDirty_ = true; }
+  // Module-internal (not on the automation interface): the flag, then IsDirty True.
+  void SetIsNew(const com::Variant& v) override;
   std::int32_t id() const { return id_; }
   void SetId(std::int32_t v) { id_ = v; isDirty_ = true; }
   std::int32_t PaymentId() const { return paymentId_; }
