@@ -29,6 +29,7 @@ struct OracleCase {
   std::string params = "";
   bool expectedToo = false;  // a donations list that holds the payments still expected as well
   std::vector<Criterion> excluded = {};  // one exclude set
+  std::vector<Criterion> alsoIncluded = {};  // more criteria in the including set
 };
 
 inline std::string DateSql(int y, int m, int d) {
@@ -267,6 +268,15 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donations", "payment-date", "3:2/29/2024:3/1/2024:0", "p.actualDate >= " + leap + " AND p.actualDate < " + mar2, 3},
       {"donations", "payment-date", "3:12/31/2023:1/1/2024:0",
        "p.actualDate >= " + DateSql(2023, 12, 31) + " AND p.actualDate < " + DateSql(2024, 1, 2), 2},
+      // As a mailing builds them: one donor of any designation, a donor's payments or pledges
+      // between two dates.
+      {"donors", "donor-id", "3", "d.id = 3", 1, "", false, {}, {{"details-entitytype", "all"}}},
+      {"donations", "donor-id", "2", "g.DonorId = 2 AND p.actualDate >= " + DateSql(2023, 12, 31) + " AND p.actualDate < " + mar1,
+       2, "", true, {}, {{"payment-date", "3:12/31/2023:2/29/2024:0"}}},
+      {"pledges", "donor-id", "2", "g.DonorId = 2 AND g.created >= " + leap + " AND g.created < " + mar1, 1, "", false, {},
+       {{"pledge-date", "3:2/29/2024:2/29/2024:0"}}},
+      {"pledges", "donor-id", "4", "g.DonorId = 4 AND g.created >= " + DateSql(2024, 1, 15) + " AND g.created < " + mar2, 1, "",
+       false, {}, {{"pledge-date", "3:1/15/2024:3/1/2024:0"}}},
       // Pledges: one row per pledge that is not deleted, dated by its own date.
       {"pledges", "pledge-id", "8", "g.Id = 8", 1},
       {"pledges", "pledge-id", "1", "g.Id = 1", 0},
@@ -297,7 +307,9 @@ inline std::vector<std::string> ListIds(SievraFixture& f, const OracleCase& c) {
   const bool donors = c.contentType == "donors", pledges = c.contentType == "pledges";
   std::vector<std::vector<Criterion>> excludes;
   if (!c.excluded.empty()) excludes.push_back(c.excluded);
-  ListCase lc{"oracle", c.contentType, {{{c.key, c.data}}}, excludes,
+  std::vector<Criterion> included = {{c.key, c.data}};
+  included.insert(included.end(), c.alsoIncluded.begin(), c.alsoIncluded.end());
+  ListCase lc{"oracle", c.contentType, {included}, excludes,
               donors    ? std::vector<std::string>{"donor_display"}
               : pledges ? std::vector<std::string>{"donation_queryid"}
                         : std::vector<std::string>{"payment_queryid", "donation_date"},
@@ -328,7 +340,7 @@ inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
   SeedAsThePagesDo(f);
   std::set<std::string> covered;
   for (const auto& c : OracleCases(sql)) {
-    SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data);
+    SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data + (c.alsoIncluded.empty() ? "" : " and more"));
     covered.insert(c.contentType + "/" + c.key);
     const auto want = OracleIds(f, c);
     EXPECT_EQ(want.size(), c.count) << "the fixture no longer holds what this case tests";
