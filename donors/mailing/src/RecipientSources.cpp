@@ -151,12 +151,10 @@ BuiltList ListOfSource(const MailingProcess& job) {
   }
 }
 
-// The rows of the smart-list engine's list of the job's source, ordered by `key`: the saved
-// list (1), or a new, unsaved list with the criteria that select the source's records. The
+// The rows of the smart-list engine's new list `list` for the job's source, ordered by `key`:
+// loaded with the saved list (1), or given the criteria that select the source's records. The
 // engine runs one statement for the whole list.
-void ReadSmartList(MailingProcess& job, const std::string& key, benivo::ListItems& items) {
-  const Variant list = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "sievra"), "ListManager"),
-                                 "CreateList");
+void ReadSmartList(const Variant& list, MailingProcess& job, const std::string& key, benivo::ListItems& items) {
   std::string selected = "donor_queryid";
   if (job.sourceType == mailSourceSmartList) {
     com::Call(list, "Load", job.sourceId);
@@ -201,6 +199,9 @@ bool Populate(std::int32_t contentType, Variant& collection, const Variant& emai
 
 Variant GetListContents(MailingProcess& job, bool populateMailingInfo, const Variant& populateEmail) {
   try {
+    // The working list, new and unsaved; only the smart-list sources use it.
+    const Variant list = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "sievra"), "ListManager"),
+                                   "CreateList");
     auto collection = com::MakeObject<benivo::ListItems>();
     const std::string key = RecordKey(job.contentType);
     switch (job.sourceType) {
@@ -210,7 +211,7 @@ Variant GetListContents(MailingProcess& job, bool populateMailingInfo, const Var
       case mailSourceDonation:
       case mailSourceReceipt:
       case mailSourceDonorDonations:
-      case mailSourceDonorPledges: ReadSmartList(job, key, *collection); break;
+      case mailSourceDonorPledges: ReadSmartList(list, job, key, *collection); break;
       case mailSourceCustomList: {
         // Only donors are read from it: for any other content type the statement stays empty and
         // its read fails.
