@@ -365,9 +365,10 @@ struct SmartListEngine::State {
     c += ") ";
     for (auto& cr : Elements(t)) {
       if (cr->nodeName() != "criterion") continue;
-      // A join's criterion may name a category (`except`) whose lists it does not restrict: a
-      // donor's own donation list holds the pledge instalments still expected, other lists do not.
-      if (cr->Attribute("except") && HasCategory(list, Attr(*cr, "except"))) continue;
+      // A join's criterion may name categories (`except`, separated by blanks) whose lists it
+      // does not restrict: a donor's own donation list and the list of one payment hold the
+      // pledge instalments still expected, other lists do not.
+      if (cr->Attribute("except") && HasAnyCategory(list, Attr(*cr, "except"))) continue;
       AppendSchemaCriterion(*cr, table, "SmartListEngine.AddJoin", true);
     }
     if (!through.empty()) {
@@ -375,6 +376,13 @@ struct SmartListEngine::State {
       AddJoin(entry, through, joined, list);
     }
     fromText += c;
+  }
+
+  // Whether a filter of the list is of one of the categories named in `cids` (blanks between).
+  static bool HasAnyCategory(SmartList& list, const std::string& cids) {
+    for (const auto& cid : Split(cids, ' '))
+      if (!cid.empty() && HasCategory(list, cid)) return true;
+    return false;
   }
 
   // Whether a filter of the list is of the category `cid`.

@@ -20,14 +20,16 @@
 namespace sievra::testing {
 
 struct OracleCase {
-  std::string contentType;  // "donors" or "donations"
+  std::string contentType;  // "donors", "donations" or "pledges"
   std::string key, data;    // the criterion as the editor writes it (category, then its parts)
   std::string oracle;       // the ids the criterion should find, by hand: a condition on d (the
-                            // donor) for donors, on p (the payment) and g (its gift) for donations
+                            // donor) for donors, on p (the payment) and g (its gift) for donations,
+                            // on g (the pledge) for pledges
   std::size_t count;        // how many it finds in this fixture (so that no case passes empty)
   std::string params = "";
   bool expectedToo = false;  // a donations list that holds the payments still expected as well
   std::vector<Criterion> excluded = {};  // one exclude set
+  std::vector<Criterion> alsoIncluded = {};  // more criteria in the including set
 };
 
 inline std::string DateSql(int y, int m, int d) {
@@ -47,7 +49,7 @@ inline std::string Lit(const std::string& s) { return benivo::modCommon::VToSQL(
 // their gifts with the payments the gift save writes (the gift row's own date and amount
 // columns are left as the save leaves them), a pledge of twelve monthly instalments of which
 // the first has come in, a recurring profile's two gifts, a soft credit, and the aggregates
-// refreshed.
+// refreshed; then two pledges entered since (one deleted) and the receipt numbers of a few payments.
 inline void SeedAsThePagesDo(SievraFixture& f) {
   for (const char* s : {"Active", "Lapsed"})
     f.Sql("INSERT INTO donor_list_status ([value], [order], [default], [visible]) VALUES (" + Lit(s) + ", 1, 0, -1)");
@@ -119,6 +121,14 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
   auto manage = com::MakeObject<donors::DonorManage>();
   com::Variant show(false);
   EXPECT_TRUE(manage->RefreshDonorAggregates(show, com::Variant(false)).ToBool()) << f.LastReport();
+  // Entered since the refresh: Eilidh's pledge of the leap day (gift 11) with its instalment
+  // still expected (payment 22), and a pledge of Łukasz's deleted since (gift 12).
+  const int leapPledge = gift(2, true, DateSql(2024, 2, 29));
+  payment(leapPledge, DateSql(2024, 3, 29), "NULL", "300", "0");
+  gift(4, true, DateSql(2024, 3, 1), true);
+  // Receipt 1042 covers two of Eilidh's payments and the deleted gift's; receipt 1043 one.
+  f.Sql("UPDATE donor_gifts_payments SET receiptNumber = 1042 WHERE id IN (2, 3, 6)");
+  f.Sql("UPDATE donor_gifts_payments SET receiptNumber = 1043 WHERE id = 4");
 }
 
 // The received payments of gifts that are not deleted, the money given, by hand.
@@ -243,7 +253,37 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
        1, "", false,
        {{"donor-gave", "0:2/29/2024::0:0"}, {"donor-status", "1"}}},
       // A donor's own list (the donor page's) holds a pledge's instalments still expected too.
-      {"donations", "donor-id", "2:4", "g.DonorId IN (2, 4)", 14, "", true},
+      {"donations", "donor-id", "2:4", "g.DonorId IN (2, 4)", 15, "", true},
+      // The lists a mailing builds for one record or a donor's records between two dates: one
+      // donor (of any designation, never a deleted one), one payment (also one still expected,
+      // never one of a deleted gift), one receipt number, a range whose both ends count.
+      {"donors", "donor-id", "2", "d.id = 2", 1},
+      {"donors", "donor-id", "7", "d.id = 7", 0},
+      {"donors", "details-entitytype", "all", "1 = 1", 7},
+      {"donors", "details-entitytype", "1", "d.entitytype = 1", 1},
+      {"donations", "donation-id", "2", "p.Id = 2", 1},
+      {"donations", "donation-id", "22", "p.Id = 22", 1, "", true},
+      {"donations", "donation-id", "6", "p.Id = 6", 0},
+      {"donations", "donation-receipt-number", "2:1042:1042", "p.receiptNumber = 1042", 2},
+      {"donations", "payment-date", "3:2/29/2024:3/1/2024:0", "p.actualDate >= " + leap + " AND p.actualDate < " + mar2, 3},
+      {"donations", "payment-date", "3:12/31/2023:1/1/2024:0",
+       "p.actualDate >= " + DateSql(2023, 12, 31) + " AND p.actualDate < " + DateSql(2024, 1, 2), 2},
+      // As a mailing builds them: one donor of any designation, a donor's payments or pledges
+      // between two dates.
+      {"donors", "donor-id", "3", "d.id = 3", 1, "", false, {}, {{"details-entitytype", "all"}}},
+      {"donations", "donor-id", "2", "g.DonorId = 2 AND p.actualDate >= " + DateSql(2023, 12, 31) + " AND p.actualDate < " + mar1,
+       2, "", true, {}, {{"payment-date", "3:12/31/2023:2/29/2024:0"}}},
+      {"pledges", "donor-id", "2", "g.DonorId = 2 AND g.created >= " + leap + " AND g.created < " + mar1, 1, "", false, {},
+       {{"pledge-date", "3:2/29/2024:2/29/2024:0"}}},
+      {"pledges", "donor-id", "4", "g.DonorId = 4 AND g.created >= " + DateSql(2024, 1, 15) + " AND g.created < " + mar2, 1, "",
+       false, {}, {{"pledge-date", "3:1/15/2024:3/1/2024:0"}}},
+      // Pledges: one row per pledge that is not deleted, dated by its own date.
+      {"pledges", "pledge-id", "8", "g.Id = 8", 1},
+      {"pledges", "pledge-id", "1", "g.Id = 1", 0},
+      {"pledges", "pledge-id", "12", "g.Id = 12", 0},
+      {"pledges", "donor-id", "4", "g.DonorId = 4", 1},
+      {"pledges", "pledge-date", "3:1/15/2024:2/29/2024:0", "g.created >= " + DateSql(2024, 1, 15) + " AND g.created < " + mar1, 2},
+      {"pledges", "pledge-date", "3:2/29/2024:3/1/2024:0", "g.created >= " + leap + " AND g.created < " + mar2, 1},
   };
   return cases;
 }
@@ -253,6 +293,8 @@ inline std::vector<std::string> OracleIds(SievraFixture& f, const OracleCase& c)
   const std::string q =
       c.contentType == "donors"
           ? "SELECT d.id FROM donor_donors d WHERE d.deleted = 0 AND (" + c.oracle + ") ORDER BY d.id"
+      : c.contentType == "pledges"
+          ? "SELECT g.Id FROM donor_gifts g WHERE g.deleted = 0 AND g.pledge <> 0 AND (" + c.oracle + ") ORDER BY g.Id"
           : std::string("SELECT p.Id ") + (c.expectedToo ? std::string(kGifts) : std::string(kReceived)) + " AND (" +
                 c.oracle + ") ORDER BY p.Id";
   std::vector<std::string> ids;
@@ -262,15 +304,19 @@ inline std::vector<std::string> OracleIds(SievraFixture& f, const OracleCase& c)
 
 // The list of one criterion, its ids sorted as numbers.
 inline std::vector<std::string> ListIds(SievraFixture& f, const OracleCase& c) {
-  const bool donors = c.contentType == "donors";
+  const bool donors = c.contentType == "donors", pledges = c.contentType == "pledges";
   std::vector<std::vector<Criterion>> excludes;
   if (!c.excluded.empty()) excludes.push_back(c.excluded);
-  ListCase lc{"oracle", c.contentType, {{{c.key, c.data}}}, excludes,
-              donors ? std::vector<std::string>{"donor_display"} : std::vector<std::string>{"payment_queryid", "donation_date"},
+  std::vector<Criterion> included = {{c.key, c.data}};
+  included.insert(included.end(), c.alsoIncluded.begin(), c.alsoIncluded.end());
+  ListCase lc{"oracle", c.contentType, {included}, excludes,
+              donors    ? std::vector<std::string>{"donor_display"}
+              : pledges ? std::vector<std::string>{"donation_queryid"}
+                        : std::vector<std::string>{"payment_queryid", "donation_date"},
               c.params, {}};
   auto list = StoreList(f.ServicesVariant(), lc);
   com::Variant items = list->ItemList();
-  auto ids = Ids(com::Get(items, "Recordset"), donors ? "donor_id" : "payment_queryid");
+  auto ids = Ids(com::Get(items, "Recordset"), donors ? "donor_id" : pledges ? "donation_queryid" : "payment_queryid");
   std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); });
   return ids;
 }
@@ -294,7 +340,7 @@ inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
   SeedAsThePagesDo(f);
   std::set<std::string> covered;
   for (const auto& c : OracleCases(sql)) {
-    SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data);
+    SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data + (c.alsoIncluded.empty() ? "" : " and more"));
     covered.insert(c.contentType + "/" + c.key);
     const auto want = OracleIds(f, c);
     EXPECT_EQ(want.size(), c.count) << "the fixture no longer holds what this case tests";
@@ -304,9 +350,9 @@ inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
       ADD_FAILURE() << e.description();
     }
   }
-  // Every criterion the builder offers for the two types has its cases.
+  // Every criterion the builder offers for the three types has its cases.
   com::Variant dom = com::Get(com::Get(f.ServicesVariant(), "Schema"), "Dom");
-  for (const char* type : {"donors", "donations"}) {
+  for (const char* type : {"donors", "donations", "pledges"}) {
     com::Variant nodes = com::Call(dom, "selectNodes", std::string("/builder/action/type[@id='") + type + "']/category");
     const std::int32_t n = com::Get(nodes, "length").ToInt32();
     EXPECT_GT(n, 0) << type;

@@ -302,6 +302,7 @@ void SievraFixture::RegisterTypes(bool sqlServer) {
   const std::filesystem::path lists = std::filesystem::path(BV_SIEVRA_DATA) / "Lists";
   // The donation lists' files are the donations module's own.
   const std::filesystem::path donationLists = BV_DONATION_LISTS;
+  // A type without a file of its own (`file` empty) is described by another type's file.
   auto type = [&](const std::filesystem::path& lists, const std::string& key, const std::string& name,
                   const std::string& file, const std::string& record, std::vector<std::string> defaults,
                   const std::string& idField) {
@@ -309,8 +310,8 @@ void SievraFixture::RegisterTypes(bool sqlServer) {
     com::Variant schema = com::CreateObject("MSXML2.DOMDocument");
     com::Call(schema, "setProperty", "SelectionLanguage", "XPath");
     com::Put(schema, "async", false);
-    const bool ok = com::Call(schema, "load", (lists / file).string()).ToBool();
-    EXPECT_TRUE(ok) << file;
+    const bool ok = !file.empty() && com::Call(schema, "load", (lists / file).string()).ToBool();
+    EXPECT_TRUE(ok || file.empty()) << file;
     auto fields = com::MakeObject<com::Collection>();
     for (const auto& d : defaults) fields->Add(Str(d));
     t->Set("Key", Str(key)).Set("Name", Str(name)).Set("HasSchema", com::Variant(ok)).Set("Schema", schema);
@@ -322,6 +323,10 @@ void SievraFixture::RegisterTypes(bool sqlServer) {
   type(lists, "donors", "Donors", sqlServer ? "builder-sql.xml" : "builder.xml", "donor-record.xml", {"donor_id"}, "donor_id");
   type(donationLists, "donations", "Donations", sqlServer ? "builder-donations-sql.xml" : "builder-donations.xml", "donation-record.xml",
        {"donation_id"}, "donation_id");
+  // The pledges, as the donations module registers them: described by the donations' file.
+  type(donationLists, "pledges", "Pledges", "", "pledge-record.xml",
+       {"donation_queryid", "donation_created", "donation_pledge", "donation_id", "donor_donorid", "donor_profile"},
+       "donation_queryid");
   com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
 }
 

@@ -878,7 +878,7 @@ TEST_F(ServicesTest, ABuildThatFailsKeepsNoDocument) {
   EXPECT_THROW(com::Call(schema, "Reload"), com::ComError);
   EXPECT_THROW(com::Get(schema, "Text"), com::ComError);
   EXPECT_THROW(com::Get(schema, "Dom"), com::ComError);
-  types->Remove(std::size_t{3});
+  types->Remove("broken");
   com::Get(schema, "Dom");
   EXPECT_NE(com::Get(schema, "Text").ToString().find("<builder"), std::string::npos);
 }
@@ -944,7 +944,7 @@ TEST_F(ServicesTest, ATypeWhoseBuilderFileIsMissingFailsTheBuild) {
   EXPECT_THROW(com::Call(schema, "Reload"), com::ComError);
   EXPECT_THROW(com::Get(schema, "Dom"), com::ComError);
   EXPECT_EQ(reports.size(), reported) << LastReport();
-  types->Remove(std::size_t{3});
+  types->Remove("missing");
   EXPECT_NE(com::Get(com::Call(com::Get(schema, "Dom"), "selectNodes", "//category"), "length").ToInt32(), 0);
 }
 

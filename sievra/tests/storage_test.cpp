@@ -1034,7 +1034,7 @@ TEST_F(StorageTest, ParametersThatCannotBeLoadedAreReportedAndAnswerDefaults) {
     std::string report;  // how the report starts
   } cases[] = {
       {"donors", "<params><customdistance", loadFailure},
-      {"pledges", "", "Error initializing params >> "},
+      {"volunteers", "", "Error initializing params >> "},
   };
   for (const auto& c : cases) {
     list->contentType = c.type;

@@ -48,11 +48,17 @@ TEST_F(ListFiles, BothDialectsLoadAndMergeIntoTheDonorsSchema) {
     const com::Variant merged = donors->Schema();
     ASSERT_TRUE(bvsdk::MergeSchema(merged, gifts->Schema(), "donations", "Donations")) << file;
     EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']"), 1) << file;
-    // The type is new to the donors' schema: it moves whole, with its seven criteria; the donor's
-    // list's own criterion is kept out of the builder's choices.
-    EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category"), 7) << file;
+    // The types are new to the donors' schema: they move whole, the donations with their ten
+    // criteria, the pledges with their three; the criteria of the lists other modules build
+    // (a donor's, one record's, a receipt's, a date range's) are kept out of the builder's choices.
+    EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category"), 10) << file;
     EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category[@id='donor-id' and @group='donotshow' and "
                             "@type='list' and sql='donation_donorid']"), 1) << file;
+    EXPECT_EQ(Count(merged, "/builder/action/type[@id='pledges' and @entry='donor_gifts']/category[@group='donotshow']"), 3)
+        << file;
+    for (const char* id : {"donation-id", "donation-receipt-number", "payment-date"})
+      EXPECT_EQ(Count(merged, std::string("/builder/action/type[@id='donations']/category[@id='") + id +
+                                  "' and @group='donotshow']"), 1) << file << ": " << id;
     // The donor's list's columns and its order are fields of the merged schema; the donor's name
     // is the donors' own field, which a donations list reaches through its join to the donor.
     for (const char* key : {"payment_queryid", "donation_created", "donor_display"})
@@ -70,7 +76,7 @@ TEST_F(ListFiles, BothDialectsLoadAndMergeIntoTheDonorsSchema) {
     EXPECT_EQ(Count(own, "//field[starts-with(@key, 'custom')]"), 0) << file;
     EXPECT_EQ(Count(own, "//category[@group='custom' or @group='customgift']"), 0) << file;
     EXPECT_EQ(Count(own, "//type[@id='common']/category[@group='donotshow']"), 0) << file;
-    EXPECT_EQ(Count(own, "//category[@group='donotshow']"), 1) << file << ": only the donor's list's criterion";
+    EXPECT_EQ(Count(own, "//category[@group='donotshow']"), 7) << file << ": only the criteria of lists built by code";
   }
 }
 

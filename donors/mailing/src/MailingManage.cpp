@@ -505,11 +505,11 @@ Variant GetMailingListContents(const Variant& ListContentType, const Variant& Li
       items->Add(Variant(item), key, sortArray);
     });
     Variant result(collection);
-    if (Flag(PopulateMailingInfo, false)) {
-      Variant flags = PopulateEmail.Deref(), show = ShowMailingProgressDialog.Deref();
-      com::Call(host::ServicesMember("MailingManage"), "PopulateMailingInfo", type, com::Ref(result), com::Ref(flags),
-                com::Ref(show));
-    }
+    // Members whose merge data could not be loaded are no contents (the load said why); what
+    // the load hands back must be the members' collection.
+    if (Flag(PopulateMailingInfo, false) &&
+        !Populate(type, result, PopulateEmail, Flag(ShowMailingProgressDialog, true)))
+      return Variant();
     return result;
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("GetMailingListContents", e));

@@ -1,11 +1,12 @@
-// The recipients of a mailing job by its source type (see Sources.h): a saved smart list read
-// through the smart-list engine, one record or a donor's records between two dates read from
-// their tables, a converted smart list's donors from the job's own table, a saved mailing list
+// The recipients of a mailing job by its source type (see Sources.h): a saved smart list, and
+// one record or a donor's records between two dates as a new, unsaved list of the smart-list
+// engine with the criteria that select them, a converted smart list's donors from the job's own
+// table, a saved mailing list
 // (only its rows under the job's list GUID), an honorarium's people to notify and the soft
 // credits to acknowledge. Each recipient is a merge item keyed by its record id; a send mailing
 // gets their merge data at once, and a builder whose merge data failed gives no recipients.
 #include <chrono>
-#include <cmath>
+#include <vector>
 
 #include "ContactHost.h"
 #include "Sources.h"
@@ -17,6 +18,7 @@
 #include "mailing/MailingProcess.h"
 #include "procedures/ListItems.h"
 #include "procedures/common.h"
+#include "procedures/international.h"
 #include "procedures/text.h"
 
 namespace donors::mailing {
@@ -77,14 +79,6 @@ void ReadItems(ado::RowReader& rows, const std::string& key, benivo::ListItems& 
   }
 }
 
-// The merge data of a send mailing; false when they could not be read (reported there).
-bool Populate(std::int32_t contentType, Variant& collection, const Variant& email, bool show) {
-  Variant flags = email.Deref(), dialog(show);
-  return com::Call(host::ServicesMember("MailingManage"), "PopulateMailingInfo", contentType, com::Ref(collection),
-                   com::Ref(flags), com::Ref(dialog))
-      .ToBool();
-}
-
 std::string RecordKey(std::int32_t contentType) {
   switch (contentType) {
     case contentDonations: return "payment_queryid";
@@ -93,102 +87,144 @@ std::string RecordKey(std::int32_t contentType) {
   }
 }
 
-std::string DonorDisplay(const std::string& whereDonor) {
-  const Variant v = host::Scalar("SELECT d.Display FROM donor_donors d " + whereDonor);
+// The name of the donor of one pledge or payment (read from the record's joins and condition
+// `joinsAndWhere`), or "" when the record or its donor is not there.
+std::string RecordDonorDisplay(const std::string& joinsAndWhere) {
+  const Variant v = host::Scalar("SELECT donor_donors.display FROM " + joinsAndWhere);
   return v.IsEmpty() || v.IsNull() ? std::string() : v.ToString();
 }
-std::string RequiredDonorDisplay(std::int32_t donor) {
-  const Variant v = host::Scalar("SELECT Display FROM donor_donors WHERE id = " + host::Id(donor));
-  // The donor manager gives no donor for an id that is not there, and its name cannot be read.
-  if (v.IsEmpty()) com::Raise(91, "GetListContents", "Object variable or With block variable not set");
-  return v.IsNull() ? std::string() : v.ToString();
+
+// The donor manager's donor and its display name: a donor that is not there has no donor, and
+// reading its name fails the recipients (one read of one donor, whatever the list holds).
+std::string DonorDisplay(std::int32_t donor) {
+  const Variant d = com::Call(host::ServicesMember("DonorManage"), "GetDonor", donor);
+  if (!d.IsObject() || d.IsNothing())
+    com::Raise(91, "GetListContents", "Object variable or With block variable not set");
+  return com::Get(d, "Display").ToDisplayString();
 }
 
-std::string DateLiteral(const com::Date& d) {
-  return benivo::modCommon::VToSQL(Variant(d), benivo::icDATE);
+// The criterion data of a date range: "3:<from>:<to>:0", each date as month/day/year.
+std::string DateRange(const com::Date& from, const com::Date& to) {
+  return "3:" + benivo::modInternational::DateToUSString(from) + ":" + benivo::modInternational::DateToUSString(to) +
+         ":0";
 }
 
-constexpr const char* kPayments =
-    "SELECT p.id AS payment_queryid FROM donor_gifts_payments p INNER JOIN donor_gifts g ON g.id = p.giftId WHERE g.deleted = 0";
-constexpr const char* kPledges = "SELECT g.id AS donation_queryid FROM donor_gifts g WHERE g.deleted = 0 AND g.pledge <> 0";
+struct Criterion {
+  std::string key, data;
+};
+
+// A built list's content type, criteria and name, for the sources that name one record or a
+// donor's records between two dates.
+struct BuiltList {
+  std::string contentType;
+  std::vector<Criterion> criteria;
+  std::string name;
+};
+
+BuiltList ListOfSource(const MailingProcess& job) {
+  const std::string id = std::to_string(job.sourceId);
+  switch (job.sourceType) {
+    case mailSourceDonor:
+      return {"donors", {{"donor-id", id}, {"details-entitytype", "all"}}, DonorDisplay(job.sourceId)};
+    case mailSourcePledge: {
+      const std::string display = RecordDonorDisplay(
+          "donor_gifts INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.Id WHERE donor_gifts.Id = " +
+          benivo::modCommon::VToSQL(Variant(job.sourceId), benivo::icNUMBER));
+      return {"pledges", {{"pledge-id", id}}, display.empty() ? "Single Pledge" : display + " for Pledge"};
+    }
+    case mailSourceDonation: {
+      const std::string display = RecordDonorDisplay(
+          "(donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.Id) "
+          "INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.Id WHERE donor_gifts_payments.Id = " +
+          benivo::modCommon::VToSQL(Variant(job.sourceId), benivo::icNUMBER));
+      return {"donations", {{"donation-id", id}}, display.empty() ? "Single Donation" : display + " for Donation"};
+    }
+    case mailSourceReceipt: return {"donations", {{"donation-receipt-number", "2:" + id + ":" + id}}, "receipt"};
+    case mailSourceDonorDonations:
+      return {"donations",
+              {{"donor-id", id}, {"payment-date", DateRange(job.selectionFromDate, job.selectionToDate)}},
+              DonorDisplay(job.sourceId) + " for Donations"};
+    default:  // mailSourceDonorPledges
+      return {"pledges",
+              {{"donor-id", id}, {"pledge-date", DateRange(job.selectionFromDate, job.selectionToDate)}},
+              DonorDisplay(job.sourceId) + " for Pledges"};
+  }
+}
+
+// The rows of the smart-list engine's new list `list` for the job's source, ordered by `key`:
+// loaded with the saved list (1), or given the criteria that select the source's records. The
+// engine runs one statement for the whole list.
+void ReadSmartList(const Variant& list, MailingProcess& job, const std::string& key, benivo::ListItems& items) {
+  std::string selected = "donor_queryid";
+  if (job.sourceType == mailSourceSmartList) {
+    com::Call(list, "Load", job.sourceId);
+    // The list's own record id: a saved donations or pledges list may select no donor id.
+    selected = key;
+  } else {
+    const BuiltList built = ListOfSource(job);
+    com::Put(list, "ContentType", built.contentType);
+    const Variant sets = com::Get(list, "FilterSets");
+    com::Call(sets, "RemoveAll");
+    const Variant filters = com::Get(com::Call(sets, "Add", true), "filters");
+    for (const Criterion& c : built.criteria) com::Call(filters, "Add", c.key, c.data);
+    com::Put(list, "Name", built.name);
+  }
+  job.name = com::Get(list, "Name").ToDisplayString();
+  com::Put(list, "SelectXML", "<select><field key=\"" + selected + "\" /></select>");
+  const Variant itemList = com::Get(list, "ItemList");
+  // A list the user may not use has no item list (the engine has said so).
+  if (!itemList.IsObject() || itemList.IsNothing())
+    com::Raise(91, "GetListContents", "Object variable or With block variable not set");
+  com::Put(itemList, "BaseSort", key);
+  ado::RowReader rows(com::Get(itemList, "Recordset"));
+  ReadItems(rows, key, items, job.sourceId);
+}
 
 }  // namespace
 
+// The merge data of a send mailing, through the donors module's services object; the collection
+// the call hands back replaces `collection`. False when they could not be loaded: the call
+// answered False (it reported why) or handed back no collection of merge items. A call that
+// answers nothing (its contract has no result) has loaded them.
+bool Populate(std::int32_t contentType, Variant& collection, const Variant& email, bool show) {
+  Variant flags = email.Deref(), dialog(show);
+  const Variant answer = com::Call(host::ServicesMember("MailingManage"), "PopulateMailingInfo", contentType,
+                                   com::Ref(collection), com::Ref(flags), com::Ref(dialog));
+  if (answer.IsBool() && !answer.ToBool()) return false;
+  // Taken as the merge items again: anything else is no collection of them.
+  if (!collection.IsObject() || collection.IsNothing()) com::Raise(424, "PopulateMailingInfo", "Object required");
+  if (!dynamic_cast<benivo::ListItems*>(collection.RawDispatch())) com::Raise(13, "PopulateMailingInfo", "Type mismatch");
+  return true;
+}
+
 Variant GetListContents(MailingProcess& job, bool populateMailingInfo, const Variant& populateEmail) {
   try {
+    // The working list, new and unsaved; only the smart-list sources use it.
+    const Variant list = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "sievra"), "ListManager"),
+                                   "CreateList");
     auto collection = com::MakeObject<benivo::ListItems>();
-    const std::int32_t id = job.sourceId;
-    std::string sql, key = RecordKey(job.contentType);
+    const std::string key = RecordKey(job.contentType);
     switch (job.sourceType) {
-      case mailSourceSmartList: {
-        const Variant list = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "sievra"), "ListManager"),
-                                       "CreateList");
-        com::Call(list, "Load", id);
-        job.name = com::Get(list, "Name").ToDisplayString();
-        // The list's own record id: a donations or pledges list has no donor id of its own.
-        com::Put(list, "SelectXML", "<select><field key=\"" + key + "\" /></select>");
-        const Variant itemList = com::Get(list, "ItemList");
-        // A list the user may not use has no item list (the engine has said so).
-        if (!itemList.IsObject() || itemList.IsNothing())
-          com::Raise(91, "GetListContents", "Object variable or With block variable not set");
-        com::Put(itemList, "BaseSort", key);
-        ado::RowReader rows(com::Get(itemList, "Recordset"));
-        ReadItems(rows, key, *collection, id);
-        break;
-      }
+      case mailSourceSmartList:
       case mailSourceDonor:
-        job.name = RequiredDonorDisplay(id);
-        sql = "SELECT id AS donor_queryid FROM donor_donors WHERE id = " + host::Id(id);
-        break;
-      case mailSourcePledge: {
-        const std::string display = DonorDisplay("INNER JOIN donor_gifts g ON g.donorId = d.id WHERE g.id = " + host::Id(id));
-        job.name = display.empty() ? "Single Pledge" : display + " for Pledge";
-        sql = std::string(kPledges) + " AND g.id = " + host::Id(id);
-        break;
-      }
-      case mailSourceDonation: {
-        const std::string display =
-            DonorDisplay("INNER JOIN donor_gifts g ON g.donorId = d.id INNER JOIN donor_gifts_payments p ON p.giftId = g.id "
-                         "WHERE p.id = " + host::Id(id));
-        job.name = display.empty() ? "Single Donation" : display + " for Donation";
-        sql = std::string(kPayments) + " AND p.id = " + host::Id(id);
-        break;
-      }
+      case mailSourcePledge:
+      case mailSourceDonation:
       case mailSourceReceipt:
-        job.name = "receipt";
-        sql = std::string(kPayments) + " AND p.receiptNumber = " + host::Id(id) + " ORDER BY p.id";
-        break;
       case mailSourceDonorDonations:
-      case mailSourceDonorPledges: {
-        const bool gifts = job.sourceType == mailSourceDonorDonations;
-        job.name = RequiredDonorDisplay(id) + (gifts ? " for Donations" : " for Pledges");
-        // Both dates count whole days.
-        const std::string from = DateLiteral(com::Date{std::floor(job.selectionFromDate.days)});
-        const std::string to = DateLiteral(com::Date{std::floor(job.selectionToDate.days) + 1});
-        sql = gifts ? std::string(kPayments) + " AND g.donorId = " + host::Id(id) + " AND p.actualDate >= " + from +
-                          " AND p.actualDate < " + to + " ORDER BY p.id"
-                    : std::string(kPledges) + " AND g.donorId = " + host::Id(id) + " AND g.GiftDate >= " + from +
-                          " AND g.GiftDate < " + to + " ORDER BY g.id";
-        break;
-      }
+      case mailSourceDonorPledges: ReadSmartList(list, job, key, *collection); break;
       case mailSourceCustomList: {
         // Only donors are read from it: for any other content type the statement stays empty and
         // its read fails.
-        key = "FKContentId";
         {
           ado::RowReader rows(host::Open(job.contentType == contentDonors && !job.customTable.empty()
                                              ? "SELECT Id AS FKContentId FROM " + job.customTable + " ORDER BY Id"
                                              : std::string()));
-          ReadItems(rows, key, *collection, id);
+          ReadItems(rows, "FKContentId", *collection, job.sourceId);
         }
         job.ReleaseRunData();
         break;
       }
       default: break;
-    }
-    if (!sql.empty()) {
-      ado::RowReader rows(host::Open(sql));
-      ReadItems(rows, key, *collection, id);
     }
     Variant result(collection);
     if (populateMailingInfo) {
@@ -252,9 +288,8 @@ bool GetMailingInfo(MailingProcess& job) {
     switch (job.sourceType) {
       case mailSourceMailingList: {
         Variant total;
-        items = GetMailingListContents(Variant(job.contentType), Variant(job.sourceId), Variant(false), email,
+        items = GetMailingListContents(Variant(job.contentType), Variant(job.sourceId), Variant(populate), email,
                                        Variant::Missing(), total, Variant(true), job.listGuid);
-        if (!items.IsEmpty() && populate && !Populate(job.contentType, items, email, true)) items = Variant();
         break;
       }
       case mailSourceSmartList:

@@ -38,6 +38,11 @@ com::Variant GetMailingListContents(const com::Variant& ListContentType, const c
                                     const com::Variant& PageNumber, com::Variant& PagingTotalCount,
                                     const com::Variant& ShowMailingProgressDialog, const std::string& ListGuid);
 
+// The merge data of the items in `collection` (MailingManage.PopulateMailingInfo, late-bound),
+// whose hand-back replaces it; false when they could not be loaded (reported there). Raises when
+// it hands back no collection of merge items.
+bool Populate(std::int32_t contentType, com::Variant& collection, const com::Variant& email, bool show);
+
 // Fills the job's Items by its source type; false when a builder failed (it said why).
 bool GetMailingInfo(MailingProcess& job);
 // The builders: a collection of merge items, or Empty after a failure they reported.

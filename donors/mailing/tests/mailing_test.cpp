@@ -1213,6 +1213,7 @@ TEST_F(MailingTest, ADeletedMembersRowIsCountedButMissingFromAPage) {
 // A list reads its members once: a later page number gets the first read back, and a member
 // added since is not seen by that object.
 TEST_F(MailingTest, AListsContentsAreReadOnce) {
+  app->core->fields = com::MakeObject<benivo::CustomFields>();  // the members' merge data read their custom fields
   const std::int32_t list = NewList("Board", 1);
   const std::int32_t a = InsertDonor({{"display", "'A'"}}), b = InsertDonor({{"display", "'B'"}});
   ASSERT_TRUE(Add(a, list));
@@ -1227,6 +1228,88 @@ TEST_F(MailingTest, AListsContentsAreReadOnce) {
   EXPECT_EQ(again.RawDispatch(), first.RawDispatch());
   EXPECT_EQ(com::Get(again, "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(com::Call(lists->GetMailingList(list, Variant()), "Contents", 1), "Count").ToInt32(), 2);
+}
+
+// The donors module's merge-data load as a list's contents meet it, answering as a case asks:
+// it fails outright, answers its own reported failure (False), answers nothing (its contract
+// has no result), or hands back Empty or another collection through its by-reference argument.
+class AnsweringPopulate : public com::Object {
+ public:
+  enum class Mode { Raises, False, Nothing, HandsBackEmpty, HandsBackAnother, HandsBackNoItems };
+  Mode mode = Mode::Nothing;
+  Variant another;
+  int calls = 0;
+  Variant PopulateMailingInfo(const Variant&, Variant& items, Variant&, Variant&) {
+    ++calls;
+    switch (mode) {
+      case Mode::Raises: com::Raise(5, "MailingManage", "The donors module is not loaded.");
+      case Mode::False: return Variant(false);
+      case Mode::Nothing: return Variant();
+      case Mode::HandsBackEmpty: items = Variant(); return Variant();
+      case Mode::HandsBackAnother: items = another; return Variant(true);
+      case Mode::HandsBackNoItems: items = Variant(com::MakeObject<com::Collection>()); return Variant();
+    }
+    return Variant();
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<AnsweringPopulate>("MailingManage")
+                              .Method("PopulateMailingInfo", &AnsweringPopulate::PopulateMailingInfo)
+                              .Done();
+    return t;
+  }
+};
+
+// A list's contents with their merge data stand or fall with the load: a load that fails, or
+// hands back no collection of merge items, gives no contents and one report naming the contents;
+// one that reports its own failure gives no contents and no second report; one that answers
+// nothing has loaded them, and a collection it hands back is the contents.
+TEST_F(MailingTest, AListsContentsFollowWhatTheirMergeDataLoadAnswers) {
+  const std::int32_t list = NewList("Board", 1);
+  const std::int32_t a = InsertDonor({{"display", "'A'"}});
+  ASSERT_TRUE(Add(a, list));
+  auto load = com::MakeObject<AnsweringPopulate>();
+  auto another = com::MakeObject<benivo::ListItems>();
+  load->another = Variant(another);
+  app->services->mailing = load;
+  using Mode = AnsweringPopulate::Mode;
+  const struct {
+    const char* what;
+    Mode mode;
+    const char* report;  // nullptr: none
+    bool contents, theOther;
+  } cases[] = {
+      {"a load that fails", Mode::Raises, "Error Source::GetMailingListContents::The donors module is not loaded.", false, false},
+      {"a load that reports its own failure", Mode::False, nullptr, false, false},
+      {"a load that hands back Empty", Mode::HandsBackEmpty, "Error Source::GetMailingListContents::Object required", false,
+       false},
+      {"a load that hands back no merge items", Mode::HandsBackNoItems, "Error Source::GetMailingListContents::Type mismatch",
+       false, false},
+      {"a load that answers nothing", Mode::Nothing, nullptr, true, false},
+      {"a load that hands back another collection", Mode::HandsBackAnother, nullptr, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    load->mode = c.mode;
+    load->calls = 0;
+    app->shell->errors.clear();
+    Variant total;
+    const Variant got = mailing->GetMailingListItemsComplete(Variant(-1), Variant(list), Variant(true), Variant(2),
+                                                             Variant::Missing(), total, Variant(false));
+    EXPECT_EQ(load->calls, 1);
+    if (c.report) {
+      ASSERT_EQ(Reports().size(), 1u);
+      EXPECT_EQ(Reports()[0], c.report);
+      EXPECT_EQ(app->shell->errors[0].code, 1717);
+    } else {
+      EXPECT_TRUE(Reports().empty()) << Reports().front();
+    }
+    EXPECT_EQ(got.IsObject() && !got.IsNothing(), c.contents);
+    if (!c.contents) EXPECT_TRUE(got.IsEmpty());
+    if (c.contents) {
+      EXPECT_EQ(got.RawDispatch() == another.get(), c.theOther);
+      if (!c.theOther) EXPECT_EQ(com::Get(got, "Count").ToInt32(), 1);
+    }
+  }
 }
 
 }  // namespace donors::mailing::testing

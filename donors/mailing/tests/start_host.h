@@ -4,6 +4,7 @@
 // (saved lists by id, each a statement of its rows; the item list orders them by its sort key).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,15 +53,59 @@ class StartSession : public hostdouble::Session {
 };
 
 // The smart-list engine as far as a start reaches it: saved lists by id, each a statement of
-// its rows; the item list orders them by its sort key.
+// its rows; a new list built with criteria, whose rows the test's `built` gives (a statement for
+// the list's type and criteria); the item list orders them by its sort key.
 struct ListDef {
   std::string name, type, sql;
+};
+// A new list as it was built: every call in order ("ContentType=…", "RemoveAll", "Add(True)",
+// "key=data", "Name=…", "SelectXML=…", "BaseSort=…"), and its criteria.
+struct BuiltList {
+  std::string type;
+  std::vector<std::pair<std::string, std::string>> criteria;
+  std::vector<std::string> calls;
+};
+class FakeFilters : public com::Object {
+ public:
+  BuiltList* built = nullptr;
+  void Add(const std::string& key, const std::string& data) {
+    built->criteria.emplace_back(key, data);
+    built->calls.push_back(key + "=" + data);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeFilters>("ListFilters").Method("Add", &FakeFilters::Add).Done();
+    return t;
+  }
+};
+class FakeFilterSets : public com::Object {
+ public:
+  BuiltList* built = nullptr;
+  void RemoveAll() { built->calls.push_back("RemoveAll"); }
+  Variant Add(bool includes) {
+    built->calls.push_back(includes ? "Add(True)" : "Add(False)");
+    auto set = com::MakeObject<Fake>("filterset");
+    auto filters = com::MakeObject<FakeFilters>();
+    filters->built = built;
+    set->Set("filters", Variant(filters));
+    return V(set);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakeFilterSets>("ListFilterSets")
+                              .Method("RemoveAll", &FakeFilterSets::RemoveAll)
+                              .Method("Add", &FakeFilterSets::Add)
+                              .Done();
+    return t;
+  }
 };
 class FakeItemList : public com::Object {
  public:
   std::string sql, sort;
+  BuiltList* built = nullptr;  // the new list it was made for, if any
   std::string GetBaseSort() const { return sort; }
-  void SetBaseSort(const std::string& v) { sort = v; }
+  void SetBaseSort(const std::string& v) {
+    sort = v;
+    if (built) built->calls.push_back("BaseSort=" + v);
+  }
   std::string SqlText() const { return sql; }
   Variant Recordset() {
     return com::Call(com::Get(Variant(benivo::modQuorvane::GetApplication()), "Document"), "GetDataSet",
@@ -75,24 +120,58 @@ class FakeItemList : public com::Object {
     return t;
   }
 };
+using BuiltRows = std::function<std::string(const BuiltList&)>;
 class FakeSmartList : public com::Object {
  public:
   const std::map<std::int32_t, ListDef>* defs = nullptr;
+  std::vector<BuiltList>* builtLists = nullptr;
+  const BuiltRows* builtRows = nullptr;
   ListDef def;
   std::int32_t id = 0;
   std::string select;
+  bool loaded = false;
+  std::size_t built = 0;  // 1 + its place in builtLists once a criterion list is begun
   void Load(std::int32_t listId) {
     auto at = defs->find(listId);
     if (at == defs->end()) com::Raise(5, "SmartList", "There is no SmartList " + std::to_string(listId) + ".");
-    def = at->second, id = listId;
+    def = at->second, id = listId, loaded = true;
+  }
+  BuiltList* Built() {
+    if (loaded || !builtLists) return nullptr;
+    if (built == 0) {
+      builtLists->emplace_back();
+      built = builtLists->size();
+    }
+    return &(*builtLists)[built - 1];
   }
   std::string Name() const { return def.name; }
+  void SetName(const std::string& v) {
+    def.name = v;
+    if (BuiltList* b = Built()) b->calls.push_back("Name=" + v);
+  }
   std::string ContentType() const { return def.type; }
-  void SetSelectXML(const std::string& v) { select = v; }
+  void SetContentType(const std::string& v) {
+    def.type = v;
+    if (BuiltList* b = Built()) b->type = v, b->calls.push_back("ContentType=" + v);
+  }
+  Variant FilterSets() {
+    auto sets = com::MakeObject<FakeFilterSets>();
+    sets->built = Built();
+    return Variant(sets);
+  }
+  void SetSelectXML(const std::string& v) {
+    select = v;
+    if (BuiltList* b = Built()) b->calls.push_back("SelectXML=" + v);
+  }
   std::int32_t Id() const { return id; }
   Variant ItemList() {
-    if (def.sql.empty()) return Variant::Nothing();  // the user may not use the list
     auto items = com::MakeObject<FakeItemList>();
+    if (BuiltList* b = Built()) {
+      items->built = b;
+      items->sql = (*builtRows)(*b);
+      return Variant(items);
+    }
+    if (def.sql.empty()) return Variant::Nothing();  // the user may not use the list
     items->sql = def.sql;
     return Variant(items);
   }
@@ -113,8 +192,9 @@ class FakeSmartList : public com::Object {
     static const auto t = com::DispatchTable::Build<FakeSmartList>("SmartList")
                               .Method("Load", &FakeSmartList::Load)
                               .Method("AddToMailingList", &FakeSmartList::AddToMailingList)
-                              .Get("Name", &FakeSmartList::Name)
-                              .Get("ContentType", &FakeSmartList::ContentType)
+                              .Property("Name", &FakeSmartList::Name, &FakeSmartList::SetName)
+                              .Property("ContentType", &FakeSmartList::ContentType, &FakeSmartList::SetContentType)
+                              .Get("FilterSets", &FakeSmartList::FilterSets)
                               .Put("SelectXML", &FakeSmartList::SetSelectXML)
                               .Get("id", &FakeSmartList::Id)
                               .Get("ItemList", &FakeSmartList::ItemList)
@@ -125,9 +205,13 @@ class FakeSmartList : public com::Object {
 class FakeListManager : public com::Object {
  public:
   std::map<std::int32_t, ListDef> lists;
+  std::vector<BuiltList> built;  // the new lists built with criteria, in order
+  BuiltRows builtRows;           // the statement of a built list's rows
   Variant CreateList(const Variant&) {
     auto l = com::MakeObject<FakeSmartList>();
     l->defs = &lists;
+    l->builtLists = &built;
+    l->builtRows = &builtRows;
     return Variant(l);
   }
   Variant GetList(std::int32_t id) {

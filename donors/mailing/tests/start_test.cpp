@@ -23,6 +23,8 @@
 #include "procedures/ListItems.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
+#include "procedures/common.h"
+#include "procedures/international.h"
 #include "script/ScriptControl.h"
 #include "services/CustomFields.h"
 #include "services/UtilityMakers.h"
@@ -53,7 +55,12 @@ class StartTest : public MailingFixture {
     app->session = session;
     app->services->dialogs = dialogs;
     app->core->fields = com::MakeObject<benivo::CustomFields>();
+    // A donor's sources read the donor whole through the donor manager, which keys its names by
+    // their sound.
+    benivo::InstallUtilityMakers();
+    app->provider->utils = com::MakeObject<benivo::Utils>();
     app->modules->Register("sievra", sievra);
+    sievra->manager->builtRows = [this](const BuiltList& b) { return BuiltRows(b); };
     app->modules->Register("Donation", donation);
     grace->userId = 9, grace->name = "Grace";
     app->security->users->users.push_back(grace);
@@ -91,6 +98,47 @@ class StartTest : public MailingFixture {
         std::to_string(gift) + ", " + (received ? std::string(kServer ? "'2024-03-05'" : "#3/5/2024#") : "NULL") +
         ", 25, " + True() + ", 0)");
     return Scalar("SELECT MAX(id) FROM donor_gifts_payments").ToInt32();
+  }
+  // What a new list's criteria select, written by hand over the tables: donors that are not
+  // deleted; payments (received or not) and pledges of gifts that are not deleted; a receipt's
+  // received payments; date ranges whose both days count.
+  std::string BuiltRows(const BuiltList& b) {
+    auto date = [](const std::string& us, double add) {
+      return benivo::modCommon::VToSQL(Variant(com::Date{benivo::modInternational::USStringToDate(us).days + add}),
+                                       benivo::icDATE);
+    };
+    auto parts = [](const std::string& data) {
+      std::vector<std::string> out(1);
+      for (char ch : data) {
+        if (ch == ':') out.emplace_back();
+        else out.back().push_back(ch);
+      }
+      return out;
+    };
+    std::string sql = b.type == "donors" ? "SELECT id AS donor_queryid, id AS seq FROM donor_donors d WHERE d.deleted = 0"
+                      : b.type == "pledges"
+                          ? "SELECT g.id AS donation_queryid, g.id AS seq FROM donor_gifts g WHERE g.deleted = 0 AND g.pledge <> 0"
+                          : "SELECT p.id AS payment_queryid, p.id AS seq FROM donor_gifts_payments p INNER JOIN donor_gifts g "
+                            "ON g.id = p.giftId WHERE g.deleted = 0";
+    for (const auto& [key, data] : b.criteria) {
+      const auto v = parts(data);
+      if (key == "donor-id") {
+        sql += b.type == "donors" ? " AND d.id = " + data : " AND g.donorId = " + data;
+      } else if (key == "details-entitytype" && data == "all") {
+        continue;
+      } else if (key == "pledge-id") sql += " AND g.id = " + data;
+      else if (key == "donation-id") sql += " AND p.id = " + data;
+      else if (key == "donation-receipt-number" && v.size() == 3 && v[0] == "2")
+      {
+        sql += " AND p.actualDate IS NOT NULL AND p.receiptNumber >= " + v[1] + " AND p.receiptNumber <= " + v[2];
+      } else if ((key == "payment-date" || key == "pledge-date") && v.size() == 4 && v[0] == "3" && v[3] == "0") {
+        const std::string column = key == "payment-date" ? "p.actualDate" : "g.created";
+        sql += " AND " + column + " >= " + date(v[1], 0) + " AND " + column + " < " + date(v[2], 1);
+      } else {
+        ADD_FAILURE() << "no such criterion in the builder schema: " << key << " " << data;
+      }
+    }
+    return sql;
   }
   std::string Count(const std::string& from) { return Scalar("SELECT Count(*) FROM " + from).ToDisplayString(); }
   std::vector<std::string> Column(const std::string& sql) { return ContactFixture::Column(sql); }
@@ -383,6 +431,93 @@ TEST_F(StartTest, SourcesWithoutRecordsGiveAnEmptyCollection) {
     ASSERT_TRUE(got.IsObject());
     EXPECT_EQ(com::Get(got, "Count").ToInt32(), 0);
     if (c.name) EXPECT_EQ(job->name, c.name);
+  }
+}
+
+// One record, a receipt or a donor's records between two dates are read as a new, unsaved list
+// of the smart-list engine: its type, one including set of the source's criteria in the
+// engine's own form, its name, the donor id selected and the record key as the sort. The
+// items are the rows those criteria select (written by hand in BuiltRows): a payment still
+// expected counts, a deleted gift's does not, and both days of a range count.
+TEST_F(StartTest, ASourceOfRecordsIsANewListWithTheCriteriaThatSelectThem) {
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 1042 WHERE id IN (" + std::to_string(p1) + ", " + std::to_string(p2) +
+      ")");
+  const std::int32_t deletedGift = Gift(ada);
+  Sql("UPDATE donor_gifts SET deleted = " + True() + " WHERE id = " + std::to_string(deletedGift));
+  const std::int32_t deletedPayment = Payment(deletedGift, true);
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 1042 WHERE id = " + std::to_string(deletedPayment));
+  // Bo's pledges: one of the leap day, one of the day after, one of the leap day deleted since.
+  auto pledge = [&](const char* created, bool deleted) {
+    Sql("INSERT INTO donor_gifts (DonorId, deleted, pledge, notes, created) VALUES (" + std::to_string(bo) + ", " +
+        (deleted ? True() : "0") + ", " + True() + ", '', " +
+        benivo::modCommon::VToSQL(Variant(benivo::modInternational::USStringToDate(created)), benivo::icDATE) + ")");
+    return Scalar("SELECT MAX(id) FROM donor_gifts").ToInt32();
+  };
+  const std::int32_t leapPledge = pledge("2/29/2024", false), nextPledge = pledge("3/1/2024", false);
+  pledge("2/29/2024", true);
+  const std::string a = std::to_string(ada), b = std::to_string(bo);
+  const std::string donorKey = "SelectXML=<select><field key=\"donor_queryid\" /></select>";
+  struct Case {
+    const char* what;
+    std::int32_t source, id, contentType;
+    const char *from, *to;
+    std::vector<std::string> calls, items;
+  } cases[] = {
+      {"one donor", mailSourceDonor, ada, contentDonors, nullptr, nullptr,
+       {"ContentType=donors", "RemoveAll", "Add(True)", "donor-id=" + a, "details-entitytype=all", "Name=Ada Byron", donorKey,
+        "BaseSort=donor_queryid"},
+       {a}},
+      {"one pledge", mailSourcePledge, leapPledge, contentPledges, nullptr, nullptr,
+       {"ContentType=pledges", "RemoveAll", "Add(True)", "pledge-id=" + std::to_string(leapPledge),
+        "Name=Bo Carver for Pledge", donorKey, "BaseSort=donation_queryid"},
+       {std::to_string(leapPledge)}},
+      {"one payment still expected", mailSourceDonation, pOpen, contentDonations, nullptr, nullptr,
+       {"ContentType=donations", "RemoveAll", "Add(True)", "donation-id=" + std::to_string(pOpen),
+        "Name=Ada Byron for Donation", donorKey, "BaseSort=payment_queryid"},
+       {std::to_string(pOpen)}},
+      {"a receipt number", mailSourceReceipt, 1042, contentDonations, nullptr, nullptr,
+       {"ContentType=donations", "RemoveAll", "Add(True)", "donation-receipt-number=2:1042:1042", "Name=receipt", donorKey,
+        "BaseSort=payment_queryid"},
+       {std::to_string(p1), std::to_string(p2)}},
+      {"a donor's payments", mailSourceDonorDonations, ada, contentDonations, "3/3/2024", "12/31/2024",
+       {"ContentType=donations", "RemoveAll", "Add(True)", "donor-id=" + a, "payment-date=3:3/3/2024:12/31/2024:0",
+        "Name=Ada Byron for Donations", donorKey, "BaseSort=payment_queryid"},
+       {std::to_string(p1), std::to_string(p2)}},
+      {"a donor's payments on the range's last day", mailSourceDonorDonations, ada, contentDonations, "1/1/2024", "3/5/2024",
+       {"ContentType=donations", "RemoveAll", "Add(True)", "donor-id=" + a, "payment-date=3:1/1/2024:3/5/2024:0",
+        "Name=Ada Byron for Donations", donorKey, "BaseSort=payment_queryid"},
+       {std::to_string(p1), std::to_string(p2)}},
+      {"a donor's pledges of the leap day", mailSourceDonorPledges, bo, contentPledges, "2/29/2024", "2/29/2024",
+       {"ContentType=pledges", "RemoveAll", "Add(True)", "donor-id=" + b, "pledge-date=3:2/29/2024:2/29/2024:0",
+        "Name=Bo Carver for Pledges", donorKey, "BaseSort=donation_queryid"},
+       {std::to_string(leapPledge)}},
+      {"a donor's pledges from the leap day on", mailSourceDonorPledges, bo, contentPledges, "2/29/2024", "3/1/2024",
+       {"ContentType=pledges", "RemoveAll", "Add(True)", "donor-id=" + b, "pledge-date=3:2/29/2024:3/1/2024:0",
+        "Name=Bo Carver for Pledges", donorKey, "BaseSort=donation_queryid"},
+       {std::to_string(leapPledge), std::to_string(nextPledge)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sievra->manager->built.clear();
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = c.source, job->sourceId = c.id, job->contentType = c.contentType;
+    if (c.from) {
+      job->selectionFromDate = benivo::modInternational::USStringToDate(c.from);
+      job->selectionToDate = benivo::modInternational::USStringToDate(c.to);
+    }
+    const Variant got = GetListContents(*job, false, Variant());
+    EXPECT_TRUE(shell->errors.empty()) << shell->errors.front().message;
+    shell->errors.clear();
+    ASSERT_EQ(sievra->manager->built.size(), 1u) << "one new list, one statement of the engine";
+    EXPECT_EQ(sievra->manager->built[0].calls, c.calls);
+    ASSERT_TRUE(got.IsObject());
+    std::vector<std::string> ids;
+    com::ForEach(got, [&](const Variant& i) {
+      ids.push_back(com::Get(i, "FKEntityId").ToDisplayString());
+      EXPECT_EQ(com::Get(i, "FKListId").ToInt32(), c.id);
+    });
+    EXPECT_EQ(ids, c.items);
+    EXPECT_EQ("Name=" + job->name, c.calls[c.calls.size() - 3]);
   }
 }
 
@@ -789,9 +924,6 @@ TEST_F(StartTest, TwoProgramsNeverRebuildTheReceiptsListTogether) {
 // The dialog-free job: one donor with its merge data, or a smart list's donors that have an
 // e-mail address, one item each; only donors are a smart list's target.
 TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
-  // The donor is read whole, through the donor manager, which keys its names by their sound.
-  benivo::InstallUtilityMakers();
-  app->provider->utils = com::MakeObject<benivo::Utils>();
   Sql("CREATE TABLE sl_rows (donor_queryid int, donor_email varchar(50), seq int)");
   for (const auto& [donor, email, seq] : std::vector<std::tuple<int, std::string, int>>{
            {4, "''", 1}, {4, "'a@x.org'", 2}, {4, "'b@x.org'", 3}, {9, "NULL", 4}, {11, "'c@x.org'", 5}})
