@@ -234,16 +234,17 @@ function clearError(boxId) {
   var box = byId(boxId || 'message');
   if (box) { box.textContent = ''; box.style.display = 'none'; box.style.visibility = ''; }
 }
-// A page whose form sits below its message line sets this: typing then makes the line blank but
-// keeps its room until the page's next save (which calls clearError), so the fields do not move
-// up under the pointer while the user mends what was refused.
-var messageKeepsRoom = false;
+// Typing makes a refusal's line blank but keeps its room until the page's next save (which calls
+// clearError), so the fields and buttons below it do not move up under the pointer while the
+// user mends what was refused: a click aimed at Save must not land on the link beneath it. A
+// page whose line may go at once sets this false.
+var messageKeepsRoom = true;
 function blankError(boxId) {
   var box = byId(boxId || 'message');
   if (box && box.style.display === 'block') box.style.visibility = 'hidden';
 }
-// Typing into a field takes the page's refusal away: it spoke of what was typed before, and a
-// later refusal may come in a message box of its own, beside which a stale line would mislead.
+// Typing into a field takes the page's refusal out of sight: it spoke of what was typed before, and
+// a later refusal may come in a message box of its own, beside which a stale line would mislead.
 if (typeof document !== 'undefined' && document.addEventListener)
   document.addEventListener('input', function (ev) {
     var tag = ev.target && ev.target.tagName ? String(ev.target.tagName).toUpperCase() : '';

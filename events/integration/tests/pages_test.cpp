@@ -164,19 +164,20 @@ TEST_F(EventPages, AnEventsDaysAndGuestsAreReadAsTheUserTypesThem) {
   }
 }
 
-// Typing into a text field takes the page's refusal away: the activity's manager refuses a save
-// in a message box of its own, beside which the page's line about an earlier amount would stand
-// stale. Ticking a box is no typing, and leaves the line.
+// Typing into a text field takes the page's refusal out of sight: the activity's manager refuses a
+// save in a message box of its own, beside which the page's line about an earlier amount would
+// stand stale. The line keeps its room, so the form does not move under the pointer. Ticking a
+// box is no typing, and leaves the line in sight.
 TEST_F(EventPages, TypingAgainTakesTheRefusalAway) {
   const struct {
     const char* field;
     const char* tag;
     const char* type;
-    const char* message;  // the line once the user has typed
+    bool shown;  // the line once the user has typed
   } cases[] = {
-      {"listprice", "INPUT", "text", ""},
-      {"description", "TEXTAREA", "", ""},
-      {"sponsorship", "INPUT", "checkbox", "Please enter an amount such as 25 or 25.50 for the price."},
+      {"listprice", "INPUT", "text", false},
+      {"description", "TEXTAREA", "", false},
+      {"sponsorship", "INPUT", "checkbox", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
@@ -185,8 +186,8 @@ TEST_F(EventPages, TypingAgainTakesTheRefusalAway) {
     ASSERT_EQ(Js(*page, "byId('message').textContent"), "Please enter an amount such as 25 or 25.50 for the price.");
     page->Eval(std::string("byId('") + c.field + "').tagName = '" + c.tag + "'; byId('" + c.field + "').type = '" + c.type +
                "'; __typeInto('" + c.field + "', '25');");
-    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
-    EXPECT_EQ(Js(*page, "byId('message').style.display"), *c.message ? "block" : "none");
+    EXPECT_EQ(Js(*page, "byId('message').style.display"), "block");
+    EXPECT_EQ(Js(*page, "byId('message').style.visibility || ''"), c.shown ? "" : "hidden");
   }
 }
 
