@@ -27,10 +27,13 @@ namespace {
 using Size = std::pair<Variant, Variant>;
 Size Sized(std::int32_t width, std::int32_t height) { return {Variant(width), Variant(height)}; }
 
-// Clears the clipboard and answers the return value as a Boolean.
+// Answers the return value as a Boolean, then clears the clipboard: an answer with no Boolean
+// reading fails the verb before the clear, so the clipboard stays as the page left it, as it
+// does after every other failure of a verb.
 bool ClosedAsBoolean() {
+  const bool answer = AsBoolean(ReturnValue());
   ClearClipboard();
-  return AsBoolean(ReturnValue());
+  return answer;
 }
 Variant ClosedAsIs() {
   ClearClipboard();
