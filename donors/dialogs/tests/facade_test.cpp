@@ -206,7 +206,8 @@ TEST_F(FacadeTest, EachVerbStoresItsEntriesAndOpensItsPage) {
 }
 
 // A Boolean verb answers False when its page returns nothing; an answer with no Boolean
-// reading fails the verb before the clipboard is cleared, so it keeps what was stored on it.
+// reading (text, Null) fails the verb before the clipboard is cleared, so it keeps what was
+// stored on it.
 TEST_F(FacadeTest, ABooleanVerbAnswersFalseForAPageThatReturnsNothingAndFailsOnAnAnswerWithNoBooleanReading) {
   Variant l(com::MakeObject<Bag>());
   struct Case {
@@ -235,11 +236,15 @@ TEST_F(FacadeTest, ABooleanVerbAnswersFalseForAPageThatReturnsNothingAndFailsOnA
     host.context->page = [](FakeDialog&) {};
     EXPECT_FALSE(c.call(f).ToBool());
     EXPECT_TRUE(host.dialog->clipboard->values.empty());
-    host.dialog->clipboard->values["other"] = Variant("left by another caller");
-    host.PageAnswers(Variant("perhaps"));
-    EXPECT_THROW(c.call(f), com::ComError);
-    EXPECT_EQ(host.dialog->clipboard->Value("other").ToString(), "left by another caller");
-    EXPECT_FALSE(host.dialog->clipboard->Value(c.stored).IsEmpty());
+    for (const Variant& answer : {Variant("perhaps"), Variant::Null()}) {
+      SCOPED_TRACE(answer.IsNull() ? "Null" : "text");
+      host.dialog->clipboard->values.clear();
+      host.dialog->clipboard->values["other"] = Variant("left by another caller");
+      host.PageAnswers(answer);
+      EXPECT_THROW(c.call(f), com::ComError);
+      EXPECT_EQ(host.dialog->clipboard->Value("other").ToString(), "left by another caller");
+      EXPECT_FALSE(host.dialog->clipboard->Value(c.stored).IsEmpty());
+    }
   }
 }
 
