@@ -27,10 +27,15 @@ namespace {
 using Size = std::pair<Variant, Variant>;
 Size Sized(std::int32_t width, std::int32_t height) { return {Variant(width), Variant(height)}; }
 
-// Clears the clipboard and answers the return value as a Boolean.
+// Answers the return value as a Boolean, then clears the clipboard. A page that set no answer
+// (Empty) gives False; Null or text with no Boolean reading fails the verb with the conversion's
+// error before the clear, so the clipboard stays as the page left it, as it does after every
+// other failure of a verb. (Only the test before a read-back takes Null as False.)
 bool ClosedAsBoolean() {
+  const Variant answer = ReturnValue();
+  const bool result = !answer.Deref().IsEmpty() && answer.Deref().ToBool();
   ClearClipboard();
-  return AsBoolean(ReturnValue());
+  return result;
 }
 Variant ClosedAsIs() {
   ClearClipboard();

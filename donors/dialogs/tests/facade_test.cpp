@@ -205,12 +205,47 @@ TEST_F(FacadeTest, EachVerbStoresItsEntriesAndOpensItsPage) {
   EXPECT_EQ(host.app->document->forceUpdates, 4) << "the personal-list pages refresh on True only";
 }
 
+// A Boolean verb answers False when its page returns nothing; an answer with no Boolean
+// reading (text, Null) fails the verb before the clipboard is cleared, so it keeps what was
+// stored on it.
 TEST_F(FacadeTest, ABooleanVerbAnswersFalseForAPageThatReturnsNothingAndFailsOnAnAnswerWithNoBooleanReading) {
   Variant l(com::MakeObject<Bag>());
-  host.context->page = [](FakeDialog&) {};
-  EXPECT_FALSE(com::Call(Facade(), "AddPhone", 1, l, l).ToBool());
-  host.PageAnswers(Variant("perhaps"));
-  EXPECT_THROW(com::Call(Facade(), "AddPhone", 1, l, l), com::ComError);
+  struct Case {
+    const char* name;
+    std::function<Variant(Variant&)> call;
+    const char* stored;  // one of the verb's own entries
+  };
+  const std::vector<Case> cases = {
+      {"AddPhone", [&](Variant& f) { return com::Call(f, "AddPhone", 1, l, l); }, "action"},
+      {"GetFilename",
+       [&](Variant& f) {
+         Variant name, file;
+         return com::Call(f, "GetFilename", "Save", "Heading", "Text", "gifts.csv", com::Ref(name), com::Ref(file));
+       },
+       "defaultfilename"},
+      {"CustomizeDonorSummary", [&](Variant& f) { return com::Call(f, "CustomizeDonorSummary", l, 1, "Ada", "Mine"); },
+       "DonorName"},
+      {"DonorsToMailingList", [&](Variant& f) { return com::Call(f, "DonorsToMailingList", 5, 2, "Lists"); }, "ListId"},
+      {"Followup", [&](Variant& f) { return com::Call(f, "Followup", 1, 44, "Call Ada"); }, "donorid"},
+      {"CheckUp_MoreInfo", [&](Variant& f) { return com::Call(f, "CheckUp_MoreInfo", "t9", l, l); }, "testId"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Variant f = Facade();
+    host.dialog->clipboard->values.clear();
+    host.context->page = [](FakeDialog&) {};
+    EXPECT_FALSE(c.call(f).ToBool());
+    EXPECT_TRUE(host.dialog->clipboard->values.empty());
+    for (const Variant& answer : {Variant("perhaps"), Variant::Null()}) {
+      SCOPED_TRACE(answer.IsNull() ? "Null" : "text");
+      host.dialog->clipboard->values.clear();
+      host.dialog->clipboard->values["other"] = Variant("left by another caller");
+      host.PageAnswers(answer);
+      EXPECT_THROW(c.call(f), com::ComError);
+      EXPECT_EQ(host.dialog->clipboard->Value("other").ToString(), "left by another caller");
+      EXPECT_FALSE(host.dialog->clipboard->Value(c.stored).IsEmpty());
+    }
+  }
 }
 
 TEST_F(FacadeTest, TheSpouseFinderHandsBackThePickOnlyWhenConfirmed) {
