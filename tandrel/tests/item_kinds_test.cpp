@@ -454,6 +454,18 @@ TEST_F(ItemKindsTest, TheFormsAndChecksOfAGroup) {
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
 }
 
+// Through the list-element face every kind refuses a modify in the same words, the subtotal
+// too, whose commit writes its modify through its own writer.
+TEST_F(ItemKindsTest, TheListElementFaceRefusesAModifyInEveryKind) {
+  const std::vector<com::ComPtr<qcItem>> kinds = {com::MakeObject<ItemGroup>(), com::MakeObject<ItemSubtotal>(),
+                                                  com::MakeObject<ItemDiscount>(), com::MakeObject<ItemSalesTax>()};
+  for (const auto& item : kinds) {
+    xmlBldr b;
+    EXPECT_EQ(testing::RaisedText([&] { item->ListObjectXMLModify(b); }),
+              std::string("800403EB Tandrel: ") + item->Traits().kind + ": Modify not supported");
+  }
+}
+
 // A payment item's account and method are looked up (an empty method is not), yet what the
 // package lacks makes no error: the name alone decides.
 TEST_F(ItemKindsTest, APaymentItemValidatesOnItsNameWhateverItsReferencesFind) {

@@ -397,7 +397,7 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
 
 // The automation form of GetMultiple walks the array's one dimension by its bounds: an array
 // without bounds or of two dimensions is out of range, bounds past a 16-bit index overflow, and
-// neither sends anything.
+// neither sends anything; the errors of an earlier call are emptied all the same.
 TEST_F(SalesTest, GetMultipleTakesAnArrayOfOneDimensionByItsBounds) {
   const auto array = [](std::vector<com::ArrayBound> bounds) {
     com::SafeArray a(com::VT_VARIANT, std::move(bounds));
@@ -418,8 +418,10 @@ TEST_F(SalesTest, GetMultipleTakesAnArrayOfOneDimensionByItsBounds) {
   com::ComPtr<com::IDispatch> late(invoices);
   for (const Case& c : cases) {
     processor->sent.clear();
+    invoices->Errors()->Add(3120, "", "Gone");
     EXPECT_EQ(ErrorOf([&] { com::Call(late, "GetMultiple", c.ids); }), c.error) << c.what;
     EXPECT_TRUE(processor->sent.empty()) << c.what;
+    EXPECT_EQ(invoices->Errors()->Count(), 0) << c.what;
   }
   processor->replies = {NoMatch("InvoiceQueryRs")};
   com::Call(late, "GetMultiple", array({{1, 2}}));

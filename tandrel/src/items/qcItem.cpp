@@ -44,6 +44,8 @@ bool qcItem::SaveDataExtensions(const std::string& ListOrTxnId) {
   return failed;
 }
 
+std::int32_t qcItem::ListObjectXMLModify(xmlBldr&) { RaiseLibraryError(Traits().kind, "Modify not supported"); }
+
 void qcItem::VersionGuard(std::int64_t minimum) {
   if (state_ == qoObjectStateNew) return;
   if (!VersionAtLeast(minimum)) com::Raise(kErrFieldNotModifiable, Traits().kind, "Field cannot be modified");

@@ -79,6 +79,9 @@ class qcItem : public qcListObject {
   void SetItemObjectState(std::int32_t state) { SetObjectState(state); }
 
   // ---- library-internal ----
+  // The list-element face's modify writer refuses in every kind (0x800403EB, "Modify not
+  // supported"); a commit writes a kind's modify through `XMLModify`.
+  std::int32_t ListObjectXMLModify(xmlBldr& b) override;
   void SetIsActiveUnguarded(bool value) { isActive_ = value; }
   qcListObjectRef& SalesTaxCodeRef() const { return *salesTaxCode_; }
   const std::string& ReplyFullName() const { return replyFullName_; }
