@@ -30,12 +30,12 @@ std::string EncryptText(const std::string& text, const std::string& key) {
     if (code > 0xFF) com::Raise(5);
     padded[i] = static_cast<char>(code);
   }
-  return crypto::TextToHex(com::Cp1252ToUtf8(crypto::CipherWithPassphrase(keyBytes, padded)), "-");
+  return crypto::modHexFunctions::TextToHex(com::Cp1252ToUtf8(crypto::CipherWithPassphrase(keyBytes, padded)), "-");
 }
 
 std::string DecryptText(const std::string& hex, const std::string& key) {
   const std::string keyBytes = com::Utf8ToCp1252(key);
-  std::string plain = crypto::CipherWithPassphrase(keyBytes, com::Utf8ToCp1252(crypto::HexToText(hex, 1)));
+  std::string plain = crypto::CipherWithPassphrase(keyBytes, com::Utf8ToCp1252(crypto::modHexFunctions::HexToText(hex, 1)));
   const unsigned shift = ShiftOf(keyBytes);
   for (std::size_t i = 0; i < plain.size(); ++i) {
     const std::size_t down = shift + i + 1;

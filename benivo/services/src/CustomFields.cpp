@@ -11,6 +11,7 @@
 #include "com/strings.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
+#include "procedures/text.h"
 #include "store.h"
 
 namespace benivo {
@@ -42,10 +43,19 @@ std::int32_t Number(ado::Recordset& rs, std::size_t column) {
   return v.IsNull() ? 0 : v.ToInt32();
 }
 
+// A text column as modCommon.GetItemText reads it: trimmed of blanks (tabs kept), empty for Null.
 std::string Text(ado::Recordset& rs, std::size_t column) {
   const Variant& v = rs.Value(column);
   if (v.IsNull() || v.IsEmpty()) return {};
-  return services::Trimmed(v.ToString());
+  return TrimBlanks(v.ToString());
+}
+
+// An optional flag whose default is True: True when omitted, otherwise the value as a condition
+// reads it (Empty and Null are false).
+bool FlagOrTrue(const Variant& value) {
+  const Variant& v = value.Deref();
+  if (v.IsMissing()) return true;
+  return !v.IsEmpty() && !v.IsNull() && v.ToBool();
 }
 
 // The first visible row of a field's list, by list order: its id (drop list) or its value.
@@ -68,7 +78,7 @@ com::ComPtr<com::Collection> ReadDefinitions(const CustomTables& t, const Varian
       com::Raise(5, "Benivo.CustomFields", "The condition '" + where + "' is not one the definitions accept.");
     extra = (filter.empty() ? " WHERE " : " AND ") + where;
   }
-  const bool joined = useCategoryTable.IsMissing() || useCategoryTable.IsEmpty() || useCategoryTable.ToBool();
+  const bool joined = FlagOrTrue(useCategoryTable);
   const std::string sql =
       joined ? std::string("SELECT T1.* FROM ") + t.definitions + " AS T1 INNER JOIN " + t.categories +
                    " AS T2 ON T1.FKCategory = T2.Id  " + filter + extra + " ORDER BY T2.[order] ASC, T1.[order] ASC"
@@ -229,7 +239,7 @@ com::ComPtr<com::Collection> CustomFields::Definitions2(const Variant& ListAll, 
 void FieldDefinition::Update(std::int16_t CustomType, const Variant& Reorder) {
   // A code that names no table leaves the statement without one: it fails there, nothing written.
   const char* table = CustomType == -1 ? kDonorTables.definitions : CustomType == 2 ? kGiftTables.definitions : "";
-  const bool reorder = Reorder.IsMissing() || Reorder.IsEmpty() || Reorder.ToBool();
+  const bool reorder = FlagOrTrue(Reorder);
   const std::string t = table, key = std::to_string(id);
   services::Transaction tx;
   auto row = services::OpenRows("SELECT * FROM " + t + " WHERE id=" + key, 1, 3);

@@ -16,6 +16,7 @@
 #include "com/strings.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "procedures/text.h"
 #include "history_rows.h"
 #include "store.h"
 
@@ -224,7 +225,8 @@ bool HistoryManage::InsertHistoryEntry(const Variant& oHistoryEntry) {
     com::Put(row, "Collect", "Group", group);
     com::Put(row, "Collect", "Action", action);
     com::Put(row, "Collect", "Target", target);
-    com::Put(row, "Collect", "Description", Trimmed(description));
+    // Trimmed as the SQL literal helper trims a quoted text: blanks only, tabs kept.
+    com::Put(row, "Collect", "Description", TrimBlanks(description));
     com::Put(row, "Collect", "EntryDate", com::Date{clock::Now()});
     com::Call(row, "Update");
     const Variant newId = com::Get(row, "Collect", "Id");

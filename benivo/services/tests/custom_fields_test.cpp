@@ -304,6 +304,38 @@ TEST_F(CustomFieldsTest, TakingAHiddenSlotIntoUseRenumbersInOrder) {
   }
 }
 
+// Texts read as the item-text helper reads them (blanks trimmed, tabs kept, Null empty), and an
+// optional flag given as Empty is false, as a condition reads it: no category table, no
+// renumbering.
+TEST_F(CustomFieldsTest, TextsTrimBlanksOnlyAndAnEmptyFlagIsFalse) {
+  Show(52, fieldDate, 1, "");
+  Show(3, fieldText, 2, " \t3/4/2005\t ");
+  Run("UPDATE donor_field_metadata SET caption = ' \tTabbed ', description = NULL, [default] = NULL WHERE id = 52");
+  auto defs = fields->Definitions(com::Missing(), com::Missing(), com::Missing());
+  EXPECT_EQ(Def(defs, 52).Caption, "\tTabbed");
+  EXPECT_EQ(Def(defs, 52).Description, "");
+  EXPECT_EQ(Def(defs, 52).Default, "");
+  EXPECT_EQ(Def(defs, 3).Default, "\t3/4/2005\t");
+
+  Run("UPDATE donor_field_metadata SET FKCategory = 999 WHERE id = 3");
+  EXPECT_EQ(Ids(fields->Definitions(com::Missing(), com::Missing(), com::Missing())), (std::vector<int>{52}));
+  auto loose = fields->Definitions(com::Missing(), com::Missing(), Variant());
+  EXPECT_EQ(Ids(loose), (std::vector<int>{52, 3}));
+  EXPECT_EQ(Def(loose, 3).FKCategory, 1);
+
+  auto order = [&](int id) {
+    return Scalar("SELECT [order] FROM donor_field_metadata WHERE id = " + std::to_string(id)).ToInt32();
+  };
+  auto def = fields->GetNewFieldDefinition();
+  def->id = 8;
+  def->Visible = true;
+  def->Order = 40;
+  def->FKCategory = 1;
+  def->Update(-1, Variant());
+  EXPECT_EQ(order(8), 40);
+  EXPECT_EQ(order(3), 2);
+}
+
 TEST_F(CustomFieldsTest, NewDonorsAndGiftsGetTheDefaultsOfTheirVisibleFields) {
   MakeList("donor_list_custom104");
   MakeList("donor_list_gifts_custom104");

@@ -83,6 +83,23 @@ TEST_F(HistoryTest, InsertStoresTheEntryAndItsLinksUnderTheNewRowsId) {
   EXPECT_EQ(Rows("history"), 2);
 }
 
+// The description is trimmed as the SQL literal helper trims a quoted text: blanks only.
+TEST_F(HistoryTest, TheDescriptionLosesItsOuterBlanksOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\tTabbed\t", "\tTabbed\t"},
+      {" \t both \t ", "\t both \t"},
+      {"   ", ""},
+  };
+  for (const auto& [given, stored] : cases) {
+    SCOPED_TRACE(given);
+    Run("DELETE FROM history");
+    auto e = history->GetNewHistoryEntry();
+    e->SetDescription(given);
+    ASSERT_TRUE(history->InsertHistoryEntry(Variant(e)));
+    EXPECT_EQ(Scalar("SELECT Description FROM history").ToString(), stored);
+  }
+}
+
 TEST_F(HistoryTest, TheLinksGetTheEntrysOwnIdEvenWhenATriggerInsertsElsewhere) {
   // A trigger that inserts into another table after every history row, as an audit might; its
   // identity is ahead of the history's, so an id taken from the session's last insert is wrong.

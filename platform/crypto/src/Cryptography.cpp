@@ -53,8 +53,8 @@ void Cryptography::DecryptByte(com::Variant& byteArray, std::optional<std::strin
 
 void Cryptography::SetKey(const std::string& key) { key_ = key; }
 
-com::Variant Cryptography::StringToHex(const std::string& text) { return com::Variant(TextToHex(text, " ")); }
+com::Variant Cryptography::StringToHex(const std::string& text) { return com::Variant(modHexFunctions::TextToHex(text, " ")); }
 
-com::Variant Cryptography::HexToString(const std::string& hex) { return com::Variant(HexToText(hex, 1)); }
+com::Variant Cryptography::HexToString(const std::string& hex) { return com::Variant(modHexFunctions::HexToText(hex, 1)); }
 
 }  // namespace crypto

@@ -17,6 +17,9 @@
 namespace crypto {
 namespace {
 
+using modHexFunctions::HexToText;
+using modHexFunctions::TextToHex;
+
 std::vector<std::uint8_t> FromHex(std::string_view hex) {
   std::vector<std::uint8_t> out;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2)

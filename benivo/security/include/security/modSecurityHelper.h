@@ -52,8 +52,9 @@ bool CollectionHasKey(const com::Collection& collection, const std::string& key)
 std::string OperationTaskKey(const std::string& zoneKey, const std::string& operationKey);
 
 // ---- reversible text encryption (older stored values) ----
-// Key + text + key, each character shifted by a shift taken from the key plus its position
-// (modulo 256, so no text is too long or too high), RC4 under the key, hexadecimal with "-".
+// Key + text + key, each character shifted by a shift taken from the key (its first code-page
+// byte mod 16) plus its position, RC4 under the key, hexadecimal with "-". A shifted code past
+// 255 (a long text, or high characters) fails with Invalid procedure call (5).
 std::string EncryptText(const std::string& text, const std::string& key);
 // The inverse; fails with Invalid procedure call (5) for a text EncryptText did not make
 // under that key.

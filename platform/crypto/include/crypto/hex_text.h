@@ -7,7 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace crypto {
+namespace crypto::modHexFunctions {
+
+// Builds the byte-to-digits table and its reverse; runs once per process, the conversions
+// below call it themselves before their first use.
+void InitHexTables();
 
 // Every byte of `text` (in Windows-1252) as two upper-case digits; between pairs, the first
 // character of `separator` as many times as `separator` has characters. An empty text raises
@@ -20,4 +24,4 @@ std::string TextToHex(std::string_view text, std::string_view separator);
 // raises Subscript out of range (9). The bytes are read back as Windows-1252 text.
 std::string HexToText(std::string_view hex, std::size_t separatorLength);
 
-}  // namespace crypto
+}  // namespace crypto::modHexFunctions
