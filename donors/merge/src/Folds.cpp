@@ -332,7 +332,8 @@ void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   field(ValueText(expected));
   field(ValueText(c.Value(r, "expectedDate")));
   field(ValueText(c.Value(r, "receiptedAmount")));
-  if (const std::string* markup = splits.Markup(payment, false)) row += *markup + "::";
+  // The splits' markup is a field too: a fund named with "::" must not split it.
+  if (const std::string* markup = splits.Markup(payment, false)) row += TableField(*markup) + "::";
   if (rows_++ > 0) table_ += "##";
   table_ += row;
 }

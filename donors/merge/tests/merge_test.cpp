@@ -816,6 +816,23 @@ TEST_F(MergeTest, APledgeScheduleListsItsSplitsWithoutTheirDates) {
       << table;
 }
 
+// A schedule row's splits are its tenth field whatever their funds are named: "::" in a fund's
+// name stands as ": :", as in the other fields, so the row keeps its ten fields.
+TEST_F(MergeTest, APledgeSchedulesSplitsStayOneFieldWhateverTheirFundsName) {
+  const std::int32_t odd = Insert("donor_funds", "[value], [description]", "'Arts::Music##Dance', ''");
+  const std::int32_t split = Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount",
+                                    std::to_string(installments[1]) + ", " + std::to_string(odd) + ", " + True() + ", 100");
+  auto job = Job(2, 0, {installments[0]});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const std::string table = Item(*job, installments[0]).Info(Variant("PledgePaymentTable"));
+  const std::string second = table.substr(table.find("##") + 2, table.rfind("##") - table.find("##") - 2);
+  EXPECT_EQ(second, std::to_string(installments[1]) + "::2/11/2024::100::General::Spring::Check::100::2/10/2024::100::<payment id=\"" +
+                        std::to_string(installments[1]) + "\"><transaction id=\"" + std::to_string(split) +
+                        "\" amount=\"$100.00\" fund=\"Arts: :Music# #Dance\"/></payment>::")
+      << table;
+}
+
 // A donations mailing's pledge schedules are read after its merge rows, under their own steps:
 // the splits of every installment without a turn of the message loop, then the installments, one
 // turn each.
