@@ -254,6 +254,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     timed("payments", [&] { raw.read(native(s.DonorPayments(t))); });
     timed("credits", [&] { raw.read(native(s.DonorCredits(t))); });
     timed("splits", [&] { raw.read(native(s.Transactions(donors::merge::Kind::Donations, 2, t))); });
+    timed("pledge splits", [&] { raw.read(native(s.PledgeTransactions(2, t))); });
     timed("installments", [&] { raw.read(native(s.PledgeInstallments(donors::merge::Kind::Donations, 2, t))); });
   });
   if (steps && pg) {

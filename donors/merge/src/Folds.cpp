@@ -332,7 +332,8 @@ void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   field(ValueText(expected));
   field(ValueText(c.Value(r, "expectedDate")));
   field(ValueText(c.Value(r, "receiptedAmount")));
-  if (const std::string* markup = splits.Markup(payment, false)) row += *markup + "::";
+  // The splits' markup is a field too: a fund named with "::" must not split it.
+  if (const std::string* markup = splits.Markup(payment, false)) row += TableField(*markup) + "::";
   if (rows_++ > 0) table_ += "##";
   table_ += row;
 }
@@ -444,9 +445,9 @@ std::string ModuleParts::Query(const std::string& base) const {
 // ---- rows ----
 
 RowWriter::RowWriter(Kind kind, std::int32_t contentType, bool server, const std::vector<const MergeKey*>& keys,
-                     const Aggregates& aggregates, const Splits& splits, const std::map<std::int32_t, Pledge>& pledges,
-                     const ModuleParts& modules, mailing::MailingProcess& job)
-    : kind_(kind), contentType_(contentType), server_(server), keys_(keys), aggregates_(aggregates), splits_(splits), pledges_(pledges),
+                     const Aggregates& aggregates, const Splits& splits, const ModuleParts& modules,
+                     mailing::MailingProcess& job)
+    : kind_(kind), contentType_(contentType), server_(server), keys_(keys), aggregates_(aggregates), splits_(splits),
       modules_(modules), job_(job) {
   const Variant loaded = com::Get(host::App(), "Modules");
   auto isLoaded = [&](const char* name) { return com::Call(loaded, "IsModuleLoaded", std::string(name)).ToBool(); };
@@ -605,7 +606,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
     group_.gift = columns_.Value(r, "GiftId").ToInt32();
     group_.firstPayment = columns_.Value(r, "PaymentId").ToInt32();
     const Variant pledge = columns_.Value(r, "IsPledge");
-    group_.pledgeGift = !Missing(pledge) && pledge.ToDouble() != 0 && pledges_.count(group_.gift) > 0;
+    group_.pledgeGift = kind_ != Kind::Pledges && !Missing(pledge) && pledge.ToDouble() != 0;
     // A payment not yet receipted has no number: it counts as 0, so that one such gift does not
     // end the whole mailing.
     const Variant number = columns_.Value(r, "receiptnumber");
@@ -679,9 +680,9 @@ void RowWriter::Flush() {
   // A second row for the same item (a module's join that yields two) replaces the first row's
   // values key by key, an empty text as well; a key that is Null in it keeps the first row's.
   const bool again = !written_.insert(&item).second;
-  const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
+  const bool pledge = group_.pledgeGift;
   const GroupFold& fold = *group_.fold;
-  if (pledge) pledgeRows_.push_back({&item, pledge, {}});
+  if (pledge) pledgeRows_.push_back({&item, group_.gift, {}});
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
     if (k.rule == Rule::SoftCredit && contentType_ != 5) continue;
@@ -723,14 +724,19 @@ void RowWriter::Flush() {
     if (value) item.PutInfoQuiet(id, *value);
 }
 
-void RowWriter::WritePledgeInformation() {
+void RowWriter::WritePledgeInformation(const std::map<std::int32_t, Pledge>& pledges) {
   for (const PledgeRow& row : pledgeRows_) {
+    // A pledge without installments (its gift gone since the rows were read) has no figures: its
+    // keys stay as the row left them.
+    const auto found = pledges.find(row.pledge);
+    if (found == pledges.end()) continue;
+    const Pledge& pledge = found->second;
     auto values = row.values.begin();
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       const MergeKey& k = *keys_[i];
       if (k.block != Block::Pledge) continue;
       std::optional<std::string> value;
-      if (k.rule == Rule::Computed) value = row.pledge->Value(k.key);
+      if (k.rule == Rule::Computed) value = pledge.Value(k.key);
       else if (values != row.values.end() && values->first == i) value = (values++)->second;
       // A Null stores nothing: the key keeps the empty text of the row or a module's value. Any
       // other value is stored, an empty text as well (over a module's value of that key).

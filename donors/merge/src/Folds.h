@@ -174,8 +174,7 @@ class RowWriter {
  public:
   // server: "actualDateCYMD" is the server's six digits yymmdd, not yyyymmdd.
   RowWriter(Kind kind, std::int32_t contentType, bool server, const std::vector<const MergeKey*>& keys, const Aggregates& aggregates,
-            const Splits& splits, const std::map<std::int32_t, Pledge>& pledges, const ModuleParts& modules,
-            mailing::MailingProcess& job);
+            const Splits& splits, const ModuleParts& modules, mailing::MailingProcess& job);
   void SetHonorarium(std::string table, std::string name) { honorariumTable_ = std::move(table), honorariumName_ = std::move(name); }
   // The pledges and consolidated kinds: each row of the kind's source in its order (RowOrder),
   // before the merge rows; then EndFold, and Folds for the output table.
@@ -189,9 +188,10 @@ class RowWriter {
   // The merge rows written: one a donor, payment, credit, pledge or consolidated donor, and
   // each further row a module's join gives it.
   std::int32_t Rows() const { return rows_; }
-  // After the merge rows: the pledge keys of every row whose gift pays a pledge, in row order.
-  // They come last, after the rows' module fields; a key with no value keeps what the item holds.
-  void WritePledgeInformation();
+  // After the merge rows: the pledge keys of every row whose gift pays a pledge, in row order,
+  // from its pledge (read after the rows, by gift id). They come last, after the rows' module
+  // fields; a key with no value keeps what the item holds.
+  void WritePledgeInformation(const std::map<std::int32_t, Pledge>& pledges);
 
  private:
   // A merge row begins: traced, counted (its overflow fails the run).
@@ -208,7 +208,6 @@ class RowWriter {
   const std::vector<const MergeKey*>& keys_;
   const Aggregates& aggregates_;
   const Splits& splits_;
-  const std::map<std::int32_t, Pledge>& pledges_;
   const ModuleParts& modules_;
   mailing::MailingProcess& job_;
   Statements::GiftModules loaded_;
@@ -225,11 +224,11 @@ class RowWriter {
   std::unordered_set<const benivo::ListItem*> written_;  // the items a row of this run has filled
   std::vector<GroupFold> folds_;  // the pledges or consolidated donors, in their order
   std::unordered_map<std::int32_t, std::size_t> foldOf_;  // by gift (pledges) or donor (consolidated)
-  // A pledge payment's row waiting for its pledge keys: its item, its pledge and the row's own
-  // values of those keys (by key position; the pledge's figures are made when written).
+  // A pledge payment's row waiting for its pledge keys: its item, its pledge's gift id and the
+  // row's own values of those keys (by key position; the pledge's figures are made when written).
   struct PledgeRow {
     benivo::ListItem* item;
-    const Pledge* pledge;
+    std::int32_t pledge;
     std::vector<std::pair<std::size_t, std::optional<std::string>>> values;  // nothing for a Null
   };
   std::vector<PledgeRow> pledgeRows_;

@@ -249,16 +249,6 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     traceThrough("Get transaction info");
     host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
   }
-  std::map<std::int32_t, Pledge> pledges;
-  if (kind == Kind::Donations || kind == Kind::Consolidated) {
-    // The pledge keys are written with each row of a pledge payment; their own steps are traced
-    // after the merge rows.
-    traceThrough("Get gift/payment info");
-    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
-      pledges[r.Value("GiftId").ToInt32()].Add(r, splits);
-    });
-  }
-
   traceThrough(kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields");
   CustomKeys custom;
   ReadCustomFields(kind, custom);
@@ -277,7 +267,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   for (const MergeKey& k : custom.keys) customKeys.push_back(&k);
   keys.insert(trailer, customKeys.begin(), customKeys.end());
   ModuleParts modules;
-  RowWriter writer(kind, contentType, s.Server(), keys, aggregates, splits, pledges, modules, job);
+  RowWriter writer(kind, contentType, s.Server(), keys, aggregates, splits, modules, job);
   writer.SetHonorarium(honorariumTable, honorariumName);
   const std::string order = s.RowOrder(kind);
   const std::string ordered = order.empty() ? "" : " ORDER BY " + order;
@@ -320,12 +310,24 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   // Each merge row traces its step and then lets the window handle its messages (Add).
   host::ForEachRow(modules.Query("(" + source + ")") + ordered, [&](ado::RowReader& r) { writer.Add(r, items); });
   if (kind == Kind::Donations || kind == Kind::Consolidated) {
-    for (const char* step : {"Get pledge info", "Load pledge payment transaction info", "Load pledge payment table"})
-      Trace(prefix + step);
+    // After the merge rows, the pledges their payments pay: every installment of each, paid or
+    // not, in or out of the mailing, with its active fund splits (a document of their own, apart
+    // from the recipients' splits, without dates), folded into the pledge's figures and schedule.
+    Trace(prefix + "Get pledge info");
+    Trace(prefix + "Load pledge payment transaction info");
+    Splits pledgeSplits(false, s.Server());
+    host::ForEachRow(s.PledgeTransactions(contentType, t), [&](ado::RowReader& r) { pledgeSplits.Add(r); });
+    Trace(prefix + "Load pledge payment table");
+    std::map<std::int32_t, Pledge> pledges;
+    // Window messages are let through once for every installment.
+    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
+      host::DoEvents();
+      pledges[r.Value("GiftId").ToInt32()].Add(r, pledgeSplits);
+    });
     // The trace readers know the consolidated kind's pledge step by this spelling.
     Trace(kind == Kind::Consolidated ? "Prepare consoidated donations mailing - Update pledge information"
                                      : prefix + "Update pledge information");
-    writer.WritePledgeInformation();
+    writer.WritePledgeInformation(pledges);
   }
 
   run.DropAll();

@@ -468,14 +468,23 @@ std::string Statements::DonorCredits(const RunTables& t) const {
          In("DonorId", t.donors) + " AND dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
 }
 
-std::string Statements::Transactions(Kind kind, std::int32_t contentType, const RunTables& t) const {
-  std::string payments = "dt.FKPayment IN " + RecipientPayments(kind, contentType, t);
-  if (kind != Kind::Pledges)
-    payments = "(" + payments + " OR dt.FKPayment IN (SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " +
-               RecipientPledges(Server(), contentType, t) + "))";
+namespace {
+
+std::string SplitsOf(const std::string& payments) {
   return "SELECT dt.FKPayment, dt.id, dt.Amount, dt.transactionDate, f.value AS Fund FROM donor_gifts_payments_transactions dt "
-         "INNER JOIN donor_funds f ON dt.FKFund = f.Id WHERE dt.Active <> 0 AND " +
+         "INNER JOIN donor_funds f ON dt.FKFund = f.Id WHERE dt.Active <> 0 AND dt.FKPayment IN " +
          payments + " ORDER BY dt.FKPayment, dt.id";
+}
+
+}  // namespace
+
+std::string Statements::Transactions(Kind kind, std::int32_t contentType, const RunTables& t) const {
+  return SplitsOf(RecipientPayments(kind, contentType, t));
+}
+
+std::string Statements::PledgeTransactions(std::int32_t contentType, const RunTables& t) const {
+  return SplitsOf("(SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " + RecipientPledges(Server(), contentType, t) +
+                  ")");
 }
 
 std::string Statements::PledgeInstallments(Kind, std::int32_t contentType, const RunTables& t) const {

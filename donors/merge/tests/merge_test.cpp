@@ -334,6 +334,7 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   for (const auto& c : cases) {
     std::string text = s.Rows(c.kind, c.contentType, t) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
                        s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
+    if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) text += s.PledgeTransactions(c.contentType, t) + "\n";
     if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
     if (c.kind == Kind::Pledges || c.kind == Kind::Consolidated)
       text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, c.contentType, t) + "\n";
@@ -815,6 +816,49 @@ TEST_F(MergeTest, APledgeScheduleListsItsSplitsWithoutTheirDates) {
       << table;
 }
 
+// A schedule row's splits are its tenth field whatever their funds are named: "::" in a fund's
+// name stands as ": :", as in the other fields, so the row keeps its ten fields.
+TEST_F(MergeTest, APledgeSchedulesSplitsStayOneFieldWhateverTheirFundsName) {
+  const std::int32_t odd = Insert("donor_funds", "[value], [description]", "'Arts::Music##Dance', ''");
+  const std::int32_t split = Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount",
+                                    std::to_string(installments[1]) + ", " + std::to_string(odd) + ", " + True() + ", 100");
+  auto job = Job(2, 0, {installments[0]});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const std::string table = Item(*job, installments[0]).Info(Variant("PledgePaymentTable"));
+  const std::string second = table.substr(table.find("##") + 2, table.rfind("##") - table.find("##") - 2);
+  EXPECT_EQ(second, std::to_string(installments[1]) + "::2/11/2024::100::General::Spring::Check::100::2/10/2024::100::<payment id=\"" +
+                        std::to_string(installments[1]) + "\"><transaction id=\"" + std::to_string(split) +
+                        "\" amount=\"$100.00\" fund=\"Arts: :Music# #Dance\"/></payment>::")
+      << table;
+}
+
+// A donations mailing's pledge schedules are read after its merge rows, under their own steps:
+// the splits of every installment without a turn of the message loop, then the installments, one
+// turn each.
+TEST_F(MergeTest, APledgesScheduleIsReadAfterTheRowsTurningTheLoopOncePerInstallment) {
+  for (const std::int32_t consolidation : {0, 2}) {
+    const std::string prefix = consolidation ? "Prepare consolidated donations mailing - " : "Prepare donations mailing - ";
+    SCOPED_TRACE(prefix);
+    app->shell->traces.clear();
+    std::vector<std::string> tracedAt;  // the last trace line at each turn
+    app->shell->onDoEvents = [&] { tracedAt.push_back(app->shell->traces.empty() ? "" : app->shell->traces.back().message); };
+    auto job = Job(2, consolidation, {installments[0]});
+    job->Prepare(Variant(false));
+    app->shell->onDoEvents = nullptr;
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    // Opening a read may turn the loop itself.
+    std::ptrdiff_t opening = 0;
+    app->shell->onDoEvents = [&] { ++opening; };
+    com::Call(Variant(app->document.get()), "GetDataSet", std::string("SELECT Id FROM donor_gifts_payments"));
+    app->shell->onDoEvents = nullptr;
+    EXPECT_EQ(std::count(tracedAt.begin(), tracedAt.end(), prefix + "Load pledge payment transaction info"), opening);
+    EXPECT_EQ(std::count(tracedAt.begin(), tracedAt.end(), prefix + "Load pledge payment table"), opening + 3);
+    const std::string table = Item(*job, installments[0]).Info(Variant("PledgePaymentTable"));
+    EXPECT_EQ(std::count(table.begin(), table.end(), '#'), 4) << table;
+  }
+}
+
 // Names with accents and apostrophes, a payment type's name and a recurring profile reach the
 // keys and the payment row's fields as stored, in a letter per payment and in a donor's letter.
 TEST_F(MergeTest, AccentsCodesAndARecurringProfileReachTheRowsAsStored) {
@@ -1005,8 +1049,19 @@ TEST_F(MergeTest, AFailingReadEndsTheTraceAtItsStep) {
   } cases[] = {
       {2, {payment}, "FROM donor_gifts_payments_transactions", "donations",
        {"Insert recipients", "Get transaction info"}},
-      {2, {payment}, "SELECT dgp.giftId AS GiftId", "donations",
-       {"Insert recipients", "Get transaction info", "Get gift/payment info"}},
+      // The pledges of a donations mailing are read after its merge rows, each under its step.
+      {2, {installments[0]}, "FKPayment IN (SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN", "donations",
+       steps(steps({"Insert recipients", "Get transaction info", "Get gift/payment info", "Get donor info 1",
+                    "Get donation custom fields", "Get donor custom fields"},
+                   firstLast),
+             {"Get donor info 2", "module queries", "Replace mailing fields", "Load transaction info", "Replace module fields",
+              "Get pledge info", "Load pledge payment transaction info"})},
+      {2, {installments[0]}, "SELECT dgp.giftId AS GiftId", "donations",
+       steps(steps({"Insert recipients", "Get transaction info", "Get gift/payment info", "Get donor info 1",
+                    "Get donation custom fields", "Get donor custom fields"},
+                   firstLast),
+             {"Get donor info 2", "module queries", "Replace mailing fields", "Load transaction info", "Replace module fields",
+              "Get pledge info", "Load pledge payment transaction info", "Load pledge payment table"})},
       {-1, {ada}, "SELECT dg.DonorId, dgp.Id AS PaymentId", "donors",
        steps(steps({"Insert recipients", "Get donor info 1", "Get custom fields"}, firstLast), {"Get donor info 2"})},
   };

@@ -14,6 +14,16 @@ using com::Variant;
 namespace {
 // The page's answer under `key` as the dialog's clipboard holds it, Empty when nothing is there.
 Variant Clip(const char* key) { return com::Call(com::Get(com::Get(modkit::Shell(), "Dialog"), "ClipBoard"), "Value", key); }
+
+// An object property typed to one class: Nothing clears it, and any other value that is not a T
+// (another object or a plain value) is a type mismatch.
+template <class T>
+Variant OnlyA(const Variant& v, const char* source) {
+  const Variant& d = v.Deref();
+  if (d.IsNothing()) return Variant::Nothing();
+  if (!d.IsObject() || !dynamic_cast<T*>(d.RawDispatch())) com::RaiseTypeMismatch(source);
+  return d;
+}
 }  // namespace
 
 void GrantDialog::TitleInputs() {
@@ -36,16 +46,7 @@ com::DispatchTable::Builder<D> GrantDialog::Titled(const char* name) {
   return table;
 }
 
-void AddGrantDialog::SetGrantInfo(const Variant& v) {
-  const Variant& d = v.Deref();
-  // Nothing clears it; any other value that is not a grant is a type mismatch.
-  if (d.IsNothing()) {
-    grant_ = Variant::Nothing();
-    return;
-  }
-  if (!d.IsObject() || !dynamic_cast<cGrant*>(d.RawDispatch())) com::RaiseTypeMismatch("AddGrantDialog");
-  grant_ = d;
-}
+void AddGrantDialog::SetGrantInfo(const Variant& v) { grant_ = OnlyA<cGrant>(v, "AddGrantDialog"); }
 
 void AddGrantDialog::OnHandleInputValues() {
   TitleInputs();
@@ -156,10 +157,7 @@ const com::DispatchTable& CustomizeGrantDetailDialog::Table() const {
 }
 
 void EditGrantStatusDialog::SetFieldItems(const Variant& v) {
-  const Variant& d = v.Deref();
-  if (d.IsObject() && !d.IsNothing() && !dynamic_cast<donors::mailinglists::cFieldItems*>(d.RawDispatch()))
-    com::RaiseTypeMismatch("EditGrantStatusDialog");
-  fieldItems_ = d.IsObject() ? d : Variant::Nothing();
+  fieldItems_ = OnlyA<donors::mailinglists::cFieldItems>(v, "EditGrantStatusDialog");
 }
 
 void EditGrantStatusDialog::OnHandleInputValues() {

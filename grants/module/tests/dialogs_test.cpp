@@ -205,16 +205,31 @@ TEST_F(GrantDialogsTest, ACancelledPageKeepsTheValuesAndAMissingGrantIsRefused) 
   Page({}, true);
   com::Call(select, "Create");
   EXPECT_EQ(com::Get(select, "GrantId").ToInt32(), 0);
-  EXPECT_THROW(com::PutRef(New("editgrantstatus"), "FieldItems", Variant(com::MakeObject<cGrant>().get())), com::ComError);
-  // The add dialog takes a grant or Nothing; another object or a plain value is a type mismatch.
-  for (const Variant& wrong : {Variant(com::MakeObject<donors::mailinglists::cFieldItems>().get()), Variant(7)}) {
+  // The add dialog takes a grant or Nothing, the status dialog the list's entries or Nothing;
+  // another object or a plain value is a type mismatch.
+  const struct {
+    const char* key;
+    const char* property;
+    Variant wrong;
+  } refused[] = {
+      {"addgrant", "GrantInfo", Variant(com::MakeObject<donors::mailinglists::cFieldItems>().get())},
+      {"addgrant", "GrantInfo", Variant(7)},
+      {"editgrantstatus", "FieldItems", Variant(com::MakeObject<cGrant>().get())},
+      {"editgrantstatus", "FieldItems", Variant(7)},
+      {"editgrantstatus", "FieldItems", Variant("entries")},
+  };
+  for (const auto& r : refused) {
     try {
-      com::PutRef(New("addgrant"), "GrantInfo", wrong);
-      ADD_FAILURE() << "the add dialog took a value that is no grant";
+      com::PutRef(New(r.key), r.property, r.wrong);
+      ADD_FAILURE() << r.key << " took a value of another kind as " << r.property;
     } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), 13);
+      EXPECT_EQ(e.number(), 13) << r.key;
     }
   }
+  const Variant unset = New("editgrantstatus");
+  com::PutRef(unset, "FieldItems", Variant(com::MakeObject<donors::mailinglists::cFieldItems>().get()));
+  com::PutRef(unset, "FieldItems", Variant::Nothing());
+  EXPECT_TRUE(com::Get(unset, "FieldItems").IsNothing());
   const Variant cleared = New("addgrant");
   com::PutRef(cleared, "GrantInfo", Variant(com::MakeObject<cGrant>().get()));
   com::PutRef(cleared, "GrantInfo", Variant::Nothing());

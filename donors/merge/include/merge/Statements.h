@@ -84,10 +84,12 @@ class Statements {
   std::string DonorPayments(const RunTables& tables) const;
   // Every soft credit given to the run's donors on a dated payment of a gift not deleted.
   std::string DonorCredits(const RunTables& tables) const;
-  // The active fund splits of the payments the run touches: the recipients' payments (or the
-  // installments of the recipient pledges) and every installment of the pledges they pay.
+  // The active fund splits of the recipients' payments (or of the installments of the recipient
+  // pledges).
   std::string Transactions(Kind kind, std::int32_t contentType, const RunTables& tables) const;
-  // Every installment of the pledges that the recipients' payments pay (the gift kinds).
+  // The gift kinds' pledges: the active fund splits of every installment of the pledges that the
+  // recipients' payments pay, and those installments.
+  std::string PledgeTransactions(std::int32_t contentType, const RunTables& tables) const;
   std::string PledgeInstallments(Kind kind, std::int32_t contentType, const RunTables& tables) const;
 
   // Dialect pieces.
