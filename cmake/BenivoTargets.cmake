@@ -158,7 +158,7 @@ endfunction()
 # A desktop test of a road through the real program (label gui): the test `name` from `source`,
 # its pictures kept in tests/artefacts of the folder's build tree (BENIVO_ARTEFACTS), the
 # program and the targets after DEPENDS built first, and so are the parts of the program's user
-# interface that exist by then. SERIAL: a road whose timing a loaded machine upsets runs alone.
+# interface, whichever folder makes them (bv_add_program_desktop_dependencies). SERIAL: a road whose timing a loaded machine upsets runs alone.
 # The test's entry point sets up the private Xvfb display (platform/gtk/tests/gui_main.cpp);
 # OWN_MAIN: the source has its own (another display, a window manager).
 function(bv_add_program_desktop_test name source)
@@ -184,10 +184,25 @@ function(bv_add_program_desktop_test name source)
   target_compile_definitions(${name} PRIVATE QUORVANE_EXE="$<TARGET_FILE:quorvane>" BENIVO_ARTEFACTS="${artefacts}")
   add_dependencies(${name} quorvane ${arg_DEPENDS})
   bv_starts_program(${name})
+  set_property(GLOBAL APPEND PROPERTY BV_PROGRAM_DESKTOP_TESTS ${name})
+  bv_add_program_desktop_parts(${name})
+endfunction()
+
+# The parts of the program's user interface a road runs with (the UI library, its theme
+# pictures, the page controls) that exist so far. A road of a folder read before theirs gets the
+# rest once every folder has made its targets (bv_add_program_target); a road declared after
+# that, at the end of the tree, finds them all here.
+function(bv_add_program_desktop_parts road)
   foreach(part qvapui qvapui_theme_pictures bvcontrols)
     if(TARGET ${part})
-      add_dependencies(${name} ${part})
+      add_dependencies(${road} ${part})
     endif()
+  endforeach()
+endfunction()
+function(bv_add_program_desktop_dependencies)
+  get_property(roads GLOBAL PROPERTY BV_PROGRAM_DESKTOP_TESTS)
+  foreach(road IN LISTS roads)
+    bv_add_program_desktop_parts(${road})
   endforeach()
 endfunction()
 
@@ -249,4 +264,5 @@ function(bv_add_program_target)
   add_custom_target(app)
   add_dependencies(app ${targets})
   bv_add_user_module_dependencies()
+  bv_add_program_desktop_dependencies()
 endfunction()

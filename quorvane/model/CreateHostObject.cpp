@@ -1,6 +1,8 @@
 // Creating an object for a script or a part of the host by its class.
 #include "model/CreateHostObject.h"
 
+#include "com/error.h"
+#include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
 #include "state/HostState.h"
@@ -32,6 +34,20 @@ com::WithStatus<com::ComPtr<com::IDispatch>> CreateHostObject(const std::string&
     if (com::Failed(hr)) return {hr, {}};
   }
   return {com::S_OK, dispatch};
+}
+
+com::WithStatus<com::ComPtr<com::IDispatch>> CreateControlList(com::IDispatch* owner, bool initOptional) {
+  auto made = CreateHostObject("QUORVANE_1_12.ControlCollection");
+  if (com::Failed(made.hr)) return {made.hr, {}};
+  if (!made.value) return {com::E_UNEXPECTED, {}};
+  com::DISPID id = 0;
+  if (initOptional && com::Failed(made.value->GetIDsOfNames("Init", id))) return made;
+  try {
+    com::Call(made.value, "Init", com::Variant(com::ComPtr<com::IDispatch>(owner)));
+  } catch (const com::ComError& e) {
+    return {e.hr(), {}};
+  }
+  return made;
 }
 
 }  // namespace quorvane

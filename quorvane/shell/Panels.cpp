@@ -335,14 +335,9 @@ com::ComPtr<com::IDispatch> Panel::SubPagesMember() { return com::ComPtr<com::ID
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Panel::Controls() {
   if (!controls_) {
-    auto made = CreateHostObject("QUORVANE_1_12.ControlCollection");
+    // A list without Init is taken as it is; one whose Init fails is not kept.
+    auto made = CreateControlList(this, true);
     if (com::Failed(made.hr)) return {made.hr, {}};
-    com::DISPID id = 0;
-    if (made.value && com::Succeeded(made.value->GetIDsOfNames("Init", id))) {
-      com::Variant self{com::ComPtr<com::IDispatch>(this)};
-      com::Variant ignored;
-      made.value->Invoke(id, com::DISPATCH_METHOD, std::span(&self, 1), &ignored, nullptr);
-    }
     controls_ = made.value;
   }
   return {com::S_OK, controls_};

@@ -112,6 +112,24 @@ class RecordingControls final : public com::Object {
   void RemoveAll() { seen.push_back("RemoveAll"); }
 };
 
+// A control list that cannot be had, for the cases of a panel or dialog whose list fails: its
+// factory under the helper library's ProgID, and the failure the owner's use then returns.
+struct FailingControlList {
+  const char* what;
+  std::function<com::ComPtr<com::IUnknown>()> make;
+  com::HRESULT expected;
+};
+// A factory that fails as a helper library that is not there, and one that makes a `T`.
+inline com::ComPtr<com::IUnknown> MissingControlLibrary() { throw com::ComError(com::REGDB_E_CLASSNOTREG); }
+template <class T>
+com::ComPtr<com::IUnknown> MakeControlList() {
+  return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<T>().get()));
+}
+inline void RegisterControlList(std::function<com::ComPtr<com::IUnknown>()> make) {
+  com::ClassRegistry::Instance().Register("QUORVANE_1_12.ControlCollection",
+                                          *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F3}"), std::move(make));
+}
+
 class ShellObjectFixture : public ShellFixture {
  protected:
   using Variant = com::Variant;

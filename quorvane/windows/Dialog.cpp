@@ -96,14 +96,8 @@ WebPanel* Dialog::OpenPanel() const { return PagePanel(); }
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Dialog::Controls() {
   if (!controls_) {
-    auto made = CreateHostObject("QUORVANE_1_12.ControlCollection");
+    auto made = CreateControlList(this, false);
     if (com::Failed(made.hr)) return {made.hr, {}};
-    if (!made.value) return {com::E_UNEXPECTED, {}};
-    try {
-      com::Call(made.value, "Init", com::Variant(com::ComPtr<com::IDispatch>(this)));
-    } catch (const com::ComError& e) {
-      return {e.hr(), {}};
-    }
     controls_ = made.value;
   }
   return {com::S_OK, controls_};

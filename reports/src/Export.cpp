@@ -94,6 +94,33 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
   return lines;
 }
 
+namespace {
+
+// The wait cursor and the status bar's progress indicator of an export: SetWaitCursor turns the
+// indicator on, and nothing but the next page update would turn it off, so the export ends it
+// itself once the file is written or the export has failed. A shell that cannot end it must not
+// hide the export's own outcome: that one call's failure is passed over.
+class ExportWait {
+ public:
+  ExportWait() { com::Call(host::Shell(), "SetWaitCursor"); }
+  ExportWait(const ExportWait&) = delete;
+  ExportWait& operator=(const ExportWait&) = delete;
+  ~ExportWait() { End(); }
+  void End() noexcept {
+    if (!on_) return;
+    on_ = false;
+    try {
+      com::Call(host::Shell(), "ShowProgress", false);
+    } catch (...) {
+    }
+  }
+
+ private:
+  bool on_ = true;
+};
+
+}  // namespace
+
 void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent) {
   host::RequireRight("reports/export", "ReportEngine.ExportToCSV", "export report data");
   CheckReportUrl();
@@ -108,11 +135,13 @@ void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant&
   // A name without its folder would land wherever the program happens to run.
   if (!fs::path(path).is_absolute())
     host::Fail("ReportEngine.ExportToCSV", "Enter the whole path of the file, beginning with its folder, such as /home/me/donors.csv.");
-  com::Call(host::Shell(), "SetWaitCursor");
+  ExportWait wait;
   // The filter and view exported are the current ones, written back as a render writes them.
   std::int32_t view = 0, filter = 0;
   ResolveViewAndFilter(std::nullopt, std::nullopt, view, filter);
-  if (WriteCsv(path) < 0) host::MsgBox("The report contains no records. Export has been skipped.");
+  const std::int32_t lines = WriteCsv(path);
+  wait.End();  // before the message, which the user reads with the work done
+  if (lines < 0) host::MsgBox("The report contains no records. Export has been skipped.");
   else host::MsgBox("Export has completed successfully.");
 }
 

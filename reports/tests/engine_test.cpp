@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -1934,6 +1935,49 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   e->ExportToCSV(com::Variant(none), com::Variant::Missing());
   EXPECT_EQ(boxes, (std::vector<std::string>{"The report contains no records. Export has been skipped."}));
   EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+// The export's wait cursor and progress indicator end with the export, before its message and
+// also when it fails: nothing else would end them before the next page update.
+TEST_F(EngineTest, TheExportEndsItsProgressIndicatorWhetherItWritesSkipsOrFails) {
+  InsertDonor("Ada", "Springfield", "IL");
+  auto shell = app->Child("Shell");
+  const struct {
+    const char* what;
+    std::function<void(ReportEngine&)> arrange;
+    const char* file;
+    bool fails;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"written", [](ReportEngine& e) { HandOverList(e); }, "out.csv", false,
+       {"SetWaitCursor()", "ShowProgress(False)", "MsgBox(Export has completed successfully.)"}},
+      {"a view without columns",
+       [](ReportEngine& e) {
+         HandOverList(e);
+         e.PutSetting("view", "index", com::Variant(std::int32_t{1}), std::nullopt);
+       },
+       "none.csv", false,
+       {"SetWaitCursor()", "ShowProgress(False)", "MsgBox(The report contains no records. Export has been skipped.)"}},
+      {"no list handed over", [](ReportEngine& e) { e.List = com::Variant(); }, "refused.csv", true,
+       {"SetWaitCursor()", "ShowProgress(False)"}},
+      {"a folder that is not there", [](ReportEngine& e) { HandOverList(e); }, "no/such/x.csv", true,
+       {"SetWaitCursor()", "ShowProgress(False)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto e = Engine(Definition("test.rpt", ChartColumnsDefinition()));
+    ReportRows::Chart(*e, 4, 1);
+    c.arrange(*e);
+    shell->calls.clear();
+    const std::string path = (dir / c.file).string();
+    if (c.fails) EXPECT_THROW(e->ExportToCSV(com::Variant(path), com::Variant::Missing()), com::ComError);
+    else e->ExportToCSV(com::Variant(path), com::Variant::Missing());
+    std::vector<std::string> seen;
+    for (const auto& call : shell->calls)
+      if (call.rfind("SetWaitCursor(", 0) == 0 || call.rfind("ShowProgress(", 0) == 0 || call.rfind("MsgBox(", 0) == 0)
+        seen.push_back(call);
+    EXPECT_EQ(seen, c.calls);
+  }
 }
 
 TEST_F(EngineTest, ChartsCountTheFilteredRowsPerLabel) {

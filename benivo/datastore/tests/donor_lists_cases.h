@@ -22,9 +22,11 @@ std::vector<std::string> DonorListRows(Store& store, const std::string& table) {
   return rows;
 }
 
-// A new donor's category, status and source are all 1: each list holds that entry, shown; the categories are the eight of the step to 23 (the empty one the
-// default, "Individual/Household" ordered second); the statuses keep "Deceased" at the key the
-// mailing check reads.
+// A new donor's category, status, source and receipt group are all 1: each list holds that
+// entry, shown; the categories are the eight of the step to 23 (the empty one the default,
+// "Individual/Household" ordered second); the statuses keep "Deceased" at the key the mailing
+// check reads; the receipt groups are the step to 27's, "Receipts" the group 1 every new gift
+// and payment names.
 template <class Store>
 void ExpectNewDonorListsHoldTheirFirstEntries(Store& store) {
   struct Case {
@@ -38,6 +40,7 @@ void ExpectNewDonorListsHoldTheirFirstEntries(Store& store) {
         "8|Educational Institutions||8|shown"}},
       {"donor_list_status", {"1|Active|default|1|shown", "2|Inactive||2|shown", "10|Deceased||3|shown"}},
       {"donor_list_source", {"1||default|1|shown"}},
+      {"donor_list_receiptgroups", {"1|Receipts|default|1|shown", "2|Year-End Receipts||2|shown"}},
   };
   for (const auto& c : cases) EXPECT_EQ(DonorListRows(store, c.table), c.rows) << c.table;
 }

@@ -55,10 +55,19 @@ std::vector<KeyedEntry> NewDatabaseStatuses() {
   return {{1, "Active", true, 1}, {2, "Inactive", false, 2}, {10, "Deceased", false, 3}};
 }
 
+std::vector<LookupItem> ReceiptGroups() {
+  return {LookupItem{"Receipts", true, 1, true, {}}, LookupItem{"Year-End Receipts", false, 2, true, {}}};
+}
+
 std::vector<std::string> NewDatabaseDonorListStatements(const Target& target) {
   std::vector<std::string> out = DonorTypeStatements(target);
   Append(out, KeyedRows(target, "donor_list_status", NewDatabaseStatuses()));
   Append(out, KeyedRows(target, "donor_list_source", {{1, "", true, 1}}));
+  // Keyed as the step's new table keys them: gifts and payments name group 1 from the start.
+  std::vector<KeyedEntry> groups;
+  for (const auto& item : ReceiptGroups())
+    groups.push_back({static_cast<std::int32_t>(groups.size()) + 1, item.value, item.isDefault, item.order});
+  Append(out, KeyedRows(target, "donor_list_receiptgroups", groups));
   return out;
 }
 

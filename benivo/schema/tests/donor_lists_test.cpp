@@ -1,6 +1,6 @@
 // The donor lists' first entries by dialect: the categories as the step to 23 inserts them, and a
-// new database's keyed statuses and empty first source, which the server takes only between
-// the pair that lets a key be given.
+// new database's keyed statuses, empty first source and receipt groups, which the server takes
+// only between the pair that lets a key be given.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,20 +36,23 @@ TEST(DonorListsTest, ANewDatabasesKeyedEntriesFollowTheCategories) {
             (std::vector<std::string>{row("donor_list_status", "(1, 'Active', '', 1, -1, -1)"),
                                       row("donor_list_status", "(2, 'Inactive', '', 2, 0, -1)"),
                                       row("donor_list_status", "(10, 'Deceased', '', 3, 0, -1)"),
-                                      row("donor_list_source", "(1, '', '', 1, -1, -1)")}));
+                                      row("donor_list_source", "(1, '', '', 1, -1, -1)"),
+                                      row("donor_list_receiptgroups", "(1, 'Receipts', '', 1, -1, -1)"),
+                                      row("donor_list_receiptgroups", "(2, 'Year-End Receipts', '', 2, 0, -1)")}));
   // On the server each list's keyed rows stand between its own pair.
   const auto server = NewDatabaseDonorListStatements(Of(true));
-  ASSERT_EQ(server.size(), 8u + 5u + 3u);
+  ASSERT_EQ(server.size(), 8u + 5u + 3u + 4u);
   EXPECT_EQ(std::vector<std::string>(server.begin() + 8, server.begin() + 13),
             (std::vector<std::string>{"SET IDENTITY_INSERT donor_list_status ON",
                                       row("donor_list_status", "(1, 'Active', '', 1, 1, 1)"),
                                       row("donor_list_status", "(2, 'Inactive', '', 2, 0, 1)"),
                                       row("donor_list_status", "(10, 'Deceased', '', 3, 0, 1)"),
                                       "SET IDENTITY_INSERT donor_list_status OFF"}));
-  EXPECT_EQ(std::vector<std::string>(server.end() - 3, server.end()),
-            (std::vector<std::string>{"SET IDENTITY_INSERT donor_list_source ON",
-                                      row("donor_list_source", "(1, '', '', 1, 1, 1)"),
-                                      "SET IDENTITY_INSERT donor_list_source OFF"}));
+  EXPECT_EQ(std::vector<std::string>(server.end() - 4, server.end()),
+            (std::vector<std::string>{"SET IDENTITY_INSERT donor_list_receiptgroups ON",
+                                      row("donor_list_receiptgroups", "(1, 'Receipts', '', 1, 1, 1)"),
+                                      row("donor_list_receiptgroups", "(2, 'Year-End Receipts', '', 2, 0, 1)"),
+                                      "SET IDENTITY_INSERT donor_list_receiptgroups OFF"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
+#include "schema/DonorLists.h"
 #include "schema/StandardLetters.h"
 #include "upgrade/Schema27.h"
 #include "upgrade/SchemaChanges.h"
@@ -31,7 +32,7 @@ std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
 std::string Bool(bool b) { return VToSQL(Variant(b), icBOOLEAN); }
 
 void AddReceiptGroups() {
-  InstallCodeList("donor_list_receiptgroups", {{"Receipts", true, 1}, {"Year-End Receipts", false, 2}}, "receiptgroup",
+  InstallCodeList("donor_list_receiptgroups", schema::ReceiptGroups(), "receiptgroup",
                   "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], "
                   "[ReadOnly], [Special], [DefaultValue], [EmptyValue], [updateQuery1], [updateQuery2], "
                   "[updateQuery3]) VALUES (Null, " + Text("Receipt Groups") + ", " + Text("receiptgroup") + ", " +

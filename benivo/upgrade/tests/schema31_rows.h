@@ -50,9 +50,10 @@ inline void SeedGiftRows(const std::function<void(const std::string&)>& exec, co
 }
 
 // The names the gift list shows for a gift's keys, added to those records: gift 1's fund,
-// campaign, honorarium, receipt group and grant, donor 1's group and mailing-list names, and the
+// campaign, honorarium, receipt group and grant, donor 1's group and mailing-list names, the
 // matches (gift 1 matches payment 4 of donor 2's anonymous gift, gift 3 payment 1 of donor 1's
-// gift); the other keys name nothing.
+// gift), and the other gifts' receipt group 1, "Receipts", which every database holds (the
+// engines' column defaults differ, so it is given); the other keys name nothing.
 inline void SeedGiftListNames(const std::function<void(const std::string&)>& exec) {
   exec("INSERT INTO donor_funds (id, [value]) VALUES (901, 'General')");
   exec("INSERT INTO donor_campaigns (id, [value]) VALUES (901, 'Spring')");
@@ -64,6 +65,7 @@ inline void SeedGiftListNames(const std::function<void(const std::string&)>& exe
   exec("UPDATE donor_gifts SET FKfund = 901, FKcampaign = 901, FKhonorarium = 901, FKdefaultReceiptGroup = 901, "
        "FKGrantId = 901, FKMatch = 4 WHERE id = 1");
   exec("UPDATE donor_gifts SET FKMatch = 1 WHERE id = 3");
+  exec("UPDATE donor_gifts SET FKdefaultReceiptGroup = 1 WHERE id <> 1");
 }
 
 // The gifts' own figures the step derives for those records and a gift 4 without payments: the
@@ -118,7 +120,8 @@ inline RowsExpected GiftListNamesExpected() {
       "SELECT giftId, fund, campaign, honorarium, receiptgroup, grantName, MatchedDonorId, MatchedDonor, "
       "MatchedAnonymousDisplay, GroupNameString, MailingListNameString FROM vw_donor_gift_list_query ORDER BY giftId",
       {"1|General|Spring|In memory|Annual|Arts|2|Bo Reed|Anonymous|Board|News",
-       "2|<null>|<null>|<null>|<null>||<null>|||Board|News", "3|<null>|<null>|<null>|<null>||1|Ada Lane|Ada Lane|<null>|<null>"}};
+       "2|<null>|<null>|<null>|Receipts||<null>|||Board|News",
+       "3|<null>|<null>|<null>|Receipts||1|Ada Lane|Ada Lane|<null>|<null>"}};
 }
 
 // Gifts as the gift pages write them (every payment with its expected date and amount, an

@@ -192,18 +192,37 @@ TEST_F(PanelsTest, APanelsOwnPumpsPreTranslateTheMessagesThatArrive) {
   }
 }
 
-TEST_F(PanelsTest, ALoadWhoseControlListCannotBeMadeFailsAndLeavesThePage) {
+// A control list that cannot take its panel: its Init fails.
+class RefusingControls final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<RefusingControls>("RefusingControls").Method("Init", &RefusingControls::Init).Done();
+    return table;
+  }
+  void Init(const com::Variant&) { throw com::ComError(com::E_ACCESSDENIED, "QUORVANE_1_12.ControlCollection", "no panel"); }
+};
+
+// A list that cannot be made, or made but not given its panel, fails the load and is not kept:
+// the next use makes it anew.
+TEST_F(PanelsTest, ALoadWhoseControlListCannotBeMadeOrInitialisedFailsAndLeavesThePage) {
   OpenShellWithModules();
   const std::string before = Main().Url();
-  com::ClassRegistry::Instance().Register("QUORVANE_1_12.ControlCollection",
-                                          *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F3}"),
-                                          []() -> com::ComPtr<com::IUnknown> {
-                                            throw com::ComError(com::REGDB_E_CLASSNOTREG);  // as a missing library
-                                          });
-  EXPECT_EQ(MainPanel()->Load("res://qvapui.dll/other").hr, com::REGDB_E_CLASSNOTREG);
-  engine->Turn(8);
-  EXPECT_EQ(Main().Url(), before) << "nothing navigated";
-  EXPECT_EQ(Outcome([&] { com::Get(PanelObject(), "Controls"); }), com::REGDB_E_CLASSNOTREG);
+  const FailingControlList cases[] = {
+      {"a missing library", MissingControlLibrary, com::REGDB_E_CLASSNOTREG},
+      {"an Init that fails", MakeControlList<RefusingControls>, com::E_ACCESSDENIED},
+  };
+  for (const auto& c : cases) {
+    RegisterControlList(c.make);
+    EXPECT_EQ(MainPanel()->Load("res://qvapui.dll/other").hr, c.expected) << c.what;
+    engine->Turn(8);
+    EXPECT_EQ(Main().Url(), before) << c.what << ": nothing navigated";
+    EXPECT_EQ(Outcome([&] { com::Get(PanelObject(), "Controls"); }), c.expected) << c.what;
+  }
+  RegisterControlList(MakeControlList<RecordingControls>);
+  RecordingControls::seen.clear();
+  EXPECT_EQ(MainPanel()->Load("res://qvapui.dll/other").hr, com::S_OK);
+  EXPECT_EQ(RecordingControls::seen, (std::vector<std::string>{"Init panel", "RemoveAll"})) << "made on the next use";
 }
 
 TEST_F(PanelsTest, TheTitleGoesToTheTitleBarAndTheBarsHide) {

@@ -188,21 +188,13 @@ class HalfControls final : public com::Object {
 };
 
 TEST_F(DialogTest, ALoadWhoseControlListCannotBeMadeOrClearedFailsAndOpensNothing) {
-  const com::CLSID clsid = *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F4}");
-  const struct {
-    const char* what;
-    std::function<com::ComPtr<com::IUnknown>()> make;
-    com::HRESULT expected;
-  } cases[] = {
-      {"a missing library", []() -> com::ComPtr<com::IUnknown> { throw com::ComError(com::REGDB_E_CLASSNOTREG); },
-       com::REGDB_E_CLASSNOTREG},
-      {"a list without Init", [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<HalfControls<false>>().get())); },
-       com::DISP_E_MEMBERNOTFOUND},
-      {"a list without RemoveAll", [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<HalfControls<true>>().get())); },
-       com::DISP_E_MEMBERNOTFOUND},
+  const FailingControlList cases[] = {
+      {"a missing library", MissingControlLibrary, com::REGDB_E_CLASSNOTREG},
+      {"a list without Init", MakeControlList<HalfControls<false>>, com::DISP_E_MEMBERNOTFOUND},
+      {"a list without RemoveAll", MakeControlList<HalfControls<true>>, com::DISP_E_MEMBERNOTFOUND},
   };
   for (const auto& c : cases) {
-    com::ClassRegistry::Instance().Register("QUORVANE_1_12.ControlCollection", clsid, c.make);
+    RegisterControlList(c.make);
     auto fresh = com::MakeObject<Dialog>();  // makes its list on first use
     const Variant dialog(com::ComPtr<com::IDispatch>(fresh.get()));
     EXPECT_EQ(Outcome([&] { com::Call(dialog, "Load", Page("p1.htm"), "Wizard"); }), c.expected) << c.what;
