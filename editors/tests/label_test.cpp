@@ -502,5 +502,29 @@ TEST(RTFTools, ATextIsPreparedOnItsOwnDocument) {
   EXPECT_EQ(com::Utf16ToUtf8(back.LineText(2)), "Kent");
 }
 
+using MiniEditorTest = editors::testing::EditorFixture<MiniEditor>;
+
+// The mini editor only holds its document: typing, a click on a field, Backspace taking it, a
+// context menu without the flat menu and a picture from the dialog reach the page as no event.
+TEST_F(MiniEditorTest, EditsOnItsDocumentRaiseNoEvents) {
+  editor->SetRtf("{\\rtf1\\ansi Dear {\\field{\\*\\fldinst MERGEFIELD FirstName}{\\fldrslt Ann}},\\par}");
+  auto edit = [&](const char* op, int line, int column) {
+    com::Call(Variant(com::ComPtr<com::IDispatch>(editor)), "Edit", op, Variant("x"), line, column, line, column);
+  };
+  edit("text", 0, 0);
+  edit("field", 0, 7);
+  edit("backspace", 0, 9);
+  editor->ContextMenu(10, 10);
+  testing_support::TempDir dir;
+  const std::string notPicture = (dir / "note.gif").string();
+  std::ofstream(notPicture) << "not a picture";
+  ui->fileAnswer = [notPicture](const win::FileDialogRequest&) { return std::optional<std::string>(notPicture); };
+  editor->Command(richtext::kPictureInline);
+  ui->fileAnswer = nullptr;
+  EXPECT_EQ(editor->Doc().LineText(0), u"xDear ,") << "the edits were made";
+  EXPECT_EQ(ui->fileDialogs.size(), 1u);
+  EXPECT_TRUE(Heard().empty()) << Heard().front();
+}
+
 }  // namespace
 }  // namespace kxlabel

@@ -32,6 +32,10 @@ richtext::VAlign AlignOf(std::int32_t code) {
 
 // ---- RTFTools and the mini editor ----
 
+MiniEditor::MiniEditor() : EditorBase(kProgId) {
+  LeaveOutEvents({"Changed", "FieldSelected", "DeleteField", "CommandDone", "ContextMenu"});
+}
+
 const com::DispatchTable& MiniEditor::Table() const {
   static const auto table = com::DispatchTable::Build<MiniEditor>("MiniEditor")
       .Get("Control", &MiniEditor::Control)

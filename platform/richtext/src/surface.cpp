@@ -509,7 +509,7 @@ void Surface::ContextMenu(std::int32_t x, std::int32_t y) {
   if (com::ClassRegistry::Instance().IsRegistered("QUORVANE.Flatmenu.1"))
     menu = com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1");
   if (!menu) {
-    Fire("ContextMenu", x, y);
+    FireOwn("ContextMenu", x, y);
     return;
   }
   constexpr std::int32_t kGrayed = 1, kSeparator = 2048;

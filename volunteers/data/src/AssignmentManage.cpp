@@ -72,13 +72,14 @@ std::string Escaped(const Variant& v) { return com::EscapeMarkup(v.Deref().ToDis
 std::string DateText(const Variant& v) { return Variant(v.Deref().ToDate()).ToString(); }
 
 void CreationNoteOf(const cAssignment& a, const Variant& job, const Variant& created = com::Missing()) {
-  events::kit::AddNote(Variant("Job"), Variant("Assigned To Job: " + Escaped(com::Get(job, "Title"))),
+  // The title is text (the pages escape it where they show it); the body is a fragment of HTML.
+  events::kit::AddNote(Variant("Job"), Variant("Assigned To Job: " + com::Get(job, "Title").ToDisplayString()),
                        Variant(AssignmentManage::CreationNote(job, a)), Variant(a.Int("Id")), Variant(a.Int("FKDonorId")),
                        created);
 }
 
 void CompletionNoteOf(const cAssignment& a, const Variant& title, const Variant& created = com::Missing()) {
-  events::kit::AddNote(Variant("Job"), Variant("Assignment Was Completed: " + Escaped(title)),
+  events::kit::AddNote(Variant("Job"), Variant("Assignment Was Completed: " + title.Deref().ToDisplayString()),
                        Variant(AssignmentManage::CompletionNote(a)), Variant(a.Int("Id")), Variant(a.Int("FKDonorId")),
                        created);
 }

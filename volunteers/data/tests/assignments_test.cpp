@@ -200,7 +200,7 @@ TEST_F(AssignmentsTest, TheNotesOfAnAssignment) {
   Sql("UPDATE volunteer_jobs SET Description = 'Tiles & nails'");
   const auto a = Create(job, ann);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].title, "Assigned To Job: Fix &lt;the&gt; roof");
+  EXPECT_EQ(notes[0].title, "Assigned To Job: Fix <the> roof");  // a title is text
   EXPECT_EQ(notes[0].body, "Job Description: Tiles &amp; nails<br>Start Date: 3/5/2008");
   EXPECT_EQ(notes[0].reference, std::to_string(a->Int("Id")));
   EXPECT_EQ(notes[0].entity, ann);
@@ -210,7 +210,7 @@ TEST_F(AssignmentsTest, TheNotesOfAnAssignment) {
   a->Put("EndDate", Variant(com::Date{kToday + 0.75}));
   assignments->CompleteAssignment(Variant(a.get()), Variant(true));
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[1].title, "Assignment Was Completed: Fix &lt;the&gt; roof");
+  EXPECT_EQ(notes[1].title, "Assignment Was Completed: Fix <the> roof");
   EXPECT_EQ(notes[1].body, "Comments: O&#39;Brien said &lt;ok&gt;<br>Rating: Recommended<br>End Date: 3/5/2008 6:00:00 PM");
   EXPECT_EQ(Text("SELECT Notes FROM volunteer_job_assignments"), "O'Brien said <ok>");
   // A second assignment's notes stay when the first is deleted; the rebuild gives each once.

@@ -57,13 +57,20 @@ class RTFTools : public com::Object {
   com::ComPtr<MiniEditor> editor_;
 };
 
-// The bare surface: it holds a document and hands it out.
+// The bare surface: it holds a document and hands it out, and raises no events of its own.
 class MiniEditor : public editors::EditorBase {
  public:
   static constexpr const char* kProgId = "KXLABEL.MiniEditor";
-  MiniEditor() : EditorBase(kProgId) {}
+  MiniEditor();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
+
+ protected:
+  // The surface's own picture insertion: without ImageMaxBytes there is no size check to ask
+  // the page about.
+  bool InsertPictureFromDialog(richtext::Placement placement) override {
+    return richtext::Surface::InsertPictureFromDialog(placement);
+  }
 };
 
 class LabelEditor : public editors::EditorBase {

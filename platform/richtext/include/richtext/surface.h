@@ -134,8 +134,9 @@ class Surface : public web::PageControl {
   // the key meets (RemoveFieldByKey); a control may keep a rule of its own.
   virtual bool FieldKey(bool backward) { return RemoveFieldByKey(backward); }
   bool RemoveFieldByKey(bool backward);
-  // The surface's own events (Changed, FieldSelected, DeleteField, CommandDone) go to the page
-  // unless the control built on it has not that event and leaves it out.
+  // The surface's own events (Changed, FieldSelected, DeleteField, CommandDone, and ContextMenu
+  // where no flat menu is at hand) go to the page unless the control built on it has not that
+  // event and leaves it out.
   void LeaveOutEvents(std::initializer_list<std::string_view> names) { leftOut_.insert(leftOut_.end(), names.begin(), names.end()); }
   template <class... A>
   void FireOwn(std::string_view name, A&&... args) {
