@@ -1,8 +1,11 @@
 #include "CommitProtocol.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "com/error.h"
+#include "com/variant.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 
@@ -35,21 +38,62 @@ void RecordFailure(const ResponseStatus& response, qcBase& object, qcErrors& err
   else detail.Add(kErrFromPackage, options.packageField, message);
 }
 
-void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>& pending, qcErrors& errors,
-           const CommitOptions& options) {
-  // The responses in the reply's order. A commit that raises a refusal raises the first one,
-  // but only once every response was read: the package took the requests after it, and an
-  // object left New would lose its id and be added a second time by the next commit.
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < paired.responses.size() && i < pending.size(); ++i)
-    if (paired.responses[i].element) order.push_back(i);  // the package answered nothing for the others
+// A request the reply holds no response for failed: the package's answer to it is not known,
+// so the object keeps its state and the commit must not report it done.
+void MarkUnanswered(ResponseStatus& request) {
+  request.statusCode = kErrFromPackage;
+  request.statusMessage = "The accounting package sent no response to this request.";
+  request.replyPosition = SIZE_MAX;  // after every response the reply holds
+}
+
+// A response whose statusCode is no number says nothing of the request's fate either: it is
+// recorded as a failure, and the commit ends with the platform's conversion error.
+void MarkUnreadable(ResponseStatus& response) {
+  response.statusCode = kErrFromPackage;
+  response.statusMessage = "The accounting package answered with the status code \"" +
+                           response.element->Attribute("statusCode").value_or("") + "\", which is not a number.";
+}
+
+// The platform's error for converting that response's statusCode to a number.
+com::ComError UnreadableStatusError(const ResponseStatus& response, const std::string& source) {
+  try {
+    (void)com::Variant(response.element->Attribute("statusCode").value_or("")).ToInt32();
+  } catch (com::ComError& e) {
+    e.set_source(source);
+    return e;
+  }
+  return com::ComError::FromNumber(13, source);  // the conversion took the text after all
+}
+
+// Applies every response and returns the error the commit ends with, if any; the caller raises
+// it once the collection has taken the replies in (re-keyed its elements).
+std::optional<com::ComError> Apply(PairedResponses paired, const std::vector<com::ComPtr<qcBase>>& pending,
+                                   qcErrors& errors, const std::string& source, const CommitOptions& options) {
+  std::vector<ResponseStatus>& responses = paired.responses;
+  const std::size_t count = std::min(responses.size(), pending.size());
+  const ResponseStatus* unreadable = nullptr;  // the first in the reply's order
+  for (std::size_t i = 0; i < count; ++i) {
+    ResponseStatus& response = responses[i];
+    if (!response.element) {
+      MarkUnanswered(response);
+    } else if (!response.statusIsNumber) {
+      if (!unreadable || response.replyPosition < unreadable->replyPosition) unreadable = &response;
+      MarkUnreadable(response);
+    }
+  }
+  // The responses in the reply's order, the unanswered requests after them. A commit that
+  // raises raises the first failure, but only once every response was read: the package took
+  // the requests after it, and an object left New would lose its id and be added a second time
+  // by the next commit.
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
   if (options.raiseFailures)
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return paired.responses[a].replyPosition < paired.responses[b].replyPosition;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return responses[a].replyPosition < responses[b].replyPosition;
     });
   const ResponseStatus* raised = nullptr;
   for (const std::size_t i : order) {
-    const ResponseStatus& response = paired.responses[i];
+    const ResponseStatus& response = responses[i];
     qcBase& object = *pending[i];
     if (options.clearsObjectErrors) object.Errors()->Clear();
     if (response.statusCode == 0) {
@@ -63,7 +107,9 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
   // caller sees it, while the responses that do pair are applied.
   for (const std::string& id : paired.strayIDs)
     errors.Add(kErrFromPackage, "requestID " + id, "The reply holds a response to no request of the message");
-  if (raised) com::Raise(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
+  if (unreadable) return UnreadableStatusError(*unreadable, source);
+  if (raised) return com::ComError::FromNumber(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
+  return std::nullopt;
 }
 
 // A message the processor refused whole (one that does not parse, or no session to take it):
@@ -83,6 +129,7 @@ void RefuseAll(const xmlBldr& builder, const std::vector<com::ComPtr<qcBase>>& p
 std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::ComPtr<qcBase>>& pending,
                           qcErrors& errors, const std::string& source, CommitOptions options) {
   bool refused = false;
+  std::optional<com::ComError> failure;
   if (sent) {
     com::ComPtr<xml::Document> reply;
     try {
@@ -92,13 +139,14 @@ std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::Co
       // The builder keeps the failure's number and message.
     }
     if (reply) {
-      Apply(builder.PairResponses(*reply), pending, errors, options);
+      failure = Apply(builder.PairResponses(*reply), pending, errors, source, options);
     } else {
       RefuseAll(builder, pending, errors, options);
       refused = true;
     }
   }
   if (options.applied) options.applied();
+  if (failure) throw *failure;
   if (State().session.errorMode) {
     if (refused || ((sent || options.recordedStatusRaises) && builder.ErrNumber() != 0 && errors.Count() == 0))
       com::Raise(builder.ErrNumber(), source, builder.ErrMsg());

@@ -2,6 +2,9 @@
 // the message the builder holds is sent when a request was written, each response is paired
 // with the object whose request carried its id, a success is read into that object and a
 // failure recorded on it and on the collection; then the error mode decides whether to raise.
+// A request the reply does not answer fails as a refused one does, and a response whose
+// statusCode is no number fails too and makes the commit raise the platform's conversion error
+// (type mismatch) whatever the error mode, once every response was applied.
 #pragma once
 
 #include <cstdint>

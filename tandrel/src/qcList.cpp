@@ -267,12 +267,13 @@ void qcList::Rekey(const qcListObject& o, const std::string& newKey) {
 std::int32_t qcList::SendAndApply(bool sent) {
   CommitOptions options = CommitSettings();
   options.applied = [this, own = std::move(options.applied)] {
+    // The elements' ListIDs came with the replies, also when the commit goes on to raise.
+    listIDsStale_ = true;
     RekeyAfterCommit();
     if (own) own();
   };
   const std::int32_t count = FinishCommit(CommitBuilder(), sent, pending_, *errors_, traits_.kind, options);
   pending_.clear();
-  listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
   return count;
 }
 
@@ -314,6 +315,19 @@ void RebuildParentNames(const std::vector<LoadedRecord>& records) {
   }
 }
 
+// Reads each record of one response into a new element of `make`'s, in order, with its place
+// in the response.
+template <class Make>
+void ReadRecords(const xml::Node& response, std::vector<LoadedRecord>& records, const Make& make) {
+  std::size_t position = 0;
+  for (auto record = response.firstChild(); record; record = record->nextSibling()) {
+    if (record->Type() != xml::NodeType::Element) continue;
+    com::ComPtr<qcListObject> element = make(*record);
+    element->FromDom(*record);
+    records.push_back({element, ++position});
+  }
+}
+
 }  // namespace
 
 void qcList::LoadReply(const xml::Document& reply) {
@@ -326,16 +340,9 @@ void qcList::LoadReply(const xml::Document& reply) {
   try {
     for (auto messages = ChildElement(*root); messages; messages = messages->nextSibling()) {
       if (messages->Type() != xml::NodeType::Element) continue;
-      for (auto response = messages->firstChild(); response; response = response->nextSibling()) {
-        if (response->Type() != xml::NodeType::Element) continue;
-        std::size_t position = 0;
-        for (auto record = response->firstChild(); record; record = record->nextSibling()) {
-          if (record->Type() != xml::NodeType::Element) continue;
-          auto element = NewElementFor(*record);
-          element->FromDom(*record);
-          records.push_back({element, ++position});
-        }
-      }
+      for (auto response = messages->firstChild(); response; response = response->nextSibling())
+        if (response->Type() == xml::NodeType::Element)
+          ReadRecords(*response, records, [this](const xml::Node& record) { return NewElementFor(record); });
     }
   } catch (...) {
     unread = std::current_exception();
@@ -769,28 +776,37 @@ std::int32_t qcList::GetByKeys(const std::vector<std::string>& ListIDs, const st
   // leaves the others of the message standing.
   // The refusals are recorded after the adds: a list whose add empties its errors (the terms)
   // still reports them.
-  std::int32_t added = 0;
   std::vector<std::pair<std::int32_t, std::string>> refused;
-  for (const auto& response : b.PairResponses(*reply).responses) {
-    if (!response.element) {
-      refused.emplace_back(kErrLibrary, "The accounting package did not answer the lookup.");
-      continue;
+  // Every record is read before any is stored, as a parent may come after its sub-elements; a
+  // record that cannot be read ends the lookup, and the records before it are still stored.
+  std::vector<LoadedRecord> records;
+  std::exception_ptr unread;
+  try {
+    for (const auto& response : b.PairResponses(*reply).responses) {
+      if (!response.element) {
+        refused.emplace_back(kErrLibrary, "The accounting package did not answer the lookup.");
+        continue;
+      }
+      if (response.statusCode != 0 && response.statusCode != 1 && response.statusCode != 500) {
+        refused.emplace_back(response.statusCode, response.statusMessage);
+        continue;
+      }
+      ReadRecords(*response.element, records, [this](const xml::Node& record) { return NewElementFor(record); });
     }
-    if (response.statusCode != 0 && response.statusCode != 1 && response.statusCode != 500) {
-      refused.emplace_back(response.statusCode, response.statusMessage);
-      continue;
-    }
-    std::size_t position = 0;
-    for (auto record = response.element->firstChild(); record; record = record->nextSibling()) {
-      if (record->Type() != xml::NodeType::Element) continue;
-      auto element = NewElementFor(*record);
-      element->FromDom(*record);
-      Loaded(*element, ++position);
-      if (!element->CollectionKey().empty() && byKey_.count(element->CollectionKey())) continue;  // found by both keys
-      AddObject(element);
-      ++added;
-    }
+  } catch (...) {
+    unread = std::current_exception();
   }
+  // A sub-element whose parent the answer holds too (asked by either key) takes its parent's
+  // name from it, as a list query's load does; else the name its ParentRef gave stays.
+  if (traits_.hierarchical) RebuildParentNames(records);
+  std::int32_t added = 0;
+  for (const auto& [element, position] : records) {
+    Loaded(*element, position);
+    if (!element->CollectionKey().empty() && byKey_.count(element->CollectionKey())) continue;  // found by both keys
+    AddObject(element);
+    ++added;
+  }
+  if (unread) std::rethrow_exception(unread);
   for (const auto& [number, message] : refused) errors_->Add(number, "", message);
   return added;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -34,6 +35,20 @@ std::int32_t LeadingNumber(std::string_view text) {
   if (!text.empty() && text.front() == '+') ++begin;
   auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
   return error == std::errc() ? value : 0;
+}
+
+bool ReadStatusCode(std::string_view text, std::int32_t& code) {
+  code = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  if (error == std::errc() && end == text.data() + text.size()) return true;
+  // The rarer forms the platform's conversion takes too (blanks around, a leading "+").
+  com::Variant converted;
+  if (com::VariantChangeType(converted, com::Variant(text), com::VT_I4) != com::S_OK) {
+    code = 0;
+    return false;
+  }
+  code = converted.ToInt32();
+  return true;
 }
 
 std::int32_t xmlBldr::ErrNumber() const { return LeadingNumber(errNumberText_); }
@@ -246,7 +261,7 @@ PairedResponses xmlBldr::PairResponses(const xml::Document& reply) const {
       ResponseStatus& match = out.responses[found->second[next++]];
       match.element = response;
       match.replyPosition = place;
-      match.statusCode = LeadingNumber(response->Attribute("statusCode").value_or(""));
+      match.statusIsNumber = ReadStatusCode(response->Attribute("statusCode").value_or(""), match.statusCode);
       match.statusSeverity = response->Attribute("statusSeverity").value_or("");
       match.statusMessage = response->Attribute("statusMessage").value_or("");
     }

@@ -319,7 +319,9 @@ TEST_F(CustomFields, ValuesAreMadeFromTheDefinitionsAndWrittenByTypeAndState) {
   values->Item(com::Variant("When"))->SetValue(com::Variant(com::Date{46024.75}));
   values->Item(com::Variant("Unset"))->SetValue(com::Variant(""));  // the empty value: Clean, not sent
   processor->replies.push_back(Reply(
-      "<DataExtAddRs requestID=\"2\" statusCode=\"3140\" statusMessage=\"Bad. QuickBooks error message: No such item\"/>"));
+      "<DataExtAddRs requestID=\"1\" statusCode=\"0\"/>"
+      "<DataExtAddRs requestID=\"2\" statusCode=\"3140\" statusMessage=\"Bad. QuickBooks error message: No such item\"/>"
+      "<DataExtAddRs requestID=\"3\" statusCode=\"0\"/><DataExtAddRs requestID=\"4\" statusCode=\"0\"/>"));
   State().session.errorMode = false;
   EXPECT_EQ(values->Commit("80000001-1"), 1);
   const std::string body = Body(Sent());

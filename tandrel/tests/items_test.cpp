@@ -843,7 +843,7 @@ TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
                               "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I9", "Design") +
                               "</ItemServiceAddRs>")};
   processor->sent.clear();
-  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_EQ(items->Commit(), 2);  // the package answered only the first
   ASSERT_EQ(processor->sent.size(), 1u);
   EXPECT_NE(processor->sent[0].find("<ItemServiceAddRq requestID = \"2\">"), std::string::npos);
   EXPECT_NE(processor->sent[0].find("<ItemNonInventoryAddRq requestID = \"3\"><ItemNonInventoryAdd><Name>Paper</Name>"),
@@ -853,8 +853,11 @@ TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   EXPECT_NE(processor->sent[0].find("<PricePercent>0000003.00000</PricePercent>"), std::string::npos);
   EXPECT_EQ(design->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(design->ListID(), "I9");
-  EXPECT_EQ(paper->ObjectState(), qoObjectStateNew);  // the package answered nothing for it
-  EXPECT_EQ(items->Errors()->Count(), 0);
+  // Those it answered nothing for failed, and stay New for the next commit.
+  EXPECT_EQ(paper->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(items->Errors()->Count(), 2);
+  EXPECT_EQ(items->Errors()->Item(com::Variant(1))->Field(), "Paper");
+  EXPECT_EQ(items->Errors()->Item(com::Variant(2))->Field(), "Fee");
 
   // A delete that cannot be sent raises the connection's own error and keeps the item.
   processor->fail = true;

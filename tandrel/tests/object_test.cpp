@@ -162,6 +162,83 @@ TEST_F(ObjectBase, FailedResponsesAreRecordedOnTheElementAndTheList) {
   EXPECT_EQ(otherError->Description(), "Bad ref");
 }
 
+// A request the reply leaves unanswered failed: recorded on the element and the list, the
+// element New for the next commit, and never a commit that reports success.
+TEST_F(ObjectBase, ARequestWithoutAResponseFails) {
+  auto first = list->Add("First");
+  auto second = list->Add("Second");
+  auto third = list->Add("Third");
+  const std::string withoutTheSecond = Reply(
+      "<ClassAddRs requestID=\"3\" statusCode=\"0\">" + ClassRet("80000013-1", "Third") + "</ClassAddRs>"
+      "<ClassAddRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000011-1", "First") + "</ClassAddRs>");
+  processor->replies.push_back(withoutTheSecond);
+  State().session.errorMode = false;
+  EXPECT_EQ(list->Commit(), 1);
+  EXPECT_EQ(first->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(third->ListID(), "80000013-1");
+  EXPECT_EQ(second->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(list->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(list->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
+  EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Field(), "Second");
+  ASSERT_EQ(second->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(second->Errors()->Item(com::Variant(1))->Number()), 0x800403E9u);
+  EXPECT_EQ(second->Errors()->Item(com::Variant(1))->Description(),
+            "The accounting package sent no response to this request.");
+
+  // Sent again alone; a reply with no response at all fails it again, and the error mode raises.
+  State().session.errorMode = true;
+  processor->replies.push_back(Reply(""));
+  EXPECT_EQ(ErrorOf([&] { list->Commit(); }), 0x800403FFu);
+  EXPECT_NE(testing::MessageBody(processor->sent.back()).find("<ClassAddRq requestID = \"2\"><ClassAdd><Name>Second</Name>"),
+            std::string::npos);
+  EXPECT_EQ(testing::MessageBody(processor->sent.back()).find("First"), std::string::npos);
+  EXPECT_EQ(second->ObjectState(), qoObjectStateNew);
+}
+
+// A statusCode that is no number says nothing of the request's fate: the commit raises the
+// platform's type mismatch whatever the error mode, after every other response was applied (an
+// accepted add after it keeps its ListID), and the element stays New with the reason.
+TEST_F(ObjectBase, AStatusCodeThatIsNoNumberFailsTheCommit) {
+  const struct {
+    const char* attribute;
+    const char* shown;
+  } cases[] = {{" statusCode=\"abc\"", "abc"}, {"", ""}, {" statusCode=\"12abc\"", "12abc"}};
+  for (const bool errorMode : {false, true}) {
+    for (const auto& c : cases) {
+      list->Clear();
+      auto before = list->Add("Before");
+      auto unreadable = list->Add("Unreadable");
+      auto after = list->Add("After");
+      processor->replies.push_back(Reply(
+          "<ClassAddRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000021-1", "Before") + "</ClassAddRs>"
+          "<ClassAddRs requestID=\"2\"" + c.attribute + " statusMessage=\"Status OK\">" +
+          ClassRet("80000022-1", "Unreadable") + "</ClassAddRs>"
+          "<ClassAddRs requestID=\"3\" statusCode=\"0\">" + ClassRet("80000023-1", "After") + "</ClassAddRs>"));
+      State().session.errorMode = errorMode;
+      try {
+        list->Commit();
+        ADD_FAILURE() << "a status code " << c.shown << " was taken as an answer";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 13) << c.shown;
+        EXPECT_EQ(e.source(), "TestClass") << c.shown;
+      }
+      EXPECT_EQ(before->ListID(), "80000021-1") << c.shown;
+      EXPECT_EQ(after->ListID(), "80000023-1") << c.shown;
+      EXPECT_EQ(after->ObjectState(), qoObjectStateClean) << c.shown;
+      EXPECT_EQ(unreadable->ObjectState(), qoObjectStateNew) << c.shown;
+      EXPECT_TRUE(unreadable->ListID().empty()) << c.shown;
+      ASSERT_EQ(list->Errors()->Count(), 1) << c.shown;
+      EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Field(), "Unreadable") << c.shown;
+      EXPECT_EQ(unreadable->Errors()->Item(com::Variant(1))->Description(),
+                std::string("The accounting package answered with the status code \"") + c.shown +
+                    "\", which is not a number.")
+          << c.shown;
+      EXPECT_EQ(list->GetByListID("80000023-1").get(), after.get()) << c.shown;  // held, not asked for
+    }
+  }
+  EXPECT_EQ(processor->sent.size(), 6u);
+}
+
 TEST_F(ObjectBase, AnInvalidElementIsNotSentAndTheErrorModeRaises) {
   auto invalid = list->Add(std::string(40, 'n'));
   list->Add("Valid");
@@ -243,6 +320,34 @@ TEST_F(ObjectBase, QueriesLoadCleanElementsAndLinkChildren) {
   }
   EXPECT_EQ(list->Count(), 0);
   EXPECT_EQ(list->Errors()->Count(), 0);
+}
+
+// A lookup of many keys in one message: a sub-element whose ParentRef carries the parent's
+// ListID alone takes the parent's name from the answer, whichever of the two queries brought the
+// parent; one whose parent the answer lacks keeps the name its ParentRef gave.
+TEST_F(ObjectBase, ALookupOfManyKeysFindsParentsInItsAnswerByListID) {
+  processor->replies.push_back(Reply(
+      "<ClassQueryRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000002-1", "Programs") + "</ClassQueryRs>"
+      "<ClassQueryRs requestID=\"2\" statusCode=\"500\" statusMessage=\"Not all found\">" +
+      ClassRet("80000003-1", "Youth", "<ParentRef><ListID>80000002-1</ListID></ParentRef><Sublevel>1</Sublevel>") +
+      ClassRet("80000004-1", "Seniors",
+               "<ParentRef><ListID>80000009-1</ListID><FullName>Elsewhere</FullName></ParentRef><Sublevel>1</Sublevel>") +
+      "</ClassQueryRs>"));
+  EXPECT_EQ(list->GetByKeys({"80000002-1"}, {"Programs:Youth", "Elsewhere:Seniors", "Nobody"}), 3);
+  EXPECT_NE(testing::MessageBody(processor->sent.back())
+                .find("<ClassQueryRq requestID = \"1\"><ListID>80000002-1</ListID></ClassQueryRq><ClassQueryRq "
+                      "requestID = \"2\"><FullName>Programs:Youth</FullName><FullName>Elsewhere:Seniors</FullName>"
+                      "<FullName>Nobody</FullName></ClassQueryRq>"),
+            std::string::npos);
+  ASSERT_TRUE(list->ItemExists(com::Variant("Programs:Youth")));
+  EXPECT_EQ(list->Item(com::Variant("Programs:Youth"))->Parent(), "Programs");
+  EXPECT_EQ(list->Item(com::Variant("Programs:Youth"))->ListID(), "80000003-1");
+  EXPECT_TRUE(list->ItemExists(com::Variant("Elsewhere:Seniors")));
+  EXPECT_FALSE(list->ItemExists(com::Variant("Youth")));
+  EXPECT_EQ(list->Errors()->Count(), 0);  // a name the package does not know is no error
+  // Held now: asked again, nothing is sent.
+  EXPECT_EQ(list->GetByKeys({"80000003-1"}, {"programs:youth"}), 0);
+  EXPECT_EQ(processor->sent.size(), 1u);
 }
 
 TEST_F(ObjectBase, ValidateNamesFailingElementsByKey) {

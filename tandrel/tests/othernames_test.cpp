@@ -339,7 +339,8 @@ TEST_F(OtherNamesTest, TheCombinedNameListLooksUpByKeyAndDeletes) {
 
 // A partial answer (a user who may not see every name list) is taken by the list queries only:
 // loaded, or exported with a database path, and then said so. A lookup by keys records the
-// package's status as any refusal and loads nothing.
+// package's status as any refusal and loads nothing, also the answer of one that some of its
+// keys miss (500).
 TEST_F(OtherNamesTest, APartialAnswerIsTakenByTheListQueriesAlone) {
   State().session.errorMode = false;
   auto* entities = Master<Entities>("Entities");
@@ -353,29 +354,37 @@ TEST_F(OtherNamesTest, APartialAnswerIsTakenByTheListQueriesAlone) {
   const std::string path = (dir.path() / "names.mdb").string();
   auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
   exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  const std::string notAll = Reply("<EntityQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                                "statusMessage=\"The query request has not been fully completed.\"><CustomerRet><ListID>"
+                                "8-A</ListID><Name>Ann</Name><FullName>Ann</FullName></CustomerRet></EntityQueryRs>");
   struct Case {
     const char* what;
     std::function<void()> query;
+    const std::string& reply;
     std::int32_t held;
+    std::int32_t status;
     const std::string& description;
   };
   const std::string refused = "Insufficient permission level";
+  const std::string incomplete = "The query request has not been fully completed.";
   const std::vector<Case> cases = {
-      {"all", [&] { entities->GetAll(); }, 1, partText},
-      {"active", [&] { entities->GetActive(); }, 1, partText},
-      {"name range", [&] { entities->GetByNameRange("A", "B"); }, 1, partText},
-      {"all into a database", [&] { entities->GetAll(0, path); }, 0, partText},
-      {"by ListIDs", [&] { entities->GetByListIDs({"8-A"}); }, 0, refused},
-      {"by full names", [&] { entities->GetByFullNames({"Ann"}); }, 0, refused},
+      {"all", [&] { entities->GetAll(); }, partial, 1, 3260, partText},
+      {"active", [&] { entities->GetActive(); }, partial, 1, 3260, partText},
+      {"name range", [&] { entities->GetByNameRange("A", "B"); }, partial, 1, 3260, partText},
+      {"all into a database", [&] { entities->GetAll(0, path); }, partial, 0, 3260, partText},
+      {"by ListIDs", [&] { entities->GetByListIDs({"8-A"}); }, partial, 0, 3260, refused},
+      {"by full names", [&] { entities->GetByFullNames({"Ann"}); }, partial, 0, 3260, refused},
+      {"by ListIDs, one missing", [&] { entities->GetByListIDs({"8-A", "8-404"}); }, notAll, 0, 500, incomplete},
+      {"by full names, one missing", [&] { entities->GetByFullNames({"Ann", "Nobody"}); }, notAll, 0, 500, incomplete},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     entities->Clear();
-    processor->replies = {partial};
+    processor->replies = {c.reply};
     c.query();
     EXPECT_EQ(entities->Count(), c.held);
     ASSERT_EQ(entities->Errors()->Count(), 1);
-    EXPECT_EQ(entities->Errors()->Item(com::Variant(1))->Number(), 3260);
+    EXPECT_EQ(entities->Errors()->Item(com::Variant(1))->Number(), c.status);
     EXPECT_EQ(entities->Errors()->Item(com::Variant(1))->Description(), c.description);
   }
 }

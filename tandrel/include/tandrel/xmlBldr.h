@@ -28,6 +28,7 @@ struct ResponseStatus {
   std::int32_t statusCode = 0;
   std::string statusSeverity, statusMessage;
   std::size_t replyPosition = 0;     // the response's place among the reply's responses
+  bool statusIsNumber = true;        // false: the response's statusCode does not read as a number
 };
 
 struct PairedResponses {
@@ -199,5 +200,8 @@ com::ComPtr<xml::Node> ChildElement(const xml::Node& node, std::string_view name
 xml::Node& NodeArgument(const com::Variant& obj);
 // Reads a number the way the status fields are read: its leading digits, 0 when none.
 std::int32_t LeadingNumber(std::string_view text);
+// A response's statusCode as a whole 32-bit number, converted as the platform converts a text
+// to a Long; false (and `code` 0) when the text is no such number ("abc", empty).
+bool ReadStatusCode(std::string_view text, std::int32_t& code);
 
 }  // namespace tandrel

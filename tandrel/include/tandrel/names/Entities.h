@@ -41,6 +41,9 @@ class Entities : public qcList {
   // full ones writes `ActiveStatus`.
   bool LookupsCarryRequestID() const override { return false; }
   bool DateSpanIsBare() const override { return true; }
+  // A lookup of several names that the package answers in part (500, some are not there) is a
+  // refusal like any other: recorded, and nothing loaded.
+  bool LookupsOfManyTakePartAnswers() const override { return false; }
   // The commit starts its (never sent) message on the query builder, so in the error mode it
   // raises the status the last query left there.
   CommitOptions CommitSettings() const override { return {.recordedStatusRaises = true}; }
