@@ -15,12 +15,18 @@ namespace tarvex {
 
 namespace {
 
+// A text the map file gives (a static value, a default), told to a caller that asks.
+com::Variant MapText(const std::string& text, bool* mapText) {
+  if (mapText) *mapText = true;
+  return com::Variant(text);
+}
+
 com::Variant Column(ado::Recordset& rs, const std::string& name) {
   return NullToEmpty(rs.GetFields()->Item(com::Variant(name))->Value());
 }
 
 com::Variant FieldHandler(xSource& source, const std::string& sourceName, const std::string& fieldName,
-                          const std::string& defaultValue) {
+                          const std::string& defaultValue, bool* mapText = nullptr) {
   if (sourceName == source.Key) {
     if (source.xType == sourceOutlookContacts)
       return com::Variant(GetContactProperty(source.CurContact, GetContactPropertyIndex(fieldName)));
@@ -33,19 +39,20 @@ com::Variant FieldHandler(xSource& source, const std::string& sourceName, const 
   if (!sub) com::Raise(5);
   // A sub-source that presents no row (none matched, or its condition had no value) gives the
   // default, never a row of an earlier record.
-  if (!sub->RS || sub->RS->EOF_()) return com::Variant(defaultValue);
+  if (!sub->RS || sub->RS->EOF_()) return MapText(defaultValue, mapText);
   return Column(*sub->RS, fieldName);
 }
 
-com::Variant CommandHandler(xSource& source, const std::string& text, const HandlerParse& h, const std::string& def) {
+com::Variant CommandHandler(xSource& source, const std::string& text, const HandlerParse& h, const std::string& def,
+                            bool* mapText) {
   try {
     switch (h.subType) {
       case commandAuto:
-        return com::Variant(h.param1);
+        return MapText(h.param1, mapText);
       case commandNow:
         return com::Variant::FromDate(com::Now());
       case commandStatic:
-        return com::Variant(h.param1);
+        return MapText(h.param1, mapText);
       case commandJoin: {
         auto parts = SplitHandlerText(text);
         if (parts.size() < 4) return {};
@@ -62,7 +69,7 @@ com::Variant CommandHandler(xSource& source, const std::string& text, const Hand
         return com::Variant(TrimBlanks(FieldHandler(source, parts[2], parts[3], def).ToString()).empty());
       }
       default:
-        return com::Variant(def);
+        return MapText(def, mapText);
     }
   } catch (...) {
     ErrorContext(CaughtError(), "CommandHandler");
@@ -96,30 +103,30 @@ xTable& DestTable(xSource& source, const std::string& name) {
   return *table;
 }
 
-com::Variant TableValue(xTable& table, const std::string& fieldName, const std::string& def) {
-  if (!table.HasRecord) return com::Variant(def);
+com::Variant TableValue(xTable& table, const std::string& fieldName, const std::string& def, bool* mapText) {
+  if (!table.HasRecord) return MapText(def, mapText);
   auto* field = table.cFields.Find(fieldName);
   if (!field) com::Raise(5);
   return field->Value;
 }
 
 com::Variant RelateHandler(xSource& source, const std::string& tableName, const std::string& fieldName,
-                           const std::string& def) {
+                           const std::string& def, bool* mapText) {
   try {
-    return TableValue(DestTable(source, tableName), fieldName, def);
+    return TableValue(DestTable(source, tableName), fieldName, def, mapText);
   } catch (...) {
     ErrorContext(CaughtError(), "RelateHandler");
   }
 }
 
 com::Variant LookupHandler(xSource& source, const std::string& tableName, const std::string& fieldName,
-                           const std::string& def) {
+                           const std::string& def, bool* mapText) {
   try {
     auto& table = DestTable(source, tableName);
     auto word = com::ToLower(fieldName);
     if (word == "hasrecord") return com::Variant(table.HasRecord);
     if (word == "addmode") return com::Variant(table.AddRow);
-    return TableValue(table, fieldName, def);
+    return TableValue(table, fieldName, def, mapText);
   } catch (...) {
     ErrorContext(CaughtError(), "LookupHandler");
   }
@@ -160,18 +167,19 @@ com::Variant CustomHandler(xSource& source, const std::string& text, const Handl
 }  // namespace
 
 com::Variant CallHandler(xSource& source, const std::string& text, const HandlerParse& h, const std::string& def,
-                         TraceLog* /*trace*/) {
+                         TraceLog* /*trace*/, bool* mapText) {
+  if (mapText) *mapText = false;
   switch (h.type) {
     case handlerCommand:
       try {
-        return CommandHandler(source, text, h, def);
+        return CommandHandler(source, text, h, def, mapText);
       } catch (...) {
         Fail("Command could not be executed: (" + h.param1 + ").");
       }
     case handlerField:
       if (h.param2 == "?IGNORE?") return com::Variant(std::string());
       try {
-        return FieldHandler(source, h.param1, h.param2, def);
+        return FieldHandler(source, h.param1, h.param2, def, mapText);
       } catch (...) {
         Fail("The '" + h.param2 + "' field was not found, or caused an error in the source data.");
       }
@@ -183,7 +191,7 @@ com::Variant CallHandler(xSource& source, const std::string& text, const Handler
       }
     case handlerRelate:
       try {
-        return RelateHandler(source, h.param1, h.param2, def);
+        return RelateHandler(source, h.param1, h.param2, def, mapText);
       } catch (...) {
         Fail("Relate handler failed: (" + h.param1 + ").");
       }
@@ -209,12 +217,12 @@ com::Variant CallHandler(xSource& source, const std::string& text, const Handler
       }
     case handlerLookup:
       try {
-        return LookupHandler(source, h.param1, h.param2, def);
+        return LookupHandler(source, h.param1, h.param2, def, mapText);
       } catch (...) {
         Fail("Lookup handler failed for table=" + h.param1 + ", field=" + h.param2 + ".");
       }
     default:
-      return com::Variant(def);
+      return MapText(def, mapText);
   }
 }
 

@@ -38,23 +38,30 @@ com::Variant ValueMap(const InlineCall& call, com::Variant value) {
     if (halves.size() < 2 || halves[1].empty()) RaiseError("Incorrect format for inline function: " + call.handlerFunc);
     auto conditions = SplitAt(halves[0], ':');
     auto results = SplitAt(halves[1], ':');
+    // A value the map replaced reads in the map's form; one that no condition matched stays as
+    // the source gave it.
+    TextForm form = TextForm::regional;
+    const auto replace = [&](const std::string& result) {
+      value = com::Variant(result);
+      form = TextForm::map;
+    };
     if (!halves[0].empty() && conditions.size() > 1) {
       for (std::size_t i = 0; i < conditions.size(); ++i) {
         if (conditions[i].empty()) {
-          value = com::Variant(ResultAt(results, i));
+          replace(ResultAt(results, i));
           continue;
         }
-        if (SameValue(value, ConvertValue(com::Variant(conditions[i]), call.fldType))) {
-          value = com::Variant(ResultAt(results, i));
+        if (SameValue(value, ConvertValue(com::Variant(conditions[i]), call.fldType, TextForm::map))) {
+          replace(ResultAt(results, i));
           break;
         }
       }
-    } else if (SameValue(value, ConvertValue(com::Variant(halves[0]), call.fldType))) {
-      value = com::Variant(results[0]);
+    } else if (SameValue(value, ConvertValue(com::Variant(halves[0]), call.fldType, TextForm::map))) {
+      replace(results[0]);
     } else {
-      value = com::Variant(results.size() > 1 ? results[1] : std::string());
+      replace(results.size() > 1 ? results[1] : std::string());
     }
-    return ConvertValue(value, call.fldType);
+    return ConvertValue(value, call.fldType, form);
   } catch (...) {
     ErrorContext(CaughtError(), "InlineFunc");
   }
@@ -66,7 +73,7 @@ com::Variant MailingAddressTest(const InlineCall& call, InlineHost& host) {
     auto results = SplitAt(ResultAt(halves, 1), ':');
     com::Variant value(host.IsMailingAddress(call.handlerFunc) ? results[0]
                                                                 : (results.size() > 1 ? results[1] : std::string()));
-    return ConvertValue(value, call.fldType);
+    return ConvertValue(value, call.fldType, TextForm::map);
   } catch (...) {
     ErrorContext(CaughtError(), "Inline function");
   }
@@ -75,7 +82,7 @@ com::Variant MailingAddressTest(const InlineCall& call, InlineHost& host) {
 com::Variant Plus(const InlineCall& call, const com::Variant& value) {
   std::string_view operand = call.handlerFunc;
   if (operand.starts_with("++")) operand.remove_prefix(2);
-  return com::VarAdd(ConvertValue(value, call.fldType), ConvertValue(com::Variant(operand), call.fldType));
+  return com::VarAdd(ConvertValue(value, call.fldType), ConvertValue(com::Variant(operand), call.fldType, TextForm::map));
 }
 
 com::Variant Concatenate(const InlineCall& call, com::Variant value, InlineHost& host) {
@@ -86,7 +93,7 @@ com::Variant Concatenate(const InlineCall& call, com::Variant value, InlineHost&
     HandlerParse again = call.handler;
     again.param2 = name;
     try {
-      auto more = host.CallHandler(again, call.defaultValue);
+      auto more = host.CallHandler(again, call.defaultValue, nullptr);
       if (!more.IsNull() && !more.IsEmpty()) joined += more.ToString();
     } catch (...) {
       const com::ComError e = CaughtError();
@@ -104,6 +111,7 @@ com::Variant Evaluate(const InlineCall& call, com::Variant value, InlineHost& ho
   const auto pieces = SplitAt(call.handlerFunc, '?');
   const std::string& head = pieces[0];
   const std::string& outcome = ResultAt(pieces, 1);
+  TextForm form = TextForm::regional;  // the map's once its result replaces the value
   auto innerLength = call.handlerFunc.size() > 8 ? call.handlerFunc.size() - 8 : 0;
   std::string inner = head.size() > 5 ? head.substr(5, innerLength) : std::string();
   auto open = inner.find('('), close = inner.find(')');
@@ -115,19 +123,22 @@ com::Variant Evaluate(const InlineCall& call, com::Variant value, InlineHost& ho
     HandlerParse parse;
     ParseHandler(handlerText, parse, call.fieldName, handlerText);
     com::Variant result;
+    bool mapText = false;
     try {
-      result = host.CallHandler(parse, std::string());
+      result = host.CallHandler(parse, std::string(), &mapText);
     } catch (...) {
       const com::ComError e = CaughtError();
       host.TraceWarning(e.description());
       result = com::Variant(std::string());
     }
-    result = ConvertValue(result, type);
-    auto target = ConvertValue(com::Variant(comparand), type);
-    if (op == "==" && SameValue(result, target)) value = com::Variant(outcome);
-    if (op == "!=" && !SameValue(result, target)) value = com::Variant(outcome);
+    result = ConvertValue(result, type, mapText ? TextForm::map : TextForm::regional);
+    auto target = ConvertValue(com::Variant(comparand), type, TextForm::map);
+    if ((op == "==" && SameValue(result, target)) || (op == "!=" && !SameValue(result, target))) {
+      value = com::Variant(outcome);
+      form = TextForm::map;
+    }
   }
-  return ConvertValue(value, call.fldType);
+  return ConvertValue(value, call.fldType, form);
 }
 
 }  // namespace

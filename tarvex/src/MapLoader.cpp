@@ -58,8 +58,9 @@ bool ReadBoolean(std::string_view text, bool& out) {
   return true;
 }
 
-// A size: a number rounded half to even into 16 bits; anything else 0.
+// A size: a number as the map writes numbers, rounded half to even into 16 bits; anything else 0.
 std::int16_t ReadSize(std::string_view text) {
+  TextFormScope mapForm(TextForm::map);
   double number = 0;
   if (text.empty() || !com::ParseNumber(text, number)) return 0;
   number = com::RoundHalfEven(number);

@@ -43,7 +43,7 @@ xField& xFields::AddField(const std::string& Name, std::int16_t fldType, std::in
   field->Name = Name;
   field->fldType = fldType;
   field->SIZE = iSize;
-  field->SetValue(Value);
+  field->SetMapValue(Value);
   field->Default = Default;
   field->SetHandler(Handler);
   field->SetHandler2(Handler2);

@@ -99,7 +99,7 @@ bool ExecuteQuery(xQuery& query, ado::Connection* cn, xSource& oSource, std::int
   auto defaults = [&] {
     for (std::size_t i = 1; i <= query.cFields.Count(); ++i) {
       auto& field = query.cFields.At(i);
-      field.Value = ConvertValue(com::Variant(field.Default), field.fldType);
+      field.Value = ConvertValue(com::Variant(field.Default), field.fldType, TextForm::map);
     }
   };
   try {

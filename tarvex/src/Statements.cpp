@@ -22,10 +22,11 @@ std::string SelectList(const KeyedList<xField, xFields>& fields, std::int32_t to
   return list;
 }
 
+// One side of a test field, and whether it is a text of the map (`mapText`).
 com::Variant Side(xSource& source, const std::string& text, const HandlerParse& parse, TraceLog& trace,
-                  const char* side) {
+                  const char* side, bool& mapText) {
   try {
-    return CallHandler(source, text, parse, std::string(), &trace);
+    return CallHandler(source, text, parse, std::string(), &trace, &mapText);
   } catch (...) {
     const com::ComError e = CaughtError();
     trace.TraceWarning(0, std::string("Error while evaluating ") + side + " of test field (" + e.description() +
@@ -108,12 +109,19 @@ bool EvaluateTableTest(xSource& oSource, xTable& table, TraceLog& trace) {
   auto& fields = table.Test.Get().cFields;
   for (std::size_t i = 1; i <= fields.Count(); ++i) {
     auto& field = fields.At(i);
-    auto left = Side(oSource, field.Handler(), field.Parse(), trace, "LHS");
-    auto right = Side(oSource, field.Handler2(), field.Parse2(), trace, "RHS");
-    for (auto* side : {&left, &right})
-      if (!com::IsNumeric(*side) && !side->IsNull()) *side = com::Variant(com::ToUpper(side->ToString()));
-    left = ConvertTestValue(left, field.fldType);
-    right = ConvertTestValue(right, field.fldType);
+    bool leftMap = false, rightMap = false;
+    auto left = Side(oSource, field.Handler(), field.Parse(), trace, "LHS", leftMap);
+    auto right = Side(oSource, field.Handler2(), field.Parse2(), trace, "RHS", rightMap);
+    for (auto [side, mapText] : {std::pair{&left, leftMap}, std::pair{&right, rightMap}}) {
+      const TextForm form = mapText ? TextForm::map : TextForm::regional;
+      bool numeric = false;
+      {
+        TextFormScope scope(form);
+        numeric = com::IsNumeric(*side);
+      }
+      if (!numeric && !side->IsNull()) *side = com::Variant(com::ToUpper(side->ToString()));
+      *side = ConvertTestValue(*side, field.fldType, form);
+    }
     if (left.IsNull()) left = com::Variant(std::string());
     if (right.IsNull()) right = com::Variant(std::string());
     bool outcome = Compare(left, right, field.Operator);

@@ -50,7 +50,18 @@ std::string FormatValue(std::string_view value, std::int16_t dataType, std::stri
   return QuoteText(value, "'");
 }
 
+// The language's text of numbers and dates on a United States system: how literals are written
+// and a map file reads.
+const com::RegionalSettings& UnitedStates() {
+  static const com::RegionalSettings settings{};
+  return settings;
+}
+
 }  // namespace
+
+TextFormScope::TextFormScope(TextForm form) {
+  if (form == TextForm::map) scope_.emplace(UnitedStates());
+}
 
 std::int16_t ParseTypeName(std::string_view text) {
   static const std::unordered_map<std::string, std::int16_t> names = {
@@ -130,14 +141,14 @@ std::string LiteralText(const com::Variant& value) {
   // a date as "2/23/2012" or "2/23/2012 2:05:09 PM" (a day-first date would be read
   // month-first), a number with a decimal point ("1.5": under a decimal comma "1,5" is no number
   // to the statement and becomes text). Texts are as they are.
-  static const com::RegionalSettings kUnitedStates{};
-  com::ScopedRegional us(kUnitedStates);
+  TextFormScope us(TextForm::map);
   return v.ToString();
 }
 
 com::Variant NullToEmpty(const com::Variant& value) { return value.IsNull() ? com::Variant(std::string()) : value; }
 
-com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType) {
+com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType, TextForm form) {
+  TextFormScope scope(form);
   const auto& v = value.Deref();
   bool blank = v.IsEmpty() || v.IsNull() || (v.vt() == com::VT_BSTR && v.ToString().empty());
   if (blank) {
@@ -158,7 +169,8 @@ com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType) {
   return v;
 }
 
-com::Variant ConvertTestValue(com::Variant& value, std::int16_t dataType) {
+com::Variant ConvertTestValue(com::Variant& value, std::int16_t dataType, TextForm form) {
+  TextFormScope scope(form);
   if (value.IsEmpty()) value = com::Variant(std::string());
   bool blank = value.IsNull() || (value.Deref().vt() == com::VT_BSTR && value.ToString().empty());
   if (blank) {

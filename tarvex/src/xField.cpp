@@ -21,6 +21,7 @@ void xField::SetHandler2(const std::string& text) {
 }
 
 void xField::SetValue(const com::Variant& value) { Value = ConvertValue(value.Deref(), fldType); }
+void xField::SetMapValue(const com::Variant& value) { Value = ConvertValue(value.Deref(), fldType, TextForm::map); }
 
 namespace {
 
@@ -29,8 +30,8 @@ class FieldInlineHost : public InlineHost {
  public:
   FieldInlineHost(xSource& source, TraceLog& trace, const std::string& handlerText)
       : source_(source), trace_(trace), handlerText_(handlerText) {}
-  com::Variant CallHandler(const HandlerParse& handler, const std::string& defaultValue) override {
-    return tarvex::CallHandler(source_, handlerText_, handler, defaultValue, &trace_);
+  com::Variant CallHandler(const HandlerParse& handler, const std::string& defaultValue, bool* mapText) override {
+    return tarvex::CallHandler(source_, handlerText_, handler, defaultValue, &trace_, mapText);
   }
   void TraceWarning(const std::string& message) override { trace_.TraceWarning(0, message); }
   bool IsMailingAddress(const std::string& handlerFunc) override { return tarvex::IsMailingAddress(source_, handlerFunc); }
@@ -44,7 +45,7 @@ class FieldInlineHost : public InlineHost {
 // The inline functions that read nothing of a record have no record to read.
 class NoRecordHost : public InlineHost {
  public:
-  com::Variant CallHandler(const HandlerParse&, const std::string&) override { com::RaiseObjectRequired("TARVEX_1_1_59.xField"); }
+  com::Variant CallHandler(const HandlerParse&, const std::string&, bool*) override { com::RaiseObjectRequired("TARVEX_1_1_59.xField"); }
   void TraceWarning(const std::string&) override {}
   bool IsMailingAddress(const std::string&) override { com::RaiseObjectRequired("TARVEX_1_1_59.xField"); }
 };
@@ -97,8 +98,9 @@ bool xField::GetValue(xSource& source, TraceLog& trace) {
   try {
     SourceValue = com::Variant();
     if (Action != 1) {
-      SourceValue = CallHandler(source, handler_, parse_, Default, &trace);
-      Value = ConvertValue(SourceValue, fldType);
+      bool mapText = false;
+      SourceValue = CallHandler(source, handler_, parse_, Default, &trace, &mapText);
+      Value = ConvertValue(SourceValue, fldType, mapText ? TextForm::map : TextForm::regional);
       if (!HandlerFunc.empty()) {
         FieldInlineHost host(source, trace, handler_);
         Value = ApplyInlineFunction({HandlerFunc, fldType, parse_, Default, Name}, Value, host);

@@ -7,6 +7,7 @@
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/Importer.h"
 #include "tarvex/MapObjects.h"
+#include "tarvex/Statements.h"
 #include "tarvex/TraceLog.h"
 
 namespace tarvex {
@@ -112,6 +113,58 @@ TEST_F(DispatchTest, FieldValuesAreConvertedTransformedAndCut) {
   log->SetTraceLevel(2);
   card->GetValue(*source, *log);
   EXPECT_EQ(log->Log(), "WARNING: Field CardNumber truncated. Value: ************1111\r\n");
+}
+
+// Under a decimal comma the map's numbers (a static value, a default, an initial value, an
+// inline function's conditions, results, operands and comparands) read as the file writes them,
+// with a decimal point, the same on every machine; a source's text reads as the user's settings
+// write it, and a number the source holds as a number is that number.
+TEST_F(DispatchTest, UnderADecimalCommaTheMapReadsItsNumbersWithAPointAndASourceAsTheUserWrites) {
+  com::Variant affected;
+  for (const char* sql : {"CREATE TABLE Amounts (Typed DOUBLE, Written TEXT(20))", "INSERT INTO Amounts VALUES (10.5, '10,5')"})
+    cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+  auto amounts = com::MakeObject<xSource>();
+  amounts->Key = "AMOUNTS";
+  amounts->RS = com::MakeObject<ado::Recordset>();
+  amounts->RS->Open(std::string("SELECT * FROM Amounts"), com::Variant(static_cast<com::IDispatch*>(cn.get())), 1, 3, -1);
+  tarvex_test::GermanNumbers german;
+  struct Case {
+    const char *handler, *defaultValue;
+    std::int16_t type;
+    double expected;
+  } cases[] = {
+      {"command::static::10.5", "", 5, 10.5},
+      {"command::static::10.5", "", 6, 10.5},
+      {"command::static::2.5", "", 3, 2},  // rounded half to even, not 25
+      {"", "10.5", 5, 10.5},
+      {"field::amounts::Written", "", 5, 10.5},
+      {"field::amounts::Typed", "", 5, 10.5},
+      {"field::amounts::Written{++0.25}", "", 5, 10.75},
+      {"command::static::10.5{=10.5?1.5:2.5}", "", 5, 1.5},
+      {"field::amounts::Written{EVAL(DOUBLE(field::amounts::Written)==10.5)?7}", "", 5, 7},
+  };
+  for (const auto& c : cases) {
+    auto field = com::MakeObject<xField>();
+    field->Name = "F";
+    field->fldType = c.type;
+    field->Default = c.defaultValue;
+    field->SetHandler(c.handler);
+    ASSERT_TRUE(field->GetValue(*amounts, *trace)) << c.handler << trace->Log();
+    EXPECT_DOUBLE_EQ(field->Value.ToDouble(), c.expected) << c.handler << " " << c.type;
+  }
+  auto fields = com::MakeObject<xFields>();
+  const xField& initial = fields->AddField("F", 5, 0, "", com::Variant("10.5"), "", 0, 0, "", "", false, "", "");
+  EXPECT_DOUBLE_EQ(initial.Value.ToDouble(), 10.5) << "the map's initial value";
+  // A table's test compares the map's 10.5 with the source's 10,5 as the same number.
+  auto table = com::MakeObject<xTable>();
+  auto test = com::MakeObject<xField>();
+  test->fldType = 5;
+  test->Operator = "==";
+  test->SetHandler("command::static::10.5");
+  test->SetHandler2("field::amounts::Written");
+  table->Test.Get().cFields.Add(test, {});
+  EXPECT_TRUE(EvaluateTableTest(*amounts, *table, *trace));
+  amounts->RS->Close();
 }
 
 }  // namespace

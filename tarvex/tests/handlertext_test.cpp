@@ -102,7 +102,7 @@ class Host : public InlineHost {
   std::map<std::string, std::string> values = {{"STATE", "CA"}, {"LASTNAME", "Lee"}, {"SUFFIX", " Jr."}};
   std::vector<std::string> warnings;
   bool mailing = true;
-  com::Variant CallHandler(const HandlerParse& h, const std::string&) override {
+  com::Variant CallHandler(const HandlerParse& h, const std::string&, bool*) override {
     auto it = values.find(h.param2);
     if (it == values.end()) com::Raise(3265, {}, "Item cannot be found: " + h.param2);
     return com::Variant(it->second);

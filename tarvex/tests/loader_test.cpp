@@ -6,6 +6,7 @@
 #include "com/registry.h"
 #include "fixture.h"
 #include "handlers.h"
+#include "source_fixture.h"
 #ifdef TARVEX_WITH_HANDLERS
 #include "importhandlers/Register.h"
 #endif
@@ -164,6 +165,13 @@ TEST_F(LoaderTest, AMapBecomesTheContextsTreeOfObjects) {
   EXPECT_EQ(donors.Queries.At(1).TableName, "tblDonor");
   EXPECT_EQ(donors.Parsers.At(1).ParseType, 1);
   EXPECT_FALSE(donor.Test.Has());
+}
+
+// A field's size is a number as the map writes it, with a decimal point, on every machine.
+TEST_F(LoaderTest, UnderADecimalCommaASizeReadsAsTheMapWritesIt) {
+  tarvex_test::GermanNumbers german;
+  ASSERT_EQ(Load("<sourcedata name='Donors' type='table'><field name='ID' type='INTEGER' size='12.5'/></sourcedata>"), "");
+  EXPECT_EQ(Source(1).cFields.At(1).SIZE, 12);  // not 125
 }
 
 TEST_F(LoaderTest, TheSourceElementsTypesAndTheOutlookFlag) {

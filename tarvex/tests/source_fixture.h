@@ -5,15 +5,51 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "ado/recordset.h"
+#include "com/convert.h"
 #include "fixture.h"
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/MapObjects.h"
 #include "tarvex/TraceLog.h"
+#include "win/system.h"
 
 namespace tarvex_test {
 
 using namespace tarvex;
+
+// For its lifetime, a decimal comma: the system's German settings as the program takes them at
+// start (filled in where the locale is not installed), and the C library's numbers German too
+// where it is.
+class GermanNumbers {
+ public:
+  GermanNumbers() {
+    const char* previous = ::setlocale(LC_NUMERIC, nullptr);
+    previous_ = previous ? previous : "C";
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    com::RegionalSettings german = win::ReadSystemRegionalSettings();
+    ::unsetenv("LC_ALL");
+    if (german.decimalSeparator != ",") german.decimalSeparator = ",", german.thousandsSeparator = ".";
+    cLibraryGerman_ = ::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    regional_.emplace(german);
+  }
+  ~GermanNumbers() {
+    regional_.reset();
+    ::setlocale(LC_NUMERIC, previous_.c_str());
+    if (!cLibraryGerman_) GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed: the C library's numbers were not German";
+  }
+  GermanNumbers(const GermanNumbers&) = delete;
+  GermanNumbers& operator=(const GermanNumbers&) = delete;
+
+ private:
+  std::string previous_;
+  bool cLibraryGerman_ = false;
+  std::optional<com::ScopedRegional> regional_;
+};
 
 class SourceRecordTest : public ::testing::Test {
  protected:

@@ -1,9 +1,6 @@
 // The statements built for a record, pinned as text and run on the document file.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/late.h"
@@ -12,7 +9,6 @@
 #include "tarvex/RowWriting.h"
 #include "tarvex/Statements.h"
 #include "tarvex/TypeNames.h"
-#include "win/system.h"
 
 namespace tarvex {
 namespace {
@@ -529,43 +525,33 @@ TEST_F(StatementsTest, DatesEnterInTheUsFormWhateverTheRegionalSettings) {
 
 // Under a decimal comma (the system's German settings, as the program takes them at start; the C
 // library's numbers German too) a number still enters the statement with a decimal point: "10,5"
-// would be no number to the statement and turn into a text.
+// would be no number to the statement and turn into a text. The map's own "10.5" is the number
+// it says, not 105.
 TEST_F(StatementsTest, NumbersEnterWithADecimalPointWhateverTheRegionalSettings) {
   for (const char* amount : {"10", "10.5", "11"}) {
     com::Variant affected;
     cn->Execute(std::string("INSERT INTO Gifts (DonorID, Amount, GiftDate) VALUES (7, ") + amount + ", #3/1/2012#)", affected,
                 com::Variant(std::int32_t{-1}));
   }
-  const char* previous = ::setlocale(LC_NUMERIC, nullptr);
-  const std::string cLocale = previous ? previous : "C";
-  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
-  com::RegionalSettings german = win::ReadSystemRegionalSettings();
-  ::unsetenv("LC_ALL");
-  if (german.decimalSeparator != ",") german.decimalSeparator = ",", german.thousandsSeparator = ".";  // not installed
-  const bool cGerman = ::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  {
-    com::ScopedRegional regional(german);
-    EXPECT_EQ(com::Variant(10.5).ToString(), "10,5");  // the settings are in force
-    struct Case {
-      com::Variant value;
-      const char* text;
-    } values[] = {{com::Variant(10.5), "10.5"}, {com::Variant(-0.25f), "-0.25"}, {com::Variant::FromCurrencyScaled(105000), "10.5"},
-                  {com::Variant(1e21), "1E+21"}, {com::Variant(std::int32_t{1234567}), "1234567"}};
-    for (const auto& c : values) EXPECT_EQ(FormatSqlValue(LiteralText(c.value), 5, 1), c.text) << c.text;
-    auto gifts = com::MakeObject<xSource>();
-    gifts->Name = "Gifts";
-    gifts->Condition.Get().cFields.Add(Term("Amount", "command::static::10,5", 5, ">=", ""), "Amount");
-    ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbSqlServer, *trace));
-    EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   Amount >= 10.5");
-    ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
-    EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   Amount >= 10.5");
-    auto rs = com::MakeObject<ado::Recordset>();
-    rs->Open(gifts->Query, com::Variant(static_cast<com::IDispatch*>(cn.get())), 3, 1, -1);
-    EXPECT_EQ(rs->RecordCount(), 2) << gifts->Query;
-    rs->Close();
-  }
-  ::setlocale(LC_NUMERIC, cLocale.c_str());
-  if (!cGerman) GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed: the C library's numbers were not German";
+  tarvex_test::GermanNumbers german;
+  EXPECT_EQ(com::Variant(10.5).ToString(), "10,5");  // the settings are in force
+  struct Case {
+    com::Variant value;
+    const char* text;
+  } values[] = {{com::Variant(10.5), "10.5"}, {com::Variant(-0.25f), "-0.25"}, {com::Variant::FromCurrencyScaled(105000), "10.5"},
+                {com::Variant(1e21), "1E+21"}, {com::Variant(std::int32_t{1234567}), "1234567"}};
+  for (const auto& c : values) EXPECT_EQ(FormatSqlValue(LiteralText(c.value), 5, 1), c.text) << c.text;
+  auto gifts = com::MakeObject<xSource>();
+  gifts->Name = "Gifts";
+  gifts->Condition.Get().cFields.Add(Term("Amount", "command::static::10.5", 5, ">=", ""), "Amount");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbSqlServer, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   Amount >= 10.5");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   Amount >= 10.5");
+  auto rs = com::MakeObject<ado::Recordset>();
+  rs->Open(gifts->Query, com::Variant(static_cast<com::IDispatch*>(cn.get())), 3, 1, -1);
+  EXPECT_EQ(rs->RecordCount(), 2) << gifts->Query;
+  rs->Close();
 }
 
 // Adds to `table`'s test one field comparing the two handlers' values.

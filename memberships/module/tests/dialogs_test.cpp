@@ -623,6 +623,41 @@ TEST_F(WorkflowTest, ActivatingMakesTheDonorsActiveMembershipInactiveInOneTransa
   }
 }
 
+// An inactive date the page left empty (an empty text, or none at all) is no date: the
+// membership holds the zero date, stored as Null, never 12/30/1899 nor the membership's earlier
+// inactive date; a status that ends the membership then asks for the date and nothing is saved.
+TEST_F(WorkflowTest, AnEmptyInactiveDateFromThePageIsNoDate) {
+  const std::string required =
+      "The inactive date is required if the membership status type indicates the membership has been deactivated.";
+  const struct {
+    const char* name;
+    Variant date;
+    std::int32_t status;   // the status the page chose for the membership that ends
+    const char* statuses;  // afterwards: that membership's, then the activated one's
+    bool refused;
+  } cases[] = {
+      {"empty text, a pending status", Variant(""), 2, "2,1", false},
+      {"no value, a pending status", Variant::Null(), 2, "2,1", false},
+      {"empty text, an inactive status", Variant(""), 3, "1,2", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM donor_memberships");
+    const std::string other = std::to_string(Add(donor, program, level, 45000, 45364, 1)->Int("Id"));
+    Sql("UPDATE donor_memberships SET InactiveDate = " + Date(44900) + " WHERE Id = " + other);
+    const std::int32_t id = Add(donor, program, level, 45365, 45729, 2)->Int("Id");
+    context->Answer({{"activestatusid", Variant(1)}, {"inactivestatusid", Variant(c.status)}, {"inactivedate", c.date}}, true,
+                    nullptr);
+    userErrors.clear();
+    com::Call(Verbs(), "ActivateMembership", id);
+    EXPECT_EQ(Text("SELECT FKMembershipStatus FROM donor_memberships WHERE Id = " + other) + "," +
+                  Text("SELECT FKMembershipStatus FROM donor_memberships WHERE Id = " + std::to_string(id)),
+              c.statuses);
+    EXPECT_EQ(Count("donor_memberships", "Id = " + other + " AND InactiveDate IS NULL"), c.refused ? "0" : "1");
+    EXPECT_EQ(userErrors, c.refused ? std::vector<std::string>{required} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(WorkflowTest, DeleteOpensItsDialogForAMembershipThatStillExists) {
   const auto m = Add(donor, program, level, 46000, 46364);
   std::vector<std::string> handed;

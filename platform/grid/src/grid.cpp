@@ -421,12 +421,13 @@ std::string Grid::SortKeyText(std::size_t record, std::size_t column, std::int32
   return com::ToLower(SafeText(v));
 }
 
-namespace {
 struct SortKey {
   bool number = false;
   double d = 0;
   std::string s;
 };
+
+namespace {
 int CompareKeys(const SortKey& a, const SortKey& b) {
   if (a.number && b.number) return a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
   if (a.number != b.number) return a.number ? -1 : 1;
@@ -434,6 +435,26 @@ int CompareKeys(const SortKey& a, const SortKey& b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 }  // namespace
+
+SortKey Grid::CellSortKey(std::size_t record, std::size_t column, std::int32_t sortType) const {
+  SortKey key;
+  const std::size_t f = FieldOf(column);
+  if (sortType == 1 || f == kNoField) {
+    key.s = SortKeyText(record, column, sortType);
+    return key;
+  }
+  const com::Variant v = Source()->Value(record, f);
+  if (v.IsNumber() || v.vt() == com::VT_DATE || v.vt() == com::VT_CY) {
+    try {
+      key.d = v.ToDouble();
+      key.number = true;
+      return key;
+    } catch (const com::ComError&) {
+    }
+  }
+  key.s = com::ToLower(SafeText(v));
+  return key;
+}
 
 void Grid::Sort(std::string_view key, std::int32_t order, std::int32_t sortType) {
   auto col = ColumnIndex(key);
@@ -458,24 +479,7 @@ void Grid::SortByIndicators() {
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const std::size_t column = keys[k].first;
     const std::int32_t type = columns_[column].sortType;
-    const std::size_t f = FieldOf(column);
-    for (std::size_t r = 0; r < n; ++r) {
-      SortKey& sk = table[k][r];
-      if (type != 1 && f != kNoField) {
-        const com::Variant v = src->Value(r, f);
-        if (v.IsNumber() || v.vt() == com::VT_DATE || v.vt() == com::VT_CY) {
-          try {
-            sk.d = v.ToDouble();
-            sk.number = true;
-            continue;
-          } catch (const com::ComError&) {
-          }
-        }
-        sk.s = com::ToLower(SafeText(v));
-      } else {
-        sk.s = SortKeyText(r, column, type);
-      }
-    }
+    for (std::size_t r = 0; r < n; ++r) table[k][r] = CellSortKey(r, column, type);
   }
   std::vector<std::uint32_t> idx(n);
   if (order_.size() == n) {
@@ -564,12 +568,12 @@ void Grid::Regroup() {
   const std::size_t depth = cols.size();
   const RowSource* src = Source();
   const std::size_t n = src ? src->RowCount() : 0;
-  // One text per record and level, read once.
-  std::vector<std::vector<std::string>> text(depth, std::vector<std::string>(n));
-  for (std::size_t l = 0; l < depth; ++l) {
-    const std::int32_t type = levels_[l].sortType ? levels_[l].sortType : 1;
-    for (std::size_t r = 0; r < n; ++r) text[l][r] = SortKeyText(r, cols[l], type);
-  }
+  // One key per record and level, read once: a level of sort type 1 orders its groups by their
+  // display text, any other by their values, so numbers and dates come in their own order (9
+  // before 10, 1/9/2027 before 1/10/2027), as a sort of the column of that type orders them.
+  std::vector<std::vector<SortKey>> keys(depth, std::vector<SortKey>(n));
+  for (std::size_t l = 0; l < depth; ++l)
+    for (std::size_t r = 0; r < n; ++r) keys[l][r] = CellSortKey(r, cols[l], levels_[l].sortType);
   std::vector<std::uint32_t> idx(n);
   if (order_.size() == n) {
     idx = order_;
@@ -578,7 +582,7 @@ void Grid::Regroup() {
   }
   std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
     for (std::size_t l = 0; l < depth; ++l) {
-      const int c = text[l][a].compare(text[l][b]);
+      const int c = CompareKeys(keys[l][a], keys[l][b]);
       if (c != 0) return levels_[l].ascending ? c < 0 : c > 0;
     }
     return false;
@@ -592,7 +596,7 @@ void Grid::Regroup() {
       from = 0;
     } else {
       for (std::size_t l = 0; l < depth; ++l)
-        if (text[l][r] != text[l][idx[i - 1]]) {
+        if (CompareKeys(keys[l][r], keys[l][idx[i - 1]]) != 0) {
           from = l;
           break;
         }

@@ -250,6 +250,42 @@ TEST(GridGroups, ALevelsOwnFootersStandOnlyUnderItsGroups) {
   EXPECT_EQ(Lines(g).size(), 15u);
 }
 
+// A level of sort type 0 orders its groups by value, so numbers and dates come in their own
+// order; sort type 1 orders them by the text they show.
+TEST(GridGroups, GroupsComeInTheOrderOfTheirValuesOrOfTheirTexts) {
+  const com::Date jan9{46396}, jan10{46397}, feb2026{46054};  // 1/9/2027, 1/10/2027, 2/1/2026
+  struct Case {
+    const char* name;
+    std::vector<Variant> values;
+    std::int32_t sortType;
+    bool ascending;
+    std::vector<std::string> groups;  // the group texts in view order
+  } cases[] = {
+      {"numbers by value", {Variant(std::int32_t{10}), Variant(std::int32_t{9}), Variant(100.5), Variant(std::int32_t{9})}, 0, true,
+       {"9", "10", "100.5"}},
+      {"numbers by value, descending", {Variant(std::int32_t{10}), Variant(std::int32_t{9}), Variant(100.5)}, 0, false,
+       {"100.5", "10", "9"}},
+      {"numbers by text", {Variant(std::int32_t{10}), Variant(std::int32_t{9}), Variant(100.5)}, 1, true, {"10", "100.5", "9"}},
+      {"dates by value", {Variant(jan10), Variant(feb2026), Variant(jan9), Variant(jan10)}, 0, true,
+       {"2/1/2026", "1/9/2027", "1/10/2027"}},
+      {"dates by text", {Variant(jan10), Variant(feb2026), Variant(jan9)}, 1, true, {"1/10/2027", "1/9/2027", "2/1/2026"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid g;
+    g.SetDataMode(1);
+    g.AddColumn("v");
+    for (const auto& v : c.values) {
+      g.AddRow();
+      g.SetCellValue(static_cast<std::int64_t>(g.TotalRowCount()) - 1, 0, v);
+    }
+    g.AddGroup("v", c.ascending, c.sortType);
+    std::vector<std::string> got;
+    for (const Group& group : g.Groups()) got.push_back(group.text);
+    EXPECT_EQ(got, c.groups);
+  }
+}
+
 TEST(GridGroups, GroupRowsCarryTheTextsTheirOwnerGivesAndSortsAreAnnounced) {
   Grid g;
   Regions(g);

@@ -16,8 +16,10 @@ class TraceLog;
 // The value of `handler` (parsed from `handlerText`) for the current record of `source`, or
 // `defaultValue` for a text without a handler part. A failing handler raises error 1 (source
 // "CallHandler") with its kind's message; a failing custom handler gives Empty without a
-// message. `trace` is the caller's log; no kind writes to it.
+// message. `trace` is the caller's log; no kind writes to it. `mapText`, when given, is set to
+// whether the value is a text of the map file (a static value, the default) rather than the
+// source's, so that the caller reads it in the map's form (TextForm).
 com::Variant CallHandler(xSource& source, const std::string& handlerText, const HandlerParse& handler,
-                         const std::string& defaultValue, TraceLog* trace);
+                         const std::string& defaultValue, TraceLog* trace, bool* mapText = nullptr);
 
 }  // namespace tarvex

@@ -21,8 +21,9 @@ namespace tarvex {
 class InlineHost {
  public:
   virtual ~InlineHost() = default;
-  // The value of a handler (raises on failure).
-  virtual com::Variant CallHandler(const HandlerParse& handler, const std::string& defaultValue) = 0;
+  // The value of a handler (raises on failure); `mapText`, when given, tells whether it is a
+  // text of the map file (CallHandler of HandlerDispatch.h).
+  virtual com::Variant CallHandler(const HandlerParse& handler, const std::string& defaultValue, bool* mapText) = 0;
   // A warning with code 0 in the trace log.
   virtual void TraceWarning(const std::string& message) = 0;
   // Whether the contact's address named in `handlerFunc` is its mailing address.
@@ -43,8 +44,9 @@ struct InlineCall {
 enum class InlineKind { valueMap, mailingAddress, plus, append, evaluate };
 InlineKind ChooseInlineFunction(const std::string& handlerFunc);
 
-// Applies the inline function of `call` (the one its text chooses, or `kind`) to `value`.
-// Errors (a malformed function, a result beyond the list, a failed conversion) are raised with
+// Applies the inline function of `call` (the one its text chooses, or `kind`) to `value`. The
+// function's own texts (conditions, results, operands, comparands) are the map's and read in its
+// form (TextForm::map). Errors (a malformed function, a result beyond the list, a failed conversion) are raised with
 // the function's context line.
 com::Variant ApplyInlineFunction(const InlineCall& call, com::Variant value, InlineHost& host);
 com::Variant ApplyInlineFunction(InlineKind kind, const InlineCall& call, com::Variant value, InlineHost& host);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "com/convert.h"
 #include "com/variant.h"
 
 namespace tarvex {
@@ -42,10 +44,28 @@ std::string QuoteText(std::string_view value, std::string_view quote);
 std::string LiteralText(const com::Variant& value);
 
 com::Variant NullToEmpty(const com::Variant& value);
-// A field value converted to the ADO type `dataType`: empty text, Empty and Null give 0 for
-// numbers, False for Boolean, Null for DATE (7) and "" for the rest.
-com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType);
-// A table test's side converted to its data type; an unset `value` becomes "" in place.
-com::Variant ConvertTestValue(com::Variant& value, std::int16_t dataType);
+
+// How a text reads as a number or a date. A source's text (a column, a contact's property, a
+// handler's answer) reads as the user's regional settings write it. A text of the map file (a
+// static value, a default, an inline function's conditions, operands and results) reads as the
+// file is written, with a decimal point and the month first, the same on every machine: under
+// a decimal comma the regional reading would take the map's "10.5" for 105.
+enum class TextForm { regional, map };
+
+// For its lifetime, texts on this thread read as numbers and dates in `form`.
+class TextFormScope {
+ public:
+  explicit TextFormScope(TextForm form);
+
+ private:
+  std::optional<com::ScopedRegional> scope_;
+};
+
+// A field value converted to the ADO type `dataType`, its text read in `form`: empty text, Empty
+// and Null give 0 for numbers, False for Boolean, Null for DATE (7) and "" for the rest.
+com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType, TextForm form = TextForm::regional);
+// A table test's side converted to its data type, its text read in `form`; an unset `value`
+// becomes "" in place.
+com::Variant ConvertTestValue(com::Variant& value, std::int16_t dataType, TextForm form = TextForm::regional);
 
 }  // namespace tarvex

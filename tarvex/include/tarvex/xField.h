@@ -38,8 +38,10 @@ class xField : public com::FieldObject<xField> {
   std::int16_t Condition = 0;  // stored from the map file (-1 for its condition, test and trace fields) and answered
   std::string HandlerFunc;
 
-  // Stores `value` converted to the field's type (so the type is set first).
+  // Stores `value` converted to the field's type (so the type is set first); the map's initial
+  // value reads in the map's form (TextForm).
   void SetValue(const com::Variant& value);
+  void SetMapValue(const com::Variant& value);
   std::string Handler() const { return handler_; }
   void SetHandler(const std::string& text);
   std::string Handler2() const { return handler2_; }

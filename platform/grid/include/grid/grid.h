@@ -111,6 +111,8 @@ class GridView {
   virtual void GridPatch(const std::string& json) = 0;
 };
 
+struct SortKey;  // grid.cpp
+
 class Grid {
  public:
   Grid();
@@ -285,6 +287,9 @@ class Grid {
   void Changed(bool rowsChanged);
   std::uint64_t CellKey(std::size_t record, std::size_t column) const { return (static_cast<std::uint64_t>(record) << 16) | column; }
   std::string SortKeyText(std::size_t record, std::size_t column, std::int32_t sortType) const;
+  // What a sort or a grouping compares for a cell: its display text for sort type 1, else its
+  // value (numbers, dates and amounts as numbers, before texts).
+  SortKey CellSortKey(std::size_t record, std::size_t column, std::int32_t sortType) const;
   int CompareRecords(std::size_t a, std::size_t b, std::size_t column, std::int32_t sortType) const;
 
   GridView* view_ = nullptr;
