@@ -104,7 +104,7 @@ TEST_F(SimpleListsTest, CustomerMessagesCommitOnTheListsOwnBuilder) {
 
 // No simple list has a modify request: each element's writer refuses, writes nothing, and
 // says so in its kind's words, through the object face and through the list-element face
-// (the ship and payment methods in other words there).
+// (the ship and payment methods and the templates in other words there).
 TEST_F(SimpleListsTest, TheModifyWriterRefusesInEachKindsWords) {
   struct Case {
     com::ComPtr<qcListObject> element;
@@ -120,6 +120,8 @@ TEST_F(SimpleListsTest, TheModifyWriterRefusesInEachKindsWords) {
       {com::MakeObject<ShipMethod>(), "ShipMethod", "Modify not allowed", "Modify not supported"},
       {com::MakeObject<PaymentMethod>(), "PaymentMethod", "Modify not allowed", "Modify not supported"},
       {com::MakeObject<CustomerMessage>(), "CustomerMessage", "Modify not allowed", "Modify not allowed"},
+      {com::MakeObject<SalesRep>(), "SalesRep", "XMLModify not supported", "XMLModify not supported"},
+      {com::MakeObject<Template>(), "Template", "XMLModify not supported", "Modify not supported"},
   };
   for (const Case& c : cases) {
     for (const bool listFace : {false, true}) {
@@ -215,6 +217,7 @@ TEST_F(SimpleListsTest, SalesRepsAreKeyedByInitialsAndCheckTheirEntityWithThePac
   EXPECT_EQ(read->Name(), "");
   EXPECT_EQ(read->Parent(), "");
   EXPECT_FALSE(read->SupportsChildren());
+  EXPECT_FALSE(read->Children());
   EXPECT_EQ(read->Sublevel(), 0);
   // Its active flag is read as any boolean text is, in any letter case.
   EXPECT_TRUE(Loaded<SalesRep>("<SalesRepRet><Initial>UP</Initial><IsActive>TRUE</IsActive></SalesRepRet>")->IsActive());

@@ -21,7 +21,11 @@ constexpr std::int32_t kEntityCustomer = 1;
 constexpr std::int32_t kListEntity = 13;
 }  // namespace
 
-SalesRep::SalesRep() : entity_(com::MakeObject<qcListObjectRef>()) { entity_->SetList(kListEntity); }
+// A rep heads nothing: its `Children` is no collection at all.
+SalesRep::SalesRep() : entity_(com::MakeObject<qcListObjectRef>()) {
+  entity_->SetList(kListEntity);
+  HoldNoChildren();
+}
 
 void SalesRep::CheckFieldChange() const {
   if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "SalesRep", "Field cannot be modified");

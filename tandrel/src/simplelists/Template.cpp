@@ -22,6 +22,7 @@ bool Template::ReadField(const std::string& name, const xml::Node& field) {
 }
 
 std::int32_t Template::XMLModify(xmlBldr&) { RaiseLibraryError("Template", "XMLModify not supported"); }
+std::int32_t Template::ListObjectXMLModify(xmlBldr&) { RaiseLibraryError("Template", "Modify not supported"); }
 
 const com::DispatchTable& Template::Table() const {
   using T = Template;

@@ -34,6 +34,8 @@ class Template : public qcListObject {
   std::int32_t XMLInsert(xmlBldr&) override { return 0; }
   std::int32_t XMLQueryRs(xmlBldr&) override { return 0; }
   std::int32_t XMLModify(xmlBldr& b) override;
+  // The list-element face refuses in its own words.
+  std::int32_t ListObjectXMLModify(xmlBldr& b) override;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Template"; }
