@@ -241,7 +241,18 @@ function clearError(boxId) {
 var messageKeepsRoom = true;
 function blankError(boxId) {
   var box = byId(boxId || 'message');
-  if (box && box.style.display === 'block') box.style.visibility = 'hidden';
+  if (!box || box.style.display !== 'block') return;
+  box.style.visibility = 'hidden';
+  // A page's own setter may write its next refusal into the box without knowing of the blank:
+  // the box comes back in sight as soon as its text changes.
+  if (typeof MutationObserver === 'function' && !box.blankWatch) {
+    box.blankWatch = new MutationObserver(function () {
+      box.style.visibility = '';
+      box.blankWatch.disconnect();
+      box.blankWatch = null;
+    });
+    box.blankWatch.observe(box, { childList: true, characterData: true, subtree: true });
+  }
 }
 // Typing into a field takes the page's refusal out of sight: it spoke of what was typed before, and
 // a later refusal may come in a message box of its own, beside which a stale line would mislead.
