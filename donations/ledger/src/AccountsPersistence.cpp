@@ -1,6 +1,7 @@
 // AccountingManage on accounts and classes: reading, saving (with the name and right checks),
 // the use and posting tests, and the mapping to the accounting package.
 #include <cctype>
+#include <functional>
 
 #include "ado/row_reader.h"
 #include "com/late.h"
@@ -265,6 +266,33 @@ bool AccountingManage::DeleteClass(const com::Variant& oClass) {
   return RemoveClass(*AsClass(oClass));
 }
 
+namespace {
+
+// One collection save, for accounts and classes alike: the items by their flags (new ones
+// inserted, changed ones updated), then every record on DeletedItems deleted. A record there
+// that was never stored has id 0 and no row, so its delete writes nothing and succeeds.
+template <class Record, class List>
+bool SaveRecords(List& list, Record* (*as)(const com::Variant&), const std::function<bool(Record&, bool)>& save,
+                 const std::function<bool(Record&)>& remove) {
+  host::OwnTransaction tx;
+  StateGuard<Record> states;
+  bool ok = true;
+  for (const com::Variant& item : list.items()) {
+    Record* r = as(item);
+    states.Keep(*r);
+    if (r->IsNew()) ok = save(*r, true) && ok;
+    else if (r->IsDirty()) ok = save(*r, false) && ok;
+  }
+  for (const com::Variant& item : list.DeletedItems()->Items()) ok = remove(*as(item)) && ok;
+  tx.Commit();
+  states.Commit();
+  if (ok) list.DeletedItems()->Clear();
+  com::Call(host::Document(), "ForceUpdate");
+  return ok;
+}
+
+}  // namespace
+
 // The collection savers run in one transaction. A refused record makes the answer False and
 // the save goes on with the next one: the rows that were written stay written. An error of the
 // data store rolls the whole save back and leaves the records as they were. The records that
@@ -274,43 +302,18 @@ bool AccountingManage::UpdateAccounts(const com::Variant& oAccounts) {
   if (!host::CheckRight(kRight, "Edit Accounts", "edit accounts")) return false;
   auto* list = dynamic_cast<Accounts*>(oAccounts.Deref().RawDispatch());
   if (!list) com::Raise(13, "AccountingManage", "An accounts collection is required.");
-  host::OwnTransaction tx;
-  StateGuard<Account> states;
-  bool ok = true;
-  for (const com::Variant& item : list->items()) {
-    Account* a = AsAccount(item);
-    states.Keep(*a);
-    if (a->IsNew()) ok = SaveAccount(*a, true) && ok;
-    else if (a->IsDirty()) ok = SaveAccount(*a, false) && ok;
-  }
-  for (const com::Variant& item : list->DeletedItems()->Items())
-    if (!AsAccount(item)->IsNew()) ok = RemoveAccount(*AsAccount(item)) && ok;
-  tx.Commit();
-  states.Commit();
-  if (ok) list->DeletedItems()->Clear();
-  com::Call(host::Document(), "ForceUpdate");
-  return ok;
+  return SaveRecords<Account>(
+      *list, &AsAccount, [this](Account& a, bool insert) { return SaveAccount(a, insert); },
+      [this](Account& a) { return RemoveAccount(a); });
 }
 
 bool AccountingManage::UpdateClasses(const com::Variant& oClasses) {
   if (!host::CheckRight(kRight, "Edit Classes", "edit classes")) return false;
   auto* list = dynamic_cast<Classes*>(oClasses.Deref().RawDispatch());
   if (!list) com::Raise(13, "AccountingManage", "A classes collection is required.");
-  host::OwnTransaction tx;
-  StateGuard<Class> states;
-  bool ok = true;
-  for (const com::Variant& item : list->items()) {
-    Class* c = AsClass(item);
-    states.Keep(*c);
-    if (c->IsNew()) ok = SaveClass(*c, true) && ok;
-    else if (c->IsDirty()) ok = SaveClass(*c, false) && ok;
-  }
-  for (const com::Variant& item : list->DeletedItems()->Items()) ok = RemoveClass(*AsClass(item)) && ok;
-  tx.Commit();
-  states.Commit();
-  if (ok) list->DeletedItems()->Clear();
-  com::Call(host::Document(), "ForceUpdate");
-  return ok;
+  return SaveRecords<Class>(
+      *list, &AsClass, [this](Class& c, bool insert) { return SaveClass(c, insert); },
+      [this](Class& c) { return RemoveClass(c); });
 }
 
 // ---- mapping ----

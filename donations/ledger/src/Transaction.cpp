@@ -19,6 +19,9 @@ Transaction* AsTransaction(const com::Variant& v) {
   return value.IsObject() && !value.IsNothing() ? dynamic_cast<Transaction*>(value.RawDispatch()) : nullptr;
 }
 
+void Transaction::SetIsNew(const com::Variant& v) { SetIsNew(v.Deref().ChangeType(com::VT_BOOL).ToBool()); }
+void Transaction::SetUserId(const com::Variant& v) { SetUserId(v.Deref().ChangeType(com::VT_I4).ToInt32()); }
+
 com::Variant Transaction::CreditAccountValue() const { return credit_ ? com::Variant(credit_) : com::Variant::Nothing(); }
 com::Variant Transaction::DebitAccountValue() const { return debit_ ? com::Variant(debit_) : com::Variant::Nothing(); }
 void Transaction::SetCreditAccount(const com::Variant& v) { credit_ = AccountOf(v); isDirty_ = true; }

@@ -207,6 +207,41 @@ TEST_F(AdministrationTest, ACollectionSaveGoesOnPastARefusedRecordAndMayRunTwice
   EXPECT_THROW(manage->InsertDonationTypeAccount(com::Variant(twin)), com::ComError);
 }
 
+// Every record its list removed is deleted by a collection save, accounts and classes alike: a
+// stored one loses its row, one never stored (which only the accounts' list keeps) writes
+// nothing; the save answers True and the list of removed records is empty afterwards.
+TEST_F(AdministrationTest, ACollectionSaveDeletesEveryRecordItsListRemoved) {
+  for (const bool classes : {false, true}) {
+    SCOPED_TRACE(classes ? "classes" : "accounts");
+    const std::string table = classes ? "donor_list_classes" : "donor_list_accounts";
+    auto make = [&](const std::string& name) {
+      if (!classes) return com::Variant(NewAccount(name, "Asset"));
+      auto c = com::MakeObject<Class>();
+      c->SetIsNew(true);
+      c->SetName(name);
+      return com::Variant(c);
+    };
+    auto save = [&](const com::Variant& l) { return classes ? manage->UpdateClasses(l) : manage->UpdateAccounts(l); };
+    const int before = Count(table);
+    const com::Variant list =
+        classes ? manage->GetClasses(com::Missing(), com::Missing()) : manage->GetAccounts(com::Missing(), com::Missing());
+    com::Variant stored(0), draft(0);
+    com::Call(list, "Add", make("Stored"), com::Ref(stored));
+    ASSERT_TRUE(save(list));
+    ASSERT_EQ(Count(table), before + 1);
+    com::Call(list, "Add", make("Draft"), com::Ref(draft));
+    const std::int32_t last = com::Get(list, "Count").ToInt32();
+    com::Call(list, "Remove", last);      // the draft
+    com::Call(list, "Remove", last - 1);  // the stored one
+    EXPECT_EQ(com::Get(com::Get(list, "DeletedItems"), "Count").ToInt32(), classes ? 1 : 2);
+    app->shell->errors.clear();
+    EXPECT_TRUE(save(list));
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(Count(table), before);
+    EXPECT_EQ(com::Get(com::Get(list, "DeletedItems"), "Count").ToInt32(), 0);
+  }
+}
+
 TEST_F(AdministrationTest, MappedAndUnmappedLists) {
   Sql("UPDATE donor_list_accounts SET accountingid = 'QB-1' WHERE id = 1");
   Sql("UPDATE donor_list_accounts SET accountingid = NULL WHERE id = 2");

@@ -21,7 +21,9 @@
 // and a fund on the settings lists through their dialogs, each missing or taken name refused with
 // its message, and gives to the new fund (donations-funds-*.png). A seventh deletes a fund that
 // an event and its activity name, on the funds page: at once, without a new sign-in, they name
-// no fund (donations-fund-delete-*.png).
+// no fund (donations-fund-delete-*.png). An eighth applies a payment to one expected payment of
+// a pledge from the pledge's page, cancelled first (the payment put back, nothing stored), then
+// received through the apply step's pages (donations-apply-*.png).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -50,7 +52,7 @@ using namespace testing_support::desktop;
 // The colours the road clicks: the Donations button's disc, the pages' links and the buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff,
                         kGiftLink = 0x2d7a3f, kPledgeLink = 0x8a4b14, kDelete = 0xa02020,
-                        kRecurringLink = 0x5a2d8a, kMessage = 0xa02020;
+                        kRecurringLink = 0x5a2d8a, kMessage = 0xa02020, kReceiveLink = 0x1d6f86;
 
 // The program started on the default database with two donors in it (the roads give to Ada
 // Lovelace; the main road moves a gift to Grace Hopper), its shell on the display and the
@@ -175,6 +177,15 @@ class DonationsDesktop : public ProgramRoad {
     ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-pledge-options.htm", prefix + "-options.png"));
     ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-acknowledgement.htm", prefix + "-acknowledgement.png"));
     ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-pledge.htm", 1, "details-pledge.htm", 1, prefix));
+  }
+
+  // A first gift of 20.00 entered, then from the donor's list a pledge of 300.00 in three
+  // payments through the wizard (see EnterAPledgeThroughTheWizard); ends on the pledge's page.
+  void StartWithAPledge(const std::string& note, const std::string& prefix) {
+    ASSERT_NO_FATAL_FAILURE(StartWithADonor());
+    ASSERT_NO_FATAL_FAILURE(EnterAGift("20", 1, prefix));
+    ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
+    ASSERT_NO_FATAL_FAILURE(EnterAPledgeThroughTheWizard(note, prefix));
   }
 
   // The wizard's finish: its edit page `page` (its `count`-th load) stores the record the wizard
@@ -311,12 +322,8 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
 }
 
 TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEditsAndDeletesIt) {
-  ASSERT_NO_FATAL_FAILURE(StartWithADonor());
+  ASSERT_NO_FATAL_FAILURE(StartWithAPledge("Building fund", "donations-pledge"));
   HostProcess& road = *program;
-  ASSERT_NO_FATAL_FAILURE(EnterAGift("20", 1, "donations-pledge"));
-  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(1));
-
-  ASSERT_NO_FATAL_FAILURE(EnterAPledgeThroughTheWizard("Building fund", "donations-pledge"));
   const std::string pledge = "(SELECT id FROM donor_gifts WHERE pledge <> 0)";
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge <> 0 AND deleted = 0"), "1");
   EXPECT_EQ(Query(db, "SELECT group_concat(CAST(ExpectedAmount * 100 AS INTEGER), ',') FROM (SELECT ExpectedAmount "
@@ -380,6 +387,68 @@ TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEd
                     << Query(db, "SELECT deleted FROM donor_gifts WHERE pledge <> 0") << "\n" << road.Stderr();
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge <> 0 AND deleted = 0"), "0");
   EXPECT_FALSE(WaitForColour(shell, kPledgeLink, 2s, 8, kBelowBars)) << "the deleted pledge is still listed";
+}
+
+// A pledge of three expected payments; on its page "Apply a payment…" of the first one opens the
+// wizard's apply step on a copy of the payment (its ledger row among what is copied). Cancelled,
+// the payment is put back and nothing is stored; applied again and received as expected, the
+// summary's Finish stores it and the pledge's page shows it received.
+TEST_F(DonationsDesktop, AUserAppliesAPaymentToAnExpectedPaymentOfAPledgeAfterCancellingOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartWithAPledge("", "donations-apply"));
+  HostProcess& road = *program;
+  const std::string payments = "donor_gifts_payments WHERE giftId = (SELECT id FROM donor_gifts WHERE pledge <> 0)";
+  const std::string ledger = "SELECT COUNT(*) || ':' || CAST(SUM(Amount) * 100 AS INTEGER) FROM "
+                             "donor_gifts_payments_transactions WHERE Active <> 0";
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM " + payments + " AND actualDate IS NULL"), "3");
+  const std::string booked = Query(db, ledger);
+
+  // Each expected payment has its link; the first one's opens the apply step.
+  auto applyFirst = [&](int count, const std::string& picture) {
+    const auto links = Runs(shell, kReceiveLink, 8, kBelowBars);
+    Keep(shell, picture.c_str());
+    ASSERT_EQ(links.size(), 3u) << "the expected payments have no link each\n" << road.Stderr();
+    Click(shell, {links[0].x + 10, links[0].y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "dialog-apply-specific-payment.htm", count, 15s, kPreparingToLoad))
+        << "the apply step did not open\n" << road.Stderr();
+  };
+  // A message (in the Delete button's colour) would come above the buttons and move them down.
+  const auto drop = WaitForColour(shell, kDelete, 10s, 8, kBelowBars);
+  ASSERT_TRUE(drop) << road.Stderr();
+  auto saysNothing = [&] {
+    const auto red = WaitForColour(shell, kDelete, 5s, 3, kBelowBars);
+    return red && red->y == drop->y;
+  };
+  ASSERT_NO_FATAL_FAILURE(applyFirst(1, "donations-apply-pledge-page.png"));
+  ::Window dialog = WaitForWindow("Apply a Payment", 10s);
+  ASSERT_NE(dialog, 0u) << "no apply dialog on the display\n" << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(dialog, "donations-apply-step.png");
+
+  // Cancel (beside Next): the dialog closes, the payment is put back, nothing is stored.
+  auto next = WaitForColour(dialog, kSave, 10s, 8);
+  ASSERT_TRUE(next) << road.Stderr();
+  Click(dialog, {RunEnd(dialog, kSave, {next->x, next->y + 1}) + 30, next->y + 6});
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "donations-apply-cancelled.png");
+  EXPECT_TRUE(saysNothing()) << "the page reports an error after the cancel\n" << road.Stderr();
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM " + payments + " AND actualDate IS NULL"), "3");
+  EXPECT_EQ(Query(db, ledger), booked);
+
+  // Again, received as expected: the matching, the acknowledgement and the summary's Finish.
+  ASSERT_NO_FATAL_FAILURE(applyFirst(2, "donations-apply-pledge-page-again.png"));
+  dialog = WaitForWindow("Apply a Payment", 10s);
+  ASSERT_NE(dialog, 0u) << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-apply-specific-payment.htm", "donations-apply-step-again.png", 2));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-payment-matching.htm", "donations-apply-matching.png"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-payment-acknowledgement.htm", "donations-apply-acknowledgement.png"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-payment-summary.htm", "donations-apply-summary.png"));
+  std::this_thread::sleep_for(4s);
+  Keep(shell, "donations-apply-received.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) || ':' || CAST(SUM(actualAmount) * 100 AS INTEGER) FROM " + payments +
+                      " AND actualDate IS NOT NULL"),
+            "1:10000");
+  EXPECT_EQ(Runs(shell, kReceiveLink, 8, kBelowBars).size(), 2u) << "the received payment still has its link";
+  EXPECT_TRUE(saysNothing()) << "the page reports an error after the payment\n" << road.Stderr();
 }
 
 TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnTheDonor) {

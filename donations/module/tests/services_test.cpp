@@ -4,6 +4,8 @@
 
 #include "com/registry.h"
 #include "donationsmodule/DonationServices.h"
+#include "ledger/AccountingManage.h"
+#include "ledger/Transaction.h"
 #include "module_fixture.h"
 #include "payments/PaymentCredit.h"
 #include "payments/Register.h"
@@ -116,6 +118,74 @@ TEST_F(Services, TheGiftManagerMakesANewSoftCreditOfThePaymentsClass) {
   EXPECT_EQ(com::Get(credit, "PaymentId").ToInt32(), 7);
   EXPECT_TRUE(com::Get(credit, "IsNew").ToBool());
   EXPECT_TRUE(com::Get(credit, "IsDirty").ToBool());
+}
+
+// Copying a payment before a dialog and putting it back on a cancel, with the payments' own
+// payment and the ledger's own rows: the copies are new rows of the ledger's class whose IsNew
+// and UserId came through the rows' module-internal setters (no members of their interface);
+// putting the copy back leaves the stored row as it was and schedules nothing for deletion.
+TEST_F(Services, TheGiftManagerCopiesAndRevertsAPaymentWithTheLedgersOwnRows) {
+  RegisterPaymentClasses(com::ClassRegistry::Instance());
+  auto accounting = com::MakeObject<AccountingManage>();
+  app->Child("Modules")->Child("Donation")->Value("Accounting", com::Variant(accounting));
+  const com::Variant credit(com::MakeObject<Account>()), debit(com::MakeObject<Account>());
+  struct Row {
+    std::int32_t id, fund;
+    double amount;
+    bool isNew;
+    std::int32_t user;
+  };
+  const Row rows[] = {{5, 7, 60, false, 3}, {0, 9, 40, true, 0}};
+  com::Variant live(com::CreateObject("Donations.Payment"));
+  const com::Variant ledger = com::Get(live, "Transactions");  // not stored yet: no rows read
+  for (const Row& r : rows) {
+    const com::Variant row(accounting->GetNewTransaction(com::Variant::Missing(), com::Variant::Missing()));
+    com::Put(row, "id", r.id);
+    com::Put(row, "FundId", r.fund);
+    com::Put(row, "Amount", r.amount);
+    com::PutRef(row, "CreditAccount", credit);
+    com::PutRef(row, "DebitAccount", debit);
+    SetRecordIsNew(row, com::Variant(r.isNew));
+    SetRecordUserId(row, com::Variant(r.user));
+    com::Put(row, "IsDirty", false);
+    com::Variant key(r.id);
+    com::Call(ledger, "Add", row, com::Ref(key));
+  }
+  com::Put(live, "id", 40);
+  com::Put(live, "actualAmount", 100);
+  auto manage = com::MakeObject<DonationManage>();
+  const com::Variant copy = manage->CopyPayment(live);
+  const com::Variant copied = com::Get(copy, "Transactions");
+  ASSERT_EQ(com::Get(copied, "Count").ToInt32(), 2);
+  for (std::int32_t i = 1; i <= 2; ++i) {
+    const com::Variant from = com::Call(ledger, "Item", i), to = com::Call(copied, "Item", i);
+    const Row& r = rows[i - 1];
+    ASSERT_TRUE(AsTransaction(to)) << i;
+    EXPECT_NE(to.RawDispatch(), from.RawDispatch()) << i;
+    for (const char* setter : {"SetIsNew", "SetUserId"}) EXPECT_FALSE(com::HasMember(to, setter)) << setter;
+    EXPECT_EQ(com::Get(to, "id").ToInt32(), r.id) << i;
+    EXPECT_EQ(com::Get(to, "FundId").ToInt32(), r.fund) << i;
+    EXPECT_EQ(com::Get(to, "Amount").ToDouble(), r.amount) << i;
+    EXPECT_EQ(com::Get(to, "CreditAccount").RawDispatch(), credit.RawDispatch()) << i;
+    EXPECT_EQ(com::Get(to, "IsNew").ToBool(), r.isNew) << i;
+    EXPECT_EQ(com::Get(to, "UserId").ToInt32(), r.user) << i;
+    EXPECT_FALSE(com::Get(to, "IsDirty").ToBool()) << i;  // as dirty as the row it copies
+  }
+  // The dialog: another amount, the stored row removed, a row added; then the cancel.
+  com::Put(live, "actualAmount", 120);
+  com::Call(ledger, "Remove", 1);
+  com::Variant zero(0);
+  com::Call(ledger, "Add", com::Variant(accounting->GetNewTransaction(com::Variant::Missing(), com::Variant::Missing())),
+            com::Ref(zero));
+  manage->RevertPayment(live, copy);
+  EXPECT_EQ(com::Get(live, "actualAmount").ToDouble(), 100);
+  EXPECT_EQ(com::Get(live, "id").ToInt32(), 40);
+  ASSERT_EQ(com::Get(ledger, "Count").ToInt32(), 2);
+  const com::Variant back = com::Call(ledger, "Item", 1);
+  EXPECT_EQ(com::Get(back, "id").ToInt32(), 5);
+  EXPECT_FALSE(com::Get(back, "IsNew").ToBool());
+  EXPECT_EQ(com::Get(back, "UserId").ToInt32(), 3);
+  EXPECT_EQ(com::Get(com::Get(ledger, "DeletedItems"), "Count").ToInt32(), 0);
 }
 
 }  // namespace

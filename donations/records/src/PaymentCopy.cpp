@@ -1,6 +1,8 @@
 // Copying and reverting a payment for a dialog that may be cancelled: a detached snapshot of
 // the payment's values and ledger rows, and putting a snapshot back into the live payment.
-// Payments and ledger rows are the payments and accounting layers' objects, used by name.
+// Payments and ledger rows are the payments and accounting layers' objects, used by name; a
+// row's IsNew and UserId, which are no members of its interface, are set through the module's
+// internal setters.
 #include <vector>
 
 #include "Host.h"
@@ -8,6 +10,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "ledger/InternalRecord.h"
 #include "records/DonationManage.h"
 
 namespace donations {
@@ -39,10 +42,10 @@ void CopyRow(const com::Variant& row, const com::Variant& into) {
   com::Variant copy = com::Call(host::Accounting(), "GetNewTransaction");
   for (const char* m : {"FundId", "ClassId", "CreditAccount", "DebitAccount", "Amount", "Action", "Active", "id"})
     com::Put(copy, m, com::Get(row, m));
-  com::Call(copy, "SetIsNew", com::Get(row, "IsNew"));
+  SetRecordIsNew(copy, com::Get(row, "IsNew"));
   for (const char* m : {"IsPledgePayment", "PaymentId", "Posted", "PostedDate", "TransactionDate"})
     com::Put(copy, m, com::Get(row, m));
-  com::Call(copy, "SetUserId", com::Get(row, "UserId"));
+  SetRecordUserId(copy, com::Get(row, "UserId"));
   com::Put(copy, "IsDirty", com::Get(row, "IsDirty"));
   com::Variant key = com::Get(copy, "id");
   com::Call(into, "Add", copy, com::Ref(key));
@@ -71,7 +74,7 @@ com::Variant DonationManage::CopyPayment(const com::Variant& payment) {
 void DonationManage::RevertPayment(com::Variant& current, const com::Variant& snapshot) {
   CopyMembers(snapshot, current, false);
   com::Variant live = com::Get(current, "Transactions");
-  for (const auto& r : RowsOf(live)) com::Call(r, "SetIsNew", true);
+  for (const auto& r : RowsOf(live)) SetRecordIsNew(r, com::Variant(true));
   com::Call(live, "RemoveAll");
   // Rows the dialog removed are back from the snapshot: they leave the removed list, so a
   // later save does not void what the cancel kept.

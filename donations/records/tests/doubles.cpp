@@ -153,8 +153,10 @@ class ProfileList : public com::Object {
   }
 };
 
-// A payment's ledger rows and a payment, as far as copying and reverting use them.
-class LedgerRow : public Bag {
+// A payment's ledger rows and a payment, as far as copying and reverting use them. A row's IsNew
+// and UserId are set as the ledger's own row has them set: through the internal setters, not by
+// name.
+class LedgerRow : public Bag, public donations::InternalLedgerRow {
  public:
   LedgerRow() {
     for (const char* m : {"FundId", "ClassId", "CreditAccount", "DebitAccount", "id", "PaymentId", "UserId"}) v[m] = com::Variant(0);
@@ -163,13 +165,16 @@ class LedgerRow : public Bag {
     for (const char* m : {"Active", "IsNew", "IsPledgePayment", "Posted", "IsDirty"}) v[m] = com::Variant(false);
     v["PostedDate"] = v["TransactionDate"] = com::Variant(com::Date{0});
   }
-  void SetIsNew(const com::Variant& b) { v["IsNew"] = b; v["IsDirty"] = com::Variant(true); }
-  void SetUserId(const com::Variant& u) { v["UserId"] = u; v["IsDirty"] = com::Variant(true); }
+  void SetIsNew(const com::Variant& b) override {
+    v["IsNew"] = com::Variant(b.Deref().ChangeType(com::VT_BOOL).ToBool());
+    v["IsDirty"] = com::Variant(true);
+  }
+  void SetUserId(const com::Variant& u) override {
+    v["UserId"] = com::Variant(u.Deref().ChangeType(com::VT_I4).ToInt32());
+    v["IsDirty"] = com::Variant(true);
+  }
   const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<LedgerRow>("Transaction")
-                              .Method("SetIsNew", &LedgerRow::SetIsNew)
-                              .Method("SetUserId", &LedgerRow::SetUserId)
-                              .Done();
+    static const auto t = com::DispatchTable::Build<LedgerRow>("Transaction").Done();
     return t;
   }
 
@@ -179,6 +184,9 @@ class LedgerRow : public Bag {
     auto it = v.begin();
     std::advance(it, id - 1000);
     const bool put = flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF);
+    // Read-only by name, as on the ledger's row.
+    if (put && (com::EqualsNoCase(it->first, "IsNew") || com::EqualsNoCase(it->first, "UserId")))
+      return com::DISP_E_MEMBERNOTFOUND;
     com::HRESULT hr = Bag::InvokeDynamic(id, flags, args, result, excep);
     if (put && !com::EqualsNoCase(it->first, "IsDirty")) v["IsDirty"] = com::Variant(true);
     return hr;

@@ -7,6 +7,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "doubles.h"
+#include "ledger/InternalRecord.h"
 #include "procedures/accessors.h"
 
 namespace donations::testing {
@@ -27,7 +28,7 @@ class PaymentCopyTest : public ::testing::Test {
     com::Put(row, "FundId", fund);
     com::Put(row, "Amount", amount);
     com::Put(row, "DebitAccount", 11);
-    com::Call(row, "SetIsNew", isNew);
+    SetRecordIsNew(row, Variant(isNew));
     com::Put(row, "IsDirty", false);
     return row;
   }

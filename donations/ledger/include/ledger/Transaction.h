@@ -1,7 +1,8 @@
 // A ledger line (one fund share of a payment, credited to one account and debited to another)
 // and the collection of a payment's lines. Records hold data only: every assignment stores the
 // converted value, then marks the line dirty (IsDirty itself stores only the flag). IsNew and
-// UserId are set only through the module's own setters.
+// UserId are set only through the module's own setters: no members of the automation interface,
+// the module's other libraries reach them through InternalLedgerRow.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +12,23 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "ledger/Account.h"
+#include "ledger/InternalRecord.h"
 #include "ledger/KeyedRecords.h"
 
 namespace donations {
 
-class Transaction : public com::Object {
+class Transaction : public com::Object, public InternalLedgerRow {
  public:
   std::string ObjectType() const { return "Transaction"; }
   bool IsDirty() const { return isDirty_; }
   void SetIsDirty(bool v) { isDirty_ = v; }
   bool IsNew() const { return isNew_; }
-  // Module-internal: store the flag and mark the line dirty.
+  // Module-internal: store the value and mark the line dirty.
   void SetIsNew(bool v) { isNew_ = v; isDirty_ = true; }
+  void SetIsNew(const com::Variant& v) override;
   std::int32_t UserId() const { return userId_; }
   void SetUserId(std::int32_t v) { userId_ = v; isDirty_ = true; }
+  void SetUserId(const com::Variant& v) override;
 
   std::int32_t id() const { return id_; }
   void SetId(std::int32_t v) { id_ = v; isDirty_ = true; }
