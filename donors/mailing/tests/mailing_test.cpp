@@ -884,6 +884,7 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
   // MailChimp has no key: the member is not there.
   app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
   const Variant chimp(com::CreateObject("Donors.MailChimpManage"));
+  EXPECT_NE(dynamic_cast<mailinglists::MailChimpManage*>(chimp.RawDispatch()), nullptr);
   for (const Variant& asked : {m, chimp}) {
     try {
       com::Call(asked, "GetApiKey");
@@ -894,6 +895,9 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
   }
   // A service object written by the caller keeps both of its account's fields.
   const Variant contact(com::CreateObject("Donors.ConstantContactManage"));
+  EXPECT_NE(dynamic_cast<mailinglists::ConstantContactManage*>(contact.RawDispatch()), nullptr);
+  EXPECT_EQ(com::Get(contact, "ClassType").ToString() + "/" + com::Get(contact, "Description").ToString(),
+            "ConstantContact/Constant Contact");
   com::Put(contact, "UserName", std::string("gala@example.org"));
   EXPECT_EQ(com::Get(contact, "Password").ToString(), "s3cret");
   com::Put(contact, "Password", std::string("n3w"));
