@@ -134,7 +134,10 @@ Variant MailingProcess::GetSettings(const Variant& vKey) const {
 }
 
 void MailingProcess::SetSettings(const Variant& vKey, const Variant& value) {
-  settings_[vKey.Deref().ToDisplayString()] = value.Deref().ToDisplayString();
+  // Both are converted first: a key or value that is no text (a Null) fails and changes nothing.
+  std::string key = vKey.Deref().ToString(), text = value.Deref().ToString();
+  settings_.erase(key);
+  settings_.emplace(std::move(key), std::move(text));
   isDirty = true;
 }
 

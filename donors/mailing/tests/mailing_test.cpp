@@ -1836,9 +1836,16 @@ TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
   com::Put(v, "SourceId", 9);
   com::Put(v, "ActiveCount", 3);
   EXPECT_FALSE(job->isDirty);
+  // A value that is no text is the caller's error: nothing is stored and the job stays unchanged.
+  EXPECT_THROW(com::Put(v, "Settings", std::string("X"), Variant::Null()), com::ComError);
+  EXPECT_TRUE(com::Get(v, "Settings", std::string("x")).IsEmpty());
+  EXPECT_FALSE(job->isDirty);
   com::Put(v, "Settings", std::string("X"), 5);
   EXPECT_EQ(com::Get(v, "Settings", std::string("x")).ToString(), "5");
   EXPECT_TRUE(job->isDirty);
+  // A key written again in other letters replaces the entry; Booleans are kept as their words.
+  com::Put(v, "Settings", std::string("x"), true);
+  EXPECT_EQ(com::Get(v, "Settings", std::string("X")).ToString(), "True");
   job->isDirty = false;
   com::Put(v, "SourceType", 3);
   EXPECT_TRUE(job->isDirty);
