@@ -55,12 +55,12 @@ std::int32_t PreferenceRank(std::int32_t preference) {
 
 // The ZIP as the discount asks for it, or the empty text when it does not qualify.
 std::string QualifiedZip(const std::string& zip, std::int32_t discount) {
-  if (discount != 1 && discount != 2) return zip;
+  if (discount != discountFiveDigit && discount != discountZipPlusFour) return zip;
   int digits = 0;
   for (char c : zip) digits += std::isdigit(static_cast<unsigned char>(c)) ? 1 : 0;
   const std::string first = zip.substr(0, 5);
   const bool leading = first.size() == 5 && com::IsNumeric(Variant(first)) && zip.compare(0, 3, "000") != 0;
-  const bool enough = discount == 1 ? digits >= 5 : digits == 9;
+  const bool enough = discount == discountFiveDigit ? digits >= 5 : digits == 9;
   return leading && enough ? zip : std::string();
 }
 
@@ -134,7 +134,10 @@ Variant MailingProcess::GetSettings(const Variant& vKey) const {
 }
 
 void MailingProcess::SetSettings(const Variant& vKey, const Variant& value) {
-  settings_[vKey.Deref().ToDisplayString()] = value.Deref().ToDisplayString();
+  // Both are converted first: a key or value that is no text (a Null) fails and changes nothing.
+  std::string key = vKey.Deref().ToString(), text = value.Deref().ToString();
+  settings_.erase(key);
+  settings_.emplace(std::move(key), std::move(text));
   isDirty = true;
 }
 
@@ -172,9 +175,9 @@ void MailingProcess::Prepare(const Variant& ShowDialog) {
   try {
     Trace("Call to mailingprocess.prepare");
     if (prepared_) return;
-    if (functionType == 1 && show) {
+    if (functionType == mailFunctionSend && show) {
       window.asked = true;
-      ShowProgressDialog(Variant(sourceType == 3 || sourceType == 4 || sourceType == 5
+      ShowProgressDialog(Variant(sourceType == mailSourceDonor || sourceType == mailSourcePledge || sourceType == mailSourceDonation
                                      ? "Please wait while the mailing is prepared"
                                      : "Please wait while the mailing recipients are prepared"));
     }
@@ -241,7 +244,7 @@ void MailingProcess::Validate() {
   for (const char* key : {"mailing-data-acknowledged", "mailing-data-invalidaddress", "mailing-data-donotmail",
                           "mailing-data-donotemail", "mailing-data-donotsolicit"})
     Setting(key, false);
-  const bool email = outputType == kOutputEmail;
+  const bool email = outputType == outputEmail;
   const bool acknowledgeable = contentType == contentDonations || contentType == contentPledges;
   std::int32_t switchedOff = 0;
   std::vector<benivo::ListItem*> items;
@@ -283,7 +286,7 @@ void MailingProcess::Validate() {
       const std::string address = benivo::TrimBlanks(Info(*item, "address")), city = benivo::TrimBlanks(Info(*item, "city")),
                         state = benivo::TrimBlanks(Info(*item, "state"));
       const std::string zip = QualifiedZip(benivo::TrimBlanks(Info(*item, "zip")), discountType);
-      if (state.empty() && (discountType == 1 || discountType == 2)) {
+      if (state.empty() && (discountType == discountFiveDigit || discountType == discountZipPlusFour)) {
         if (active()) Setting("mailing-data-invalidaddress", true);
         setRank(rank | 6);
       }

@@ -884,6 +884,7 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
   // MailChimp has no key: the member is not there.
   app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
   const Variant chimp(com::CreateObject("Donors.MailChimpManage"));
+  EXPECT_NE(dynamic_cast<mailinglists::MailChimpManage*>(chimp.RawDispatch()), nullptr);
   for (const Variant& asked : {m, chimp}) {
     try {
       com::Call(asked, "GetApiKey");
@@ -894,6 +895,9 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
   }
   // A service object written by the caller keeps both of its account's fields.
   const Variant contact(com::CreateObject("Donors.ConstantContactManage"));
+  EXPECT_NE(dynamic_cast<mailinglists::ConstantContactManage*>(contact.RawDispatch()), nullptr);
+  EXPECT_EQ(com::Get(contact, "ClassType").ToString() + "/" + com::Get(contact, "Description").ToString(),
+            "ConstantContact/Constant Contact");
   com::Put(contact, "UserName", std::string("gala@example.org"));
   EXPECT_EQ(com::Get(contact, "Password").ToString(), "s3cret");
   com::Put(contact, "Password", std::string("n3w"));
@@ -1832,9 +1836,16 @@ TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
   com::Put(v, "SourceId", 9);
   com::Put(v, "ActiveCount", 3);
   EXPECT_FALSE(job->isDirty);
+  // A value that is no text is the caller's error: nothing is stored and the job stays unchanged.
+  EXPECT_THROW(com::Put(v, "Settings", std::string("X"), Variant::Null()), com::ComError);
+  EXPECT_TRUE(com::Get(v, "Settings", std::string("x")).IsEmpty());
+  EXPECT_FALSE(job->isDirty);
   com::Put(v, "Settings", std::string("X"), 5);
   EXPECT_EQ(com::Get(v, "Settings", std::string("x")).ToString(), "5");
   EXPECT_TRUE(job->isDirty);
+  // A key written again in other letters replaces the entry; Booleans are kept as their words.
+  com::Put(v, "Settings", std::string("x"), true);
+  EXPECT_EQ(com::Get(v, "Settings", std::string("X")).ToString(), "True");
   job->isDirty = false;
   com::Put(v, "SourceType", 3);
   EXPECT_TRUE(job->isDirty);

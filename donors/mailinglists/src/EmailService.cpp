@@ -17,9 +17,9 @@ namespace donors::mailinglists {
 using com::Variant;
 namespace host = donors::contact;
 
-EmailServiceAccount::EmailServiceAccount(bool constantContact) : constantContact_(constantContact) {
-  classType = constantContact ? "ConstantContact" : "MailChimp";
-  description = constantContact ? "Constant Contact" : "MailChimp";
+EmailServiceAccount::EmailServiceAccount(const char* type, const char* name) : classType(type), description(name) {}
+
+ConstantContactManage::ConstantContactManage() : EmailServiceAccount("ConstantContact", "Constant Contact") {
   // The account is read when the object is made. A store that refuses it (a user who is not an
   // administrator, a password this computer cannot read) leaves it to the first ask, which then
   // fails to its caller, so the service's name and description stay readable for everyone.
@@ -29,8 +29,8 @@ EmailServiceAccount::EmailServiceAccount(bool constantContact) : constantContact
   }
 }
 
-void EmailServiceAccount::ReadAccount() {
-  if (accountRead_ || !constantContact_) return;
+void ConstantContactManage::ReadAccount() {
+  if (accountRead_) return;
   Variant user, password;
   com::Call(com::Get(host::App(), "Provider"), "GetEmailServiceAuthentication", com::Ref(user), com::Ref(password));
   userName_ = user.IsEmpty() || user.IsNull() ? std::string() : user.ToString();
@@ -88,8 +88,7 @@ std::string Encoded(const std::string& text) {
 
 }  // namespace
 
-Variant EmailServiceAccount::GetApiKey() {
-  if (!constantContact_) com::Raise(438, "MailChimpManage", "Object doesn't support this property or method");
+Variant ConstantContactManage::GetApiKey() {
   try {
     return Variant(Configured("ConstantContactApiKey"));
   } catch (const com::ComError& e) {
@@ -98,19 +97,25 @@ Variant EmailServiceAccount::GetApiKey() {
   }
 }
 
-const com::DispatchTable& EmailServiceAccount::Table() const {
-  using A = EmailServiceAccount;
-  const auto fields = [](const char* name) {
-    auto b = com::DispatchTable::Build<A>(name);
-    b.Property("UserName", &A::GetUserName, &A::SetUserName)
-        .Property("Password", &A::Password, &A::SetPassword)
-        .Property("Description", &A::GetDescription, &A::SetDescription)
-        .Property("ClassType", &A::GetClassType, &A::SetClassType);
-    return b;
-  };
-  static const auto constantContact = fields("ConstantContactManage").Method("GetApiKey", &A::GetApiKey).Done();
-  static const auto mailChimp = fields("MailChimpManage").Done();
-  return constantContact_ ? constantContact : mailChimp;
+template <class A>
+com::DispatchTable::Builder<A> EmailServiceAccount::Fields(const char* className) {
+  auto b = com::DispatchTable::Build<A>(className);
+  b.Property("UserName", &A::GetUserName, &A::SetUserName)
+      .Property("Password", &A::Password, &A::SetPassword)
+      .Property("Description", &A::GetDescription, &A::SetDescription)
+      .Property("ClassType", &A::GetClassType, &A::SetClassType);
+  return b;
+}
+
+const com::DispatchTable& ConstantContactManage::Table() const {
+  using A = ConstantContactManage;
+  static const auto t = Fields<A>("ConstantContactManage").Method("GetApiKey", &A::GetApiKey).Done();
+  return t;
+}
+
+const com::DispatchTable& MailChimpManage::Table() const {
+  static const auto t = Fields<MailChimpManage>("MailChimpManage").Done();
+  return t;
 }
 
 Variant EmailServiceManage::IsIntegrationActive() {
@@ -134,15 +139,20 @@ EmailServiceAccount& EmailServiceManage::Current() {
     wanted = picked.ToString();
   wanted = com::ToUpper(wanted);
   if (!(current_ && com::ToUpper(current_->classType) == wanted)) {
-    if (wanted == "CONSTANTCONTACT") current_ = com::MakeObject<EmailServiceAccount>(true);
-    if (wanted == "MAILCHIMP") current_ = com::MakeObject<EmailServiceAccount>(false);
+    if (wanted == "CONSTANTCONTACT") current_ = com::MakeObject<ConstantContactManage>();
+    if (wanted == "MAILCHIMP") current_ = com::MakeObject<MailChimpManage>();
   }
   // No service picked, or a name of neither service: the members have no object to read.
   if (!current_) com::Raise(91, "EmailServiceManage", "Object variable or With block variable not set");
   return *current_;
 }
 
-Variant EmailServiceManage::GetApiKey() { return Current().GetApiKey(); }
+// Reached by name: MailChimp's object has no such member, and the call fails as for any member
+// an object does not have.
+Variant EmailServiceManage::GetApiKey() {
+  Current();
+  return com::Call(Variant(current_), "GetApiKey");
+}
 
 std::string EmailServiceManage::Request(const std::string& Method, const std::string& Path, const Variant& Body) {
   EmailServiceAccount& service = Current();
@@ -155,8 +165,9 @@ std::string EmailServiceManage::Request(const std::string& Method, const std::st
     if (c <= ' ' || c >= 0x7f || c == '\\' || c == '@' || c == '#') plain = false;
   if (!plain || Path.find("//") != std::string::npos || Path.find("..") != std::string::npos)
     Refuse("The request \"" + Path + "\" is not a path of the e-mail service's address, such as /lists.");
-  const bool constantContact = com::ToUpper(service.classType) == "CONSTANTCONTACT";
-  const std::string key = constantContact ? service.GetApiKey().ToDisplayString() : Configured("MailChimpApiKey");
+  auto* contact = dynamic_cast<ConstantContactManage*>(&service);
+  const bool constantContact = contact != nullptr;
+  const std::string key = constantContact ? contact->GetApiKey().ToDisplayString() : Configured("MailChimpApiKey");
   if (benivo::TrimBlanks(key).empty())
     Refuse(service.description + ": no key configured. The program's administrator sets the key as [EmailService] " +
            (constantContact ? "ConstantContactApiKey" : "MailChimpApiKey") + " in benivo.ini of the program folder.");

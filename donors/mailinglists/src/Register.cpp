@@ -18,9 +18,8 @@ void RegisterMailingListClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<MailingLists>("Donors.MailingLists.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A03"));
   registry.RegisterClass<EmailServiceManage>("Donors.EmailServiceManage.1",
                                              com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A04"));
-  registry.Register("Donors.ConstantContactManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A05"), [] {
-    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(true).get()));
-  });
+  registry.RegisterClass<ConstantContactManage>("Donors.ConstantContactManage.1",
+                                                com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A05"));
   // The dialog controllers, which the module's dialog facade makes by these names.
   registry.RegisterClass<EditMailingListDialog>("Donors.EditMailingListDialog.1",
                                                 com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A07"));
@@ -44,9 +43,7 @@ void RegisterMailingListClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<MailingUtils>("Donors.MailingUtils.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A0F"));
   // The Intelligent Mail encoder the barcodes are made with, by its class identifier.
   if (!registry.IsRegistered("{5FF50C48-151F-4913-A052-EEF44DCF4D53}")) barcode::RegisterBarcodeClasses(registry);
-  registry.Register("Donors.MailChimpManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A06"), [] {
-    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<EmailServiceAccount>(false).get()));
-  });
+  registry.RegisterClass<MailChimpManage>("Donors.MailChimpManage.1", com::MakeGuid("9B4D2E61-5C3A-4F18-A7E2-6D1C0B8F4A06"));
 }
 
 }  // namespace donors::mailinglists

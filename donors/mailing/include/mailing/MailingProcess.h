@@ -24,7 +24,7 @@
 
 namespace donors::mailing {
 
-// Source types, content types and output type of a job, as the mailing code names them.
+// Source, function, content, output and discount types of a job, as the mailing code names them.
 enum MailingSources : std::int32_t {
   mailSourceSelectList = 0,
   mailSourceSmartList = 1,
@@ -47,7 +47,10 @@ enum MailingContentTypes : std::int32_t {
   contentPledges = 4,
   contentSoftCredits = 5,
 };
-inline constexpr std::int32_t kOutputEmail = 4;
+// Every output type but e-mail is printed output.
+enum MailingOutputTypes : std::int32_t { outputEmail = 4 };
+// The postal discount the ZIP check follows: none, presorted mail on five digits, or ZIP+4.
+enum MailingDiscountTypes : std::int32_t { discountNone = 0, discountFiveDigit = 1, discountZipPlusFour = 2 };
 
 class MailingProcessTemplate : public com::Object {
  public:

@@ -18,11 +18,10 @@
 
 namespace donors::mailinglists {
 
-// One service: Constant Contact ("Donors.ConstantContactManage", with the API key) or MailChimp
-// ("Donors.MailChimpManage", without it).
+// What both services' objects carry: the class type, the display name and the account fields,
+// each with get and let accessors.
 class EmailServiceAccount : public com::Object {
  public:
-  explicit EmailServiceAccount(bool constantContact = true);
   std::string classType, description;
 
   std::string GetClassType() const { return classType; }
@@ -34,21 +33,45 @@ class EmailServiceAccount : public com::Object {
   // The account's password.
   std::string Password();
   void SetPassword(const std::string& v);
+
+ protected:
+  EmailServiceAccount(const char* classType, const char* description);
+  // Fills the account fields from the store once; a service without a stored account has none.
+  virtual void ReadAccount() {}
+  // The four fields' members, for a service's table.
+  template <class A>
+  static com::DispatchTable::Builder<A> Fields(const char* className);
+  std::string userName_, password_;
+  bool accountRead_ = false;
+
+ private:
+  // Reads the account before one of its fields is written, so the other is not lost; a store
+  // that refuses the account leaves it empty.
+  void SettleAccount();
+};
+
+// Constant Contact ("Donors.ConstantContactManage"): the stored account and the API key.
+class ConstantContactManage : public EmailServiceAccount {
+ public:
+  ConstantContactManage();
   // The installation's key for the service: [EmailService] ConstantContactApiKey of benivo.ini in
   // the program folder.
   com::Variant GetApiKey();
 
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return constantContact_ ? "ConstantContactManage" : "MailChimpManage"; }
+  std::string_view ErrorSource() const override { return "ConstantContactManage"; }
 
- private:
-  void ReadAccount();
-  // Reads the account before one of its fields is written, so the other is not lost; a store
-  // that refuses the account leaves it empty.
-  void SettleAccount();
-  bool constantContact_;
-  bool accountRead_ = false;
-  std::string userName_, password_;
+ protected:
+  void ReadAccount() override;
+};
+
+// MailChimp ("Donors.MailChimpManage"): no account and no key.
+class MailChimpManage : public EmailServiceAccount {
+ public:
+  MailChimpManage() : EmailServiceAccount("MailChimp", "MailChimp") {}
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "MailChimpManage"; }
 };
 
 class EmailServiceManage : public com::Object {
