@@ -114,6 +114,7 @@ std::int32_t SmartListLoader::SelectedCount() const {
 void SmartListLoader::ToggleRow(std::int32_t index) {
   if (!listEnabled_ || index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
   rows_[static_cast<std::size_t>(index)].checked = !rows_[static_cast<std::size_t>(index)].checked;
+  Render();  // the check shows also while signed out, when the buttons are left as they are
   UpdateButtons(0);
 }
 
