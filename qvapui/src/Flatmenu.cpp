@@ -10,7 +10,7 @@
 namespace qvapui {
 namespace {
 
-constexpr int kColorMenuText = 7, kColorMenuHighlight = 29;
+constexpr int kColorMenuHighlight = 29;
 
 // A coordinate or flag word as the control reads it: converted to a 32-bit value (a value
 // that cannot be, a missing one among them, fails with the conversion's error), then the
@@ -34,11 +34,19 @@ std::int32_t LowWordSigned(const com::Variant& v) {
 }  // namespace
 
 Flatmenu::Flatmenu()
-    : backColor(SystemColor(win::COLOR_MENU)), borderColor(SystemColor(win::COLOR_BTNSHADOW)),
-      fillColor(SystemColor(kColorMenuHighlight)), foreColor(SystemColor(kColorMenuText)),
+    : OwnInterfaceErrorInfo(kInterface), backColor(SystemColor(win::COLOR_MENU)), borderColor(SystemColor(win::COLOR_BTNSHADOW)),
+      fillColor(SystemColor(kColorMenuHighlight)), foreColor(SystemColor(win::COLOR_BTNTEXT)),
       highlightTextColor(SystemColor(win::COLOR_HIGHLIGHTTEXT)),
       highlightFrameColor(SystemColor(win::COLOR_HIGHLIGHT)),
       engine_(std::make_shared<MenuEngine>()) {}
+
+com::HRESULT Flatmenu::QueryExtra(const com::IID& riid, void** out) {
+  if (riid == IObjectSafety::iid) *out = static_cast<IObjectSafety*>(this);
+  else if (riid == com::ISupportErrorInfo::iid) *out = static_cast<com::ISupportErrorInfo*>(this);
+  else return web::PageControl::QueryExtra(riid, out);
+  AddRef();
+  return com::S_OK;
+}
 
 Flatmenu::~Flatmenu() {
   // A window the menu was given to goes with the control, after losing its bar.

@@ -9,19 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "ControlInterfaces.h"
 #include "qvapui/MenuEngine.h"
 #include "web/page_control.h"
 
 namespace qvapui {
 
-class Flatmenu final : public web::PageControl {
+// Like the list view, it is safe for untrusted callers alone, and its errors carry their
+// information for IFlatmenu and no other interface.
+class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, public OwnInterfaceErrorInfo {
  public:
   static constexpr const char* kProgId = "QUORVANE.Flatmenu.1";
+  static constexpr com::IID kInterface = com::MakeGuid("1801CE69-A80A-4B1B-A69E-D0E8D8EA972C");  // IFlatmenu
   Flatmenu();
   ~Flatmenu() override;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
+
+  com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return web::PageControl::QueryInterface(riid, out); }
+  std::uint32_t AddRef() override { return web::PageControl::AddRef(); }
+  std::uint32_t Release() override { return web::PageControl::Release(); }
 
   // IFlatmenu
   void AppendItem(std::int32_t flags, const com::Variant& text, std::int32_t id);
@@ -58,6 +66,9 @@ class Flatmenu final : public web::PageControl {
   std::uint32_t highlightTextColor, highlightFrameColor;
   std::int32_t backStyle = 1, borderWidth = 1;
   com::Variant font = com::Variant::Nothing();
+
+ protected:
+  com::HRESULT QueryExtra(const com::IID& riid, void** out) override;
 
  private:
   std::shared_ptr<MenuEngine> engine_;

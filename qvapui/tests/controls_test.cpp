@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "Flatmenu.h"
 #include "Listview.h"
 #include "Pages.h"
 #include "StockObjects.h"
@@ -143,7 +144,8 @@ TEST(StockControlInterfaces, ErrorInformationIsForTheControlsOwnInterfaceAlone) 
     com::IID own, other;
   } cases[] = {{"QUORVANE.Listview.1", Listview::kInterface, Reportview::kInterface},
                {"Qvapui.Reportview.1", Reportview::kInterface, Listview::kInterface},
-               {"QUORVANE.WidgetPanel.1", WidgetPanel::kInterface, WidgetPanel::kUIInterface}};
+               {"QUORVANE.WidgetPanel.1", WidgetPanel::kInterface, WidgetPanel::kUIInterface},
+               {"QUORVANE.Flatmenu.1", Flatmenu::kInterface, Listview::kInterface}};
   for (const auto& c : cases) {
     auto control = com::ClassRegistry::Instance().CreateObject(c.progId);
     ASSERT_TRUE(control) << c.progId;
@@ -157,11 +159,11 @@ TEST(StockControlInterfaces, ErrorInformationIsForTheControlsOwnInterfaceAlone) 
   }
 }
 
-// The list view and the widget panel are safe for untrusted callers and for nothing else;
-// asked for the options of an interface they lack, they have none.
-TEST(ControlInterfaces, ListViewAndWidgetPanelAreSafeForUntrustedCallersOnly) {
+// The list view, the widget panel and the flat menu are safe for untrusted callers and for
+// nothing else; asked for the options of an interface they lack, they have none.
+TEST(ControlInterfaces, ListViewWidgetPanelAndFlatMenuAreSafeForUntrustedCallersOnly) {
   RegisterLibraryOnce();
-  for (const char* progId : {"QUORVANE.Listview.1", "QUORVANE.WidgetPanel.1"}) {
+  for (const char* progId : {"QUORVANE.Listview.1", "QUORVANE.WidgetPanel.1", "QUORVANE.Flatmenu.1"}) {
     SCOPED_TRACE(progId);
     auto control = com::ClassRegistry::Instance().CreateObject(progId);
     ASSERT_TRUE(control);

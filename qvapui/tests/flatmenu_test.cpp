@@ -73,6 +73,16 @@ TEST_F(FlatmenuTest, ItemsAndTheirFlags) {
   EXPECT_EQ(com::Get(menu, "Height").ToInt32(), 0);
 }
 
+// The colour properties start as the desktop's system colours (OLE colours 0x800000nn).
+TEST_F(FlatmenuTest, TheColoursStartAsTheDesktopsColours) {
+  const std::pair<const char*, std::uint32_t> defaults[] = {
+      {"BackColor", 0x80000000u | win::COLOR_MENU}, {"BorderColor", 0x80000000u | win::COLOR_BTNSHADOW},
+      {"FillColor", 0x80000000u | 29}, {"ForeColor", 0x80000000u | win::COLOR_BTNTEXT}};
+  auto menu = NewMenu();
+  for (const auto& [name, color] : defaults)
+    EXPECT_EQ(static_cast<std::uint32_t>(com::Get(menu, name).ToInt64()), color) << name;
+}
+
 // The menu has no font until it is given one; a let keeps a clone of the font, a set the font
 // object itself.
 TEST_F(FlatmenuTest, AFontIsClonedOnLetAndSharedOnSet) {

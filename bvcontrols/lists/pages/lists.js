@@ -204,8 +204,8 @@
 
   // The print-and-mail upload: the donor lists with a check box each, the status line and the
   // two buttons (their ids from the element's upload-button and reset-button attributes).
-  class BvPrintMailUpload extends Base {
-    static get progId() { return 'BVControls.PrintMailUpload'; }
+  class BvSmartListLoader extends Base {
+    static get progId() { return 'BVControls.SmartListLoader'; }
     applyPatch(p) {
       if (!p.upload) return;
       const u = p.upload;
@@ -242,7 +242,7 @@
     }
   }
 
-  customElements.define('bv-printmailupload', BvPrintMailUpload);
+  customElements.define('bv-smartlistloader', BvSmartListLoader);
   customElements.define('bv-smartlistview', BvSmartListView);
   customElements.define('bv-listcontrol', BvListControl);
   customElements.define('bv-querybuilderdetails', BvQueryBuilderDetails);

@@ -2,7 +2,7 @@
 #include "bvcontrols/ListControls.h"
 
 #include "bvcontrols/ListControl.h"
-#include "bvcontrols/PrintMailUpload.h"
+#include "bvcontrols/SmartListLoader.h"
 #include "bvcontrols/QueryBuilderDetails.h"
 #include "bvcontrols/SmartListView.h"
 #include "com/guid.h"
@@ -29,12 +29,12 @@ void RegisterListControls(com::ClassRegistry& registry) {
                                               com::MakeGuid("CFA4D786-4F96-47E5-87FE-61377451D135"));
   registry.RegisterClass<QueryBuilderCategory>(QueryBuilderCategory::kProgId,
                                                com::MakeGuid("18179855-EDF0-4369-8B9E-DA8BE53F3C03"));
-  registry.RegisterClass<PrintMailUpload>(PrintMailUpload::kProgId, com::MakeGuid("3B6F0D52-91A4-4C7E-8E2D-5A1C7B9F0E34"));
+  registry.RegisterClass<SmartListLoader>(SmartListLoader::kProgId, com::MakeGuid("3B6F0D52-91A4-4C7E-8E2D-5A1C7B9F0E34"));
   const std::string script = std::string("res://") + kLibrary + "/lists.js";
   web::RegisterPageElement(SmartListView::kProgId, {"bv-smartlistview", script});
   web::RegisterPageElement(ListControl::kProgId, {"bv-listcontrol", script});
   web::RegisterPageElement(QueryBuilderDetails::kProgId, {"bv-querybuilderdetails", script});
-  web::RegisterPageElement(PrintMailUpload::kProgId, {"bv-printmailupload", script});
+  web::RegisterPageElement(SmartListLoader::kProgId, {"bv-smartlistloader", script});
   web::ResourceRegistry& res = web::ResourceRegistry::Global();
   res.Register(kLibrary, "pagecontrol.js", std::string(web::PageControlScript()), "js");
   res.Register(kLibrary, "grid.js", std::string(grid::RendererScript()), "js");

@@ -519,9 +519,13 @@ void QueryBuilderDetails::KeyPress(int code) {
     Message("You may only select a maximum of " + std::to_string(maxChecked_) + " items");
     return;
   }
-  if (code != 32 || ui_.listSelected < 0 || static_cast<std::size_t>(ui_.listSelected) >= ui_.list.size()) return;
-  QueryListItem& it = ui_.list[static_cast<std::size_t>(ui_.listSelected)];
-  it.checked = !it.checked;
+  if (code != 32) return;
+  // The space bar toggles the selected item; with none selected it changes nothing, and the
+  // editor still reports the key as a change.
+  if (ui_.listSelected >= 0 && static_cast<std::size_t>(ui_.listSelected) < ui_.list.size()) {
+    QueryListItem& it = ui_.list[static_cast<std::size_t>(ui_.listSelected)];
+    it.checked = !it.checked;
+  }
   Changed();
 }
 

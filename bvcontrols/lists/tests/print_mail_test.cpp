@@ -6,7 +6,7 @@
 // and a reset makes the list usable again; signed out, an upload goes no further.
 #include <gtest/gtest.h>
 
-#include "bvcontrols/PrintMailUpload.h"
+#include "bvcontrols/SmartListLoader.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "fakes.h"
@@ -71,7 +71,7 @@ class PrintMailTest : public ::testing::Test {
       return Variant(doc);
     });
     host.app->On("CreateObject", [this](std::span<Variant>) { return Variant(http); });
-    upload = com::MakeObject<PrintMailUpload>();
+    upload = com::MakeObject<SmartListLoader>();
     site = std::make_shared<web::FakeControlSite>();
     site->Load(*upload, "Upload1", {{"session", "S-9"}});
     upload->Initialize(host.App());
@@ -85,7 +85,7 @@ class PrintMailTest : public ::testing::Test {
   std::string answer = "<POSTMAILINGLIST><RETVAL>1</RETVAL></POSTMAILINGLIST>";
   std::int32_t httpStatus = 200;
   std::vector<std::string> sent;
-  com::ComPtr<PrintMailUpload> upload;
+  com::ComPtr<SmartListLoader> upload;
   std::shared_ptr<web::FakeControlSite> site;
 };
 
@@ -107,6 +107,38 @@ TEST_F(PrintMailTest, WithoutAConfiguredAddressItSaysSoAndSendsNothing) {
   upload->ToggleRow(0);
   upload->UploadData();
   EXPECT_EQ(host.messages["MsgBox"], "The list(s) you are uploading do not contain donors");
+}
+
+// A page that names the service's address must name the approved one; without a name the
+// dialog sends to the approved address.
+TEST_F(PrintMailTest, OnlyTheApprovedAddressIsSentTo) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true}, {"https://print.example/upload", true}, {"https://elsewhere.example/upload", false}};
+  for (const auto& [service, sends] : cases) {
+    sent.clear();
+    host.messages.clear();
+    auto named = com::MakeObject<SmartListLoader>();
+    auto namedSite = std::make_shared<web::FakeControlSite>();
+    namedSite->Load(*named, "Upload2", {{"session", "S-9"}, {"service", service}});
+    named->Initialize(host.App());
+    named->ToggleRow(0);
+    named->UploadData();
+    EXPECT_EQ(sent.size(), sends ? 1u : 0u) << service;
+    EXPECT_EQ(named->GetState(), sends ? 1 : 0) << service;
+    if (!sends) {
+      EXPECT_EQ(host.messages["MsgBox"], "The print-and-mail service address " + service +
+                                             " is not the address approved for this installation, so nothing was uploaded.");
+      EXPECT_TRUE(named->ListEnabled());
+    }
+  }
+}
+
+// Signed out, a click keeps no state in the session.
+TEST_F(PrintMailTest, SignedOutTheStateIsNotStored) {
+  sessionValues.erase("pmc-list-status");
+  host.security->Set("SignedIn", Variant(false));
+  upload->ToggleRow(0);
+  EXPECT_EQ(sessionValues.count("pmc-list-status"), 0u);
 }
 
 TEST_F(PrintMailTest, WithNothingCheckedThereAreNoDonorsToUpload) {
@@ -171,7 +203,7 @@ TEST_F(PrintMailTest, EachDonorOfTheCheckedListsIsSentOnceWithItsValuesIntact) {
   EXPECT_EQ(upload->StatusText(), "Done, press Continue");
   EXPECT_EQ(sessionValues["pmc-list-state"].ToString(), "5;6;");
   // Reopened, the dialog shows the same lists checked and the finished state.
-  auto again = com::MakeObject<PrintMailUpload>();
+  auto again = com::MakeObject<SmartListLoader>();
   again->Initialize(host.App());
   EXPECT_EQ(again->SelectedCount(), 2);
   EXPECT_EQ(again->GetState(), 1);
@@ -190,7 +222,7 @@ TEST_F(PrintMailTest, TheRememberedSelectionIsReadAsWholeNumbers) {
   const std::pair<const char*, std::int32_t> cases[] = {{"05;6;", 2}, {" 6; ", 1}, {"5", 0}, {"x;6;", 1}, {"", 0}};
   for (const auto& [kept, checked] : cases) {
     sessionValues["pmc-list-state"] = Variant(kept);
-    auto reopened = com::MakeObject<PrintMailUpload>();
+    auto reopened = com::MakeObject<SmartListLoader>();
     reopened->Initialize(host.App());
     EXPECT_EQ(reopened->SelectedCount(), checked) << kept;
   }

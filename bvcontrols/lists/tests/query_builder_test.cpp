@@ -837,7 +837,8 @@ TEST_F(QueryBuilderTest, TheLimitStopsAClickCheckingOneMoreAndEveryKey) {
 }
 
 // The space bar does not ask the lock: below the limit it unchecks a locked item. A click outside
-// the check column, or on a locked item, raises nothing; on an empty list both buttons still do.
+// the check column, or on a locked item, raises nothing; on an empty list both buttons and the
+// space bar still do.
 TEST_F(QueryBuilderTest, TheSpaceBarPassesOverTheLockAndEmptyListsStillReportTheButtons) {
   editor->SetCategory(Element(Category("list", "subtype=\"array\"", "1;A;2;B;3;C")));
   editor->SetMaxChecked(Variant(std::int32_t{2}));
@@ -859,7 +860,9 @@ TEST_F(QueryBuilderTest, TheSpaceBarPassesOverTheLockAndEmptyListsStillReportThe
   before = ChangedCount();
   Input("ListAll");
   Input("ListNone");
-  EXPECT_EQ(ChangedCount(), before + 2);
+  Input("key", Variant(32));
+  Input("key", Variant(65));  // another key is no change
+  EXPECT_EQ(ChangedCount(), before + 3);
 }
 
 TEST_F(QueryBuilderTest, AFailingDetailsQueryIsReportedOnceAndLeavesAnEmptyList) {

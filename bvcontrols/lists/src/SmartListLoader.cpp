@@ -1,5 +1,5 @@
-// The print-and-mail upload (PrintMailUpload.h).
-#include "bvcontrols/PrintMailUpload.h"
+// The print-and-mail upload (SmartListLoader.h).
+#include "bvcontrols/SmartListLoader.h"
 
 #include <cstdlib>
 #include <unordered_set>
@@ -42,14 +42,14 @@ std::string Field(const Variant& rs, const char* name) {
 
 }  // namespace
 
-std::string PrintMailUpload::UploadDocument(const std::string& partner, const std::string& session, std::int32_t count,
+std::string SmartListLoader::UploadDocument(const std::string& partner, const std::string& session, std::int32_t count,
                                             const std::string& contacts) {
   return "<POSTMAILINGLIST>\r\n<PARTNERID>" + partner + "</PARTNERID>\r\n<SESSIONID>" + session +
          "</SESSIONID>\r\n<LISTNAME>Benivo Sievra</LISTNAME>\r\n<LISTCOUNT>" + std::to_string(count) +
          "</LISTCOUNT>\r\n<CONTACTS>" + contacts + "</CONTACTS>\r\n</POSTMAILINGLIST>";
 }
 
-std::string PrintMailUpload::Setting(const char* key) {
+std::string SmartListLoader::Setting(const char* key) {
   try {
     Variant defaults = com::Get(com::Get(com::Get(app_, "Modules"), "Provider"), "DefaultValues");
     const Variant v = com::Get(com::Call(defaults, "GetDefaultValueByKey", std::int32_t{-2}, key), "defaultvalue");
@@ -59,14 +59,14 @@ std::string PrintMailUpload::Setting(const char* key) {
   }
 }
 
-void PrintMailUpload::Initialize(const Variant& app) {
+void SmartListLoader::Initialize(const Variant& app) {
   app_ = app.Deref();
   idsText_.clear();
   LoadLists();
   Render();
 }
 
-void PrintMailUpload::LoadLists() {
+void SmartListLoader::LoadLists() {
   rows_.clear();
   Variant security = com::Get(app_, "Security");
   if (!com::Get(security, "SignedIn").ToBool()) return;
@@ -105,25 +105,27 @@ void PrintMailUpload::LoadLists() {
   }
 }
 
-std::int32_t PrintMailUpload::SelectedCount() const {
+std::int32_t SmartListLoader::SelectedCount() const {
   std::int32_t n = 0;
   for (const auto& r : rows_) n += r.checked ? 1 : 0;
   return n;
 }
 
-void PrintMailUpload::ToggleRow(std::int32_t index) {
+void SmartListLoader::ToggleRow(std::int32_t index) {
   if (!listEnabled_ || index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
   rows_[static_cast<std::size_t>(index)].checked = !rows_[static_cast<std::size_t>(index)].checked;
+  Render();  // the check shows also while signed out, when the buttons are left as they are
   UpdateButtons(0);
 }
 
-void PrintMailUpload::UpdateButtons(std::int32_t state) {
+void SmartListLoader::UpdateButtons(std::int32_t state) {
+  if (!ConnectToApplication()) return;  // no program to keep the state in: the buttons stay
   state_ = state;
   com::Put(com::Get(app_, "Session"), "Value", "pmc-list-status", state);
   Render();
 }
 
-bool PrintMailUpload::ConnectToApplication() {
+bool SmartListLoader::ConnectToApplication() {
   try {
     return IsSet(app_) && com::Get(com::Get(app_, "Security"), "SignedIn").ToBool();
   } catch (const com::ComError&) {
@@ -131,26 +133,26 @@ bool PrintMailUpload::ConnectToApplication() {
   }
 }
 
-void PrintMailUpload::UpdateProgress(std::int32_t current, std::int32_t total) {
+void SmartListLoader::UpdateProgress(std::int32_t current, std::int32_t total) {
   progress_ = current == 0 || total == 0 ? 0 : 100 * current / total;
   Render();
 }
 
-void PrintMailUpload::ReportTechnicalError(const std::string& detail) {
+void SmartListLoader::ReportTechnicalError(const std::string& detail) {
   com::Call(com::Get(app_, "Shell"), "MsgBox",
             "There was a problem. " + detail + " Please try again. If you still receive errors contact " +
                 (Param("kxSupport").empty() ? std::string("Tessaly Customer Service") : Param("kxSupport")) + ".",
             "Technical Error");
 }
 
-void PrintMailUpload::ShowMessageAndRestore(const std::string& text, const std::string& title) {
+void SmartListLoader::ShowMessageAndRestore(const std::string& text, const std::string& title) {
   com::Call(com::Get(app_, "Shell"), "MsgBox", text, title);
   listEnabled_ = true;
   statusText_.clear();
   Render();
 }
 
-void PrintMailUpload::UploadData() {
+void SmartListLoader::UploadData() {
   listEnabled_ = false;
   statusText_ = "Uploading selections...";
   Render();
@@ -201,14 +203,20 @@ void PrintMailUpload::UploadData() {
     }
     step = 6;
     const std::string text = UploadDocument(Setting("printmailpartner"), Param("session"), count, contacts);
-    // Nothing goes anywhere but the service address approved for this installation.
+    // Nothing goes anywhere but the service address approved for this installation. A page
+    // that names the service (`service`) must name that address; the program's own dialog,
+    // which no service page hosts, sends to it directly.
     step = 7;
-    const std::string address = Setting("printmailaddress");
-    if (address.empty()) {
-      ShowMessageAndRestore(
-          "No print-and-mail service address is configured, so nothing can be uploaded. An administrator sets "
-          "the address in the default values (printmailaddress).",
-          kTitle);
+    const std::string address = Setting("printmailaddress"), service = Trim(Param("service"));
+    std::string refusal;
+    if (address.empty())
+      refusal = "No print-and-mail service address is configured, so nothing can be uploaded. An administrator sets "
+                "the address in the default values (printmailaddress).";
+    else if (!service.empty() && service != address)
+      refusal = "The print-and-mail service address " + service +
+                " is not the address approved for this installation, so nothing was uploaded.";
+    if (!refusal.empty()) {
+      ShowMessageAndRestore(refusal, kTitle);
       UpdateButtons(0);
       return;
     }
@@ -264,7 +272,7 @@ void PrintMailUpload::UploadData() {
   UpdateButtons(ok ? 1 : 0);
 }
 
-void PrintMailUpload::ResetData() {
+void SmartListLoader::ResetData() {
   com::Put(com::Get(app_, "Session"), "Value", "pmc-list-state", "");
   LoadLists();
   listEnabled_ = true;
@@ -272,7 +280,7 @@ void PrintMailUpload::ResetData() {
   UpdateButtons(0);
 }
 
-void PrintMailUpload::Render() {
+void SmartListLoader::Render() {
   if (!Attached()) return;
   std::string j = "{\"upload\":{\"rows\":[";
   for (std::size_t i = 0; i < rows_.size(); ++i)
@@ -283,16 +291,16 @@ void PrintMailUpload::Render() {
   SendPatch(j);
 }
 
-const com::DispatchTable& PrintMailUpload::Table() const {
-  static const auto table = com::DispatchTable::Build<PrintMailUpload>("PrintMailUpload")
-      .Property("Status", &PrintMailUpload::GetStatus, &PrintMailUpload::SetStatus)
-      .Property("Xml", &PrintMailUpload::GetXml, &PrintMailUpload::SetXml)
-      .Property("state", &PrintMailUpload::GetState, &PrintMailUpload::SetState)
-      .Get("SelectedCount", &PrintMailUpload::SelectedCount)
-      .Method("UploadData", &PrintMailUpload::UploadData)
-      .Method("ResetData", &PrintMailUpload::ResetData)
-      .Method("Initialize", &PrintMailUpload::Initialize)
-      .Method("ToggleRow", &PrintMailUpload::ToggleRow)
+const com::DispatchTable& SmartListLoader::Table() const {
+  static const auto table = com::DispatchTable::Build<SmartListLoader>("SmartListLoader")
+      .Property("Status", &SmartListLoader::GetStatus, &SmartListLoader::SetStatus)
+      .Property("Xml", &SmartListLoader::GetXml, &SmartListLoader::SetXml)
+      .Property("state", &SmartListLoader::GetState, &SmartListLoader::SetState)
+      .Get("SelectedCount", &SmartListLoader::SelectedCount)
+      .Method("UploadData", &SmartListLoader::UploadData)
+      .Method("ResetData", &SmartListLoader::ResetData)
+      .Method("Initialize", &SmartListLoader::Initialize)
+      .Method("ToggleRow", &SmartListLoader::ToggleRow)
       .Inherit(web::PageControl::Members())
       .Done();
   return table;

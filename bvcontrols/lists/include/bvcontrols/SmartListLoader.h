@@ -1,10 +1,10 @@
-// The print-and-mail upload ("BVControls.PrintMailUpload", page element
-// <bv-printmailupload>): an in-application dialog that lists the signed-in user's donor
+// The print-and-mail upload ("BVControls.SmartListLoader", page element
+// <bv-smartlistloader>): an in-application dialog that lists the signed-in user's donor
 // lists with a check box each and, on UploadData, sends the donors of the checked lists
 // (each donor once) as one POSTMAILINGLIST document to the print-and-mail service address
-// configured for the installation. Without a configured address it says so and sends
-// nothing. The checked lists and the upload state are kept in the session, so the
-// dialog shows them again when it reopens.
+// configured for the installation. Without a configured address, or with a `service`
+// parameter naming another one, it says so and sends nothing. The checked lists and the
+// upload state are kept in the session, so the dialog shows them again when it reopens.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,11 @@
 
 namespace bvcontrols {
 
-class PrintMailUpload final : public web::PageControl {
+class SmartListLoader final : public web::PageControl {
  public:
-  static constexpr const char* kProgId = "BVControls.PrintMailUpload";
+  static constexpr const char* kProgId = "BVControls.SmartListLoader";
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "PrintMailUpload"; }
+  std::string_view ErrorSource() const override { return "SmartListLoader"; }
 
   struct Row {
     std::string name;
