@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1022,6 +1023,20 @@ TEST_F(SalesTest, TheBillFileHoldsTermsVendorAndInvoiceInOrder) {
   ASSERT_NE(sale, std::string::npos) << text;
   EXPECT_LT(terms, vendor);
   EXPECT_LT(vendor, sale);
+
+  // Without a company there is no vendor: the member fails and writes no file.
+  const std::string lost = (dir / "no-vendor.xml").string();
+  auto plain = Saved<Invoice>("Invoice", "");
+  const auto held = State().session.company;
+  State().session.company = nullptr;
+  try {
+    plain->SaveAsqBill(lost);
+    ADD_FAILURE() << "a bill without a vendor was written";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::int32_t>(e.number()), 91);
+  }
+  State().session.company = held;
+  EXPECT_FALSE(std::filesystem::exists(lost));
 }
 
 TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {

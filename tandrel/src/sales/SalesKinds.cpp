@@ -83,6 +83,8 @@ const std::array<SalesKind, 5>& Rows() {
         "Links -CustomerTaxCodeRef -ExchangeRate -Tax1Total -Tax2Total", false, 30000, true, false},
        {.copiesShipTo = false, .stateFollowsParts = true, .customFieldsWithApplicationFields = true,
         .totalFollowsLines = true}},
+      // No void type: no version of the package's TxnVoidType takes "SalesOrder", so the orders'
+      // Void is refused here rather than sent to be refused.
       {{SalesTraits("SalesOrder", 52, nullptr, true), "SalesOrders",
         Common({F::PONumber, F::ShipDate, F::IsFinanceCharge, F::IsFullyInvoiced, F::IsManuallyClosed, F::Total,
                 F::Terms, F::ShipMethod, F::ShipTo}),
@@ -223,7 +225,10 @@ std::int32_t Invoice::SaveAsqBill(const std::string& FilePath) {
   // Terms only when the invoice has some: an invoice without them is a bill without them.
   if (auto term = Ref(F::Terms).FullName().empty() ? nullptr : Ref(F::Terms).Object())
     if (auto* base = dynamic_cast<qcBase*>(term.get())) b.InsertQueryRs(*base, 1);
-  if (auto* company = dynamic_cast<Company*>(State().session.company.get())) company->XMLVendorQueryRs(b, 2);
+  // The company is the bill's vendor: without one there is no bill to write.
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  if (!company) com::Raise(91, "Invoice", "Object variable or With block variable not set");
+  company->XMLVendorQueryRs(b, 2);
   b.InsertQueryRs(*this, 3);
   b.SaveToFile(FilePath);
   return 0;

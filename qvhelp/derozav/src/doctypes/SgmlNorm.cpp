@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ char** SGMLNORM::ParseTagList(char* buffer, unsigned length) {
   enum { kOutside, kInTag, kInDeclaration } mode = kOutside;
   int depth = 0;
   size_t capacity = 128, count = 0;
-  char** list = new char*[capacity];
+  // Out of memory is a record that does not parse (the caller reports it), not an end of the run.
+  char** list = new (std::nothrow) char*[capacity];
+  if (!list) return nullptr;
   for (unsigned i = 0; i < length; ++i) {
     const char b = buffer[i];
     if (b == '<' && i + 1 < length && buffer[i + 1] == '!') {
@@ -80,7 +83,11 @@ char** SGMLNORM::ParseTagList(char* buffer, unsigned length) {
         ++count;
         mode = kOutside;
         if (count >= capacity - 1) {
-          char** grown = new char*[capacity + 128];
+          char** grown = new (std::nothrow) char*[capacity + 128];
+          if (!grown) {
+            delete[] list;
+            return nullptr;
+          }
           std::memcpy(grown, list, count * sizeof(char*));
           delete[] list;
           list = grown;
