@@ -121,12 +121,11 @@ void FtpConnection::OpenConnection(const std::string& serverName, const com::Var
   }
   handle_ = nextHandle.fetch_add(1);
   SetLastResponse(session_->LastReply());
-  if (sendKeepAlives) timer_ = StartKeepAlive(this, keepAliveMs_);
+  if (sendKeepAlives) timer_ = StartKeepAlive(this, kKeepAliveMs);
 }
 
 com::ComPtr<FtpConnection> FtpConnection::CloneConnection(bool keepAsynchronous) const {
   auto clone = com::MakeObject<FtpConnection>();
-  clone->keepAliveMs_ = keepAliveMs_;
   clone->OpenConnection(server_, com::Variant(user_), com::Variant(password_), anonymous_, keepAsynchronous, access_,
                         port_, proxy_, passive_, timer_ != 0);
   return clone;

@@ -48,8 +48,6 @@ class FtpConnection : public com::Object {
 
   // ---- for the library's FTP classes ----
   const std::string& ServerName() const { return server_; }
-  std::uint32_t KeepAliveInterval() const { return keepAliveMs_; }
-  void SetKeepAliveInterval(std::uint32_t ms) { keepAliveMs_ = ms; }
   bool KeepAliveRunning() const { return timer_ != 0; }
   bool Passive() const { return passive_; }
   // Runs one command (in `folder` first, when one is given), once: a session the server
@@ -81,7 +79,8 @@ class FtpConnection : public com::Object {
   std::shared_ptr<net::FtpSession> session_;
   std::int32_t handle_ = 0;
   bool passive_ = false;
-  std::uint32_t keepAliveMs_ = 90000;
+  // Every connection, a clone or a reconnection too, ticks at this interval from its opening.
+  static constexpr std::uint32_t kKeepAliveMs = 90000;
   std::uintptr_t timer_ = 0;
   bool autoReconnect_ = true, disconnecting_ = false;
 };

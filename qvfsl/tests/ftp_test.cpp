@@ -893,6 +893,27 @@ TEST_F(FtpTest, KeepAliveSendsNoopOnTheTimer) {
   EXPECT_EQ(KeepAliveCount(), 0u);
 }
 
+// Every connection ticks every 90000 ms from its own opening: a clone made later starts its timer
+// then, and a connection that logs in again after a ConnectionClosed notice starts over.
+TEST_F(FtpTest, KeepAlivesTickFromEachConnectionsOwnOpening) {
+  win::Desktop desktop({.virtualClock = true});
+  auto connection = Connect(true);
+  const auto at = [&](std::uint32_t advance) {
+    desktop.Virtual()->Advance(advance);
+    win::PumpMessages();
+    return Sent("NOOP");
+  };
+  EXPECT_EQ(at(60000), 0u);
+  auto clone = com::Call(connection, "Clone");
+  EXPECT_EQ(at(30000), 1u) << "90000: the first connection's tick only";
+  EXPECT_EQ(at(59000), 1u);
+  EXPECT_EQ(at(1000), 2u) << "150000: the clone's first tick";
+  com::Call(connection, "Callback", 51, 0, 0);
+  EXPECT_EQ(at(30000), 2u) << "180000: the timer of the dropped session is gone";
+  EXPECT_EQ(at(60000), 4u) << "240000: the new session's first tick and the clone's second";
+  EXPECT_EQ(KeepAliveCount(), 2u);
+}
+
 // A folder copies between this machine and the server either way: the files arrive where the
 // destination is, whole, with their subfolders; with OverwriteFiles a file held there is
 // replaced (a longer one too), without it kept.

@@ -54,17 +54,6 @@ void MarkUnreadable(ResponseStatus& response) {
                            response.element->Attribute("statusCode").value_or("") + "\", which is not a number.";
 }
 
-// The platform's error for converting that response's statusCode to a number.
-com::ComError UnreadableStatusError(const ResponseStatus& response, const std::string& source) {
-  try {
-    (void)com::Variant(response.element->Attribute("statusCode").value_or("")).ToInt32();
-  } catch (com::ComError& e) {
-    e.set_source(source);
-    return e;
-  }
-  return com::ComError::FromNumber(13, source);  // the conversion took the text after all
-}
-
 // Applies every response and returns the error the commit ends with, if any; the caller raises
 // it once the collection has taken the replies in (re-keyed its elements).
 std::optional<com::ComError> Apply(PairedResponses paired, const std::vector<com::ComPtr<qcBase>>& pending,
@@ -107,7 +96,7 @@ std::optional<com::ComError> Apply(PairedResponses paired, const std::vector<com
   // caller sees it, while the responses that do pair are applied.
   for (const std::string& id : paired.strayIDs)
     errors.Add(kErrFromPackage, "requestID " + id, "The reply holds a response to no request of the message");
-  if (unreadable) return UnreadableStatusError(*unreadable, source);
+  if (unreadable) return UnreadableStatusError(unreadable->element->Attribute("statusCode").value_or(""), source);
   if (raised) return com::ComError::FromNumber(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
   return std::nullopt;
 }

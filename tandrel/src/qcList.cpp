@@ -787,6 +787,13 @@ std::int32_t qcList::GetByKeys(const std::vector<std::string>& ListIDs, const st
         refused.emplace_back(kErrLibrary, "The accounting package did not answer the lookup.");
         continue;
       }
+      // A statusCode that is no number tells nothing of what the answer holds: not read as found.
+      if (!response.statusIsNumber) {
+        refused.emplace_back(kErrFromPackage, "The accounting package answered the lookup with the status code \"" +
+                                                  response.element->Attribute("statusCode").value_or("") +
+                                                  "\", which is not a number.");
+        continue;
+      }
       if (response.statusCode != 0 && response.statusCode != 1 && response.statusCode != 500) {
         refused.emplace_back(response.statusCode, response.statusMessage);
         continue;

@@ -458,6 +458,12 @@ void qcTxnList::QueryMultiple(const std::vector<std::string>& ids, const std::fu
   else exportdb::GenMakeDBRecs(*response, path, traits_.kind);  // the answer goes to the database
 }
 
+std::vector<std::string> qcTxnList::MultipleIds(const com::Variant& ids) {
+  Errors()->Clear();
+  Builder().NewClear();
+  return BoundedArrayTexts(ids);
+}
+
 void qcTxnList::LoadFromResponse(const xml::Node& response) {
   // The master keeps the work a commit has still to send: its New and Dirty members stay, in
   // their order and ahead of what was read, and a record of a Dirty member is not read over it.

@@ -29,14 +29,6 @@ xml::Node& NodeArgument(const com::Variant& obj) {
   return *node;
 }
 
-std::int32_t LeadingNumber(std::string_view text) {
-  std::int32_t value = 0;
-  const char* begin = text.data();
-  if (!text.empty() && text.front() == '+') ++begin;
-  auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-  return error == std::errc() ? value : 0;
-}
-
 bool ReadStatusCode(std::string_view text, std::int32_t& code) {
   code = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
@@ -51,7 +43,23 @@ bool ReadStatusCode(std::string_view text, std::int32_t& code) {
   return true;
 }
 
-std::int32_t xmlBldr::ErrNumber() const { return LeadingNumber(errNumberText_); }
+com::ComError UnreadableStatusError(std::string_view statusCode, const std::string& source) {
+  try {
+    (void)com::Variant(statusCode).ToInt32();
+  } catch (com::ComError& e) {
+    e.set_source(source);
+    return e;
+  }
+  return com::ComError::FromNumber(13, source);  // the conversion took the text after all
+}
+
+std::int32_t xmlBldr::ErrNumber() const {
+  // The status is kept as the package wrote it and read as a Long: one that is no number (an
+  // empty one too) fails as the conversion does rather than reading as success.
+  std::int32_t code = 0;
+  if (!ReadStatusCode(errNumberText_, code)) throw UnreadableStatusError(errNumberText_, "XMLBldr");
+  return code;
+}
 
 void xmlBldr::Fail(const com::ComError& e) {
   errNumberText_ = std::to_string(e.number());
@@ -127,10 +135,9 @@ void xmlBldr::ReadStatus(const xml::Document& reply) {
   auto first = messages ? ChildElement(*messages) : nullptr;
   if (!first) return;
   if (auto code = first->Attribute("statusCode")) {
+    // Only the no-match code reads as success; a code that is no number stays as written.
     std::int32_t value = 0;
-    auto [end, error] = std::from_chars(code->data(), code->data() + code->size(), value);
-    const bool number = error == std::errc() && end == code->data() + code->size();
-    errNumberText_ = (!number || value == 1) ? "0" : *code;
+    errNumberText_ = ReadStatusCode(*code, value) && value == 1 ? "0" : *code;
   }
   if (auto message = first->Attribute("statusMessage")) errMsgText_ = *message;
 }

@@ -6,6 +6,7 @@
 
 #include "fake_processor.h"
 #include "tandrel/Company.h"
+#include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/qcList.h"
 #include "tandrel/xmlBldr.h"
@@ -348,6 +349,22 @@ TEST_F(ObjectBase, ALookupOfManyKeysFindsParentsInItsAnswerByListID) {
   // Held now: asked again, nothing is sent.
   EXPECT_EQ(list->GetByKeys({"80000003-1"}, {"programs:youth"}), 0);
   EXPECT_EQ(processor->sent.size(), 1u);
+}
+
+// A response of a lookup of many keys whose statusCode is no number is refused: its records are
+// not stored, the other response's are.
+TEST_F(ObjectBase, ALookupOfManyKeysRefusesAResponseWhoseStatusIsNoNumber) {
+  processor->replies.push_back(Reply(
+      "<ClassQueryRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000002-1", "Programs") + "</ClassQueryRs>"
+      "<ClassQueryRs requestID=\"2\" statusCode=\"OK\" statusMessage=\"Status OK\">" +
+      ClassRet("80000005-1", "Adults") + "</ClassQueryRs>"));
+  EXPECT_EQ(list->GetByKeys({"80000002-1"}, {"Adults"}), 1);
+  EXPECT_TRUE(list->ItemExists(com::Variant("Programs")));
+  EXPECT_FALSE(list->ItemExists(com::Variant("Adults")));
+  ASSERT_EQ(list->Errors()->Count(), 1);
+  EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Number(), kErrFromPackage);
+  EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Description(),
+            "The accounting package answered the lookup with the status code \"OK\", which is not a number.");
 }
 
 TEST_F(ObjectBase, ValidateNamesFailingElementsByKey) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "id_arrays.h"
 #include "item_forms.h"
 #include "member_names.h"
 #include "tandrel/Errors.h"
@@ -1053,6 +1054,50 @@ TEST_F(PaymentsTest, ACommitWithNothingToSendRaisesTheStatusTheLastQueryLeft) {
   }
 }
 
+// A reply whose status is no number is no success: where the status is read (the queries, a
+// delete, the error mode's check of a commit with nothing to send) it fails as the platform's
+// conversion to a Long does, and nothing is loaded or removed.
+TEST_F(PaymentsTest, AStatusThatIsNoNumberFailsWhereverTheStatusIsRead) {
+  const auto odd = [](const char* response, const char* record) {
+    return Reply(std::string("<") + response + " requestID=\"1\" statusCode=\"OK\" statusSeverity=\"Info\" " +
+                 "statusMessage=\"Status OK\">" + record + "</" + response + ">");
+  };
+  const std::string payment = odd("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P7</TxnID></ReceivePaymentRet>");
+  ReceivePayments mine;
+  processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet>")};
+  ASSERT_EQ(mine.GetAll(false), 1);
+  struct Case {
+    const char* what;
+    std::string reply;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"several ids", payment, [&] { mine.GetMultiple({"P7"}); }},
+      {"one id", payment, [&] { mine.GetByTxnID("P7"); }},
+      {"all", payment, [&] { mine.GetAll(); }},
+      {"a delete", odd("TxnDelRs", "<TxnDelType>ReceivePayment</TxnDelType>"), [&] { mine.Delete("P1"); }},
+  };
+  for (const Case& c : cases) {
+    processor->replies = {c.reply};
+    try {
+      c.run();
+      ADD_FAILURE() << c.what << ": read as success";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13) << c.what;
+      EXPECT_EQ(e.source(), "XMLBldr") << c.what;
+    }
+    ASSERT_EQ(mine.Count(), 1) << c.what;
+    EXPECT_EQ(mine.Item(com::Variant(1))->TxnId(), "P1") << c.what;
+  }
+  // The master's commit with nothing to send raises the status its last query left.
+  processor->replies = {payment};
+  EXPECT_EQ(ErrorOf([&] { payments->GetAll(); }), 13u);
+  State().session.errorMode = true;
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { payments->Commit(); }), 13u);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 // A bill payment asked for by its TxnID: a refused check pass stays in the errors, the card
 // pass finds it, and it is held under its TxnID with its kind.
 TEST_F(PaymentsTest, ABillPaymentFetchedByItsTxnIdIsHeldUnderIt) {
@@ -1413,6 +1458,39 @@ TEST_F(PaymentsTest, ChargeQueriesTakeTheirOwnArgumentsAndOnlySomeAskForLinks) {
   auto fetched = charges.GetByTxnID("T2");
   ASSERT_TRUE(fetched);
   EXPECT_EQ(charges.Item(com::Variant("T2")).get(), fetched.get());
+}
+
+// Late bound, each kind's GetMultiple empties its errors before it reads the array's bounds: an
+// array without bounds, of two dimensions or past a 16-bit index is refused unsent, and leaves no
+// refusal of an earlier call behind.
+TEST_F(PaymentsTest, GetMultipleEmptiesItsErrorsBeforeItRefusesAnArray) {
+  auto deposits = com::MakeObject<Deposits>();
+  auto charges = com::MakeObject<StatementCharges>();
+  struct Kind {
+    const char* name;
+    com::ComPtr<com::IDispatch> list;
+    qcErrors& errors;
+    const char* response;
+  };
+  const Kind kinds[] = {{"ReceivePayments", com::ComPtr<com::IDispatch>(payments), *payments->Errors(),
+                         "ReceivePaymentQueryRs"},
+                        {"Deposits", deposits, *deposits->Errors(), "DepositQueryRs"},
+                        {"StatementCharges", charges, *charges->Errors(), "ChargeQueryRs"}};
+  for (const Kind& kind : kinds) {
+    for (const testing::RefusedIds& r : testing::RefusedIdArrays()) {
+      processor->sent.clear();
+      kind.errors.Add(3120, "", "Gone");
+      EXPECT_EQ(ErrorOf([&] { com::Call(kind.list, "GetMultiple", r.ids); }), r.error) << kind.name << ": " << r.what;
+      EXPECT_TRUE(processor->sent.empty()) << kind.name << ": " << r.what;
+      EXPECT_EQ(kind.errors.Count(), 0) << kind.name << ": " << r.what;
+    }
+    // An array with bounds is walked from its lower bound to its upper one.
+    processor->replies = {Rs(kind.response, "")};
+    com::Call(kind.list, "GetMultiple", testing::IdArray({{-1, 2}}));
+    ASSERT_EQ(processor->sent.size(), 1u) << kind.name;
+    EXPECT_NE(processor->sent.back().find("<TxnID>T9</TxnID><TxnID>T9</TxnID>"), std::string::npos) << kind.name;
+    EXPECT_EQ(kind.errors.Count(), 0) << kind.name;
+  }
 }
 
 TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenValuesOverrideTheItem) {

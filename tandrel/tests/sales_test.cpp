@@ -21,6 +21,7 @@
 #include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "id_arrays.h"
 #include "item_forms.h"
 #include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
@@ -400,24 +401,8 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
 // without bounds or of two dimensions is out of range, bounds past a 16-bit index overflow, and
 // neither sends anything; the errors of an earlier call are emptied all the same.
 TEST_F(SalesTest, GetMultipleTakesAnArrayOfOneDimensionByItsBounds) {
-  const auto array = [](std::vector<com::ArrayBound> bounds) {
-    com::SafeArray a(com::VT_VARIANT, std::move(bounds));
-    for (auto& item : a.items()) item = com::Variant("T9");
-    return com::Variant(std::move(a));
-  };
-  struct Case {
-    const char* what;
-    com::Variant ids;
-    std::uint32_t error;
-  };
-  const std::vector<Case> cases = {
-      {"no array", com::Variant(), 9},
-      {"two dimensions", array({{0, 2}, {0, 2}}), 9},
-      {"an upper bound of 32767", array({{32767, 1}}), 6},
-      {"a lower bound below -32768", array({{-32769, 1}}), 6},
-  };
   com::ComPtr<com::IDispatch> late(invoices);
-  for (const Case& c : cases) {
+  for (const testing::RefusedIds& c : testing::RefusedIdArrays()) {
     processor->sent.clear();
     invoices->Errors()->Add(3120, "", "Gone");
     EXPECT_EQ(ErrorOf([&] { com::Call(late, "GetMultiple", c.ids); }), c.error) << c.what;
@@ -425,7 +410,7 @@ TEST_F(SalesTest, GetMultipleTakesAnArrayOfOneDimensionByItsBounds) {
     EXPECT_EQ(invoices->Errors()->Count(), 0) << c.what;
   }
   processor->replies = {NoMatch("InvoiceQueryRs")};
-  com::Call(late, "GetMultiple", array({{1, 2}}));
+  com::Call(late, "GetMultiple", testing::IdArray({{1, 2}}));
   ASSERT_EQ(processor->sent.size(), 1u);
   EXPECT_EQ(Sent(processor->sent.back(), "InvoiceQueryRq").rfind("<TxnID>T9</TxnID><TxnID>T9</TxnID><IncludeLineItems>", 0), 0u);
 }

@@ -191,6 +191,10 @@ class qcTxnList : public com::Object {
   // and the store kept. Nothing is sent for no ids.
   void QueryMultiple(const std::vector<std::string>& ids, const std::function<void(xmlBldr&)>& rest,
                      const std::string& path);
+  // The ids an automation caller hands to `GetMultiple`, read as its array's one dimension by
+  // its bounds. The query has started by then (errors emptied, builder reset): an array it
+  // refuses leaves no errors of an earlier call behind.
+  std::vector<std::string> MultipleIds(const com::Variant& ids);
   void WriteTail(xmlBldr& b, bool lineItems);
   // A delete or void of one transaction on a builder of its own (`failure` raised with the
   // package's message); with `bRemove` the held element leaves the store.

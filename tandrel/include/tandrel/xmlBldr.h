@@ -185,7 +185,7 @@ class xmlBldr : public com::Object {
 
   std::string pieces_;
   std::string messageText_;
-  std::string errNumberText_, errMsgText_;
+  std::string errNumberText_ = "0", errMsgText_;  // no status kept yet reads as 0
   std::string lastAggregateTag_;
   const ElementName* lastNamed_ = nullptr;  // the aggregate opened last, when opened by its made tags
   std::vector<Request> requests_;  // the first `requestCount_` are this message's
@@ -198,10 +198,11 @@ com::ComPtr<xml::Node> ChildElement(const xml::Node& node, std::string_view name
 // The DOM node an automation caller hands to a `FromDom`; anything else raises Object required
 // (424).
 xml::Node& NodeArgument(const com::Variant& obj);
-// Reads a number the way the status fields are read: its leading digits, 0 when none.
-std::int32_t LeadingNumber(std::string_view text);
 // A response's statusCode as a whole 32-bit number, converted as the platform converts a text
 // to a Long; false (and `code` 0) when the text is no such number ("abc", empty).
 bool ReadStatusCode(std::string_view text, std::int32_t& code);
+// The platform's error for reading a statusCode that is no number as a Long (a type mismatch),
+// under `source`.
+com::ComError UnreadableStatusError(std::string_view statusCode, const std::string& source);
 
 }  // namespace tandrel

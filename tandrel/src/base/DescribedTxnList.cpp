@@ -307,11 +307,7 @@ std::int32_t DescribedTxnList::GetAllMember(std::optional<bool> lines, std::opti
 }
 com::Variant DescribedTxnList::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
                                              std::optional<std::string> path) {
-  // The query starts before the array's bounds are read: one it refuses leaves no errors of an
-  // earlier call behind.
-  Errors()->Clear();
-  Builder().NewClear();
-  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  GetMultiple(MultipleIds(ids), lines.value_or(true), path.value_or(""));
   return {};
 }
 std::int32_t DescribedTxnList::GetBySingleAccountMember(const std::string& account, std::optional<bool> children,

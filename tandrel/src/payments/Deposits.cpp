@@ -456,7 +456,7 @@ void Deposits::GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeL
 
 com::Variant Deposits::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
                                          std::optional<std::string> path) {
-  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  GetMultiple(MultipleIds(ids), lines.value_or(true), path.value_or(""));
   return {};
 }
 

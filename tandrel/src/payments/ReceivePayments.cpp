@@ -336,7 +336,7 @@ com::ComPtr<ReceivePayment> ReceivePayments::AddMember(std::optional<std::string
 
 com::Variant ReceivePayments::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
                                                 std::optional<std::string> path) {
-  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  GetMultiple(MultipleIds(ids), lines.value_or(true), path.value_or(""));
   return {};
 }
 

@@ -360,7 +360,7 @@ std::int32_t StatementCharges::GetAllOfCharges(std::optional<std::int32_t> max, 
   return GetAll(max.value_or(0), path.value_or(""));
 }
 com::Variant StatementCharges::GetMultipleOfCharges(const com::Variant& ids, std::optional<std::string> path) {
-  GetMultiple(BoundedArrayTexts(ids), path.value_or(""));
+  GetMultiple(MultipleIds(ids), path.value_or(""));
   return {};
 }
 com::ComPtr<StatementCharge> StatementCharges::GetByTxnIDOfCharges(const std::string& id,
