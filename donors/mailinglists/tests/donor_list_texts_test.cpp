@@ -23,14 +23,20 @@ class DonorListTextsTest : public contact::testing::ContactFixture {
     (void)registered;
     OpenJet();
   }
-  std::int32_t NewList(const std::string& name, std::int32_t order) {
-    Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order]) VALUES ('" + name + "', -1, " +
-        std::to_string(order) + ")");
+  std::int32_t NewList(const std::string& name, std::int32_t order, std::int32_t contentType = -1,
+                       bool visible = true) {
+    Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order], visible) VALUES ('" + name + "', " +
+        std::to_string(contentType) + ", " + std::to_string(order) + ", " + (visible ? "True" : "False") + ")");
     return Scalar("SELECT Max(id) FROM donor_list_mailinglists").ToInt32();
   }
-  void Member(std::int32_t record, std::int32_t list) {
+  void Member(std::int32_t record, std::int32_t list, const std::string& guid = "") {
     Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(list) + ", " +
-        std::to_string(record) + ", '')");
+        std::to_string(record) + ", '" + guid + "')");
+  }
+  std::string Texts(std::int32_t donor, const char* column) {
+    return Scalar(std::string("SELECT ") + column + " FROM donor_ext_aggregates WHERE FKDonorId = " +
+                  std::to_string(donor))
+        .ToString();
   }
   // The statements on the aggregate table since `from`, cut to their verbs.
   std::vector<std::string> AggregateWrites(std::size_t from) const {
@@ -73,6 +79,35 @@ TEST_F(DonorListTextsTest, TheRowIsInsertedWithItsTextsAndUpdatedWhenItExists) {
     EXPECT_EQ(Scalar("SELECT FKMailingListIdString" + row).ToString(), "~" + std::to_string(gala) + "~");
     EXPECT_EQ(Scalar("SELECT MailingListNameString" + row).ToString(), "Spring Gala");
   }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Only the donor's visible donor lists of its own (no list GUID) count. A name that would take
+// the names past 255 characters is left out, a later shorter one still goes in, and every id
+// goes into the id text.
+TEST_F(DonorListTextsTest, OnlyVisibleDonorListsCountAndTheNamesStayWithin255) {
+  const std::int32_t ada = InsertDonor({{"display", "'Ada Byron'"}});
+  const std::string longName(250, 'L');
+  const std::int32_t first = NewList(longName, 1), gala = NewList("Spring Gala", 2), art = NewList("Art", 3);
+  const std::int32_t hidden = NewList("Hidden", 4, -1, false), gifts = NewList("Gifts", 5, 2),
+                     service = NewList("Service", 6);
+  for (std::int32_t list : {first, gala, art, hidden, gifts}) Member(ada, list);
+  Member(ada, service, "{5B0C7A1E-2F3D-4E6A-9B8C-1D2E3F4A5B6C}");
+
+  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(ada));
+  auto tilde = [](std::int32_t id) { return "~" + std::to_string(id) + "~"; };
+  EXPECT_EQ(Texts(ada, "FKMailingListIdString"), tilde(first) + tilde(gala) + tilde(art));
+  EXPECT_EQ(Texts(ada, "MailingListNameString"), longName + ", Art");
+  EXPECT_EQ(Texts(ada, "MailingListNameString").size(), 255u);
+  EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(ada)), "Count").ToInt32(), 3);
+
+  // A donor on no such list gets its row with two empty texts; an id with no donor reads no lists.
+  const std::int32_t bob = InsertDonor({{"display", "'Bob Hope'"}});
+  Member(bob, hidden);
+  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(bob));
+  EXPECT_EQ(Texts(bob, "FKMailingListIdString"), "");
+  EXPECT_EQ(Texts(bob, "MailingListNameString"), "");
+  EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(99999)), "Count").ToInt32(), 0);
   EXPECT_TRUE(Reports().empty());
 }
 
