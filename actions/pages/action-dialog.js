@@ -5,7 +5,7 @@
 // whether it has a reminder and a completion (`reminder`, `complete`),
 // and whether it is an event (its end must not come before its start).
 function actionDialog(c) {
-  var action = null, editing = false, names = {}, other = false, assigned = [], users = [];
+  var action = null, editing = false, names = {}, other = false, assigned = [], users = [], storedBody = '';
   function field(id) { return byId(id).value; }
   // The stored record's own name of one of the page's members.
   function member(m) { return names[m] || m; }
@@ -41,7 +41,9 @@ function actionDialog(c) {
     showAssigned();
     byId('heading').textContent = (editing ? 'Edit ' : 'New ') + c.noun;
     byId('Title').value = text(action.Title);
-    byId('Body').value = text(action.Body);
+    // The notes are edited as the text they read as (a note the program wrote holds markup).
+    storedBody = text(action.Body);
+    byId('Body').value = bodyText(storedBody);
     c.dates.forEach(function (d) { byId(d[0]).value = toInputDateTime(action[member(d[0])]); });
     if (c.reminder && !other) byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
     byId('Private').checked = action.Sensitivity === 2;
@@ -156,7 +158,7 @@ function actionDialog(c) {
     if (!assigned.length) throw new Error('Please assign the ' + c.noun.toLowerCase() + ' to at least one user or donor.');
     applyAssigned();
     action.Title = title;
-    action.Body = field('Body');
+    action.Body = bodyToStore(field('Body'), storedBody);
     // An optional date left empty is none (the zero date).
     c.dates.forEach(function (d) { action[member(d[0])] = values[d[0]] ? values[d[0]] : undefined; });
     if (c.reminder && !other) action.ReminderTime = reminder ? reminder : undefined;

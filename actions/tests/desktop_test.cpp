@@ -7,6 +7,7 @@
 // back from the database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -342,6 +343,77 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Query(db, "SELECT actionType || ' ' || actionTitle FROM actions_actions WHERE actionId = 1"),
             "4 Spoke to <b>Ada</b>");
+}
+
+// The dark text in the rectangle [left, right) x [top, bottom) of the window, line by line: for
+// each band of rows holding a pixel of text (a gap of one or two rows, under a slash, within it),
+// the rightmost x of its text.
+std::vector<int> TextLines(::Window window, int left, int right, int top, int bottom) {
+  std::vector<int> ends;
+  GdkPixbuf* shot = CaptureScreenOver(window);
+  if (!shot) return ends;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  int gap = 3;  // rows without text since the last with some
+  for (int y = top; y < bottom && y < gdk_pixbuf_get_height(shot); ++y) {
+    int end = -1;
+    for (int x = left; x < right && x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = gdk_pixbuf_get_pixels(shot) + y * stride + x * channels;
+      if (p[0] + p[1] + p[2] < 450) end = x;
+    }
+    if (end < 0) {
+      ++gap;
+      continue;
+    }
+    if (gap > 2) ends.push_back(end);
+    ends.back() = std::max(ends.back(), end);
+    gap = 0;
+  }
+  g_object_unref(shot);
+  return ends;
+}
+
+// A volunteer's assignment note, as the volunteers module writes it (its job's description
+// escaped, "<br>" between its lines), opened from the history in the task page: its notes read
+// in two lines, with no markup, and OK with them untouched keeps the stored body as it was.
+TEST_F(ActionsDesktop, AVolunteersAssignmentNoteReadsInItsLinesWithoutItsMarkup) {
+  const std::string body = "Job Description: Fix &lt;the&gt; roof<br>Start Date: 1/4/2027";
+  StartRoad(kDonorsButton,
+            {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+             "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)",
+             "INSERT INTO actions_actions (actionType, actionState, actionLastState, actionDateTimePrimary, "
+             "actionDateTimeSecondary, actionSensitivity, actionTitle, actionBody, actionReference, actionGroup, "
+             "actionOwner, actionFKGrantId, actionFKPaymentId, IsAlert) VALUES (4, 1, 0, 46383.4375, 46383.4375, 1, "
+             "'Assigned To Job: Roof repair', '" + body + "', '1', 'Job', 1, 0, 0, 0)",
+             // The volunteer's, and the signed-in user's too, so that the history lists it.
+             "INSERT INTO actions_assignments (assignFKActionId, assignFKEntityId, assignIsUser, assignState, "
+             "assignLastState, assignWasNotified) VALUES (1, 1, 0, 1, 0, 0), (1, 1, -1, 1, 0, 0)"},
+            "240", std::string(BENIVO_ARTEFACTS) + "/actions-note-without-buttons.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  std::vector<Point> links;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAgenda("actions-note-no-agenda.png", links));
+  Click(shell, {links[4].x, links[4].y + 26});  // "History"
+  ASSERT_TRUE(WaitForLoads(*program, "history.htm", 1, 15s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  const auto titles = Runs(shell, kLink, 30, kBelowBars);
+  ASSERT_EQ(titles.size(), 1u) << "the history does not list the note";
+  Click(shell, {titles[0].x, titles[0].y - 4});
+  ::Window note = WaitForDialog("Edit Task", "dialog-edit-task.htm");
+  ASSERT_NE(note, 0u);
+  std::this_thread::sleep_for(500ms);
+  Keep(note, "actions-29-volunteer-note.png");
+  // The notes field: "Job Description: Fix <the> roof" over "Start Date: 1/4/2027", each line
+  // well short of the one line the markup would make.
+  const std::vector<int> lines = TextLines(note, 22, 495, 271, 301);
+  std::string ends;
+  for (int end : lines) ends += std::to_string(end) + " ";
+  ASSERT_EQ(lines.size(), 2u) << "the notes do not read in two lines: " << ends;
+  for (int end : lines) EXPECT_LT(end, 300) << "a line of the notes is as long as its markup";
+  Click(note, {270, 67});  // the title
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT actionBody FROM actions_actions WHERE actionId = 1"), body);
 }
 
 // "Assigned to" on the Agenda's task dialog: a new task assigned, as well as to the signed-in

@@ -19,6 +19,18 @@ namespace {
 
 const std::filesystem::path kPages = BV_ACTIONS_PAGES;
 
+// `s` as a JavaScript string literal.
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char ch : s) {
+    if (ch == '\\' || ch == '\'') out += '\\';
+    if (ch == '\n') { out += "\\n"; continue; }
+    if (ch == '\r') { out += "\\r"; continue; }
+    out += ch;
+  }
+  return out + "'";
+}
+
 std::string ScriptsOf(const std::string& page) {
   return testing_support::PageScripts(kPages / page,
                                       {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"}});
@@ -410,7 +422,7 @@ TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {
   const char* kRows = "__rows = [__row('<img src=x onerror=alert(1)>', new Date(2027, 0, 6, 14, 30))];";
   const Case cases[] = {
       {"tasks.htm", kRows, "UserId=7 ActionType=2 AssignmentState=7 direction=undefined",
-       "&lt;img src=x onerror=alert(1)&gt;</a></td><td>Lee, Ann</td><td>Notes</td>"},
+       "&lt;img src=x onerror=alert(1)&gt;</a></td><td>Lee, Ann</td><td class=\"body\">Notes</td>"},
       {"notifications.htm", kRows, "UserId=7 ActionType=3 WasNotified=true AssignmentState=7 direction=undefined",
        "<td>1/6/2027 2:30 PM</td>"},
       {"history.htm", std::string(kRows) + "byIdValue('search', ' 50%_off ');",
@@ -466,6 +478,80 @@ TEST_F(ActionPagesTest, TheCalendarAsksForOneMonthAndMovesAcrossTheYear) {
   EXPECT_EQ(Js(*page, "__asked.length"), asked);
   page->ExecuteStatement("__dialogAnswer = true; newEvent();");
   EXPECT_EQ(Js(*page, "__asked.length + ' ' + __opened.join(',')"), std::to_string(std::stoi(asked) + 1) + " new event,new event");
+}
+
+// A note's body as the user reads it: the program's markup as the lines its breaks make, its
+// escaped values decoded once, any other tag (a picture with a script in it) and a script taken
+// out; a body the user typed as typed, a "<" in it too.
+TEST_F(ActionPagesTest, ANotesBodyReadsAsItsTextAndNeverAsMarkup) {
+  const struct {
+    const char* body;
+    const char* shown;
+  } cases[] = {
+      {"Job Description: Fix &lt;the&gt; roof<br>Start Date: 1/4/2027", "Job Description: Fix <the> roof\nStart Date: 1/4/2027"},
+      {"Comments: <img src=x onerror=\"__ran = 1\">Good &amp; quick<br>Rating: Recommended<br>End Date: 1/5/2027",
+       "Comments: Good & quick\nRating: Recommended\nEnd Date: 1/5/2027"},
+      {"Event Date: 1/4/2027 <br>Added By: Ann O&#39;Hara", "Event Date: 1/4/2027\nAdded By: Ann O'Hara"},
+      {"<p>Met at the gala</p><p>Wants a call</p>", "Met at the gala\n\nWants a call"},
+      {"<DIV>One</DIV><div class=x>Two</div>", "One\nTwo"},
+      {"Hi<script>__ran = 2</script> there<!-- hidden -->", "Hi there"},
+      {"&amp;lt;b&amp;gt; &#x3c;i&#62;", "&lt;b&gt; <i>"},  // decoded once
+      // Typed by a user: shown as typed.
+      {"a < b and c > d", "a < b and c > d"},
+      {"x<y and y>z", "x<y and y>z"},
+      {"R&D; costs\r\nLine two", "R&D; costs\nLine two"},
+      {"", ""},
+  };
+  auto page = Load("action.htm");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    page->ExecuteStatement(std::string("__body = ") + Quoted(c.body) + ";");
+    EXPECT_EQ(Js(*page, "bodyText(__body)"), c.shown);
+  }
+  EXPECT_EQ(Js(*page, "typeof __ran"), "undefined");
+
+  // The action window and the tasks page show it so, as text.
+  const std::string note = "__stored[7] = __record('Note', { Id: 7, Title: 'Assigned To Job: Roof', Body: " +
+                           Quoted(cases[1].body) + " });";
+  auto window = Open("action.htm", "window.location.search = '?id=7';" + note);
+  EXPECT_EQ(Js(*window, "byId('body').textContent"), cases[1].shown);
+  auto tasks = Open("tasks.htm", std::string("__rows = [__row('Roof', new Date(2027, 0, 6, 14, 30), { Body: ") +
+                                     Quoted(cases[0].body) + " })];");
+  EXPECT_NE(Js(*tasks, "byId('list').innerHTML").find("<td class=\"body\">Job Description: Fix &lt;the&gt; roof\nStart Date: "
+                                                      "1/4/2027</td>"),
+            std::string::npos)
+      << Js(*tasks, "byId('list').innerHTML");
+}
+
+// The task page edits a note's body as the text it reads as: left as it reads, the program's
+// markup is kept; edited, a markup body is stored as markup of what was typed (so it reads as
+// typed), a typed one as typed.
+TEST_F(ActionPagesTest, TheNotesFieldEditsABodyAsItsTextAndStoresWhatWasTyped) {
+  const struct {
+    const char* stored;
+    const char* typed;  // nullptr: left as shown
+    const char* saved;
+  } cases[] = {
+      {"Job Description: Fix &lt;the&gt; roof<br>Start Date: 1/4/2027", nullptr,
+       "Job Description: Fix &lt;the&gt; roof<br>Start Date: 1/4/2027"},
+      {"Job Description: Fix &lt;the&gt; roof<br>Start Date: 1/4/2027", "Fix <the> roof & gutter\nStart Date: 1/5/2027",
+       "Fix &lt;the&gt; roof &amp; gutter<br>Start Date: 1/5/2027"},
+      {"a < b\r\nc", nullptr, "a < b\r\nc"},
+      {"a < b", "a < b <br> c", "a < b <br> c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " / " + (c.typed ? c.typed : "as shown"));
+    auto page = Open("dialog-edit-task.htm",
+                     "__clip.action = __record('Task', { Id: 3 });"
+                     "__stored[3] = __record('Note', { Id: 3, Title: 'Assigned To Job: Roof', Body: " +
+                         Quoted(c.stored) + ", CreatedTime: new Date(2026, 4, 2, 9, 5),"
+                         " Assignees: __assignees([{ Id: 11, IsUser: false, EntityId: 12 }]) });");
+    EXPECT_EQ(Js(*page, "byId('Body').value"), Js(*page, "bodyText(" + Quoted(c.stored) + ")"));
+    if (c.typed) page->ExecuteStatement("byIdValue('Body', " + Quoted(c.typed) + ");");
+    page->ExecuteStatement("ok();");
+    EXPECT_EQ(Js(*page, "__message()"), "");
+    EXPECT_EQ(Js(*page, "__saved[0].Body"), c.saved);
+  }
 }
 
 TEST_F(ActionPagesTest, TheActionWindowShowsTheNamedActionAndRefusesAnAddressWithoutOne) {

@@ -29,7 +29,7 @@ function loadTasks(lo, hi, completed, search) {
     var key = a.ActionId + ':' + donorId;
     if (seen[key]) return;
     seen[key] = true;
-    tasks.push({ id: Number(a.ActionId), title: text(a.Title), notes: text(a.Body), due: a.PrimaryDateTime,
+    tasks.push({ id: Number(a.ActionId), title: text(a.Title), notes: bodyText(a.Body), due: a.PrimaryDateTime,
                  donorId: donorId, donorName: '', donorGone: false });
     if (donorId) donors[donorId] = true;
   });

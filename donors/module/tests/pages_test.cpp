@@ -252,7 +252,8 @@ function __all(root, cls) {
 function __at(h, m) { var d = new Date(); d.setHours(h, m, 0, 0); return d; }
 __actions = { NewActionCriteria: function () { return {}; },
   GetEntityAssignmentsByUser: function (user, c) { __criteria = c; return __list([
-    { ActionId: 5, IsUser: false, EntityId: 9, Title: '<b>Call</b> Ada', Body: 'About the gala', PrimaryDateTime: __at(10, 30) },
+    { ActionId: 5, IsUser: false, EntityId: 9, Title: '<b>Call</b> Ada', Body: 'About the gala<br>Seats: &lt;two&gt;<img src=x onerror="__ran = 1">',
+      PrimaryDateTime: __at(10, 30) },
     { ActionId: 6, IsUser: true, EntityId: 1, Title: 'Board', Body: '', PrimaryDateTime: __at(0, 0) },
     { ActionId: 6, IsUser: true, EntityId: 2, Title: 'Board', Body: '', PrimaryDateTime: __at(0, 0) }]); },
   GetActionFromActionId: function (id) { return { Assignees: __list([{ Id: id * 10 + 1 }, { Id: id * 10 + 2 }]) }; },
@@ -292,6 +293,8 @@ TEST(DonorPages, TheTaskListShowsTheUsersTasksWithTheirDonorsAndCompletesThem) {
   EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "2");  // the task of two users once
   EXPECT_EQ(Js(*page, "__all(document.getElementById('rows'), 'task')[0].textContent"), "<b>Call</b> Ada");
   EXPECT_EQ(Js(*page, "__all(document.getElementById('rows'), 'donor')[0].textContent"), "Lovelace, Ada");
+  // Its notes as they read: the markup's break a new line, its text decoded, its picture gone.
+  EXPECT_EQ(Js(*page, "__all(document.getElementById('rows'), 'notes')[0].textContent"), "About the gala\nSeats: <two>");
   EXPECT_EQ(Js(*page, "document.getElementById('count').textContent"), "2 tasks");
   page->ExecuteStatement("__all(document.getElementById('rows'), 'done')[0].onclick();");
   EXPECT_EQ(Js(*page, "__completed.join()"), "51:true,52:true");  // every assignment of the task
