@@ -19,6 +19,7 @@
 #include "procedures/win_functions.h"
 #include "ado/recordset.h"
 #include "schema/DonorAggregates.h"
+#include "schema/DonorDefaults.h"
 #include "schema/DonorLists.h"
 #include "schema/IntegrationSchema.h"
 #include "schema/ListViews.h"
@@ -152,6 +153,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   ::benivo::schema::InstallStateList(shared);  // first rows of its table: "no state" is id 1
   ::benivo::schema::InstallCountryList(shared);  // "no country" id 1, the United States id 2
   ::benivo::schema::InstallNewDatabaseDonorLists(shared);  // the codes 1 a new donor takes
+  ::benivo::schema::InstallNewDatabaseDonorDefaults(shared, com::Now());  // receipting on, group 1
   ::benivo::schema::InstallStandardData(shared, com::Now());
   ::benivo::schema::InstallIntegrationSchema(shared);  // the fundraising names' row source reads it
   ::benivo::schema::InstallSharedRowSources(shared);

@@ -20,6 +20,7 @@
 #include "files/path.h"
 #include "jet_schema_text.h"
 #include "procedures/accessors.h"
+#include "schema/DonorDefaults.h"
 #include "schema/DonorLists.h"
 #include "schema/IntegrationSchema.h"
 #include "schema/ListViews.h"
@@ -81,6 +82,7 @@ std::string SchemaStamp() {
   for (const auto& statement : schema::StateListStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& statement : schema::CountryListStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& statement : schema::NewDatabaseDonorListStatements(NewFileTarget(nullptr))) add(statement);
+  for (const auto& statement : schema::NewDatabaseDonorDefaultStatements(NewFileTarget(nullptr), 0)) add(statement);
   for (const auto& statement : schema::StandardDataStatements(NewFileTarget(nullptr), 0)) add(statement);
   for (const auto& statement : schema::StandardLetterStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& statement : schema::IntegrationSchemaStatements(NewFileTarget(nullptr))) add(statement);
@@ -129,6 +131,7 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     schema::InstallStateList(NewFileTarget(run));  // first rows of its table: "no state" is id 1
     schema::InstallCountryList(NewFileTarget(run));  // "no country" id 1, the United States id 2
     schema::InstallNewDatabaseDonorLists(NewFileTarget(run));  // the codes 1 a new donor takes
+    schema::InstallNewDatabaseDonorDefaults(NewFileTarget(run), com::Now());  // receipting on, group 1
     // The designs, lists and row sources a new database shares with the schema steps.
     schema::InstallStandardData(NewFileTarget(run), com::Now());
     schema::InstallStandardLetters(NewFileTarget(run));  // after the description's own letters

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,40 @@ void ExpectNewDonorListsHoldTheirFirstEntries(Store& store) {
       {"donor_list_receiptgroups", {"1|Receipts|default|1|shown", "2|Year-End Receipts||2|shown"}},
   };
   for (const auto& c : cases) EXPECT_EQ(DonorListRows(store, c.table), c.rows) << c.table;
+}
+
+// The rows of `sql` as texts, their columns joined by "|", in order.
+template <class Store>
+std::vector<std::string> RowTexts(Store& store, const std::string& sql) {
+  auto rs = store.Query(sql);
+  std::vector<std::string> out;
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    std::string row;
+    for (std::int32_t c = 0; c < rs->GetFields()->Count(); ++c)
+      row += (c ? "|" : "") + rs->Value(c).ToDisplayString();
+    out.push_back(row);
+  }
+  rs->Close();
+  return out;
+}
+
+// A new donor receipts its gifts into group 1, as on an upgraded database: the donor defaults
+// the step to 27 writes are there from the start. A donor, gift and payment row written without
+// a receipt group take the step's column default, 0.
+template <class Store>
+void ExpectNewDonorsReceiptTheirGifts(Store& store) {
+  EXPECT_EQ(RowTexts(store, "SELECT [value], defaultvalue FROM donor_list_defaultvalues WHERE contenttype = 0 AND "
+                            "[value] IN ('receiptdonations', 'receiptgroup') ORDER BY [value]"),
+            (std::vector<std::string>{"receiptdonations|True", "receiptgroup|1"}));
+  store.Execute("INSERT INTO donor_donors (display) VALUES ('Row, Kim')");
+  const std::string donor = RowTexts(store, "SELECT MAX(id) FROM donor_donors").at(0);
+  store.Execute("INSERT INTO donor_gifts (donorId, notes) VALUES (" + donor + ", 'by post')");
+  const std::string gift = RowTexts(store, "SELECT MAX(id) FROM donor_gifts").at(0);
+  store.Execute("INSERT INTO donor_gifts_payments (giftId, expectedAmount) VALUES (" + gift + ", 25)");
+  EXPECT_EQ(RowTexts(store, "SELECT d.FKdefaultReceiptGroup, g.FKdefaultReceiptGroup, p.FKreceiptGroup FROM "
+                            "(donor_donors d INNER JOIN donor_gifts g ON g.donorId = d.id) INNER JOIN "
+                            "donor_gifts_payments p ON p.giftId = g.id WHERE d.id = " + donor),
+            std::vector<std::string>{"0|0|0"});
 }
 
 }  // namespace benivo::testds

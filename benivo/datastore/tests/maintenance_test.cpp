@@ -119,6 +119,7 @@ TEST_F(CreateTest, ANewDatabaseHoldsTheEntriesANewDonorsCodesName) {
   auto created = com::MakeObject<DataStoreJet>();
   created->CreateDatabase("Park Friends", dir.string(), "Ada");
   ExpectNewDonorListsHoldTheirFirstEntries(*created);
+  ExpectNewDonorsReceiptTheirGifts(*created);
   created->Execute("INSERT INTO donor_list_status ([value], [order], [default], [visible]) VALUES ('Lapsed', 4, 0, -1)");
   EXPECT_EQ(Count(*created, "SELECT id FROM donor_list_status WHERE [value] = 'Lapsed'"), 11);
 }

@@ -177,6 +177,7 @@ TEST_F(SqlStoreTest, ANewDatabasesCampaignsAndAppealsStartWithTheirNoneRow) {
 TEST_F(SqlStoreTest, ANewDatabaseHoldsTheEntriesANewDonorsCodesName) {
   auto store = OpenStore();
   ExpectNewDonorListsHoldTheirFirstEntries(*store);
+  ExpectNewDonorsReceiptTheirGifts(*store);
   store->Execute("INSERT INTO donor_list_status ([value], [order], [default], [visible]) VALUES ('Lapsed', 4, 0, 1)");
   auto rs = store->Query("SELECT id FROM donor_list_status WHERE [value] = 'Lapsed'");
   EXPECT_EQ(rs->Value(0).ToInt32(), 11);

@@ -181,7 +181,7 @@ TEST_F(ListsTest, InsertRefusesBlankAndDuplicateKeys) {
     EXPECT_EQ(e.code, 1723);
     EXPECT_FALSE(e.stop);
   }
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_defaultvalues").ToInt32(), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_defaultvalues WHERE [value] = 'mailerid'").ToInt32(), 1);
 }
 
 TEST_F(ListsTest, ADefaultIsActiveOnlyWhileItsCodeListRowIsVisible) {

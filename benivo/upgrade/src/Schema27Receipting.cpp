@@ -13,6 +13,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
+#include "schema/DonorDefaults.h"
 #include "schema/DonorLists.h"
 #include "schema/StandardLetters.h"
 #include "upgrade/Schema27.h"
@@ -65,12 +66,14 @@ void AddReceiptColumns() {
 }
 
 void AddReceiptDefaults() {
-  for (const char* value : {"receiptdonations", "receiptgroup"})
-    ExecuteIgnoringErrors("DELETE FROM donor_list_defaultvalues WHERE [contentType] = 0 AND [value] = " + Text(value));
-  for (const auto& [value, setting] : {std::pair<const char*, const char*>{"receiptdonations", "True"}, {"receiptgroup", "1"}})
+  // The same rows a new database starts with (benivo/schema's list).
+  const auto defaults = schema::ReceiptDefaults();
+  for (const auto& d : defaults)
+    ExecuteIgnoringErrors("DELETE FROM donor_list_defaultvalues WHERE [contentType] = 0 AND [value] = " + Text(d.key));
+  for (const auto& d : defaults)
     Execute("INSERT INTO donor_list_defaultvalues ([contentType], [value], [description], [order], [default], "
-            "[visible], [defaultValue], [lastUpdate]) VALUES (0, " + Text(value) + ", " + Text("") + ", 0, " +
-            Bool(false) + ", " + Bool(true) + ", " + Text(setting) + ", Now())");
+            "[visible], [defaultValue], [lastUpdate]) VALUES (0, " + Text(d.key) + ", " + Text("") + ", 0, " +
+            Bool(false) + ", " + Bool(true) + ", " + Text(d.value) + ", Now())");
   Execute("UPDATE donor_donors SET receiptGifts = True");
   Execute("UPDATE donor_gifts SET receiptPayments = True WHERE pledge = True");
   // A received payment counts as receipted when it is on the receipts mailing list (3), has a

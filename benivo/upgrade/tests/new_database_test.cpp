@@ -195,6 +195,18 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
   // They follow a new file's own letters.
   EXPECT_EQ(RowsOf(theirs, "SELECT id, [order], FKCategory FROM donor_mailing_templates ORDER BY id"),
             (std::vector<std::string>{"1|1|1", "16|16|1", "17|17|1", "18|18|1", "19|19|1"}));
+  // A new donor receipts its gifts into group 1 on both: the donor defaults the step to 27 writes.
+  const std::string receipting = "SELECT contenttype, [value], defaultvalue, visible FROM donor_list_defaultvalues "
+                                 "WHERE [value] IN ('receiptdonations', 'receiptgroup') ORDER BY [value]";
+  EXPECT_EQ(RowsOf(theirs, receipting), (std::vector<std::string>{"0|receiptdonations|True|True", "0|receiptgroup|1|True"}));
+  EXPECT_EQ(RowsOf(mine, receipting), RowsOf(theirs, receipting));
+  // The row sources' donor, gift and payment, written above without a receipt group, take the
+  // same default on both.
+  const std::string groups = "SELECT d.FKdefaultReceiptGroup, g.FKdefaultReceiptGroup, p.FKreceiptGroup FROM "
+                             "(donor_donors d INNER JOIN donor_gifts g ON g.donorId = d.id) INNER JOIN "
+                             "donor_gifts_payments p ON p.giftId = g.id WHERE d.id = 9001";
+  EXPECT_EQ(RowsOf(theirs, groups), (std::vector<std::string>{"0|0|0"}));
+  EXPECT_EQ(RowsOf(mine, groups), RowsOf(theirs, groups));
   fresh->Close();
 }
 

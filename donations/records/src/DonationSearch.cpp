@@ -112,6 +112,19 @@ std::string DonationManage::SearchStatement(const DonationCriteria& c, bool sqlS
   return s;
 }
 
+namespace {
+// The found gifts, loaded as GetDonation loads each: a load that fails is reported as
+// GetDonation reports it, and the search then fails for want of the gift, reported in its turn.
+std::vector<com::ComPtr<Donation>> LoadFound(DonationManage& manage, const std::vector<std::int32_t>& ids) {
+  try {
+    return manage.LoadDonations(ids);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetDonation", e);
+  }
+  com::Raise(91, "GetDonationsBySearch", "Object variable or With block variable not set");
+}
+}  // namespace
+
 com::Variant DonationManage::GetDonationsBySearch(const com::Variant& searchClass, const com::Variant& fillDonation) {
   try {
     const bool sqlServer = host::IsSqlServer();
@@ -137,7 +150,7 @@ com::Variant DonationManage::GetDonationsBySearch(const com::Variant& searchClas
       std::vector<std::int32_t> ids;
       ids.reserve(found.size());
       for (auto& f : found) ids.push_back(f.first);
-      for (auto& gift : LoadDonations(ids))
+      for (auto& gift : LoadFound(*this, ids))
         result->AddKeyed(com::Variant(static_cast<com::IDispatch*>(gift.get())), gift->Long("GiftId"));
     } else {
       const std::size_t idField = FieldId("id"), giftField = FieldId("GiftId"), paymentField = FieldId("PaymentId");

@@ -165,6 +165,26 @@ TEST_F(GiftSearchTest, ASearchObjectThatIsNotOneIsReported) {
   }
 }
 
+// A found gift that fails to load (a second active ledger row of its fund) is reported as
+// GetDonation reports it, then the search fails in its turn and hands back nothing; the bare
+// keys of the same search load nothing and report nothing.
+TEST_F(GiftSearchTest, AGiftThatFailsToLoadIsReportedByTheLoadThenByTheSearch) {
+  const std::int32_t good = Stored(7, 10, 44986), bad = Stored(7, 20, 44987);
+  Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, Amount, [Action], [Active]) SELECT Id, 7, 5, "
+      "'Gift', -1 FROM donor_gifts_payments WHERE GiftId = " + std::to_string(bad));
+  auto c = Criteria();
+  app->shell->errors.clear();
+  EXPECT_TRUE(manage->GetDonationsBySearch(com::Variant(static_cast<com::IDispatch*>(c.get())), com::Missing()).IsEmpty());
+  ASSERT_EQ(app->shell->errors.size(), 2u);
+  EXPECT_EQ(app->shell->errors[0].message.rfind("DonationManage:GetDonation:", 0), 0u) << app->shell->errors[0].message;
+  EXPECT_EQ(app->shell->errors[1].message,
+            "DonationManage:GetDonationsBySearch:Object variable or With block variable not set");
+  for (const auto& error : app->shell->errors) EXPECT_EQ(error.code, 1717);
+  app->shell->errors.clear();
+  EXPECT_EQ(Found(*c, false), (std::vector<std::int32_t>{good, bad}));
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
 // Finding gifts asks for no right: the search, the item lists and the credits answer a user
 // without any right as they answer every other user, as loading one gift does.
 TEST_F(GiftSearchTest, ReadsAskNoRight) {

@@ -263,10 +263,18 @@ TEST_F(ControllersTest, LoadingTheFindDonorDialogWritesTheMatchingFlagsOfItsCook
 }
 
 // The find-donor page opens the add-donor dialog as its "adddonor" step; the test plays the
-// user there and closes the step.
+// user there and closes the step. A Null answer of the step counts as not added: the search
+// page comes back, where the other verbs' Boolean answers fail on Null.
 TEST_F(ControllersTest, ADonorAddedFromTheFindDialogBecomesThePickAndEndsTheDialog) {
-  for (bool confirmed : {true, false}) {
-    SCOPED_TRACE(confirmed);
+  struct Case {
+    const char* name;
+    Variant answer;
+    bool confirmed;
+  };
+  const Case cases[] = {{"true", Variant(true), true}, {"false", Variant(false), false}, {"null", Variant::Null(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool confirmed = c.confirmed;
     Variant finder = NewController("getdonor");
     Variant adder;
     std::string pageAfterStep;
@@ -278,7 +286,7 @@ TEST_F(ControllersTest, ADonorAddedFromTheFindDialogBecomesThePickAndEndsTheDial
       d.clipboard->values["donorId"] = Variant(501);
       d.clipboard->values["donorName"] = Variant("New Donor");
       d.clipboard->values["donor-entitytype"] = Variant(1);
-      d.returnValue = Variant(confirmed);
+      d.returnValue = c.answer;
       d.Close(Variant());
       pageAfterStep = d.page;
       openAfterStep = d.isOpen;

@@ -121,18 +121,21 @@ class MergeTest : public ContactFixture {
     return Scalar("SELECT MAX(Id) FROM " + table).ToInt32();
   }
   std::int32_t Gift(std::int32_t donor, bool isPledge, bool deleted, std::int32_t campaignId, const std::string& notes) {
-    return Insert("donor_gifts", "DonorId, pledge, deleted, FKfund, FKcampaign, FKsource, FKhonorarium, notes, solicitor",
+    // Receipt group 1 on the gift and its payments, as the program's own writers name it.
+    return Insert("donor_gifts",
+                  "DonorId, pledge, deleted, FKfund, FKcampaign, FKsource, FKhonorarium, notes, solicitor, "
+                  "FKdefaultReceiptGroup",
                   std::to_string(donor) + ", " + (isPledge ? True() : "0") + ", " + (deleted ? True() : "0") + ", " +
-                      std::to_string(fund) + ", " + std::to_string(campaignId) + ", 0, 0, '" + notes + "', 'Sam'");
+                      std::to_string(fund) + ", " + std::to_string(campaignId) + ", 0, 0, '" + notes + "', 'Sam', 1");
   }
   std::int32_t Payment(std::int32_t giftId, const std::string& expected, const std::string& expectedDate,
                        const std::string& actual, const std::string& actualDate, const std::string& receipted,
                        const std::string& extraNames = "", const std::string& extraValues = "") {
     return Insert("donor_gifts_payments",
                   "giftId, FKFund, paymentType, expectedAmount, expectedDate, actualAmount, actualDate, receiptedAmount, "
-                  "receiptNumber" + extraNames,
+                  "receiptNumber, FKreceiptGroup" + extraNames,
                   std::to_string(giftId) + ", " + std::to_string(fund) + ", " + std::to_string(check) + ", " + expected + ", " +
-                      expectedDate + ", " + actual + ", " + actualDate + ", " + receipted + ", 0" + extraValues);
+                      expectedDate + ", " + actual + ", " + actualDate + ", " + receipted + ", 0, 1" + extraValues);
   }
 
   // Two donors; Ada's gift of one payment (two splits, a note holding "::", a card), her pledge of

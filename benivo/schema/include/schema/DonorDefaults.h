@@ -1,0 +1,27 @@
+// The donor defaults (content type 0 of donor_list_defaultvalues) that receipting adds: a new
+// donor receipts its gifts ("receiptdonations" True) into receipt group 1 ("receiptgroup").
+// The step to 27 writes them into an upgraded database; a new database starts with the same
+// rows, so a new donor receipts its gifts on either.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "schema/Target.h"
+
+namespace benivo::schema {
+
+struct DonorDefault {
+  std::string key;    // the row's `value`, the key the donor defaults are read by
+  std::string value;  // its `defaultValue` text
+};
+
+// "receiptdonations" = "True", then "receiptgroup" = "1", in the order they are written.
+std::vector<DonorDefault> ReceiptDefaults();
+
+// A new database's rows of those defaults (its table has no order or default columns), visible,
+// last updated at `now` (a day number). Run right after the tables, on a new database's target.
+std::vector<std::string> NewDatabaseDonorDefaultStatements(const Target& target, double now);
+void InstallNewDatabaseDonorDefaults(const Target& target, double now);
+
+}  // namespace benivo::schema

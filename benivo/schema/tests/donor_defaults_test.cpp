@@ -1,0 +1,32 @@
+// The receipting donor defaults a new database starts with, by dialect: the keys and texts the
+// step to 27 writes, in its order, in a new database's table shape.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "schema/DonorDefaults.h"
+
+namespace benivo::schema {
+namespace {
+
+TEST(DonorDefaultsTest, ANewDatabaseReceiptsANewDonorsGiftsIntoGroupOne) {
+  struct Case {
+    bool server;
+    const char* yes;
+    const char* when;  // 1 March 2023, noon, as the engine reads a date
+  };
+  const Case cases[] = {{false, "-1", "#3/1/2023 12:0:0#"}, {true, "1", "'3/1/2023 12:0:0'"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    const auto row = [&c](const std::string& key, const std::string& value) {
+      return "INSERT INTO donor_list_defaultvalues (contenttype, [value], description, visible, defaultvalue, "
+             "lastupdate) VALUES (0, '" + key + "', '', " + c.yes + ", '" + value + "', " + c.when + ")";
+    };
+    EXPECT_EQ(NewDatabaseDonorDefaultStatements(Target{c.server, Catalogue::New, nullptr}, 44986.5),
+              (std::vector<std::string>{row("receiptdonations", "True"), row("receiptgroup", "1")}));
+  }
+}
+
+}  // namespace
+}  // namespace benivo::schema
