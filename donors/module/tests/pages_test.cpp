@@ -1164,9 +1164,10 @@ TEST(DonorPages, TheDonorsGrantFiguresAreShownWhenTheModuleIsLoaded) {
   }
 }
 
-// The details page lists the donor's notes and tasks, newest first, and adds a note of that donor
-// through this module's action dialog and a task through the actions module's, with the donor on
-// the dialog's clipboard; the list is drawn again after one was saved.
+// The details page lists the donor's notes and tasks, newest first, each opening in the actions
+// module's window, and adds a note of that donor through this module's action dialog and a task
+// through the actions module's, with the donor on the dialog's clipboard; the list is drawn again
+// after one was saved.
 TEST(DonorPages, TheDonorsNotesAndTasksAreListedAndAddedForThatDonor) {
   auto details = LoadPage("details-donor.htm");
   details->ExecuteStatement(kEditPage);
@@ -1174,8 +1175,9 @@ TEST(DonorPages, TheDonorsNotesAndTasksAreListedAndAddedForThatDonor) {
     __query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';
     __donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };
     var __asked = [], __opened = [], __clip = {}, __rows = [
-      { ActionType: 4, Title: '<b>Met</b> at the gala', PrimaryDateTime: new Date(2027, 0, 6) },
-      { ActionType: 2, Title: 'Send the report', PrimaryDateTime: new Date(2027, 0, 2) }];
+      { ActionId: 31, ActionType: 4, Title: '<b>Met</b> at the gala', PrimaryDateTime: new Date(2027, 0, 6) },
+      { ActionId: 30, ActionType: 2, Title: 'Send the report', PrimaryDateTime: new Date(2027, 0, 2) }];
+    var __executed = []; window.external.Execute = function (url) { __executed.push(url); };
     window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },
                                                   'put:Value': function (n, v) { __clip[n] = v; } } };
     __donor.Dialogs = { NewDialog: function (key) {
@@ -1189,6 +1191,9 @@ TEST(DonorPages, TheDonorsNotesAndTasksAreListedAndAddedForThatDonor) {
   EXPECT_EQ(Js(*details, "document.getElementById('actions').children.map(function (c) { return c.textContent; }).join('|')"),
             "Note · 1/6/2027 · <b>Met</b> at the gala|Task · 1/2/2027 · Send the report");
   EXPECT_EQ(Js(*details, "__asked.join(',')"), "7 6 DESC");
+  // A click on an entry opens that note or task in the actions module's window.
+  details->ExecuteStatement("document.getElementById('actions').children[1].onclick();");
+  EXPECT_EQ(Js(*details, "__executed.join(',')"), "quorvane://actions/action?id=30");
   details->ExecuteStatement("addAction('note'); addAction('task');");
   EXPECT_EQ(Js(*details, "__opened.join(',')"), "addaction Note 7,task 7 0");
   EXPECT_EQ(Js(*details, "__asked.length"), "2");  // drawn again after the note only
