@@ -254,27 +254,35 @@ TEST(MetadataDatesTest, TheThreeDesigns) {
 TEST(MetadataBoxTest, PolygonsAndTheExtent) {
   FieldDb db;
   FGDC fgdc(&db);
+  ANZMETA anzmeta(&db);
   CIPC cipc(&db);
+  CIPP cipp(&db);
   ANZLIC anzlic(&db);
-  const struct { DOCTYPE* type; const char* text; std::vector<double> polygon; double extent; } cases[] = {
+  const char* const cip = "<westboundingcoordinate>10</westboundingcoordinate><EastBoundingCoordinate>20</EastBoundingCoordinate>";
+  const struct { METADOC* type; const char* text; int pairs; std::vector<double> polygon; double extent; } cases[] = {
       {&fgdc, "<bounding><westbc>-120.5</westbc><eastbc>-110</eastbc><northbc>49</northbc><southbc>31.2</southbc></bounding>",
-       {-120.5, 49, -110, 31.2}, 10.5 * 17.8},
-      {&fgdc, "<westbc>170</westbc><eastbc>-170</eastbc><northbc>10</northbc><southbc>5</southbc>", {170, 10, -170, 5},
-       20 * 5},  // across the 180th meridian
-      {&fgdc, "<westbc> -120 </westbc><eastbc>Unknown</eastbc><northbc>4</northbc>", {0, 4, 0, 0}, 0},
-      {&fgdc, "", {0, 0, 0, 0}, 0},
-      {&cipc, "<westboundingcoordinate>10</westboundingcoordinate><EastBoundingCoordinate>20</EastBoundingCoordinate>",
-       {10, 0, 20, 0}, 0},  // CIP boxes have no computed extent
+       2, {-120.5, 49, -110, 31.2}, 10.5 * 17.8},
+      {&anzmeta, "<westbc>170</westbc><eastbc>-170</eastbc><northbc>10</northbc><southbc>5</southbc>", 2,
+       {170, 10, -170, 5}, 20 * 5},  // across the 180th meridian
+      {&fgdc, "<westbc> -120 </westbc><eastbc>Unknown</eastbc><northbc>4</northbc>", 2, {0, 4, 0, 0}, 0},
+      {&fgdc, "", 2, {0, 0, 0, 0}, 0},
+      {&cipc, cip, 2, {10, 0, 20, 0}, 0},  // CIP boxes have no computed extent
+      {&cipp, cip, 2, {10, 0, 20, 0}, 0},
+      {&anzlic, "<westbc>1</westbc><eastbc>2</eastbc><northbc>4</northbc>", 0, {9, 9, 9, 9}, 0},  // neither operation
   };
   for (const auto& c : cases) {
     double points[4] = {9, 9, 9, 9};
-    EXPECT_EQ(c.type->ParseGPoly(c.text, points), 2) << c.text;
+    EXPECT_EQ(c.type->ParsePolygon(c.text, points), c.pairs) << c.text;
     EXPECT_EQ(std::vector<double>(points, points + 4), c.polygon) << c.text;
-    EXPECT_NEAR(c.type->ParseComputed(STRING("Extent"), c.text), c.extent, 1e-9) << c.text;
+    EXPECT_NEAR(c.type->ComputeFieldValue(STRING("Extent"), c.text), c.extent, 1e-9) << c.text;
+    // The index writer reaches the same operations through its typed-field hooks.
+    DOCTYPE* engine = c.type;
+    double written[4] = {9, 9, 9, 9};
+    EXPECT_EQ(engine->ParseGPoly(c.text, written), c.pairs) << c.text;
+    EXPECT_EQ(std::vector<double>(written, written + 4), c.polygon) << c.text;
+    EXPECT_NEAR(engine->ParseComputed(STRING("EXTENT"), c.text), c.extent, 1e-9) << c.text;
   }
-  EXPECT_EQ(fgdc.ParseComputed(STRING("BOUNDING"), "<westbc>1</westbc><eastbc>2</eastbc>"), 0.0);
-  double points[4];
-  EXPECT_EQ(anzlic.ParseGPoly("<westbc>1</westbc>", points), 0);
+  EXPECT_EQ(fgdc.ComputeFieldValue(STRING("BOUNDING"), "<westbc>1</westbc><eastbc>2</eastbc><northbc>3</northbc>"), 0.0);
 }
 
 }  // namespace

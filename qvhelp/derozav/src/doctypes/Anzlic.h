@@ -26,8 +26,10 @@ class ANZMETA : public ANZDOC {
   void ParseDateRange(const STRING& text, double* start, double* end) override {
     ParseDateRange(text.GetBuffer(), start, end);
   }
-  int ParseGPoly(const char* text, double* points) override { return BoxPolygon(text, kBcBox, points); }
-  double ParseComputed(const STRING& fieldName, const char* text) override { return BoxExtent(fieldName, text); }
+  int ParsePolygon(const char* text, double* coordinates) override { return BoxPolygon(text, kBcBox, coordinates); }
+  double ComputeFieldValue(const STRING& fieldName, const char* text) override {
+    return BoxExtent(fieldName, text);
+  }
 
  protected:
   bool IsAnzMeta() const override { return true; }

@@ -7,7 +7,7 @@
 class CIPDOC : public METADOC {
  public:
   using METADOC::METADOC;
-  int ParseGPoly(const char* text, double* points) override { return BoxPolygon(text, kCipBox, points); }
+  int ParsePolygon(const char* text, double* coordinates) override { return BoxPolygon(text, kCipBox, coordinates); }
   using METADOC::Present;
   void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out) override;
 

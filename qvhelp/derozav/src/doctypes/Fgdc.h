@@ -12,8 +12,10 @@ class FGDC : public METADOC {
   void ParseDateRange(const STRING& text, double* start, double* end) override {
     ParseDateRange(text.GetBuffer(), start, end);
   }
-  int ParseGPoly(const char* text, double* points) override { return BoxPolygon(text, kBcBox, points); }
-  double ParseComputed(const STRING& fieldName, const char* text) override { return BoxExtent(fieldName, text); }
+  int ParsePolygon(const char* text, double* coordinates) override { return BoxPolygon(text, kBcBox, coordinates); }
+  double ComputeFieldValue(const STRING& fieldName, const char* text) override {
+    return BoxExtent(fieldName, text);
+  }
   using METADOC::Present;
   void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out) override;
 

@@ -20,6 +20,16 @@ class METADOC : public SGMLNORM {
   void ParseFields(RECORD* record) override;
   int IsFieldAccepted(const STRING& name) override;
 
+  // The engine's typed-field hooks for "gpoly" and "computed" fields reach the box operations below.
+  int ParseGPoly(const char* text, double* points) override { return ParsePolygon(text, points); }
+  double ParseComputed(const STRING& fieldName, const char* text) override {
+    return ComputeFieldValue(fieldName, text);
+  }
+  // A bounding box as coordinate pairs; the base has none (0 pairs).
+  virtual int ParsePolygon(const char* text, double* coordinates) { return 0; }
+  // A computed field's value; the base answers 0.0 for every field.
+  virtual double ComputeFieldValue(const STRING& fieldName, const char* text) { return 0.0; }
+
   // Bounding-box tags, opening and closing, west, north, east and south in that order.
   struct BoxTags {
     const char* Tags[4][2];
