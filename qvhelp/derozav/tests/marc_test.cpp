@@ -226,8 +226,14 @@ TEST(UsMarcTest, WordsStartOnlyInFieldData) {
   USMARC marc(&db);
   std::string record = MarcRecord({{"001", "id7 z"}, {"245", "10\x1f" "aIce /\x1f" "bsea"}});
   std::string buffer = record + '\0';
-  marc.NormalizeBuffer(buffer.data(), static_cast<unsigned>(record.size()));
   std::vector<int> positions(record.size());
+  // Nothing loaded yet: no words.
+  EXPECT_EQ(marc.FindWords(buffer.data(), static_cast<int>(record.size()), 0, positions.data(),
+                           static_cast<int>(positions.size())),
+            0);
+  // As the index calls them: the text normalised, the fields parsed, then the words.
+  marc.NormalizeBuffer(buffer.data(), static_cast<unsigned>(record.size()));
+  Parse(marc, record, true, "USMARC");
   const int n = marc.ParseWords(buffer.data(), static_cast<int>(record.size()), 0, positions.data(),
                                 static_cast<int>(positions.size()));
   Fields words;
@@ -237,6 +243,23 @@ TEST(UsMarcTest, WordsStartOnlyInFieldData) {
   }
   // "z" is the field's last data byte; the code b after " /" begins the word "bsea".
   EXPECT_EQ(words, (Fields{"id7", "ice", "bsea"}));
+  // A record whose bytes cannot be read loads nothing, so none of its words are stored.
+  RECORD gone;
+  {
+    TempDir dir;
+    gone = PageRecord(dir, record, "USMARC");
+  }
+  buffer = record + '\0';
+  marc.NormalizeBuffer(buffer.data(), static_cast<unsigned>(record.size()));
+  {
+    TempDir dir;
+    Messages messages(dir.Path());
+    marc.ParseFields(&gone);
+    EXPECT_FALSE(messages.Lines.empty());
+  }
+  EXPECT_EQ(marc.ParseWords(buffer.data(), static_cast<int>(record.size()), 0, positions.data(),
+                            static_cast<int>(positions.size())),
+            0);
 }
 
 TEST(MarcDumpTest, RecordsStartAtIdentifierLinesAndUnreadableFilesAreReported) {

@@ -99,30 +99,22 @@ bool USMARC::PatternMatches(const char* pattern, const std::string& value) {
   return true;
 }
 
-void USMARC::NormalizeBuffer(char* buffer, unsigned length) {
-  // The words are found in the raw bytes: they are taken here, before normalising turns the
-  // delimiters into blanks.
-  Loaded.assign(buffer, buffer + length);
-  Loaded.push_back(0);
-  if (!ReadDirectory(Loaded, &Base, &Directory)) Directory.clear();
-  DOCTYPE::NormalizeBuffer(buffer, length);
-}
-
-int USMARC::ParseWords(char* buffer, int length, int offset, int* gpList, int gpLength) {
+int USMARC::FindWords(char* buffer, int length, int bufferOffset, int* positions, int maxPositions) {
   int n = 0;
   for (const Entry& entry : Directory) {
     int32_t p = Base + entry.start;
     if (static_cast<size_t>(p + 2) < Loaded.size() && Loaded[static_cast<size_t>(p + 2)] == kMarcSubfield) p += 2;
-    const int32_t e = std::min<int32_t>(Base + entry.start + entry.length - 2, length);
+    const int32_t e = std::min<int32_t>({Base + entry.start + entry.length - 2, length,
+                                         static_cast<int32_t>(Loaded.size()) - 1});
     while (p < e) {
       if (Loaded[static_cast<size_t>(p)] == kMarcSubfield) p += 2;
       while (p < e && !IsTermChar(static_cast<unsigned char>(buffer[p]))) ++p;
       if (p < e && !Db->IsStopWord(buffer + p, length - p)) {
-        if (n == gpLength) {
+        if (n == maxPositions) {
           derozav::Message(stdout, "GpListSize >= GpLength\n");
           return -1;
         }
-        gpList[n++] = offset + p;
+        positions[n++] = bufferOffset + p;
       }
       while (p < e && IsTermChar(static_cast<unsigned char>(buffer[p]))) ++p;
     }
@@ -133,11 +125,19 @@ int USMARC::ParseWords(char* buffer, int length, int offset, int* gpList, int gp
 }
 
 void USMARC::ParseFields(RECORD* record) {
-  std::vector<char> bytes;
-  if (!doctypes::ReadRecordBytes(kPrefix, *record, &bytes, true)) return;
-  int32_t base = 0;
-  std::vector<Entry> entries;
+  // The bytes and directory stay for this record's FindWords, which needs the delimiters that
+  // normalising blanked out of its buffer.
+  Loaded.clear();
+  Directory.clear();
+  std::vector<char>& bytes = Loaded;
+  if (!doctypes::ReadRecordBytes(kPrefix, *record, &bytes, true)) {
+    Loaded.clear();
+    return;
+  }
+  int32_t& base = Base;
+  std::vector<Entry>& entries = Directory;
   if (!ReadDirectory(bytes, &base, &entries)) {
+    entries.clear();
     STRING name;
     record->GetFullFileName(&name);
     derozav::Message(stdout, std::string(kPrefix) + "Skipping a record shorter than its directory claims at " +

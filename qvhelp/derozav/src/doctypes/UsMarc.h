@@ -14,8 +14,12 @@ class USMARC : public DOCTYPE {
  public:
   explicit USMARC(IDBOBJ* db) : DOCTYPE(db) {}
   void ParseRecords(const RECORD& fileRecord) override;
-  void NormalizeBuffer(char* buffer, unsigned length) override;
-  int ParseWords(char* buffer, int length, int offset, int* gpList, int gpLength) override;
+  // The index's word hook; the words are found by FindWords.
+  int ParseWords(char* buffer, int length, int offset, int* gpList, int gpLength) override {
+    return FindWords(buffer, length, offset, gpList, gpLength);
+  }
+  // Word starts inside field data only, from the record ParseFields loaded; 0 when nothing is loaded.
+  int FindWords(char* buffer, int length, int bufferOffset, int* positions, int maxPositions);
   void ParseFields(RECORD* record) override;
   void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out) override;
   void Present(const RESULT& result, const STRING& elementSet, STRING* out) override;
@@ -31,7 +35,7 @@ class USMARC : public DOCTYPE {
   static bool PatternMatches(const char* pattern, const std::string& value);
 
  private:
-  // The record being indexed: its raw bytes (taken before the text is normalised) and directory.
+  // The record being indexed, from its ParseFields to its FindWords: its raw bytes and directory.
   std::vector<char> Loaded;
   std::vector<Entry> Directory;
   int32_t Base = 0;
