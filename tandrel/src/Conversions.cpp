@@ -255,6 +255,8 @@ void FloatPadded(double v, int decimals, NumberText& out) {
 }
 
 // An amount rounded to whole cents, half up (towards positive infinity) at the half cent.
+// Not a tenth of a cent added and then ties to even: that sends 2.354 as 2.36 and 2.3449 as
+// 2.35, posting amounts a cent away from the nearest one.
 std::int64_t Cents(com::Currency c) {
   return static_cast<std::int64_t>(FloorDiv(c.scaled, 100) + (c.scaled - FloorDiv(c.scaled, 100) * 100 >= 50 ? 1 : 0));
 }

@@ -29,6 +29,7 @@ TEST_F(Conversions, AmountsRoundHalfUpAtTheCent) {
       {-23449, "-2.34"},     {-23451, "-2.35"},          {123456789000, "12345678.90"},
       {-40, "0.00"},         {-50, "0.00"},              {-60, "-0.01"},
       {50, "0.01"},          {-1000000, "-100.00"},      {INT64_MAX, "922337203685477.58"},
+      {23540, "2.35"},       {-23460, "-2.35"},  // nearest cent, never a cent further away
   };
   for (const auto& [amount, text] : cases) EXPECT_EQ(AmountToXml(Money(amount)), text) << amount;
   EXPECT_EQ(AmountToDisplay(Money(12345678910)), "1,234,567.89");
