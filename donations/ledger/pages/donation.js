@@ -4,13 +4,8 @@
 function donationModule() { return window.external.Modules.donation; }
 function accounting() { return donationModule().Accounting; }
 function attributes() { return donationModule().AttributeManage; }
-// A refusal is shown even where typing had blanked the line before (its room kept, provider.js).
-function say(text) {
-  var box = byId('message');
-  box.textContent = text;
-  box.style.display = text ? 'block' : 'none';
-  box.style.visibility = '';
-}
+// A refusal in the page's line (a line typing had blanked comes back in sight: provider.js).
+function say(text) { var box = byId('message'); box.textContent = text; box.style.display = text ? 'block' : 'none'; }
 // A money text as a number of cents, or NaN when it is no amount (at most two decimals).
 function cents(text) {
   var t = plainAmount(text);
