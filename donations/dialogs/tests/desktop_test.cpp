@@ -75,16 +75,6 @@ class DonationDialogDesktopTest : public testing_support::ModuleDialogDesktopTes
                                  {{DONATION_PAGES_JS, "donation/donation.js"},
                                   {DONATION_PROVIDER_PAGES "/provider.js", "provider/provider.js"},
                                   {DONATION_PROVIDER_PAGES "/provider.css", "provider/provider.css"}}}) {}
-  // Waits for the dialog's page, then runs `play` on its script.
-  void OnPage(std::function<void(Variant script)> play) {
-    Later(100, [this, play] {
-      quorvane::Dialog& d = *Parts().dialog;
-      ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
-          << "the page did not load";
-      play(com::Get(HostDialog(), "Script"));
-    });
-  }
-  Variant HostDialog() { return com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog"); }
   static Variant Element(const Variant& script, const char* id) { return com::Call(script, "byId", std::string(id)); }
 
 };

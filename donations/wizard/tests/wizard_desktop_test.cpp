@@ -61,19 +61,12 @@ class WizardDesktopTest : public testing_support::ModuleDialogDesktopTest {
     com::Put(dialog, "WaitForClose", true);
     return wizard;
   }
-  // The script of the page the dialog shows once it has loaded and drawn its Next button.
-  Variant LoadedPage() {
-    Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
-    Dialog& d = *Parts().dialog;
-    Variant script;
-    const bool loaded = WaitFor([&] {
-      if (d.Loading() || !win::IsWindowVisible(GetDialogWindow())) return false;
-      script = com::Get(dialog, "Script");
-      if (!com::HasMember(script, "byId")) return false;
-      Variant next = com::Call(script, "byId", "next");
-      return next.IsObject() && !next.IsNothing();
-    }, 20000);
-    return loaded ? script : Variant();
+  // Whether the dialog's page has drawn its Next button.
+  bool NextDrawn() {
+    Variant script = com::Get(HostDialog(), "Script");
+    if (!com::HasMember(script, "byId")) return false;
+    Variant next = com::Call(script, "byId", "next");
+    return next.IsObject() && !next.IsNothing();
   }
 };
 
@@ -89,9 +82,7 @@ void WizardDesktopTest::AcknowledgementOffersNoThankYouListWithoutTheMailingList
 
   bool disabled = false, checked = true, reasonShown = false, onScreen = false;
   Variant answer;
-  Later(100, [&] {
-    Variant script = LoadedPage();
-    ASSERT_FALSE(script.IsEmpty()) << "the acknowledgement page did not load";
+  OnPage([&](Variant script) {
     Variant box = com::Call(script, "byId", "thankyou");
     disabled = com::Get(box, "disabled").ToBool();
     checked = com::Get(box, "checked").ToBool();
@@ -102,7 +93,7 @@ void WizardDesktopTest::AcknowledgementOffersNoThankYouListWithoutTheMailingList
     com::Call(script, "store");
     answer = com::Get(clip, "Value", std::string("chkThankyou"));
     com::Call(com::Call(script, "byId", "cancel"), "click");
-  });
+  }, [this] { return NextDrawn(); });
   com::Call(Variant(com::ComPtr<com::IDispatch>(context_.get())), "LoadDialog", std::int32_t{1},
             std::string("dialog-donation-acknowledgement.htm"), std::string("Add a Gift"), std::int32_t{550},
             std::int32_t{468});
@@ -137,9 +128,7 @@ void WizardDesktopTest::AcknowledgementRefusesADateThatIsNoneOrNotTicked() {
   std::vector<std::string> said, stored;
   bool stillOpen = true, onScreen = false;
   Variant storedDate, storedOption;
-  Later(100, [&] {
-    Variant script = LoadedPage();
-    ASSERT_FALSE(script.IsEmpty()) << "the acknowledgement page did not load";
+  OnPage([&](Variant script) {
     for (const auto& c : cases) {
       com::Put(com::Call(script, "byId", "date"), "value", std::string(c.typed));
       com::Put(com::Call(script, "byId", "acknowledged"), "checked", c.ticked);
@@ -158,7 +147,7 @@ void WizardDesktopTest::AcknowledgementRefusesADateThatIsNoneOrNotTicked() {
     storedDate = com::Get(clip, "Value", std::string("donation-acknowledgeddate"));
     storedOption = com::Get(clip, "Value", std::string("ackOption"));
     com::Call(com::Call(script, "byId", "cancel"), "click");
-  });
+  }, [this] { return NextDrawn(); });
   com::Call(Variant(com::ComPtr<com::IDispatch>(context_.get())), "LoadDialog", std::int32_t{1},
             std::string("dialog-donation-acknowledgement.htm"), std::string("Add Pledge"), std::int32_t{550},
             std::int32_t{468});
@@ -192,10 +181,7 @@ TEST_F(WizardDesktopTest, ThePledgeSchedulePageSpreadsThePledgeIntoTheScheduleAn
 
   bool onScreen = false;
   std::string optionsPage, previewed;
-  Later(100, [&] {
-    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
-        << "the schedule page did not load";
-    Variant script = com::Get(dialog, "Script");
+  OnPage([&](Variant script) {
     com::Put(com::Call(script, "byId", "count"), "value", "3");
     com::Call(script, "preview");
     previewed = com::Get(com::Call(script, "byId", "schedule"), "textContent").ToString();

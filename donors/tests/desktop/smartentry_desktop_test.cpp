@@ -45,15 +45,11 @@ class SmartEntryDesktopTest : public testing_support::ModuleDialogDesktopTest {
 
 TEST_F(SmartEntryDesktopTest, TheSavePageShowsTheEntryRefusesAnEmptyNameAndHandsBackTheChoice) {
   Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
-  Dialog& d = *Parts().dialog;
   bool onScreen = false, shellHeld = false;
   std::string shownName, refused, page;
-  Later(100, [&] {
-    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
-        << "the save page did not load";
+  OnPage([&](Variant script) {
     shellHeld = !win::IsWindowEnabled(Host().shellWindow);
     page = com::Get(dialog, "Page").ToString();
-    Variant script = com::Get(dialog, "Script");
     shownName = com::Get(com::Call(script, "byId", "name"), "value").ToString();
     com::Put(com::Call(script, "byId", "name"), "value", "   ");
     com::Call(script, "choose", 1);

@@ -64,7 +64,6 @@ class KitDialogDesktopTest : public testing_support::ModuleDialogDesktopTest {
     ResetForTesting();
     ModuleDialogDesktopTest::TearDown();
   }
-  Variant HostDialog() { return com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog"); }
   bool PageShown() {
     quorvane::Dialog& d = *Parts().dialog;
     return WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000);
@@ -79,9 +78,7 @@ TEST_F(KitDialogDesktopTest, ThePasswordPageAndTheProgressPageRunInTheProgramsDi
   com::Put(password, "Title", "Events Settings Are Protected");
   bool onScreen = false;
   std::string heading, refused;
-  Later(100, [&] {
-    ASSERT_TRUE(PageShown()) << "the password page did not load";
-    Variant script = com::Get(HostDialog(), "Script");
+  OnPage([&](Variant script) {
     heading = com::Get(Element(script, "heading"), "textContent").ToString();
     com::Call(script, "ok");  // nothing typed: refused, the page stays
     refused = com::Get(Element(script, "message"), "textContent").ToString();

@@ -10,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Dialog.h"
+#include "DialogWindow.h"
 #include "DesktopTestSupport.h"
 #include "HostStartup.h"
 #include "HostTestSupport.h"
@@ -22,6 +27,7 @@
 #include "ShellObject.h"
 #include "ShellRun.h"
 #include "WindowParts.h"
+#include "com/late.h"
 #include "gtk/desktop_backend.h"
 #include "helpers/helpers.h"
 #include "procedures/accessors.h"
@@ -80,6 +86,34 @@ class ModuleDialogDesktopTest : public quorvane::testing::HostFixture {
     gtk::UninstallDesktopBackEnd();
     HostFixture::TearDown();
   }
+
+  // Runs `play` with the script of the program dialog's page once that page has loaded and
+  // shows (and `ready`, when given, holds), from a timer of whatever loop runs then: the loop of
+  // the modal dialog the test opens next. The page is looked for every 50 ms from that timer and
+  // never by a wait inside it, since the timer may fire inside a call the page's load is still
+  // making: a wait there would hold that call, and the load with it, until the wait gave up.
+  // A page not on screen within 20 s fails the test and its dialog is closed, so the test ends.
+  void OnPage(std::function<void(com::Variant script)> play, std::function<bool()> ready = {}) {
+    using namespace quorvane::testing::desktop;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [this, until, play = std::move(play), ready = std::move(ready), self = std::weak_ptr(poll)] {
+      quorvane::Dialog& d = *quorvane::Parts().dialog;
+      const bool shown = !d.Loading() && win::IsWindowVisible(quorvane::GetDialogWindow()) && (!ready || ready());
+      if (!shown && std::chrono::steady_clock::now() < until) {
+        Later(50, [again = self.lock()] { (*again)(); });
+        return;
+      }
+      if (!shown) {
+        ADD_FAILURE() << "the dialog's page did not load";
+        com::Call(HostDialog(), "Close");
+        return;
+      }
+      play(com::Get(HostDialog(), "Script"));
+    };
+    Later(100, [poll] { (*poll)(); });
+  }
+  com::Variant HostDialog() { return com::Get(com::Variant(com::ComPtr<com::IDispatch>(quorvane::TheShell())), "Dialog"); }
 
   std::filesystem::path pages_;
   com::ComPtr<quorvane::ModuleContext> context_;
