@@ -242,6 +242,12 @@ ImportRefreshReport DonorServices::RunPostImportRefresh(std::optional<double> st
       Execute("DROP table " + table);
     }
     refreshed.Commit();
+    // The file database keeps the giving figures in the same table as the group and list
+    // texts, and the steps above bring only those texts up to date: without this refresh the
+    // imported gifts are missing from every donor's total, count and last gift, and from the
+    // lists that select on them. The refresh writes only the rows that differ.
+    if (!sqlServer && updateAggregates && report.donorsRefreshed > 0)
+      com::Call(manage, "RefreshDonorAggregates", false, false);
   } catch (const com::ComError& e) {
     if (!batch) throw;
     if (created) {

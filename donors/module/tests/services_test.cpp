@@ -124,6 +124,15 @@ TEST_F(ImportRefresh, MendsTheImportedDataAndRemovesEveryGiftWithoutAPayment) {
   EXPECT_FALSE(imported[1]->Stored("HistoryRecord").ToBool());
   EXPECT_EQ(managers.donorManage->Calls("DonorManage.updatedonor(<object>, False, False, True)").size(), 2u);
   EXPECT_EQ(report.donorsRefreshed, 2);
+  // The giving figures of the file's aggregates table, once, without lock or progress.
+  EXPECT_EQ(managers.donorManage->Calls("DonorManage.refreshdonoraggregates(False, False)").size(), 1u);
+}
+
+TEST_F(ImportRefresh, LeavesTheGivingFiguresAloneWhenAskedNotToRefreshAggregates) {
+  const auto giver = Donor("Giver", ", entitytype", ", 1");
+  Payment(Gift(giver, kToday, ""));
+  services->RunPostImportRefresh(std::nullopt, std::nullopt, false);
+  EXPECT_TRUE(managers.donorManage->Calls("DonorManage.refreshdonoraggregates(False, False)").empty());
 }
 
 // The condition handed to the donor search, run on the file: the two import statuses in any
