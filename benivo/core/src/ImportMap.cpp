@@ -569,6 +569,8 @@ class MapWriter {
     out += Field("DonorId", "INTEGER", 0, "lookup::donor::id", " required=\"NONZERONUMBER\"");
     if (Has("giftnotes")) out += Field("notes", "LONGVARCHAR", 0, FieldHandler("giftnotes"));
     out += Field("FKfund", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftFund));
+    out += Field("FKcampaign", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftCampaign));
+    out += Field("FKsource", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftAppeal));
     out += Field("created", "DATE", 0, "command::now");
     out += Field("dateEntered", "DATE", 0, "command::now");
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");

@@ -162,6 +162,25 @@ std::int32_t GiftFund(const std::string& connection) {
   return id;
 }
 
+// The default item of a gift's list (the campaigns, the appeals), else its first, else 1: what a
+// gift entered by hand starts with, so that an imported gift names a row of the list as it does
+// (0 names none, and the reports and lists showed it as "0").
+std::int32_t GiftListDefault(const std::string& connection, const char* table) {
+  auto cn = com::MakeObject<ado::Connection>();
+  cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
+  std::int32_t id = 1;
+  try {
+    com::Variant v = FirstValue(*cn, std::string("SELECT id FROM ") + table + " WHERE [default] <> 0 ORDER BY [order], id");
+    if (v.IsNull()) v = FirstValue(*cn, std::string("SELECT id FROM ") + table + " ORDER BY [order], id");
+    if (!v.IsNull()) id = v.ToInt32();
+  } catch (const com::ComError&) {
+    cn->Close();
+    throw;
+  }
+  cn->Close();
+  return id;
+}
+
 // The signed-in user's id; 0 for a program without one.
 std::int32_t CurrentUserId() {
   const com::Variant user = com::Get(core::AppMember("Security"), "CurrentUser");
@@ -435,6 +454,8 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
   if (plan.target != ImportTarget::updates && std::any_of(plan.columns.begin(), plan.columns.end(),
                                                           [](const auto& c) { return c.first == "amount"; })) {
     plan.giftFund = GiftFund(plan.destinationConnection);
+    plan.giftCampaign = GiftListDefault(plan.destinationConnection, "donor_campaigns");
+    plan.giftAppeal = GiftListDefault(plan.destinationConnection, "donor_list_gifts_sources");
     plan.userId = CurrentUserId();
   }
   if (std::any_of(plan.columns.begin(), plan.columns.end(), [](const auto& c) { return c.first == "fullname"; }))

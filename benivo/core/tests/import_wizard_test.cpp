@@ -211,6 +211,10 @@ class ImportRunTest : public testds::StoreTest {
 
 TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   const std::string before = Query("SELECT COUNT(*) FROM donor_donors");
+  // A campaign marked as the default; the appeals have none marked, so their first is taken.
+  Query("INSERT INTO donor_campaigns ([value], [order], [default], visible) VALUES ('Spring Drive', 5, -1, -1)");
+  const std::string spring = Query("SELECT id FROM donor_campaigns WHERE [value] = 'Spring Drive'");
+  const std::string firstAppeal = Query("SELECT id FROM donor_list_gifts_sources ORDER BY [order], id LIMIT 1");
   auto outcome = ImportDonors(3);
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), std::to_string(std::stoi(before) + 2));
@@ -241,6 +245,8 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
                   "':' || t.Posted FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id "
                   "JOIN donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
             "1:1:1:1:4:0:25:Gift:-1:0");
+  // ... and to the default campaign and the first appeal, rows of their lists as by hand.
+  EXPECT_EQ(Query("SELECT FKcampaign || ':' || FKsource FROM donor_gifts"), spring + ":" + firstAppeal);
   // The row without a name leaves no donor, and no address or e-mail of nobody.
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_contactInfo_addresses WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)") +
                 Query("SELECT COUNT(*) FROM donor_contactInfo_emails WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)"),

@@ -48,9 +48,11 @@ struct ImportPlan {
   std::vector<std::pair<std::string, std::string>> columns;  // field key, the file's column
   std::string destinationConnection;
   bool destinationIsServer = false;
-  // What a gift is booked to, as one entered by hand: the default fund, and the user who
-  // imports (the ledger row's last action).
+  // What a gift is booked to, as one entered by hand: the default fund, campaign and appeal,
+  // and the user who imports (the ledger row's last action).
   std::int32_t giftFund = 1;
+  std::int32_t giftCampaign = 1;
+  std::int32_t giftAppeal = 1;
   std::int32_t userId = 0;
   // The organisation's display name order (1 first name first, 2 last name first) for the
   // donors named by a whole name.
