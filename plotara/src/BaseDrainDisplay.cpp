@@ -49,6 +49,15 @@ class Vec {
     n_ = a_->bound(0).count;
   }
   std::size_t size() const { return n_; }
+  std::int32_t lower() const { return a_->bound(0).lower; }
+  std::int32_t upper() const { return a_->bound(0).upper(); }
+  // The offset of the element whose index is `index`; one below the lower bound is out of
+  // range as a position past the end is.
+  std::size_t OffsetOf(std::int64_t index) const {
+    const std::int64_t offset = index - lower();
+    if (offset < 0) Missing(0);
+    return static_cast<std::size_t>(offset);
+  }
   const com::Variant& Item(std::size_t i) const {
     if (i >= n_ || a_->elementType() != com::VT_VARIANT) Missing(i);
     return a_->items()[i];
@@ -500,11 +509,12 @@ void TDrainBaseDisplay::HintOrTip(const com::Variant& attrs, const com::Variant&
   CurrentPage(tip ? "CTIP" : "CHINT");
   std::string name = Vec(attrs).Str(0);
   Vec d(data);
-  // Triples run up to the upper bound divided by 3, toward zero: an empty vector reads one.
-  const std::size_t last = d.size() == 0 ? 0 : (d.size() - 1) / 3;
-  for (std::size_t j = 0; j <= last; ++j) {
-    std::int32_t k1 = d.Int(3 * j), k2 = d.Int(3 * j + 1);
-    std::string text = d.Str(3 * j + 2);
+  // The triples are counted by the vector's bound numbers: j from the lower bound up to the
+  // upper bound divided by 3 (toward zero), the triple j the elements whose indexes are 3j to
+  // 3j + 2. A vector from 0 holds its triples in order; an empty one still reads the first.
+  for (std::int64_t j = d.lower(), last = d.upper() / 3; j <= last; ++j) {
+    std::int32_t k1 = d.Int(d.OffsetOf(3 * j)), k2 = d.Int(d.OffsetOf(3 * j + 1));
+    std::string text = d.Str(d.OffsetOf(3 * j + 2));
     if (THitTestObject* obj = FindHitObject(name, k1, k2)) (tip ? obj->tip : obj->hint) = std::move(text);
   }
 }
@@ -517,15 +527,19 @@ THitTestObject* TDrainBaseDisplay::FindHitObject(const std::string& name, std::i
   return nullptr;
 }
 
+// H of the conversions: the current page's height; with no page current (none yet, or the
+// raster output has written and freed it) 0, whatever other pages are held.
+double TDrainBaseDisplay::ConversionHeight() const {
+  return HasCurrentPage() ? pages_[static_cast<std::size_t>(current_)].height : 0;
+}
+
 gdi::Point TDrainBaseDisplay::DeviceToPage(gdi::Point p) const {
-  double h = HasCurrentPage() ? pages_[static_cast<std::size_t>(current_)].height
-                              : pages_.empty() ? 0 : pages_.back().height;
+  const double h = ConversionHeight();
   return {Round(p.x * 2540.0 / horizontalResolution), Round(h - p.y * 2540.0 / verticalResolution)};
 }
 
 gdi::Point TDrainBaseDisplay::PageToDevice(gdi::Point p) const {
-  double h = HasCurrentPage() ? pages_[static_cast<std::size_t>(current_)].height
-                              : pages_.empty() ? 0 : pages_.back().height;
+  const double h = ConversionHeight();
   return {Round(horizontalResolution * double(p.x) / 2540.0), Round((h - p.y) * verticalResolution / 2540.0)};
 }
 

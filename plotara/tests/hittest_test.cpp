@@ -2,7 +2,13 @@
 // tolerance of 141 units, and the conversions between device pixels and drawing units.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "com/error.h"
+#include "com/safearray.h"
 #include "drain_support.h"
 
 namespace {
@@ -83,6 +89,47 @@ TEST(HitObjects, TipsAndHintsFindTheLastObjectWithNameAndKeys) {
   EXPECT_EQ(d.FindHitObject("pie", 2, 7), nullptr);
 }
 
+// A vector of `items` whose first element has the index `lower`.
+Variant VectorFrom(std::int32_t lower, const std::vector<Variant>& items) {
+  com::SafeArray a(com::VT_VARIANT, {{lower, static_cast<std::uint32_t>(items.size())}});
+  for (std::size_t i = 0; i < items.size(); ++i) a.items()[i] = items[i];
+  return Variant(std::move(a));
+}
+
+// The triples of CHINT and CTIP are counted by the data vector's bound numbers: j from the lower
+// bound up to the upper bound divided by 3, the triple j the elements whose indexes are 3j to
+// 3j + 2, wherever the vector starts.
+TEST(HitObjects, TipsAndHintsCountTheirTriplesByTheVectorsBounds) {
+  struct Case {
+    const char* what;
+    std::int32_t lower;
+    std::vector<Variant> data;
+    bool raises;
+    const char* text;  // what the object with keys 7, 2 holds afterwards
+  };
+  const Case cases[] = {
+      {"from 0, every triple", 0, {1.0, 1.0, "other", 7.0, 2.0, "found"}, false, "found"},
+      {"from 1, the triple at indexes 3 to 5", 1, {0.0, 0.0, 7.0, 2.0, "found"}, false, "found"},
+      {"from 3, none: the upper bound 5 divided by 3 is below the lower bound", 3, {7.0, 2.0, "not read"}, false, ""},
+      {"from -1, the first triple at index -3", -1, {7.0, 2.0, "not read"}, true, ""},
+  };
+  for (const char* op : {"CTIP", "CHINT"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(op) + " " + c.what);
+      TDrainBaseDisplay d;
+      const auto list = OnePage(10000, 8000, [&](Dwi& l) {
+        l.Row("CDATA", Vector({"pts", "", 1.0, 2.0}), Numbers({7, 2, 5, 5, 0, 0, 0, 0, 1, 1, 9, 9, 0, 0, 0, 0}));
+        l.Row(op, Vector({"pts"}), VectorFrom(c.lower, c.data));
+      });
+      if (c.raises) EXPECT_THROW(d.Interpret(list), com::ComError);
+      else EXPECT_NO_THROW(d.Interpret(list));
+      const plotara::THitTestObject* obj = d.FindHitObject("pts", 7, 2);
+      ASSERT_NE(obj, nullptr);
+      EXPECT_EQ(std::string_view(op) == "CTIP" ? obj->tip : obj->hint, c.text);
+    }
+  }
+}
+
 TEST(HitObjects, TriplesThatAreNotWholeRaiseTheIndexError) {
   // An empty vector still reads its first triple.
   const std::vector<std::vector<Variant>> cases = {{1.0, 2.0, "a", 4.0}, {}, {1.0, 2.0}};
@@ -96,13 +143,48 @@ TEST(HitObjects, TriplesThatAreNotWholeRaiseTheIndexError) {
   }
 }
 
-TEST(Conversions, DeviceAndPageAreEachOthersInverse) {
-  TDrainBaseDisplay d;
+// A display whose test frees the current page, as the raster outputs do once it is written.
+class PageFreeing : public TDrainBaseDisplay {
+ public:
+  using TDrainBaseDisplay::DiscardCurrentPage;
+};
+
+// H of the conversions is the current page's height, and 0 while no page is current: before any
+// page, and once the current page was freed with another still held.
+TEST(Conversions, DeviceAndPageUseTheCurrentPagesHeight) {
+  const auto twoPages = [] {
+    Dwi l;
+    l.Row("DRAWBEGIN", Variant("out")).Row("INITPAGE").Row("BBX", {}, Numbers({0, 0, 10000, 5000}));
+    l.Row("INITPAGE").Row("BBX", {}, Numbers({0, 0, 21000, 29700})).Row("DRAWEND");
+    return l.ToVariant();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(PageFreeing&)> state;
+    std::int32_t height;
+  };
+  const Case cases[] = {
+      {"no pages", [](PageFreeing&) {}, 0},
+      {"the second page current", [&](PageFreeing& d) { d.Interpret(twoPages()); }, 29700},
+      {"the current page freed, the first still held",
+       [&](PageFreeing& d) {
+         d.Interpret(twoPages());
+         d.DiscardCurrentPage();
+         ASSERT_EQ(d.pages().size(), 1u);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageFreeing d;
+    d.horizontalResolution = d.verticalResolution = 300;
+    c.state(d);
+    EXPECT_EQ(d.DeviceToPage({300, 300}), (gdi::Point{2540, c.height - 2540}));
+    EXPECT_EQ(d.PageToDevice({2540, c.height - 2540}), (gdi::Point{300, 300}));
+  }
+  PageFreeing d;
   d.horizontalResolution = d.verticalResolution = 300;
-  EXPECT_EQ(d.DeviceToPage({300, 300}), (gdi::Point{2540, -2540}));  // no pages: H is 0
   d.Interpret(OnePage(21000, 29700, [](Dwi&) {}));
-  EXPECT_EQ(d.PageToDevice({2540, 29700 - 2540}), (gdi::Point{300, 300}));
-  EXPECT_EQ(d.DeviceToPage({300, 300}), (gdi::Point{2540, 29700 - 2540}));
   EXPECT_EQ(d.PageToDevice({21000, 0}), (gdi::Point{2480, 3508}));  // 3507.87 rounds up here
 }
 

@@ -247,20 +247,28 @@ void QBConnection::QueryHost() {
 }
 
 void QBConnection::QueryCompany() {
+  // Every error of the company query is ignored and the connect goes on. A query that fails,
+  // refused or not sent, leaves the session without a company; a record that does not read
+  // through leaves the company with the fields read before the failure.
   auto& session = State().session;
+  auto builder = com::MakeObject<xmlBldr>();
+  com::ComPtr<xml::Document> reply;
   try {
-    auto builder = com::MakeObject<xmlBldr>();
-    auto reply = Company::SendQuery(*builder);
-    if (builder->ErrNumber() != 0) {
-      session.company = nullptr;
-      return;
-    }
-    auto company = com::MakeObject<Company>();
-    // The session's company first: its data extensions look their definitions up through it.
-    session.company = company;
+    reply = Company::SendQuery(*builder);
+  } catch (const com::ComError&) {
+    session.company = nullptr;
+    return;
+  }
+  if (builder->ErrNumber() != 0) {
+    session.company = nullptr;
+    return;
+  }
+  auto company = com::MakeObject<Company>();
+  // The session's company first: its data extensions look their definitions up through it.
+  session.company = company;
+  try {
     if (auto response = FirstResponse(*reply)) company->FromDom(*response);
   } catch (const com::ComError&) {
-    session.company = nullptr;  // the connect goes on without a company
   }
 }
 

@@ -489,10 +489,19 @@ void qcTxnList::LoadFromResponse(const xml::Node& response) {
   }
 }
 
-std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bool lineItems, const std::string& path) {
+xmlBldr& qcTxnList::StartQuery() {
   Errors()->Clear();
   xmlBldr& b = Builder();
   b.NewClear();
+  return b;
+}
+
+std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bool lineItems, const std::string& path) {
+  return WriteAndSendQuery(StartQuery(), write, lineItems, path);
+}
+
+std::int32_t qcTxnList::WriteAndSendQuery(xmlBldr& b, const std::function<void(xmlBldr&)>& write, bool lineItems,
+                                          const std::string& path) {
   const std::string name = QueryName();
   b.OpenAggregateOnly(name);
   write(b);
@@ -540,7 +549,10 @@ std::int32_t qcTxnList::GetByDateSpan(com::Date FromDate, com::Date ToDate, bool
 
 std::int32_t qcTxnList::ListQuery(const char* field, const char* filter, const std::vector<std::string>& names,
                                   bool withChildren, bool lineItems, const std::string& path) {
-  Errors()->Clear();
+  // Started like every query before the store is emptied and the list checked: a list the
+  // checks refuse leaves the builder on a new message, not on whatever an earlier call left
+  // half-written there.
+  xmlBldr& b = StartQuery();
   Clear();
   if (names.empty()) {
     errors_->Add(kErrEmptyArray, field, "Empty array passed to GetBy... call");
@@ -550,7 +562,8 @@ std::int32_t qcTxnList::ListQuery(const char* field, const char* filter, const s
     errors_->Add(kErrOneNameWithChildren, traits_.kind, "If WithChildren is specified only one name is allowed");
     return kErrOneNameWithChildren;
   }
-  return QueryWith([&](xmlBldr& b) { WriteNames(b, filter, names, withChildren); }, lineItems, path);
+  return WriteAndSendQuery(
+      b, [&](xmlBldr& query) { WriteNames(query, filter, names, withChildren); }, lineItems, path);
 }
 
 std::int32_t qcTxnList::GetByEntity(const std::vector<std::string>& EntityList, bool WithChildren,

@@ -1,6 +1,7 @@
 // The sending half of the builder: closing a message, the exchange with the request processor,
 // the debug log, and the reply's status read by element and attribute name.
 #include <charconv>
+#include <cstdint>
 #include <unordered_map>
 
 #include "com/convert.h"
@@ -8,6 +9,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
@@ -54,11 +56,11 @@ com::ComError UnreadableStatusError(std::string_view statusCode, const std::stri
 }
 
 std::int32_t xmlBldr::ErrNumber() const {
-  // The status is kept as the package wrote it and read as a Long: one that is no number (an
-  // empty one too) fails as the conversion does rather than reading as success.
-  std::int32_t code = 0;
-  if (!ReadStatusCode(errNumberText_, code)) throw UnreadableStatusError(errNumberText_, "XMLBldr");
-  return code;
+  // The number the kept text begins with (blanks and a sign before it taken as Val takes them),
+  // 0 for none. A reply's code that is no number was kept as "0" when it was read.
+  const double value = com::RoundHalfEven(LeadingValue(errNumberText_));
+  if (!(value >= INT32_MIN && value <= INT32_MAX)) return 0;
+  return static_cast<std::int32_t>(value);
 }
 
 void xmlBldr::Fail(const com::ComError& e) {
@@ -135,9 +137,10 @@ void xmlBldr::ReadStatus(const xml::Document& reply) {
   auto first = messages ? ChildElement(*messages) : nullptr;
   if (!first) return;
   if (auto code = first->Attribute("statusCode")) {
-    // Only the no-match code reads as success; a code that is no number stays as written.
+    // Only a number names a failure: the no-match code 1 and a code that is no number are both
+    // kept as "0", success.
     std::int32_t value = 0;
-    errNumberText_ = ReadStatusCode(*code, value) && value == 1 ? "0" : *code;
+    errNumberText_ = !ReadStatusCode(*code, value) || value == 1 ? "0" : *code;
   }
   if (auto message = first->Attribute("statusMessage")) errMsgText_ = *message;
 }

@@ -190,32 +190,18 @@ TEST_F(Builder, QueriesAndTheirStatus) {
       {"statusSeverity=\"Warn\" statusCode=\"500\"", 500, "in use"},  // no message: the last one stays
       {"requestID=\"1\"", 500, "in use"},                  // neither: both stay as they were
       {"statusCode=\" +3100 \"", 3100, "in use"},           // read as the platform reads a Long
-      {"statusCode=\"x\" statusMessage=\"odd\"", -1, "odd"},  // no number: -1 for the raise
-      {"statusCode=\"\"", -1, "odd"},
-      {"statusCode=\"12ab\"", -1, "odd"},
-      {"statusCode=\"0\"", 0, "odd"},  // a number again reads as before
+      {"statusCode=\"x\" statusMessage=\"odd\"", 0, "odd"},  // no number: success, as no match is
+      {"statusCode=\"3100\"", 3100, "odd"},
+      {"statusCode=\"\"", 0, "odd"},
+      {"statusCode=\"3100\"", 3100, "odd"},
+      {"statusCode=\"12ab\"", 0, "odd"},  // not its leading digits
   };
   for (const auto& c : cases) {
     p->replies.push_back(std::string("<?xml version=\"1.0\" ?><QBXML>\n <QBXMLMsgsRs>\n  <HostQueryRs ") +
                          c.attributes + "/><Other statusCode=\"9\"/></QBXMLMsgsRs></QBXML>");
     auto reply = b->QueryFullTableExecute("HostQueryRq", 0);
-    if (c.number == -1) {
-      // A status that is no number is not success: reading it as a Long fails as the platform's
-      // conversion does, by name too.
-      const auto raised = [&](const std::function<void()>& read) {
-        try {
-          read();
-        } catch (const com::ComError& e) {
-          return std::to_string(e.number()) + " " + e.source();
-        }
-        return std::string("none");
-      };
-      EXPECT_EQ(raised([&] { (void)b->ErrNumber(); }), "13 XMLBldr") << c.attributes;
-      EXPECT_EQ(raised([&] { com::Get(com::ComPtr<com::IDispatch>(b), "ErrNumber"); }), "13 XMLBldr")
-          << c.attributes;
-    } else {
-      EXPECT_EQ(b->ErrNumber(), c.number) << c.attributes;
-    }
+    EXPECT_EQ(b->ErrNumber(), c.number) << c.attributes;
+    EXPECT_EQ(com::Get(com::ComPtr<com::IDispatch>(b), "ErrNumber").ToInt32(), c.number) << c.attributes;
     EXPECT_EQ(b->ErrMsg(), c.message) << c.attributes;
     ASSERT_TRUE(reply);
   }

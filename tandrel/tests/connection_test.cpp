@@ -309,6 +309,39 @@ TEST_F(ConnectionLog, ACompanyQueryThatFailsLeavesNoCompanyButTheConnect) {
   EXPECT_THROW(RequireSession(), com::ComError);  // a session without a company is no session
 }
 
+// A company answer whose statusCode is no number names no failure: the company is made from its
+// record. A record that fails part-way keeps the company with what it read before, and the
+// connect goes on.
+TEST_F(Connection, TheCompanyIsMadeFromAnyAnswerTheStatusDoesNotRefuse) {
+  struct Case {
+    const char* what;
+    const char* status;
+    const char* fields;
+    const char* name;
+    const char* legalName;
+  };
+  const Case cases[] = {
+      {"a status that is no number", "OK", "<CompanyName>Oak Trust</CompanyName><LegalCompanyName>Oak Trust Inc"
+       "</LegalCompanyName>", "Oak Trust", "Oak Trust Inc"},
+      {"a month the record cannot hold", "0", "<CompanyName>Oak Trust</CompanyName><FirstMonthFiscalYear>Smarch"
+       "</FirstMonthFiscalYear><LegalCompanyName>Oak Trust Inc</LegalCompanyName>", "Oak Trust", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer->Control({"canned", "CompanyQueryRq",
+                   std::string("<CompanyQueryRs statusCode=\"") + c.status +
+                       "\" statusSeverity=\"Info\" statusMessage=\"Status OK\"><CompanyRet>" + c.fields +
+                       "</CompanyRet></CompanyQueryRs>"});
+    ASSERT_EQ(ConnectError(), 0u) << lastSource << ": " << lastDescription;
+    const auto company = connection->GetCompany();
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->Name(), c.name);
+    EXPECT_EQ(company->LegalName(), c.legalName);
+    EXPECT_NO_THROW(RequireSession());
+    connection->CloseConnection();
+  }
+}
+
 // The global guard tests the ticket only: a session whose company query failed passes it, has
 // no company, and its collections fail as an unset object would.
 TEST_F(Connection, TheGlobalGuardPassesASessionWithoutACompany) {

@@ -372,23 +372,34 @@ TEST_P(ExportAgainstThePackage, TheFetchPassAsksForLinkedOrdersWithTheirLinks) {
   }
 }
 
-// A fetch the package refuses exports nothing and raises nothing: the pass goes on with its next
+// A fetch the package refuses exports nothing and raises nothing; one whose statusCode is no
+// number is no refusal, and its records are exported. Either way the pass goes on with its next
 // step, and the mode comes back.
-TEST_P(ExportAgainstThePackage, ARefusedFetchGoesOnWithTheNextStep) {
+TEST_P(ExportAgainstThePackage, TheFetchPassExportsWhatTheStatusDoesNotRefuseAndGoesOn) {
   const std::vector<std::pair<std::string, std::string>> replies = {
       {"<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><LinkedTxn>"
        "<TxnID>SO-1</TxnID><TxnType>SalesOrder</TxnType></LinkedTxn><LinkedTxn><TxnID>PO-1</TxnID><TxnType>"
        "PurchaseOrder</TxnType></LinkedTxn></InvoiceRet></InvoiceQueryRs>",
        "Invoice"}};
-  const std::string refused = "<SalesOrderQueryRs statusCode=\"3120\" statusSeverity=\"Error\" statusMessage="
-                              "\"The object specified in the request cannot be found.\"/>";
-  std::vector<std::string> sent;
-  ASSERT_NO_THROW(sent = FetchRequests(replies, target->Path(), 30000, {refused}));
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_NE(sent[0].find("<SalesOrderQueryRq>"), std::string::npos);
-  EXPECT_NE(sent[1].find("<PurchaseOrderQueryRq><TxnID>PO-1</TxnID>"), std::string::npos);
-  EXPECT_EQ(CountOf("salesorder"), 0);
-  EXPECT_EQ(State().session.databaseMode, qoDBUpdate);
+  struct Case {
+    const char* what;
+    const char* status;
+    std::int32_t rows;
+  };
+  for (const Case& c : {Case{"refused", "3120", 0}, Case{"no number", "OK", 1}}) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM salesorder");
+    const std::string answer = std::string("<SalesOrderQueryRs statusCode=\"") + c.status +
+                               "\" statusSeverity=\"Error\" statusMessage=\"The answer\"><SalesOrderRet><TxnID>SO-1"
+                               "</TxnID><RefNumber>S-1</RefNumber></SalesOrderRet></SalesOrderQueryRs>";
+    std::vector<std::string> sent;
+    ASSERT_NO_THROW(sent = FetchRequests(replies, target->Path(), 30000, {answer}));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find("<SalesOrderQueryRq>"), std::string::npos);
+    EXPECT_NE(sent[1].find("<PurchaseOrderQueryRq><TxnID>PO-1</TxnID>"), std::string::npos);
+    EXPECT_EQ(CountOf("salesorder"), c.rows);
+    EXPECT_EQ(State().session.databaseMode, qoDBUpdate);
+  }
 }
 
 // The items of the lines are asked for by ListID in one query; an item that a line names by full

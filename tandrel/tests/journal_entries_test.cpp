@@ -664,6 +664,38 @@ TEST_F(JournalEntriesTest, EachQueryWritesItsFilter) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
+// A list the checks refuse still starts the query: the store is emptied and the builder holds a
+// new message, not the request an earlier query left half-written when it stopped.
+TEST_F(JournalEntriesTest, ARefusedListStartsANewMessageAndEmptiesTheStore) {
+  struct Case {
+    const char* what;
+    std::function<std::int32_t()> query;
+    std::uint32_t number;
+    const char* field;
+  };
+  const std::vector<Case> cases = {
+      {"no entities", [&] { return entries->GetByEntity({}); }, 0x800403FBu, "GetByEntity"},
+      {"no accounts", [&] { return entries->GetByAccount({}); }, 0x800403FBu, "GetByAccount"},
+      {"two accounts with children", [&] { return entries->GetByAccount({"Checking", "Gifts"}, true); }, 0x80040640u,
+       "JournalEntry"},
+  };
+  xmlBldr fresh;
+  fresh.NewClear();
+  const std::string head = fresh.GetXML().ToString();
+  for (const auto& c : cases) {
+    processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1") + EntryRet("T2")))};
+    ASSERT_EQ(entries->GetAll(), 2) << c.what;
+    EXPECT_EQ(ErrorOf([&] { entries->GetByRefNumberMatch("x", 4); }), 0x800403EFu) << c.what;  // stops mid-request
+    processor->sent.clear();
+    EXPECT_EQ(static_cast<std::uint32_t>(c.query()), c.number) << c.what;
+    EXPECT_EQ(entries->Count(), 0) << c.what;
+    ASSERT_EQ(entries->Errors()->Count(), 1) << c.what;
+    EXPECT_EQ(Field(*entries->Errors(), 1), c.field) << c.what;
+    EXPECT_EQ(entries->Builder().GetXML().ToString(), head) << c.what;
+    EXPECT_TRUE(processor->sent.empty()) << c.what;
+  }
+}
+
 TEST_F(JournalEntriesTest, QueriesReplaceTheStoreAndARefusalIsRecorded) {
   processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1", kTwoLines) + EntryRet("T2")))};
   EXPECT_EQ(entries->GetAll(), 2);

@@ -1054,47 +1054,44 @@ TEST_F(PaymentsTest, ACommitWithNothingToSendRaisesTheStatusTheLastQueryLeft) {
   }
 }
 
-// A reply whose status is no number is no success: where the status is read (the queries, a
-// delete, the error mode's check of a commit with nothing to send) it fails as the platform's
-// conversion to a Long does, and nothing is loaded or removed.
-TEST_F(PaymentsTest, AStatusThatIsNoNumberFailsWhereverTheStatusIsRead) {
+// A reply's statusCode that is no number names no failure: where the status is read (the
+// queries, a delete, the error mode's check of a commit with nothing to send) the reply is taken
+// as the package's answer, as one with status 0 is.
+TEST_F(PaymentsTest, AStatusThatIsNoNumberReadsAsSuccessWhereverTheStatusIsRead) {
   const auto odd = [](const char* response, const char* record) {
     return Reply(std::string("<") + response + " requestID=\"1\" statusCode=\"OK\" statusSeverity=\"Info\" " +
                  "statusMessage=\"Status OK\">" + record + "</" + response + ">");
   };
   const std::string payment = odd("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P7</TxnID></ReceivePaymentRet>");
   ReceivePayments mine;
-  processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet>")};
-  ASSERT_EQ(mine.GetAll(false), 1);
   struct Case {
     const char* what;
     std::string reply;
     std::function<void()> run;
+    std::vector<std::string> held;  // the TxnIDs held afterwards
   };
   const Case cases[] = {
-      {"several ids", payment, [&] { mine.GetMultiple({"P7"}); }},
-      {"one id", payment, [&] { mine.GetByTxnID("P7"); }},
-      {"all", payment, [&] { mine.GetAll(); }},
-      {"a delete", odd("TxnDelRs", "<TxnDelType>ReceivePayment</TxnDelType>"), [&] { mine.Delete("P1"); }},
+      {"several ids", payment, [&] { mine.GetMultiple({"P7"}); }, {"P7"}},
+      {"one id", payment, [&] { ASSERT_TRUE(mine.GetByTxnID("P7")); }, {"P1", "P7"}},
+      {"all", payment, [&] { mine.GetAll(); }, {"P7"}},
+      {"a delete", odd("TxnDelRs", "<TxnDelType>ReceivePayment</TxnDelType>"), [&] { mine.Delete("P1"); }, {}},
   };
   for (const Case& c : cases) {
+    processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet>")};
+    ASSERT_EQ(mine.GetAll(false), 1) << c.what;
     processor->replies = {c.reply};
-    try {
-      c.run();
-      ADD_FAILURE() << c.what << ": read as success";
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), 13) << c.what;
-      EXPECT_EQ(e.source(), "XMLBldr") << c.what;
-    }
-    ASSERT_EQ(mine.Count(), 1) << c.what;
-    EXPECT_EQ(mine.Item(com::Variant(1))->TxnId(), "P1") << c.what;
+    EXPECT_NO_THROW(c.run()) << c.what;
+    std::vector<std::string> held;
+    for (std::int32_t i = 1; i <= mine.Count(); ++i) held.push_back(mine.Item(com::Variant(i))->TxnId());
+    EXPECT_EQ(held, c.held) << c.what;
+    EXPECT_EQ(mine.Errors()->Count(), 0) << c.what;
   }
-  // The master's commit with nothing to send raises the status its last query left.
+  // The master's commit with nothing to send finds no failure in the status its last query left.
   processor->replies = {payment};
-  EXPECT_EQ(ErrorOf([&] { payments->GetAll(); }), 13u);
+  ASSERT_EQ(payments->GetAll(), 1);
   State().session.errorMode = true;
   processor->sent.clear();
-  EXPECT_EQ(ErrorOf([&] { payments->Commit(); }), 13u);
+  EXPECT_EQ(payments->Commit(), 0);
   EXPECT_TRUE(processor->sent.empty());
 }
 

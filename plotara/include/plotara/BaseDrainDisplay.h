@@ -115,6 +115,7 @@ class TDrainBaseDisplay {
   void ChartData(const com::Variant& attrs, const com::Variant& data);
   void HintOrTip(const com::Variant& attrs, const com::Variant& data, bool tip);
   std::int32_t Flip(double y) const;
+  double ConversionHeight() const;
 
   std::vector<TPage> pages_;
   std::int32_t current_ = -1;

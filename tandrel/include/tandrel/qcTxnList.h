@@ -204,6 +204,12 @@ class qcTxnList : public com::Object {
   // A query whose own children `write` puts first, then the common tail; the store replaced
   // by the answer. `lineItems` false writes no `IncludeLineItems`.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, bool lineItems, const std::string& path);
+  // The start every query shares: the errors emptied and a new message begun on the
+  // collection's builder (a request left half-written there is dropped).
+  xmlBldr& StartQuery();
+  // The rest of `QueryWith` on a query already started.
+  std::int32_t WriteAndSendQuery(xmlBldr& b, const std::function<void(xmlBldr&)>& write, bool lineItems,
+                                 const std::string& path);
   // The reply of a query sent on the collection's builder: exported to `path` when one is given,
   // else loaded; its status is recorded. Returns the count held.
   std::int32_t TakeReply(const com::ComPtr<xml::Document>& reply, const std::string& path);

@@ -36,7 +36,8 @@ std::string Child(const xml::Node& n, std::string_view name) {
 
 // One query of the fetch pass; its answer goes into the export's target. A query the package
 // refuses exports nothing and raises nothing, as any query does with a status: the pass goes on
-// with its next step. A failure of the exchange itself reaches the caller.
+// with its next step (a statusCode that is no number reads as 0 and refuses nothing). A failure
+// of the exchange itself reaches the caller.
 void FetchAndExport(const std::string& rq, const std::function<void(xmlBldr&)>& body, const std::string& table) {
   xmlBldr b;
   b.NewClear();
