@@ -4,6 +4,7 @@
 // the engine reads and the list holds the donors it should; bad input in each panel is named
 // in words before anything is stored.
 #include <functional>
+#include <optional>
 
 #include "bvcontrols/QueryBuilderDetails.h"
 #include "com/convert.h"
@@ -145,6 +146,13 @@ TEST_F(CriterionEditorTest, BadInputInEachPanelIsNamedInWords) {
          In(q, "CurrencyEdit2", 0, Variant("1.2.3"));
        },
        "\"1.2.3\" is not an amount. Enter an amount such as 250 or 1,250.50."},
+      // A thousands mark stands only between groups of three digits.
+      {"a thousands mark out of place", "total-given", [](Panel& q) { In(q, "CurrencyEdit1", 0, Variant("5,0")); },
+       "\"5,0\" is not an amount. Enter an amount such as 250 or 1,250.50."},
+      {"a group of four digits", "total-given", [](Panel& q) { In(q, "CurrencyEdit1", 0, Variant("1,2345")); },
+       "\"1,2345\" is not an amount. Enter an amount such as 250 or 1,250.50."},
+      {"a mark among the cents", "total-given", [](Panel& q) { In(q, "CurrencyEdit1", 0, Variant("12.5,0")); },
+       "\"12.5,0\" is not an amount. Enter an amount such as 250 or 1,250.50."},
       {"a range upside down", "total-given",
        [](Panel& q) {
          In(q, "CurrencyRadio", 2);
@@ -212,6 +220,33 @@ TEST_F(CriterionEditorTest, TheDatePanelOffersTheFiftyPresetsTheEngineReadsInBot
 
 namespace sievra::testing {
 namespace {
+
+// Thousands marks between groups of three are amounts in either way of writing them, with the
+// decimal mark of the settings; "12,5" where the comma is the decimal mark is twelve and a half.
+TEST_F(CriterionEditorTest, AmountsWithTheirThousandsMarksReadInTheUsersSettings) {
+  com::RegionalSettings de;
+  de.decimalSeparator = de.currencyDecimalSeparator = ",";
+  de.thousandsSeparator = de.currencyThousandsSeparator = ".";
+  const struct {
+    bool german;
+    const char* typed;
+    const char* stored;  // the start of the criterion's context
+  } cases[] = {
+      {false, "1,250.50", "total-given:1:1250.5:"}, {false, "$12,500", "total-given:1:12500:"},
+      {false, "1,234,567", "total-given:1:1234567:"}, {true, "1.250,50", "total-given:1:1250.5:"},
+      {true, "12,5", "total-given:1:12.5:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::optional<com::ScopedRegional> scope;
+    if (c.german) scope.emplace(de);
+    auto q = Editor("total-given");
+    In(*q, "CurrencyRadio", 1);
+    In(*q, "CurrencyEdit1", 0, Variant(c.typed));
+    EXPECT_EQ(q->InputProblem(), "");
+    EXPECT_EQ(q->GetContext().ToString().rfind(c.stored, 0), 0u) << q->GetContext().ToString();
+  }
+}
 
 // A user whose regional settings write days first and money in pounds types as they read: the
 // editor takes "£300" and "29/02/2024", keeps them in the criterion in its fixed forms, and says
