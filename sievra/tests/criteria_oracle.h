@@ -336,19 +336,24 @@ inline void ExpectTheDatabaseLowersAsTheProgram(SievraFixture& f) {
   EXPECT_EQ(f.Rows("SELECT bv_lower(NULL)", 1)[0][0], "NULL");
 }
 
+// The case's list holds the records its hand-written condition selects, as many as it says.
+inline void ExpectListEqualsItsOracle(SievraFixture& f, const OracleCase& c) {
+  SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data + (c.alsoIncluded.empty() ? "" : " and more"));
+  const auto want = OracleIds(f, c);
+  EXPECT_EQ(want.size(), c.count) << "the fixture no longer holds what this case tests";
+  try {
+    EXPECT_EQ(ListIds(f, c), want);
+  } catch (const com::ComError& e) {
+    ADD_FAILURE() << e.description();
+  }
+}
+
 inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
   SeedAsThePagesDo(f);
   std::set<std::string> covered;
   for (const auto& c : OracleCases(sql)) {
-    SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data + (c.alsoIncluded.empty() ? "" : " and more"));
     covered.insert(c.contentType + "/" + c.key);
-    const auto want = OracleIds(f, c);
-    EXPECT_EQ(want.size(), c.count) << "the fixture no longer holds what this case tests";
-    try {
-      EXPECT_EQ(ListIds(f, c), want);
-    } catch (const com::ComError& e) {
-      ADD_FAILURE() << e.description();
-    }
+    ExpectListEqualsItsOracle(f, c);
   }
   // Every criterion the builder offers for the three types has its cases.
   com::Variant dom = com::Get(com::Get(f.ServicesVariant(), "Schema"), "Dom");
