@@ -373,8 +373,18 @@ inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
     const std::int32_t n = com::Get(nodes, "length").ToInt32();
     EXPECT_GT(n, 0) << type;
     for (std::int32_t i = 0; i < n; ++i) {
-      const std::string id = com::Call(com::Call(nodes, "item", i), "getAttribute", "id").ToString();
+      const com::Variant node = com::Call(nodes, "item", i);
+      const std::string id = com::Call(node, "getAttribute", "id").ToString();
       EXPECT_TRUE(covered.count(std::string(type) + "/" + id)) << "no case for the criterion " << type << "/" << id;
+      // The builder offers a criterion under a group of its own type: one without is never shown.
+      const std::string group = com::Call(node, "getAttribute", "group").ToString();
+      if (group != "donotshow")
+        EXPECT_EQ(com::Get(com::Call(dom, "selectNodes", std::string("/builder/action/type[@id='") + type +
+                                                             "']/groups/group[@id='" + group + "']"),
+                           "length")
+                      .ToInt32(),
+                  1)
+            << type << "/" << id << " is in no group the builder shows";
     }
   }
 }
