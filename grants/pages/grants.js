@@ -58,6 +58,13 @@ function nameOf(entries, id) {
   for (var i = 0; i < entries.length; i++) if (String(entries[i].id) === String(id)) return entries[i].name;
   return '';
 }
+// The status types of the grant status list, [type, name]: the type decides a grant's state.
+var statusTypes = [[0, 'New'], [1, 'In Process'], [2, 'Submitted'], [3, 'Approved'], [4, 'Closed-Declined'], [5, 'Closed-Approved'], [6, 'Closed']];
+// The name of a status type ('' for a type the list does not know).
+function statusTypeName(type) {
+  for (var i = 0; i < statusTypes.length; i++) if (statusTypes[i][0] === Number(type)) return statusTypes[i][1];
+  return '';
+}
 // The state of a grant's status type, as the grants show it.
 function stateText(state) { return { 1: 'Open', 2: 'Active', 3: 'Closed' }[Number(state)] || ''; }
 // A grant as a row of plain values, each read once.

@@ -57,23 +57,23 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
     f.Sql("INSERT INTO donor_list_group ([value], [order], [default], [visible]) VALUES (" + Lit(s) + ", 1, 0, -1)");
   struct D {
     const char *display, *first, *last, *city, *state, *email;
-    int entity, status;  // status 0: none chosen
+    int entity, status;  // entity -1: no designation (an import may leave none); status 0: none chosen
     bool deleted;
     int assigned, enteredDaysAgo;
   } donors[] = {
       {"Ciarán Ó Súilleabháin", "Ciarán", "Ó Súilleabháin", "Inverness", "Highland", "ciaran@example.org", 0, 1, false, 1, 400},
-      {"Eilidh Fraser", "Eilidh", "Fraser", "Inverness", "Highland", nullptr, 0, 1, false, 0, 300},
+      {"Eilidh Fraser", "Eilidh", "Fraser", "Inverness", "Highland", nullptr, 0, 1, false, 2, 300},
       {"Moray Firth Distillers Ltd", "", "Moray Firth Distillers [Elgin] Ltd", "Elgin", "Moray", "", 1, 1, false, 0, 200},
       {"Łukasz Nowak", "Łukasz", "Nowak", "Edinburgh", "", nullptr, 0, 2, false, 0, 100},
       {"Hamish Müller", "Hamish", "Müller", "Aberdeen", "", nullptr, 0, 1, false, 0, 50},
       {"Isla Mackay", "Isla", "Mackay", "Inverness", "Highland", nullptr, 0, 0, false, 0, 20},
       {"Ann Gone", "Ann", "Gone", "Inverness", "Highland", nullptr, 0, 1, true, 0, 10},
-      {"Fiona Grant", "Fiona", "Grant", "Glasgow", "", nullptr, 0, 1, false, 0, 5},
+      {"Fiona Grant", "Fiona", "Grant", "Glasgow", "", nullptr, -1, 1, false, 0, 5},
   };
   for (const auto& d : donors)
     f.Sql("INSERT INTO donor_donors (entitytype, [display], fName, lName, city, [state], email, FKstatus, [deleted], "
           "assignedTo, dateEntered) VALUES (" +
-          std::to_string(d.entity) + ", " + Lit(d.display) + ", " + Lit(d.first) + ", " + Lit(d.last) + ", " + Lit(d.city) + ", " +
+          (d.entity < 0 ? std::string("NULL") : std::to_string(d.entity)) + ", " + Lit(d.display) + ", " + Lit(d.first) + ", " + Lit(d.last) + ", " + Lit(d.city) + ", " +
           Lit(d.state) + ", " + (d.email ? Lit(d.email) : std::string("NULL")) + ", " +
           (d.status ? std::to_string(d.status) : std::string("NULL")) + ", " + (d.deleted ? "-1" : "0") + ", " +
           std::to_string(d.assigned) + ", " + DaysAgoSql(d.enteredDaysAgo) + ")");
@@ -163,7 +163,7 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-status", "all", "d.FKstatus IS NOT NULL AND d.FKstatus <> 0", 6},
       {"donors", "donor-status", "", "d.FKstatus IS NULL OR d.FKstatus = 0", 1},
       {"donors", "details-assignedto", "1", "d.assignedTo = 1", 1},
-      {"donors", "details-assignedto", "", "d.assignedTo IS NULL OR d.assignedTo = 0", 6},
+      {"donors", "details-assignedto", "", "d.assignedTo IS NULL OR d.assignedTo = 0", 5},
       {"donors", "last-action-by", "", "d.lastActionBy IS NULL OR d.lastActionBy = 0", 7},
       {"donors", "donor-state", "Highland", "d.state = 'Highland'", 3},
       {"donors", "donor-state", "Highland:Moray", "d.state IN ('Highland', 'Moray')", 4},
@@ -261,6 +261,9 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-id", "7", "d.id = 7", 0},
       {"donors", "details-entitytype", "all", "1 = 1", 7},
       {"donors", "details-entitytype", "1", "d.entitytype = 1", 1},
+      {"donors", "details-entitytype", "0", "d.entitytype = 0", 5},
+      // None ticked: no designation at all ("Donor" is the designation 0, not none).
+      {"donors", "details-entitytype", "", "d.entitytype IS NULL", 1},
       {"donations", "donation-id", "2", "p.Id = 2", 1},
       {"donations", "donation-id", "22", "p.Id = 22", 1, "", true},
       {"donations", "donation-id", "6", "p.Id = 6", 0},
@@ -284,6 +287,14 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"pledges", "donor-id", "4", "g.DonorId = 4", 1},
       {"pledges", "pledge-date", "3:1/15/2024:2/29/2024:0", "g.created >= " + DateSql(2024, 1, 15) + " AND g.created < " + mar1, 2},
       {"pledges", "pledge-date", "3:2/29/2024:3/1/2024:0", "g.created >= " + leap + " AND g.created < " + mar2, 1},
+      // The pledge's donor: assigned to a user (one, several, none ticked), by last name.
+      {"pledges", "pledge-donor-assignedto", "2", "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo = 2)", 1},
+      {"pledges", "pledge-donor-assignedto", "1:2", "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo IN (1, 2))", 1},
+      {"pledges", "pledge-donor-assignedto", "",
+       "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo IS NULL OR assignedTo = 0)", 1},
+      {"pledges", "pledge-donor-name-match", "now*", "g.DonorId IN (SELECT id FROM donor_donors WHERE lName = 'Nowak')", 1},
+      {"pledges", "pledge-donor-name-match", "Fra", "g.DonorId IN (SELECT id FROM donor_donors WHERE lName = 'Fraser')", 1},
+      {"pledges", "pledge-donor-name-match", "Mack*", "1 = 0", 0},
   };
   return cases;
 }
@@ -336,19 +347,24 @@ inline void ExpectTheDatabaseLowersAsTheProgram(SievraFixture& f) {
   EXPECT_EQ(f.Rows("SELECT bv_lower(NULL)", 1)[0][0], "NULL");
 }
 
+// The case's list holds the records its hand-written condition selects, as many as it says.
+inline void ExpectListEqualsItsOracle(SievraFixture& f, const OracleCase& c) {
+  SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data + (c.alsoIncluded.empty() ? "" : " and more"));
+  const auto want = OracleIds(f, c);
+  EXPECT_EQ(want.size(), c.count) << "the fixture no longer holds what this case tests";
+  try {
+    EXPECT_EQ(ListIds(f, c), want);
+  } catch (const com::ComError& e) {
+    ADD_FAILURE() << e.description();
+  }
+}
+
 inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
   SeedAsThePagesDo(f);
   std::set<std::string> covered;
   for (const auto& c : OracleCases(sql)) {
-    SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data + (c.alsoIncluded.empty() ? "" : " and more"));
     covered.insert(c.contentType + "/" + c.key);
-    const auto want = OracleIds(f, c);
-    EXPECT_EQ(want.size(), c.count) << "the fixture no longer holds what this case tests";
-    try {
-      EXPECT_EQ(ListIds(f, c), want);
-    } catch (const com::ComError& e) {
-      ADD_FAILURE() << e.description();
-    }
+    ExpectListEqualsItsOracle(f, c);
   }
   // Every criterion the builder offers for the three types has its cases.
   com::Variant dom = com::Get(com::Get(f.ServicesVariant(), "Schema"), "Dom");
@@ -357,8 +373,18 @@ inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
     const std::int32_t n = com::Get(nodes, "length").ToInt32();
     EXPECT_GT(n, 0) << type;
     for (std::int32_t i = 0; i < n; ++i) {
-      const std::string id = com::Call(com::Call(nodes, "item", i), "getAttribute", "id").ToString();
+      const com::Variant node = com::Call(nodes, "item", i);
+      const std::string id = com::Call(node, "getAttribute", "id").ToString();
       EXPECT_TRUE(covered.count(std::string(type) + "/" + id)) << "no case for the criterion " << type << "/" << id;
+      // The builder offers a criterion under a group of its own type: one without is never shown.
+      const std::string group = com::Call(node, "getAttribute", "group").ToString();
+      if (group != "donotshow")
+        EXPECT_EQ(com::Get(com::Call(dom, "selectNodes", std::string("/builder/action/type[@id='") + type +
+                                                             "']/groups/group[@id='" + group + "']"),
+                           "length")
+                      .ToInt32(),
+                  1)
+            << type << "/" << id << " is in no group the builder shows";
     }
   }
 }

@@ -243,7 +243,7 @@ TEST_F(EngineTest, AListIsAllowedByItsContentTypeAndTheOperationsOfItsCriteriaGr
 // otherwise the exclusion query first, then the include sets' criteria with their attributes in
 // order. A select document that does not parse selects every column; a row limit other than
 // TOP limits nothing.
-// The "my" macro of the three assigned-to criteria becomes the user's assign-to id and of the
+// The "my" macro of the three assigned-to criteria (the pledges' among them) becomes the user's assign-to id and of the
 // last-action criterion the user's id, the whole context then lower-cased; any other context
 // or criterion is written as it is, its case kept.
 TEST_F(EngineTest, TheMyMacroOfTheAssignedToCriteriaIsTheCurrentUser) {
@@ -256,11 +256,14 @@ TEST_F(EngineTest, TheMyMacroOfTheAssignedToCriteriaIsTheCurrentUser) {
       {"details-assignedto", "my", "details-assignedto:3"},
       {"details-assignedto", "MY", "details-assignedto:3"},
       {"details-assignedto", "5", "details-assignedto:5"},
+      {"pledge-donor-assignedto", "My", "pledge-donor-assignedto:3"},
       {"last-action-by", "My", "last-action-by:7"},
       {"donor-state", "My", "donor-state:My"},
   };
   for (const auto& c : cases) {
-    auto list = StoreList(ServicesVariant(), {c.key, "donors", {{{c.key, c.data}}}, {}, {"donor_display"}, "", {}});
+    const bool pledges = std::string(c.key).rfind("pledge-", 0) == 0;
+    auto list = StoreList(ServicesVariant(), {c.key, pledges ? "pledges" : "donors", {{{c.key, c.data}}}, {},
+                                              {pledges ? "donation_queryid" : "donor_display"}, "", {}});
     list->ItemList();
     EXPECT_NE(list->whereXml.find(std::string("context=\"") + c.context + "\""), std::string::npos)
         << c.key << ":" << c.data << " " << list->whereXml;

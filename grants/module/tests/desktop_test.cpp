@@ -7,7 +7,8 @@
 // page customised (its tasks section hidden through the customise dialog), a report on the
 // grant opened from its page (its one record), and back on the page its "Reports…" with the grant's
 // summary chosen. A second road: a funder's donor page with its grant figures and the funder's
-// Grant Analysis from the page's "Reports…". Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
+// Grant Analysis from the page's "Reports…". A third: the grant statuses page, a status added and
+// edited through the status dialog. Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
 // rows are read back from the database.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ using namespace testing_support::desktop;
 // OK buttons.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f,
                         kGrantLink = 0x7a3f8e, kMessage = 0xa02020, kPrimary = 0x2a4d9b;
+// The status dialog's name field.
+constexpr Point kStatusName{210, 61};
 
 class GrantsRoad : public ProgramRoad {
  protected:
@@ -249,6 +252,78 @@ TEST_F(GrantsRoad, AFundersDonorPageShowsItsGrantFiguresAndItsGrantAnalysis) {
   const ::Window chooser = WaitForReportChooser("donors", false, "grants-donor-03-reports");
   ASSERT_NE(chooser, 0u);
   ASSERT_NO_FATAL_FAILURE(RunFromChooser(chooser, "grant analysis", "grant-analysis", "1 record", "grants-donor-04-analysis"));
+}
+
+// The grant statuses page from the grant list's "Grant statuses": a status added through the
+// status dialog (first without a name, then with the name of a status the database has, each
+// refused in the dialog), then renamed and given another type in the dialog from its row's
+// Edit..., the list showing it so.
+TEST_F(GrantsRoad, AStatusIsAddedAndEditedThroughTheStatusDialog) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton,
+                                    {"INSERT INTO donor_donors (display, CompanyName, deleted, entitytype, profile) VALUES "
+                                     "('Arts Council', 'Arts Council', 0, 1, 0)"},
+                                    "240", std::string(BENIVO_ARTEFACTS) + "/grants-status-start-without-button.png"));
+  XMoveResizeWindow(X(), shell, 0, 0, 1020, 740);
+  XFlush(X());
+  std::this_thread::sleep_for(3s);
+  const std::string statuses = Query(db, "SELECT COUNT(*) FROM donor_list_grant_statuses");
+  ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(1, 0));
+  FocusField(4);  // the search, Find, "Add a grant...", then the first link: "Grant statuses"
+  Key(XK_Return);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-data-field-grantstatus.htm"));
+  Keep(shell, "grants-status-01-list.png");
+
+  const auto add = WaitForColour(shell, kGo, 5s, 20, kBelowBars);
+  ASSERT_TRUE(add) << "the statuses page has no Add button\n" << program->Stderr();
+  Click(shell, {add->x + 10, add->y + 6});
+  ::Window dialog = WaitForDialog("Grant Status", "dialog-edit-grant-status.htm");
+  ASSERT_NE(dialog, 0u) << "the status dialog did not open\n" << program->Stderr();
+  Keep(dialog, "grants-status-02-dialog.png");
+  Click(dialog, kStatusName);
+  Key(XK_Return);  // no name
+  EXPECT_TRUE(WaitForColour(dialog, kMessage, 5s, 6).has_value()) << "no message for a status without a name";
+  Keep(dialog, "grants-status-03-no-name.png");
+  Type("approved");  // a status of that name is there: typing takes the refusal out of sight first
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(WaitForColour(dialog, kMessage, 1s, 6).has_value()) << "the refusal stayed while the name was typed";
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(dialog, kMessage, 5s, 6).has_value()) << "no message for a name another status has";
+  Keep(dialog, "grants-status-04-duplicate.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_list_grant_statuses"), statuses) << "a refused status was stored";
+  SelectAll();  // the refused name is chosen
+  Type("Site visit");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(Query(db, "SELECT [Value] || '|' || StatusType || '|' || [Visible] FROM donor_list_grant_statuses WHERE Id > " +
+                          statuses),
+            "Site visit|1|-1")
+      << program->Stderr();
+
+  // Its row's Edit... (the last row's): renamed and made "Submitted".
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "grants-status-05-added.png");
+  const auto edits = Runs(shell, kPrimary, 8, kBelowBars);
+  ASSERT_GE(edits.size(), 2u) << "the statuses have no Edit... buttons\n" << program->Stderr();
+  Click(shell, {edits.back().x + 10, edits.back().y + 6});
+  dialog = WaitForDialog("Grant Status", "dialog-edit-grant-status.htm", 2);
+  ASSERT_NE(dialog, 0u) << "the status dialog did not open for the edit\n" << program->Stderr();
+  Click(dialog, kStatusName);
+  SelectAll();
+  Type("Site visit booked");
+  Key(XK_Tab);  // the status type
+  Type("S");    // Submitted
+  Key(XK_Tab);  // the description, where Enter confirms
+  Keep(dialog, "grants-status-06-edit.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT [Value] || '|' || StatusType FROM donor_list_grant_statuses WHERE Id > " + statuses),
+            "Site visit booked|2")
+      << program->Stderr();
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_list_grant_statuses"), std::to_string(std::stoi(statuses) + 1));
+  Keep(shell, "grants-status-07-edited.png");
+  const std::string shown = LastTraced(program->Stderr(), "Grant statuses shown: ");
+  EXPECT_NE(shown.find("; Site visit booked (Submitted)"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Site visit;"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(GrantPage, TheEditAndListPagesCheckTheirOwnRight) {
     const char* controls;  // the controls disabled without the right, by id
   } cases[] = {
       {"grant-fulledit.htm", "init()", "grants/edit", "save"},
-      {"manage-data-field-grantstatus.htm", "initList('grantstatus')", "settings/customize", "add,update,remove"},
+      {"manage-data-field-grantstatus.htm", "initStatuses()", "settings/customize", "add"},
       {"manage-data-field-grantwriter.htm", "initList('grantwriter')", "settings/customize", "add,update,remove"},
   };
   const std::string refused = "Based on your current security settings, you are not authorized to open this page.";
@@ -137,6 +137,96 @@ TEST_F(GrantPage, TheEditAndListPagesCheckTheirOwnRight) {
         EXPECT_EQ(Js(*page, "'" + std::string(c.controls) + "'.split(',').every(function (id) { return byId(id).disabled === true; })"),
                   "True");
     }
+}
+
+// The status list page adds and edits a status through the status dialog, and stores what the
+// dialog answered through the list manager: a cancelled dialog stores nothing, a status the
+// manager refuses comes back in the dialog as it was typed, and "New" (type 0) keeps its type.
+// The dialogs answer in turn from `__answers` (null: cancelled); the manager from `__stored`.
+TEST_F(GrantPage, TheStatusPageAddsAndEditsThroughTheStatusDialog) {
+  const char* statuses = R"JS(
+var __list = [{ Id: 1, Value: 'New', Description: '', Visible: true, ItemType: 0 },
+              { Id: 4, Value: 'Approved', Description: 'Yes', Visible: true, ItemType: 3 }];
+var __answers = [], __stored = [], __refuse = 0, __shown = [];
+var __lists = window.external.Modules.grants.ListManage;
+// Each read is a fresh copy of the stored rows, as the manager reads the table again.
+__lists.GetGrantStatuses = function () { return List(__list.map(function (i) { return JSON.parse(JSON.stringify(i)); })); };
+__lists.GetNewFieldItem = function (key) { return { Id: 0, Value: '', Description: '', Visible: false, ItemType: 0, key: key }; };
+__lists.UpdateGrantStatus = function (i) {
+  __stored.push([i.Id, i.Value, i.Description, i.Visible, i.ItemType, i.Order].join('|'));
+  return __refuse-- > 0 ? false : true;
+};
+window.external.Modules.grants.Dialogs = { NewDialog: function (key) {
+  var d = { key: key };
+  d.Create = function () {
+    __shown.push([d.key, d.Value, d.Description, d.Visible, d.StatusType, d.EditId, d.Action, d.FieldItems.Count].join('|'));
+    var a = __answers.shift();
+    if (!a) return false;
+    d.Value = a[0]; d.Description = a[1]; d.Visible = a[2]; d.StatusType = a[3];
+    return true;
+  };
+  return d;
+} };
+)JS";
+  const struct {
+    const char* name;
+    const char* play;
+    const char* shown;   // the dialogs opened, as they were handed their inputs
+    const char* stored;  // the saves asked of the list manager
+  } cases[] = {
+      {"a new status", "__answers = [['Site visit', 'Seen', true, 2]]; addStatus()",
+       "editgrantstatus|||true|1|0|add|2", "0|Site visit|Seen|true|2|3"},
+      {"a new status cancelled", "addStatus()", "editgrantstatus|||true|1|0|add|2", ""},
+      {"refused, then mended", "__refuse = 1; __answers = [['Approved', '', true, 3], ['Approved twice', '', true, 3]]; addStatus()",
+       "editgrantstatus|||true|1|0|add|2,editgrantstatus|Approved||true|3|0|add|2",
+       "0|Approved||true|3|3,0|Approved twice||true|3|3"},
+      {"refused, then cancelled", "__refuse = 1; __answers = [['Approved', '', false, 4]]; addStatus()",
+       "editgrantstatus|||true|1|0|add|2,editgrantstatus|Approved||false|4|0|add|2", "0|Approved||false|4|3"},
+      {"New edited", "__answers = [['New request', '', true, 0]]; editStatus(prop(entries, 'Item', 1))",
+       "editgrantstatus|New||true|0|1|edit|2", "1|New request||true|0|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = Run(kHarness, ScriptsOf("manage-data-field-grantstatus.htm"));
+    page->Eval(std::string(statuses) + "initStatuses(); " + c.play);
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+    EXPECT_EQ(Js(*page, "__shown.join(',')"), c.shown);
+    EXPECT_EQ(Js(*page, "__stored.join(',')"), c.stored);
+    // The list as read again after the dialog: both rows, each with its type's name.
+    EXPECT_EQ(Js(*page, "byId('rows').children.map(function (r) { return r.children[0].textContent + '/' + r.children[1].textContent; }).join(',')"),
+              "New/New,Approved/Approved");
+  }
+}
+
+// The status dialog's page refuses a status without a name and one named as another entry of the
+// list (in any case, the list manager's words), keeps the edited entry's own name, and hands
+// back the type it was given, "New" (0) among them.
+TEST_F(GrantPage, TheStatusDialogRefusesNoNameAndAnotherStatussName) {
+  const char* dialog = R"JS(
+var __clip = { fielditems: List([{ Id: 1, Value: 'New' }, { Id: 4, Value: 'Approved' }]), visible: true }, __closed = null;
+window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },
+                                              'put:Value': function (n, v) { __clip[n] = v; } },
+                                 Close: function () { __closed = this.ReturnValue; } };
+)JS";
+  const struct {
+    const char* handed;  // clipboard values before the page loads
+    const char* typed;
+    const char* message;
+    const char* answered;  // what the page handed back when it closed, "" when it stayed open
+  } cases[] = {
+      {"", "  ", "Type the name of the status.", ""},
+      {"", " approved ", "Item 'approved' - There was an error saving this item because a duplicate name was found.", ""},
+      {"__clip.editid = 4; __clip.value = 'Approved'; __clip.statustype = 3;", "Approved", "", "Approved|3|true"},
+      {"__clip.editid = 1; __clip.value = 'New'; __clip.statustype = 0;", "New", "", "New|0|true"},
+      {"", "Site visit", "", "Site visit|1|true"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto page = Run(kHarness, ScriptsOf("dialog-edit-grant-status.htm"));
+    page->Eval(std::string(dialog) + c.handed + " init(); byId('value').value = '" + c.typed + "'; saveStatus()");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
+    EXPECT_EQ(Js(*page, "__closed === true ? [__clip.value, __clip.statustype, __clip.visible].join('|') : ''"), c.answered);
+  }
 }
 
 }  // namespace

@@ -70,16 +70,7 @@ TEST_F(GrantCriteria, EachCriterionFindsTheRecordsAHandWrittenQueryFinds) {
       {"donations", "donation-grant", "2", "g.FKGrantId = 2", 1},
       {"donations", "donation-grant", "", "g.FKGrantId IS NULL OR g.FKGrantId = 0", 6},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data);
-    const auto want = sievra::testing::OracleIds(*this, c);
-    EXPECT_EQ(want.size(), c.count) << "the fixture no longer holds what this case tests";
-    try {
-      EXPECT_EQ(sievra::testing::ListIds(*this, c), want);
-    } catch (const com::ComError& e) {
-      ADD_FAILURE() << e.description();
-    }
-  }
+  for (const auto& c : cases) sievra::testing::ExpectListEqualsItsOracle(*this, c);
 }
 
 }  // namespace
