@@ -10,6 +10,7 @@
 
 #include "procedures/date_presets.h"
 #include "procedures/international.h"
+#include "procedures/money_text.h"
 #include "procedures/text.h"
 #include "com/convert.h"
 #include "com/error.h"
@@ -65,40 +66,11 @@ std::string USNumber(double v) {
 // significant digits.
 std::string ContextNumber(double v) { return benivo::modInternational::DoubleToString(v); }
 
-// Whether every thousands mark `group` of the text stands between groups of three digits of its
-// whole part ("1,250.50", "12,500"). The language's conversions take a mark anywhere ("5,0"
-// reads as 50, "1,2345" as 12345): a user's box holding one elsewhere holds no number.
-bool GroupsWellFormed(std::string_view text, std::string_view group, std::string_view decimal) {
-  constexpr auto npos = std::string_view::npos;
-  if (group.empty() || text.find(group) == npos) return true;
-  const std::size_t point = decimal.empty() ? npos : text.find(decimal);
-  if (point != npos && text.find(group, point) != npos) return false;
-  const std::string_view whole = text.substr(0, point);
-  std::size_t i = whole.find_first_of("0123456789");
-  if (i == npos) return false;
-  std::size_t digits = 0;
-  bool first = true;
-  while (i < whole.size()) {
-    if (whole[i] >= '0' && whole[i] <= '9') {
-      ++digits, ++i;
-    } else if (whole.compare(i, group.size(), group) == 0) {
-      if (first ? digits < 1 || digits > 3 : digits != 3) return false;
-      first = false, digits = 0, i += group.size();
-    } else {
-      break;
-    }
-  }
-  return (first || digits == 3) && whole.find(group, i) == npos;
-}
-
 // The amount or number a box holds, when the whole text is one, read as the user's regional
 // settings write it ("$1,250.50", "£12.50", "1.250,50 €", "-3", "12").
 std::optional<double> NumberIn(const std::string& text) {
   if (Trim(text).empty()) return std::nullopt;
-  const com::RegionalSettings& r = com::Regional();
-  if (!GroupsWellFormed(text, r.thousandsSeparator, r.decimalSeparator) ||
-      !GroupsWellFormed(text, r.currencyThousandsSeparator, r.currencyDecimalSeparator))
-    return std::nullopt;
+  if (!benivo::ThousandsMarksInPlace(text)) return std::nullopt;
   double v = 0;
   if (!com::ParseNumber(text, v) || !std::isfinite(v)) return std::nullopt;
   return v;

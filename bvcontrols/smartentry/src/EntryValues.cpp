@@ -6,6 +6,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/strings.h"
+#include "procedures/money_text.h"
 
 namespace bvcontrols::smartentry {
 namespace {
@@ -54,8 +55,10 @@ bool CommitIsWrong(const com::Variant& value, std::int32_t dataType, std::int32_
   if (Blank(value)) return false;
   switch (dataType) {
     case 3: return editorKind == 0 && !com::IsNumeric(value);
+    // The platform's test takes a thousands mark anywhere, and the save would store "2,5" as 25:
+    // a mark out of its place between groups of three digits makes the amount wrong.
     case 5:
-    case 6: return !com::IsNumeric(value);
+    case 6: return !com::IsNumeric(value) || (value.IsString() && !benivo::ThousandsMarksInPlace(value.ToString()));
     case 7: return !com::IsDate(value);
     default: return false;
   }

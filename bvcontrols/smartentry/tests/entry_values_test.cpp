@@ -46,6 +46,11 @@ TEST(EntryValuesTest, CommittedValuesAreCheckedByTheColumnsType) {
       {com::Variant("1.5"), 5, 0, false},
       {com::Variant("12.50"), 6, 0, false},
       {com::Variant("twelve"), 6, 0, true},
+      // A thousands mark stands only between groups of three digits: "2,5" is not 25.
+      {com::Variant("1,250.50"), 6, 0, false},
+      {com::Variant("2,5"), 6, 0, true},
+      {com::Variant("1,2345"), 5, 0, true},
+      {com::Variant("12.5,0"), 6, 0, true},
       {com::Variant("1/2/2009"), 7, 0, false},
       {com::Variant("31/31/2009"), 7, 0, true},
       {com::Variant("   "), 7, 0, false},  // blank is never wrong
