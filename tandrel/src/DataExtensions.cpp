@@ -1,5 +1,6 @@
 #include "tandrel/DataExtensions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CommitProtocol.h"
@@ -234,6 +235,11 @@ com::ComPtr<DataExtension> DataExtensions::Add(const std::string& Name) {
   byName_.emplace(Name, values_.size());
   values_.push_back(value);
   return value;
+}
+
+bool DataExtensions::HoldsChanges() const {
+  return std::any_of(values_.begin(), values_.end(),
+                     [](const auto& value) { return value->ObjectState() != qoObjectStateClean; });
 }
 
 bool DataExtensions::ItemExists(const com::Variant& vntIndexKey) const {

@@ -1070,5 +1070,23 @@ TEST_F(ItemsTest, ADiscountChecksItsParentTaxCodeAndAccount) {
   EXPECT_EQ(form.find("<TaxCodeRef>"), std::string::npos) << form;
 }
 
+// A discount is only ever added: once renamed it is Dirty, and its commit stops at the modify
+// writer's refusal before anything is sent.
+TEST_F(ItemsTest, ARenamedDiscountStopsTheCommitAtItsModify) {
+  processor->replies = {ItemsReply("ItemQueryRs", "<ItemDiscountRet><ListID>D1</ListID><EditSequence>1</EditSequence>"
+                                                  "<Name>Bulk</Name><AccountRef><FullName>Fees</FullName></AccountRef>"
+                                                  "</ItemDiscountRet>")};
+  ASSERT_EQ(items->GetAll(), 1);
+  auto bulk = items->Item(com::Variant("Bulk"));
+  ASSERT_EQ(bulk->ObjectState(), qoObjectStateClean);
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  ASSERT_TRUE(items->Rename(*bulk, "Volume"));
+  EXPECT_EQ(bulk->ObjectState(), qoObjectStateDirty);
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(testing::RaisedText([&] { items->Commit(); }), "800403EB Tandrel: ItemDiscount: Modify not allowed");
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(bulk->ObjectState(), qoObjectStateDirty);
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -1127,6 +1127,46 @@ TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
   EXPECT_NE(processor->sent[1].find("<TxnID>B2</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
 }
 
+// A bill that holds nothing unsent is read again whole when its lines are first read: it takes
+// the package's header and edit sequence as they are now. One holding a change a commit has yet
+// to send (a value of the application's fields, a link) takes only the lines.
+TEST_F(PurchasingTest, AnUnchangedBillIsReadAgainWholeWhenItsLinesAreFirstRead) {
+  SetVersion(130000);
+  struct Case {
+    const char* what;
+    std::function<void(Bill&)> change;
+    const char* memo;
+    const char* editSequence;
+  };
+  const std::vector<Case> cases = {
+      {"untouched", [](Bill&) {}, "new", "5"},
+      {"a field of the application set",
+       [](Bill& b) {
+         auto colour = b.ApplicationFields()->Add("Colour");
+         colour->SetDataType(qbDataExtTypeSTR255TYPE);
+         colour->SetValue(com::Variant(std::string("Red")));
+       },
+       "old", "4"},
+      {"a link added", [](Bill& b) { b.LinkedTxns()->Add("PO-7"); }, "old", "4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B1</TxnID><EditSequence>4</EditSequence><Memo>old</Memo>"
+                                            "</BillRet>")};
+    ASSERT_EQ(bills->GetAll(false), 1);
+    auto read = bills->Item(com::Variant(1));
+    c.change(*read);
+    processor->replies = {Rs("BillQueryRs",
+                             "<BillRet><TxnID>B1</TxnID><EditSequence>5</EditSequence><Memo>new</Memo><ExpenseLineRet>"
+                             "<TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName></AccountRef><Amount>7.00"
+                             "</Amount></ExpenseLineRet></BillRet>")};
+    EXPECT_EQ(read->ExpenseLines()->Count(), 1);
+    EXPECT_EQ(read->Text<F::Memo>(), c.memo);
+    EXPECT_EQ(read->EditSequence(), c.editSequence);
+    EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  }
+}
+
 TEST_F(PurchasingTest, ACustomFieldInTheAnswerOfAKindWithoutThemIsSkipped) {
   const std::string custom = "<DataExtRet><OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><DataExtType>STR255TYPE"
                              "</DataExtType><DataExtValue>Red</DataExtValue></DataExtRet>";

@@ -507,6 +507,17 @@ TEST_F(SalesTest, ASavedTaxableEstimateKeepsItsTaxWhenItsLinesChange) {
   EXPECT_EQ(estimate->AmountOf<F::Total>(), Money(108.25));
 }
 
+// A line's tax item is checked against the one the header holds, also when a reading brought
+// that one and no tax was computed since: the header's item is not taken into the lines again.
+TEST_F(SalesTest, ALineIsCheckedAgainstTheTaxItemTheHeaderWasReadWith) {
+  auto estimate = Saved<Estimate>("Estimate", "<ItemSalesTaxRef><FullName>State</FullName></ItemSalesTaxRef>"
+                                              "<EstimateLineRet><TxnLineID>L1</TxnLineID><ItemRef><FullName>Hours"
+                                              "</FullName></ItemRef></EstimateLineRet>");
+  auto line = estimate->ItemLines()->Item(com::Variant(1));
+  EXPECT_EQ(ErrorOf([&] { line->SetItem("State"); }), 0x800407E0u);
+  EXPECT_EQ(line->Item(), "Hours");
+}
+
 // The rule purchases follow too: a due date never falls before the transaction date.
 TEST_F(SalesTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   struct Case {

@@ -113,6 +113,8 @@ class DataExtensions : public com::Object {
   void Clear();
   std::int32_t Count() const { return static_cast<std::int32_t>(values_.size()); }
   com::ComPtr<com::IEnumVARIANT> NewEnum() const;
+  // True when a value is not as last read: the next commit has it to send.
+  bool HoldsChanges() const;
   std::int32_t Commit(const std::string& ListOrTxnId, const std::string& TxnLineId = {});
   bool Validate();
 

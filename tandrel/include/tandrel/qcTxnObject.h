@@ -107,6 +107,8 @@ class qcTxnObject : public qcBase {
 
   // The key as stored, without the TxnID in its place.
   const std::string& StoredKey() const { return key_; }
+  // The application's fields as held, without making them.
+  const DataExtensions* HeldApplicationFields() const { return applicationFields_.get(); }
 
   std::int32_t state_ = qoObjectStateNew;
 

@@ -176,6 +176,11 @@ void DescribedTxnList::TakeLinesReadAgain(qcTxnObject& element, bool dataExtensi
   txn->AdoptLinesOf(*scratch, links);
 }
 
+void DescribedTxnList::ReadAgain(qcTxnObject& element) {
+  Errors()->Clear();
+  if (auto record = Requery(element.TxnId(), ReadsLinksAgain(), IncludeDataExtensions(), false)) element.FromDom(*record);
+}
+
 void DescribedTxnList::SetAutoNumbers(bool value) {
   autoNumbers_ = false;
   auto& session = State().session;

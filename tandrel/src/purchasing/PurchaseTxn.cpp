@@ -194,6 +194,14 @@ std::int32_t PurchaseTxn::ObjectStateShown() const {
   return qoObjectStateClean;
 }
 
+bool PurchaseTxn::HoldsUnsentChanges() const {
+  if (ObjectStateShown() != qoObjectStateClean) return true;
+  if (LinkedTxns() && LinkedTxns()->ObjectState() == qoObjectStateDirty) return true;
+  for (const DataExtensions* fields : {HeldApplicationFields(), static_cast<const DataExtensions*>(HeldCustomFields())})
+    if (fields && fields->HoldsChanges()) return true;
+  return false;
+}
+
 bool PurchaseTxn::LinesChanged() const {
   if (ObjectStateShown() == qoObjectStateDirty || HeldItemLines().ObjectState() == qoObjectStateDirty) return true;
   return HeldExpenseLines() && HeldExpenseLines()->ObjectState() == qoObjectStateDirty;

@@ -57,6 +57,12 @@ constexpr std::string_view kItemReceiptsOrder[] = {
 PurchaseTxnList::PurchaseTxnList(PurchaseKindId id)
     : DescribedTxnList(PurchaseKindOf(id).txn.traits, PurchaseKindOf(id).list), id_(id) {}
 
+void PurchaseTxnList::ReloadLines(qcTxnObject& element) {
+  auto* txn = dynamic_cast<PurchaseTxn*>(&element);
+  if (txn && !txn->HoldsUnsentChanges()) return ReadAgain(element);
+  DescribedTxnList::ReloadLines(element);
+}
+
 void PurchaseTxnList::FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a) {
   for (std::string w : Words(kAddOrder[static_cast<std::size_t>(id_)])) {
     const bool onlyGiven = w.back() == '?';

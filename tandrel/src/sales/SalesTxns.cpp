@@ -89,11 +89,8 @@ constexpr std::string_view kSalesOrdersOrder[] = {
 SalesTxnList::SalesTxnList(SalesKindId id)
     : DescribedTxnList(SalesKindOf(id).txn.traits, SalesListRulesOf(id)), id_(id) {}
 
-void SalesTxnList::GetMe(SalesTxn& txn) {
-  Errors()->Clear();
-  // A reply without the record (the transaction deleted meanwhile) leaves it as it was.
-  if (auto record = Requery(txn.TxnId(), ReadsLinksAgain(), IncludeDataExtensions(), false)) txn.FromDom(*record);
-}
+// A reply without the record (the transaction deleted meanwhile) leaves it as it was.
+void SalesTxnList::GetMe(SalesTxn& txn) { ReadAgain(txn); }
 
 void SalesTxnList::ReloadLines(qcTxnObject& element) {
   auto* txn = dynamic_cast<SalesTxn*>(&element);

@@ -102,6 +102,9 @@ class DescribedTxnList : public qcTxnList {
   com::ComPtr<xml::Node> Requery(const std::string& txnId, bool links, bool dataExtensions, bool quiet = true);
   // The scratch reading of `ReloadLines`, with the data extensions and failures as asked.
   void TakeLinesReadAgain(qcTxnObject& element, bool dataExtensions, bool quiet);
+  // The element read again whole, with its lines, as the package holds it now; a failed exchange
+  // reaches the caller, and a reply without the record leaves the element as it was.
+  void ReadAgain(qcTxnObject& element);
   // Whether `GetMe` and the reload ask for linked transactions.
   bool ReadsLinksAgain() const;
   static const com::DispatchTable& Members();

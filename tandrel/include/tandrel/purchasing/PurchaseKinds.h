@@ -65,6 +65,10 @@ class PurchaseTxnList : public DescribedTxnList {
   explicit PurchaseTxnList(PurchaseKindId id);
   PurchaseKindId KindId() const { return id_; }
   virtual com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) = 0;
+  // The lazy reload: an element holding nothing unsent is read again whole, as the package holds
+  // it now; one holding changes not sent yet takes only the lines (and the links asked for), so
+  // that the changes are not lost.
+  void ReloadLines(qcTxnObject& element) override;
 
  protected:
   // A message that could not be sent ends the commit with the exchange's own error.

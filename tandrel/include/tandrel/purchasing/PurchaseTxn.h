@@ -66,6 +66,9 @@ class PurchaseTxn : public DescribedTxn {
   com::Currency DiscountAmount() const;
 
   std::int32_t ObjectStateShown() const;
+  // Whether a change of the header, an address, the links or the data extensions waits for a
+  // commit: a reading of the whole element would replace it.
+  bool HoldsUnsentChanges() const;
   // Empties its own errors first, so an element put right passes.
   bool Validate() override;
   bool LinesChanged() const override;
