@@ -442,10 +442,10 @@ com::ComPtr<xml::Document> qcTxnList::SendQuery(xmlBldr& b) {
 
 void qcTxnList::QueryMultiple(const std::vector<std::string>& ids, const std::function<void(xmlBldr&)>& rest,
                               const std::string& path) {
-  Errors()->Clear();
-  if (ids.empty()) return;  // nothing asked, nothing sent
-  xmlBldr& b = Builder();
-  b.NewClear();
+  // Started before the ids are looked at: a call with none sends nothing and keeps the store,
+  // but leaves the builder on a new message like any other query.
+  xmlBldr& b = StartQuery();
+  if (ids.empty()) return;
   const std::string name = QueryName();
   b.OpenAggregateOnly(name);
   for (const auto& id : ids) b.CreateElement("TxnID", id);
@@ -459,8 +459,7 @@ void qcTxnList::QueryMultiple(const std::vector<std::string>& ids, const std::fu
 }
 
 std::vector<std::string> qcTxnList::MultipleIds(const com::Variant& ids) {
-  Errors()->Clear();
-  Builder().NewClear();
+  StartQuery();
   return BoundedArrayTexts(ids);
 }
 

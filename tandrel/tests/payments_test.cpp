@@ -1490,6 +1490,44 @@ TEST_F(PaymentsTest, GetMultipleEmptiesItsErrorsBeforeItRefusesAnArray) {
   }
 }
 
+// Given no ids, a typed GetMultiple sends nothing and keeps the store, but it has started its
+// query: the errors of an earlier call are gone and the builder holds a new message, not the
+// request an earlier call left half-written there.
+TEST_F(PaymentsTest, GetMultipleOfNoIdsStartsANewMessageAndKeepsTheStore) {
+  auto deposits = com::MakeObject<Deposits>();
+  auto charges = com::MakeObject<StatementCharges>();
+  auto adjustments = com::MakeObject<InventoryAdjustments>();
+  struct Kind {
+    const char* name;
+    qcTxnList& list;
+    const char* response;
+    const char* ret;
+    std::function<void()> none;
+  };
+  const Kind kinds[] = {
+      {"ReceivePayments", *payments, "ReceivePaymentQueryRs", "ReceivePaymentRet", [&] { payments->GetMultiple({}); }},
+      {"Deposits", *deposits, "DepositQueryRs", "DepositRet", [&] { deposits->GetMultiple({}); }},
+      {"StatementCharges", *charges, "ChargeQueryRs", "ChargeRet", [&] { charges->GetMultiple({}); }},
+      {"InventoryAdjustments", *adjustments, "InventoryAdjustmentQueryRs", "InventoryAdjustmentRet",
+       [&] { adjustments->GetMultiple({}); }},
+  };
+  xmlBldr fresh;
+  fresh.NewClear();
+  const std::string head = fresh.GetXML().ToString();
+  for (const Kind& kind : kinds) {
+    processor->replies = {Rs(kind.response, std::string("<") + kind.ret + "><TxnID>T1</TxnID></" + kind.ret + ">")};
+    ASSERT_EQ(kind.list.GetAll(), 1) << kind.name;
+    kind.list.Errors()->Add(3120, "", "Gone");
+    kind.list.Builder().OpenAggregateOnly("Leftover");  // a request left half-written
+    processor->sent.clear();
+    kind.none();
+    EXPECT_TRUE(processor->sent.empty()) << kind.name;
+    EXPECT_EQ(kind.list.Count(), 1) << kind.name;
+    EXPECT_EQ(kind.list.Errors()->Count(), 0) << kind.name;
+    EXPECT_EQ(kind.list.Builder().GetXML().ToString(), head) << kind.name;
+  }
+}
+
 TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenValuesOverrideTheItem) {
   State().session.versionNumber = 20000;
   auto* charges = Master<StatementCharges>("StatementCharges");

@@ -2190,5 +2190,44 @@ TEST_F(PurchasingTest, BillPaymentsReadByAListQueryAreHeldWithoutAKey) {
   EXPECT_EQ(payments->Count(), 1);
 }
 
+// A name list the checks refuse has started the check pass all the same: it raises, sends
+// nothing and keeps the members, and the builder holds a new message, not the request an
+// earlier call left half-written there.
+TEST_F(PurchasingTest, ABillPaymentsRefusedListStartsANewMessageAndKeepsTheMembers) {
+  auto payments = com::MakeObject<BillPayments>();
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    const char* raised;
+    const char* field;
+  };
+  const char* const empty = "800403FB Tandrel: Empty array passed to GetBy... call";
+  const char* const one = "80040640 Tandrel: If WithChildren is specified only one name is allowed";
+  const Case cases[] = {
+      {"no entities", [&] { payments->GetByEntity({}); }, empty, "GetByEntity"},
+      {"no accounts", [&] { payments->GetByAccount({}); }, empty, "GetByAccount"},
+      {"two entities with children", [&] { payments->GetByEntity({"Acme", "Bolt"}, true); }, one, "BillPayment"},
+      {"two accounts with children", [&] { payments->GetByAccount({"Rent", "AP"}, true); }, one, "BillPayment"},
+  };
+  xmlBldr fresh;
+  fresh.NewClear();
+  const std::string head = fresh.GetXML().ToString();
+  for (const Case& c : cases) {
+    processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"),
+                          Rs("BillPaymentCreditCardQueryRs",
+                             "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+    ASSERT_EQ(payments->GetAll(), 2) << c.what;
+    payments->Errors()->Add(3120, "", "Gone");
+    payments->Builder().OpenAggregateOnly("BillPaymentCheckQueryRq");  // a request left half-written
+    processor->sent.clear();
+    EXPECT_EQ(testing::RaisedText(c.query), c.raised) << c.what;
+    EXPECT_EQ(payments->Count(), 2) << c.what;
+    ASSERT_EQ(payments->Errors()->Count(), 1) << c.what;
+    EXPECT_EQ(payments->Errors()->Item(com::Variant(1))->Field(), c.field) << c.what;
+    EXPECT_EQ(payments->Builder().GetXML().ToString(), head) << c.what;
+    EXPECT_TRUE(processor->sent.empty()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -188,7 +188,8 @@ class qcTxnList : public com::Object {
   void LoadFromResponse(const xml::Node& response);
   // The kind's `GetMultiple`: one query with a `TxnID` per id and what `rest` writes after them;
   // its answer replaces the store (or goes to the database at `path`); a refusal is recorded
-  // and the store kept. Nothing is sent for no ids.
+  // and the store kept. No ids send nothing and keep the store; the query is started all the same
+  // (errors emptied, builder reset).
   void QueryMultiple(const std::vector<std::string>& ids, const std::function<void(xmlBldr&)>& rest,
                      const std::string& path);
   // The ids an automation caller hands to `GetMultiple`, read as its array's one dimension by

@@ -292,7 +292,10 @@ std::int32_t BillPayments::GetByDateSpan(com::Date FromDate, com::Date ToDate, b
 
 std::int32_t BillPayments::NameListQuery(const char* filter, const char* field, const std::vector<std::string>& names,
                                          bool withChildren, bool lines, std::int32_t paid, const std::string& path) {
-  Errors()->Clear();
+  // The check pass is started before the list is checked: a refused list sends nothing and keeps
+  // the members, and leaves the builder on a new message rather than on what an earlier call
+  // left half-written there.
+  StartQuery();
   if (names.empty()) {
     Errors()->Add(kErrEmptyArray, field, "Empty array passed to GetBy... call");
     com::Raise(kErrEmptyArray, "Tandrel", "Empty array passed to GetBy... call");
