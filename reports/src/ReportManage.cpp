@@ -30,13 +30,6 @@ T* As(const com::Variant& value) {
   return v.IsObject() && !v.IsNothing() ? dynamic_cast<T*>(v.RawDispatch()) : nullptr;
 }
 
-std::vector<cSavedReport*> ReportsOf(const com::Collection& items) {
-  std::vector<cSavedReport*> out;
-  for (const com::Variant& v : items)
-    if (auto* r = As<cSavedReport>(v)) out.push_back(r);
-  return out;
-}
-
 void CheckName(const cSavedReport& r) {
   if (com::Utf16Length(r.Name) > kNameLength)
     com::Raise(1000, "ReportManage", "The name of a saved report has at most 50 characters.");
@@ -58,9 +51,6 @@ const com::DispatchTable& cSavedReport::Table() const {
   }();
   return table;
 }
-
-std::vector<cSavedReport*> cSavedReports::Reports() const { return ReportsOf(*Items()); }
-std::vector<cSavedReport*> cSavedReports::Removed() const { return ReportsOf(*DeletedItems()); }
 
 const com::DispatchTable& cSavedReports::Table() const {
   using L = cSavedReports;
@@ -232,11 +222,11 @@ bool ReportManage::UpdateSavedReports(const com::Variant& reports) {
     return false;
   }
   try {
-    for (cSavedReport* r : list->Removed()) {
-      com::Variant one(static_cast<com::IDispatch*>(r));
-      DeleteSavedReport(one);
-    }
-    for (cSavedReport* r : list->Reports()) UpdateSavedReport(com::Variant(static_cast<com::IDispatch*>(r)));
+    // Every item is handed on as it stands: one that is no saved report is told by the single
+    // call, and the others are still written.
+    const auto itemsOf = [](const com::Collection& items) { return std::vector<com::Variant>(items.begin(), items.end()); };
+    for (com::Variant& removed : itemsOf(*list->DeletedItems())) DeleteSavedReport(removed);
+    for (const com::Variant& kept : itemsOf(*list->Items())) UpdateSavedReport(kept);
     return true;
   } catch (const com::ComError& e) {
     Report("UpdateSavedReports", e.description());

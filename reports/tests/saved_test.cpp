@@ -224,10 +224,14 @@ TEST_F(SavedTest, TheCollectionIsKeyedByIdAndItsChangesAreWrittenDeletesFirst) {
   com::Call(list, "RemoveByKey", std::to_string(drop->Id), true);
   EXPECT_EQ(com::Get(com::Get(list, "DeletedItems"), "Count").ToInt32(), 1);
   com::Put(keepRead, "Name", std::string("Kept"));
+  // An item that is no saved report is handed on too: its own call tells it, the rest is written.
+  com::Variant oddKey(std::int32_t{999});
+  com::Call(list, "Add", com::Variant(static_cast<com::IDispatch*>(manage->GetNewSavedReportsCriteria().get())), oddKey);
+  EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(manage->UpdateSavedReports(list));
   EXPECT_EQ(Names(), (std::vector<std::string>{"Kept"}));
   EXPECT_EQ(doc->PreferencesBlob("reports-settings", drop->ReportKey).ToString(), "");
-  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(errors, (std::vector<std::string>{"The UpdateSavedReport method requires a valid saved report object"}));
 }
 
 // The record, the collection, the criteria and the manager show their members in their

@@ -176,9 +176,19 @@ const com::DispatchTable& xTest::Table() const {
 }
 
 namespace {
+// The trace a chain of links ends at, none when a link names no table. A chain longer than the
+// source has tables comes back on itself (a table linked to itself, two linked to each other):
+// it ends at no trace rather than being followed for ever.
 xTrace* LinkedTrace(const xTrace& trace, xSource& source) {
-  auto* table = source.DestTables.Find(trace.Link);
-  return table ? &table->Trace.Get() : nullptr;
+  std::string link = trace.Link;
+  for (std::size_t links = 0; links < source.DestTables.Count(); ++links) {
+    auto* table = source.DestTables.Find(link);
+    if (!table) return nullptr;
+    xTrace& linked = table->Trace.Get();
+    if (linked.Link.empty()) return &linked;
+    link = linked.Link;
+  }
+  return nullptr;
 }
 
 xSource& SourceOf(const com::Variant& oSource) {

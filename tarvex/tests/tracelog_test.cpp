@@ -187,6 +187,36 @@ TEST(RecordTracer, ATraceTakesAFieldListACallerGives) {
   EXPECT_THROW(com::PutRef(traceObject, "Fields", com::Variant(static_cast<com::IDispatch*>(trace.get()))), com::ComError);
 }
 
+// A trace takes its identifier and description from the table its link names, through a chain
+// of links; a chain that comes back on itself (a table linked to itself, two tables linked to
+// each other) names no record rather than being followed for ever.
+TEST(RecordTracer, LinkedTracesFollowTheirChainAndACircleNamesNoRecord) {
+  auto source = com::MakeObject<xSource>();
+  auto& tables = source->DestTables.List();
+  const auto link = [&](const char* key, const std::string& to) -> xTrace& {
+    xTrace& trace = tables.NewTable(std::string("t_") + key, key, true, key, false).Trace.Get();
+    trace.Link = to;
+    return trace;
+  };
+  link("note", "").Description = "Note row";
+  link("task", "note");
+  link("call", "task");
+  link("self", "self");
+  link("ping", "pong");
+  link("pong", "ping");
+  link("lost", "nowhere");
+  auto log = com::MakeObject<TraceLog>();
+  const struct {
+    const char* table;
+    const char* description;
+  } cases[] = {{"task", "Note row"}, {"call", "Note row"}, {"self", ""}, {"ping", ""}, {"pong", ""}, {"lost", ""}};
+  for (const auto& c : cases) {
+    xTrace& trace = source->DestTables.Find(c.table)->Trace.Get();
+    EXPECT_EQ(trace.DescriptionOf(*source), c.description) << c.table;
+    EXPECT_EQ(trace.Identifier(*source, *log), "") << c.table;
+  }
+}
+
 // Values from the source are data: whatever they hold, the record log parses and gives them back.
 TEST(RecordTracer, HostileValuesReadBackAsThemselves) {
   const std::string hostile[] = {"O'Brien & <Sons>", "end ]]> of <![CDATA[ data", "a\"b'c", "]]]]>>", "tab\there"};

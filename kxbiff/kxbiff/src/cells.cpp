@@ -105,7 +105,12 @@ com::ComPtr<ExcelCellStyle> ExcelCell::Style() {
 
 com::ComPtr<ExcelWorkbook> ExcelCell::Workbook() const { return com::ComPtr<ExcelWorkbook>(workbook_); }
 
-bool ExcelCell::IsResolved() const { return Resolved().IsNumber(); }
+// The language's IsNumeric, which also takes a Boolean and a text that reads as a number, and
+// counts Empty as numeric: Empty is left out here, as a formula not calculated yet.
+bool ExcelCell::IsResolved() const {
+  const com::Variant& v = Resolved();
+  return !v.IsEmpty() && !v.IsNull() && com::IsNumeric(v);
+}
 
 void ExcelCell::ParseFormula() {
   Extra& f = Kept();

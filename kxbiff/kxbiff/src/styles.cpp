@@ -107,6 +107,14 @@ void ExcelFormat::SetFormatString(const std::string& v) {
   changed_ = true;
 }
 
+Bytes ExcelFormat::Serialize() const {
+  // The workbook's formats are held to 250 characters; the record itself takes what its 16-bit
+  // count holds.
+  if (BiffString(format_).Count() > 250)
+    throw BiffError(kErrOverflow, "The number format " + format_ + " is longer than 250 characters");
+  return Format{index_, format_}.Serialize();
+}
+
 com::ComPtr<ExcelFormat> ExcelFormat::Clone() const {
   auto c = com::MakeObject<ExcelFormat>();
   c->format_ = format_;

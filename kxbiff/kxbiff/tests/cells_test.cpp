@@ -117,13 +117,13 @@ TEST(RowsAndCells, ACellsKindAndRecordFollowItsValue) {
       {"null", Variant::Null(), 1, "0102060002000300" "0F00", false},
       {"the empty string", Variant(""), 2, "0102060002000300" "0F00", false},
       {"a text", Variant("Gift"), 2, "FD000A0002000300" "0F0007000000", false},
-      {"a text that looks like a number", Variant("123"), 2, "FD000A0002000300" "0F0007000000", false},
+      {"a text that looks like a number", Variant("123"), 2, "FD000A0002000300" "0F0007000000", true},
       {"a long", Variant(std::int32_t{123}), 3, "7E020A0002000300" "0F00EE010000", true},
       {"a negative integer", Variant(std::int16_t{-1}), 3, "7E020A0002000300" "0F00FEFFFFFF", true},
       {"a double", Variant(123.0), 3, "03020E0002000300" "0F000000000000C05E40", true},
       {"a date at midnight", Variant(com::Date{36526}), 5, "7E020A0002000300" "0F00BA3A0200", false},
       {"a date at noon", Variant(com::Date{36526.5}), 5, "03020E0002000300" "0F0000000000D0D5E140", false},
-      {"a Boolean", Variant(true), 3, "0502080002000300" "0F000100", false},
+      {"a Boolean", Variant(true), 3, "0502080002000300" "0F000100", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

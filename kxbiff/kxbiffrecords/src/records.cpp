@@ -43,7 +43,6 @@ void Font::WriteTo(BinaryWriter& w) const {
 
 void Format::WriteTo(BinaryWriter& w) const {
   const BiffString text(FormatString);
-  if (text.Count() > 250) throw BiffError(kErrOverflow, "The number format " + FormatString + " is longer than 250 characters");
   w.Header(sid::kFormat, 5 + text.CharBytes());
   w.U16(Index);
   w.U16(static_cast<std::uint16_t>(text.Count()));

@@ -163,6 +163,10 @@ TEST(RecordFaces, SheetNamesFormatsAndTheStringTableKeepTheirTexts) {
   EXPECT_EQ(fb[4] | fb[5] << 8, 164);
   EXPECT_EQ(fb[6] | fb[7] << 8, 4);
   EXPECT_EQ(com::Get(f, "RecordSize").ToInt32(), static_cast<std::int32_t>(fb.size()));
+  // The record takes any text its 16-bit count holds: n characters make n + 9 bytes.
+  com::Put(f, "FormatString", std::string(251, '0'));
+  EXPECT_EQ(BytesOf(f).size(), 260u);
+  EXPECT_EQ(com::Get(f, "RecordSize").ToInt32(), 260);
 
   auto sst = com::MakeObject<SSTFace>();
   const Variant table = Face(sst);

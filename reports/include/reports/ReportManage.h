@@ -43,9 +43,6 @@ class cSavedReport final : public FieldObject<cSavedReport> {
 class cSavedReports final : public benivo::KeyedCollection {
  public:
   void Add(const com::Variant& oObject, com::Variant& sKey) { benivo::KeyedCollection::Add(oObject, sKey); }
-  // The reports in collection order, and those removed.
-  std::vector<cSavedReport*> Reports() const;
-  std::vector<cSavedReport*> Removed() const;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "cSavedReports"; }

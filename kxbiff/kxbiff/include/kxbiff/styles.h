@@ -136,8 +136,8 @@ class ExcelFormat : public com::Object {
   bool IsChanged() const noexcept { return changed_; }
   bool Matches(const ExcelFormat& other) const { return format_ == other.format_; }
   com::ComPtr<ExcelFormat> Clone() const;
-  // The FORMAT record's bytes (its index and text).
-  Bytes Serialize() const { return Format{index_, format_}.Serialize(); }
+  // The FORMAT record's bytes (its index and text); a format over 250 characters fails with 6.
+  Bytes Serialize() const;
 
  private:
   std::string format_;

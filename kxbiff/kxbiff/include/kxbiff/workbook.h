@@ -225,7 +225,7 @@ class ExcelCell : public com::Object {
   std::int32_t CellType() const;
   // "A1", "AB12": the cell's column letters and 1-based row.
   std::string Reference() const { return CellRefText(static_cast<std::int32_t>(row_), column_); }
-  // A number came out of the last calculation (or was assigned).
+  // The resolved value is numeric (a number, a Boolean, a text that reads as a number).
   bool IsResolved() const;
   // The cell's style has a thick (5) or double (6) top (bottom) line.
   bool HasThickTopBorder() const noexcept { return style_ && style_->HasThickTop(); }
