@@ -933,8 +933,8 @@ void FoldText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // bv_lower(text): the text in lower case as the program lower-cases it (com::ToLower: the letters
 // of ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic), accents kept; Null stays Null.
-// PostgreSQL has the same function in its support schema. The engine's LIKE folds ASCII alone,
-// so a match without regard to case compares the two sides lowered by this.
+// PostgreSQL has the same function in its support schema, where a LIKE is case-sensitive: a
+// match without regard to case written for both engines compares the two sides lowered by this.
 void LowerText(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
