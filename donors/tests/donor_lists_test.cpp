@@ -146,6 +146,40 @@ TEST_F(DonorListsTest, SearchCriteriaFilterTheList) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
+// The donor search of the Find a Donor dialog and the duplicate search find a name in either case
+// of every letter (Latin-1's, and those beyond Latin Extended-A), its accents counted.
+TEST_F(DonorListsTest, SearchesFindANameInEitherCaseOfEveryLetterWithItsAccents) {
+  Person("\xC8\x98tefan", "Popa", "\xC8\x98tefan Popa");        // Ștefan Popa
+  Person("\xC8\x99tefan", "Ionescu", "\xC8\x99tefan Ionescu");  // ștefan Ionescu
+  Person("Stefan", "Klein", "Stefan Klein");
+  Person("\xC3\x89mile", "Zola", "\xC3\x89mile Zola");          // Émile Zola
+  Person("Emile", "Roux", "Emile Roux");
+  const std::vector<std::string> stefans = {"\xC8\x98tefan Popa", "\xC8\x99tefan Ionescu"};
+  const struct {
+    const char* typed;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"\xC8\x98TEFAN", stefans},  // ȘTEFAN
+      {"\xC8\x99tefan", stefans},
+      {"stefan", {"Stefan Klein"}},
+      {"\xC3\xA9MILE", {"\xC3\x89mile Zola"}},  // éMILE
+      {"emile", {"Emile Roux"}},
+  };
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  for (const auto& c : cases) {
+    auto criteria = Criteria();
+    criteria->SearchString = Variant(c.typed);
+    EXPECT_EQ(sorted(Displays(Search(criteria, Variant(false)))), sorted(c.expected)) << c.typed;
+    EXPECT_EQ(sorted(Displays(manage->GetDonorDupes(0, c.typed, Variant(""), Variant("no such name"), com::Missing()))),
+              sorted(c.expected))
+        << c.typed;
+  }
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
 TEST_F(DonorListsTest, TheSearchFillsFullOrLightRecords) {
   const std::int32_t id = Person("Ann", "Lee", "Ann", {{"city", "'Oslo'"}});
   auto criteria = Criteria();
