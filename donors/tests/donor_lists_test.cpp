@@ -3,6 +3,7 @@
 // and the new donor with the organisation's defaults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -141,6 +142,40 @@ TEST_F(DonorListsTest, SearchCriteriaFilterTheList) {
     criteria->CustomOrderBy = Variant(c.order);
     criteria->MaxResults = c.max;
     EXPECT_EQ(Displays(Search(criteria)), c.expected) << c.search << c.company << c.where;
+  }
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+// The donor search of the Find a Donor dialog and the duplicate search find a name in either case
+// of every letter (Latin-1's, and those beyond Latin Extended-A), its accents counted.
+TEST_F(DonorListsTest, SearchesFindANameInEitherCaseOfEveryLetterWithItsAccents) {
+  Person("\xC8\x98tefan", "Popa", "\xC8\x98tefan Popa");        // Ștefan Popa
+  Person("\xC8\x99tefan", "Ionescu", "\xC8\x99tefan Ionescu");  // ștefan Ionescu
+  Person("Stefan", "Klein", "Stefan Klein");
+  Person("\xC3\x89mile", "Zola", "\xC3\x89mile Zola");          // Émile Zola
+  Person("Emile", "Roux", "Emile Roux");
+  const std::vector<std::string> stefans = {"\xC8\x98tefan Popa", "\xC8\x99tefan Ionescu"};
+  const struct {
+    const char* typed;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"\xC8\x98TEFAN", stefans},  // ȘTEFAN
+      {"\xC8\x99tefan", stefans},
+      {"stefan", {"Stefan Klein"}},
+      {"\xC3\xA9MILE", {"\xC3\x89mile Zola"}},  // éMILE
+      {"emile", {"Emile Roux"}},
+  };
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  for (const auto& c : cases) {
+    auto criteria = Criteria();
+    criteria->SearchString = Variant(c.typed);
+    EXPECT_EQ(sorted(Displays(Search(criteria, Variant(false)))), sorted(c.expected)) << c.typed;
+    EXPECT_EQ(sorted(Displays(manage->GetDonorDupes(0, c.typed, Variant(""), Variant("no such name"), com::Missing()))),
+              sorted(c.expected))
+        << c.typed;
   }
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
@@ -297,6 +332,43 @@ TEST_F(DonorListsTest, DuplicateRulesMatchEveryCriterionAsAPattern) {
   auto first = AsDonor(com::Get(light, "Item", 1));
   EXPECT_FALSE(first->IsDirty());
   EXPECT_TRUE(first->IsPartial());
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+// Two records of one name are told apart in the duplicates' list: each found donor carries its
+// number, its mailing address's street line and its e-mail address beside the name (a person's
+// and an organisation's search alike); a donor without them carries empty texts.
+TEST_F(DonorListsTest, DuplicatesOfOneNameCarryTheirNumberAddressAndEmail) {
+  const std::int32_t high = Person("Pat", "Kelly", "Kelly, Pat", {{"address", "'12 High Street'"}, {"email", "'pat@kelly.example'"},
+                                                                   {"citystate", "'Cork'"}});
+  const std::int32_t mill = Person("Pat", "Kelly", "Kelly, Pat", {{"address", "'3 Mill Lane'"}, {"citystate", "'Cork'"}});
+  const std::int32_t bare = Person("Pat", "Kelly", "Kelly, Pat");
+  Person("Kelly Print", "", "Kelly Print", {{"CompanyName", "'Kelly Print'"}, {"[profile]", "1"}, {"address", "'1 Quay'"},
+                                            {"email", "'print@kelly.example'"}});
+  struct Row {
+    std::int32_t id;
+    std::string address, email;
+  };
+  auto rows = [](const Variant& list) {
+    std::vector<Row> out;
+    com::ForEach(list, [&](const Variant& d) {
+      out.push_back({com::Get(d, "id").ToInt32(), com::Get(d, "Address").ToString(), com::Get(d, "Email").ToString()});
+    });
+    std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+    return out;
+  };
+  const std::vector<Row> people = rows(manage->GetDonorDupes(0, "Pat", Variant("Kelly"), Variant("Kelly, Pat"), com::Missing()));
+  ASSERT_EQ(people.size(), 3u) << LastError();
+  const Row expected[] = {{high, "12 High Street", "pat@kelly.example"}, {mill, "3 Mill Lane", ""}, {bare, "", ""}};
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    EXPECT_EQ(people[i].id, expected[i].id);
+    EXPECT_EQ(people[i].address, expected[i].address) << people[i].id;
+    EXPECT_EQ(people[i].email, expected[i].email) << people[i].id;
+  }
+  const std::vector<Row> organisations = rows(manage->GetDonorDupes(1, "kelly print", Variant(""), Variant(""), com::Missing()));
+  ASSERT_EQ(organisations.size(), 1u) << LastError();
+  EXPECT_EQ(organisations[0].address, "1 Quay");
+  EXPECT_EQ(organisations[0].email, "print@kelly.example");
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 

@@ -93,6 +93,21 @@ TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
+// Two records of one name come with what tells them apart: the number, address and e-mail.
+TEST_F(DonorPgTest, DuplicatesOfOneNameCarryTheirNumberAddressAndEmail) {
+  const std::int32_t high = InsertDonor({{"fName", "'Pat'"}, {"lName", "'Kelly'"}, {"display", "'Kelly, Pat'"},
+                                         {"address", "'12 High Street'"}, {"email", "'pat@kelly.example'"}, {"deleted", "0"},
+                                         {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t mill = InsertDonor({{"fName", "'Pat'"}, {"lName", "'Kelly'"}, {"display", "'Kelly, Pat'"},
+                                         {"address", "'3 Mill Lane'"}, {"deleted", "0"}, {"profile", "0"}, {"entitytype", "0"}});
+  std::map<std::int32_t, std::string> found;
+  com::ForEach(manage->GetDonorDupes(0, "pat", Variant("kelly"), Variant("no such name"), com::Missing()), [&](const Variant& d) {
+    found[com::Get(d, "id").ToInt32()] = com::Get(d, "Address").ToString() + "|" + com::Get(d, "Email").ToString();
+  });
+  EXPECT_EQ(found, (std::map<std::int32_t, std::string>{{high, "12 High Street|pat@kelly.example"}, {mill, "3 Mill Lane|"}}));
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
 TEST_F(DonorPgTest, TheDatabasesProceduresKeepTheAggregates) {
   const std::int32_t ann = InsertDonor({{"display", "'Ann'"}}), bob = InsertDonor({{"display", "'Bob'"}});
   Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");

@@ -22,21 +22,23 @@ using benivo::modCommon::VToSQL;
 
 std::string Literal(const std::string& text) { return VToSQL(com::Variant(text), benivo::icSTRING); }
 
-// The names that begin with `text`: a range of the display-name index where the text allows it
-// (compared without regard to case, as the column is), else a LIKE without the user's wildcards.
+// The names that begin with `text`, without regard to case but with their accents: a LIKE
+// without the user's wildcards, bounded where the text allows it by a range of the display-name
+// index (compared without regard to case, as the column is). The range alone would also hold the
+// names that differ by an accent ("emile" sorts among "Émile"), which the LIKE leaves out.
 std::string BeginsWith(const std::string& text) {
-  std::string lower;
-  for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const unsigned char last = static_cast<unsigned char>(lower.back());
-  if (last >= 0x20 && last < 0x7e) {
-    std::string bound = lower;
-    bound.back() = static_cast<char>(last + 1);
-    return "display >= " + Literal(lower) + " AND display < " + Literal(bound);
-  }
   std::string plain;
   for (char c : text)
     if (c != '%' && c != '_' && c != '[' && c != '*' && c != '?') plain += c;
-  return "display LIKE " + Literal(plain + "%");
+  const std::string like = "display LIKE " + Literal(plain + "%");
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const unsigned char last = static_cast<unsigned char>(lower.back());
+  // A letter the index's order keeps apart from its other case ("Ș" from "ș") leaves the LIKE alone.
+  if (last < 0x20 || last >= 0x7e || !com::TextOrderFoldsCase(text)) return like;
+  std::string bound = lower;
+  bound.back() = static_cast<char>(last + 1);
+  return "display >= " + Literal(lower) + " AND display < " + Literal(bound) + " AND " + like;
 }
 
 com::Variant Run(const std::string& sql) {
@@ -74,12 +76,13 @@ const std::vector<Place>& Places() {
   return places;
 }
 
-// The words of `text`, folded as bv_fold folds the columns, without the LIKE wildcards of
-// either engine (a typed "%" or "_" is no pattern).
+// The words of `text`, folded as bv_fold folds the columns (and every other letter in lower
+// case, as a server's bv_fold lowers them), without the LIKE wildcards of either engine (a typed
+// "%" or "_" is no pattern).
 std::vector<std::string> FoldedWords(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
-  for (char c : com::FoldForSearch(text) + " ") {
+  for (char c : com::FoldCase(com::FoldForSearch(text)) + " ") {
     if (c == ' ' || c == '\t') {
       if (!word.empty()) words.push_back(word);
       word.clear();

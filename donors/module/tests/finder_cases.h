@@ -25,6 +25,23 @@ inline std::vector<std::string> FinderNames(const com::Variant& rows) {
   return names;
 }
 
+// A search of the find box in a place, and the names it finds, in any order.
+struct FinderCase {
+  const char* field;
+  const char* search;
+  std::vector<std::string> names;
+};
+template <std::size_t N>
+void ExpectFinderCases(DonorFinder& finder, const FinderCase (&cases)[N]) {
+  for (const FinderCase& c : cases) {
+    std::vector<std::string> found = FinderNames(finder.Find(c.field, c.search, 50));
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected = c.names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected) << c.field << ": " << c.search;
+  }
+}
+
 // The donors' columns as a save writes them: the names, the display name the naming rules give,
 // the profile, and the primary address's city, phone and e-mail copied into the row.
 inline void FillFinderFixture(const std::function<void(const std::string&)>& sql) {
@@ -63,13 +80,8 @@ inline void CheckTheDatabaseFoldsAsTheProgram(const std::function<com::Variant(c
 }
 
 inline void CheckTheFindBox(DonorFinder& finder) {
-  struct Case {
-    const char* field;
-    const char* search;
-    std::vector<std::string> names;
-  };
   const std::vector<std::string> frasers = {"Callum Fraser", "Eilidh Fraser", "The Fraser Household"};
-  const Case cases[] = {
+  const FinderCase cases[] = {
       {"any", "muller", {"Łukasz Müller"}},  // letters without their accents
       {"any", "MÜLLER", {"Łukasz Müller"}},
       {"any", "lukasz", {"Łukasz Müller"}},
@@ -97,13 +109,7 @@ inline void CheckTheFindBox(DonorFinder& finder) {
       {"city", "_", {"Callum Fraser", "Eilidh Fraser", "Łukasz Müller", "Moray Firth Distillers Ltd",
                      "Siobhán Ó Súilleabháin", "The Fraser Household"}},  // nothing left to find: every donor
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> found = FinderNames(finder.Find(c.field, c.search, 50));
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> expected = c.names;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(found, expected) << c.field << ": " << c.search;
-  }
+  ExpectFinderCases(finder, cases);
   // A page after the first goes on in name order under the same search.
   const com::Variant first = finder.Find("last", "fraser", 2);
   ASSERT_EQ(FinderNames(first).size(), 2u);
@@ -111,6 +117,55 @@ inline void CheckTheFindBox(DonorFinder& finder) {
   EXPECT_EQ(FinderNames(finder.FindAfter("last", "fraser", row[7].ToString(), row[6].ToInt32(), 10)),
             std::vector<std::string>{"The Fraser Household"});
   EXPECT_THROW(finder.Find("display; DROP TABLE donor_donors", "x", 10), com::ComError);
+}
+
+// Names written in both cases, with the marks of Latin-1 and letters beyond it (Romanian,
+// Vietnamese): first and last names, and the display name the naming rules give.
+inline void FillCasedFinderFixture(const std::function<void(const std::string&)>& sql) {
+  const char* names[][2] = {
+      {"\xC3\x89mile", "Zola"},                  // Émile Zola
+      {"\xC3\xA9mile", "roux"},                  // émile roux
+      {"Emile", "Dupont"},
+      {"\xC3\x85SA", "BERG"},                    // ÅSA BERG
+      {"\xC3\xA5sa", "Lind"},                    // åsa Lind
+      {"Asa", "Nord"},
+      {"\xC8\x98tefan", "Popa"},                 // Ștefan Popa
+      {"\xC8\x99tefan", "ionescu"},              // ștefan ionescu
+      {"Stefan", "Klein"},
+      {"Minh", "NGUY\xE1\xBB\x84N"},             // Minh NGUYỄN
+      {"Lan", "Nguy\xE1\xBB\x85n"},              // Lan Nguyễn
+  };
+  for (const auto& n : names) {
+    auto text = [](const std::string& v) { return benivo::modCommon::VToSQL(com::Variant(v), benivo::icSTRING); };
+    sql("INSERT INTO donor_donors (display, fName, lName, profile, deleted) VALUES (" + text(std::string(n[0]) + " " + n[1]) +
+        ", " + text(n[0]) + ", " + text(n[1]) + ", 0, 0)");
+  }
+}
+
+// What the find box finds in that fixture: every letter in either case; the names by their
+// beginning with their accents, the places' words with or without the accents of Latin-1 and
+// Latin Extended-A (as bv_fold folds them).
+inline void CheckTheFindBoxFoldsEveryCase(DonorFinder& finder) {
+  const std::vector<std::string> emiles = {"\xC3\x89mile Zola", "\xC3\xA9mile roux"},
+                                 asas = {"\xC3\x85SA BERG", "\xC3\xA5sa Lind"},
+                                 stefans = {"\xC8\x98tefan Popa", "\xC8\x99tefan ionescu"},
+                                 nguyens = {"Lan Nguy\xE1\xBB\x85n", "Minh NGUY\xE1\xBB\x84N"};
+  const FinderCase cases[] = {
+      {"begins", "\xC3\xA9mile", emiles},                   // émile finds Émile
+      {"begins", "\xC3\x89MILE", emiles},
+      {"begins", "emile", {"Emile Dupont"}},                // e is not é
+      {"begins", "\xC3\x85SA", asas},                       // ÅSA finds åsa
+      {"begins", "asa", {"Asa Nord"}},
+      {"begins", "\xC8\x99tefan", stefans},                 // ștefan finds Ștefan
+      {"begins", "\xC8\x98TEFAN", stefans},
+      {"begins", "stefan", {"Stefan Klein"}},
+      {"first", "\xC3\xA9MILE", {"Emile Dupont", "\xC3\x89mile Zola", "\xC3\xA9mile roux"}},
+      {"first", "\xC8\x98TEFAN", stefans},                 // Ș is a letter of its own
+      {"last", "nguy\xE1\xBB\x85n", nguyens},               // nguyễn finds NGUYỄN
+      {"last", "NGUY\xE1\xBB\x84N", nguyens},
+      {"any", "\xC3\xA5sa", {"Asa Nord", "\xC3\x85SA BERG", "\xC3\xA5sa Lind"}},  // without accents too
+  };
+  ExpectFinderCases(finder, cases);
 }
 
 }  // namespace donors::module::testing

@@ -54,6 +54,11 @@ TEST_F(Finder, FindsByEveryPlaceWithOrWithoutAccents) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 6);
 }
 
+TEST_F(Finder, FindsNamesInEitherCaseOfEveryLetterWithTheirAccents) {
+  FillCasedFinderFixture([&](const std::string& sql) { Sql(sql); });
+  CheckTheFindBoxFoldsEveryCase(*finder);
+}
+
 // The names of a task list's donors in one statement; a list with anything but ids runs nothing.
 TEST_F(Finder, NamesTheDonorsOfAListOfIds) {
   const auto carter = Donor("Carter"), zed = Donor("Zed");

@@ -112,6 +112,12 @@ TEST_F(ModulePg, ListsTheLiveDonors) {
   EXPECT_EQ(com::Get(com::Get(list, "Recordset"), "RecordCount").ToInt32(), 1);
 }
 
+TEST_F(ModulePg, TheFindBoxFindsNamesInEitherCaseOfEveryLetterWithTheirAccents) {
+  FillCasedFinderFixture([&](const std::string& sql) { Sql(sql); });
+  auto finder = com::MakeObject<DonorFinder>();
+  CheckTheFindBoxFoldsEveryCase(*finder);
+}
+
 TEST_F(ModulePg, TheFindBoxFindsByEveryPlaceWithOrWithoutAccents) {
   FillFinderFixture([&](const std::string& sql) { Sql(sql); });
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");

@@ -5,6 +5,7 @@
 // back from the database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -50,6 +51,41 @@ std::vector<int> OptionsAlong(::Window window, int y) {
   return found;
 }
 
+// The middles of the rows of option buttons above `bottom` (each row's Keep and Merge found as
+// two white insides along a line, left of `right`: a scroll bar's edges are white too), top to
+// bottom.
+std::vector<int> OptionRowsAbove(::Window window, int top, int bottom, int right = 400) {
+  std::vector<int> rows;
+  int first = -1;
+  for (int y = top; y <= bottom; ++y) {
+    std::vector<int> along = y < bottom ? OptionsAlong(window, y) : std::vector<int>{};
+    const bool options = std::count_if(along.begin(), along.end(), [&](int x) { return x < right; }) >= 2;
+    if (options && first < 0) first = y;
+    if (!options && first >= 0) {
+      rows.push_back((first + y - 1) / 2);
+      first = -1;
+    }
+  }
+  return rows;
+}
+
+// How many pixels differ between the bands of `half` lines around rows `a` and `b` of the window.
+int PixelsDifferingBetweenRows(::Window window, int a, int b, int half) {
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return 0;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  int differing = 0;
+  for (int dy = -half; dy <= half; ++dy)
+    for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = pixels + (a + dy) * stride + x * channels;
+      const guchar* q = pixels + (b + dy) * stride + x * channels;
+      if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ++differing;
+    }
+  g_object_unref(shot);
+  return differing;
+}
+
 class DonorPagesDesktop : public ProgramRoad {
  protected:
   std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
@@ -64,6 +100,23 @@ class DonorPagesDesktop : public ProgramRoad {
     Click(shell, {links[index].x + 4, links[index].y - 3});
     ASSERT_TRUE(WaitForLoads(*program, page, 1, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
+  }
+  // The duplicate search from the Donors overview (its `loads`-th load): the first and last name
+  // typed (the page kept as `typedPicture`), then the results page (kept as `foundPicture`).
+  void FindDuplicates(int loads, const std::string& first, const std::string& last, const std::string& typedPicture,
+                      const std::string& foundPicture) {
+    ASSERT_NO_FATAL_FAILURE(FromOverview(loads, 2, "manage-find-dupe-donors-options.htm"));
+    auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
+    ASSERT_TRUE(field) << "no name field on the search page";
+    Click(shell, {field->x + 4, field->y + 6});
+    Type(first);
+    Key(XK_Tab);
+    Type(last);
+    Keep(shell, typedPicture);
+    Key(XK_Return);
+    ASSERT_TRUE(WaitForLoads(*program, "manage-find-dupe-donors-results.htm", 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, foundPicture);
   }
   // Types the name and the description into the page's two fields and submits them.
   void AddNamed(const std::string& name, const std::string& description) {
@@ -102,27 +155,16 @@ TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAnd
   EXPECT_EQ(Query("SELECT deleted FROM donor_donors WHERE lname = 'Gone'"), "0");
 
   // Duplicates: first and last name typed, the two found; the second kept, the first merged into it.
-  ASSERT_NO_FATAL_FAILURE(FromOverview(2, 2, "manage-find-dupe-donors-options.htm"));
-  auto first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
-  ASSERT_TRUE(first);
-  Click(shell, {first->x + 4, first->y + 6});
-  Type("Pat");
-  Key(XK_Tab);
-  Type("Brien");
-  Keep(shell, "donorpages-dupes-options.png");
-  Key(XK_Return);
-  ASSERT_TRUE(WaitForLoads(road, "manage-find-dupe-donors-results.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "donorpages-dupes-found.png");
+  ASSERT_NO_FATAL_FAILURE(FindDuplicates(2, "Pat", "Brien", "donorpages-dupes-options.png", "donorpages-dupes-found.png"));
   // The choices stand in the two rows above the button (found by the middle of its top): the
   // second row kept, the first merged.
   auto next = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
   ASSERT_TRUE(next);
-  const std::vector<int> upper = OptionsAlong(shell, next->y - 50), lower = OptionsAlong(shell, next->y - 22);
-  ASSERT_GE(upper.size(), 2u) << "the first row has no Keep and Merge";
-  ASSERT_GE(lower.size(), 1u) << "the second row has no Keep";
-  Click(shell, {lower[0], next->y - 22});
-  Click(shell, {upper[1], next->y - 50});
+  const std::vector<int> rows = OptionRowsAbove(shell, kBelowBars, next->y);
+  ASSERT_EQ(rows.size(), 2u) << "the list shows " << rows.size() << " rows of Keep and Merge";
+  const std::vector<int> upper = OptionsAlong(shell, rows[0]), lower = OptionsAlong(shell, rows[1]);
+  Click(shell, {lower[0], rows[1]});
+  Click(shell, {upper[1], rows[0]});
   std::this_thread::sleep_for(500ms);
   Keep(shell, "donorpages-dupes-chosen.png");
   Click(shell, {next->x, next->y + 6});
@@ -156,6 +198,27 @@ TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAnd
   ASSERT_NO_FATAL_FAILURE(AddNamed("Mentor", "Looks after a newcomer"));
   Keep(shell, "donorpages-role-added.png");
   EXPECT_EQ(Query("SELECT description FROM donor_list_roles WHERE [value] = 'Mentor'"), "Looks after a newcomer");
+}
+
+// Two records of one name and city: the duplicates' list shows them on rows that differ on the
+// screen (their numbers, addresses and e-mail addresses), so the user can tell which to keep.
+TEST_F(DonorPagesDesktop, TwoDonorsOfOneNameStandApartInTheDuplicatesList) {
+  const std::string status = "(SELECT MAX(id) FROM donor_list_status)";
+  std::vector<std::string> seed = {
+      "INSERT INTO donor_list_status (value, description, [order], [default], visible) VALUES ('Active', '', 1, -1, -1)"};
+  for (const char* donor : {"'12 High Street', 'pat@kelly.example'", "'3 Mill Lane', ''"})
+    seed.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, citystate, address, email, deleted, entitytype, "
+                               "profile, fkstatus) VALUES ('Kelly, Pat', 'Pat', 'Kelly', 'Cork', ") +
+                   donor + ", 0, 0, 0, " + status + ")");
+  ASSERT_NO_FATAL_FAILURE(
+      StartRoad(kDonorsButton, seed, "120", std::string(BENIVO_ARTEFACTS) + "/donorpages-twins-start-without-buttons.png"));
+  ASSERT_NO_FATAL_FAILURE(FindDuplicates(1, "Pat", "Kelly", "donorpages-twins-options.png", "donorpages-twins-found.png"));
+  auto next = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(next) << "no Merge button under the list";
+  const std::vector<int> rows = OptionRowsAbove(shell, kBelowBars, next->y);
+  ASSERT_EQ(rows.size(), 2u) << "the list shows " << rows.size() << " rows of choices";
+  // A row's text is about 12 lines high: its band holds the words, never the other row's.
+  EXPECT_GT(PixelsDifferingBetweenRows(shell, rows[0], rows[1], 6), 200) << "the two rows look alike";
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ int CompareCells(const Variant& a, const Variant& b) {
 }
 
 bool LikeMatch(std::string_view text, std::string_view pattern) {
-  std::u16string t = com::Utf8ToUtf16(com::ToLower(text)), p = com::Utf8ToUtf16(com::ToLower(pattern));
+  std::u16string t = com::Utf8ToUtf16(com::FoldCase(text)), p = com::Utf8ToUtf16(com::FoldCase(pattern));
   // Iterative wildcard match with backtracking to the last star.
   std::size_t ti = 0, pi = 0, star = std::u16string::npos, mark = 0;
   while (ti < t.size()) {

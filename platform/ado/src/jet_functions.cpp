@@ -933,8 +933,8 @@ void FoldText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // bv_lower(text): the text in lower case as the program lower-cases it (com::ToLower: the letters
 // of ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic), accents kept; Null stays Null.
-// PostgreSQL has the same function in its support schema. The engine's LIKE folds ASCII alone,
-// so a match without regard to case compares the two sides lowered by this.
+// PostgreSQL has the same function in its support schema, where a LIKE is case-sensitive: a
+// match without regard to case written for both engines compares the two sides lowered by this.
 void LowerText(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
@@ -975,7 +975,7 @@ LikePattern ReadLikePattern(std::string_view pattern, std::string_view escape) {
   const auto literal = [&](std::string_view bytes) {
     if (out.tokens.empty() || out.tokens.back().kind != LikePattern::Kind::Text)
       out.tokens.push_back({LikePattern::Kind::Text, {}});
-    out.tokens.back().text += com::ToLower(bytes);
+    out.tokens.back().text += com::FoldCase(bytes);
   };
   for (std::size_t i = 0; i < pattern.size();) {
     const std::size_t n = CodePointLength(pattern, i);
@@ -1069,8 +1069,9 @@ std::string_view TextView(sqlite3_value* v) {
 }
 
 // like(pattern, value[, escape]): the engine's LIKE replaced by a match that ignores the case
-// of every letter (com::ToLower: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic), as Jet's
-// does; marks still count ("o" is not "ó"). Null on either side gives Null.
+// of every letter (com::FoldCase: Unicode's simple lower case, "Ș" is "ș" as "É" is "é"), as
+// Jet's does and the server's case-blind collation; marks still count ("o" is not "ó"). Null on
+// either side gives Null.
 void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
       (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL))
@@ -1087,11 +1088,11 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     cached = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
     if (!cached) {  // not kept (out of memory, or a pattern that changes row by row)
       const LikePattern once = ReadLikePattern(pattern, escape);
-      return sqlite3_result_int(ctx, MatchesLike<false>(once, com::ToLower(TextView(argv[1]))) ? 1 : 0);
+      return sqlite3_result_int(ctx, MatchesLike<false>(once, com::FoldCase(TextView(argv[1]))) ? 1 : 0);
     }
   }
   const std::string_view value = TextView(argv[1]);
-  sqlite3_result_int(ctx, (IsAscii(value) ? MatchesLike<true>(*cached, value) : MatchesLike<false>(*cached, com::ToLower(value))) ? 1 : 0);
+  sqlite3_result_int(ctx, (IsAscii(value) ? MatchesLike<true>(*cached, value) : MatchesLike<false>(*cached, com::FoldCase(value))) ? 1 : 0);
 }
 
 }  // namespace

@@ -70,6 +70,20 @@ TEST_F(PgTextOrderTest, ADatabaseTheProviderMakesSortsAndComparesAsTheFileDoes) 
   Exec(*admin, "DROP DATABASE ado_pg_sorted");
 }
 
+// Letters beyond Latin-1 and Latin Extended-A are matched in either case, marks counted, as on a
+// Jet file.
+TEST_F(PgTextOrderTest, LikeFoldsTheCaseOfEveryLetterAndMarksStillCount) {
+  auto c = Open("ado_pg_text");
+  Exec(*c, "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 'cased') DROP TABLE cased");
+  Exec(*c, "CREATE TABLE cased (id int, display nvarchar(255))");
+  Exec(*c, "CREATE INDEX cased_display ON cased (display)");
+  int id = 0;
+  for (const char* name : testing::kCasedNames)
+    Exec(*c, "INSERT INTO cased (id, display) VALUES (" + std::to_string(++id) + ", N" + name + ")");
+  for (const auto& [where, ids] : testing::kCaseFoldCases)
+    EXPECT_EQ(Ids(*c, std::string("SELECT id FROM cased WHERE ") + where + " ORDER BY id"), ids) << where;
+}
+
 TEST_F(PgTextOrderTest, AnOlderDatabasesMatchesFoldEveryLetterThroughItsRemadePrefixIndex) {
   auto c = Open("ado_pg_text");
   Exec(*c, "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 'd') DROP TABLE d");

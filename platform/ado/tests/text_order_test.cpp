@@ -76,6 +76,34 @@ TEST_F(TextOrderTest, LikeFindsTheSameRowsWithAndWithoutAnIndex) {
   EXPECT_EQ(Ids("SELECT id FROM keyed WHERE display LIKE 'o%' ORDER BY display"), (std::vector<int>{14, 2, 4, 3, 15}));
 }
 
+// A match without regard to case folds every letter, beyond the text order's blocks too, with an
+// index on the name and without, in a statement and in a record set's filter alike.
+TEST_F(TextOrderTest, LikeFoldsTheCaseOfEveryLetterAndMarksStillCount) {
+  for (const char* table : {"plain", "keyed"}) {
+    Jet(std::string("CREATE TABLE ") + table + " (id INTEGER, display TEXT(255))");
+    if (std::string(table) == "keyed") Jet("CREATE INDEX keyed_display ON keyed (display)");
+    int id = 0;
+    for (const char* name : kCasedNames)
+      Jet(std::string("INSERT INTO ") + table + " (id, display) VALUES (" + std::to_string(++id) + ", " + name + ")");
+  }
+  for (const auto& [where, ids] : kCaseFoldCases) {
+    for (const char* table : {"plain", "keyed"})
+      EXPECT_EQ(Ids(std::string("SELECT id FROM ") + table + " WHERE " + where + " ORDER BY id"), ids) << table << ": " << where;
+    auto rs = Open("SELECT id, display FROM plain ORDER BY id", adOpenStatic, adLockReadOnly);
+    rs->SetFilter(com::Variant(std::string(where)));
+    EXPECT_EQ(IdsOf(rs), ids) << "filter: " << where;
+  }
+  // A SmartList's "contains" and "begins with" lower both sides with bv_lower first, whose table
+  // stops at Cyrillic: the LIKE folds the rest.
+  const std::pair<const char*, std::vector<int>> criteria[] = {
+      {"bv_lower(display) LIKE bv_lower('\xC8\x98TEFAN%')", {7, 8}},
+      {"bv_lower(display) LIKE bv_lower('%NGUY\xE1\xBB\x84N%')", {10, 11}},
+      {"bv_lower(display) LIKE bv_lower('%\xC3\x89MILE%')", {1, 2}},
+  };
+  for (const auto& [where, ids] : criteria)
+    EXPECT_EQ(Ids(std::string("SELECT id FROM keyed WHERE ") + where + " ORDER BY id"), ids) << where;
+}
+
 // A prefix of any text (digits, punctuation, marked letters) reads the name's index, and finds
 // what a pass over the whole table finds: a pattern in parentheses is matched row by row.
 TEST_F(TextOrderTest, APrefixReadsTheIndexAndFindsWhatAFullPassFinds) {

@@ -183,6 +183,32 @@ inline char AsciiLowerByte(char c) noexcept {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
+// Unicode's simple case mappings of every character, beyond LowerOf's and UpperOf's blocks.
+struct CaseRun {
+  std::uint32_t first, last;
+  std::uint32_t stride;
+  std::int32_t delta;
+};
+#include "case_table.inc"
+
+template <std::size_t N>
+char32_t MapByRuns(const CaseRun (&runs)[N], char32_t c) noexcept {
+  // The last run that starts at or before c; the runs are disjoint and in order.
+  std::size_t low = 0, high = N;
+  while (low < high) {
+    const std::size_t mid = (low + high) / 2;
+    if (runs[mid].first <= c) low = mid + 1;
+    else high = mid;
+  }
+  if (low == 0) return c;
+  const CaseRun& r = runs[low - 1];
+  if (c > r.last || (c - r.first) % r.stride != 0) return c;
+  return static_cast<char32_t>(static_cast<std::int32_t>(c) + r.delta);
+}
+
+inline char32_t AnyLowerOf(char32_t c) noexcept { return c < 0x80 ? LowerOf(c) : MapByRuns(kLowerRuns, c); }
+inline char32_t AnyUpperOf(char32_t c) noexcept { return c < 0x80 ? UpperOf(c) : MapByRuns(kUpperRuns, c); }
+
 // A key whose order is the order of the first UTF-16 unit: code points from U+E000 up sort
 // above the supplementary planes, whose units are surrogates (D800..DFFF).
 inline std::uint32_t Utf16OrderKey(char32_t c) noexcept {
@@ -343,6 +369,16 @@ std::string Utf16Mid(std::string_view s, std::size_t start, std::size_t units) {
 
 std::string ToLower(std::string_view s) { return MapLetters(s, LowerOf); }
 std::string ToUpper(std::string_view s) { return MapLetters(s, UpperOf); }
+
+std::string FoldCase(std::string_view s) { return MapLetters(s, AnyLowerOf); }
+
+bool TextOrderFoldsCase(std::string_view s) noexcept {
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t c = Decode(s, i);
+    if (c >= 0x80 && (LowerOf(c) != AnyLowerOf(c) || UpperOf(c) != AnyUpperOf(c))) return false;
+  }
+  return true;
+}
 
 std::string AsciiLower(std::string_view s) {
   std::string out(s);

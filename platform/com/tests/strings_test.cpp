@@ -121,6 +121,38 @@ TEST(StringsTest, FoldingForSearchDropsCaseAndAccents) {
   for (const auto& [text, folded] : cases) EXPECT_EQ(com::FoldForSearch(text), folded) << text;
 }
 
+// A match without regard to case lowers every letter by Unicode's simple mapping, beyond
+// ToLower's blocks too, and keeps the marks; the text order folds only ToLower's letters.
+TEST(StringsTest, CaseFoldingLowersEveryLetterAndTellsWhatTheTextOrderFolds) {
+  const struct {
+    const char* text;
+    const char* folded;
+    bool orderFolds;
+  } cases[] = {
+      {"\xC3\x89MILE \xC3\x85SA", "\xC3\xA9mile \xC3\xA5sa", true},               // ÉMILE ÅSA, Latin-1
+      {"\xC5\x81UKASZ", "\xC5\x82ukasz", true},                                    // ŁUKASZ, Latin Extended-A
+      {"\xC8\x98TEFAN", "\xC8\x99tefan", false},                                   // ȘTEFAN, Latin Extended-B
+      {"NGUY\xE1\xBB\x84N", "nguy\xE1\xBB\x85n", false},                           // NGUYỄN, Latin Extended Additional
+      {"\xD4\xB1\xD5\x90\xD4\xB1\xD5\x84", "\xD5\xA1\xD6\x80\xD5\xA1\xD5\xB4", false},  // ԱՐԱՄ, Armenian
+      {"\xEF\xBC\xA1\xEF\xBC\xA2", "\xEF\xBD\x81\xEF\xBD\x82", false},             // ＡＢ, full-width
+      {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", false},                             // 𐐀, Deseret (four bytes)
+      {"\xC7\x85", "\xC7\x86", false},                                             // ǅ, a title-case digraph
+      {"\xC8\x99tefan", "\xC8\x99tefan", false},                                   // its small letter has a capital
+      {"\xCE\x91\xCE\x92\xD0\x96", "\xCE\xB1\xCE\xB2\xD0\xB6", true},              // ΑΒЖ, Greek and Cyrillic
+      {"\xC4\xB0", "i", true},                                                     // İ: the plain i
+      {"\xE4\xB8\xAD 3 \xC3\x97", "\xE4\xB8\xAD 3 \xC3\x97", true},                // 中 3 ×: no case
+      {"", "", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(com::FoldCase(c.text), c.folded) << c.text;
+    EXPECT_EQ(com::TextOrderFoldsCase(c.text), c.orderFolds) << c.text;
+  }
+  // What ToLower folds, FoldCase folds the same way.
+  std::string latin;
+  for (char32_t c = 0x20; c < 0x180; ++c) latin += Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(c)));
+  EXPECT_EQ(com::FoldCase(latin), ToLower(latin));
+}
+
 // The databases' and the record sets' text order: the folded letters decide, then the letters
 // as they are with case aside (the bare letter first); equal only when the case alone differs.
 TEST(StringsTest, TextOrderSortsAMarkedLetterWithItsBareOne) {

@@ -55,7 +55,7 @@ char TextClass(std::string_view body, char q, bool tsql);
 }  // namespace
 
 bool IsLikePrefixPattern(std::string_view p) {
-  if (p.size() < 2 || p.back() != '%' || !com::IsValidUtf8(p)) return false;
+  if (p.size() < 2 || p.back() != '%' || !com::IsValidUtf8(p) || !com::TextOrderFoldsCase(p)) return false;
   return std::none_of(p.begin(), p.end() - 1, [](char c) {
     return static_cast<unsigned char>(c) == 0x7F || static_cast<unsigned char>(c) < 0x20 || c == '%' || c == '_' ||
            c == '\\' || c == '[';

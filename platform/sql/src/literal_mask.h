@@ -25,8 +25,10 @@
 namespace sql::detail {
 
 // A LIKE pattern the Jet translator bounds by an index range ("Kab%", "021%", "Ã B%": a
-// prefix of printable text without wildcards or escapes, then one "%"). Such a text stays in a
-// statement's shape as written, so one shape's translation never serves another's bounds.
+// prefix of printable text without wildcards or escapes, then one "%"), when the text order
+// folds the case of its every letter: "Ștefan%" is not bounded, since "ștefan" sorts apart from
+// it, and the LIKE alone finds both. Such a text stays in a statement's shape as written, so one
+// shape's translation never serves another's bounds.
 bool IsLikePrefixPattern(std::string_view pattern);
 // The texts that a case-blind match of `prefix` followed by "%" can find lie, in the program's
 // text order (com::CompareTextOrder), from `low` (inclusive) to `high` (exclusive): the prefix's

@@ -121,6 +121,10 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
        "COLLATE NOCASE AND c LIKE 'KAZ%') OR e LIKE 'Kab\\%%' ESCAPE '\\' OR (g >= 'ka' COLLATE NOCASE AND g < 'kb' "
        "COLLATE NOCASE AND g LIKE 'K\xC3\xA1%') OR h LIKE 'K%x%' OR "
        "\"Left\"(n, 2) LIKE 'Ab%'"},
+      // A prefix holding a letter whose other case the order sorts apart (Latin Extended-B and
+      // Additional, Armenian) is not bounded: the LIKE alone finds it in either case.
+      {"SELECT id FROM d WHERE n LIKE '\xC8\x98tefan%' OR m LIKE 'NGUY\xE1\xBB\x84N%' OR p LIKE '\xD4\xB1%'",
+       "SELECT id FROM d WHERE n LIKE '\xC8\x98tefan%' OR m LIKE 'NGUY\xE1\xBB\x84N%' OR p LIKE '\xD4\xB1%'"},
       // IsDate told what its argument is: a date, something else, or a column whose declaration decides.
       {"SELECT IsDate(#1/5/2024#), IsDate(5), IsDate(n * 2), IsDate('x'), IsDate(Null), IsDate(f(n)), IsDate(n + 1) FROM t",
        "SELECT IsDate(45296, 1), IsDate(5, 0), IsDate(n * 2, 0), IsDate('x', 0), IsDate(Null, 0), IsDate(f(n)), IsDate(bv_add(n, 1), '[type]', '+1:2C1:n1:11:tF1:f') FROM t"},

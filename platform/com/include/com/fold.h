@@ -18,4 +18,14 @@ std::string FoldForSearch(std::string_view s);
 // bare letter first), so two texts are equal exactly when they differ in case alone. <0, 0, >0.
 int CompareTextOrder(std::string_view a, std::string_view b) noexcept;
 
+// Every letter in lower case by Unicode's simple case mapping, accents kept: the letters ToLower
+// folds and those beyond its blocks too (Latin Extended-B and Additional, as in "Ștefan" and
+// "Nguyễn", Armenian, Georgian, Cherokee, full-width letters, ...). What a match without regard to
+// case compares, as the server's case-blind collation folds every letter. ToLower keeps its
+// smaller table: the text order above rests on it, and so does the order of stored indexes.
+std::string FoldCase(std::string_view s);
+// True when the text order folds the case of every letter of `s` as FoldCase does (a letter
+// beyond ToLower's blocks that has a case sorts apart from its other case).
+bool TextOrderFoldsCase(std::string_view s) noexcept;
+
 }  // namespace com
