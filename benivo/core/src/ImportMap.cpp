@@ -315,10 +315,17 @@ class MapWriter {
            (who == Person::both ? "1" : "0");
   }
 
-  // The fields every donor the import adds has: the status, the dates and the last action the
-  // donors module's refresh after an import looks for, and its id read back.
-  static void NewDonorFields(std::string& out) {
-    out += Field("FKstatus", "INTEGER", 0, "command::static::1");
+  // The fields every donor the import adds has: what a donor entered by hand starts with (a
+  // list the file fills keeps the file's value), the dates and the last action the donors
+  // module's refresh after an import looks for, and its id read back.
+  void NewDonorFields(std::string& out) const {
+    if (plan_.newDonorDefaults.empty()) out += Field("FKstatus", "INTEGER", 0, "command::static::1");
+    for (const auto& d : plan_.newDonorDefaults) {
+      const bool fromFile = std::any_of(std::begin(kDonorLists), std::end(kDonorLists), [&](const ListedColumn& l) {
+        return Has(l.key) && com::ToLower(l.column) == com::ToLower(d.column);
+      });
+      if (!fromFile) out += Field(d.column, d.type, d.type == "VARCHAR" ? 255 : 0, "command::static::" + d.value);
+    }
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
     out += Field("dateEntered", "DATE", 0, "command::now");
     out += Field("lastAction", "VARCHAR", 255, "command::static::IMPORTED");

@@ -181,6 +181,51 @@ std::int32_t GiftListDefault(const std::string& connection, const char* table) {
   return id;
 }
 
+// What a donor entered by hand starts with, as the donors module makes a new donor: the map
+// gives each imported donor the same, so that it receipts its gifts, names rows of its lists and
+// its creator as any other donor does. Nothing when the module cannot be asked (the map then
+// gives the status alone).
+std::vector<ImportPlan::DefaultField> NewDonorDefaults() {
+  struct Member {
+    const char* name;
+    const char* column;
+    const char* type;
+  };
+  static const Member kMembers[] = {
+      {"FKstatus", "FKstatus", "INTEGER"},
+      {"AssignedTo", "assignedTo", "INTEGER"},
+      {"ReceiptGifts", "receiptgifts", "BOOLEAN"},
+      {"FKdefaultReceiptGroup", "FKdefaultReceiptGroup", "INTEGER"},
+      {"FKsource", "FKsource", "INTEGER"},
+      {"FKdonortype", "FKdonortype", "INTEGER"},
+      {"FKcontactType", "FKcontacttype", "INTEGER"},
+      {"BestTimeToContact", "bestTimeToContact", "VARCHAR"},
+      {"BestWayToContact", "bestWayToContact", "VARCHAR"},
+      {"MaritalStatus", "maritalStatus", "VARCHAR"},
+      {"Gender", "gender", "VARCHAR"},
+      {"CreatedBy", "createdBy", "INTEGER"},
+      {"LastActionBy", "lastActionBy", "INTEGER"},
+  };
+  std::vector<ImportPlan::DefaultField> out;
+  try {
+    const com::Variant donor =
+        com::Call(com::Get(com::Get(core::AppMember("Modules"), "donor"), "DonorManage"), "GetNewDonor");
+    if (!donor.IsObject() || donor.IsNothing()) return out;
+    for (const Member& m : kMembers) {
+      const com::Variant v = com::Get(donor, m.name);
+      if (v.IsNull() || v.IsEmpty()) continue;
+      const std::string type = m.type;
+      out.push_back({m.column, type,
+                     type == "BOOLEAN"   ? std::string(v.ToBool() ? "True" : "False")
+                     : type == "INTEGER" ? std::to_string(v.ToInt32())
+                                         : v.ToString()});
+    }
+  } catch (const com::ComError&) {
+    out.clear();
+  }
+  return out;
+}
+
 // The signed-in user's id; 0 for a program without one.
 std::int32_t CurrentUserId() {
   const com::Variant user = com::Get(core::AppMember("Security"), "CurrentUser");
@@ -458,6 +503,7 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
     plan.giftAppeal = GiftListDefault(plan.destinationConnection, "donor_list_gifts_sources");
     plan.userId = CurrentUserId();
   }
+  if (plan.target == ImportTarget::donors) plan.newDonorDefaults = NewDonorDefaults();
   if (std::any_of(plan.columns.begin(), plan.columns.end(), [](const auto& c) { return c.first == "fullname"; }))
     plan.displayOrder = ImportDisplayName::OrganisationDisplayOrder();
   check_ = RecordCheckFor(plan.target);

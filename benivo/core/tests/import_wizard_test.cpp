@@ -27,6 +27,7 @@
 #include "nomivex/Parse.h"
 #include "store_fixture.h"
 #include "tarvex/Importer.h"
+#include "testing/fake.h"
 #include "testing/sqlite_query.h"
 #include "win/private_files.h"
 #include "win/system.h"
@@ -259,6 +260,35 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   struct stat st {};
   ASSERT_EQ(::stat(ImportWizard::MapPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// New donors start as one entered by hand does: the donors module's new donor gives the status,
+// receipting, lists, contact preferences and creator; a list the file fills keeps the file's.
+TEST_F(ImportRunTest, NewDonorsStartWithWhatTheDonorsModulesNewDonorHas) {
+  auto donor = com::MakeObject<testing_support::Fake>("Donor");
+  const std::pair<const char*, com::Variant> values[] = {
+      {"FKstatus", com::Variant(std::int32_t{2})},        {"AssignedTo", com::Variant(std::int32_t{0})},
+      {"ReceiptGifts", com::Variant(true)},               {"FKdefaultReceiptGroup", com::Variant(std::int32_t{1})},
+      {"FKsource", com::Variant(std::int32_t{1})},        {"FKdonortype", com::Variant(std::int32_t{1})},
+      {"FKcontactType", com::Variant(std::int32_t{1})},   {"BestTimeToContact", com::Variant("No Preference")},
+      {"BestWayToContact", com::Variant("No Preference")}, {"MaritalStatus", com::Variant("Unknown")},
+      {"Gender", com::Variant("Unknown")},                {"CreatedBy", com::Variant(std::int32_t{7})},
+      {"LastActionBy", com::Variant(std::int32_t{7})}};
+  for (const auto& [name, value] : values) donor->Value(name, value);
+  auto manage = com::MakeObject<testing_support::Fake>("DonorManage");
+  manage->Value("GetNewDonor", com::Variant(com::ComPtr<com::IDispatch>(donor.get())));
+  auto module = com::MakeObject<testing_support::Fake>("DonorModule");
+  module->Value("DonorManage", com::Variant(com::ComPtr<com::IDispatch>(manage.get())));
+  app->modules->Register("donor", com::ComPtr<com::IDispatch>(module.get()));
+
+  auto outcome = ImportDonors(3);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Query("SELECT FKstatus || ':' || assignedTo || ':' || receiptgifts || ':' || FKdefaultReceiptGroup || ':' || "
+                  "FKsource || ':' || FKdonortype || ':' || FKcontacttype || ':' || bestTimeToContact || ':' || "
+                  "bestWayToContact || ':' || maritalStatus || ':' || gender || ':' || createdBy || ':' || lastActionBy "
+                  "|| ';' FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY id"),
+            "2:0:-1:1:1:1:1:No Preference:No Preference:Unknown:Unknown:7:7;"
+            "2:0:-1:1:1:1:1:No Preference:No Preference:Unknown:Unknown:7:7;");
 }
 
 // New donors get the profile, salutations and addressees a donor entered by hand has: a person

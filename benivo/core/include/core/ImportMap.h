@@ -54,6 +54,13 @@ struct ImportPlan {
   std::int32_t giftCampaign = 1;
   std::int32_t giftAppeal = 1;
   std::int32_t userId = 0;
+  // What every new donor starts with as one entered by hand does (the donors module's new
+  // donor): its status, receipting, lists, contact preferences and the user who adds it. Empty:
+  // the status 1 alone.
+  struct DefaultField {
+    std::string column, type, value;
+  };
+  std::vector<DefaultField> newDonorDefaults;
   // The organisation's display name order (1 first name first, 2 last name first) for the
   // donors named by a whole name.
   std::int32_t displayOrder = 2;
