@@ -215,10 +215,11 @@ com::ComPtr<ZoneOperation> ZoneOperations::Add(const com::Variant& name, const c
                                                const com::Variant& order) {
   const std::string k = KeyText(key);
   if (auto existing = Lookup(k)) return existing;
-  auto given = [](const com::Variant& v) { return !(v.IsMissing() || v.IsEmpty() || v.IsNull()); };
-  auto operation = com::MakeObject<ZoneOperation>(name.ToDisplayString(), k, EncodeOrder(order),
-                                                  given(defaultRole) ? defaultRole.ToInt32() : roleNone,
-                                                  given(readOnly) && readOnly.ToBool(), zoneKey_);
+  // Left out, each takes its default; given, each converts (Empty reads as 0 and False, Null
+  // fails with Invalid use of Null and adds nothing), as the order does.
+  const std::int32_t role = defaultRole.IsMissing() ? std::int32_t{roleNone} : defaultRole.ToInt32();
+  const bool fixed = !readOnly.IsMissing() && readOnly.ToBool();
+  auto operation = com::MakeObject<ZoneOperation>(name.ToDisplayString(), k, EncodeOrder(order), role, fixed, zoneKey_);
   Append(Dispatch(operation), k);
   return operation;
 }

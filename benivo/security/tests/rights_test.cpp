@@ -101,6 +101,22 @@ TEST_F(RightsTest, AnOmittedOrZeroOrderIsUnorderedAndANullOneFails) {
   auto zones = com::MakeObject<Zones>();
   com::Call(zones, "Add", "First", "first");
   EXPECT_EQ(com::Get(com::Call(zones, "Add", "Z", "z"), "Order").ToString(), "9000001");
+
+  // An operation's default role and read-only flag convert the same way: Empty is 0 and False,
+  // Null fails.
+  auto ops = com::MakeObject<ZoneOperations>("z");
+  auto plain = ops->Add(com::Variant("Plain"), com::Variant("plain"), com::Variant(), com::Variant(), com::Missing());
+  EXPECT_EQ(plain->DefaultRole(), roleNone);
+  EXPECT_FALSE(plain->ReadOnly());
+  for (const auto& [role, fixed] : {std::pair{com::Variant::Null(), com::Missing()}, {com::Variant(2), com::Variant::Null()}}) {
+    try {
+      ops->Add(com::Variant("Null"), com::Variant("null"), role, fixed, com::Missing());
+      ADD_FAILURE() << "added";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 94);
+    }
+  }
+  EXPECT_EQ(ops->Count(), 1);
 }
 
 // Late binders see the tree's members in these slots and no others; the collections answer
