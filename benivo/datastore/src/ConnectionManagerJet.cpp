@@ -44,7 +44,6 @@ com::ComPtr<ado::Connection> ConnectionManagerJet::CreateOpenConnection(const st
     auto kept = [&] {
       std::string password = JetPasswordStore::DatabasePassword(dbPath);
       if (password.empty() && !copyOf.empty()) password = JetPasswordStore::DatabasePassword(copyOf);
-      if (password.empty()) password = JetPasswordStore::RememberedPassword(copyOf.empty() ? dbPath : copyOf);
       return password;
     };
     std::string password = kept();

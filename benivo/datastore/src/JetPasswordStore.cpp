@@ -10,10 +10,8 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
-#include "crypto/hash.h"
 #include "crypto/passphrase_seal.h"
 #include "crypto/rc4.h"
-#include "crypto/secret_protector.h"
 #include "datastore/ConnectionManagerJet.h"
 #include "datastore/DataStoreJet.h"
 #include "host_calls.h"
@@ -32,11 +30,6 @@ constexpr const char* kSource = "Benivo.DataStore";
 // The pass phrase's value when the installation sets none.
 constexpr const char* kShippedPassPhrase = "coffer-shieldwall";
 
-// What an older version remembered in the identity's preferences: the protected password by
-// database identity, and the identity by the file's path.
-constexpr const char* kPasswords = "jet-database-password";
-constexpr const char* kFiles = "jet-database-file";
-
 struct PasswordCache {
   std::optional<std::string> path;
   std::string value;
@@ -45,9 +38,6 @@ PasswordCache& Cache() {
   static PasswordCache cache;
   return cache;
 }
-
-// A setting name for a path: a path may hold characters ("=", "]") a settings file cannot.
-std::string FileName(const std::string& path) { return crypto::LowerHex(crypto::Sha1(DataStoreJet::PathKey(path))); }
 
 bool AllowedCharacters(const std::string& pw) {
   return std::all_of(pw.begin(), pw.end(), [](char c) {
@@ -148,16 +138,6 @@ void ReconnectShared(DataStoreJet& store) {
   store.Connect(false);
 }
 
-// The older version's preferences forgotten for the file: what it kept now lives in the file.
-void ForgetRemembered(const std::string& databaseId, const std::string& path) {
-  auto app = modQuorvane::GetApplication();
-  if (!app) return;
-  Variant preferences = com::Get(app, "Preferences");
-  if (com::Get(preferences, "Value", kFiles, FileName(path), com::Missing()).IsEmpty()) return;
-  com::Put(preferences, "Value", kPasswords, databaseId, Variant());
-  com::Put(preferences, "Value", kFiles, FileName(path), Variant());
-}
-
 }  // namespace
 
 std::string JetPasswordStore::PassPhrase() {
@@ -252,20 +232,6 @@ std::string JetPasswordStore::DatabasePassword(const std::string& path) {
   return DecryptDatabasePassword(ReadDatabasePassword(path));
 }
 
-std::string JetPasswordStore::RememberedPassword(const std::string& path) {
-  auto app = modQuorvane::GetApplication();
-  if (!app) return {};
-  Variant preferences = com::Get(app, "Preferences");
-  auto remembered = [&](const char* category, const std::string& name) {
-    Variant v = com::Get(preferences, "Value", category, name, com::Missing());
-    return v.IsEmpty() || v.IsNull() ? std::string() : v.ToDisplayString();
-  };
-  const std::string id = remembered(kFiles, FileName(path));
-  const std::string kept = id.empty() ? std::string() : remembered(kPasswords, id);
-  if (!crypto::SecretProtector::IsProtected(kept)) return {};
-  return crypto::SecretProtector(crypto::SecretProtector::DefaultKeyFile()).Unprotect(kept).value_or(std::string());
-}
-
 void JetPasswordStore::WriteReservedSetting(DataStoreJet& store, const std::string& oldPw, const std::string& newPw,
                                             bool swap) {
   const std::string& password = swap ? oldPw : newPw;
@@ -306,7 +272,6 @@ std::int32_t JetPasswordStore::SetDatabasePassword(DataStoreJet& store, const st
     return 6;
   }
   ConnectionManagerJet& manager = *store.Manager();
-  const std::string id = store.id(), path = store.Path();
   // The reserved value and the file's password in one transaction: a failure of either (a
   // wrong original), or a stop between them, leaves both as they were.
   const bool began = manager.BeginTrans() > 0;
@@ -323,11 +288,6 @@ std::int32_t JetPasswordStore::SetDatabasePassword(DataStoreJet& store, const st
     }
     ReconnectShared(store);
     datastore::Fail(e.description());
-  }
-  try {
-    ForgetRemembered(id, path);
-  } catch (const com::ComError& e) {
-    datastore::TraceStore("The password an older version remembered stays: " + e.description());
   }
   ReconnectShared(store);
   return 0;

@@ -236,6 +236,29 @@ TEST_F(PasswordTest, AWrongReservedValueIsRefusedWithAClearMessage) {
   }
 }
 
+// The file is the one place the password is kept: a protected file whose reserved row is gone
+// is opened without a password and refused: nothing else supplies one.
+TEST_F(PasswordTest, AProtectedFileThatKeepsNoPasswordIsRefused) {
+  ASSERT_EQ(Change("", "Secret20", "Secret20", false), 0);
+  doc->CloseDataStore();
+  doc = nullptr;
+  auto c = com::MakeObject<ado::Connection>();
+  c->Open(Variant(ConnectionManagerJet::ConnectionString(path, false, "Secret20")), Variant(""), Variant(""),
+          com::Missing());
+  Variant n;
+  c->Execute("DELETE FROM INTERNAL_settings WHERE settingName='db_reserved'", n, com::Missing());
+  c->Close();
+  JetPasswordStore::ClearDatabasePasswordCache();
+  EXPECT_EQ(JetPasswordStore::ReadDatabasePassword(path), "");
+  try {
+    com::MakeObject<ConnectionManagerJet>()->CreateOpenConnection(path, false);
+    ADD_FAILURE() << "opened";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), ado::DB_SEC_E_AUTH_FAILED) << e.description();
+  }
+  EXPECT_EQ(OpenWith("Secret20"), 0);  // the file's own password is unchanged
+}
+
 TEST_F(PasswordTest, AnotherUserConnectedRefusesTheChangeAndTheDocumentStaysConnected) {
   ASSERT_EQ(Change("", "Secret1", "Secret1", false), 0);
   auto other = com::MakeObject<ado::Connection>();

@@ -14,6 +14,7 @@
 #include "com/strings.h"
 #include "procedures/slot_sort.h"
 #include "procedures/accessors.h"
+#include "procedures/value_reading.h"
 
 namespace benivo {
 
@@ -24,8 +25,6 @@ namespace {
 bool SameId(const Variant& a, const Variant& b) { return com::VarCompare(a, b) == com::VARCMP_EQ; }
 
 Variant IdOf(const Variant& item) { return com::Get(item, "id"); }
-
-bool FlagOr(const Variant& flag, bool fallback) { return flag.IsMissing() ? fallback : flag.ToBool(); }
 
 // A sort key: the property's upper-cased text, or none for Null. Null keys order before every
 // text here so that the sort always ends; callers may not rely on where they land.
@@ -158,7 +157,7 @@ std::int32_t CollectionTemplate::Count() const { return static_cast<std::int32_t
 
 void CollectionTemplate::Remove(const Variant& vntIndex, const Variant& RemoveIdFromArrayFlag) {
   com::Collection& items = ItemsOrFail();
-  const bool fromArray = FlagOr(RemoveIdFromArrayFlag, true);
+  const bool fromArray = OptionalFlag(RemoveIdFromArrayFlag, true);
   Variant item = items.Lookup(vntIndex);
   if (!item.IsObject()) com::RaiseObjectRequired();
   // The id is read before anything changes, so an item without one leaves all as it was.
@@ -177,7 +176,7 @@ void CollectionTemplate::Remove(const Variant& vntIndex, const Variant& RemoveId
 
 void CollectionTemplate::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
   com::Collection& items = ItemsOrFail();
-  const bool toDeleted = FlagOr(AddToDeleted, true);
+  const bool toDeleted = OptionalFlag(AddToDeleted, true);
   const std::string key = KeyText(vntKey.ToString());
   const std::size_t position = items.IndexOf(key);
   Variant item = items.Item(key);  // raises for a key that is not there

@@ -12,6 +12,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "procedures/text.h"
+#include "procedures/value_reading.h"
 
 namespace benivo {
 
@@ -41,7 +42,6 @@ void SetKeyOf(const Variant& item, const Variant& key) {
   com::Put(item, "Key", key);
 }
 
-bool GivenFlag(const Variant& v, bool fallback) { return v.IsMissing() || v.IsEmpty() ? fallback : v.ToBool(); }
 std::string GivenText(const Variant& v) { return v.IsMissing() || v.IsEmpty() ? std::string() : v.ToString(); }
 
 // One column of Sort: the Info key and the type code ("4" date, "7"/"8" number, else text).
@@ -90,22 +90,6 @@ SortValue ReadSortValue(const std::string& raw, const std::string& type) {
 int CompareValue(const SortValue& a, const SortValue& b, const std::string& type) {
   if (type == "4" || type == "7" || type == "8") return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
   return com::CompareBinary(a.text, b.text);
-}
-
-// The leading number of a text, "." before decimals; 0 when it has none.
-double LeadingNumber(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::size_t end = i;
-  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
-  bool digits = false;
-  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end, digits = true;
-  if (end < text.size() && text[end] == '.') {
-    ++end;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end, digits = true;
-  }
-  if (!digits) return 0;
-  return std::strtod(text.substr(i, end - i).c_str(), nullptr);
 }
 
 }  // namespace
@@ -195,7 +179,7 @@ void ListItems::Add(const Variant& oObject, Variant& sKey, Variant& CreateSortAr
       items_->Add(oObject, "FK=" + sKey.ToString());
     }
   }
-  if (!GivenFlag(CreateSortArray, true)) return;
+  if (!OptionalFlag(CreateSortArray, true)) return;
   const std::size_t count = items_->Count();
   if (!sorted_) {
     if (count != 1) {
@@ -239,13 +223,13 @@ void ListItems::Remove(const Variant& vntIndexKey, const Variant& AddToDeleted) 
   items_->Lookup(vntIndexKey);  // raises for an absent position or key
   const std::size_t position = vntIndexKey.IsString() ? items_->IndexOf(vntIndexKey.RawString())
                                                       : static_cast<std::size_t>(vntIndexKey.ToInt32());
-  RemoveAt(position, GivenFlag(AddToDeleted, true));
+  RemoveAt(position, OptionalFlag(AddToDeleted, true));
 }
 
 void ListItems::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
   const std::string key = "FK=" + vntKey.ToString();
   items_->Item(key);  // raises for an absent key
-  RemoveAt(items_->IndexOf(key), GivenFlag(AddToDeleted, true));
+  RemoveAt(items_->IndexOf(key), OptionalFlag(AddToDeleted, true));
 }
 
 void ListItems::RemoveAll() {
@@ -347,7 +331,7 @@ void ListItems::Sort(const Variant& SortColumn1, const Variant& SortColumn2, con
 void ListItems::SortCollection(const Variant& InfoValue, Variant& PropertyName, Variant& KeyField,
                                Variant& blnCompareNumeric) {
   const std::string info = GivenText(InfoValue), property = GivenText(PropertyName), keyField = GivenText(KeyField);
-  const bool numeric = GivenFlag(blnCompareNumeric, false);
+  const bool numeric = OptionalFlag(blnCompareNumeric, false);
   struct Row {
     Variant item;
     std::string value, key;

@@ -142,6 +142,10 @@ TEST_F(Collections, RemovalsFeedTheDeletedListAndCloseTheGap) {
       {"Remove by key text", [](CollectionTemplate& c) { c.Remove(Variant("FK=1"), Variant(true)); }, "-,b,c", 1},
       {"RemoveByKey", [](CollectionTemplate& c) { c.RemoveByKey(Variant(3), Variant::Missing()); }, "-,a,b", 1},
       {"RemoveByKey not kept", [](CollectionTemplate& c) { c.RemoveByKey(Variant(2), Variant(false)); }, "-,a,c", 0},
+      // An explicit Empty or Null flag is False, as the language's If reads it.
+      {"Remove(2, Empty)", [](CollectionTemplate& c) { c.Remove(Variant(2), Variant()); }, "-,a,b,c", 1},
+      {"RemoveByKey Empty", [](CollectionTemplate& c) { c.RemoveByKey(Variant(2), Variant()); }, "-,a,c", 0},
+      {"RemoveByKey Null", [](CollectionTemplate& c) { c.RemoveByKey(Variant(2), Variant::Null()); }, "-,a,c", 0},
       {"RemoveAll", [](CollectionTemplate& c) { c.RemoveAll(); }, "-", 3},
   };
   for (const Case& c : cases) {

@@ -73,6 +73,40 @@ TEST(ListItemsTest, AutomaticKeysAreTheSmallestFreeNegativeNumbers) {
   EXPECT_EQ(list.Count(), 3);
 }
 
+// CreateSortArray and AddToDeleted: left out, each is True; given, it is read as the language's
+// If reads it, so an explicit Empty (and Null) is False. Late-bound callers that leave the
+// argument out get the default as well.
+TEST(ListItemsTest, AnOmittedFlagIsTrueAndAnExplicitEmptyIsFalse) {
+  const struct {
+    const char* what;
+    Variant flag;
+    bool taken;
+  } cases[] = {
+      {"omitted", com::Missing(), true}, {"Empty", Variant(), false}, {"Null", Variant::Null(), false},
+      {"True", Variant(true), true},     {"False", Variant(false), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListItems list;
+    for (int i = 1; i <= 3; ++i) {
+      Variant key(i), sort = c.flag;
+      list.Add(Variant(Item("k")), key, sort);
+    }
+    EXPECT_EQ(list.SortedItems().RawArray()->size(), c.taken ? 102u : 0u);
+    list.Remove(Variant(1), c.flag);
+    list.RemoveByKey(Variant(2), c.flag);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.DeletedItems()->Count(), c.taken ? 2u : 0u);
+  }
+  auto list = com::MakeObject<ListItems>();
+  com::Call(list, "Add", Variant(Item("a")));
+  com::Call(list, "Add", Variant(Item("b")), 7);
+  com::Call(list, "Remove", 1);
+  com::Call(list, "RemoveByKey", 7);
+  EXPECT_EQ(SortedDisplays(*list, 2), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(list->DeletedItems()->Count(), 2u);
+}
+
 TEST(ListItemsTest, KeysPositionsAndRemoval) {
   ListItems list;
   for (int i = 1; i <= 6; ++i) Add(list, Variant(Item("item" + std::to_string(i))), Variant(i == 1 ? 5 : 10 + i));
@@ -232,6 +266,23 @@ TEST(ListItemsTest, SortCollectionRebuildsInStableOrder) {
   EXPECT_EQ(ids, (std::vector<std::string>{"b", "c", "a"}));
   amounts.SortCollection(Variant("amount"), none, idField, asText);
   EXPECT_EQ(com::Get(amounts.Item(Variant(1)), "Display").ToString(), "a");
+}
+
+// The numeric rebuild compares the numbers the texts begin with, as the language's Val reads
+// them: an exponent counts, text after the number does not, a text without one is 0.
+TEST(ListItemsTest, SortCollectionComparesTheNumbersTheTextsBeginWith) {
+  ListItems list;
+  for (const char* amount : {"1E3", "999", "2.5e1 boxes", "none", "-1", "1e-2"}) {
+    auto item = Item(amount);
+    item->PutInfoQuiet("amount", amount);
+    item->PutInfoQuiet("id", amount);
+    Add(list, Variant(item));
+  }
+  Variant none = com::Missing(), idField("id"), asNumbers(true);
+  list.SortCollection(Variant("amount"), none, idField, asNumbers);
+  std::vector<std::string> order;
+  for (std::int32_t i = 1; i <= list.Count(); ++i) order.push_back(com::Get(list.Item(Variant(i)), "Display").ToString());
+  EXPECT_EQ(order, (std::vector<std::string>{"-1", "none", "1e-2", "2.5e1 boxes", "999", "1E3"}));
 }
 
 }  // namespace

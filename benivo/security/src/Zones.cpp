@@ -95,7 +95,7 @@ void SortedKeyedList::Sort(const com::Variant& column) {
     const std::string pivot = keyed[static_cast<std::size_t>(low)].first;
     std::ptrdiff_t last = low;
     for (std::ptrdiff_t i = low + 1; i <= high; ++i)
-      if (keyed[static_cast<std::size_t>(i)].first < pivot)
+      if (com::CompareBinary(keyed[static_cast<std::size_t>(i)].first, pivot) < 0)
         std::swap(keyed[static_cast<std::size_t>(++last)], keyed[static_cast<std::size_t>(i)]);
     std::swap(keyed[static_cast<std::size_t>(low)], keyed[static_cast<std::size_t>(last)]);
     self(self, low, last - 1);
@@ -106,7 +106,10 @@ void SortedKeyedList::Sort(const com::Variant& column) {
 }
 
 std::int32_t SortedKeyedList::EncodeOrder(const com::Variant& order) const {
-  const std::int32_t n = order.IsMissing() || order.IsEmpty() || order.IsNull() ? 0 : order.ToInt32();
+  // Omitted or 0 (Empty reads as 0): unordered, after the ordered ones in the order of adding.
+  // Null is no number: the conversion's "Invalid use of Null", and nothing is added.
+  if (order.IsNull()) com::RaiseInvalidUseOfNull("Benivo.Zones");
+  const std::int32_t n = order.IsMissing() ? 0 : order.ToInt32();
   if (n == 0) return 9000000 + Count();
   // The stored number is a Long: an order too large for it is an overflow, not a wrapped number.
   const std::int64_t stored = std::int64_t{n} + 1000000;
@@ -212,10 +215,11 @@ com::ComPtr<ZoneOperation> ZoneOperations::Add(const com::Variant& name, const c
                                                const com::Variant& order) {
   const std::string k = KeyText(key);
   if (auto existing = Lookup(k)) return existing;
-  auto given = [](const com::Variant& v) { return !(v.IsMissing() || v.IsEmpty() || v.IsNull()); };
-  auto operation = com::MakeObject<ZoneOperation>(name.ToDisplayString(), k, EncodeOrder(order),
-                                                  given(defaultRole) ? defaultRole.ToInt32() : roleNone,
-                                                  given(readOnly) && readOnly.ToBool(), zoneKey_);
+  // Left out, each takes its default; given, each converts (Empty reads as 0 and False, Null
+  // fails with Invalid use of Null and adds nothing), as the order does.
+  const std::int32_t role = defaultRole.IsMissing() ? std::int32_t{roleNone} : defaultRole.ToInt32();
+  const bool fixed = !readOnly.IsMissing() && readOnly.ToBool();
+  auto operation = com::MakeObject<ZoneOperation>(name.ToDisplayString(), k, EncodeOrder(order), role, fixed, zoneKey_);
   Append(Dispatch(operation), k);
   return operation;
 }

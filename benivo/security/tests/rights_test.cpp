@@ -60,6 +60,65 @@ TEST_F(RightsTest, ZonesKeepTheirOrderKeysAndFirstDeclaration) {
   EXPECT_EQ(tasks->Add("donor", "fulledit-donor").get(), task.get());
 }
 
+// An order left out, Empty or 0 is no order (after the ordered ones, in the order of adding); a
+// number or a text that reads as one is ordered; Null is no number and fails, adding nothing.
+// Zones and their operations read it alike, also when called by name without it.
+TEST_F(RightsTest, AnOmittedOrZeroOrderIsUnorderedAndANullOneFails) {
+  const struct {
+    const char* what;
+    com::Variant order;
+    const char* stored;  // nullptr: fails with 94
+  } cases[] = {
+      {"omitted", com::Missing(), "9000001"}, {"Empty", com::Variant(), "9000001"},
+      {"0", com::Variant(0), "9000001"},      {"5", com::Variant(5), "1000005"},
+      {"text 7", com::Variant("7"), "1000007"}, {"Null", com::Variant::Null(), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto zones = com::MakeObject<Zones>();
+    auto first = zones->Add(com::Variant("First"), com::Variant("first"), com::Missing());
+    auto ops = first->Operations();
+    ops->Add(com::Variant("First"), com::Variant("first"), com::Missing(), com::Missing(), com::Missing());
+    const std::function<std::string()> adds[] = {
+        [&] { return zones->Add(com::Variant("Z"), com::Variant("z"), c.order)->Order(); },
+        [&] { return ops->Add(com::Variant("Z"), com::Variant("z"), com::Missing(), com::Missing(), c.order)->Order(); },
+    };
+    for (const auto& add : adds) {
+      if (c.stored) {
+        EXPECT_EQ(add(), c.stored);
+        continue;
+      }
+      try {
+        add();
+        ADD_FAILURE() << "added";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 94);
+      }
+    }
+    EXPECT_EQ(zones->Count(), c.stored ? 2 : 1);
+    EXPECT_EQ(ops->Count(), c.stored ? 2 : 1);
+  }
+  auto zones = com::MakeObject<Zones>();
+  com::Call(zones, "Add", "First", "first");
+  EXPECT_EQ(com::Get(com::Call(zones, "Add", "Z", "z"), "Order").ToString(), "9000001");
+
+  // An operation's default role and read-only flag convert the same way: Empty is 0 and False,
+  // Null fails.
+  auto ops = com::MakeObject<ZoneOperations>("z");
+  auto plain = ops->Add(com::Variant("Plain"), com::Variant("plain"), com::Variant(), com::Variant(), com::Missing());
+  EXPECT_EQ(plain->DefaultRole(), roleNone);
+  EXPECT_FALSE(plain->ReadOnly());
+  for (const auto& [role, fixed] : {std::pair{com::Variant::Null(), com::Missing()}, {com::Variant(2), com::Variant::Null()}}) {
+    try {
+      ops->Add(com::Variant("Null"), com::Variant("null"), role, fixed, com::Missing());
+      ADD_FAILURE() << "added";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 94);
+    }
+  }
+  EXPECT_EQ(ops->Count(), 1);
+}
+
 // Late binders see the tree's members in these slots and no others; the collections answer
 // their enumerator by the name NewEnum, and for-each walks them in the order of adding.
 TEST_F(RightsTest, TheTreesMembersInTheirSlots) {

@@ -6,21 +6,12 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "com/strings.h"
+#include "procedures/value_reading.h"
 
 namespace donors::contact {
 
+using benivo::OptionalFlag;
 using com::Variant;
-
-namespace {
-
-// Whether a flag argument says true: omitted gives the default, Null counts as false.
-bool Flag(const Variant& v, bool omitted) {
-  if (v.IsMissing() || v.IsEmpty()) return omitted;
-  if (v.IsNull()) return false;
-  return v.ToBool();
-}
-
-}  // namespace
 
 void ContactList::Add(const Variant& oObject, Variant& sKey) {
   const Variant item = oObject.Deref();
@@ -66,13 +57,13 @@ void ContactList::Remove(const Variant& vntIndexKey, const Variant& AddToDeleted
   items_->Lookup(index);  // a missing position or key raises before anything changes
   const std::size_t position =
       index.IsString() ? items_->IndexOf(index.RawString()) : static_cast<std::size_t>(index.ToInt32());
-  RemoveItemAt(position, kind_.removeTakesAddToDeleted ? Flag(AddToDeleted, true) : true);
+  RemoveItemAt(position, kind_.removeTakesAddToDeleted ? OptionalFlag(AddToDeleted, true) : true);
 }
 
 void ContactList::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
   const std::string key = "FK=" + vntKey.ToDisplayString();
   items_->Item(key);  // raises for a key that is not there
-  RemoveItemAt(items_->IndexOf(key), Flag(AddToDeleted, true));
+  RemoveItemAt(items_->IndexOf(key), OptionalFlag(AddToDeleted, true));
 }
 
 void ContactList::RemoveAll() {

@@ -3,6 +3,8 @@
 // and its text-order sort. No database is needed.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -108,6 +110,39 @@ TEST(ContactListTest, RemovalFillsTheDeletedItemsAsEachClassSays) {
   com::Call(Variant(emails), "Remove", 1);
   EXPECT_EQ(emails->Count(), 1);
   EXPECT_EQ(emails->Deleted().Count(), 1u);
+}
+
+// Addresses' AddToDeleted, by name: left out it is True; an explicit Empty or Null is False.
+// RemoveByKey of every class reads it the same way.
+TEST(ContactListTest, AnOmittedAddToDeletedIsTrueAndAnExplicitEmptyIsFalse) {
+  const struct {
+    const char* what;
+    std::optional<Variant> flag;  // nullopt: left out of the call
+    bool kept;
+  } cases[] = {
+      {"omitted", std::nullopt, true}, {"Empty", Variant(), false}, {"Null", Variant::Null(), false},
+      {"True", Variant(true), true},   {"False", Variant(false), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto list : {NewAddresses(), NewPhoneNumbers()}) {
+      for (std::int32_t id : {1, 2, 3}) {
+        Variant key(id);
+        list->Add(Phone(id, std::to_string(id)), key);
+      }
+      const Variant byName(list);
+      if (c.flag) com::Call(byName, "RemoveByKey", 1, *c.flag);
+      else com::Call(byName, "RemoveByKey", 1);
+      EXPECT_EQ(list->Count(), 2);
+      EXPECT_EQ(list->Deleted().Count(), c.kept ? 1u : 0u);
+    }
+    auto addresses = NewAddresses();
+    Variant key(1);
+    addresses->Add(Phone(1, "1"), key);
+    if (c.flag) com::Call(Variant(addresses), "Remove", 1, *c.flag);
+    else com::Call(Variant(addresses), "Remove", 1);
+    EXPECT_EQ(addresses->Deleted().Count(), c.kept ? 1u : 0u);
+  }
 }
 
 TEST(ContactListTest, SortOrdersByUpperCasedTextOfAnyProperty) {

@@ -5,13 +5,6 @@
 
 namespace donors::mailinglists {
 
-using com::Variant;
-
-void KeyedCollection::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {
-  const Variant& d = AddToDeleted.Deref();
-  items_->RemoveByKey(vntKey, d.IsMissing() || d.IsEmpty() ? Variant(true) : d);
-}
-
 const com::DispatchTable& KeyedCollection::Members() {
   using K = KeyedCollection;
   static const auto t = [] {

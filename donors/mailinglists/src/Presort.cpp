@@ -10,6 +10,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "com/strings.h"
+#include "procedures/value_reading.h"
 
 namespace donors::mailinglists {
 
@@ -261,7 +262,7 @@ void MailingProcessTrays::Add(const Variant& oObject, Variant& sKey, const Varia
     position = items_->IndexOf(after) + 1;
   }
   items_->Insert(position, oObject.Deref(), std::string_view(key));
-  if (Given(CreateSortArray) && !CreateSortArray.Deref().ToBool()) return;
+  if (!benivo::OptionalFlag(CreateSortArray, true)) return;
   const std::size_t count = items_->Count();
   if (count == 1 || count + 1 > sorted_.size()) sorted_.resize(count + 101);
   sorted_[count] = oObject.Deref();
@@ -282,7 +283,7 @@ void MailingProcessTrays::Remove(const Variant& vntIndexKey, const Variant& AddT
   const std::size_t position =
       index.IsString() ? items_->IndexOf(index.RawString()) : static_cast<std::size_t>(index.ToInt32());
   items_->Remove(position);
-  if (!Given(AddToDeleted) || AddToDeleted.Deref().ToBool()) deleted_->Add(std::move(item));
+  if (benivo::OptionalFlag(AddToDeleted, true)) deleted_->Add(std::move(item));
 }
 
 void MailingProcessTrays::RemoveByKey(const Variant& vntKey, const Variant& AddToDeleted) {

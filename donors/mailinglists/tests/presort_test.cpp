@@ -65,7 +65,7 @@ class PresortTest : public ::testing::Test {
     com::Put(tray, "TrayLevel", level);
     com::Put(tray, "DestinationLineZip", zip);
     Variant k(key);
-    trays.Add(tray, k, Variant(), Variant(), Variant());
+    trays.Add(tray, k, com::Missing(), com::Missing(), com::Missing());
     return tray;
   }
   com::ComPtr<Fake> app;
@@ -203,7 +203,7 @@ TEST_F(PresortTest, AddPlacesTraysAndKeepsTheSortedItems) {
   AddTray(*trays, "A", "5DG", "1");
   Variant b(com::MakeObject<MailingProcessTray>()), c(com::MakeObject<MailingProcessTray>()), k("B"), kc("C");
   trays->Add(b, k, Variant(false), Variant("a"), Variant());   // before "A": keys ignore case
-  trays->Add(c, kc, Variant(), Variant(), Variant("B"));       // after "B"
+  trays->Add(c, kc, com::Missing(), Variant(), Variant("B"));  // after "B"
   EXPECT_EQ(trays->Keys().size(), 3u);
   EXPECT_EQ(com::Call(Variant(trays), "Item", std::int32_t{1}).RawDispatch(), b.RawDispatch());
   EXPECT_EQ(com::Call(Variant(trays), "Item", std::int32_t{2}).RawDispatch(), c.RawDispatch());

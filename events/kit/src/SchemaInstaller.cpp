@@ -1,8 +1,6 @@
 // The add-in schema installer (see kit/SchemaInstaller.h).
 #include "kit/SchemaInstaller.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +12,7 @@
 #include "kit/Common.h"
 #include "procedures/common.h"
 #include "procedures/document_transaction.h"
+#include "procedures/value_reading.h"
 #include "schema/EventsSchema.h"
 #include "script/ScriptControl.h"
 #include "xml/xpath.h"
@@ -22,33 +21,6 @@ namespace events::kit {
 
 namespace {
 
-// The number a text begins with, after leading blanks: a sign, digits, decimals and an
-// exponent (0 when it begins with none).
-double LeadingNumber(std::string_view text) {
-  std::size_t at = text.find_first_not_of(" \t");
-  if (at == std::string_view::npos) return 0;
-  std::size_t end = at;
-  if (text[end] == '+' || text[end] == '-') ++end;
-  const auto digits = [&] {
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-  };
-  digits();
-  if (end < text.size() && text[end] == '.') {
-    ++end;
-    digits();
-  }
-  // An exponent counts only with its digits ("2e" is 2).
-  if (std::size_t e = end; e < text.size() && (text[e] == 'e' || text[e] == 'E')) {
-    if (++e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
-    if (e < text.size() && std::isdigit(static_cast<unsigned char>(text[e]))) {
-      end = e;
-      digits();
-    }
-  }
-  const std::string number(text.substr(at, end - at));
-  return std::strtod(number.c_str(), nullptr);  // a lone sign or point reads as 0
-}
-
 // The stored version, rounded to a whole number; a missing value is 0, and so is one that is no
 // number unless the policy reads the number it begins with.
 std::int16_t StoredVersion(const com::Variant& document, const SchemaPolicy& policy) {
@@ -56,7 +28,7 @@ std::int16_t StoredVersion(const com::Variant& document, const SchemaPolicy& pol
     const com::Variant v = com::Get(document, "Setting", policy.settingKey);
     if (v.IsEmpty() || v.IsNull()) return 0;
     if (com::IsNumeric(v)) return v.ToInt16();
-    return policy.leadingNumber ? com::Variant(LeadingNumber(v.ToDisplayString())).ToInt16() : std::int16_t{0};
+    return policy.leadingNumber ? com::Variant(benivo::LeadingNumber(v.ToDisplayString())).ToInt16() : std::int16_t{0};
   } catch (const com::ComError&) {
     return 0;
   }

@@ -1,7 +1,7 @@
 // The connection manager of a Jet database file: owns the document's one ADO connection,
 // builds its connection string, reopens it when it was lost, reads or creates the database's
 // identity (the db_guid setting) and counts the transaction levels open on it. A file with a
-// database password opens at the second attempt, with the password remembered for it. One manager
+// database password opens at the second attempt, with the password the file keeps. One manager
 // belongs to one data store (DataStoreJet); the record locks and the transactions of that
 // document run on this manager's connection and no other.
 #pragma once
@@ -28,8 +28,8 @@ class ConnectionManagerJet : public com::Object, public ConnectionHolder {
   void VerifyOpenConnection();
   // A new open connection to `dbPath`, not stored. The first attempt goes without a password;
   // when the file refuses it for its password (0x80040E4D), the second gives the password
-  // remembered for the file (JetPasswordStore) or, for a copy, for `copyOf`; its failure
-  // reaches the caller. `readOnly` opens it for reading only: nothing is written to the file.
+  // kept in the file (JetPasswordStore) or, for a copy, in `copyOf`; a file that keeps none
+  // stays refused, and the failure reaches the caller. `readOnly` opens it for reading only: nothing is written to the file.
   com::ComPtr<ado::Connection> CreateOpenConnection(const std::string& dbPath, bool exclusive,
                                                     const std::string& copyOf = {}, bool readOnly = false) const;
   // The file name a display name gives: forbidden characters dropped, spaces as "-".

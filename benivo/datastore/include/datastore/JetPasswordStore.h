@@ -44,12 +44,9 @@ class JetPasswordStore {
   // a file that cannot be read raises, the cache unchanged.
   static std::string ReadDatabasePassword(const std::string& path);
   static void ClearDatabasePasswordCache();
-  // The clear password kept in the file at `path`, for an open; "" when it keeps none.
+  // The clear password kept in the file at `path`, for an open; "" when it keeps none (the file
+  // is then opened without one: the program keeps no password anywhere else).
   static std::string DatabasePassword(const std::string& path);
-  // The password an older version of the program remembered for the file in the identity's
-  // preferences (protected with the user's key), for a file protected before the reserved value
-  // was kept in it; "" when none is.
-  static std::string RememberedPassword(const std::string& path);
 
   // Gives the open `store`'s file the password `newPw` ("" for none), from `originalPw`:
   // 3 when `newPw` is longer than 20 characters, 4 when it or `originalPw` holds anything but

@@ -50,6 +50,7 @@ class CollectionTemplate : public com::Object {
   // A copy of the ordered array: slot 0 empty, then the items in display order.
   com::Variant SortedItems() const;
   std::int32_t Count() const;
+  // The flags are True when omitted; an explicit Empty or Null is False.
   void Remove(const com::Variant& vntIndex, const com::Variant& RemoveIdFromArray);
   void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
   void RemoveAll();

@@ -53,7 +53,8 @@ class ListItems : public com::Object {
 
   // Without sKey unkeyed; with a key equal to 0 under the first free negative key (written back
   // into sKey and the item's Key); otherwise the item's Key is set, then it is stored under
-  // "FK=<key>". With CreateSortArray (default true) the item is recorded in the sort array.
+  // "FK=<key>". With CreateSortArray (True when omitted; an explicit Empty or Null is False) the
+  // item is recorded in the sort array.
   void Add(const com::Variant& oObject, com::Variant& sKey, com::Variant& CreateSortArray);
   // By 1-based position, or by the stored key text ("FK=5").
   com::Variant Item(const com::Variant& vntIndex) const;
@@ -62,6 +63,8 @@ class ListItems : public com::Object {
   // A copy of the sort array: position 0 empty, the recorded items, the empty positions after.
   com::Variant SortedItems() const;
   std::int32_t Count() const { return static_cast<std::int32_t>(items_->Count()); }
+  // Into the deleted items when AddToDeleted is True (omitted counts as True, Empty and Null as
+  // False); the sort array keeps its positions.
   void Remove(const com::Variant& vntIndexKey, const com::Variant& AddToDeleted);
   void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
   void RemoveAll();
@@ -70,7 +73,8 @@ class ListItems : public com::Object {
   // Orders the sort array (positions 1 to Count) by up to three "infokey##type" columns.
   void Sort(const com::Variant& SortColumn, const com::Variant& SortColumn2, const com::Variant& SortColumn3);
   // Rebuilds the collection in ascending, stable order of Info(InfoValue) or of the named
-  // property; items are stored again under "FK=" and Info(KeyField) or the sort value.
+  // property, as texts or (blnCompareNumeric) by the numbers they begin with; items are stored
+  // again under "FK=" and Info(KeyField) or the sort value.
   void SortCollection(const com::Variant& InfoValue, com::Variant& PropertyName, com::Variant& KeyField,
                       com::Variant& blnCompareNumeric);
 

@@ -55,7 +55,8 @@ class SortedKeyedList : public com::Object {
   void Sort(const com::Variant& column);
 
  protected:
-  // The stored order of a new item: 1000000 + order, or 9000000 + the count before it.
+  // The stored order of a new item: 1000000 + order, or 9000000 + the count before it when the
+  // order is omitted or 0; a Null order fails (94).
   std::int32_t EncodeOrder(const com::Variant& order) const;
   const com::Variant* Find(const std::string& key) const { return items_->Find(key); }
   void Append(const com::Variant& item, const std::string& key);

@@ -1,9 +1,9 @@
 // The keyed collections of the mailing records (templates, a pick list's field items): the
 // core's keyed collection (benivo::KeyedCollection, each member forwarded to its
-// CollectionTemplate) with the removal by key into the removed items unless told otherwise, and
-// the members answered by name in one table (the keyed list's, then the removed items, the
-// items, the moves, the sort and the direction of the last sort); a collection adds its own
-// members after them.
+// CollectionTemplate as the caller gave it, so an omitted AddToDeleted stays omitted), and the
+// members answered by name in one table (the keyed list's, then the removed items, the items,
+// the moves, the sort and the direction of the last sort); a collection adds its own members
+// after them.
 #pragma once
 
 #include "com/dispatch.h"
@@ -13,9 +13,6 @@ namespace donors::mailinglists {
 
 class KeyedCollection : public benivo::KeyedCollection {
  public:
-  // Into the removed items unless AddToDeleted says False.
-  void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
-
   // The members above, for the tables of the collections (Inherit).
   static const com::DispatchTable& Members();
 };

@@ -92,13 +92,16 @@ class MailingProcessTrays : public com::Object {
   MailingProcessTrays();
 
   // Before the item keyed `beforekey`, else after the one keyed `afterkey`, else at the end;
-  // an absent before/after key or a duplicate key fails with the collection's error.
+  // an absent before/after key or a duplicate key fails with the collection's error. The item
+  // goes into the sorted items unless CreateSortArray is False (omitted counts as True, an
+  // explicit Empty or Null as False).
   void Add(const com::Variant& oObject, com::Variant& sKey, const com::Variant& CreateSortArray,
            const com::Variant& beforekey, const com::Variant& afterkey);
   com::Variant Item(const com::Variant& vntIndex) const;
   com::Variant ItemByKey(const com::Variant& vntKey) const;
   com::Variant SortedItems() const;
   std::int32_t Count() const { return static_cast<std::int32_t>(items_->Count()); }
+  // Into the deleted items unless AddToDeleted is False (read as Add reads CreateSortArray).
   void Remove(const com::Variant& vntIndexKey, const com::Variant& AddToDeleted);
   void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
   void RemoveAll();
