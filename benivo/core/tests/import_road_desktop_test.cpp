@@ -132,6 +132,15 @@ TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList)
   EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount FROM donor_gifts g JOIN donor_gifts_payments p ON "
                   "p.giftId = g.Id"),
             "50:50");
+  // The donor and the gift as ones entered by hand: receipting, the default campaign, and the
+  // giving figures the smart lists and the donor's page read, once the import's refresh is done.
+  for (auto end = std::chrono::steady_clock::now() + 20s;
+       Query("SELECT TotalDonations FROM donor_ext_aggregates") != "50" && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(Query("SELECT a.TotalDonations || ':' || a.NumberDonations || ':' || d.receiptgifts || ':' || g.FKcampaign "
+                  "FROM donor_donors d JOIN donor_ext_aggregates a ON a.FKDonorId = d.id JOIN donor_gifts g ON "
+                  "g.DonorId = d.id"),
+            "50:1:-1:1");
 
   // "See the donors": the imported donor is listed, and opens.
   ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "donor-view.htm"));
