@@ -212,7 +212,8 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
                                                  (app->shell->errors.empty() ? std::string() : app->shell->errors.back().message));
   // By hand: the same merge rows over a table of the same ids, read whole.
   const donors::merge::Statements& s = pg ? donors::merge::ServerStatements() : donors::merge::JetStatements();
-  const donors::merge::RunTables t{"bench_recipients", "bench_donors"};
+  donors::merge::RunTables t;
+  t.recipients = "bench_recipients", t.donors = "bench_donors", t.donorInfo = "bench_donor_info";
   raw.exec("CREATE TABLE bench_recipients (Id int)");
   raw.exec("CREATE TABLE bench_donors (DonorId int)");
   std::string values;
@@ -248,6 +249,11 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   };
   const double byHand = Millis([&] {
     timed("donors", [&] { raw.exec(native(s.FillDonors(donors::merge::Kind::Donations, 2, t))); });
+    timed("donor table", [&] {
+      const donors::merge::TableFill info = s.DonorInfo(donors::merge::Kind::Donations, t);
+      raw.exec(native(info.fill));
+      raw.exec(native(info.index));
+    });
     timed("rows", [&] {
       raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1"));
     });
@@ -261,6 +267,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     // The same reads once the run tables have statistics (a temporary table gets none by itself).
     raw.exec("ANALYZE bench_recipients");
     raw.exec("ANALYZE bench_donors");
+    raw.exec("ANALYZE bench_donor_info");
     const double analysed = Millis([&] {
       timed("rows, analysed", [&] { raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1")); });
       timed("payments, analysed", [&] { raw.read(native(s.DonorPayments(t))); });

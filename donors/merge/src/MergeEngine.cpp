@@ -1,6 +1,6 @@
 // The merge-data preparation (see MergeEngine.h). One run: the recipients' run table, the donors'
-// run table, one read each of the donors' payments, soft credits, fund splits and pledge
-// installments, folded in memory; for pledges and consolidated donors one read of their rows,
+// run table, the donor table and the custom-field tables (one statement each), one read each of
+// the donors' payments, soft credits, fund splits and pledge installments, folded in memory; for pledges and consolidated donors one read of their rows,
 // folded into the output run table (one row per pledge or donor); then one read of the kind's merge
 // rows through the modules' joins, every row filling its item key by key from the vocabulary of
 // MergeKeys.h. Payment tables are assembled in memory, so a donor's or a pledge's table costs its
@@ -161,8 +161,12 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   const std::string user =
       com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
   RunTables t;
-  t.recipients = s.RunTableName("tempDelete", user, benivo::modWinFunctions::CreateGuidString());
-  t.donors = s.RunTableName("tempDonors", user, benivo::modWinFunctions::CreateGuidString());
+  auto name = [&](const char* table) { return s.RunTableName(table, user, benivo::modWinFunctions::CreateGuidString()); };
+  t.recipients = name("tempDelete");
+  t.donors = name("tempDonors");
+  t.donorInfo = name(kind == Kind::Donors ? "tempPrep" : "tempPrepTwo");
+  t.donorCustom = name("tempPrepCustom"), t.donorCustomA = name("tempPrepCustoma");
+  if (kind != Kind::Donors) t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
 
   Trace(prefix + "Insert recipients");
   std::vector<std::int32_t> ids;
@@ -249,9 +253,26 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     traceThrough("Get transaction info");
     host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
   }
-  traceThrough(kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields");
   CustomKeys custom;
+
   ReadCustomFields(kind, custom);
+  // Each of these run tables is written by one statement and indexed on its key before the rows
+  // join it; it is counted as the run's before it is written, so that a failing write is
+  // dropped as well.
+  auto write = [&](const TableFill& f) {
+    run.Made(f.table);
+    host::Execute(f.fill);
+    host::Execute(f.index);
+    if (const std::string analyze = s.Analyze(f.table); !analyze.empty()) host::Execute(analyze);
+  };
+  traceThrough("Get donor info 1");
+  write(s.DonorInfo(kind, t));
+  if (kind != Kind::Donors) {
+    traceThrough("Get donation custom fields");
+    for (const TableFill& f : s.CustomTables(kind, contentType, t, custom.fields, true)) write(f);
+  }
+  traceThrough(kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields");
+  for (const TableFill& f : s.CustomTables(kind, contentType, t, custom.fields, false)) write(f);
 
   traceThrough("Get donor info 2");
   Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
@@ -284,7 +305,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
       writer.Fold(r);
     });
     writer.EndFold();
-    t.output = s.RunTableName("tempOutput", user, benivo::modWinFunctions::CreateGuidString());
+    t.output = name("tempOutput");
     host::Execute(s.CreateOutputTable(kind, t.output));
     run.Made(t.output);
     const std::vector<OutputColumn>& columns = Statements::OutputColumns(kind);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -321,10 +322,14 @@ TEST_F(MergeTest, TheVocabularyIsListedForTheEditors) {
 
 TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   const Statements& s = kServer ? ServerStatements() : JetStatements();
-  RunTables t{s.RunTableName("tempDelete", "7", "0123456789ABCDEF0123456789ABCDEF"),
-              s.RunTableName("tempDonors", "7", "0123456789ABCDEF0123456789ABCDEF"),
-              s.RunTableName("tempOutput", "7", "0123456789ABCDEF0123456789ABCDEF")};
-  EXPECT_LE(t.recipients.size() + 12, 66u);
+  auto name = [&](const char* prefix) { return s.RunTableName(prefix, "7", "0123456789ABCDEF0123456789ABCDEF"); };
+  RunTables t{name("tempDelete"), name("tempDonors"), name("tempOutput"), "",
+              name("tempPrepCustom"), name("tempPrepCustoma"), name("tempPrepCustom2"), name("tempPrepCustom2a")};
+  for (const std::string& table : {t.recipients, t.giftCustomA}) EXPECT_LE(table.size() + 12, 66u) << table;
+  // A plain and a list field of donors, a list field of gifts.
+  CustomFieldSet custom;
+  custom.donor = {{3, false}, {101, true}};
+  custom.gift = {{5, true}};
   const struct {
     Kind kind;
     std::int32_t contentType;
@@ -335,7 +340,13 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
                {Kind::Donations, 5, "softcredits"},
                {Kind::Consolidated, 2, "consolidated"}};
   for (const auto& c : cases) {
-    std::string text = s.Rows(c.kind, c.contentType, t) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
+    t.donorInfo = name(c.kind == Kind::Donors ? "tempPrep" : "tempPrepTwo");
+    std::string text;
+    std::vector<TableFill> fills{s.DonorInfo(c.kind, t)};
+    for (bool gifts : {true, false})
+      for (const TableFill& f : s.CustomTables(c.kind, c.contentType, t, custom, gifts)) fills.push_back(f);
+    for (const TableFill& f : fills) text += f.fill + "\n" + f.index + "\n";
+    text += s.Rows(c.kind, c.contentType, t, custom) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
                        s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) text += s.PledgeTransactions(c.contentType, t) + "\n";
     if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
@@ -1033,6 +1044,96 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   const std::vector<std::string> again = runTables(second);
   ASSERT_EQ(again.size(), 2u);
   for (const std::string& t : again) EXPECT_EQ(std::count(tables.begin(), tables.end(), t), 0) << t;
+}
+
+// The run's tables are each written by their step and indexed on their key, hold the run's rows
+// while the merge rows are walked, and are gone once the run ends, prepared or failed at a later
+// step or at the writing of one of them.
+TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
+  using Tables = std::vector<std::pair<std::string, std::string>>;  // prefix, key
+  const Tables donorTables = {{"tempDelete", "Id"},  {"tempDonors", "DonorId"}, {"tempPrep", "DonorId"},
+                              {"tempPrepCustom", "id"}, {"tempPrepCustoma", "ida"}};
+  auto giftTables = [](const char* customKey, const char* giftKey) {
+    const std::string a = std::string(customKey) + "a", ga = std::string(giftKey) + "a";
+    return Tables{{"tempDelete", "Id"},         {"tempDonors", "DonorId"}, {"tempPrepTwo", "DonorId2"},
+                  {"tempPrepCustom2", giftKey}, {"tempPrepCustom2a", ga},  {"tempPrepCustom", customKey},
+                  {"tempPrepCustoma", a}};
+  };
+  // A failing write stops at the table it writes.
+  Tables donationTables = giftTables("id", "Id2");
+  donationTables.resize(5);
+  Tables pledgeTables = giftTables("customfieldId", "customfield2Id");
+  pledgeTables.push_back({"tempOutput", "PaymentId"});
+  const struct {
+    const char* name;
+    std::int32_t contentType;
+    std::vector<std::int32_t> ids;
+    const char* failOn;  // empty: the run is prepared
+    Tables made;         // in the order they are made
+  } cases[] = {
+      {"donors", -1, {ada}, "", donorTables},
+      {"donations", 2, {payment}, "", giftTables("id", "Id2")},
+      {"pledges", 4, {pledge}, "", pledgeTables},
+      {"a read after the tables", 2, {payment}, "SELECT dg.DonorId, dgp.Id AS PaymentId", giftTables("id", "Id2")},
+      {"the writing of a table", 2, {payment}, "[tempPrepCustom2a", donationTables},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = app->document->statements.size();
+    // The tables the run has made so far, by name, with the key of their index.
+    auto made = [&] {
+      std::vector<std::pair<std::string, std::string>> tables;
+      for (std::size_t i = before; i < app->document->statements.size(); ++i) {
+        const std::string& sql = app->document->statements[i];
+        std::size_t at = std::string::npos;
+        if (sql.rfind("CREATE ", 0) == 0 && sql.find(" TABLE ") != std::string::npos) at = sql.find(" TABLE ") + 7;
+        if (sql.rfind("SELECT ", 0) == 0 && sql.find(" INTO ") != std::string::npos) at = sql.find(" INTO ") + 6;
+        if (at != std::string::npos) {
+          std::string name = sql.substr(at, sql.find_first_of(" (", at) - at);
+          if (name.rfind("temp.", 0) == 0) name = name.substr(5);  // the embedded database's temporary schema
+          tables.push_back({name, ""});
+        }
+        if (sql.rfind("CREATE INDEX ", 0) == 0)
+          for (auto& t : tables)
+            if (sql.find(" ON " + t.first + " (") != std::string::npos)
+              t.second = sql.substr(sql.rfind('(') + 1, sql.rfind(')') - sql.rfind('(') - 1);
+      }
+      return tables;
+    };
+    // While the merge rows are walked, every table is read through its key.
+    std::vector<std::int32_t> rows;
+    bool read = false;
+    app->shell->onDoEvents = [&] {
+      if (read || app->shell->traces.empty() || app->shell->traces.back().message.find("Replace mailing fields") == std::string::npos)
+        return;
+      read = true;  // the reads below turn the message loop themselves
+      for (const auto& t : made()) rows.push_back(Scalar("SELECT COUNT(" + t.second + ") FROM " + t.first).ToInt32());
+    };
+    app->document->failOn = c.failOn, app->document->seen = 0;
+    auto job = Job(c.contentType, 0, c.ids);
+    job->Prepare(Variant(false));
+    app->document->failOn.clear();
+    app->shell->onDoEvents = nullptr;
+    const bool prepares = *c.failOn == '\0';
+    EXPECT_EQ(job->Prepared(), prepares) << app->shell->lastErrorMessage;
+    const auto tables = made();
+    ASSERT_EQ(tables.size(), c.made.size());
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      // The prefix, the user's id, then the GUID.
+      const std::string named = "[" + c.made[i].first + std::to_string(app->security->currentUser->userId);
+      EXPECT_EQ(tables[i].first.rfind(named, 0), 0u) << tables[i].first;
+      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(tables[i].first[named.size()]))) << tables[i].first;
+      // A table whose writing failed has no index.
+      if (prepares || c.failOn[0] != '[' || i + 1 < tables.size()) {
+        EXPECT_EQ(tables[i].second, c.made[i].second) << tables[i].first;
+      }
+      EXPECT_THROW(Scalar("SELECT COUNT(*) FROM " + tables[i].first), com::ComError) << tables[i].first;
+    }
+    // Each table holds the one recipient's row (its payment's gift and donor).
+    if (prepares) {
+      EXPECT_EQ(rows, std::vector<std::int32_t>(c.made.size(), 1));
+    }
+  }
 }
 
 // Each step is traced as its work begins: a read that fails ends the kind's trace at its step.
@@ -2210,7 +2311,7 @@ TEST_F(MergeTest, TheRecipientsStatementsSkipAFailureAndTheRunGoesOn) {
     std::vector<std::int32_t> recipients;
     std::vector<bool> visible;
   } cases[] = {
-      {"the index", "CREATE INDEX idx_id", {ada, bob}, {true, true}},
+      {"the index", "CREATE INDEX idx_id ON [tempDelete", {ada, bob}, {true, true}},
       {"a block of inserts", insert, {ada, bob}, {true, true}},
       {"a recipient's own insert", insert, {ada}, {false}},
   };
