@@ -177,7 +177,7 @@ std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
       YesNo("dg.directed") + " AS directedYesNo", LongText("dg.directedPurpose") + " AS directedPurpose",
       YesNo("dg.anonymous") + " AS donationanonymousYesNo", YesNo("dgp.acknowledged") + " AS acknowledgedYesNo",
       "dgp.howAcknowledged, dgp.acknowledgedDate AS acknowledgeddate, rp.name AS recurringprofilename, "
-      "ve.value AS VaredIdadidEventName, vt.value AS VaredIdadidTeamName, fr.display AS VaredIdadidFundraiser",
+      "ve.value AS frontstreameventname, vt.value AS frontstreamteamname, fr.display AS frontstreamfundraiser",
       perRowTotals ? "dgp.actualAmount AS DonationTotal, dgp.receiptedAmount AS DonationReceiptedTotal" : "",
       softCredit ? "dgpc.CreditAmount AS SoftCreditAmount, " +
                        std::string(perRowTotals ? "dgpc.CreditAmount AS SoftCreditTotal, " : "") + YesNo("dgpc.Acknowledged") +

@@ -910,8 +910,9 @@ TEST_F(MergeTest, AccentsCodesAndARecurringProfileReachTheRowsAsStored) {
 }
 
 // The fundraising service's event, team and fundraiser of a payment reach its letter under the
-// generic keys and in the last three fields of its payment row, in a letter per payment and in a
-// donor's letter; a payment linked to none has the keys empty.
+// generic keys, in the last three fields of its payment row and in the merge rows' columns that a
+// module maps, in a letter per payment and in a donor's letter; a payment linked to none has the
+// keys empty.
 TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
   const std::int32_t run = Insert("varedidadid_events", "[value], [description]", "'River Run', ''");
   const std::int32_t team = Insert("varedidadid_teams", "[value], [description]", "'Otters', ''");
@@ -925,6 +926,13 @@ TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
       {0, raised, {"River Run"}, {"Otters"}, {"Ada Lovelace"}},
       {2, raised, {"River Run", "River Run", ""}, {"Otters", "Otters", ""}, {"Ada Lovelace", "Ada Lovelace", ""}},
   };
+  // A module's mappings read the merge rows' columns by their names.
+  const char* columns[] = {"frontstreameventname", "frontstreamteamname", "frontstreamfundraiser"};
+  loader->onMailingData = [&] {
+    for (const char* column : columns)
+      com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldMapping", "module-" + std::string(column),
+                std::string(column), false, std::string("2"));
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.consolidation);
     auto job = Job(2, c.consolidation, {bobPayment, raised});
@@ -934,6 +942,9 @@ TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
     EXPECT_EQ(item.Info(Variant("fundraisingeventname")), c.event[0]);
     EXPECT_EQ(item.Info(Variant("fundraisingteamname")), c.team[0]);
     EXPECT_EQ(item.Info(Variant("fundraisername")), c.fundraiser[0]);
+    EXPECT_EQ(item.Info(Variant("module-frontstreameventname")), c.event[0]);
+    EXPECT_EQ(item.Info(Variant("module-frontstreamteamname")), c.team[0]);
+    EXPECT_EQ(item.Info(Variant("module-frontstreamfundraiser")), c.fundraiser[0]);
     if (c.consolidation == 0) {
       for (const char* key : {"fundraisingeventname", "fundraisingteamname", "fundraisername"})
         EXPECT_EQ(Item(*job, bobPayment).Info(Variant(key)), "") << key;
