@@ -262,7 +262,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   auto write = [&](const TableFill& f) {
     run.Made(f.table);
     host::Execute(f.fill);
-    host::Execute(f.index);
+    if (!f.index.empty()) host::Execute(f.index);
     if (const std::string analyze = s.Analyze(f.table); !analyze.empty()) host::Execute(analyze);
   };
   traceThrough("Get donor info 1");
@@ -275,6 +275,11 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   for (const TableFill& f : s.CustomTables(kind, contentType, t, custom.fields, false)) write(f);
 
   traceThrough("Get donor info 2");
+  // A donors mailing's rows are written whole into its output table, the base of the merge query.
+  if (kind == Kind::Donors) {
+    t.output = name("tempOutput");
+    write(s.DonorOutput(t, custom.fields));
+  }
   Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   if (giftsShown) {
     host::ForEachRow(s.DonorPayments(t), [&](ado::RowReader& r) { aggregates.AddPayment(r), pump(); });
@@ -292,7 +297,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   writer.SetHonorarium(honorariumTable, honorariumName);
   const std::string order = s.RowOrder(kind);
   const std::string ordered = order.empty() ? "" : " ORDER BY " + order;
-  std::string source = s.Rows(kind, contentType, t, custom.fields);
+  std::string source = kind == Kind::Donors ? std::string() : s.Rows(kind, contentType, t, custom.fields);
   if (kind == Kind::Pledges || kind == Kind::Consolidated) {
     traceThrough("Build payment table");
     // A pledge's installments and a consolidated donor's payments are folded first; the merge
@@ -328,8 +333,9 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   if (!steps.empty()) traceThrough(steps.back());
   Trace(prefix + "module queries");
   modules = ReadModuleParts(contentType);
+  const std::string base = kind == Kind::Donors ? t.output : "(" + source + ")";
   // Each merge row traces its step and then lets the window handle its messages (Add).
-  host::ForEachRow(modules.Query("(" + source + ")") + ordered, [&](ado::RowReader& r) { writer.Add(r, items); });
+  host::ForEachRow(modules.Query(base) + ordered, [&](ado::RowReader& r) { writer.Add(r, items); });
   if (kind == Kind::Donations || kind == Kind::Consolidated) {
     // After the merge rows, the pledges their payments pay: every installment of each, paid or
     // not, in or out of the mailing, with its active fund splits (a document of their own, apart

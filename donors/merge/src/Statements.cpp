@@ -381,6 +381,15 @@ TableFill Statements::DonorInfo(Kind kind, const RunTables& t) const {
 }
 
 std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
+  return RowsText(kind, contentType, t, custom, "");
+}
+
+TableFill Statements::DonorOutput(const RunTables& t, const CustomFieldSet& custom) const {
+  return {t.output, RowsText(Kind::Donors, -1, t, custom, t.output), ""};
+}
+
+std::string Statements::RowsText(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom,
+                                 const std::string& into) const {
   std::string customJoins;
   int customCount = 0;
   const std::string customColumns = CustomColumns(kind, t, custom, customJoins, customCount);
@@ -409,7 +418,7 @@ std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTable
   const std::string columns =
       (kind == Kind::Donors ? std::string("P.*")
                             : GiftColumns(credits, kind != Kind::Consolidated) + ", P.DonorId2 AS DonorId, P.*") +
-      customColumns;
+      customColumns + (into.empty() ? "" : " INTO " + Into(into));
   // The server joins in the order written beyond a few tables, so the recipients come first; the
   // embedded database has no statistics of the run table and walks it best as an IN list. A
   // donors mailing's donor table holds each of its donors once.

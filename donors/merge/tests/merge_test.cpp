@@ -349,7 +349,7 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
     text += s.Rows(c.kind, c.contentType, t, custom) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
                        s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) text += s.PledgeTransactions(c.contentType, t) + "\n";
-    if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
+    if (c.kind == Kind::Donors) text += s.DonorOutput(t, custom).fill + "\n" + s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
     if (c.kind == Kind::Pledges || c.kind == Kind::Consolidated)
       text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Consolidated) text += s.WithGiftModules("(" + s.Rows(c.kind, c.contentType, t) + ")", {true, true, true}) + "\n";
@@ -1062,8 +1062,9 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
 // step or at the writing of one of them.
 TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
   using Tables = std::vector<std::pair<std::string, std::string>>;  // prefix, key
-  const Tables donorTables = {{"tempDelete", "Id"},  {"tempDonors", "DonorId"}, {"tempPrep", "DonorId"},
-                              {"tempPrepCustom", "id"}, {"tempPrepCustoma", "ida"}};
+  // A donors mailing's output table has no index: the merge query reads it whole.
+  const Tables donorTables = {{"tempDelete", "Id"},     {"tempDonors", "DonorId"},  {"tempPrep", "DonorId"},
+                              {"tempPrepCustom", "id"}, {"tempPrepCustoma", "ida"}, {"tempOutput", ""}};
   auto giftTables = [](const char* customKey, const char* giftKey) {
     const std::string a = std::string(customKey) + "a", ga = std::string(giftKey) + "a";
     return Tables{{"tempDelete", "Id"},         {"tempDonors", "DonorId"}, {"tempPrepTwo", "DonorId2"},
@@ -1118,7 +1119,8 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
       if (read || app->shell->traces.empty() || app->shell->traces.back().message.find("Replace mailing fields") == std::string::npos)
         return;
       read = true;  // the reads below turn the message loop themselves
-      for (const auto& t : made()) rows.push_back(Scalar("SELECT COUNT(" + t.second + ") FROM " + t.first).ToInt32());
+      for (const auto& t : made())
+        rows.push_back(Scalar("SELECT COUNT(" + (t.second.empty() ? "*" : t.second) + ") FROM " + t.first).ToInt32());
     };
     app->document->failOn = c.failOn, app->document->seen = 0;
     auto job = Job(c.contentType, 0, c.ids);

@@ -84,6 +84,9 @@ class Statements {
   // recipients, with the donor table's columns, every gift lookup as a LEFT JOIN and the custom
   // fields from their tables; the order the rows of a pledge or a consolidated donor are folded in.
   std::string Rows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
+  // A donors mailing's rows written into `tables.output`, which the merge query then reads as its
+  // base; the table gets no index (the merge query reads it whole).
+  TableFill DonorOutput(const RunTables& tables, const CustomFieldSet& custom) const;
   std::string RowOrder(Kind kind) const;
   // The pledges and consolidated kinds write one merge row per pledge or donor: the columns of its
   // first row (by RowOrder) with what all of its rows make, the schedule or payment table, the
@@ -123,6 +126,9 @@ class Statements {
 
  private:
   std::string DonorColumns(const char* key) const;
+  // The rows' text, written into `into` when one is given.
+  std::string RowsText(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
+                       const std::string& into) const;
   // The custom fields' columns and the LEFT JOINs of their tables (each closing one parenthesis).
   static std::string CustomColumns(Kind kind, const RunTables& tables, const CustomFieldSet& custom, std::string& joins,
                                    int& count);
