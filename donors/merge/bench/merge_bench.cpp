@@ -213,7 +213,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   // By hand: the same merge rows over a table of the same ids, read whole.
   const donors::merge::Statements& s = pg ? donors::merge::ServerStatements() : donors::merge::JetStatements();
   donors::merge::RunTables t;
-  t.recipients = "bench_recipients", t.donors = "bench_donors", t.donorInfo = "bench_donor_info";
+  t.recipients = "bench_recipients", t.donors = "bench_donors", t.rows = "bench_rows", t.donorInfo = "bench_donor_info";
   raw.exec("CREATE TABLE bench_recipients (Id int)");
   raw.exec("CREATE TABLE bench_donors (DonorId int)");
   std::string values;
@@ -249,11 +249,12 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   };
   const double byHand = Millis([&] {
     timed("donors", [&] { raw.exec(native(s.FillDonors(donors::merge::Kind::Donations, 2, t))); });
-    timed("donor table", [&] {
-      const donors::merge::TableFill info = s.DonorInfo(donors::merge::Kind::Donations, t);
-      raw.exec(native(info.fill));
-      raw.exec(native(info.index));
-    });
+    for (const donors::merge::TableFill& table :
+         {s.GiftRows(donors::merge::Kind::Donations, 2, t), s.DonorInfo(donors::merge::Kind::Donations, t)})
+      timed(table.table == t.rows ? "row table" : "donor table", [&] {
+        raw.exec(native(table.fill));
+        raw.exec(native(table.index));
+      });
     timed("rows", [&] {
       raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1"));
     });
@@ -267,6 +268,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     // The same reads once the run tables have statistics (a temporary table gets none by itself).
     raw.exec("ANALYZE bench_recipients");
     raw.exec("ANALYZE bench_donors");
+    raw.exec("ANALYZE bench_rows");
     raw.exec("ANALYZE bench_donor_info");
     const double analysed = Millis([&] {
       timed("rows, analysed", [&] { raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1")); });

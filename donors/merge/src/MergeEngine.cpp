@@ -166,7 +166,8 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   t.donors = name("tempDonors");
   t.donorInfo = name(kind == Kind::Donors ? "tempPrep" : "tempPrepTwo");
   t.donorCustom = name("tempPrepCustom"), t.donorCustomA = name("tempPrepCustoma");
-  if (kind != Kind::Donors) t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
+  if (kind != Kind::Donors)
+    t.rows = name("tempPrep"), t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
 
   Trace(prefix + "Insert recipients");
   std::vector<std::int32_t> ids;
@@ -265,14 +266,18 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     if (!f.index.empty()) host::Execute(f.index);
     if (const std::string analyze = s.Analyze(f.table); !analyze.empty()) host::Execute(analyze);
   };
+  if (kind != Kind::Donors) {
+    traceThrough(kind == Kind::Pledges ? "Get pledge info" : "Get gift/payment info");
+    write(s.GiftRows(kind, contentType, t));
+  }
   traceThrough("Get donor info 1");
   write(s.DonorInfo(kind, t));
   if (kind != Kind::Donors) {
     traceThrough("Get donation custom fields");
-    for (const TableFill& f : s.CustomTables(kind, contentType, t, custom.fields, true)) write(f);
+    for (const TableFill& f : s.CustomTables(kind, t, custom.fields, true)) write(f);
   }
   traceThrough(kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields");
-  for (const TableFill& f : s.CustomTables(kind, contentType, t, custom.fields, false)) write(f);
+  for (const TableFill& f : s.CustomTables(kind, t, custom.fields, false)) write(f);
 
   traceThrough("Get donor info 2");
   // A donors mailing's rows are written whole into its output table, the base of the merge query.

@@ -187,7 +187,9 @@ std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
                  // A payment is credited to nobody: its credit columns hold blanks, 0 and the zero date.
                  : "0 AS SoftCreditAmount, " + std::string(perRowTotals ? "0 AS SoftCreditTotal, " : "") +
                        "' ' AS SoftCreditAcknowledgedYesNo, ' ' AS SoftCreditHowAcknowledged, " +
-                       (Server() ? "CAST(0 AS datetime)" : "CDate(0)") +
+                       // The embedded database's merge rows have always given a module this
+                       // column as the number 0 (its computed column had no date type there).
+                       (Server() ? "CAST(0 AS datetime)" : "0") +
                        " AS SoftCreditAcknowledgedDate, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
                        "' ' AS PrimaryAddresseeInformal",
       PledgeColumns(),
@@ -318,17 +320,13 @@ void AddCustomGroup(const std::vector<CustomField>& fields, const CustomGroup& g
 
 }  // namespace
 
-std::vector<TableFill> Statements::CustomTables(Kind kind, std::int32_t contentType, const RunTables& t,
+std::vector<TableFill> Statements::CustomTables(Kind kind, const RunTables& t,
                                                 const CustomFieldSet& custom, bool gifts) const {
   if (gifts && kind == Kind::Donors) return {};
   const CustomGroup g = gifts ? GiftGroup(kind, t) : DonorGroup(kind, t);
   const std::vector<CustomField>& fields = gifts ? custom.gift : custom.donor;
   // The ids of the run's donors or of the gifts of its rows.
-  const std::string scope =
-      !gifts                  ? In("DonorId", t.donors)
-      : kind == Kind::Pledges ? In("Id", t.recipients)
-                              : "(SELECT cp.giftId FROM donor_gifts_payments cp WHERE cp.Id IN " +
-                                    RecipientPayments(kind, contentType, t) + ")";
+  const std::string scope = gifts ? In("GiftId", t.rows) : In("DonorId", t.donors);
   const std::size_t split = SecondTableStart(fields);
   auto fill = [&](const std::string& table, const char* key, std::size_t from, std::size_t to) {
     std::string select, joins;
@@ -359,7 +357,7 @@ std::string Statements::CustomColumns(Kind kind, const RunTables& t, const Custo
   AddCustomGroup(custom.donor, DonorGroup(kind, t), kind == Kind::Donors ? "P.DonorId" : "P.DonorId2", "cf", columns, joins,
                  count);
   if (kind == Kind::Donors) return columns;
-  AddCustomGroup(custom.gift, GiftGroup(kind, t), "dg.Id", "cf2", columns, joins, count);
+  AddCustomGroup(custom.gift, GiftGroup(kind, t), "G.GiftId", "cf2", columns, joins, count);
   return columns;
 }
 
@@ -388,46 +386,51 @@ TableFill Statements::DonorOutput(const RunTables& t, const CustomFieldSet& cust
   return {t.output, RowsText(Kind::Donors, -1, t, custom, t.output), ""};
 }
 
-std::string Statements::RowsText(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom,
-                                 const std::string& into) const {
-  std::string customJoins;
-  int customCount = 0;
-  const std::string customColumns = CustomColumns(kind, t, custom, customJoins, customCount);
+TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTables& t) const {
   const bool credits = contentType == 5 && kind != Kind::Pledges;
-  // The first table of the rows and its key, which the recipients' ids name. A donors mailing's
-  // rows are its donor table's, which holds the recipients' donors that are not deleted.
-  const std::string first = kind == Kind::Donors    ? t.donorInfo + " P"
-                            : kind == Kind::Pledges ? "donor_gifts dg"
-                            : credits               ? "donor_gifts_payments_credits dgpc"
-                                                    : "donor_gifts_payments dgp";
-  const std::string key = kind == Kind::Donors ? "P.DonorId" : kind == Kind::Pledges ? "dg.Id" : credits ? "dgpc.Id" : "dgp.Id";
+  // The first table of the rows and its key, which the recipients' ids name.
+  const char* first = kind == Kind::Pledges ? "donor_gifts dg" : credits ? "donor_gifts_payments_credits dgpc" : "donor_gifts_payments dgp";
+  const std::string key = kind == Kind::Pledges ? "dg.Id" : credits ? "dgpc.Id" : "dgp.Id";
   // The rest of the joins, each closing one parenthesis, and how many.
   std::string joins;
-  int count = customCount;
-  const std::string donor = "INNER JOIN " + t.donorInfo + " P ON ";
+  int count = kGiftLookupCount;
   if (kind == Kind::Pledges)
-    joins = "INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) " + donor + "dg.DonorId = P.DonorId2) ", count += 2;
+    joins = "INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) ", count += 1;
   else if (credits)
-    joins = "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) " +
-                donor + "dgpc.CreditDonorId = P.DonorId2) LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) ",
-    count += 4;
-  else if (kind != Kind::Donors)
-    joins = "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) " + donor + "dg.DonorId = P.DonorId2) ", count += 2;
-  if (kind != Kind::Donors) joins += kGiftLookups, count += kGiftLookupCount;
-  joins += customJoins;
-  const std::string columns =
-      (kind == Kind::Donors ? std::string("P.*")
-                            : GiftColumns(credits, kind != Kind::Consolidated) + ", P.DonorId2 AS DonorId, P.*") +
-      customColumns + (into.empty() ? "" : " INTO " + Into(into));
+    joins = "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+            "LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) ",
+    count += 3;
+  else
+    joins = "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) ", count += 1;
+  joins += kGiftLookups;
+  // A credit's row belongs to the donor credited.
+  const std::string columns = GiftColumns(credits, kind != Kind::Consolidated) + ", " +
+                              (credits ? "dgpc.CreditDonorId" : "dg.DonorId") + " AS DonorId INTO " + Into(t.rows);
   // The server joins in the order written beyond a few tables, so the recipients come first; the
-  // embedded database has no statistics of the run table and walks it best as an IN list. A
-  // donors mailing's donor table holds each of its donors once.
-  if (Server())
-    return "SELECT R.Id AS ListId, " + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first +
-           " ON R.Id = " + key + ") " + joins;
-  if (kind == Kind::Donors) return "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins;
-  return "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key + " IN " +
-         In("Id", t.recipients);
+  // embedded database has no statistics of the run table and walks it best as an IN list.
+  const std::string fill =
+      Server() ? "SELECT R.Id AS ListId, " + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first +
+                     " ON R.Id = " + key + ") " + joins
+               : "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key +
+                     " IN " + In("Id", t.recipients);
+  return {t.rows, fill, CreateIndex("idx_id", t.rows, "GiftId")};
+}
+
+std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, const CustomFieldSet& custom,
+                                 const std::string& into) const {
+  std::string joins;
+  int count = 0;
+  const std::string columns = CustomColumns(kind, t, custom, joins, count) + (into.empty() ? "" : " INTO " + Into(into));
+  // A donors mailing's rows are its donor table's, which holds the recipients' donors that are
+  // not deleted, each once; the server keeps a recipient named twice as two rows.
+  if (kind == Kind::Donors && Server())
+    return "SELECT R.Id AS ListId, P.*" + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + t.donorInfo +
+           " P ON R.Id = P.DonorId) " + joins;
+  if (kind == Kind::Donors) return "SELECT P.DonorId AS ListId, P.*" + columns + " FROM " + Parens(count) + t.donorInfo + " P " + joins;
+  // The other kinds' rows are their row table's, each with its donor's columns (a row whose donor
+  // is gone has none and is left out).
+  return "SELECT G.*, P.*" + columns + " FROM " + Parens(count + 1) + t.rows + " G INNER JOIN " + t.donorInfo +
+         " P ON G.DonorId = P.DonorId2) " + joins;
 }
 
 std::string Statements::RowOrder(Kind kind) const {

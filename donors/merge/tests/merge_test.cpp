@@ -323,7 +323,7 @@ TEST_F(MergeTest, TheVocabularyIsListedForTheEditors) {
 TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   const Statements& s = kServer ? ServerStatements() : JetStatements();
   auto name = [&](const char* prefix) { return s.RunTableName(prefix, "7", "0123456789ABCDEF0123456789ABCDEF"); };
-  RunTables t{name("tempDelete"), name("tempDonors"), name("tempOutput"), "",
+  RunTables t{name("tempDelete"), name("tempDonors"), name("tempOutput"),  name("tempPrep"),        "",
               name("tempPrepCustom"), name("tempPrepCustoma"), name("tempPrepCustom2"), name("tempPrepCustom2a")};
   for (const std::string& table : {t.recipients, t.giftCustomA}) EXPECT_LE(table.size() + 12, 66u) << table;
   // A plain and a list field of donors, a list field of gifts.
@@ -342,9 +342,11 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   for (const auto& c : cases) {
     t.donorInfo = name(c.kind == Kind::Donors ? "tempPrep" : "tempPrepTwo");
     std::string text;
-    std::vector<TableFill> fills{s.DonorInfo(c.kind, t)};
+    std::vector<TableFill> fills;
+    if (c.kind != Kind::Donors) fills.push_back(s.GiftRows(c.kind, c.contentType, t));
+    fills.push_back(s.DonorInfo(c.kind, t));
     for (bool gifts : {true, false})
-      for (const TableFill& f : s.CustomTables(c.kind, c.contentType, t, custom, gifts)) fills.push_back(f);
+      for (const TableFill& f : s.CustomTables(c.kind, t, custom, gifts)) fills.push_back(f);
     for (const TableFill& f : fills) text += f.fill + "\n" + f.index + "\n";
     text += s.Rows(c.kind, c.contentType, t, custom) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
                        s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
@@ -1061,20 +1063,24 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
 // while the merge rows are walked, and are gone once the run ends, prepared or failed at a later
 // step or at the writing of one of them.
 TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
-  using Tables = std::vector<std::pair<std::string, std::string>>;  // prefix, key
+  struct Table {
+    std::string prefix, key;
+    std::int32_t rows = 1;  // while the merge rows are walked
+  };
+  using Tables = std::vector<Table>;
   // A donors mailing's output table has no index: the merge query reads it whole.
   const Tables donorTables = {{"tempDelete", "Id"},     {"tempDonors", "DonorId"},  {"tempPrep", "DonorId"},
                               {"tempPrepCustom", "id"}, {"tempPrepCustoma", "ida"}, {"tempOutput", ""}};
-  auto giftTables = [](const char* customKey, const char* giftKey) {
-    const std::string a = std::string(customKey) + "a", ga = std::string(giftKey) + "a";
-    return Tables{{"tempDelete", "Id"},         {"tempDonors", "DonorId"}, {"tempPrepTwo", "DonorId2"},
-                  {"tempPrepCustom2", giftKey}, {"tempPrepCustom2a", ga},  {"tempPrepCustom", customKey},
-                  {"tempPrepCustoma", a}};
+  // The row table holds a pledge's every installment.
+  auto giftTables = [](const std::string& customKey, const std::string& giftKey, std::int32_t rows) {
+    return Tables{{"tempDelete", "Id"},           {"tempDonors", "DonorId"},         {"tempPrep", "GiftId", rows},
+                  {"tempPrepTwo", "DonorId2"},    {"tempPrepCustom2", giftKey},      {"tempPrepCustom2a", giftKey + "a"},
+                  {"tempPrepCustom", customKey},  {"tempPrepCustoma", customKey + "a"}};
   };
   // A failing write stops at the table it writes.
-  Tables donationTables = giftTables("id", "Id2");
-  donationTables.resize(5);
-  Tables pledgeTables = giftTables("customfieldId", "customfield2Id");
+  Tables donationTables = giftTables("id", "Id2", 1);
+  donationTables.resize(6);
+  Tables pledgeTables = giftTables("customfieldId", "customfield2Id", 3);
   pledgeTables.push_back({"tempOutput", "PaymentId"});
   const struct {
     const char* name;
@@ -1084,9 +1090,9 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
     Tables made;         // in the order they are made
   } cases[] = {
       {"donors", -1, {ada}, "", donorTables},
-      {"donations", 2, {payment}, "", giftTables("id", "Id2")},
+      {"donations", 2, {payment}, "", giftTables("id", "Id2", 1)},
       {"pledges", 4, {pledge}, "", pledgeTables},
-      {"a read after the tables", 2, {payment}, "SELECT dg.DonorId, dgp.Id AS PaymentId", giftTables("id", "Id2")},
+      {"a read after the tables", 2, {payment}, "SELECT dg.DonorId, dgp.Id AS PaymentId", giftTables("id", "Id2", 1)},
       {"the writing of a table", 2, {payment}, "[tempPrepCustom2a", donationTables},
   };
   for (const auto& c : cases) {
@@ -1133,18 +1139,20 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
     ASSERT_EQ(tables.size(), c.made.size());
     for (std::size_t i = 0; i < tables.size(); ++i) {
       // The prefix, the user's id, then the GUID.
-      const std::string named = "[" + c.made[i].first + std::to_string(app->security->currentUser->userId);
+      const std::string named = "[" + c.made[i].prefix + std::to_string(app->security->currentUser->userId);
       EXPECT_EQ(tables[i].first.rfind(named, 0), 0u) << tables[i].first;
       EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(tables[i].first[named.size()]))) << tables[i].first;
       // A table whose writing failed has no index.
       if (prepares || c.failOn[0] != '[' || i + 1 < tables.size()) {
-        EXPECT_EQ(tables[i].second, c.made[i].second) << tables[i].first;
+        EXPECT_EQ(tables[i].second, c.made[i].key) << tables[i].first;
       }
       EXPECT_THROW(Scalar("SELECT COUNT(*) FROM " + tables[i].first), com::ComError) << tables[i].first;
     }
-    // Each table holds the one recipient's row (its payment's gift and donor).
+    // Each table holds the one recipient's rows (its payment's or pledge's gift and donor).
     if (prepares) {
-      EXPECT_EQ(rows, std::vector<std::int32_t>(c.made.size(), 1));
+      std::vector<std::int32_t> expected;
+      for (const Table& t : c.made) expected.push_back(t.rows);
+      EXPECT_EQ(rows, expected);
     }
   }
 }
@@ -1227,8 +1235,8 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
 
 // A payment is credited to nobody: a module that maps the merge rows' credit columns in a payments
 // mailing reads blanks, 0 and the zero date; a credits mailing reads the credit's own. The
-// embedded database gives a computed column of the wrapped merge rows no date type, so its zero
-// date reads as its serial 0; the server's zero datetime is 1 January 1900.
+// embedded database's merge rows give the zero date as its serial 0; the server's zero datetime
+// is 1 January 1900.
 TEST_F(MergeTest, AModuleReadsAPaymentsCreditColumnsAsBlanksZeroAndTheZeroDate) {
   const char* columns[] = {"SoftCreditAmount", "SoftCreditAcknowledgedYesNo", "SoftCreditHowAcknowledged",
                            "SoftCreditAcknowledgedDate", "PrimaryDisplay", "PrimaryAddresseeFormal"};

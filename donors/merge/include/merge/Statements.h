@@ -20,6 +20,10 @@ struct RunTables {
   std::string recipients;  // Id: the FKEntityId of every active merge item
   std::string donors;      // DonorId: every donor the run's rows belong to
   std::string output;      // the pledges' and consolidated donors' merge rows (see OutputColumns)
+  // The row table of the pledges, donations and consolidated kinds (`tempPrep`): one row per
+  // installment, payment or credit of the recipients with its gift's columns and lookups and its
+  // donor's id (`DonorId`), indexed on `GiftId`.
+  std::string rows;
   // The donor table (`tempPrep` of a donors mailing, keyed DonorId; `tempPrepTwo` of the other
   // kinds, keyed DonorId2): one row per donor with its columns and looked-up texts.
   std::string donorInfo;
@@ -75,14 +79,16 @@ class Statements {
   // columns as texts and its lookups; a donors mailing leaves deleted donors out.
   TableFill DonorInfo(Kind kind, const RunTables& tables) const;
   // The custom-field tables of one group (`gifts` or donors), the first and then the second.
-  std::vector<TableFill> CustomTables(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
-                                      bool gifts) const;
+  std::vector<TableFill> CustomTables(Kind kind, const RunTables& tables, const CustomFieldSet& custom, bool gifts) const;
+  // The row table (`tables.rows`) of a kind other than the donors mailing.
+  TableFill GiftRows(Kind kind, std::int32_t contentType, const RunTables& tables) const;
 
   // The donors of the run's rows into `tables.donors`.
   std::string FillDonors(Kind kind, std::int32_t contentType, const RunTables& tables) const;
   // The merge source of a kind: one row per donor, pledge installment, payment or credit of the
-  // recipients, with the donor table's columns, every gift lookup as a LEFT JOIN and the custom
-  // fields from their tables; the order the rows of a pledge or a consolidated donor are folded in.
+  // recipients (the donor table's or the row table's) with the donor table's columns and the
+  // custom fields from their tables; the order the rows of a pledge or a consolidated donor are
+  // folded in.
   std::string Rows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
   // A donors mailing's rows written into `tables.output`, which the merge query then reads as its
   // base; the table gets no index (the merge query reads it whole).
