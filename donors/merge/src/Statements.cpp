@@ -229,24 +229,6 @@ std::string RecipientPledges(bool server, std::int32_t contentType, const RunTab
 
 }  // namespace
 
-std::string Statements::FillDonors(Kind kind, std::int32_t contentType, const RunTables& t) const {
-  const std::string into = "INSERT INTO " + t.donors + " (DonorId) SELECT DISTINCT ";
-  const bool credits = contentType == 5 && kind != Kind::Pledges;
-  if (kind == Kind::Donors) return into + "R.Id FROM " + t.recipients + " R";
-  const std::string donor = credits ? "dgpc.CreditDonorId" : "dg.DonorId";
-  if (Server()) {
-    if (kind == Kind::Pledges) return into + donor + " FROM " + t.recipients + " R INNER JOIN donor_gifts dg ON R.Id = dg.Id";
-    if (credits)
-      return into + donor + " FROM " + t.recipients + " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id";
-    return into + donor + " FROM (" + t.recipients +
-           " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id";
-  }
-  if (kind == Kind::Pledges) return into + donor + " FROM donor_gifts dg WHERE dg.Id IN " + In("Id", t.recipients);
-  if (credits) return into + donor + " FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients);
-  return into + donor + " FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgp.Id IN " +
-         In("Id", t.recipients);
-}
-
 namespace {
 
 // One group's custom fields (a donor's or a gift's) and how its two tables are named and keyed.
@@ -326,7 +308,7 @@ std::vector<TableFill> Statements::CustomTables(Kind kind, const RunTables& t,
   const CustomGroup g = gifts ? GiftGroup(kind, t) : DonorGroup(kind, t);
   const std::vector<CustomField>& fields = gifts ? custom.gift : custom.donor;
   // The ids of the run's donors or of the gifts of its rows.
-  const std::string scope = gifts ? In("GiftId", t.rows) : In("DonorId", t.donors);
+  const std::string scope = gifts ? In("GiftId", t.rows) : In(t.donorKey, t.donors);
   const std::size_t split = SecondTableStart(fields);
   auto fill = [&](const std::string& table, const char* key, std::size_t from, std::size_t to) {
     std::string select, joins;
@@ -346,7 +328,7 @@ std::vector<TableFill> Statements::CustomTables(Kind kind, const RunTables& t,
     return TableFill{table,
                      "SELECT " + std::string(g.alias) + ".Id AS " + key + select + " INTO " + Into(table) + " FROM " +
                          Parens(lists) + g.record + " " + g.alias + " " + joins + "WHERE " + g.alias + ".Id IN " + scope,
-                     CreateIndex("idx_id", table, key)};
+                     {CreateIndex("idx_id", table, key)}};
   };
   return {fill(g.table, g.key, 0, split), fill(g.tableA, g.keyA, split, fields.size())};
 }
@@ -364,18 +346,20 @@ std::string Statements::CustomColumns(Kind kind, const RunTables& t, const Custo
 TableFill Statements::DonorInfo(Kind kind, const RunTables& t) const {
   const bool donors = kind == Kind::Donors;
   const char* key = donors ? "DonorId" : "DonorId2";
-  // A donors mailing writes no letter to a deleted donor; the other kinds keep a deleted donor's
-  // gifts. The server joins the run's donors first (see Rows).
+  // The donors of a donors mailing's recipients, not deleted; the donors of the other kinds' rows,
+  // deleted or not. The server joins the run table first (see GiftRows).
+  const std::string ids = donors ? t.recipients : t.rows, id = donors ? "Id" : "DonorId";
   std::string from, where;
   if (Server()) {
-    from = Parens(kDonorLookupCount + 1) + t.donors + " T INNER JOIN donor_donors d ON T.DonorId = d.id) " + kDonorLookups;
+    from = Parens(kDonorLookupCount + 1) + "(SELECT DISTINCT " + id + " FROM " + ids + ") T INNER JOIN donor_donors d ON T." + id +
+           " = d.id) " + kDonorLookups;
     where = donors ? "WHERE d.deleted = 0" : "";
   } else {
     from = Parens(kDonorLookupCount) + "donor_donors d " + kDonorLookups;
-    where = "WHERE d.id IN " + In("DonorId", t.donors) + (donors ? " AND d.deleted = 0" : "");
+    where = "WHERE d.id IN " + In(id, ids) + (donors ? " AND d.deleted = 0" : "");
   }
   return {t.donorInfo, "SELECT " + DonorColumns(key) + " INTO " + Into(t.donorInfo) + " FROM " + from + where,
-          CreateIndex("idx_id", t.donorInfo, key)};
+          {CreateIndex("idx_id", t.donorInfo, key)}};
 }
 
 std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
@@ -383,7 +367,14 @@ std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTable
 }
 
 TableFill Statements::DonorOutput(const RunTables& t, const CustomFieldSet& custom) const {
-  return {t.output, RowsText(Kind::Donors, -1, t, custom, t.output), ""};
+  return {t.output, RowsText(Kind::Donors, -1, t, custom, t.output), {}};
+}
+
+TableFill Statements::JoinedRows(Kind kind, const RunTables& t, const CustomFieldSet& custom) const {
+  return {t.joined,
+          RowsText(kind, 0, t, custom, t.joined),
+          {CreateIndex("idx_id1", t.joined, "GiftId"), CreateIndex("idx_id2", t.joined, "PaymentId"),
+           CreateIndex("idx_id3", t.joined, "DonorId")}};
 }
 
 TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTables& t) const {
@@ -413,7 +404,7 @@ TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTab
                      " ON R.Id = " + key + ") " + joins
                : "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key +
                      " IN " + In("Id", t.recipients);
-  return {t.rows, fill, CreateIndex("idx_id", t.rows, "GiftId")};
+  return {t.rows, fill, {CreateIndex("idx_id", t.rows, "GiftId")}};
 }
 
 std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, const CustomFieldSet& custom,
@@ -488,13 +479,12 @@ std::string Statements::Literal(ColumnType type, const com::Variant& value) cons
   }
 }
 
-std::string Statements::OutputRows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
+std::string Statements::OutputRows(Kind kind, const RunTables& t) const {
   const std::vector<OutputColumn>& columns = OutputColumns(kind);
   std::string made;
   for (std::size_t i = 1; i < columns.size(); ++i) made += ", O." + std::string(columns[i].name);
   const std::string key = columns.front().name;
-  return "SELECT B.*" + made + " FROM (" + Rows(kind, contentType, t, custom) + ") B INNER JOIN " + t.output + " O ON B." + key +
-         " = O." + key;
+  return "SELECT B.*" + made + " FROM " + t.joined + " B INNER JOIN " + t.output + " O ON B." + key + " = O." + key;
 }
 
 std::string Statements::WithGiftModules(const std::string& rows, const GiftModules& loaded) const {
@@ -527,11 +517,12 @@ std::string Statements::WithGiftModules(const std::string& rows, const GiftModul
 }
 
 std::string Statements::DonorPayments(const RunTables& t) const {
-  // The server joins the run's donors first (see Rows); the embedded database walks them as a list.
-  const std::string donors = In("DonorId", t.donors);
-  const std::string gifts = Server() ? "(" + t.donors + " T INNER JOIN donor_gifts dg ON T.DonorId = dg.DonorId)" : "donor_gifts dg";
+  // The server joins the run's donors first (see GiftRows); the embedded database walks them as a list.
+  const std::string donors = In(t.donorKey, t.donors);
+  const std::string gifts =
+      Server() ? "(" + t.donors + " T INNER JOIN donor_gifts dg ON T." + t.donorKey + " = dg.DonorId)" : "donor_gifts dg";
   const std::string gifts2 =
-      Server() ? "(" + t.donors + " T2 INNER JOIN donor_gifts g2 ON T2.DonorId = g2.DonorId)" : "donor_gifts g2";
+      Server() ? "(" + t.donors + " T2 INNER JOIN donor_gifts g2 ON T2." + t.donorKey + " = g2.DonorId)" : "donor_gifts g2";
   const std::string mine = Server() ? "" : " AND g2.DonorId IN " + donors;
   return "SELECT dg.DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
          "dg.pledge, x.ExcludeAmount FROM (" +
@@ -549,7 +540,7 @@ std::string Statements::DonorCredits(const RunTables& t) const {
   return "SELECT dgpc.CreditDonorId AS DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgpc.CreditAmount FROM "
          "(donor_gifts_payments_credits dgpc INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
          "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgpc.CreditDonorId IN " +
-         In("DonorId", t.donors) + " AND dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
+         In(t.donorKey, t.donors) + " AND dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
 }
 
 namespace {

@@ -323,8 +323,10 @@ TEST_F(MergeTest, TheVocabularyIsListedForTheEditors) {
 TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   const Statements& s = kServer ? ServerStatements() : JetStatements();
   auto name = [&](const char* prefix) { return s.RunTableName(prefix, "7", "0123456789ABCDEF0123456789ABCDEF"); };
-  RunTables t{name("tempDelete"), name("tempDonors"), name("tempOutput"),  name("tempPrep"),        "",
-              name("tempPrepCustom"), name("tempPrepCustoma"), name("tempPrepCustom2"), name("tempPrepCustom2a")};
+  RunTables t;
+  t.recipients = name("tempDelete"), t.output = name("tempOutput"), t.joined = name("tempDonors"), t.rows = name("tempPrep");
+  t.donorCustom = name("tempPrepCustom"), t.donorCustomA = name("tempPrepCustoma");
+  t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
   for (const std::string& table : {t.recipients, t.giftCustomA}) EXPECT_LE(table.size() + 12, 66u) << table;
   // A plain and a list field of donors, a list field of gifts.
   CustomFieldSet custom;
@@ -341,20 +343,26 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
                {Kind::Consolidated, 2, "consolidated"}};
   for (const auto& c : cases) {
     t.donorInfo = name(c.kind == Kind::Donors ? "tempPrep" : "tempPrepTwo");
+    t.donors = t.donorInfo, t.donorKey = c.kind == Kind::Donors ? "DonorId" : "DonorId2";
+    const bool folded = c.kind == Kind::Pledges || c.kind == Kind::Consolidated;
     std::string text;
     std::vector<TableFill> fills;
     if (c.kind != Kind::Donors) fills.push_back(s.GiftRows(c.kind, c.contentType, t));
     fills.push_back(s.DonorInfo(c.kind, t));
     for (bool gifts : {true, false})
       for (const TableFill& f : s.CustomTables(c.kind, t, custom, gifts)) fills.push_back(f);
-    for (const TableFill& f : fills) text += f.fill + "\n" + f.index + "\n";
-    text += s.Rows(c.kind, c.contentType, t, custom) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
-                       s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
+    if (c.kind == Kind::Donors) fills.push_back(s.DonorOutput(t, custom));
+    if (folded) fills.push_back(s.JoinedRows(c.kind, t, custom));
+    for (const TableFill& f : fills) {
+      text += f.fill + "\n";
+      for (const std::string& index : f.indexes) text += index + "\n";
+    }
+    if (c.kind == Kind::Donations) text += s.Rows(c.kind, c.contentType, t, custom) + "\n";
+    text += s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) text += s.PledgeTransactions(c.contentType, t) + "\n";
-    if (c.kind == Kind::Donors) text += s.DonorOutput(t, custom).fill + "\n" + s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
-    if (c.kind == Kind::Pledges || c.kind == Kind::Consolidated)
-      text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, c.contentType, t) + "\n";
-    if (c.kind == Kind::Consolidated) text += s.WithGiftModules("(" + s.Rows(c.kind, c.contentType, t) + ")", {true, true, true}) + "\n";
+    text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
+    if (folded) text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, t) + "\n";
+    if (c.kind == Kind::Consolidated) text += s.WithGiftModules(t.joined, {true, true, true}) + "\n";
     const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
     if (Regenerate()) {
       std::ofstream(DataFile(file)) << text;
@@ -1044,18 +1052,25 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
         const std::size_t at = sql.find(" TABLE ") + 7;
         tables.push_back(sql.substr(at, sql.find(" (") - at));
       }
+      // The tables a query writes (on the embedded database into its temporary schema).
+      if (sql.rfind("SELECT ", 0) == 0 && sql.find(" INTO ") != std::string::npos) {
+        std::size_t at = sql.find(" INTO ") + 6;
+        if (sql.compare(at, 5, "temp.") == 0) at += 5;
+        tables.push_back(sql.substr(at, sql.find(' ', at) - at));
+      }
     }
     return tables;
   };
+  // The split read fails right after the recipients' table is made.
   const std::vector<std::string> tables = runTables(0);
-  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_EQ(tables.size(), 1u);
   for (const std::string& t : tables) EXPECT_THROW(Scalar("SELECT Count(*) FROM " + t), com::ComError) << t;
   // A second run of the same user succeeds with tables of other names.
   const std::size_t second = app->document->statements.size();
   job->Prepare(Variant(false));
   EXPECT_TRUE(job->Prepared());
   const std::vector<std::string> again = runTables(second);
-  ASSERT_EQ(again.size(), 2u);
+  ASSERT_EQ(again.size(), 7u);  // the recipients, rows, donors and four custom-field tables
   for (const std::string& t : again) EXPECT_EQ(std::count(tables.begin(), tables.end(), t), 0) << t;
 }
 
@@ -1069,18 +1084,20 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
   };
   using Tables = std::vector<Table>;
   // A donors mailing's output table has no index: the merge query reads it whole.
-  const Tables donorTables = {{"tempDelete", "Id"},     {"tempDonors", "DonorId"},  {"tempPrep", "DonorId"},
-                              {"tempPrepCustom", "id"}, {"tempPrepCustoma", "ida"}, {"tempOutput", ""}};
+  const Tables donorTables = {{"tempDelete", "Id"},       {"tempPrep", "DonorId"}, {"tempPrepCustom", "id"},
+                              {"tempPrepCustoma", "ida"}, {"tempOutput", ""}};
   // The row table holds a pledge's every installment.
   auto giftTables = [](const std::string& customKey, const std::string& giftKey, std::int32_t rows) {
-    return Tables{{"tempDelete", "Id"},           {"tempDonors", "DonorId"},         {"tempPrep", "GiftId", rows},
-                  {"tempPrepTwo", "DonorId2"},    {"tempPrepCustom2", giftKey},      {"tempPrepCustom2a", giftKey + "a"},
-                  {"tempPrepCustom", customKey},  {"tempPrepCustoma", customKey + "a"}};
+    return Tables{{"tempDelete", "Id"},          {"tempPrep", "GiftId", rows},  {"tempPrepTwo", "DonorId2"},
+                  {"tempPrepCustom2", giftKey},  {"tempPrepCustom2a", giftKey + "a"}, {"tempPrepCustom", customKey},
+                  {"tempPrepCustoma", customKey + "a"}};
   };
   // A failing write stops at the table it writes.
   Tables donationTables = giftTables("id", "Id2", 1);
-  donationTables.resize(6);
+  donationTables.resize(5);
+  // The pledge's rows with their donors' columns (its last index is on DonorId), then its output.
   Tables pledgeTables = giftTables("customfieldId", "customfield2Id", 3);
+  pledgeTables.push_back({"tempDonors", "DonorId", 3});
   pledgeTables.push_back({"tempOutput", "PaymentId"});
   const struct {
     const char* name;

@@ -18,8 +18,13 @@ namespace donors::merge {
 // one is dropped at the end of the run, also when a step fails.
 struct RunTables {
   std::string recipients;  // Id: the FKEntityId of every active merge item
-  std::string donors;      // DonorId: every donor the run's rows belong to
-  std::string output;      // the pledges' and consolidated donors' merge rows (see OutputColumns)
+  // The run's donors, one row each, under `donorKey`: the donor table once it is written.
+  std::string donors;
+  std::string donorKey = "DonorId";
+  std::string output;      // a donors mailing's rows; the pledges' and consolidated donors' merge rows (see OutputColumns)
+  // The pledges' and consolidated kinds' rows with their donors' and custom columns (`tempDonors`),
+  // which the payment tables are folded from; indexed on GiftId, PaymentId and DonorId.
+  std::string joined;
   // The row table of the pledges, donations and consolidated kinds (`tempPrep`): one row per
   // installment, payment or credit of the recipients with its gift's columns and lookups and its
   // donor's id (`DonorId`), indexed on `GiftId`.
@@ -35,7 +40,8 @@ struct RunTables {
 
 // One statement that writes a run table and the index that follows it.
 struct TableFill {
-  std::string table, fill, index;
+  std::string table, fill;
+  std::vector<std::string> indexes;
 };
 
 // A column of the output table, by the kind of value it holds.
@@ -83,8 +89,6 @@ class Statements {
   // The row table (`tables.rows`) of a kind other than the donors mailing.
   TableFill GiftRows(Kind kind, std::int32_t contentType, const RunTables& tables) const;
 
-  // The donors of the run's rows into `tables.donors`.
-  std::string FillDonors(Kind kind, std::int32_t contentType, const RunTables& tables) const;
   // The merge source of a kind: one row per donor, pledge installment, payment or credit of the
   // recipients (the donor table's or the row table's) with the donor table's columns and the
   // custom fields from their tables; the order the rows of a pledge or a consolidated donor are
@@ -93,6 +97,8 @@ class Statements {
   // A donors mailing's rows written into `tables.output`, which the merge query then reads as its
   // base; the table gets no index (the merge query reads it whole).
   TableFill DonorOutput(const RunTables& tables, const CustomFieldSet& custom) const;
+  // The pledges' or consolidated kind's rows written into `tables.joined`.
+  TableFill JoinedRows(Kind kind, const RunTables& tables, const CustomFieldSet& custom) const;
   std::string RowOrder(Kind kind) const;
   // The pledges and consolidated kinds write one merge row per pledge or donor: the columns of its
   // first row (by RowOrder) with what all of its rows make, the schedule or payment table, the
@@ -104,7 +110,7 @@ class Statements {
   // One INSERT of `values`, each the literals of one row in OutputColumns' order ("(…)").
   std::string InsertOutput(Kind kind, const std::string& table, const std::vector<std::string>& values) const;
   std::string Literal(ColumnType type, const com::Variant& value) const;
-  std::string OutputRows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
+  std::string OutputRows(Kind kind, const RunTables& tables) const;
   // `rows` (a derived table's text) as T1 with the columns a consolidated payment row takes from
   // the gift's grant, membership and event, each only while its module is loaded.
   struct GiftModules {
