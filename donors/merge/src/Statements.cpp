@@ -404,7 +404,10 @@ TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTab
                      " ON R.Id = " + key + ") " + joins
                : "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key +
                      " IN " + In("Id", t.recipients);
-  return {t.rows, fill, {CreateIndex("idx_id", t.rows, "GiftId")}};
+  // The donor table and the joins read the rows by their donor; the consolidated kind reads its
+  // row table whole.
+  if (kind == Kind::Consolidated) return {t.rows, fill, {}};
+  return {t.rows, fill, {CreateIndex("idx_id", t.rows, "DonorId")}};
 }
 
 std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, const CustomFieldSet& custom,

@@ -1088,7 +1088,7 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
                               {"tempPrepCustoma", "ida"}, {"tempOutput", ""}};
   // The row table holds a pledge's every installment.
   auto giftTables = [](const std::string& customKey, const std::string& giftKey, std::int32_t rows) {
-    return Tables{{"tempDelete", "Id"},          {"tempPrep", "GiftId", rows},  {"tempPrepTwo", "DonorId2"},
+    return Tables{{"tempDelete", "Id"},          {"tempPrep", "DonorId", rows}, {"tempPrepTwo", "DonorId2"},
                   {"tempPrepCustom2", giftKey},  {"tempPrepCustom2a", giftKey + "a"}, {"tempPrepCustom", customKey},
                   {"tempPrepCustoma", customKey + "a"}};
   };

@@ -27,7 +27,7 @@ struct RunTables {
   std::string joined;
   // The row table of the pledges, donations and consolidated kinds (`tempPrep`): one row per
   // installment, payment or credit of the recipients with its gift's columns and lookups and its
-  // donor's id (`DonorId`), indexed on `GiftId`.
+  // donor's id (`DonorId`), indexed on it (but in the consolidated kind).
   std::string rows;
   // The donor table (`tempPrep` of a donors mailing, keyed DonorId; `tempPrepTwo` of the other
   // kinds, keyed DonorId2): one row per donor with its columns and looked-up texts.
