@@ -212,9 +212,10 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
                                                  (app->shell->errors.empty() ? std::string() : app->shell->errors.back().message));
   // By hand: the same merge rows over a table of the same ids, read whole.
   const donors::merge::Statements& s = pg ? donors::merge::ServerStatements() : donors::merge::JetStatements();
-  const donors::merge::RunTables t{"bench_recipients", "bench_donors"};
+  donors::merge::RunTables t;
+  t.recipients = "bench_recipients", t.rows = "bench_rows", t.donorInfo = "bench_donor_info";
+  t.donors = t.donorInfo, t.donorKey = "DonorId2";
   raw.exec("CREATE TABLE bench_recipients (Id int)");
-  raw.exec("CREATE TABLE bench_donors (DonorId int)");
   std::string values;
   for (std::size_t i = 0; i < ids.size(); i += 500) {
     values.clear();
@@ -247,7 +248,12 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
       std::printf("       %s\n", row.empty() ? "" : row[0].c_str());
   };
   const double byHand = Millis([&] {
-    timed("donors", [&] { raw.exec(native(s.FillDonors(donors::merge::Kind::Donations, 2, t))); });
+    for (const donors::merge::TableFill& table :
+         {s.GiftRows(donors::merge::Kind::Donations, 2, t), s.DonorInfo(donors::merge::Kind::Donations, t)})
+      timed(table.table == t.rows ? "row table" : "donor table", [&] {
+        raw.exec(native(table.fill));
+        for (const std::string& index : table.indexes) raw.exec(native(index));
+      });
     timed("rows", [&] {
       raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1"));
     });
@@ -260,7 +266,8 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   if (steps && pg) {
     // The same reads once the run tables have statistics (a temporary table gets none by itself).
     raw.exec("ANALYZE bench_recipients");
-    raw.exec("ANALYZE bench_donors");
+    raw.exec("ANALYZE bench_rows");
+    raw.exec("ANALYZE bench_donor_info");
     const double analysed = Millis([&] {
       timed("rows, analysed", [&] { raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1")); });
       timed("payments, analysed", [&] { raw.read(native(s.DonorPayments(t))); });

@@ -498,7 +498,7 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
       v("transactionid"), v("equipmentmanufacturer"), v("equipmentmodel"), v("equipmentcondition"),
       v("securitycompany"), v("securityshares"), description, module(loaded_.grants, "donationgrantname"),
       module(loaded_.events, "donationeventname"), module(loaded_.memberships, "donationmembershipdisplay"),
-      v("recurringprofilename"), v("VaredIdadidEventName"), v("VaredIdadidTeamName"), v("VaredIdadidFundraiser")};
+      v("recurringprofilename"), v("frontstreameventname"), v("frontstreamteamname"), v("frontstreamfundraiser")};
   std::string row;
   for (const std::string& f : fields) {
     // The receipt history keeps its own separators; every other field is opened up.

@@ -1,10 +1,10 @@
-// The merge-data preparation (see MergeEngine.h). One run: the recipients' run table, the donors'
-// run table, one read each of the donors' payments, soft credits, fund splits and pledge
-// installments, folded in memory; for pledges and consolidated donors one read of their rows,
-// folded into the output run table (one row per pledge or donor); then one read of the kind's merge
-// rows through the modules' joins, every row filling its item key by key from the vocabulary of
-// MergeKeys.h. Payment tables are assembled in memory, so a donor's or a pledge's table costs its
-// rows, once.
+// The merge-data preparation (see MergeEngine.h). One run: the recipients' run table; the row,
+// donor and custom-field run tables (one statement each, indexed on their keys); one read each of
+// the donors' payments, soft credits, fund splits and pledge installments, folded in memory; for
+// pledges and consolidated donors one read of their joined rows, folded into the output run table
+// (one row per pledge or donor); then one read of the kind's merge rows through the modules'
+// joins, every row filling its item key by key from the vocabulary of MergeKeys.h. Payment tables
+// are assembled in memory, so a donor's or a pledge's table costs its rows, once.
 #include "merge/MergeEngine.h"
 
 #include <algorithm>
@@ -161,8 +161,12 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   const std::string user =
       com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
   RunTables t;
-  t.recipients = s.RunTableName("tempDelete", user, benivo::modWinFunctions::CreateGuidString());
-  t.donors = s.RunTableName("tempDonors", user, benivo::modWinFunctions::CreateGuidString());
+  auto name = [&](const char* table) { return s.RunTableName(table, user, benivo::modWinFunctions::CreateGuidString()); };
+  t.recipients = name("tempDelete");
+  t.donorInfo = name(kind == Kind::Donors ? "tempPrep" : "tempPrepTwo");
+  t.donorCustom = name("tempPrepCustom"), t.donorCustomA = name("tempPrepCustoma");
+  if (kind != Kind::Donors)
+    t.rows = name("tempPrep"), t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
 
   Trace(prefix + "Insert recipients");
   std::vector<std::int32_t> ids;
@@ -199,12 +203,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
       for (const std::string& one : ado::KeyTableInserts(t.recipients, "Id", block, 1)) quietly(one);
   }
   quietly(s.CreateIndex("idx_id", t.recipients, "Id"));
-  host::Execute(s.CreateKeyTable(t.donors, "DonorId"));
-  run.Made(t.donors);
-  host::Execute(s.FillDonors(kind, contentType, t));
-  host::Execute(s.CreateIndex("idx_donorid", t.donors, "DonorId"));
-  for (const std::string& table : {t.recipients, t.donors})
-    if (const std::string analyze = s.Analyze(table); !analyze.empty()) host::Execute(analyze);
+  if (const std::string analyze = s.Analyze(t.recipients); !analyze.empty()) host::Execute(analyze);
   // The giving figures and the honorarium's payments are gifts: a user who may not see gifts
   // gets their keys empty.
   const bool giftsShown = host::IsAllowed("donations/view");
@@ -249,11 +248,43 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     traceThrough("Get transaction info");
     host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
   }
-  traceThrough(kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields");
   CustomKeys custom;
+
   ReadCustomFields(kind, custom);
+  // Each of these run tables is written by one statement and indexed on its key before the rows
+  // join it; it is counted as the run's before it is written, so that a failing write is
+  // dropped as well.
+  auto write = [&](const TableFill& f) {
+    run.Made(f.table);
+    host::Execute(f.fill);
+    for (const std::string& index : f.indexes) host::Execute(index);
+    if (const std::string analyze = s.Analyze(f.table); !analyze.empty()) host::Execute(analyze);
+  };
+  if (kind != Kind::Donors) {
+    traceThrough(kind == Kind::Pledges ? "Get pledge info" : "Get gift/payment info");
+    write(s.GiftRows(kind, contentType, t));
+  }
+  traceThrough("Get donor info 1");
+  write(s.DonorInfo(kind, t));
+  // The donor table names the run's donors from here on.
+  t.donors = t.donorInfo, t.donorKey = kind == Kind::Donors ? "DonorId" : "DonorId2";
+  if (kind != Kind::Donors) {
+    traceThrough("Get donation custom fields");
+    for (const TableFill& f : s.CustomTables(kind, t, custom.fields, true)) write(f);
+  }
+  traceThrough(kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields");
+  for (const TableFill& f : s.CustomTables(kind, t, custom.fields, false)) write(f);
 
   traceThrough("Get donor info 2");
+  // A donors mailing's rows are written whole into its output table, the base of the merge query.
+  if (kind == Kind::Donors) {
+    t.output = name("tempOutput");
+    write(s.DonorOutput(t, custom.fields));
+  } else if (kind == Kind::Pledges || kind == Kind::Consolidated) {
+    // Their rows with the donors' and custom columns, which the payment tables are folded from.
+    t.joined = name("tempDonors");
+    write(s.JoinedRows(kind, t, custom.fields));
+  }
   Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   if (giftsShown) {
     host::ForEachRow(s.DonorPayments(t), [&](ado::RowReader& r) { aggregates.AddPayment(r), pump(); });
@@ -271,20 +302,20 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   writer.SetHonorarium(honorariumTable, honorariumName);
   const std::string order = s.RowOrder(kind);
   const std::string ordered = order.empty() ? "" : " ORDER BY " + order;
-  std::string source = s.Rows(kind, contentType, t, custom.fields);
+  std::string source = kind == Kind::Donations ? "(" + s.Rows(kind, contentType, t, custom.fields) + ")" : t.output;
   if (kind == Kind::Pledges || kind == Kind::Consolidated) {
     traceThrough("Build payment table");
     // A pledge's installments and a consolidated donor's payments are folded first; the merge
     // rows are one per pledge or donor, which the modules' joins then extend.
     // A consolidated donor's payment rows name the grant, membership and event of each gift.
-    const std::string rows = kind == Kind::Consolidated ? s.WithGiftModules("(" + source + ")", writer.GiftModules())
-                                                        : ModuleParts{}.Query("(" + source + ")");
+    const std::string rows = kind == Kind::Consolidated ? s.WithGiftModules(t.joined, writer.GiftModules())
+                                                        : ModuleParts{}.Query(t.joined);
     host::ForEachRow(rows + ordered, [&](ado::RowReader& r) {
       pump();
       writer.Fold(r);
     });
     writer.EndFold();
-    t.output = s.RunTableName("tempOutput", user, benivo::modWinFunctions::CreateGuidString());
+    t.output = name("tempOutput");
     host::Execute(s.CreateOutputTable(kind, t.output));
     run.Made(t.output);
     const std::vector<OutputColumn>& columns = Statements::OutputColumns(kind);
@@ -302,13 +333,13 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     insert();
     host::Execute(s.CreateIndex("idx_first", t.output, columns.front().name));
     if (const std::string analyze = s.Analyze(t.output); !analyze.empty()) host::Execute(analyze);
-    source = s.OutputRows(kind, contentType, t, custom.fields);
+    source = "(" + s.OutputRows(kind, t) + ")";
   }
   if (!steps.empty()) traceThrough(steps.back());
   Trace(prefix + "module queries");
   modules = ReadModuleParts(contentType);
   // Each merge row traces its step and then lets the window handle its messages (Add).
-  host::ForEachRow(modules.Query("(" + source + ")") + ordered, [&](ado::RowReader& r) { writer.Add(r, items); });
+  host::ForEachRow(modules.Query(source) + ordered, [&](ado::RowReader& r) { writer.Add(r, items); });
   if (kind == Kind::Donations || kind == Kind::Consolidated) {
     // After the merge rows, the pledges their payments pay: every installment of each, paid or
     // not, in or out of the mailing, with its active fund splits (a document of their own, apart

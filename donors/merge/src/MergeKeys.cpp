@@ -95,10 +95,11 @@ std::vector<MergeKey> Build() {
        "appraiserstate", "appraiserzip", "receiptnumber", "receiptdate", "receiptYesNo",
        "donationreceiptgroupdescription", "sourcedescription", "solicitor", "directedYesNo", "directedPurpose",
        "donationanonymousYesNo", "acknowledgedYesNo", "howAcknowledged", "acknowledgeddate", "recurringprofilename"});
-  // The fundraising service's columns keep their names; the keys are the generic ones.
-  from(Block::Own, G, "fundraisingeventname", "VaredIdadidEventName");
-  from(Block::Own, G, "fundraisingteamname", "VaredIdadidTeamName");
-  from(Block::Own, G, "fundraisername", "VaredIdadidFundraiser");
+  // The fundraising service's event, team and fundraiser columns of the merge rows; the keys are
+  // the generic ones.
+  from(Block::Own, G, "fundraisingeventname", "frontstreameventname");
+  from(Block::Own, G, "fundraisingteamname", "frontstreamteamname");
+  from(Block::Own, G, "fundraisername", "frontstreamfundraiser");
   for (std::string_view k : {"DonationCreateDate", "PledgeFund", "pledgeacknowledgedYesNo", "pledgehowAcknowledged",
                              "pledgeacknowledgeddate", "receiptpaymentsYesNo", "pledgereceiptgroupdescription",
                              "closedYesNo", "PledgeActual", "PledgeTotal", "PledgeBalance", "expectedPayments",

@@ -81,6 +81,8 @@ std::string Statements::Analyze(const std::string& table) const {
 
 std::string Statements::DropTable(const std::string& table) const { return "DROP table " + table; }
 
+std::string Statements::Into(const std::string& table) const { return Server() ? table : "temp." + table; }
+
 std::string Statements::YesNo(const std::string& e) const {
   return Server() ? "CASE WHEN " + e + " = 0 THEN 'No' ELSE 'Yes' END" : "IIf(" + e + " = 0, 'No', 'Yes')";
 }
@@ -107,9 +109,9 @@ std::string Statements::LongText(const std::string& e) const { return Server() ?
 
 std::string Statements::Text(const std::string& text) const { return benivo::modCommon::ExactTextLiteral(text); }
 
-std::string Statements::DonorColumns() const {
+std::string Statements::DonorColumns(const char* key) const {
   return Join({
-      "d.id AS DonorId, d.email, d.email2, d.email3, d.phone, d.phone2, d.phone3, d.FKstatus AS FKStatus, "
+      "d.id AS " + std::string(key) + ", d.email, d.email2, d.email3, d.phone, d.phone2, d.phone3, d.FKstatus AS FKStatus, "
       "d.doNotMail AS donotmail, d.doNotEmail AS donotemail, d.doNotSolicit AS donotsolicit, d.memberSince AS membersince, "
       "d.renewalDate AS renewaldate, ls.value AS donorstatus, lsrc.value AS donorsource, d.jobTitle AS jobtitle, "
       "d.nickname, d.gender, d.maritalStatus, d.profession, d.managerName AS managername, d.department, "
@@ -175,7 +177,7 @@ std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
       YesNo("dg.directed") + " AS directedYesNo", LongText("dg.directedPurpose") + " AS directedPurpose",
       YesNo("dg.anonymous") + " AS donationanonymousYesNo", YesNo("dgp.acknowledged") + " AS acknowledgedYesNo",
       "dgp.howAcknowledged, dgp.acknowledgedDate AS acknowledgeddate, rp.name AS recurringprofilename, "
-      "ve.value AS VaredIdadidEventName, vt.value AS VaredIdadidTeamName, fr.display AS VaredIdadidFundraiser",
+      "ve.value AS frontstreameventname, vt.value AS frontstreamteamname, fr.display AS frontstreamfundraiser",
       perRowTotals ? "dgp.actualAmount AS DonationTotal, dgp.receiptedAmount AS DonationReceiptedTotal" : "",
       softCredit ? "dgpc.CreditAmount AS SoftCreditAmount, " +
                        std::string(perRowTotals ? "dgpc.CreditAmount AS SoftCreditTotal, " : "") + YesNo("dgpc.Acknowledged") +
@@ -185,7 +187,9 @@ std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
                  // A payment is credited to nobody: its credit columns hold blanks, 0 and the zero date.
                  : "0 AS SoftCreditAmount, " + std::string(perRowTotals ? "0 AS SoftCreditTotal, " : "") +
                        "' ' AS SoftCreditAcknowledgedYesNo, ' ' AS SoftCreditHowAcknowledged, " +
-                       (Server() ? "CAST(0 AS datetime)" : "CDate(0)") +
+                       // The embedded database's merge rows have always given a module this
+                       // column as the number 0 (its computed column had no date type there).
+                       (Server() ? "CAST(0 AS datetime)" : "0") +
                        " AS SoftCreditAcknowledgedDate, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
                        "' ' AS PrimaryAddresseeInformal",
       PledgeColumns(),
@@ -225,128 +229,202 @@ std::string RecipientPledges(bool server, std::int32_t contentType, const RunTab
 
 }  // namespace
 
-std::string Statements::FillDonors(Kind kind, std::int32_t contentType, const RunTables& t) const {
-  const std::string into = "INSERT INTO " + t.donors + " (DonorId) SELECT DISTINCT ";
-  const bool credits = contentType == 5 && kind != Kind::Pledges;
-  if (kind == Kind::Donors) return into + "R.Id FROM " + t.recipients + " R";
-  const std::string donor = credits ? "dgpc.CreditDonorId" : "dg.DonorId";
-  if (Server()) {
-    if (kind == Kind::Pledges) return into + donor + " FROM " + t.recipients + " R INNER JOIN donor_gifts dg ON R.Id = dg.Id";
-    if (credits)
-      return into + donor + " FROM " + t.recipients + " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id";
-    return into + donor + " FROM (" + t.recipients +
-           " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id";
-  }
-  if (kind == Kind::Pledges) return into + donor + " FROM donor_gifts dg WHERE dg.Id IN " + In("Id", t.recipients);
-  if (credits) return into + donor + " FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients);
-  return into + donor + " FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgp.Id IN " +
-         In("Id", t.recipients);
-}
-
 namespace {
 
-// One group's custom values (a donor's or a gift's) as derived tables keyed by the record's id,
-// each LEFT JOINed to the rows. A table takes the fields up to the eleventh list field, the
-// second every field from there on: one statement of them all nests too deep for the embedded
-// database once every list slot is in use.
+// One group's custom fields (a donor's or a gift's) and how its two tables are named and keyed.
+// The first table takes the fields before the eleventh list field, the second every field from
+// there on: one statement of them all nests too deep for the embedded database once every list
+// slot is in use.
 struct CustomGroup {
   const char* record;       // the record's table
-  const char* alias;        // its alias inside the derived tables
-  const char* key;          // the key column of the derived tables
-  const char* joinedKey;    // the rows' column the key meets
+  const char* alias;        // its alias inside the fill
+  const char* key;          // the key column of the first table
+  const char* keyA;         // the key column of the second table
   const char* listTable;    // a list field's list, before its id
   const char* listColumn;   // what a list field's text is called, after its id
   const char* plainColumn;  // what a plain field's value is called, before its id
-  std::string scope;        // the ids of the run's records
+  std::string table, tableA;
 };
 
-void AddCustomGroup(const std::vector<CustomField>& fields, const CustomGroup& g, const std::string& tableAlias,
-                    std::string& columns, std::string& joins, int& count) {
-  struct Table {
-    std::string select, from;
-    int lists = 0;
-  };
-  std::vector<Table> tables(1);
-  for (const CustomField& f : fields) {
-    const std::string id = std::to_string(f.id);
-    if (f.list && tables.back().lists >= 10 && tables.size() == 1) tables.emplace_back();
-    Table& t = tables.back();
-    const std::string column = f.list ? "custom" + id + g.listColumn : g.plainColumn + id;
-    if (f.list) {
-      const std::string list = g.listTable + id;
-      t.select += ", " + list + ".value AS " + column;
-      t.from += "LEFT JOIN " + list + " ON " + g.alias + ".FKcustom" + id + " = " + list + ".id) ";
-      ++t.lists;
-    } else {
-      t.select += ", " + std::string(g.alias) + ".custom" + id + " AS " + column;
-    }
-    columns += ", " + tableAlias + (tables.size() == 1 ? "" : "a") + "." + column;
-  }
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    const Table& t = tables[i];
-    if (t.select.empty()) continue;
-    const std::string name = tableAlias + (i == 0 ? "" : "a");
-    joins += "LEFT JOIN (SELECT " + std::string(g.alias) + ".Id AS " + g.key + t.select + " FROM " +
-             std::string(static_cast<std::size_t>(t.lists), '(') + g.record + " " + g.alias + " " + t.from + "WHERE " +
-             g.alias + ".Id IN " + g.scope + ") " + name + " ON " + name + "." + g.key + " = " + g.joinedKey + ") ";
+CustomGroup DonorGroup(Kind kind, const RunTables& t) {
+  const bool donors = kind == Kind::Donors, donations = kind == Kind::Donations;
+  return {"donor_donors",
+          "cd",
+          donors || donations ? "id" : "customfieldId",
+          donors || donations ? "ida" : "customfieldIda",
+          "donor_list_custom",
+          "Display",
+          "custom",
+          t.donorCustom,
+          t.donorCustomA};
+}
+
+CustomGroup GiftGroup(Kind kind, const RunTables& t) {
+  const bool donations = kind == Kind::Donations;
+  return {"donor_gifts",
+          "cg",
+          donations ? "Id2" : "customfield2Id",
+          donations ? "Id2a" : "customfield2Ida",
+          "donor_list_gifts_custom",
+          "Display2",
+          "customDonation",
+          t.giftCustom,
+          t.giftCustomA};
+}
+
+// The place of the eleventh list field, where the second table begins (the end when none).
+std::size_t SecondTableStart(const std::vector<CustomField>& fields) {
+  int lists = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].list && lists++ == 10) return i;
+  return fields.size();
+}
+
+std::string CustomColumnName(const CustomGroup& g, const CustomField& f) {
+  const std::string id = std::to_string(f.id);
+  return f.list ? "custom" + id + g.listColumn : g.plainColumn + id;
+}
+
+// The columns of one group's tables in the rows, and their LEFT JOINs on `joinedKey`; a table
+// that holds only its key is not joined.
+void AddCustomGroup(const std::vector<CustomField>& fields, const CustomGroup& g, const std::string& joinedKey,
+                    const std::string& alias, std::string& columns, std::string& joins, int& count) {
+  const std::size_t split = SecondTableStart(fields);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    columns += ", " + alias + (i < split ? "" : "a") + "." + CustomColumnName(g, fields[i]);
+  auto join = [&](const std::string& table, const std::string& name, const char* key) {
+    joins += "LEFT JOIN " + table + " " + name + " ON " + name + "." + key + " = " + joinedKey + ") ";
     ++count;
-  }
+  };
+  if (split > 0) join(g.table, alias, g.key);
+  if (split < fields.size()) join(g.tableA, alias + "a", g.keyA);
 }
 
 }  // namespace
 
-std::string Statements::CustomColumns(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom,
-                                      std::string& joins, int& count) {
+std::vector<TableFill> Statements::CustomTables(Kind kind, const RunTables& t,
+                                                const CustomFieldSet& custom, bool gifts) const {
+  if (gifts && kind == Kind::Donors) return {};
+  const CustomGroup g = gifts ? GiftGroup(kind, t) : DonorGroup(kind, t);
+  const std::vector<CustomField>& fields = gifts ? custom.gift : custom.donor;
+  // The ids of the run's donors or of the gifts of its rows.
+  const std::string scope = gifts ? In("GiftId", t.rows) : In(t.donorKey, t.donors);
+  const std::size_t split = SecondTableStart(fields);
+  auto fill = [&](const std::string& table, const char* key, std::size_t from, std::size_t to) {
+    std::string select, joins;
+    int lists = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      const CustomField& f = fields[i];
+      const std::string id = std::to_string(f.id), column = CustomColumnName(g, f);
+      if (!f.list) {
+        select += ", " + std::string(g.alias) + ".custom" + id + " AS " + column;
+        continue;
+      }
+      const std::string list = g.listTable + id;
+      select += ", " + list + ".value AS " + column;
+      joins += "LEFT JOIN " + list + " ON " + g.alias + ".FKcustom" + id + " = " + list + ".id) ";
+      ++lists;
+    }
+    return TableFill{table,
+                     "SELECT " + std::string(g.alias) + ".Id AS " + key + select + " INTO " + Into(table) + " FROM " +
+                         Parens(lists) + g.record + " " + g.alias + " " + joins + "WHERE " + g.alias + ".Id IN " + scope,
+                     {CreateIndex("idx_id", table, key)}};
+  };
+  return {fill(g.table, g.key, 0, split), fill(g.tableA, g.keyA, split, fields.size())};
+}
+
+std::string Statements::CustomColumns(Kind kind, const RunTables& t, const CustomFieldSet& custom, std::string& joins,
+                                      int& count) {
   std::string columns;
-  AddCustomGroup(custom.donor,
-                 {"donor_donors", "cd", "customfieldId", "d.id", "donor_list_custom", "Display", "custom", In("DonorId", t.donors)},
-                 "cf", columns, joins, count);
+  AddCustomGroup(custom.donor, DonorGroup(kind, t), kind == Kind::Donors ? "P.DonorId" : "P.DonorId2", "cf", columns, joins,
+                 count);
   if (kind == Kind::Donors) return columns;
-  const std::string gifts = kind == Kind::Pledges ? In("Id", t.recipients)
-                                                  : "(SELECT cp.giftId FROM donor_gifts_payments cp WHERE cp.Id IN " +
-                                                        RecipientPayments(kind, contentType, t) + ")";
-  AddCustomGroup(custom.gift,
-                 {"donor_gifts", "cg", "customfield2Id", "dg.Id", "donor_list_gifts_custom", "Display2", "customDonation", gifts},
-                 "cf2", columns, joins, count);
+  AddCustomGroup(custom.gift, GiftGroup(kind, t), "G.GiftId", "cf2", columns, joins, count);
   return columns;
 }
 
+TableFill Statements::DonorInfo(Kind kind, const RunTables& t) const {
+  const bool donors = kind == Kind::Donors;
+  const char* key = donors ? "DonorId" : "DonorId2";
+  // The donors of a donors mailing's recipients, not deleted; the donors of the other kinds' rows,
+  // deleted or not. The server joins the run table first (see GiftRows).
+  const std::string ids = donors ? t.recipients : t.rows, id = donors ? "Id" : "DonorId";
+  std::string from, where;
+  if (Server()) {
+    from = Parens(kDonorLookupCount + 1) + "(SELECT DISTINCT " + id + " FROM " + ids + ") T INNER JOIN donor_donors d ON T." + id +
+           " = d.id) " + kDonorLookups;
+    where = donors ? "WHERE d.deleted = 0" : "";
+  } else {
+    from = Parens(kDonorLookupCount) + "donor_donors d " + kDonorLookups;
+    where = "WHERE d.id IN " + In(id, ids) + (donors ? " AND d.deleted = 0" : "");
+  }
+  return {t.donorInfo, "SELECT " + DonorColumns(key) + " INTO " + Into(t.donorInfo) + " FROM " + from + where,
+          {CreateIndex("idx_id", t.donorInfo, key)}};
+}
+
 std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
-  std::string customJoins;
-  int customCount = 0;
-  const std::string customColumns = CustomColumns(kind, contentType, t, custom, customJoins, customCount);
-  const std::string donorJoins = kDonorLookups + customJoins;
+  return RowsText(kind, contentType, t, custom, "");
+}
+
+TableFill Statements::DonorOutput(const RunTables& t, const CustomFieldSet& custom) const {
+  return {t.output, RowsText(Kind::Donors, -1, t, custom, t.output), {}};
+}
+
+TableFill Statements::JoinedRows(Kind kind, const RunTables& t, const CustomFieldSet& custom) const {
+  return {t.joined,
+          RowsText(kind, 0, t, custom, t.joined),
+          {CreateIndex("idx_id1", t.joined, "GiftId"), CreateIndex("idx_id2", t.joined, "PaymentId"),
+           CreateIndex("idx_id3", t.joined, "DonorId")}};
+}
+
+TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTables& t) const {
   const bool credits = contentType == 5 && kind != Kind::Pledges;
   // The first table of the rows and its key, which the recipients' ids name.
-  const char* first = kind == Kind::Donors    ? "donor_donors d"
-                      : kind == Kind::Pledges ? "donor_gifts dg"
-                      : credits               ? "donor_gifts_payments_credits dgpc"
-                                              : "donor_gifts_payments dgp";
-  const std::string key = kind == Kind::Donors ? "d.id" : kind == Kind::Pledges ? "dg.Id" : credits ? "dgpc.Id" : "dgp.Id";
+  const char* first = kind == Kind::Pledges ? "donor_gifts dg" : credits ? "donor_gifts_payments_credits dgpc" : "donor_gifts_payments dgp";
+  const std::string key = kind == Kind::Pledges ? "dg.Id" : credits ? "dgpc.Id" : "dgp.Id";
   // The rest of the joins, each closing one parenthesis, and how many.
   std::string joins;
-  int count = kDonorLookupCount + customCount;
+  int count = kGiftLookupCount;
   if (kind == Kind::Pledges)
-    joins = "INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) INNER JOIN donor_donors d ON dg.DonorId = d.id) ", count += 2;
+    joins = "INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) ", count += 1;
   else if (credits)
     joins = "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
-            "INNER JOIN donor_donors d ON dgpc.CreditDonorId = d.id) LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) ",
-    count += 4;
-  else if (kind != Kind::Donors)
-    joins = "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) INNER JOIN donor_donors d ON dg.DonorId = d.id) ", count += 2;
-  if (kind != Kind::Donors) joins += kGiftLookups, count += kGiftLookupCount;
-  joins += donorJoins;
-  const std::string columns =
-      (kind == Kind::Donors ? std::string() : GiftColumns(credits, kind != Kind::Consolidated) + ", ") + DonorColumns() +
-      customColumns;
-  const std::string live = kind == Kind::Donors ? " d.deleted = 0" : "";
+            "LEFT JOIN donor_donors pd ON dg.DonorId = pd.id) ",
+    count += 3;
+  else
+    joins = "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) ", count += 1;
+  joins += kGiftLookups;
+  // A credit's row belongs to the donor credited.
+  const std::string columns = GiftColumns(credits, kind != Kind::Consolidated) + ", " +
+                              (credits ? "dgpc.CreditDonorId" : "dg.DonorId") + " AS DonorId INTO " + Into(t.rows);
   // The server joins in the order written beyond a few tables, so the recipients come first; the
   // embedded database has no statistics of the run table and walks it best as an IN list.
-  if (Server())
-    return "SELECT R.Id AS ListId, " + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first +
-           " ON R.Id = " + key + ") " + joins + (live.empty() ? "" : "WHERE" + live);
-  return "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key +
-         " IN " + In("Id", t.recipients) + (live.empty() ? "" : " AND" + live);
+  const std::string fill =
+      Server() ? "SELECT R.Id AS ListId, " + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first +
+                     " ON R.Id = " + key + ") " + joins
+               : "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key +
+                     " IN " + In("Id", t.recipients);
+  // The donor table and the joins read the rows by their donor; the consolidated kind reads its
+  // row table whole.
+  if (kind == Kind::Consolidated) return {t.rows, fill, {}};
+  return {t.rows, fill, {CreateIndex("idx_id", t.rows, "DonorId")}};
+}
+
+std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, const CustomFieldSet& custom,
+                                 const std::string& into) const {
+  std::string joins;
+  int count = 0;
+  const std::string columns = CustomColumns(kind, t, custom, joins, count) + (into.empty() ? "" : " INTO " + Into(into));
+  // A donors mailing's rows are its donor table's, which holds the recipients' donors that are
+  // not deleted, each once; the server keeps a recipient named twice as two rows.
+  if (kind == Kind::Donors && Server())
+    return "SELECT R.Id AS ListId, P.*" + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + t.donorInfo +
+           " P ON R.Id = P.DonorId) " + joins;
+  if (kind == Kind::Donors) return "SELECT P.DonorId AS ListId, P.*" + columns + " FROM " + Parens(count) + t.donorInfo + " P " + joins;
+  // The other kinds' rows are their row table's, each with its donor's columns (a row whose donor
+  // is gone has none and is left out).
+  return "SELECT G.*, P.*" + columns + " FROM " + Parens(count + 1) + t.rows + " G INNER JOIN " + t.donorInfo +
+         " P ON G.DonorId = P.DonorId2) " + joins;
 }
 
 std::string Statements::RowOrder(Kind kind) const {
@@ -404,13 +482,12 @@ std::string Statements::Literal(ColumnType type, const com::Variant& value) cons
   }
 }
 
-std::string Statements::OutputRows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
+std::string Statements::OutputRows(Kind kind, const RunTables& t) const {
   const std::vector<OutputColumn>& columns = OutputColumns(kind);
   std::string made;
   for (std::size_t i = 1; i < columns.size(); ++i) made += ", O." + std::string(columns[i].name);
   const std::string key = columns.front().name;
-  return "SELECT B.*" + made + " FROM (" + Rows(kind, contentType, t, custom) + ") B INNER JOIN " + t.output + " O ON B." + key +
-         " = O." + key;
+  return "SELECT B.*" + made + " FROM " + t.joined + " B INNER JOIN " + t.output + " O ON B." + key + " = O." + key;
 }
 
 std::string Statements::WithGiftModules(const std::string& rows, const GiftModules& loaded) const {
@@ -443,11 +520,12 @@ std::string Statements::WithGiftModules(const std::string& rows, const GiftModul
 }
 
 std::string Statements::DonorPayments(const RunTables& t) const {
-  // The server joins the run's donors first (see Rows); the embedded database walks them as a list.
-  const std::string donors = In("DonorId", t.donors);
-  const std::string gifts = Server() ? "(" + t.donors + " T INNER JOIN donor_gifts dg ON T.DonorId = dg.DonorId)" : "donor_gifts dg";
+  // The server joins the run's donors first (see GiftRows); the embedded database walks them as a list.
+  const std::string donors = In(t.donorKey, t.donors);
+  const std::string gifts =
+      Server() ? "(" + t.donors + " T INNER JOIN donor_gifts dg ON T." + t.donorKey + " = dg.DonorId)" : "donor_gifts dg";
   const std::string gifts2 =
-      Server() ? "(" + t.donors + " T2 INNER JOIN donor_gifts g2 ON T2.DonorId = g2.DonorId)" : "donor_gifts g2";
+      Server() ? "(" + t.donors + " T2 INNER JOIN donor_gifts g2 ON T2." + t.donorKey + " = g2.DonorId)" : "donor_gifts g2";
   const std::string mine = Server() ? "" : " AND g2.DonorId IN " + donors;
   return "SELECT dg.DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
          "dg.pledge, x.ExcludeAmount FROM (" +
@@ -465,7 +543,7 @@ std::string Statements::DonorCredits(const RunTables& t) const {
   return "SELECT dgpc.CreditDonorId AS DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgpc.CreditAmount FROM "
          "(donor_gifts_payments_credits dgpc INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id) "
          "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dgpc.CreditDonorId IN " +
-         In("DonorId", t.donors) + " AND dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
+         In(t.donorKey, t.donors) + " AND dg.deleted = 0 AND dgp.actualDate IS NOT NULL ORDER BY dgpc.CreditDonorId, dgp.Id, dgpc.Id";
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -321,10 +322,16 @@ TEST_F(MergeTest, TheVocabularyIsListedForTheEditors) {
 
 TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   const Statements& s = kServer ? ServerStatements() : JetStatements();
-  RunTables t{s.RunTableName("tempDelete", "7", "0123456789ABCDEF0123456789ABCDEF"),
-              s.RunTableName("tempDonors", "7", "0123456789ABCDEF0123456789ABCDEF"),
-              s.RunTableName("tempOutput", "7", "0123456789ABCDEF0123456789ABCDEF")};
-  EXPECT_LE(t.recipients.size() + 12, 66u);
+  auto name = [&](const char* prefix) { return s.RunTableName(prefix, "7", "0123456789ABCDEF0123456789ABCDEF"); };
+  RunTables t;
+  t.recipients = name("tempDelete"), t.output = name("tempOutput"), t.joined = name("tempDonors"), t.rows = name("tempPrep");
+  t.donorCustom = name("tempPrepCustom"), t.donorCustomA = name("tempPrepCustoma");
+  t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
+  for (const std::string& table : {t.recipients, t.giftCustomA}) EXPECT_LE(table.size() + 12, 66u) << table;
+  // A plain and a list field of donors, a list field of gifts.
+  CustomFieldSet custom;
+  custom.donor = {{3, false}, {101, true}};
+  custom.gift = {{5, true}};
   const struct {
     Kind kind;
     std::int32_t contentType;
@@ -335,13 +342,27 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
                {Kind::Donations, 5, "softcredits"},
                {Kind::Consolidated, 2, "consolidated"}};
   for (const auto& c : cases) {
-    std::string text = s.Rows(c.kind, c.contentType, t) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
-                       s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
+    t.donorInfo = name(c.kind == Kind::Donors ? "tempPrep" : "tempPrepTwo");
+    t.donors = t.donorInfo, t.donorKey = c.kind == Kind::Donors ? "DonorId" : "DonorId2";
+    const bool folded = c.kind == Kind::Pledges || c.kind == Kind::Consolidated;
+    std::string text;
+    std::vector<TableFill> fills;
+    if (c.kind != Kind::Donors) fills.push_back(s.GiftRows(c.kind, c.contentType, t));
+    fills.push_back(s.DonorInfo(c.kind, t));
+    for (bool gifts : {true, false})
+      for (const TableFill& f : s.CustomTables(c.kind, t, custom, gifts)) fills.push_back(f);
+    if (c.kind == Kind::Donors) fills.push_back(s.DonorOutput(t, custom));
+    if (folded) fills.push_back(s.JoinedRows(c.kind, t, custom));
+    for (const TableFill& f : fills) {
+      text += f.fill + "\n";
+      for (const std::string& index : f.indexes) text += index + "\n";
+    }
+    if (c.kind == Kind::Donations) text += s.Rows(c.kind, c.contentType, t, custom) + "\n";
+    text += s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) text += s.PledgeTransactions(c.contentType, t) + "\n";
-    if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
-    if (c.kind == Kind::Pledges || c.kind == Kind::Consolidated)
-      text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, c.contentType, t) + "\n";
-    if (c.kind == Kind::Consolidated) text += s.WithGiftModules("(" + s.Rows(c.kind, c.contentType, t) + ")", {true, true, true}) + "\n";
+    text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
+    if (folded) text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, t) + "\n";
+    if (c.kind == Kind::Consolidated) text += s.WithGiftModules(t.joined, {true, true, true}) + "\n";
     const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
     if (Regenerate()) {
       std::ofstream(DataFile(file)) << text;
@@ -899,8 +920,9 @@ TEST_F(MergeTest, AccentsCodesAndARecurringProfileReachTheRowsAsStored) {
 }
 
 // The fundraising service's event, team and fundraiser of a payment reach its letter under the
-// generic keys and in the last three fields of its payment row, in a letter per payment and in a
-// donor's letter; a payment linked to none has the keys empty.
+// generic keys, in the last three fields of its payment row and in the merge rows' columns that a
+// module maps, in a letter per payment and in a donor's letter; a payment linked to none has the
+// keys empty.
 TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
   const std::int32_t run = Insert("varedidadid_events", "[value], [description]", "'River Run', ''");
   const std::int32_t team = Insert("varedidadid_teams", "[value], [description]", "'Otters', ''");
@@ -914,6 +936,13 @@ TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
       {0, raised, {"River Run"}, {"Otters"}, {"Ada Lovelace"}},
       {2, raised, {"River Run", "River Run", ""}, {"Otters", "Otters", ""}, {"Ada Lovelace", "Ada Lovelace", ""}},
   };
+  // A module's mappings read the merge rows' columns by their names.
+  const char* columns[] = {"frontstreameventname", "frontstreamteamname", "frontstreamfundraiser"};
+  loader->onMailingData = [&] {
+    for (const char* column : columns)
+      com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldMapping", "module-" + std::string(column),
+                std::string(column), false, std::string("2"));
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.consolidation);
     auto job = Job(2, c.consolidation, {bobPayment, raised});
@@ -923,6 +952,9 @@ TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
     EXPECT_EQ(item.Info(Variant("fundraisingeventname")), c.event[0]);
     EXPECT_EQ(item.Info(Variant("fundraisingteamname")), c.team[0]);
     EXPECT_EQ(item.Info(Variant("fundraisername")), c.fundraiser[0]);
+    EXPECT_EQ(item.Info(Variant("module-frontstreameventname")), c.event[0]);
+    EXPECT_EQ(item.Info(Variant("module-frontstreamteamname")), c.team[0]);
+    EXPECT_EQ(item.Info(Variant("module-frontstreamfundraiser")), c.fundraiser[0]);
     if (c.consolidation == 0) {
       for (const char* key : {"fundraisingeventname", "fundraisingteamname", "fundraisername"})
         EXPECT_EQ(Item(*job, bobPayment).Info(Variant(key)), "") << key;
@@ -1020,19 +1052,126 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
         const std::size_t at = sql.find(" TABLE ") + 7;
         tables.push_back(sql.substr(at, sql.find(" (") - at));
       }
+      // The tables a query writes (on the embedded database into its temporary schema).
+      if (sql.rfind("SELECT ", 0) == 0 && sql.find(" INTO ") != std::string::npos) {
+        std::size_t at = sql.find(" INTO ") + 6;
+        if (sql.compare(at, 5, "temp.") == 0) at += 5;
+        tables.push_back(sql.substr(at, sql.find(' ', at) - at));
+      }
     }
     return tables;
   };
+  // The split read fails right after the recipients' table is made.
   const std::vector<std::string> tables = runTables(0);
-  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_EQ(tables.size(), 1u);
   for (const std::string& t : tables) EXPECT_THROW(Scalar("SELECT Count(*) FROM " + t), com::ComError) << t;
   // A second run of the same user succeeds with tables of other names.
   const std::size_t second = app->document->statements.size();
   job->Prepare(Variant(false));
   EXPECT_TRUE(job->Prepared());
   const std::vector<std::string> again = runTables(second);
-  ASSERT_EQ(again.size(), 2u);
+  ASSERT_EQ(again.size(), 7u);  // the recipients, rows, donors and four custom-field tables
   for (const std::string& t : again) EXPECT_EQ(std::count(tables.begin(), tables.end(), t), 0) << t;
+}
+
+// The run's tables are each written by their step and indexed on their key, hold the run's rows
+// while the merge rows are walked, and are gone once the run ends, prepared or failed at a later
+// step or at the writing of one of them.
+TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
+  struct Table {
+    std::string prefix, key;
+    std::int32_t rows = 1;  // while the merge rows are walked
+  };
+  using Tables = std::vector<Table>;
+  // A donors mailing's output table has no index: the merge query reads it whole.
+  const Tables donorTables = {{"tempDelete", "Id"},       {"tempPrep", "DonorId"}, {"tempPrepCustom", "id"},
+                              {"tempPrepCustoma", "ida"}, {"tempOutput", ""}};
+  // The row table holds a pledge's every installment.
+  auto giftTables = [](const std::string& customKey, const std::string& giftKey, std::int32_t rows) {
+    return Tables{{"tempDelete", "Id"},          {"tempPrep", "DonorId", rows}, {"tempPrepTwo", "DonorId2"},
+                  {"tempPrepCustom2", giftKey},  {"tempPrepCustom2a", giftKey + "a"}, {"tempPrepCustom", customKey},
+                  {"tempPrepCustoma", customKey + "a"}};
+  };
+  // A failing write stops at the table it writes.
+  Tables donationTables = giftTables("id", "Id2", 1);
+  donationTables.resize(5);
+  // The pledge's rows with their donors' columns (its last index is on DonorId), then its output.
+  Tables pledgeTables = giftTables("customfieldId", "customfield2Id", 3);
+  pledgeTables.push_back({"tempDonors", "DonorId", 3});
+  pledgeTables.push_back({"tempOutput", "PaymentId"});
+  const struct {
+    const char* name;
+    std::int32_t contentType;
+    std::vector<std::int32_t> ids;
+    const char* failOn;  // empty: the run is prepared
+    Tables made;         // in the order they are made
+  } cases[] = {
+      {"donors", -1, {ada}, "", donorTables},
+      {"donations", 2, {payment}, "", giftTables("id", "Id2", 1)},
+      {"pledges", 4, {pledge}, "", pledgeTables},
+      {"a read after the tables", 2, {payment}, "SELECT dg.DonorId, dgp.Id AS PaymentId", giftTables("id", "Id2", 1)},
+      {"the writing of a table", 2, {payment}, "[tempPrepCustom2a", donationTables},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = app->document->statements.size();
+    // The tables the run has made so far, by name, with the key of their index.
+    auto made = [&] {
+      std::vector<std::pair<std::string, std::string>> tables;
+      for (std::size_t i = before; i < app->document->statements.size(); ++i) {
+        const std::string& sql = app->document->statements[i];
+        std::size_t at = std::string::npos;
+        if (sql.rfind("CREATE ", 0) == 0 && sql.find(" TABLE ") != std::string::npos) at = sql.find(" TABLE ") + 7;
+        if (sql.rfind("SELECT ", 0) == 0 && sql.find(" INTO ") != std::string::npos) at = sql.find(" INTO ") + 6;
+        if (at != std::string::npos) {
+          std::string name = sql.substr(at, sql.find_first_of(" (", at) - at);
+          if (name.rfind("temp.", 0) == 0) name = name.substr(5);  // the embedded database's temporary schema
+          tables.push_back({name, ""});
+        }
+        if (sql.rfind("CREATE INDEX ", 0) == 0)
+          for (auto& t : tables)
+            if (sql.find(" ON " + t.first + " (") != std::string::npos)
+              t.second = sql.substr(sql.rfind('(') + 1, sql.rfind(')') - sql.rfind('(') - 1);
+      }
+      return tables;
+    };
+    // While the merge rows are walked, every table is read through its key.
+    std::vector<std::int32_t> rows;
+    bool read = false;
+    app->shell->onDoEvents = [&] {
+      if (read || app->shell->traces.empty() || app->shell->traces.back().message.find("Replace mailing fields") == std::string::npos)
+        return;
+      read = true;  // the reads below turn the message loop themselves
+      for (const auto& t : made())
+        rows.push_back(Scalar("SELECT COUNT(" + (t.second.empty() ? "*" : t.second) + ") FROM " + t.first).ToInt32());
+    };
+    app->document->failOn = c.failOn, app->document->seen = 0;
+    auto job = Job(c.contentType, 0, c.ids);
+    job->Prepare(Variant(false));
+    app->document->failOn.clear();
+    app->shell->onDoEvents = nullptr;
+    const bool prepares = *c.failOn == '\0';
+    EXPECT_EQ(job->Prepared(), prepares) << app->shell->lastErrorMessage;
+    const auto tables = made();
+    ASSERT_EQ(tables.size(), c.made.size());
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      // The prefix, the user's id, then the GUID.
+      const std::string named = "[" + c.made[i].prefix + std::to_string(app->security->currentUser->userId);
+      EXPECT_EQ(tables[i].first.rfind(named, 0), 0u) << tables[i].first;
+      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(tables[i].first[named.size()]))) << tables[i].first;
+      // A table whose writing failed has no index.
+      if (prepares || c.failOn[0] != '[' || i + 1 < tables.size()) {
+        EXPECT_EQ(tables[i].second, c.made[i].key) << tables[i].first;
+      }
+      EXPECT_THROW(Scalar("SELECT COUNT(*) FROM " + tables[i].first), com::ComError) << tables[i].first;
+    }
+    // Each table holds the one recipient's rows (its payment's or pledge's gift and donor).
+    if (prepares) {
+      std::vector<std::int32_t> expected;
+      for (const Table& t : c.made) expected.push_back(t.rows);
+      EXPECT_EQ(rows, expected);
+    }
+  }
 }
 
 // Each step is traced as its work begins: a read that fails ends the kind's trace at its step.
@@ -1113,8 +1252,8 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
 
 // A payment is credited to nobody: a module that maps the merge rows' credit columns in a payments
 // mailing reads blanks, 0 and the zero date; a credits mailing reads the credit's own. The
-// embedded database gives a computed column of the wrapped merge rows no date type, so its zero
-// date reads as its serial 0; the server's zero datetime is 1 January 1900.
+// embedded database's merge rows give the zero date as its serial 0; the server's zero datetime
+// is 1 January 1900.
 TEST_F(MergeTest, AModuleReadsAPaymentsCreditColumnsAsBlanksZeroAndTheZeroDate) {
   const char* columns[] = {"SoftCreditAmount", "SoftCreditAcknowledgedYesNo", "SoftCreditHowAcknowledged",
                            "SoftCreditAcknowledgedDate", "PrimaryDisplay", "PrimaryAddresseeFormal"};
@@ -2210,7 +2349,7 @@ TEST_F(MergeTest, TheRecipientsStatementsSkipAFailureAndTheRunGoesOn) {
     std::vector<std::int32_t> recipients;
     std::vector<bool> visible;
   } cases[] = {
-      {"the index", "CREATE INDEX idx_id", {ada, bob}, {true, true}},
+      {"the index", "CREATE INDEX idx_id ON [tempDelete", {ada, bob}, {true, true}},
       {"a block of inserts", insert, {ada, bob}, {true, true}},
       {"a recipient's own insert", insert, {ada}, {false}},
   };

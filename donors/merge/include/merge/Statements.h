@@ -13,12 +13,35 @@
 
 namespace donors::merge {
 
-// The run's tables. They are private to the connection (a TEMP table on the embedded database, a
-// TEMPORARY one on the server), so nothing is left after a crash and no other user sees them.
+// The run's tables. On the embedded database they are private to the connection (TEMP tables);
+// on the server they are ordinary tables under names of their own run (user id and GUID). Every
+// one is dropped at the end of the run, also when a step fails.
 struct RunTables {
   std::string recipients;  // Id: the FKEntityId of every active merge item
-  std::string donors;      // DonorId: every donor the run's rows belong to
-  std::string output;      // the pledges' and consolidated donors' merge rows (see OutputColumns)
+  // The run's donors, one row each, under `donorKey`: the donor table once it is written.
+  std::string donors;
+  std::string donorKey = "DonorId";
+  std::string output;      // a donors mailing's rows; the pledges' and consolidated donors' merge rows (see OutputColumns)
+  // The pledges' and consolidated kinds' rows with their donors' and custom columns (`tempDonors`),
+  // which the payment tables are folded from; indexed on GiftId, PaymentId and DonorId.
+  std::string joined;
+  // The row table of the pledges, donations and consolidated kinds (`tempPrep`): one row per
+  // installment, payment or credit of the recipients with its gift's columns and lookups and its
+  // donor's id (`DonorId`), indexed on it (but in the consolidated kind).
+  std::string rows;
+  // The donor table (`tempPrep` of a donors mailing, keyed DonorId; `tempPrepTwo` of the other
+  // kinds, keyed DonorId2): one row per donor with its columns and looked-up texts.
+  std::string donorInfo;
+  // The custom-field tables of donors (`tempPrepCustom`, `tempPrepCustoma`) and of gifts
+  // (`tempPrepCustom2`, `tempPrepCustom2a`): one row per record, the second table holding the
+  // fields from the eleventh list field on (or only its key).
+  std::string donorCustom, donorCustomA, giftCustom, giftCustomA;
+};
+
+// One statement that writes a run table and the index that follows it.
+struct TableFill {
+  std::string table, fill;
+  std::vector<std::string> indexes;
 };
 
 // A column of the output table, by the kind of value it holds.
@@ -54,13 +77,28 @@ class Statements {
   // go through IN (SELECT …) whatever it knows.
   std::string Analyze(const std::string& table) const;
   std::string DropTable(const std::string& table) const;
+  // The target of a SELECT … INTO that makes a run table: the embedded database's temporary
+  // schema (its unqualified reads and index then find the table there), the name on the server.
+  std::string Into(const std::string& table) const;
 
-  // The donors of the run's rows into `tables.donors`.
-  std::string FillDonors(Kind kind, std::int32_t contentType, const RunTables& tables) const;
+  // The donor table of the run's donors (`tables.donorInfo`): the donor's own columns, its coded
+  // columns as texts and its lookups; a donors mailing leaves deleted donors out.
+  TableFill DonorInfo(Kind kind, const RunTables& tables) const;
+  // The custom-field tables of one group (`gifts` or donors), the first and then the second.
+  std::vector<TableFill> CustomTables(Kind kind, const RunTables& tables, const CustomFieldSet& custom, bool gifts) const;
+  // The row table (`tables.rows`) of a kind other than the donors mailing.
+  TableFill GiftRows(Kind kind, std::int32_t contentType, const RunTables& tables) const;
+
   // The merge source of a kind: one row per donor, pledge installment, payment or credit of the
-  // recipients, with the donor's columns and every lookup as a LEFT JOIN; the order the rows of
-  // a pledge or a consolidated donor are folded in.
+  // recipients (the donor table's or the row table's) with the donor table's columns and the
+  // custom fields from their tables; the order the rows of a pledge or a consolidated donor are
+  // folded in.
   std::string Rows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
+  // A donors mailing's rows written into `tables.output`, which the merge query then reads as its
+  // base; the table gets no index (the merge query reads it whole).
+  TableFill DonorOutput(const RunTables& tables, const CustomFieldSet& custom) const;
+  // The pledges' or consolidated kind's rows written into `tables.joined`.
+  TableFill JoinedRows(Kind kind, const RunTables& tables, const CustomFieldSet& custom) const;
   std::string RowOrder(Kind kind) const;
   // The pledges and consolidated kinds write one merge row per pledge or donor: the columns of its
   // first row (by RowOrder) with what all of its rows make, the schedule or payment table, the
@@ -72,7 +110,7 @@ class Statements {
   // One INSERT of `values`, each the literals of one row in OutputColumns' order ("(…)").
   std::string InsertOutput(Kind kind, const std::string& table, const std::vector<std::string>& values) const;
   std::string Literal(ColumnType type, const com::Variant& value) const;
-  std::string OutputRows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
+  std::string OutputRows(Kind kind, const RunTables& tables) const;
   // `rows` (a derived table's text) as T1 with the columns a consolidated payment row takes from
   // the gift's grant, membership and event, each only while its module is loaded.
   struct GiftModules {
@@ -99,10 +137,13 @@ class Statements {
   std::string Text(const std::string& text) const;  // a quoted literal
 
  private:
-  std::string DonorColumns() const;
-  // The custom fields' columns and the LEFT JOINs that bring them (each closing one parenthesis).
-  static std::string CustomColumns(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
-                                   std::string& joins, int& count);
+  std::string DonorColumns(const char* key) const;
+  // The rows' text, written into `into` when one is given.
+  std::string RowsText(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
+                       const std::string& into) const;
+  // The custom fields' columns and the LEFT JOINs of their tables (each closing one parenthesis).
+  static std::string CustomColumns(Kind kind, const RunTables& tables, const CustomFieldSet& custom, std::string& joins,
+                                   int& count);
   // perRowTotals: each row's own amounts as DonationTotal, DonationReceiptedTotal and
   // SoftCreditTotal (a consolidated donor's come from the output table instead).
   std::string GiftColumns(bool softCredit, bool perRowTotals) const;
