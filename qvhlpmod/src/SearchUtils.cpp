@@ -63,7 +63,8 @@ void LoadStopWords() {
 }
 
 bool IsStopWord(std::string_view word) {
-  if (word.size() <= 2) return true;
+  // Counted in characters, not in the bytes of their UTF-8 form ("né" is a word of two).
+  if (com::Utf16Length(word) <= 2) return true;
   LoadStopWords();
   return StopWords().count(com::AsciiLower(word)) > 0;
 }
@@ -87,7 +88,7 @@ std::string NormalizeSearchText(std::string_view text) {
     if (IsStopWord(word) || IsOperatorWord(word)) continue;
     // Each word is searched as the start of a word, so a stem of one or two letters would find
     // nearly every page ("ring" would ask for every word beginning with "r"): it is searched whole.
-    if (std::string stem = StemWord(word); stem.size() >= 3) word = std::move(stem);
+    if (std::string stem = StemWord(word); com::Utf16Length(stem) >= 3) word = std::move(stem);
     if (!out.empty()) out += ' ';
     out += word;
   }

@@ -15,6 +15,8 @@ TEST(StopWords, ShortWordsAndListedWordsInAnyCase) {
       {"Where", true}, {"where", true}, {"WHERE", true}, {"xy", true}, {"a", true}, {"", true},
       {"the", true},   {"first", true}, {"System", true}, {"yourselves", true},
       {"help", false}, {"donor", false}, {"label", false}, {"wherever2", false},
+      // Two characters whose UTF-8 form is longer are still a short word; three are not.
+      {"n\xC3\xA9", true}, {"\xC3\xA9t\xC3\xA9", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsStopWord(c.word), c.stop) << c.word;
 }
@@ -52,6 +54,8 @@ TEST(SearchQuery, EveryWordIsRequiredAsAWordsStartInAnyOfTheThreeFields) {
       // A stem of one or two letters would ask for nearly every word: the word is searched whole.
       {"ring things", "ring thing",
        "(keywords/ring*:5 or title/ring*:4 or content/ring*:1) and (keywords/thing*:5 or title/thing*:4 or content/thing*:1)"},
+      // Letters are counted as characters: the stem of "\xC3\xA9ts" has two, so the word stays whole.
+      {"\xC3\xA9ts", "\xC3\xA9ts", "(keywords/\xC3\xA9ts*:5 or title/\xC3\xA9ts*:4 or content/\xC3\xA9ts*:1)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NormalizeSearchText(c.text), c.normalized) << c.text;
