@@ -55,6 +55,41 @@ function donorName(id) {
   var donor = id ? window.external.Modules.donor.DonorManage.GetSmallDonor(id) : null;
   return donor ? text(donor.Display) : '';
 }
+// The donors of each row's action by name, "; " between them (a donor's name holds a comma),
+// in the order of `rows`; "" for an action without one. The record assignments of the rows'
+// actions come in one request (the signed-in user's actions of the rows' types, a day either
+// side of their dates), the donors' names from the donors module in one request per 500 donors.
+function actionDonorNames(rows) {
+  if (!rows.length) return [];
+  var c = actions().NewActionCriteria(), types = 0, lo = Infinity, hi = -Infinity, wanted = {};
+  rows.forEach(function (r) {
+    var t = new Date(r.PrimaryDateTime).getTime();
+    types |= Number(r.ActionType);
+    lo = Math.min(lo, t);
+    hi = Math.max(hi, t);
+    wanted[r.ActionId] = true;
+  });
+  c.ActionType = types;
+  c.LoDateTime = new Date(lo - 86400000);
+  c.HiDateTime = new Date(hi + 86400000);
+  var byAction = {}, ids = [], seen = {};
+  itemsOf(actions().GetEntityAssignmentsByUser(currentUserId(), c)).forEach(function (a) {
+    if (a.IsUser || !wanted[a.ActionId]) return;
+    var donors = byAction[a.ActionId] || (byAction[a.ActionId] = []), id = Number(a.EntityId);
+    if (donors.indexOf(id) < 0) donors.push(id);
+    if (!seen[id]) ids.push(id);
+    seen[id] = true;
+  });
+  var names = {}, finder = ids.length ? window.external.CreateObject('DonorsModule.DonorFinder') : null;
+  for (var at = 0; at < ids.length; at += 500) {
+    var found = finder.Names(ids.slice(at, at + 500).join(','));
+    for (var i = 0; i + 2 < found.length; i += 3) names[found[i]] = text(found[i + 1]);
+  }
+  return rows.map(function (r) {
+    return (byAction[r.ActionId] || []).filter(function (id) { return id in names; })
+                                       .map(function (id) { return names[id]; }).join('; ');
+  });
+}
 var kTypeNames = { 1: 'Event', 2: 'Task', 4: 'Note', 8: 'File' };
 // ---- an action's notes as the user reads them ----
 // The program writes the notes of its own (a volunteer's assignment, an event's participant)

@@ -1,9 +1,7 @@
 // The statements of the queries (see actions/Queries.h) and the rows they read.
 #include "actions/Queries.h"
 
-#include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "com/convert.h"
 #include "com/error.h"
@@ -398,39 +396,6 @@ com::ComPtr<com::Collection> GetActions(const ActionCriteria* c) {
     host::MoveNext(rs);
   }
   host::Close(rs);
-  return out;
-}
-
-std::string ActionDonorNamesSql(const std::vector<std::int32_t>& actionIds) {
-  std::string ids;
-  for (const std::int32_t id : actionIds) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-  return "SELECT actions_assignments.assignFKActionId, donor_donors.display FROM actions_assignments INNER JOIN "
-         "donor_donors ON actions_assignments.assignFKEntityId = donor_donors.id WHERE actions_assignments.assignIsUser = 0 "
-         "AND actions_assignments.assignFKActionId IN (" +
-         ids + ") ORDER BY actions_assignments.assignFKActionId, actions_assignments.assignId";
-}
-
-std::vector<std::string> ActionDonorNames(const std::vector<std::int32_t>& actionIds) {
-  std::vector<std::int32_t> distinct(actionIds);
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  std::unordered_map<std::int32_t, std::string> names;
-  for (std::size_t from = 0; from < distinct.size(); from += kNamesPerStatement) {
-    const std::size_t to = std::min(distinct.size(), from + kNamesPerStatement);
-    com::Variant rs = host::DataSet(ActionDonorNamesSql({distinct.begin() + from, distinct.begin() + to}));
-    while (!host::Eof(rs)) {
-      std::string& line = names[host::GetItemLong(rs, "assignFKActionId")];
-      line += (line.empty() ? "" : "; ") + host::GetItemText(rs, "display");
-      host::MoveNext(rs);
-    }
-    host::Close(rs);
-  }
-  std::vector<std::string> out;
-  out.reserve(actionIds.size());
-  for (const std::int32_t id : actionIds) {
-    const auto it = names.find(id);
-    out.push_back(it == names.end() ? std::string() : it->second);
-  }
   return out;
 }
 

@@ -3,7 +3,6 @@
 
 #include "actions/Queries.h"
 #include "com/error.h"
-#include "com/safearray.h"
 #include "host.h"
 #include "procedures/accessors.h"
 #include "state.h"
@@ -65,20 +64,6 @@ com::Variant Service::GetAssignments(const com::Variant& criteria, const com::Va
 
 com::Variant Service::GetActions(const com::Variant& criteria) {
   return Disp(queries::GetActions(CriteriaOf(criteria)).get());
-}
-
-com::Variant Service::GetActionDonorNames(const com::Variant& actionIds) {
-  const com::Variant& given = actionIds.Deref();
-  std::vector<std::int32_t> ids;
-  if (const com::SafeArray* a = given.IsArray() ? given.RawArray() : nullptr) {
-    if (a->dims() != 1) com::RaiseTypeMismatch("Service");
-    for (std::int32_t i = a->LBound(); i <= a->UBound(); ++i) ids.push_back(a->Get({i}).ToInt32());
-  } else if (!given.IsEmpty() && !given.IsMissing()) {
-    ids.push_back(given.ToInt32());
-  }
-  std::vector<com::Variant> names;
-  for (std::string& n : queries::ActionDonorNames(ids)) names.emplace_back(std::move(n));
-  return com::Variant(com::SafeArray::FromVector(std::move(names)));
 }
 
 com::Variant Service::Record(ActionRecord::Kind kind) { return Disp(NewRecord(kind).get()); }
@@ -210,7 +195,6 @@ const com::DispatchTable& Service::Table() const {
                                 .Method("GetEntityAssignmentsByEntity", &S::GetEntityAssignmentsByEntity)
                                 .Get("GetAssignments", &S::GetAssignments)
                                 .Get("GetActions", &S::GetActions)
-                                .Method("GetActionDonorNames", &S::GetActionDonorNames)
                                 .Method("NewTask", &S::NewTask)
                                 .Method("NewEvent", &S::NewEvent)
                                 .Method("NewNote", &S::NewNote)

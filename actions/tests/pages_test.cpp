@@ -90,6 +90,16 @@ window.external = {
   Security: { CurrentUser: { Id: 7 }, Users: { get Count() { return __users.length; }, Item: function (i) { return __users[i - 1]; },
               FromId: function (id) { for (var i = 0; i < __users.length; i++) if (__users[i].id === id) return __users[i];
                                       throw new Error('Invalid procedure call or argument'); } } },
+  CreateObject: function (progId) {
+    if (progId !== 'DonorsModule.DonorFinder') throw new Error("ActiveX component can't create object");
+    return { Names: function (ids) {
+      var out = [], list = ids.split(',');
+      if (list.length > 500) throw new Error("At most 500 donors' names are looked up at once.");
+      __donorAsks.push('names ' + list.length);
+      list.forEach(function (id) { if (__donors[id]) out.push(Number(id), __donors[id], false); });
+      return out;
+    } };
+  },
   Shell: { Navigate: function (u) { __navigated.push(u); },
            Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                      set ReturnValue(v) { __answer = v; }, Close: function () {} } },
@@ -107,12 +117,14 @@ window.external = {
       if (id !== 5) throw new Error('The specified action does not exist');
       return __record('Task', { Title: 'Call <Ada>', Body: 'About the gala', Assignees: __assignees([{ Id: 1 }, { Id: 2 }]) });
     },
-    GetActionDonorNames: function (ids) {
-      __donorAsks.push(ids.length);
-      return ids.map(function (id) {
-        return (__byAction[id] || []).filter(function (a) { return !a.IsUser && __donors[a.EntityId]; })
-                                      .map(function (a) { return __donors[a.EntityId]; }).join('; ');
-      });
+    // The record assignments of the user's actions: every record assignee of __byAction.
+    GetEntityAssignmentsByUser: function (user, c) {
+      function day(d) { return (d.getMonth() + 1) + '/' + d.getDate(); }
+      __donorAsks.push('assignments of ' + user + ' type ' + c.ActionType + ' ' + day(c.LoDateTime) + '-' + day(c.HiDateTime));
+      var out = [];
+      for (var id in __byAction)
+        __byAction[id].forEach(function (a) { out.push({ ActionId: Number(id), IsUser: a.IsUser, EntityId: a.EntityId }); });
+      return __list(out);
     },
     CompleteAssignment: function (id, done) { __completed.push(id + ':' + done); },
     Dialogs: { NewTaskDialog: function () { __opened.push('new task'); return __dialogAnswer; },
@@ -439,15 +451,25 @@ TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {
   }
   EXPECT_EQ(Js(*Open("overview.htm", kRows), "byId('count').textContent"), "You have 1 open task.");
   EXPECT_EQ(Js(*Open("overview.htm"), "byId('count').textContent"), "You have 0 open tasks.");
-  // The tasks page's donors of a task are each of its donors, written as text, asked for once
-  // for all the page's rows.
-  auto several = Open("tasks.htm", "__rows = [__row('Gala', new Date(2027, 0, 6, 14, 30), { ActionId: 6 }),"
-                                   " __row('Call', new Date(2027, 0, 7, 9, 0)), __row('Alone', new Date(2027, 0, 8, 9, 0), { ActionId: 8 })];");
+  // The tasks page's donors of a task are each of its donors, written as text: the record
+  // assignments of the user's tasks of the rows' days asked for once for all the page's rows
+  // (an action not on the page names none), the donors' names once per 500 donors.
+  const char* kSeveral = "__rows = [__row('Gala', new Date(2027, 0, 6, 14, 30), { ActionId: 6 }),"
+                         " __row('Call', new Date(2027, 0, 7, 9, 0)), __row('Alone', new Date(2027, 0, 8, 9, 0), { ActionId: 8 })];"
+                         " __byAction[4] = [{ IsUser: false, EntityId: 15 }]; __donors[15] = 'Off, Page';";
+  auto several = Open("tasks.htm", kSeveral);
   const std::string list = Js(*several, "byId('list').innerHTML");
   EXPECT_NE(list.find("<td>Lee, Ann; Ng, &lt;Bo&gt;</td>"), std::string::npos) << list;
   EXPECT_NE(list.find("Call</a></td><td>Lee, Ann</td>"), std::string::npos) << list;
   EXPECT_NE(list.find("Alone</a></td><td></td>"), std::string::npos) << list;
-  EXPECT_EQ(Js(*several, "__donorAsks.join(',')"), "3");
+  EXPECT_EQ(list.find("Off, Page"), std::string::npos) << list;
+  EXPECT_EQ(Js(*several, "__donorAsks.join(',')"), "assignments of 7 type 2 1/5-1/9,names 2");
+  auto many = Open("tasks.htm", std::string(kSeveral) +
+                                    " for (var i = 0; i < 501; i++) { __byAction[3].push({ IsUser: false, EntityId: 1000 + i });"
+                                    " __donors[1000 + i] = 'D' + i; }");
+  EXPECT_EQ(Js(*many, "__donorAsks.slice(1).join(',')"), "names 500,names 3");
+  EXPECT_NE(Js(*many, "byId('list').innerHTML").find("Lee, Ann; D0; D1; "), std::string::npos);
+  EXPECT_EQ(Js(*many, "__message()"), "");
   // The reminders shown open in the module's window.
   auto overview = Open("overview.htm", "window.external.Execute = function (u) { __navigated.push(u); };");
   overview->ExecuteStatement("openWindow('quorvane://actions/notifications');");

@@ -183,39 +183,6 @@ TEST_F(QueriesTest, AnActionsAssignmentsNameItsDonors) {
   }
 }
 
-// The task pages' donors: each action's donors by name in assignment order ("" for none, a gone
-// donor's row too), for a page of many tasks in one statement per 500 actions, not one per row.
-TEST_F(QueriesTest, TheDonorsOfAPageOfTasksAreReadInOneStatementPerFiveHundred) {
-  const std::int32_t bo = InsertDonor("Ng, Bo");
-  InsertAssignment(board, bo, false);
-  InsertAssignment(board, ann, false);
-  std::vector<std::int32_t> ids{call, board, note, dropped, mailing, call, 999999};
-  const std::vector<std::string> first{"Ann Lee", "Ng, Bo; Ann Lee", "Ann Lee", "", "Gone Away", "Ann Lee", ""};
-  for (int i = 0; i < 520; ++i) {
-    const std::int32_t task = InsertAction(2, "Task", "Task " + std::to_string(i), kToday + i);
-    InsertAssignment(task, 7, true);
-    if (i % 3) InsertAssignment(task, i % 2 ? ann : bo, false);
-    ids.push_back(task);
-  }
-  int dataSets = 0;
-  document->intercept = [&](const std::string& member, com::Variant&) {
-    dataSets += com::EqualsNoCase(member, "GetDataSet");
-    return false;
-  };
-  std::vector<com::Variant> given;
-  for (const std::int32_t id : ids) given.emplace_back(id);
-  const com::Variant answer = services->GetActionDonorNames(com::Variant(com::SafeArray::FromVector(std::move(given))));
-  EXPECT_EQ(dataSets, 2);
-  const com::SafeArray& names = *answer.RawArray();
-  ASSERT_EQ(names.UBound() - names.LBound() + 1, static_cast<std::int32_t>(ids.size()));
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    const std::string expected = i < first.size() ? first[i] : (i - first.size()) % 3 == 0 ? "" : (i - first.size()) % 2 ? "Ann Lee" : "Ng, Bo";
-    EXPECT_EQ(names.Get({static_cast<std::int32_t>(i)}).ToString(), expected) << "row " << i;
-  }
-  EXPECT_EQ(queries::ActionDonorNames({}), std::vector<std::string>{});
-  EXPECT_EQ(services->GetActionDonorNames(com::Variant(call)).RawArray()->Get({0}).ToString(), "Ann Lee");
-}
-
 TEST_F(QueriesTest, GetAssignmentsOrdersByListDateAndKeysById) {
   auto rows = queries::AssignmentsOf(*queries::GetAssignments(nullptr, "desc", false));
   ASSERT_FALSE(rows.empty());

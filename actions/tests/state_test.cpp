@@ -298,6 +298,42 @@ TEST_F(StateTest, EachRecordsMembersStandInItsInterfacesOrder) {
   }
 }
 
+// The services object answers the members of its interface in that order, and no others: the
+// module's own pages reach what they need through these and the donors module.
+TEST_F(StateTest, TheServicesMembersStandInTheirInterfacesOrder) {
+  const char* const members[] = {"OpenTasksWidget",
+                                 "DateTimeUtils",
+                                 "OnInitialize",
+                                 "GetEntityAssignmentsByUser",
+                                 "GetEntityAssignmentsByEntity",
+                                 "GetAssignments",
+                                 "GetActions",
+                                 "NewTask",
+                                 "NewEvent",
+                                 "NewNote",
+                                 "NewFile",
+                                 "NewAssignee",
+                                 "NewActionCriteria",
+                                 "DeleteAction",
+                                 "DeleteAssignment",
+                                 "CompleteAssignment",
+                                 "Dialogs",
+                                 "GetActionFromActionId"};
+  const com::Variant held = S();
+  com::IDispatch* services = held.RawDispatch();
+  com::DISPID previous = -1;
+  for (const char* member : members) {
+    com::DISPID id = -1;
+    ASSERT_EQ(services->GetIDsOfNames(member, id), com::S_OK) << member;
+    EXPECT_GT(id, previous) << member;
+    previous = id;
+  }
+  for (const char* other : {"GetActionDonorNames", "CheckReminders"}) {
+    com::DISPID id = -1;
+    EXPECT_NE(services->GetIDsOfNames(other, id), com::S_OK) << other;
+  }
+}
+
 TEST_F(StateTest, TheRecordsRefuseWhatTheyCannotStore) {
   com::Variant task = com::Call(S(), "NewTask");
   com::Put(task, "Title", "   ");

@@ -41,13 +41,6 @@ com::ComPtr<com::Collection> GetEntityAssignmentsByEntity(const com::Variant& en
                                                           const com::Variant& giftId);
 com::ComPtr<com::Collection> GetActions(const ActionCriteria* c);
 
-// The task pages' "Donor" column: for each action of `actionIds`, in that order, the names of the
-// donors it is assigned to ("; " between them, as a donor's name holds a comma; "" for none), by
-// assignment order. One statement serves up to kNamesPerStatement actions, not one per row.
-inline constexpr std::size_t kNamesPerStatement = 500;
-std::string ActionDonorNamesSql(const std::vector<std::int32_t>& actionIds);
-std::vector<std::string> ActionDonorNames(const std::vector<std::int32_t>& actionIds);
-
 // The Assignment objects of a collection the queries answered.
 std::vector<com::ComPtr<Assignment>> AssignmentsOf(const com::Collection& c);
 

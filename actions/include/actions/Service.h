@@ -74,9 +74,6 @@ class Service : public com::Object {
   com::Variant GetAssignments(const com::Variant& criteria, const com::Variant& sortDirection,
                               const com::Variant& includeDeleted);
   com::Variant GetActions(const com::Variant& criteria);
-  // For the module's task pages: an array of action ids (or one id) → an array, in the same
-  // order, of the names of each action's donors (queries::ActionDonorNames).
-  com::Variant GetActionDonorNames(const com::Variant& actionIds);
 
   com::Variant NewTask() { return Record(ActionRecord::Kind::Task); }
   com::Variant NewEvent() { return Record(ActionRecord::Kind::Event); }
