@@ -277,6 +277,14 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        " FormTabHandler({ keyCode: 9, ctrlKey: true, shiftKey: true, preventDefault: function () { } });"
        " called('Trace').join(' ')",
        "Trace(TABS|Focus transfered to main panel) Trace(TABS|Focus transfered to taskmenu)"},
+      {"the empty toolbar hands the focus on and traces nothing",
+       "var qvml__EmptyToolbar = true; host.Shell.Panel = { Focus: rec('Panel.Focus') };"
+       " elements.push(El('span', { id: 'button0', tabIndex: 0, attrs: { btnenabled: 'true' } }));",
+       "FormTabHandler({ keyCode: 9, ctrlKey: true, preventDefault: function () { } });"
+       " FormTabHandler({ keyCode: 9, ctrlKey: true, shiftKey: true, preventDefault: function () { } });"
+       " currentFocus = 1; var r = ShowCurrentFocus(1, false);"
+       " [r, document.focused && document.focused.id, calls.filter(function (c) { return /Focus|Trace/.test(c); }).join(' ')].join(' | ')",
+       "true | button0 | Panel.Focus() Taskmenu.Focus()"},
   };
   RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 

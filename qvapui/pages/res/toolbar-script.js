@@ -46,9 +46,14 @@ var qvml__ToolbarMenu = null;
 
 function qvml__Tb(id) { return document.getElementById(id); }
 function qvml__TbShellOpen() { try { return !!window.external.Shell.IsOpen; } catch (e) { return false; } }
-function qvml__TbTrace(text) { try { window.external.Shell.Trace("TABS:TOOLBAR", text); } catch (e) { } }
-// Focus leaving the toolbar for another pane is traced under the panes' own category.
-function qvml__TabsTrace(text) { try { window.external.Shell.Trace("TABS", text); } catch (e) { } }
+// The empty toolbar traces nothing; the toolbar its focus walk under TABS:TOOLBAR and focus
+// leaving it for another pane under the panes' own category, TABS.
+function qvml__ToolbarTrace(category, text) {
+  if (window.qvml__EmptyToolbar === true) return;
+  try { window.external.Shell.Trace(category, text); } catch (e) { }
+}
+function qvml__TbTrace(text) { qvml__ToolbarTrace("TABS:TOOLBAR", text); }
+function qvml__TabsTrace(text) { qvml__ToolbarTrace("TABS", text); }
 
 function qvml__ThemePicture(name) { return qvml__ThemeFile(window.external, name); }
 
