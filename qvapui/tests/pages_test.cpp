@@ -369,8 +369,11 @@ TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule
        "loaded = ['startpage']; EnableHome(); [qvml__HasHome(), state('button2')].join()", "true,true n toolbar-itemText"},
       {"a More choice clicks the module button of its number; 0 clicks nothing", setup.c_str(),
        "Button('button4', true); document.getElementById('button4').setAttribute('command', 'quorvane://donors/list');"
-       " host.Shell.Navigate = rec('Navigate'); menuMore_Click(0); menuMore_Click(4); called('Navigate').join()",
+       " host.Shell.Navigate = rec('Navigate'); MenuMore_Click(0); MenuMore_Click(4); called('Navigate').join()",
        "Navigate(quorvane://donors/list)"},
+      {"the menu element's choice comes to the same routine", setup.c_str(),
+       "Button('button4', true); host.Shell.Navigate = rec('Navigate'); menuMore_Click(4); called('Navigate').length",
+       "1"},
       {"a module button is a table whose border cells frame its picture and caption", setup.c_str(),
        "var b = qvml__MakeButton('button3', 3, 'Donors', 'up.gif', 'quorvane://donor/list');"
        " [b.nodeName, b.tabIndex, b.getAttribute('btnenabled'), b.getAttribute('command'),"

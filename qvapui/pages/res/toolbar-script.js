@@ -346,9 +346,11 @@ function ShowMoreMenu(src, ev) {
   menu.Track(at.x, at.y);
 }
 
-function menuMore_Click(Id) {
+function MenuMore_Click(Id) {
   if (Id > 0) { var b = qvml__Tb("button" + Id); if (b) MouseClick(b); }
 }
+// The menu's choice reaches the page as "<element id>_Click", and script names keep their case.
+var menuMore_Click = MenuMore_Click;
 
 // Walks the buttons from the focused one (the shared walk of focus-walk.js).
 function ShowCurrentFocus(Direction, TryCurrent) {
