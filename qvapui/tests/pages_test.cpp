@@ -312,6 +312,10 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
                        std::to_string(f.gap) + ", " + std::to_string(f.more) + "); [r.visible, r.more].join()";
     EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.room << "/" << f.widths;
   }
+  // Buttons beyond the page's slots are counted: however wide the room, they are under More.
+  EXPECT_EQ(RunPage({"fit", "", "var r = qvml__ToolbarFit(5000, [100, 100], 0, 60, 4); [r.visible, r.more].join()", ""},
+                    {"toolbar-script.js"}),
+            "2,true");
   // The More menu opens at its button's bottom, from the page's place on the screen.
   EXPECT_EQ(RunPage({"more", "", "var p = qvml__MoreMenuPlace({ x: 100, y: 40 }, 600, 28); p.x + ',' + p.y", ""},
                     {"toolbar-script.js"}),
@@ -347,6 +351,26 @@ TEST(ToolbarScript, LoadsInAnOpenShellOnlyAndTheEmptyOneOnlyFitsAndDisables) {
       {"the empty toolbar asks nobody: pictures, the fitting, navigation off", empty.c_str(), load,
        "false T/back-disabled.gif toolbar-itemTextDisable / ShowTools()"},
       {"a closed shell fits nothing", closed.c_str(), "ShowTools(); String(calls.length)", "0"},
+  };
+  RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
+}
+
+// Thirty buttons on a page of three slots, two of them showing: More offers the other 28, and
+// a choice past the last slot still clicks its button.
+TEST(ToolbarScript, ButtonsBeyondTheSlotsAreOfferedUnderMore) {
+  const std::string setup = std::string(kToolbarButtons) +
+      "var qvml__EmptyToolbar = false; host.Shell.IsOpen = true;"
+      "['tb1', 'tb2', 'tb3'].forEach(function (id) {"
+      "  elements.push(El('td', { id: id, appendChild: function (c) { elements.push(c); return c; } })); });"
+      "host.Shell.Toolbar.Buttons = { Count: 30, Item: function (i) {"
+      "  return { Order: -1, Action: 'quorvane://m/' + i, Title: 'M' + i, ImageUp: '' }; } };";
+  const PageCase cases[] = {
+      {"the collection reversed, the last choice the first button, past the slots", setup.c_str(),
+       "ShowTools = rec('ShowTools'); InitToolbar(); gButtonVisibleCount = 2; host.Shell.Navigate = rec('Navigate');"
+       " var items = qvml__MoreMenuItems(); MenuMore_Click(items[items.length - 1].id);"
+       " [gButtons.length, items.length, items[0].title, items[items.length - 1].id, !!document.getElementById('button32'),"
+       "  called('Navigate').join()].join(' | ')",
+       "30 | 28 | M28 | 32 | false | Navigate(quorvane://m/1)"},
   };
   RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 }
