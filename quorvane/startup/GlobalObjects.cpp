@@ -51,8 +51,10 @@
 namespace quorvane {
 namespace {
 
+// An item whose value does not convert, with the conversion's own code.
 struct InfoMismatch {
   const char* item;
+  com::HRESULT hr;
 };
 
 // An item's value, or nothing when the call fails or the value is empty.
@@ -68,8 +70,8 @@ void ReadItem(std::int32_t item, const char* name, T& target, F convert) {
   if (!value) return;
   try {
     target = convert(*value);
-  } catch (const com::ComError&) {
-    throw InfoMismatch{name};
+  } catch (const com::ComError& e) {
+    throw InfoMismatch{name, e.hr()};
   }
 }
 
@@ -258,9 +260,11 @@ com::HRESULT LoadProvider() {
     if (host.themeDirectory.empty()) host.themeDirectory = host.appDirectory + "/Theme";
     host.debugDirectory = NormalizeFolder(host.debugDirectory);
     host.themeDirectory = NormalizeFolder(host.themeDirectory);
+    // Unsigned items convert as automation values do: one out of range (a negative handle, an
+    // icon number past 65535) is a mismatch, not a number wrapped into range.
     ReadItem(appResourceInstance, "appResourceInstance", host.resourceInstance,
-             [](const com::Variant& v) { return static_cast<std::uint32_t>(v.ToInt64()); });
-    auto icon = [](const com::Variant& v) { return static_cast<std::uint16_t>(v.ToInt32()); };
+             [](const com::Variant& v) { return static_cast<std::uint32_t>(v.ChangeType(com::VT_UI4).ToInt64()); });
+    auto icon = [](const com::Variant& v) { return static_cast<std::uint16_t>(v.ChangeType(com::VT_UI2).ToInt32()); };
     ReadItem(appIconWindow, "appIconWindow", host.iconWindow, icon);
     ReadItem(appIconNotify1, "appIconNotify1", host.iconNotify1, icon);
     ReadItem(appIconNotify2, "appIconNotify2", host.iconNotify2, icon);
@@ -270,7 +274,7 @@ com::HRESULT LoadProvider() {
     ReadItem(appDelayWindowDisplay, "appDelayWindowDisplay", host.delayWindowDisplay, com::IsAutomationTrue);
     ReadItem(appDefaultStartPage, "appDefaultStartPage", host.defaultStartPage, AsString);
   } catch (const InfoMismatch& m) {
-    return ReportError(std::string("Application info type mismatch: ") + m.item, com::DISP_E_TYPEMISMATCH);
+    return ReportError(std::string("Application info type mismatch: ") + m.item, m.hr);
   }
   TraceWrite(TRACE_PROVIDER, "Calls to GetApplicationInfo succeeded");
   return com::S_OK;

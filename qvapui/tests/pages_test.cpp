@@ -277,6 +277,14 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        " FormTabHandler({ keyCode: 9, ctrlKey: true, shiftKey: true, preventDefault: function () { } });"
        " called('Trace').join(' ')",
        "Trace(TABS|Focus transfered to main panel) Trace(TABS|Focus transfered to taskmenu)"},
+      {"the empty toolbar hands the focus on and traces nothing",
+       "var qvml__EmptyToolbar = true; host.Shell.Panel = { Focus: rec('Panel.Focus') };"
+       " elements.push(El('span', { id: 'button0', tabIndex: 0, attrs: { btnenabled: 'true' } }));",
+       "FormTabHandler({ keyCode: 9, ctrlKey: true, preventDefault: function () { } });"
+       " FormTabHandler({ keyCode: 9, ctrlKey: true, shiftKey: true, preventDefault: function () { } });"
+       " currentFocus = 1; var r = ShowCurrentFocus(1, false);"
+       " [r, document.focused && document.focused.id, calls.filter(function (c) { return /Focus|Trace/.test(c); }).join(' ')].join(' | ')",
+       "true | button0 | Panel.Focus() Taskmenu.Focus()"},
   };
   RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 
@@ -304,6 +312,10 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
                        std::to_string(f.gap) + ", " + std::to_string(f.more) + "); [r.visible, r.more].join()";
     EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.room << "/" << f.widths;
   }
+  // Buttons beyond the page's slots are counted: however wide the room, they are under More.
+  EXPECT_EQ(RunPage({"fit", "", "var r = qvml__ToolbarFit(5000, [100, 100], 0, 60, 4); [r.visible, r.more].join()", ""},
+                    {"toolbar-script.js"}),
+            "2,true");
   // The More menu opens at its button's bottom, from the page's place on the screen.
   EXPECT_EQ(RunPage({"more", "", "var p = qvml__MoreMenuPlace({ x: 100, y: 40 }, 600, 28); p.x + ',' + p.y", ""},
                     {"toolbar-script.js"}),
@@ -343,6 +355,26 @@ TEST(ToolbarScript, LoadsInAnOpenShellOnlyAndTheEmptyOneOnlyFitsAndDisables) {
   RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 }
 
+// Thirty buttons on a page of three slots, two of them showing: More offers the other 28, and
+// a choice past the last slot still clicks its button.
+TEST(ToolbarScript, ButtonsBeyondTheSlotsAreOfferedUnderMore) {
+  const std::string setup = std::string(kToolbarButtons) +
+      "var qvml__EmptyToolbar = false; host.Shell.IsOpen = true;"
+      "['tb1', 'tb2', 'tb3'].forEach(function (id) {"
+      "  elements.push(El('td', { id: id, appendChild: function (c) { elements.push(c); return c; } })); });"
+      "host.Shell.Toolbar.Buttons = { Count: 30, Item: function (i) {"
+      "  return { Order: -1, Action: 'quorvane://m/' + i, Title: 'M' + i, ImageUp: '' }; } };";
+  const PageCase cases[] = {
+      {"the collection reversed, the last choice the first button, past the slots", setup.c_str(),
+       "ShowTools = rec('ShowTools'); InitToolbar(); gButtonVisibleCount = 2; host.Shell.Navigate = rec('Navigate');"
+       " var items = qvml__MoreMenuItems(); MenuMore_Click(items[items.length - 1].id);"
+       " [gButtons.length, items.length, items[0].title, items[items.length - 1].id, !!document.getElementById('button32'),"
+       "  called('Navigate').join()].join(' | ')",
+       "30 | 28 | M28 | 32 | false | Navigate(quorvane://m/1)"},
+  };
+  RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
+}
+
 TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule) {
   const std::string setup = std::string(kToolbarButtons) +
                             "var qvml__EmptyToolbar = false; var loaded = [];"
@@ -361,8 +393,11 @@ TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule
        "loaded = ['startpage']; EnableHome(); [qvml__HasHome(), state('button2')].join()", "true,true n toolbar-itemText"},
       {"a More choice clicks the module button of its number; 0 clicks nothing", setup.c_str(),
        "Button('button4', true); document.getElementById('button4').setAttribute('command', 'quorvane://donors/list');"
-       " host.Shell.Navigate = rec('Navigate'); menuMore_Click(0); menuMore_Click(4); called('Navigate').join()",
+       " host.Shell.Navigate = rec('Navigate'); MenuMore_Click(0); MenuMore_Click(4); called('Navigate').join()",
        "Navigate(quorvane://donors/list)"},
+      {"the menu element's choice comes to the same routine", setup.c_str(),
+       "Button('button4', true); host.Shell.Navigate = rec('Navigate'); menuMore_Click(4); called('Navigate').length",
+       "1"},
       {"a module button is a table whose border cells frame its picture and caption", setup.c_str(),
        "var b = qvml__MakeButton('button3', 3, 'Donors', 'up.gif', 'quorvane://donor/list');"
        " [b.nodeName, b.tabIndex, b.getAttribute('btnenabled'), b.getAttribute('command'),"

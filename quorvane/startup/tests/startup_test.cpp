@@ -187,6 +187,12 @@ TEST_F(StartupTest, ProviderFailuresNameTheItem) {
        "Application info type mismatch: appName"},
       {[](hostdoubles::Script& s) { s.info[appProviderModule] = com::Variant("QuorvaneTest.DonorModule"); },
        "Failed to get provider module"},
+      {[](hostdoubles::Script& s) { s.info[appIconWindow] = com::Variant(std::int32_t{70000}); },
+       "Application info type mismatch: appIconWindow [Overflow]. "},
+      {[](hostdoubles::Script& s) { s.info[appIconNotify2] = com::Variant(std::int32_t{-1}); },
+       "Application info type mismatch: appIconNotify2 [Overflow]. "},
+      {[](hostdoubles::Script& s) { s.info[appResourceInstance] = com::Variant(std::int32_t{-5}); },
+       "Application info type mismatch: appResourceInstance [Overflow]. "},
   };
   for (const auto& c : cases) {
     ResetHost();

@@ -25,8 +25,9 @@ function qvml__ShownToolbarButtons(ordered, securityModel, isAllowed) {
 // How many module buttons fit side by side in `room` pixels, each as wide as it is
 // (`widths`, in order) with a separator of `gap` between two. When not all fit, More takes
 // `moreWidth` of the room (and a separator) and the buttons that still fit before it show.
-// Answers { visible, more }.
-function qvml__ToolbarFit(room, widths, gap, moreWidth) {
+// `total`, when larger than the widths, counts buttons beyond the page's slots: those are
+// only ever under More. Answers { visible, more }.
+function qvml__ToolbarFit(room, widths, gap, moreWidth, total) {
   function count(space) {
     var used = 0, n = 0;
     for (; n < widths.length; n++) {
@@ -37,18 +38,27 @@ function qvml__ToolbarFit(room, widths, gap, moreWidth) {
     return n;
   }
   var all = count(room);
-  if (all === widths.length) return { visible: all, more: false };
+  if (all === widths.length && !(total > widths.length)) return { visible: all, more: false };
   return { visible: count(Math.max(0, room - moreWidth - gap)), more: true };
 }
 
 var index = 3, currentFocus = 0, gButtons = [], gInitialButtonVisibleCount = 0, gButtonVisibleCount = 0;
+// The page's slots for module buttons; a button beyond them is kept off the page, for More.
+var qvml__SlotCount = 23, qvml__UnslottedButtons = {};
 var qvml__ToolbarMenu = null;
 
 function qvml__Tb(id) { return document.getElementById(id); }
+// A module button by its number, in its slot or kept for More.
+function qvml__ModuleButton(number) { return qvml__Tb("button" + number) || qvml__UnslottedButtons[number] || null; }
 function qvml__TbShellOpen() { try { return !!window.external.Shell.IsOpen; } catch (e) { return false; } }
-function qvml__TbTrace(text) { try { window.external.Shell.Trace("TABS:TOOLBAR", text); } catch (e) { } }
-// Focus leaving the toolbar for another pane is traced under the panes' own category.
-function qvml__TabsTrace(text) { try { window.external.Shell.Trace("TABS", text); } catch (e) { } }
+// The empty toolbar traces nothing; the toolbar its focus walk under TABS:TOOLBAR and focus
+// leaving it for another pane under the panes' own category, TABS.
+function qvml__ToolbarTrace(category, text) {
+  if (window.qvml__EmptyToolbar === true) return;
+  try { window.external.Shell.Trace(category, text); } catch (e) { }
+}
+function qvml__TbTrace(text) { qvml__ToolbarTrace("TABS:TOOLBAR", text); }
+function qvml__TabsTrace(text) { qvml__ToolbarTrace("TABS", text); }
 
 function qvml__ThemePicture(name) { return qvml__ThemeFile(window.external, name); }
 
@@ -140,10 +150,13 @@ function InitToolbar() {
                                         function (a) { return window.external.Security.IsAllowed(a); });
   shown.forEach(function (b) {
     var slot = qvml__Tb("tb" + (index - 2));
-    if (!slot) return;
-    slot.textContent = "";
-    slot.appendChild(qvml__MakeButton("button" + index, index, String(b.Title), b.ImageUp, String(b.Action)));
-    var made = qvml__Tb("button" + index);
+    var made = qvml__MakeButton("button" + index, index, String(b.Title), b.ImageUp, String(b.Action));
+    if (slot) {
+      slot.textContent = "";
+      slot.appendChild(made);
+    } else {
+      qvml__UnslottedButtons[index] = made;
+    }
     made.setAttribute("normal", b.ImageUp); made.setAttribute("over", b.ImageOver);
     made.setAttribute("disable", b.ImageDisabled);
     gButtons.push({ number: index, title: String(b.Title) });
@@ -186,11 +199,11 @@ function ShowTools() {
   qvml__Show("remdtools", !qvml__EmptyToolbar && collectionCount > 0);
   if (panel) panel.style.width = "";
   var widths = [];
-  for (var w = 1; w <= count; w++) widths.push(qvml__Tb("tb" + w).offsetWidth);
+  for (var w = 1; w <= Math.min(count, qvml__SlotCount); w++) widths.push(qvml__Tb("tb" + w).offsetWidth);
   var separator = qvml__Tb("tb1s"), gap = separator && count > 1 ? separator.offsetWidth : 0;
   var moreButton = qvml__Tb("remdtools"), moreWidth = moreButton ? moreButton.offsetWidth : 0;
   var room = qvml__ButtonRoom(panel);
-  var fit = qvml__ToolbarFit(room + moreWidth, widths, gap, moreWidth);
+  var fit = qvml__ToolbarFit(room + moreWidth, widths, gap, moreWidth, count);
   gButtonVisibleCount = fit.visible;
   for (var i = 1; i <= 23; i++) {
     var visible = i <= gButtonVisibleCount;
@@ -341,9 +354,11 @@ function ShowMoreMenu(src, ev) {
   menu.Track(at.x, at.y);
 }
 
-function menuMore_Click(Id) {
-  if (Id > 0) { var b = qvml__Tb("button" + Id); if (b) MouseClick(b); }
+function MenuMore_Click(Id) {
+  if (Id > 0) { var b = qvml__ModuleButton(Id); if (b) MouseClick(b); }
 }
+// The menu's choice reaches the page as "<element id>_Click", and script names keep their case.
+var menuMore_Click = MenuMore_Click;
 
 // Walks the buttons from the focused one (the shared walk of focus-walk.js).
 function ShowCurrentFocus(Direction, TryCurrent) {

@@ -124,7 +124,8 @@ bool Module::DoNavigate(const std::string& url) {
     // conversion's error, which goes back to the host.
     titlebar = RequiredAttr(*page, "titlebar");
     navbar = RequiredAttr(*page, "navbar");
-    height = static_cast<std::int16_t>(IntAttr(*page, "titlebarheight"));
+    // The processor takes the height as a 16-bit number: one past it is a conversion error too.
+    height = com::Variant(IntAttr(*page, "titlebarheight")).ToInt16();
     address = page->Attribute("url").value_or(id);
     cache = page->Attribute("cache").value_or("true") != "false";
     keep = page->Attribute("usehistory").value_or("true") != "false";

@@ -146,9 +146,9 @@ TEST_F(Addin, PagesAreShownWithTheirBarsAndRights) {
     EXPECT_EQ(Navigate(c.path), c.keep) << c.path;
     EXPECT_EQ(Shown(), c.shown) << c.path;
   }
-  // A listed page without either bar or its height, or with a height that is no number, is the
-  // conversion's error, back to the host; nothing is shown.
-  for (const char* page : {"/bare", "/notitlebar", "/nonavbar", "/noheight", "/tallheight"}) {
+  // A listed page without either bar or its height, or with a height that is no number or no
+  // 16-bit one, is the conversion's error, back to the host; nothing is shown.
+  for (const char* page : {"/bare", "/notitlebar", "/nonavbar", "/noheight", "/tallheight", "/hugeheight"}) {
     Shown().clear();
     bool keep = true;
     EXPECT_NE(module->Navigate(page, keep), com::S_OK) << page;
