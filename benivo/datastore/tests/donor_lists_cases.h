@@ -69,6 +69,16 @@ void ExpectNewDonorsReceiptTheirGifts(Store& store) {
   EXPECT_EQ(RowTexts(store, "SELECT [value], defaultvalue FROM donor_list_defaultvalues WHERE contenttype = 0 AND "
                             "[value] IN ('receiptdonations', 'receiptgroup') ORDER BY [value]"),
             (std::vector<std::string>{"receiptdonations|True", "receiptgroup|1"}));
+  // ... and the file storage's limits and the receipt status texts the receipts' merge prints.
+  EXPECT_EQ(RowTexts(store, "SELECT [value], defaultvalue FROM donor_list_defaultvalues WHERE contenttype = 0 AND "
+                            "[value] LIKE 'filestorage-%' ORDER BY [value]"),
+            (std::vector<std::string>{"filestorage-maxnumber|20", "filestorage-maxsize|5"}));
+  EXPECT_EQ(RowTexts(store, "SELECT settingName, settingValue FROM INTERNAL_settings WHERE settingName IN "
+                            "('receipt_original_status', 'receipt_replacement_status', 'receipt_reprint_status') "
+                            "ORDER BY settingName"),
+            (std::vector<std::string>{"receipt_original_status|Original Receipt",
+                                      "receipt_replacement_status|Cancels and Replaces Receipt(s)",
+                                      "receipt_reprint_status|Copy of the Original Receipt"}));
   store.Execute("INSERT INTO donor_donors (display) VALUES ('Row, Kim')");
   const std::string donor = RowTexts(store, "SELECT MAX(id) FROM donor_donors").at(0);
   store.Execute("INSERT INTO donor_gifts (donorId, notes) VALUES (" + donor + ", 'by post')");

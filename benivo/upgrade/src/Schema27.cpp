@@ -9,6 +9,7 @@
 #include "com/late.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
+#include "schema/DonorDefaults.h"
 #include "services/SoundEx.h"
 #include "upgrade/IndexHelpers.h"
 #include "upgrade/Schema27.h"
@@ -68,11 +69,11 @@ void AddSavedReports() {
 }
 
 void AddFileStorageLimits() {
-  for (const auto& [name, limit] : {std::pair<const char*, int>{"filestorage-maxnumber", 20}, {"filestorage-maxsize", 5}})
+  for (const auto& limit : schema::FileStorageLimits())
     Execute("INSERT INTO donor_list_defaultvalues ([contentType], [value], [description], [order], [default], "
-            "[visible], [defaultValue], [lastUpdate]) VALUES (0, " + Text(name) + ", " + Text("") + ", 0, " +
-            VToSQL(Variant(false), icBOOLEAN) + ", " + VToSQL(Variant(true), icBOOLEAN) + ", " +
-            std::to_string(limit) + ", Now())");
+            "[visible], [defaultValue], [lastUpdate]) VALUES (0, " + Text(limit.key) + ", " + Text("") + ", 0, " +
+            VToSQL(Variant(false), icBOOLEAN) + ", " + VToSQL(Variant(true), icBOOLEAN) + ", " + limit.value +
+            ", Now())");
 }
 
 // The keys are computed inside the database, three updates in all, so no donor row is read out.

@@ -84,10 +84,7 @@ void AddReceiptDefaults() {
   Execute("UPDATE donor_list_gifts_payment_subtype dlgp SET [fields] = IIf(Trim([fields]) <> '', [fields] & ';8', "
           "[fields] & '8') WHERE id = 5 AND [value] = " + Text("Goods") + " AND [type] = 2 AND NOT [fields] LIKE '%8%'");
   Variant document = Document();
-  for (const auto& [key, value] : {std::pair<const char*, const char*>{"receipt_original_status", "Original Receipt"},
-                                   {"receipt_reprint_status", "Copy of the Original Receipt"},
-                                   {"receipt_replacement_status", "Cancels and Replaces Receipt(s)"}})
-    com::Put(document, "Setting", std::string(key), Variant(std::string(value)));
+  for (const auto& s : schema::ReceiptStatusSettings()) com::Put(document, "Setting", s.key, Variant(s.value));
   Execute(schema::ReceiptDonationTableStatement());
   Execute(schema::CanadianGiftReceiptStatement(LastIdentity()));
 }
