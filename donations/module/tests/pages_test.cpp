@@ -209,6 +209,27 @@ TEST_F(DonationPagesTest, AThousandsMarkStandsOnlyBetweenGroupsOfThreeDigits) {
   }
 }
 
+// The online transaction's amount goes to the caller's object as the parser read it; one that is
+// no amount is refused with its message and the object keeps what it had.
+TEST_F(DonationPagesTest, AnOnlineTransactionsAmountIsHandedOverAsRead) {
+  page->AddCode(ScriptsOf("../../dialogs/pages/dialog-frontstream-edit-transaction.htm"));
+  page->ExecuteStatement(
+      "var __t = null, __closed = null, __said = '';"
+      "transaction = function () { return __t; }; closeDialog = function (a) { __closed = a; };"
+      "say = function (t) { __said = t; };");
+  const std::pair<const char*, const char*> cases[] = {
+      {"1,234.50", "1234.50|true|"},
+      {"$25", "25.00|true|"},
+      {"2,5", "10.00|null|Please enter the amount of the transaction as money, for example 25.00."},
+  };
+  for (const auto& [typed, outcome] : cases) {
+    page->ExecuteStatement(std::string("__t = { Amount: '10.00', DonorName: 'Ada' }; __closed = null; __said = '';"
+                                       "byId('f-Amount').value = '") +
+                           typed + "'; byId('f-DonorName').value = 'Ada Lovelace'; ok();");
+    EXPECT_EQ(Js("__t.Amount + '|' + __closed + '|' + __said"), outcome) << typed;
+  }
+}
+
 // A gift's campaign and appeal choices: "none" is row 1 where the database has it, a choice of
 // its own where it does not; a hidden item shows only on the gift that names it.
 TEST_F(DonationPagesTest, AGiftsCampaignChoicesKeepTheHiddenOneItNames) {
