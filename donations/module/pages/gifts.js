@@ -132,8 +132,8 @@ function giftProfile(gift) {
 }
 // The gift's further details the record holds, as [caption, text] rows, each only when it holds
 // something: who solicited it and its purpose, the tribute it was given in, an in-kind gift's
-// description and equipment, and the payment's check, card (as the gift manager reads it: masked
-// unless the user may edit gifts), transaction, securities and appraiser.
+// description and equipment, and the payment's check, card (its last four digits), transaction,
+// securities and appraiser.
 function detailFields(gift) {
   var joined = function (names) {
     return names.map(function (n) { return text(gift[n]).trim(); }).filter(function (t) { return t; }).join(', ');
@@ -144,10 +144,18 @@ function detailFields(gift) {
               ['In honor of', honorariumName(gift.FKHonorarium)], ['Description', text(gift.Description)],
               ['Equipment', joined(['equipmentManufacturer', 'equipmentModel', 'equipmentSerialNumber', 'equipmentCondition'])],
               ['Check number', text(gift.checkNumber)], ['Check date', shortDate(gift.checkDate)],
-              ['Card', joined(['CreditAccountNumber', 'creditNameOnCard'])], ['Transaction', text(gift.TransactionId)],
+              ['Card', [cardShown(gift.CreditAccountNumber), text(gift.creditNameOnCard).trim()]
+                         .filter(function (t) { return t; }).join(', ')],
+              ['Transaction', text(gift.TransactionId)],
               ['Securities', joined(['securityCompany']) + (shares ? (gift.securityCompany ? ', ' : '') + shares + ' shares' : '')],
               ['Appraiser', joined(['appraiserName', 'appraiserAddress', 'appraiserCity', 'appraiserState', 'appraiserZip'])]];
   return rows.filter(function (r) { return text(r[1]).trim() !== ''; });
+}
+// A card number as a page shows it: its last four digits only, whoever reads it (the gift manager
+// hands the whole number to users who may edit gifts, for their edits, not for display).
+function cardShown(number) {
+  var digits = text(number).replace(/\D/g, '');
+  return digits ? '************' + digits.slice(-4) : '';
 }
 // The name of the honorarium (tribute) `id`, or '' for none.
 function honorariumName(id) {

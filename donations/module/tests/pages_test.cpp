@@ -393,6 +393,8 @@ TEST_F(DonationPagesTest, AGiftShowsItsReceiptItsProfileAndTheDetailsItHolds) {
        " CreditAccountNumber: '************1111', creditNameOnCard: 'A Lovelace', equipmentModel: 'X2' }",
        "Equipment: X2|Card: ************1111, A Lovelace|Securities: Acme, 40 shares"},
       {"{ Directed: -1, FKHonorarium: 0, securityShares: 5, checkDate: 0 }", "Directed to: Yes|Securities: 5 shares"},
+      // A card number read whole (the user may edit gifts) shows its last four digits only.
+      {"{ CreditAccountNumber: '4111 1111 1111 1234' }", "Card: ************1234"},
       {"{ Solicitor: '  ', FKHonorarium: 9 }", ""},
   };
   for (const auto& [gift, shown] : details)
