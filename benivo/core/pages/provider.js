@@ -60,13 +60,25 @@ function amountValue(v) {
   var n = Number(v);
   return isNaN(n) ? text(v) : n.toFixed(2).replace('.', moneyForm().decimal);
 }
-// What the user typed as an amount, in the plain form "-1234.5" (the symbol, blanks and the
-// thousands marks left out, the regional decimal mark read as one), or '' when it is no number.
+// What the user typed as an amount, in the plain form "-1234.5" (the symbol and blanks left
+// out, the regional decimal mark read as one), or '' when it is no number. A thousands mark
+// stands only between groups of three digits of the whole part ("2,500", "1,234,567.89"), so
+// "2,5", "2,50" and "1,2345" are no amount rather than 25, 250 or 12345.
 function plainAmount(typed) {
   var f = moneyForm(), t = String(typed === null || typed === undefined ? '' : typed);
   [f.before, f.after].forEach(function (symbol) { symbol = symbol.trim(); if (symbol) t = t.split(symbol).join(''); });
-  t = t.replace(/\s/g, '').split(f.group).join('');
-  if (f.decimal !== '.') t = t.split(f.decimal).join('.');
+  // A blank thousands mark ("1 234,50") is any blank between digits; other blanks are dropped.
+  var blankGroup = /^\s+$/.test(f.group), group = blankGroup ? ' ' : f.group;
+  t = blankGroup ? t.trim().replace(/\s+/g, ' ').replace(/^(-) /, '$1') : t.replace(/\s/g, '');
+  var sign = t.charAt(0) === '-' ? '-' : '', parts = t.slice(sign.length).split(f.decimal);
+  if (parts.length > 2) return '';
+  var whole = parts[0];
+  if (whole.indexOf(group) >= 0) {
+    var groups = whole.split(group);
+    if (!/^\d{1,3}$/.test(groups[0]) || groups.slice(1).some(function (g) { return !/^\d{3}$/.test(g); })) return '';
+    whole = groups.join('');
+  }
+  t = sign + whole + (parts.length > 1 ? '.' + parts[1] : '');
   return /^-?(\d+(\.\d*)?|\.\d+)$/.test(t) ? t : '';
 }
 // The first value of the task's query item `name` ("" when absent): the shell keeps the query of

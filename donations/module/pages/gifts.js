@@ -110,6 +110,59 @@ function amountFields(gift) {
   if (receipted === null || receipted === undefined || text(receipted) === '') receipted = gift.DonationAmount;
   return [['Amount', moneyText(gift.DonationAmount)], ['Receipted amount', moneyText(receipted)]];
 }
+// A gift's receipt as its pages show it: whether one was issued (a receipt mailing gave it a
+// number or a day), is still to be issued (the gift is receipted) or none is wanted, with the
+// number and the day ('' before it is issued). The receipt mailings number receipts and the
+// receipt dialogs change or clear them under the receipts lock, so a gift's page only shows them.
+function receiptFields(gift) {
+  var number = Number(gift.receiptNumber) || 0, day = shortDate(gift.receiptDate);
+  var status = number || day ? 'Issued' : isYes(gift.receipt) ? 'To be issued' : 'Not receipted';
+  return [['Receipt', status], ['Receipt number', number ? String(number) : ''], ['Receipt date', day]];
+}
+// The recurring profile a gift belongs to, as its pages name it: {id, name}, the name as the
+// profile's list shows it, or null for a gift of no profile. A profile that cannot be read is
+// named by its number.
+function giftProfile(gift) {
+  var id = Number(gift.FKRecurringProfileId) || 0;
+  if (!id) return null;
+  var name = '';
+  try { var p = gifts().GetRecurringProfile(id); name = p ? text(p.Name) : ''; }
+  catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  return { id: id, name: name || 'Recurring profile ' + id };
+}
+// The gift's further details the record holds, as [caption, text] rows, each only when it holds
+// something: who solicited it and its purpose, the tribute it was given in, an in-kind gift's
+// description and equipment, and the payment's check, card (its last four digits), transaction,
+// securities and appraiser.
+function detailFields(gift) {
+  var joined = function (names) {
+    return names.map(function (n) { return text(gift[n]).trim(); }).filter(function (t) { return t; }).join(', ');
+  };
+  var shares = Number(gift.securityShares) || 0;
+  var rows = [['Solicitor', text(gift.Solicitor)],
+              ['Directed to', isYes(gift.Directed) ? text(gift.DirectedPurpose) || 'Yes' : ''],
+              ['In honor of', honorariumName(gift.FKHonorarium)], ['Description', text(gift.Description)],
+              ['Equipment', joined(['equipmentManufacturer', 'equipmentModel', 'equipmentSerialNumber', 'equipmentCondition'])],
+              ['Check number', text(gift.checkNumber)], ['Check date', shortDate(gift.checkDate)],
+              ['Card', [cardShown(gift.CreditAccountNumber), text(gift.creditNameOnCard).trim()]
+                         .filter(function (t) { return t; }).join(', ')],
+              ['Transaction', text(gift.TransactionId)],
+              ['Securities', joined(['securityCompany']) + (shares ? (gift.securityCompany ? ', ' : '') + shares + ' shares' : '')],
+              ['Appraiser', joined(['appraiserName', 'appraiserAddress', 'appraiserCity', 'appraiserState', 'appraiserZip'])]];
+  return rows.filter(function (r) { return text(r[1]).trim() !== ''; });
+}
+// A card number as a page shows it: its last four digits only, whoever reads it (the gift manager
+// hands the whole number to users who may edit gifts, for their edits, not for display).
+function cardShown(number) {
+  var digits = text(number).replace(/\D/g, '');
+  return digits ? '************' + digits.slice(-4) : '';
+}
+// The name of the honorarium (tribute) `id`, or '' for none.
+function honorariumName(id) {
+  if (!(Number(id) > 0)) return '';
+  try { var h = attributes().GetHonorarium(Number(id)); return h ? text(h.DisplayName) : ''; }
+  catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return ''; }
+}
 // The name of the fund `id`, or ''.
 function fundName(id) {
   try { var f = accounting().GetFund(id); return f ? text(f.Name) : ''; } catch (e) { return ''; }

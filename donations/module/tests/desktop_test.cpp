@@ -13,8 +13,9 @@
 // A third road enters a pledge through the wizard's pledge pages (amount, schedule, options,
 // acknowledgement), stored by its finish, finds it with its schedule on the donor's list,
 // edits a payment and deletes it (donations-pledge-*.png); a fourth enters a gift whose options
-// make and choose a recurring profile, and finds the profile with the gift under it on the donor's
-// list (donations-recurring-*.png). A fifth refuses a gift's bad amount, amount below zero,
+// make and choose a recurring profile, opens the profile from the gift's page and finds it with
+// the gift under it on the donor's list (donations-recurring-*.png). A fifth refuses a gift's bad
+// amount, a misplaced thousands mark ("2,5"), an amount below zero,
 // impossible day, date in the wrong form and missing donor, each with its message, then stores it, a pledge and a payment
 // on the pledge, and finds each in the donor's gifts and the donation list (donations-road-*.png).
 // A wizard's finish stores what it took: no second Save on an edit page. A sixth adds an account
@@ -114,6 +115,17 @@ class DonationsDesktop : public ProgramRoad {
     // Edit's right edge is read along its top, above its caption.
     Click(shell, {RunEnd(shell, kAction, {edit->x, edit->y + 1}) + 40, edit->y + 6});
     ASSERT_TRUE(WaitForLoads(*program, "donation-view.htm", loads, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
+
+  // The first link of `colour` on the shell's page (kept as `picture`) followed: `page` loads for
+  // the `loads`-th time.
+  void FollowTheLink(std::uint32_t colour, const char* picture, const char* missing, const std::string& page, int loads) {
+    auto found = WaitForColour(shell, colour, 10s, 8, kBelowBars);
+    Keep(shell, picture);
+    ASSERT_TRUE(found) << missing << "\n" << program->Stderr();
+    Click(shell, {found->x, found->y - 3});
+    ASSERT_TRUE(WaitForLoads(*program, page, loads, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
   }
 
@@ -340,12 +352,8 @@ TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEd
 
   // The pledge on the donor's list with its schedule, opened.
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
-  auto listed = WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars);
-  Keep(shell, "donations-pledge-list.png");
-  ASSERT_TRUE(listed) << "the donor's list shows no pledge\n" << road.Stderr();
-  Click(shell, {listed->x, listed->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "details-pledge.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(FollowTheLink(kPledgeLink, "donations-pledge-list.png", "the donor's list shows no pledge",
+                                        "details-pledge.htm", 2));
 
   // Edit: the first payment becomes 150.00; its ledger row follows.
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
@@ -504,16 +512,18 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
                       "FKRecurringProfileId = (SELECT id FROM donor_recurring_donation_profiles)"),
             "1");
 
-  // The profile on the donor's list, opened: the gift is among its donations.
+  // The profile on the donor's list, opened: the gift is among its donations; the gift opened
+  // from there names the profile it was given under and opens it again.
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
-  auto listed = WaitForColour(shell, kRecurringLink, 10s, 8, kBelowBars);
-  Keep(shell, "donations-recurring-list.png");
-  ASSERT_TRUE(listed) << "the donor's list shows no recurring gift\n" << road.Stderr();
-  Click(shell, {listed->x, listed->y - 3});
-  const bool opened = WaitForLoads(road, "details-donation-recurring-profile.htm", 1, 15s);
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "donations-recurring-details.png");
-  ASSERT_TRUE(opened) << road.Stderr();
+  ASSERT_NO_FATAL_FAILURE(FollowTheLink(kRecurringLink, "donations-recurring-list.png",
+                                        "the donor's list shows no recurring gift",
+                                        "details-donation-recurring-profile.htm", 1));
+  ASSERT_NO_FATAL_FAILURE(FollowTheLink(kGiftLink, "donations-recurring-details.png", "the profile lists no gift",
+                                        "details-donation.htm", 3));
+  ASSERT_NO_FATAL_FAILURE(FollowTheLink(kRecurringLink, "donations-recurring-gift-page.png",
+                                        "the gift's page names no recurring profile",
+                                        "details-donation-recurring-profile.htm", 2));
+  Keep(shell, "donations-recurring-from-gift.png");
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the profile lists no gift";
 }
 
@@ -532,7 +542,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   std::this_thread::sleep_for(2s);
 
   // Each bad input is refused with its message and stores nothing: an amount that is no amount,
-  // an amount below zero, a day no calendar has, a date in neither the short-date form nor
+  // one whose thousands mark stands between no groups of three digits, an amount below zero, a day no calendar has, a date in neither the short-date form nor
   // year-month-day, no donor.
   struct Typed {
     const char* amount;
@@ -540,6 +550,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
     const char* picture;
   };
   const Typed refused[] = {{"12x", "12/20/2026", "donations-road-bad-amount.png"},
+                           {"2,5", "12/20/2026", "donations-road-misgrouped-amount.png"},
                            {"-25", "12/20/2026", "donations-road-negative-amount.png"},
                            {"25", "2/30/2026", "donations-road-impossible-date.png"},
                            {"25", "20.12.2026", "donations-road-wrong-date.png"},

@@ -176,6 +176,60 @@ TEST_F(DonationPagesTest, AmountsFollowTheProgramsMoneyForm) {
   }
 }
 
+// Every amount field of the donations pages reads through cents(): a thousands mark stands only
+// between groups of three digits of the whole part, so a mark elsewhere makes the text no
+// amount instead of a number the user did not mean ("2,5" is not 25.00).
+TEST_F(DonationPagesTest, AThousandsMarkStandsOnlyBetweenGroupsOfThreeDigits) {
+  struct Case {
+    const char* money;  // the program's text of 1234567.89
+    const char* typed;
+    const char* cents;
+  };
+  const char* dollars = "$1,234,567.89";
+  const char* euros = "1.234.567,89 \u20AC";
+  const char* blanks = "1\u00A0234\u00A0567,89 \u20AC";
+  const Case cases[] = {
+      {dollars, "2,500", "250000"},         {dollars, "1,234,567.89", "123456789"},
+      {dollars, "$2,500.00", "250000"},     {dollars, "-1,234.50", "-123450"},
+      {dollars, "2500", "250000"},          {dollars, "2.5", "250"},
+      {dollars, "2,5", "NaN"},              {dollars, "2,50", "NaN"},
+      {dollars, "1,2345", "NaN"},           {dollars, ",500", "NaN"},
+      {dollars, "2,500,0", "NaN"},          {dollars, "12,34.50", "NaN"},
+      {dollars, "1,000,", "NaN"},           {dollars, "2,500.5.0", "NaN"},
+      {euros, "2.500", "250000"},           {euros, "1.234.567,89", "123456789"},
+      {euros, "2,5", "250"},                {euros, "2.5", "NaN"},
+      {euros, "12.34,50", "NaN"},           {blanks, "1 234,50", "123450"},
+      {blanks, "1\u00A0234\u00A0567,89", "123456789"}, {blanks, "12 34", "NaN"},
+      {blanks, "- 25,00", "-2500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.money) + " " + c.typed);
+    page->ExecuteStatement(std::string("__money = '") + c.money + "'; moneyForm_ = null;");
+    EXPECT_EQ(Js(std::string("String(cents('") + c.typed + "'))"), c.cents);
+  }
+}
+
+// The online transaction's amount goes to the caller's object as the parser read it; one that is
+// no amount is refused with its message and the object keeps what it had.
+TEST_F(DonationPagesTest, AnOnlineTransactionsAmountIsHandedOverAsRead) {
+  page->AddCode(ScriptsOf("../../dialogs/pages/dialog-frontstream-edit-transaction.htm"));
+  page->ExecuteStatement(
+      "var __t = null, __closed = null, __said = '';"
+      "transaction = function () { return __t; }; closeDialog = function (a) { __closed = a; };"
+      "say = function (t) { __said = t; };");
+  const std::pair<const char*, const char*> cases[] = {
+      {"1,234.50", "1234.50|true|"},
+      {"$25", "25.00|true|"},
+      {"2,5", "10.00|null|Please enter the amount of the transaction as money, for example 25.00."},
+  };
+  for (const auto& [typed, outcome] : cases) {
+    page->ExecuteStatement(std::string("__t = { Amount: '10.00', DonorName: 'Ada' }; __closed = null; __said = '';"
+                                       "byId('f-Amount').value = '") +
+                           typed + "'; byId('f-DonorName').value = 'Ada Lovelace'; ok();");
+    EXPECT_EQ(Js("__t.Amount + '|' + __closed + '|' + __said"), outcome) << typed;
+  }
+}
+
 // A gift's campaign and appeal choices: "none" is row 1 where the database has it, a choice of
 // its own where it does not; a hidden item shows only on the gift that names it.
 TEST_F(DonationPagesTest, AGiftsCampaignChoicesKeepTheHiddenOneItNames) {
@@ -297,6 +351,54 @@ TEST_F(DonationPagesTest, AGiftAndItsReceiptShowTheReceiptedAmountBesideTheAmoun
   };
   for (const auto& [gift, shown] : cases)
     EXPECT_EQ(Js("amountFields(" + std::string(gift) + ").map(function (f) { return f.join(' '); }).join('|')"), shown)
+        << gift;
+}
+
+// A gift's pages show its receipt (issued once a mailing numbered or dated it, else to be issued
+// or not wanted), name the recurring profile it was given under and show the further details
+// the gift holds.
+TEST_F(DonationPagesTest, AGiftShowsItsReceiptItsProfileAndTheDetailsItHolds) {
+  page->AddCode(ScriptsOf("details-donation.htm"));
+  page->ExecuteStatement(
+      "window.external.Modules = { donation: { Donations: { GetRecurringProfile: function (id) {"
+      " return id === 12 ? { id: 12, Name: 'Monthly gift' } : null; } },"
+      " AttributeManage: { GetHonorarium: function (id) { return id === 3 ? { DisplayName: 'Ada Lovelace' } : null; } } } };");
+  const std::pair<const char*, const char*> receipts[] = {
+      {"{ receiptNumber: 1042, receiptDate: '2024-03-01', receipt: true }", "Issued|1042|3/1/2024"},
+      {"{ receiptNumber: 7, receiptDate: new Date(1899, 11, 30), receipt: 0 }", "Issued|7|"},
+      {"{ receiptNumber: 0, receiptDate: 45352, receipt: false }", "Issued||3/1/2024"},
+      {"{ receiptNumber: 0, receiptDate: null, receipt: -1 }", "To be issued||"},
+      {"{ receiptNumber: 0, receiptDate: 0, receipt: false }", "Not receipted||"},
+  };
+  for (const auto& [gift, shown] : receipts) {
+    EXPECT_EQ(Js("receiptFields(" + std::string(gift) + ").map(function (f) { return f[1]; }).join('|')"), shown) << gift;
+    EXPECT_EQ(Js("receiptFields(" + std::string(gift) + ").map(function (f) { return f[0]; }).join('|')"),
+              "Receipt|Receipt number|Receipt date");
+  }
+  const std::pair<const char*, const char*> profiles[] = {
+      {"{ FKRecurringProfileId: 12 }", "12 Monthly gift"},
+      {"{ FKRecurringProfileId: 13 }", "13 Recurring profile 13"},  // one that cannot be read
+      {"{ FKRecurringProfileId: 0 }", "none"},
+  };
+  for (const auto& [gift, named] : profiles)
+    EXPECT_EQ(Js("(function (p) { return p ? p.id + ' ' + p.name : 'none'; })(giftProfile(" + std::string(gift) + "))"),
+              named)
+        << gift;
+  // The further details: only those the gift holds, in their order.
+  const std::pair<const char*, const char*> details[] = {
+      {"{ Solicitor: 'Grace', Directed: true, DirectedPurpose: 'Roof', FKHonorarium: 3, checkNumber: '1017',"
+       " checkDate: '2024-03-01', securityShares: 0 }",
+       "Solicitor: Grace|Directed to: Roof|In honor of: Ada Lovelace|Check number: 1017|Check date: 3/1/2024"},
+      {"{ Directed: false, DirectedPurpose: 'Roof', securityCompany: 'Acme', securityShares: 40,"
+       " CreditAccountNumber: '************1111', creditNameOnCard: 'A Lovelace', equipmentModel: 'X2' }",
+       "Equipment: X2|Card: ************1111, A Lovelace|Securities: Acme, 40 shares"},
+      {"{ Directed: -1, FKHonorarium: 0, securityShares: 5, checkDate: 0 }", "Directed to: Yes|Securities: 5 shares"},
+      // A card number read whole (the user may edit gifts) shows its last four digits only.
+      {"{ CreditAccountNumber: '4111 1111 1111 1234' }", "Card: ************1234"},
+      {"{ Solicitor: '  ', FKHonorarium: 9 }", ""},
+  };
+  for (const auto& [gift, shown] : details)
+    EXPECT_EQ(Js("detailFields(" + std::string(gift) + ").map(function (f) { return f.join(': '); }).join('|')"), shown)
         << gift;
 }
 

@@ -574,8 +574,13 @@ bool DonationManage::HasChanges(Donation& record) {
 com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const com::Variant& refresh) {
   bool result = false;
   try {
-    auto* record = dynamic_cast<Donation*>(oDonation.IsObject() ? oDonation.RawDispatch() : nullptr);
-    if (!record) com::Raise(1717, "UpdateDonation", "The UpdateDonation method requires a valid donation class");
+    // No record given fails as reading its IsNew would (the object-not-set error); an object
+    // that is no gift record does not convert to one (type mismatch). The handler reports both.
+    const com::Variant given = oDonation.Deref();
+    if (given.IsEmpty() || given.IsNull() || given.IsMissing() || (given.IsObject() && given.IsNothing()))
+      com::Raise(91, "UpdateDonation");
+    auto* record = dynamic_cast<Donation*>(given.IsObject() ? given.RawDispatch() : nullptr);
+    if (!record) com::RaiseTypeMismatch("UpdateDonation");
     {
       // The gift and the donor's refreshed totals are one transaction: one commit, and a
       // failure of either leaves neither.

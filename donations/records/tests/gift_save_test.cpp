@@ -635,6 +635,34 @@ TEST_F(GiftSaveTest, TheSavingEntryRefreshesAsToldAndSendsAStoredRecordToTheEdit
   }
 }
 
+// What is no gift record is reported by the saving entry's handler (code 1717) with the error
+// its use raises, answers false and asks for no page refresh.
+TEST_F(GiftSaveTest, TheSavingEntryReportsWhatIsNoGiftRecord) {
+  const struct {
+    const char* name;
+    com::Variant given;
+    const char* description;
+  } cases[] = {
+      {"Nothing", com::Variant::Nothing(), "Object variable or With block variable not set"},
+      {"Empty", com::Variant(), "Object variable or With block variable not set"},
+      {"Null", com::Variant::Null(), "Object variable or With block variable not set"},
+      {"another object", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<DonationFund>().get())),
+       "Type mismatch"},
+      {"a text", com::Variant("gift"), "Type mismatch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    const int before = faulty->forceUpdates;
+    EXPECT_FALSE(manage->UpdateDonation(c.given, com::Variant::Missing()).ToBool());
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].message, std::string("DonationManage:UpdateDonation:") + c.description);
+    EXPECT_EQ(app->shell->errors[0].code, 1717);
+    EXPECT_EQ(faulty->forceUpdates, before);
+  }
+  EXPECT_EQ(Count("donor_gifts"), 0);
+}
+
 // A save whose figures refresh fails answers false, reported as the saving entry's own error,
 // and keeps nothing of the gift; the pages were asked to refresh before the figures failed.
 TEST_F(GiftSaveTest, AFailedFiguresRefreshAnswersFalseAfterThePageRefresh) {

@@ -172,10 +172,14 @@ void DonationWizard::OpenFirstPage(const std::string& page, bool openInExisting,
 bool DonationWizard::TakeDonorLock() {
   com::Variant donor = com::Call(DonorManage(), "GetDonor", Clip("donorId"));
   SetClip("display", com::Get(donor, "Display"));
+  return LockDonor(Long(com::Get(donor, "id")));
+}
+
+bool DonationWizard::LockDonor(std::int32_t donorId) {
   // Lets go of a lock an earlier run left behind.
   SetClip("AddDonationLock", com::Variant::Nothing());
   com::Variant message{std::string(kLockMessage)};
-  com::Variant lock = com::Call(host::Document(), "GetLock", std::string("donor"), Long(com::Get(donor, "id")), message);
+  com::Variant lock = com::Call(host::Document(), "GetLock", std::string("donor"), donorId, message);
   if (!lock.IsObject() || lock.IsNothing() || !Flag(com::Get(lock, "Locked"))) return false;
   SetClip("AddDonationLock", lock);
   return true;

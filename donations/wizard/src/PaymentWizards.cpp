@@ -4,7 +4,9 @@
 // chose into the clipboard and returns to that option page. Each wizard opens its page as a
 // modal dialog and returns when it has closed; the ones that change a payment in place put its
 // values back when the user cancels, so a cancelled wizard leaves the caller's objects as they
-// were. None of them writes to the database.
+// were. None of them writes to the database; the apply wizard holds the pledge donor's lock
+// while its dialog is open, since its Finish stores the payment.
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "ledger/Host.h"
@@ -19,6 +21,17 @@ namespace {
 
 com::Variant PaymentAt(const com::Variant& payments, const com::Variant& index) {
   return com::Get(com::Get(payments, "List"), "Item", index.Deref());
+}
+
+// The donor of the pledge whose schedule `payments` is; 0 for a schedule not stored yet, whose
+// pledge is being entered by a run that holds its own lock.
+std::int32_t PledgeDonor(const com::Variant& payments) {
+  const std::int32_t giftId = Long(com::Get(payments, "GiftId"));
+  if (giftId <= 0) return 0;
+  ado::RowReader rows(host::Query("SELECT donorId FROM donor_gifts WHERE id = " + host::Num(giftId)));
+  const std::int32_t donor = rows.AtEnd() ? 0 : Long(rows.Value(0));
+  rows.Close();
+  return donor;
 }
 
 com::Variant DialogResult() { return com::Get(Dialog(), "ReturnValue").Deref(); }
@@ -82,21 +95,31 @@ void DonationWizard::EditGiftPaymentWizard(com::Variant& Payments, const com::Va
 com::Variant DonationWizard::ApplySpecificPaymentWizard(const com::Variant& Payments, const com::Variant& Index,
                                                         const com::Variant& Save) {
   if (!RightOrRefuse("apply a payment", "Apply Payment")) return {};
+  // The payment received rewrites the pledge's schedule, so the run holds the donor's lock as
+  // the gift and pledge runs do; a donor another user holds stops it before anything opens.
+  const std::int32_t donor = PledgeDonor(Payments);
+  if (donor != 0 && !LockDonor(donor)) return {};
   m_Title = "Apply a Payment";
   m_Accepted = true;
   com::Variant payment, copy;
-  OpenPaymentDialog("dialog-apply-specific-payment.htm", [&] {
-    SetClip("allPayments", Payments);
-    payment = PaymentAt(Payments, Index);
-    SetClip("nextPayment", payment);
-    SetClip("submittype", com::Variant("applypayment"));
-    SetClip("wizard-type", com::Variant("payment"));
-    SetClip("dont-save", DontSave(Save));
-    copy = com::Call(Donations(), "CopyPayment", payment);
-    // The received amount starts as the expected one; the copy above keeps the amount before.
-    com::Variant np = Clip("nextPayment");
-    com::Put(np, "actualAmount", com::Get(np, "ExpectedAmount"));
-  });
+  try {
+    OpenPaymentDialog("dialog-apply-specific-payment.htm", [&] {
+      SetClip("allPayments", Payments);
+      payment = PaymentAt(Payments, Index);
+      SetClip("nextPayment", payment);
+      SetClip("submittype", com::Variant("applypayment"));
+      SetClip("wizard-type", com::Variant("payment"));
+      SetClip("dont-save", DontSave(Save));
+      copy = com::Call(Donations(), "CopyPayment", payment);
+      // The received amount starts as the expected one; the copy above keeps the amount before.
+      com::Variant np = Clip("nextPayment");
+      com::Put(np, "actualAmount", com::Get(np, "ExpectedAmount"));
+    });
+  } catch (...) {
+    // A failure before the dialog opened (an index outside the schedule) lets the lock go too.
+    SetClip("AddDonationLock", com::Variant::Nothing());
+    throw;
+  }
   if (!m_Accepted) com::Call(Donations(), "RevertPayment", com::Ref(payment), copy);
   com::Variant result = DialogResult();
   com::Call(Dialog(), "ClearClipboard");

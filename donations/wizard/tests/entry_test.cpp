@@ -252,16 +252,7 @@ TEST_F(EntryTest, AnOpenPledgeOfTheDonorLetsTheUserChooseTheKindOfGift) {
 }
 
 TEST_F(EntryTest, ADonorLockedByAnotherUserStopsTheWizardWithTheLockMessage) {
-  auto bob = com::MakeObject<hostdouble::User>();
-  bob->userId = 99;
-  bob->name = "Bob";
-  app->security->users->users = {user, bob};
-  user->userId = 99;
-  user->name = "Bob";
-  com::Variant held = com::Call(app->document, "GetLock", std::string("donor"), donorId, Variant(std::string("x")));
-  ASSERT_TRUE(com::Get(held, "Locked").ToBool());
-  user->userId = 7;
-  user->name = "Ada";
+  com::Variant held = DonorLockedByBob();
   SetClip("donorId", Variant(donorId));
   wizard->StartDonationWizard();
   EXPECT_TRUE(context->loads.empty());

@@ -104,6 +104,41 @@ TEST_F(PaymentWizardsTest, AChosenExpectedPaymentStartsReceivedInFullAndIsPutBac
   EXPECT_TRUE(dialog()->clipboard->values.empty());
 }
 
+// Applying a payment to a stored pledge holds its donor's lock while the dialog is open and lets
+// it go when the dialog closes, cancelled or finished; a donor another user holds is refused
+// with the lock message before anything opens, the payment and the schedule untouched.
+TEST_F(PaymentWizardsTest, ApplyingAPaymentHoldsThePledgeDonorsLock) {
+  payments->pledgeId = AddPledge(donorId);
+  for (const bool finish : {false, true}) {
+    SCOPED_TRACE(finish);
+    bool lockedOnThePage = false;
+    context->pages = [&, finish] {
+      lockedOnThePage = DonorLocked();
+      if (finish)
+        for (int page = 0; page < 3; ++page) dialog()->ClosePage(Variant(true));
+      dialog()->ClosePage(finish ? Variant("done") : Variant(false));
+    };
+    wizard->ApplySpecificPaymentWizard(list, Variant(2), Variant(true));
+    EXPECT_TRUE(lockedOnThePage);
+    EXPECT_FALSE(DonorLocked());
+  }
+  EXPECT_EQ(saves, 1);
+
+  com::Variant held = DonorLockedByBob();
+  context->loads.clear();
+  app->shell->errors.clear();
+  second->actual = Variant(7.5).ToCurrency();
+  EXPECT_TRUE(wizard->ApplySpecificPaymentWizard(list, Variant(2), Variant(true)).IsEmpty());
+  EXPECT_TRUE(context->loads.empty());
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0],
+            "Bob is currently editing this donor.<br><br>Please wait until this user is done to add a donation");
+  EXPECT_EQ(second->actual, Variant(7.5).ToCurrency());
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(Count("donor_gifts_payments WHERE actualAmount <> 0"), 0);
+  EXPECT_EQ(Count("INTERNAL_locks"), 1) << "only the other user's lock";
+}
+
 TEST_F(PaymentWizardsTest, EditingAGiftsPaymentKeepsTheEditsOnlyWhenTheUserFinishes) {
   for (bool cancel : {true, false}) {
     SCOPED_TRACE(cancel);

@@ -351,6 +351,8 @@ class Payments : public com::Object {
     return p;
   }
   std::int32_t loaded = 0;  // the gift Load was asked for
+  std::int32_t pledgeId = 0;  // the pledge the schedule is of (0: not stored)
+  std::int32_t GiftId() const { return pledgeId; }
   com::ComPtr<com::Collection> List() const { return list; }
   com::ComPtr<Payment> AddPayment() { return Add(0, 0); }
   void Clear() { list->Clear(); }
@@ -363,6 +365,7 @@ class Payments : public com::Object {
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<Payments>("Payments")
                               .Get("List", &Payments::List)
+                              .Get("GiftId", &Payments::GiftId)
                               .Method("GetTypeFields", &Payments::GetTypeFields)
                               .Method("AddPayment", &Payments::AddPayment)
                               .Method("Clear", &Payments::Clear)

@@ -104,6 +104,21 @@ class WizardFixture : public ::testing::Test {
         std::to_string(received) + ", 1)");
     return gift;
   }
+  // The donor's lock taken by another signed-in user, Bob (id 99), as that user's program would
+  // hold it; the returned object keeps it.
+  com::Variant DonorLockedByBob() {
+    auto bob = com::MakeObject<hostdouble::User>();
+    bob->userId = 99;
+    bob->name = "Bob";
+    app->security->users->users = {user, bob};
+    user->userId = 99;
+    user->name = "Bob";
+    com::Variant held = com::Call(app->document, "GetLock", std::string("donor"), donorId, com::Variant(std::string("x")));
+    EXPECT_TRUE(com::Get(held, "Locked").ToBool());
+    user->userId = 7;
+    user->name = "Ada";
+    return held;
+  }
   // Whether the donor's record lock is held (a row of the lock table).
   bool DonorLocked() { return Count("INTERNAL_locks") > 0; }
 

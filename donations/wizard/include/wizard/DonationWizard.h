@@ -86,6 +86,9 @@ class DonationWizard : public com::Object {
   void OpenFirstPage(const std::string& page, bool openInExisting, bool hostSize = false);
   // Loads the donor ("display") and takes its lock into "AddDonationLock"; false when refused.
   bool TakeDonorLock();
+  // Takes the lock of the donor `donorId` into "AddDonationLock" (the run's lock, let go with
+  // that value); false when another user holds it, whose name GetLock has shown.
+  bool LockDonor(std::int32_t donorId);
   bool HasOpenPledge(std::int32_t donorId, std::int32_t grantId, std::int32_t membershipId, std::int32_t eventId);
   bool OpenCustomPaymentFields(const com::Variant& paymentTypeId);
   // The payment wizards' dialog: handler, WaitForClose True, then `seed` writes the clipboard,
