@@ -285,8 +285,11 @@ function refuseField(id, text) {
 }
 // A money field: a number of at most two decimals from 0 to 922,337,203,685,477; "" is 0.
 function moneyField(id, label) {
-  var value = byId(id).value.trim().replace(/^\$/, '').replace(/,/g, '');
-  if (!value) return 0;
+  var typed = byId(id).value.trim();
+  if (!typed) return 0;
+  // Read as every amount box is (a thousands mark only between groups of three digits: "2,5"
+  // is no amount rather than 25).
+  var value = plainAmount(typed);
   if (!/^\d+(\.\d{1,2})?$/.test(value) || Number(value) > 922337203685477)
     refuseField(id, 'Please enter an amount such as 25 or 25.50 for ' + label + '.');
   return Number(value);

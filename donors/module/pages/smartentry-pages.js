@@ -135,8 +135,12 @@ function rowHasEntry(row) {
 
 // A cell's number: a stored number, or the text the user typed ("1,250.50" too); NaN otherwise.
 function cellNumber(row, key) {
-  var v = text(row.cells[key]).replace(/,/g, '').replace(/^\s+|\s+$/g, '');
-  return v === '' ? NaN : Number(v);
+  var v = text(row.cells[key]).replace(/^\s+|\s+$/g, '');
+  if (v === '') return NaN;
+  // Read as the amount boxes of the pages are: a thousands mark only between groups of three
+  // digits, so a cell holding "2,5" is no number rather than 25.
+  var plain = plainAmount(v);
+  return plain === '' ? NaN : Number(plain);
 }
 
 // A cell's date: a stored day number, or a typed "m/d/yyyy" or "yyyy-mm-dd"; null otherwise.

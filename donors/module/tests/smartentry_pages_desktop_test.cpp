@@ -60,6 +60,11 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     bvcontrols::RegisterSmartEntryControls(registry);
     xml::RegisterXmlClasses(registry);
     testpages::ServePages("donortest", {BV_DONOR_PAGES, BV_DONORS_LIB_PAGES});
+    // The page library, where the entry page finds it beside the module's folder.
+    std::ifstream provider(std::string(BV_PROVIDER_PAGES) + "/provider.js");
+    std::stringstream library;
+    library << provider.rdbuf();
+    web::ResourceRegistry::Global().Register("donortest", "provider/provider.js", library.str(), "js");
     fs::create_directories(BV_SMARTENTRY_PAGES_ARTEFACTS);
     const fs::path themes = fs::path(BV_SMARTENTRY_PAGES_ARTEFACTS) / "cache/UI/Themes/default";
     fs::create_directories(themes);
@@ -791,6 +796,9 @@ TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
   const Case cases[] = {
       {{{"city", "Arlington"}, {"amount", "5"}}, "Enter the new donor's first name, last name or company name"},
       {{{"lname", "Hopper"}, {"amount", "abc"}}, "Enter an amount greater than zero"},
+      // A thousands mark out of place makes no amount ("2,5" is not 25).
+      {{{"lname", "Hopper"}, {"amount", "2,5"}}, "Enter an amount greater than zero"},
+      {{{"lname", "Hopper"}, {"amount", "1,250.50"}}, ""},
       {{{"lname", "Hopper"}, {"amount", "5"}, {"receiptedamount", "9"}}, "Enter a receipted amount from zero up to the amount"},
       {{{"lname", "Hopper"}, {"amount", "5"}, {"checkDate", "2/30/2026"}}, "Enter the check date as month/day/year"},
       {{{"companyname", "Navy"}, {"amount", "5"}}, ""},
@@ -803,7 +811,7 @@ TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
       ASSERT_EQ(Run("tType(" + std::to_string(i + 1) + ", '" + key + "', '" + value + "')"), "ok");
   gtk::RunUntil([] { return false; }, 300);
   Run("saveGifts()");
-  EXPECT_EQ(Run("byId('summary').textContent"), "4 rows need attention before saving. Nothing was saved.");
+  EXPECT_EQ(Run("byId('summary').textContent"), "5 rows need attention before saving. Nothing was saved.");
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(Run("rowProblem(entryRows(SE1.GridData)[" + std::to_string(i) + "])"), cases[i].problem) << i;
   // A list field's editor takes typed text too: a value none of its list's values is refused.
