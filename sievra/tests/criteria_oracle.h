@@ -244,6 +244,17 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donations", "donation-received-amount", "0:50:0", "p.actualAmount < 50", 3},
       {"donations", "donation-entered", "2:1/1/2024::0:0", "g.dateEntered >= " + DateSql(2024, 1, 2), 7},
       {"donations", "donation-donor-state", "Highland", "g.DonorId IN (SELECT id FROM donor_donors WHERE state = 'Highland')", 4},
+      // The gift's donor: assigned to a user (one, several, every one, none ticked), by last
+      // name (begins with, in either case; a donor whose only gift is deleted has no donation).
+      {"donations", "donation-donor-assignedto", "2", "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo = 2)", 2},
+      {"donations", "donation-donor-assignedto", "1:2", "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo IN (1, 2))", 4},
+      {"donations", "donation-donor-assignedto", "all",
+       "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo IS NOT NULL AND assignedTo <> 0)", 4},
+      {"donations", "donation-donor-assignedto", "",
+       "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo IS NULL OR assignedTo = 0)", 5},
+      {"donations", "donation-donor-name-match", "fra*", "g.DonorId IN (SELECT id FROM donor_donors WHERE lName = 'Fraser')", 2},
+      {"donations", "donation-donor-name-match", "ó súil", "g.DonorId IN (SELECT id FROM donor_donors WHERE lName = 'Ó Súilleabháin')", 2},
+      {"donations", "donation-donor-name-match", "Mack*", "1 = 0", 0},
       // An exclude set takes its records out, whatever else they match.
       {"donors", "donor-status", "1", "d.FKstatus = 1 AND d.id NOT IN (SELECT id FROM donor_donors WHERE state = 'Highland')",
        3, "", false, {{"donor-state", "Highland"}}},
