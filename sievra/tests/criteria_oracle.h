@@ -77,6 +77,19 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
           Lit(d.state) + ", " + (d.email ? Lit(d.email) : std::string("NULL")) + ", " +
           (d.status ? std::to_string(d.status) : std::string("NULL")) + ", " + (d.deleted ? "-1" : "0") + ", " +
           std::to_string(d.assigned) + ", " + DaysAgoSql(d.enteredDaysAgo) + ")");
+  // Sources from their code list, membership dates and profiles, as the donor page saves them
+  // (the deleted donor Ann keeps hers: no list finds her by them).
+  for (const char* s : {"Direct Mail", "Gala"})
+    f.Sql("INSERT INTO donor_list_source ([value], [order], [default], [visible]) VALUES (" + Lit(s) + ", 1, 0, -1)");
+  f.Sql("UPDATE donor_donors SET FKsource = 1 WHERE id IN (1, 2, 7)");
+  f.Sql("UPDATE donor_donors SET FKsource = 2 WHERE id = 3");
+  f.Sql("UPDATE donor_donors SET memberSince = " + DateSql(2020, 3, 1) + " WHERE id = 1");
+  f.Sql("UPDATE donor_donors SET memberSince = " + DateSql(2024, 2, 29) + " WHERE id IN (2, 7)");
+  f.Sql("UPDATE donor_donors SET renewalDate = " + DateSql(2024, 12, 31) + " WHERE id IN (1, 7)");
+  f.Sql("UPDATE donor_donors SET renewalDate = " + DateSql(2025, 1, 1) + " WHERE id = 4");
+  f.Sql("UPDATE donor_donors SET [profile] = 0");
+  f.Sql("UPDATE donor_donors SET [profile] = 1 WHERE id = 3");
+  f.Sql("UPDATE donor_donors SET [profile] = 3 WHERE id = 8");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (5, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (1, 2)");
@@ -165,6 +178,14 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "details-assignedto", "1", "d.assignedTo = 1", 1},
       {"donors", "details-assignedto", "", "d.assignedTo IS NULL OR d.assignedTo = 0", 5},
       {"donors", "last-action-by", "", "d.lastActionBy IS NULL OR d.lastActionBy = 0", 7},
+      {"donors", "details-source", "1", "d.FKsource = 1", 2},
+      {"donors", "details-source", "1:2", "d.FKsource IN (1, 2)", 3},
+      {"donors", "details-source", "", "d.FKsource IS NULL OR d.FKsource = 0", 4},
+      // The keys an upgraded list holds for the status, the groups and an organization's profile.
+      {"donors", "details-status", "2", "d.FKstatus = 2", 1},
+      {"donors", "details-group", "1", "d.id IN (SELECT FKdonorId FROM donor_donorgroups WHERE FKGroupId = 1)", 2},
+      {"donors", "details-profile", "1", "d.profile = 1", 1},
+      {"donors", "details-profile", "0:3", "d.profile IN (0, 3)", 6},
       {"donors", "donor-state", "Highland", "d.state = 'Highland'", 3},
       {"donors", "donor-state", "Highland:Moray", "d.state IN ('Highland', 'Moray')", 4},
       {"donors", "donor-state", "all", "d.state <> ''", 4},
@@ -203,6 +224,12 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-gave", "3:2/28/2023:3/1/2023:1:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar2), 3},
       {"donors", "donor-gave", "2:2/15/2024::0:0", gave("p.actualDate >= " + feb16), 4},
       {"donors", "donor-gave", Preset(sql, "Last 12 Months") + ":0:0", gave("p.actualDate >= " + DaysAgoSql(365)), 1},
+      // Membership dates: on the leap day, before, after, between (both ends count).
+      {"donors", "details-membersince", "0:2/29/2024::0:0", "d.memberSince >= " + leap + " AND d.memberSince < " + mar1, 1},
+      {"donors", "details-membersince", "1:1/1/2024::0:0", "d.memberSince < " + jan1, 1},
+      {"donors", "details-renewaldate", "2:12/31/2024::0:0", "d.renewalDate >= " + DateSql(2025, 1, 1), 1},
+      {"donors", "details-renewaldate", "3:12/31/2024:1/1/2025:0:0",
+       "d.renewalDate >= " + DateSql(2024, 12, 31) + " AND d.renewalDate < " + DateSql(2025, 1, 2), 2},
       {"donors", "date-entered", "1:" + [] {
          com::DateParts p = com::PartsFromDate(std::floor(benivo::clock::Now()) - 60);
          return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year);

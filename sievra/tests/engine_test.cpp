@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "criteria_oracle.h"
+#include "upgraded_keys.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
 #include "procedures/international.h"
@@ -51,6 +52,8 @@ TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) {
 TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, false); }
 
 TEST_F(EngineTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
+
+TEST_F(EngineTest, EveryKeyTheSchemaUpgradeWritesIsACriterionOfItsListType) { ExpectTheUpgradesKeysResolve(*this); }
 
 }  // namespace
 }  // namespace sievra::testing
