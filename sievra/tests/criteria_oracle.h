@@ -90,6 +90,18 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
   f.Sql("UPDATE donor_donors SET [profile] = 0");
   f.Sql("UPDATE donor_donors SET [profile] = 1 WHERE id = 3");
   f.Sql("UPDATE donor_donors SET [profile] = 3 WHERE id = 8");
+  // Countries, phones, contact times and ways, an anonymous donor and the "do not" flags.
+  f.Sql("UPDATE donor_donors SET [country] = 'Scotland' WHERE id IN (1, 2, 7)");
+  f.Sql("UPDATE donor_donors SET [country] = 'Polska' WHERE id = 4");
+  f.Sql("UPDATE donor_donors SET [phone] = '01463 222333' WHERE id IN (1, 7)");
+  f.Sql("UPDATE donor_donors SET [phone] = '01224 555000' WHERE id = 5");
+  f.Sql("UPDATE donor_donors SET bestTimeToContact = 'Evenings', bestWayToContact = 'Phone' WHERE id = 2");
+  f.Sql("UPDATE donor_donors SET bestWayToContact = 'E-mail' WHERE id = 4");
+  f.Sql("UPDATE donor_donors SET [anonymous] = 0");
+  f.Sql("UPDATE donor_donors SET [anonymous] = -1 WHERE id IN (5, 7)");
+  f.Sql("UPDATE donor_donors SET doNotMail = 1 WHERE id = 4");
+  f.Sql("UPDATE donor_donors SET doNotMail = 0, doNotCall = 1 WHERE id = 1");
+  f.Sql("UPDATE donor_donors SET doNotEmail = 1 WHERE id IN (2, 7)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (5, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (1, 2)");
@@ -212,6 +224,20 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       // A bracket is the character itself, never the start of a set of characters.
       {"donors", "donor-lastname", "Moray Firth Distillers [E*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
       {"donors", "donor-lastname", "Moray Firth Distillers [Elgin]*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
+      {"donors", "indiv-location-country", "Scotland", "d.country = 'Scotland'", 2},
+      {"donors", "indiv-location-country", "Scotland:Polska", "d.country IN ('Scotland', 'Polska')", 3},
+      {"donors", "indiv-location-country", "", "d.country IS NULL OR d.country = ''", 4},
+      {"donors", "location-donor-phone", "01463*", "d.phone = '01463 222333'", 1},
+      {"donors", "location-donor-email", "CIARAN@*", "d.email = 'ciaran@example.org'", 1},
+      {"donors", "details-best-contact-time", "even", "d.id = 2", 1},
+      {"donors", "details-best-contact-way", "e-*", "d.id = 4", 1},
+      // Yes or no: a yes-or-no column, and the "do not" flags read as permissions (no flag: OK).
+      {"donors", "details-anonymous", "0", "d.anonymous <> 0", 1},
+      {"donors", "details-anonymous", "1", "d.anonymous = 0", 6},
+      {"donors", "details-indiv-mailok", "0", "d.id <> 4", 6},
+      {"donors", "details-indiv-mailok", "1", "d.id = 4", 1},
+      {"donors", "details-indiv-phoneok", "1", "d.id = 1", 1},
+      {"donors", "details-indiv-emailok", "0", "d.id <> 2", 6},
       {"donors", "donor-has-email", "0", "d.email IS NOT NULL AND d.email <> ''", 1},
       {"donors", "donor-has-email", "1", "d.email IS NULL OR d.email = ''", 6},
       // Dates: on, before, after, between, and a preset.

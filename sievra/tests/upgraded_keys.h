@@ -32,10 +32,8 @@ inline std::string SampleValue(const std::string& type) {
 // stops. A key leaves this set when its criterion comes (the test fails until it does).
 inline const std::set<std::string>& NotYetInTheBuilder() {
   static const std::set<std::string> keys = {
-      "name", "name-match", "indiv-location-country", "details-related-to", "details-related-by",
-      "location-donor-phone", "location-donor-email", "location-donor-totalstreet", "details-anonymous",
-      "details-best-contact-time", "details-best-contact-way", "details-indiv-mailok", "details-indiv-phoneok",
-      "details-indiv-emailok", "giving-total-giving-current-year", "first-payment-date", "giving-payment-type",
+      "name", "name-match", "details-related-to", "details-related-by", "location-donor-totalstreet",
+      "giving-total-giving-current-year", "first-payment-date", "giving-payment-type",
       "giving-unacknowledged-donations", "indiv-giving-unreceipted-donations", "indiv-giving-payment-fund",
       "indiv-giving-payment-campaign", "indiv-giving-payment-source", "indiv-giving-payment-honorarium",
       "indiv-giving-payment-solicitor", "biggest-pledge-amount", "giving-pledge-date", "giving-outstanding-payments",
