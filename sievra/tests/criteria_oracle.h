@@ -102,6 +102,14 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
   f.Sql("UPDATE donor_donors SET doNotMail = 1 WHERE id = 4");
   f.Sql("UPDATE donor_donors SET doNotMail = 0, doNotCall = 1 WHERE id = 1");
   f.Sql("UPDATE donor_donors SET doNotEmail = 1 WHERE id IN (2, 7)");
+  // Two donor mailing lists beside the standard ones (a new database's next list is 1001), and
+  // gift 4 on the standard gift list "Donations To Acknowledge" (2), which is not donor 4.
+  f.Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order], emailservicelistid) VALUES ('Newsletter', 0, 1, '')");
+  f.Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order], emailservicelistid) VALUES ('Appeal', -1, 2, '')");
+  f.Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (1001, 1, '')");
+  f.Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (1001, 5, '')");
+  f.Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (1002, 5, '')");
+  f.Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (2, 4, '')");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (5, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (1, 2)");
@@ -206,6 +214,13 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-group", "1:2", "d.id IN (SELECT FKdonorId FROM donor_donorgroups)", 3},
       {"donors", "donor-group", "all", "d.id IN (SELECT FKdonorId FROM donor_donorgroups)", 3},
       {"donors", "donor-group", "", "d.id NOT IN (SELECT FKdonorId FROM donor_donorgroups)", 4},
+      // Donor mailing lists: one, several, any, none (a gift list's member is no donor's).
+      {"donors", "indiv-mailing-list", "1002", "d.id = 5", 1},
+      {"donors", "indiv-mailing-list", "1001:1002", "d.id IN (1, 5)", 2},
+      {"donors", "indiv-mailing-list", "all", "d.id IN (1, 5)", 2},
+      {"donors", "indiv-mailing-list", "", "d.id NOT IN (1, 5)", 5},
+      {"donors", "indiv-any-mailing-list", "0", "d.id IN (1, 5)", 2},
+      {"donors", "indiv-any-mailing-list", "1", "d.id NOT IN (1, 5)", 5},
       // Text matches, accents kept as typed.
       {"donors", "donor-city", "Inver*", "d.city LIKE 'Inver%'", 3},
       {"donors", "donor-city", "Elgin", "d.city LIKE 'Elgin%'", 1},

@@ -39,9 +39,9 @@ inline const std::set<std::string>& NotYetInTheBuilder() {
       "indiv-giving-payment-solicitor", "biggest-pledge-amount", "giving-pledge-date", "giving-outstanding-payments",
       "giving-overdue-payments", "indiv-overdueamount", "indiv-overduecount", "indiv-giving-pledge-payment-fund",
       "indiv-giving-pledge-payment-campaign", "indiv-giving-pledge-payment-source",
-      "indiv-giving-pledge-payment-honorarium", "indiv-giving-pledge-payment-solicitor", "indiv-mailing-list",
-      "indiv-mailing-list-date", "indiv-mostrecent-mailing-date", "indiv-any-mailing-list", "indiv-followup-date",
-      "indiv-open-followups", "indiv-pastdue-followups", "indiv-followup-category"};
+      "indiv-giving-pledge-payment-honorarium", "indiv-giving-pledge-payment-solicitor", "indiv-mailing-list-date",
+      "indiv-mostrecent-mailing-date", "indiv-followup-date", "indiv-open-followups", "indiv-pastdue-followups",
+      "indiv-followup-category"};
   return keys;
 }
 
