@@ -77,6 +77,39 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
           Lit(d.state) + ", " + (d.email ? Lit(d.email) : std::string("NULL")) + ", " +
           (d.status ? std::to_string(d.status) : std::string("NULL")) + ", " + (d.deleted ? "-1" : "0") + ", " +
           std::to_string(d.assigned) + ", " + DaysAgoSql(d.enteredDaysAgo) + ")");
+  // Sources from their code list, membership dates and profiles, as the donor page saves them
+  // (the deleted donor Ann keeps hers: no list finds her by them).
+  for (const char* s : {"Direct Mail", "Gala"})
+    f.Sql("INSERT INTO donor_list_source ([value], [order], [default], [visible]) VALUES (" + Lit(s) + ", 1, 0, -1)");
+  f.Sql("UPDATE donor_donors SET FKsource = 1 WHERE id IN (1, 2, 7)");
+  f.Sql("UPDATE donor_donors SET FKsource = 2 WHERE id = 3");
+  f.Sql("UPDATE donor_donors SET memberSince = " + DateSql(2020, 3, 1) + " WHERE id = 1");
+  f.Sql("UPDATE donor_donors SET memberSince = " + DateSql(2024, 2, 29) + " WHERE id IN (2, 7)");
+  f.Sql("UPDATE donor_donors SET renewalDate = " + DateSql(2024, 12, 31) + " WHERE id IN (1, 7)");
+  f.Sql("UPDATE donor_donors SET renewalDate = " + DateSql(2025, 1, 1) + " WHERE id = 4");
+  f.Sql("UPDATE donor_donors SET [profile] = 0");
+  f.Sql("UPDATE donor_donors SET [profile] = 1 WHERE id = 3");
+  f.Sql("UPDATE donor_donors SET [profile] = 3 WHERE id = 8");
+  // Countries, phones, contact times and ways, an anonymous donor and the "do not" flags.
+  f.Sql("UPDATE donor_donors SET [country] = 'Scotland' WHERE id IN (1, 2, 7)");
+  f.Sql("UPDATE donor_donors SET [country] = 'Polska' WHERE id = 4");
+  f.Sql("UPDATE donor_donors SET [phone] = '01463 222333' WHERE id IN (1, 7)");
+  f.Sql("UPDATE donor_donors SET [phone] = '01224 555000' WHERE id = 5");
+  f.Sql("UPDATE donor_donors SET bestTimeToContact = 'Evenings', bestWayToContact = 'Phone' WHERE id = 2");
+  f.Sql("UPDATE donor_donors SET bestWayToContact = 'E-mail' WHERE id = 4");
+  f.Sql("UPDATE donor_donors SET [anonymous] = 0");
+  f.Sql("UPDATE donor_donors SET [anonymous] = -1 WHERE id IN (5, 7)");
+  f.Sql("UPDATE donor_donors SET doNotMail = 1 WHERE id = 4");
+  f.Sql("UPDATE donor_donors SET doNotMail = 0, doNotCall = 1 WHERE id = 1");
+  f.Sql("UPDATE donor_donors SET doNotEmail = 1 WHERE id IN (2, 7)");
+  // Two donor mailing lists beside the standard ones (a new database's next list is 1001), and
+  // gift 4 on the standard gift list "Donations To Acknowledge" (2), which is not donor 4.
+  f.Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order], emailservicelistid) VALUES ('Newsletter', 0, 1, '')");
+  f.Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order], emailservicelistid) VALUES ('Appeal', -1, 2, '')");
+  f.Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (1001, 1, '')");
+  f.Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (1001, 5, '')");
+  f.Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (1002, 5, '')");
+  f.Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (2, 4, '')");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (5, 1)");
   f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (1, 2)");
@@ -165,6 +198,14 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "details-assignedto", "1", "d.assignedTo = 1", 1},
       {"donors", "details-assignedto", "", "d.assignedTo IS NULL OR d.assignedTo = 0", 5},
       {"donors", "last-action-by", "", "d.lastActionBy IS NULL OR d.lastActionBy = 0", 7},
+      {"donors", "details-source", "1", "d.FKsource = 1", 2},
+      {"donors", "details-source", "1:2", "d.FKsource IN (1, 2)", 3},
+      {"donors", "details-source", "", "d.FKsource IS NULL OR d.FKsource = 0", 4},
+      // The keys an upgraded list holds for the status, the groups and an organization's profile.
+      {"donors", "details-status", "2", "d.FKstatus = 2", 1},
+      {"donors", "details-group", "1", "d.id IN (SELECT FKdonorId FROM donor_donorgroups WHERE FKGroupId = 1)", 2},
+      {"donors", "details-profile", "1", "d.profile = 1", 1},
+      {"donors", "details-profile", "0:3", "d.profile IN (0, 3)", 6},
       {"donors", "donor-state", "Highland", "d.state = 'Highland'", 3},
       {"donors", "donor-state", "Highland:Moray", "d.state IN ('Highland', 'Moray')", 4},
       {"donors", "donor-state", "all", "d.state <> ''", 4},
@@ -173,6 +214,13 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-group", "1:2", "d.id IN (SELECT FKdonorId FROM donor_donorgroups)", 3},
       {"donors", "donor-group", "all", "d.id IN (SELECT FKdonorId FROM donor_donorgroups)", 3},
       {"donors", "donor-group", "", "d.id NOT IN (SELECT FKdonorId FROM donor_donorgroups)", 4},
+      // Donor mailing lists: one, several, any, none (a gift list's member is no donor's).
+      {"donors", "indiv-mailing-list", "1002", "d.id = 5", 1},
+      {"donors", "indiv-mailing-list", "1001:1002", "d.id IN (1, 5)", 2},
+      {"donors", "indiv-mailing-list", "all", "d.id IN (1, 5)", 2},
+      {"donors", "indiv-mailing-list", "", "d.id NOT IN (1, 5)", 5},
+      {"donors", "indiv-any-mailing-list", "0", "d.id IN (1, 5)", 2},
+      {"donors", "indiv-any-mailing-list", "1", "d.id NOT IN (1, 5)", 5},
       // Text matches, accents kept as typed.
       {"donors", "donor-city", "Inver*", "d.city LIKE 'Inver%'", 3},
       {"donors", "donor-city", "Elgin", "d.city LIKE 'Elgin%'", 1},
@@ -191,6 +239,20 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       // A bracket is the character itself, never the start of a set of characters.
       {"donors", "donor-lastname", "Moray Firth Distillers [E*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
       {"donors", "donor-lastname", "Moray Firth Distillers [Elgin]*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
+      {"donors", "indiv-location-country", "Scotland", "d.country = 'Scotland'", 2},
+      {"donors", "indiv-location-country", "Scotland:Polska", "d.country IN ('Scotland', 'Polska')", 3},
+      {"donors", "indiv-location-country", "", "d.country IS NULL OR d.country = ''", 4},
+      {"donors", "location-donor-phone", "01463*", "d.phone = '01463 222333'", 1},
+      {"donors", "location-donor-email", "CIARAN@*", "d.email = 'ciaran@example.org'", 1},
+      {"donors", "details-best-contact-time", "even", "d.id = 2", 1},
+      {"donors", "details-best-contact-way", "e-*", "d.id = 4", 1},
+      // Yes or no: a yes-or-no column, and the "do not" flags read as permissions (no flag: OK).
+      {"donors", "details-anonymous", "0", "d.anonymous <> 0", 1},
+      {"donors", "details-anonymous", "1", "d.anonymous = 0", 6},
+      {"donors", "details-indiv-mailok", "0", "d.id <> 4", 6},
+      {"donors", "details-indiv-mailok", "1", "d.id = 4", 1},
+      {"donors", "details-indiv-phoneok", "1", "d.id = 1", 1},
+      {"donors", "details-indiv-emailok", "0", "d.id <> 2", 6},
       {"donors", "donor-has-email", "0", "d.email IS NOT NULL AND d.email <> ''", 1},
       {"donors", "donor-has-email", "1", "d.email IS NULL OR d.email = ''", 6},
       // Dates: on, before, after, between, and a preset.
@@ -203,6 +265,12 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-gave", "3:2/28/2023:3/1/2023:1:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar2), 3},
       {"donors", "donor-gave", "2:2/15/2024::0:0", gave("p.actualDate >= " + feb16), 4},
       {"donors", "donor-gave", Preset(sql, "Last 12 Months") + ":0:0", gave("p.actualDate >= " + DaysAgoSql(365)), 1},
+      // Membership dates: on the leap day, before, after, between (both ends count).
+      {"donors", "details-membersince", "0:2/29/2024::0:0", "d.memberSince >= " + leap + " AND d.memberSince < " + mar1, 1},
+      {"donors", "details-membersince", "1:1/1/2024::0:0", "d.memberSince < " + jan1, 1},
+      {"donors", "details-renewaldate", "2:12/31/2024::0:0", "d.renewalDate >= " + DateSql(2025, 1, 1), 1},
+      {"donors", "details-renewaldate", "3:12/31/2024:1/1/2025:0:0",
+       "d.renewalDate >= " + DateSql(2024, 12, 31) + " AND d.renewalDate < " + DateSql(2025, 1, 2), 2},
       {"donors", "date-entered", "1:" + [] {
          com::DateParts p = com::PartsFromDate(std::floor(benivo::clock::Now()) - 60);
          return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year);
@@ -244,6 +312,17 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donations", "donation-received-amount", "0:50:0", "p.actualAmount < 50", 3},
       {"donations", "donation-entered", "2:1/1/2024::0:0", "g.dateEntered >= " + DateSql(2024, 1, 2), 7},
       {"donations", "donation-donor-state", "Highland", "g.DonorId IN (SELECT id FROM donor_donors WHERE state = 'Highland')", 4},
+      // The gift's donor: assigned to a user (one, several, every one, none ticked), by last
+      // name (begins with, in either case; a donor whose only gift is deleted has no donation).
+      {"donations", "donation-donor-assignedto", "2", "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo = 2)", 2},
+      {"donations", "donation-donor-assignedto", "1:2", "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo IN (1, 2))", 4},
+      {"donations", "donation-donor-assignedto", "all",
+       "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo IS NOT NULL AND assignedTo <> 0)", 4},
+      {"donations", "donation-donor-assignedto", "",
+       "g.DonorId IN (SELECT id FROM donor_donors WHERE assignedTo IS NULL OR assignedTo = 0)", 5},
+      {"donations", "donation-donor-name-match", "fra*", "g.DonorId IN (SELECT id FROM donor_donors WHERE lName = 'Fraser')", 2},
+      {"donations", "donation-donor-name-match", "ó súil", "g.DonorId IN (SELECT id FROM donor_donors WHERE lName = 'Ó Súilleabháin')", 2},
+      {"donations", "donation-donor-name-match", "Mack*", "1 = 0", 0},
       // An exclude set takes its records out, whatever else they match.
       {"donors", "donor-status", "1", "d.FKstatus = 1 AND d.id NOT IN (SELECT id FROM donor_donors WHERE state = 'Highland')",
        3, "", false, {{"donor-state", "Highland"}}},

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "criteria_oracle.h"
+#include "upgraded_keys.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
 #include "procedures/international.h"
@@ -51,6 +52,8 @@ TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) {
 TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, false); }
 
 TEST_F(EngineTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
+
+TEST_F(EngineTest, EveryKeyTheSchemaUpgradeWritesIsACriterionOfItsListType) { ExpectTheUpgradesKeysResolve(*this); }
 
 }  // namespace
 }  // namespace sievra::testing
@@ -243,27 +246,31 @@ TEST_F(EngineTest, AListIsAllowedByItsContentTypeAndTheOperationsOfItsCriteriaGr
 // otherwise the exclusion query first, then the include sets' criteria with their attributes in
 // order. A select document that does not parse selects every column; a row limit other than
 // TOP limits nothing.
-// The "my" macro of the three assigned-to criteria (the pledges' among them) becomes the user's assign-to id and of the
-// last-action criterion the user's id, the whole context then lower-cased; any other context
-// or criterion is written as it is, its case kept.
+// The "my" macro of the three assigned-to criteria (the donors', the donations' and the pledges')
+// becomes the user's assign-to id and of the last-action criterion the user's id, the whole
+// context then lower-cased; any other context or criterion is written as it is, its case kept.
 TEST_F(EngineTest, TheMyMacroOfTheAssignedToCriteriaIsTheCurrentUser) {
   Seed(*this, false);
   const struct {
+    const char* type;
     const char* key;
     const char* data;
     const char* context;
   } cases[] = {
-      {"details-assignedto", "my", "details-assignedto:3"},
-      {"details-assignedto", "MY", "details-assignedto:3"},
-      {"details-assignedto", "5", "details-assignedto:5"},
-      {"pledge-donor-assignedto", "My", "pledge-donor-assignedto:3"},
-      {"last-action-by", "My", "last-action-by:7"},
-      {"donor-state", "My", "donor-state:My"},
+      {"donors", "details-assignedto", "my", "details-assignedto:3"},
+      {"donors", "details-assignedto", "MY", "details-assignedto:3"},
+      {"donors", "details-assignedto", "5", "details-assignedto:5"},
+      {"donations", "donation-donor-assignedto", "mY", "donation-donor-assignedto:3"},
+      {"donations", "donation-donor-assignedto", "2:my", "donation-donor-assignedto:2:3"},
+      {"pledges", "pledge-donor-assignedto", "My", "pledge-donor-assignedto:3"},
+      {"donors", "last-action-by", "My", "last-action-by:7"},
+      {"donors", "donor-state", "My", "donor-state:My"},
+      {"donations", "donation-donor-name-match", "My", "donation-donor-name-match:My"},
   };
   for (const auto& c : cases) {
-    const bool pledges = std::string(c.key).rfind("pledge-", 0) == 0;
-    auto list = StoreList(ServicesVariant(), {c.key, pledges ? "pledges" : "donors", {{{c.key, c.data}}}, {},
-                                              {pledges ? "donation_queryid" : "donor_display"}, "", {}});
+    const std::string type = c.type;
+    const char* select = type == "donors" ? "donor_display" : type == "pledges" ? "donation_queryid" : "payment_queryid";
+    auto list = StoreList(ServicesVariant(), {c.key, type, {{{c.key, c.data}}}, {}, {select}, "", {}});
     list->ItemList();
     EXPECT_NE(list->whereXml.find(std::string("context=\"") + c.context + "\""), std::string::npos)
         << c.key << ":" << c.data << " " << list->whereXml;

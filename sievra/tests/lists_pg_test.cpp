@@ -1,6 +1,7 @@
 // The SQL generation on a SQL Server database (PostgreSQL): the same table of lists, golden
 // statements of the SQL Server schema, the same records.
 #include "criteria_oracle.h"
+#include "upgraded_keys.h"
 #include "com/enum.h"
 #include "com/late.h"
 
@@ -22,6 +23,8 @@ TEST_F(EnginePgTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefuse
 TEST_F(EnginePgTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, true); }
 
 TEST_F(EnginePgTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
+
+TEST_F(EnginePgTest, EveryKeyTheSchemaUpgradeWritesIsACriterionOfItsListType) { ExpectTheUpgradesKeysResolve(*this); }
 
 }  // namespace
 }  // namespace sievra::testing

@@ -1,72 +1,75 @@
 // The criterion rewrites of the smart-list repairs: the key tables and the date-range texts.
 #include "upgrade/SmartListRepairs.h"
 
-#include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "com/strings.h"
 
 namespace benivo::modUpgrade {
 
-namespace {
-
-const std::map<std::string, std::string>& Renames() {
-  static const std::map<std::string, std::string> renames = {
-      {"company-companyname", "name"},
-      {"company-parentcompanyname", "name-match"},
-      {"location-country", "indiv-location-country"},
-      {"org-location-country", "indiv-location-country"},
-      {"donor-details-related-to", "details-related-to"},
-      {"org-details-related-to", "details-related-to"},
-      {"donor-details-related-by", "details-related-by"},
-      {"org-details-related-by", "details-related-by"},
-      {"group", "details-group"},
-      {"location-phone", "location-donor-phone"},
-      {"location-donor-email-org", "location-donor-email"},
-      {"donor-totalstreet", "location-donor-totalstreet"},
-      {"details-org-anonymous", "details-anonymous"},
-      {"details-org-best-contact-time", "details-best-contact-time"},
-      {"details-org-best-contact-way", "details-best-contact-way"},
-      {"details-org-mailok", "details-indiv-mailok"},
-      {"details-org-phoneok", "details-indiv-phoneok"},
-      {"details-org-emailok", "details-indiv-emailok"},
-      {"status", "details-status"},
-      {"membersince", "details-membersince"},
-      {"renewaldate", "details-renewaldate"},
-      {"assignedto", "details-assignedto"},
-      {"org-giving-total-giving-current-year", "giving-total-giving-current-year"},
-      {"org-first-payment-date", "first-payment-date"},
-      {"org-giving-payment-type", "giving-payment-type"},
-      {"org-giving-unacknowledged-donations", "giving-unacknowledged-donations"},
-      {"org-giving-unreceipted-donations", "indiv-giving-unreceipted-donations"},
-      {"org-giving-payment-fund", "indiv-giving-payment-fund"},
-      {"org-giving-payment-campaign", "indiv-giving-payment-campaign"},
-      {"org-giving-payment-source", "indiv-giving-payment-source"},
-      {"org-giving-payment-honorarium", "indiv-giving-payment-honorarium"},
-      {"org-giving-payment-solicitor", "indiv-giving-payment-solicitor"},
-      {"org-biggest-pledge-amount", "biggest-pledge-amount"},
-      {"org-giving-pledge-date", "giving-pledge-date"},
-      {"org-giving-outstanding-payments", "giving-outstanding-payments"},
-      {"org-giving-overdue-payments", "giving-overdue-payments"},
-      {"org-overdueamount", "indiv-overdueamount"},
-      {"org-overduecount", "indiv-overduecount"},
-      {"org-giving-pledge-payment-fund", "indiv-giving-pledge-payment-fund"},
-      {"org-giving-pledge-payment-campaign", "indiv-giving-pledge-payment-campaign"},
-      {"org-giving-pledge-payment-source", "indiv-giving-pledge-payment-source"},
-      {"org-giving-pledge-payment-honorarium", "indiv-giving-pledge-payment-honorarium"},
-      {"org-giving-pledge-payment-solicitor", "indiv-giving-pledge-payment-solicitor"},
-      {"org-mailing-list", "indiv-mailing-list"},
-      {"org-mailing-list-date", "indiv-mailing-list-date"},
-      {"org-mostrecent-mailing-date", "indiv-mostrecent-mailing-date"},
-      {"org-any-mailing-list", "indiv-any-mailing-list"},
-      {"org-followup-date", "indiv-followup-date"},
-      {"org-open-followups", "indiv-open-followups"},
-      {"org-pastdue-followups", "indiv-pastdue-followups"},
-      {"org-followup-category", "indiv-followup-category"},
+const std::vector<KeyRename>& KeyRenames() {
+  static const std::vector<KeyRename> renames = {
+      {"company-companyname", kEveryList, "name"},
+      {"company-parentcompanyname", kEveryList, "name-match"},
+      {"location-country", kEveryList, "indiv-location-country"},
+      {"org-location-country", kEveryList, "indiv-location-country"},
+      {"donor-details-related-to", kEveryList, "details-related-to"},
+      {"org-details-related-to", kEveryList, "details-related-to"},
+      {"donor-details-related-by", kEveryList, "details-related-by"},
+      {"org-details-related-by", kEveryList, "details-related-by"},
+      {"group", kEveryList, "details-group"},
+      {"location-phone", kEveryList, "location-donor-phone"},
+      {"location-donor-email-org", kEveryList, "location-donor-email"},
+      {"donor-totalstreet", kEveryList, "location-donor-totalstreet"},
+      {"details-org-anonymous", kEveryList, "details-anonymous"},
+      {"details-org-best-contact-time", kEveryList, "details-best-contact-time"},
+      {"details-org-best-contact-way", kEveryList, "details-best-contact-way"},
+      {"details-org-mailok", kEveryList, "details-indiv-mailok"},
+      {"details-org-phoneok", kEveryList, "details-indiv-phoneok"},
+      {"details-org-emailok", kEveryList, "details-indiv-emailok"},
+      {"status", kEveryList, "details-status"},
+      {"membersince", kEveryList, "details-membersince"},
+      {"renewaldate", kEveryList, "details-renewaldate"},
+      {"assignedto", kEveryList, "details-assignedto"},
+      {"org-giving-total-giving-current-year", kEveryList, "giving-total-giving-current-year"},
+      {"org-first-payment-date", kEveryList, "first-payment-date"},
+      {"org-giving-payment-type", kEveryList, "giving-payment-type"},
+      {"org-giving-unacknowledged-donations", kEveryList, "giving-unacknowledged-donations"},
+      {"org-giving-unreceipted-donations", kEveryList, "indiv-giving-unreceipted-donations"},
+      {"org-giving-payment-fund", kEveryList, "indiv-giving-payment-fund"},
+      {"org-giving-payment-campaign", kEveryList, "indiv-giving-payment-campaign"},
+      {"org-giving-payment-source", kEveryList, "indiv-giving-payment-source"},
+      {"org-giving-payment-honorarium", kEveryList, "indiv-giving-payment-honorarium"},
+      {"org-giving-payment-solicitor", kEveryList, "indiv-giving-payment-solicitor"},
+      {"org-biggest-pledge-amount", kEveryList, "biggest-pledge-amount"},
+      {"org-giving-pledge-date", kEveryList, "giving-pledge-date"},
+      {"org-giving-outstanding-payments", kEveryList, "giving-outstanding-payments"},
+      {"org-giving-overdue-payments", kEveryList, "giving-overdue-payments"},
+      {"org-overdueamount", kEveryList, "indiv-overdueamount"},
+      {"org-overduecount", kEveryList, "indiv-overduecount"},
+      {"org-giving-pledge-payment-fund", kEveryList, "indiv-giving-pledge-payment-fund"},
+      {"org-giving-pledge-payment-campaign", kEveryList, "indiv-giving-pledge-payment-campaign"},
+      {"org-giving-pledge-payment-source", kEveryList, "indiv-giving-pledge-payment-source"},
+      {"org-giving-pledge-payment-honorarium", kEveryList, "indiv-giving-pledge-payment-honorarium"},
+      {"org-giving-pledge-payment-solicitor", kEveryList, "indiv-giving-pledge-payment-solicitor"},
+      {"org-mailing-list", kEveryList, "indiv-mailing-list"},
+      {"org-mailing-list-date", kEveryList, "indiv-mailing-list-date"},
+      {"org-mostrecent-mailing-date", kEveryList, "indiv-mostrecent-mailing-date"},
+      {"org-any-mailing-list", kEveryList, "indiv-any-mailing-list"},
+      {"org-followup-date", kEveryList, "indiv-followup-date"},
+      {"org-open-followups", kEveryList, "indiv-open-followups"},
+      {"org-pastdue-followups", kEveryList, "indiv-pastdue-followups"},
+      {"org-followup-category", kEveryList, "indiv-followup-category"},
+      {"source", 1, "details-source"},
+      {"lastname-match", 2, "donation-donor-name-match"},
+      {"lastname-match", 4, "pledge-donor-name-match"},
   };
   return renames;
 }
+
+namespace {
 
 const std::set<std::string>& DeletedKeys() {
   static const std::set<std::string> keys = {
@@ -143,14 +146,9 @@ void ParamsReachBack250(std::string& paramsXml) {
 
 KeyChange ChangeOfKey(const std::string& filter, int listType, bool relationshipCustom, int customField) {
   const std::string key = com::ToLower(filter);
-  if (auto it = Renames().find(key); it != Renames().end()) return {KeyChange::Rename, it->second};
+  for (const auto& r : KeyRenames())
+    if (r.oldKey == key && (r.listType == kEveryList || r.listType == listType)) return {KeyChange::Rename, r.newKey};
   if (DeletedKeys().count(key)) return {KeyChange::Delete, {}};
-  if (key == "source") return listType == 1 ? KeyChange{KeyChange::Rename, "details-source"} : KeyChange{};
-  if (key == "lastname-match") {
-    if (listType == 2) return {KeyChange::Rename, "donation-donor-name-match"};
-    if (listType == 4) return {KeyChange::Rename, "pledge-donor-name-match"};
-    return {};
-  }
   if (key == "relationship") {
     // Without a custom field that holds the relationship now there is nothing to point at.
     if (relationshipCustom && customField > 0) return {KeyChange::Rename, "custom" + std::to_string(customField)};

@@ -48,10 +48,11 @@ TEST_F(ListFiles, BothDialectsLoadAndMergeIntoTheDonorsSchema) {
     const com::Variant merged = donors->Schema();
     ASSERT_TRUE(bvsdk::MergeSchema(merged, gifts->Schema(), "donations", "Donations")) << file;
     EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']"), 1) << file;
-    // The types are new to the donors' schema: they move whole, the donations with their ten
-    // criteria, the pledges with their three; the criteria of the lists other modules build
+    // The types are new to the donors' schema: they move whole, the donations with their twelve
+    // criteria, the pledges with their five; the criteria of the lists other modules build
     // (a donor's, one record's, a receipt's, a date range's) are kept out of the builder's choices.
-    EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category"), 10) << file;
+    EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category"), 12) << file;
+    EXPECT_EQ(Count(merged, "/builder/action/type[@id='pledges']/category"), 5) << file;
     EXPECT_EQ(Count(merged, "/builder/action/type[@id='donations']/category[@id='donor-id' and @group='donotshow' and "
                             "@type='list' and sql='donation_donorid']"), 1) << file;
     EXPECT_EQ(Count(merged, "/builder/action/type[@id='pledges' and @entry='donor_gifts']/category[@group='donotshow']"), 3)

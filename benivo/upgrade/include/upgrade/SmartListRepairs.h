@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "schema/StandardLetters.h"
 
@@ -25,6 +26,16 @@ void WidenAllDatesRanges(std::string& context);
 // (`ParamsReachBack250` on its parameters' XML), every occurrence, exactly as stored.
 void RangesReachBack250(std::string& context);
 void ParamsReachBack250(std::string& paramsXml);
+
+// A key the repairs rename, on every list (`kEveryList`) or only on the lists of one schema-22
+// type; keys of neither kind are kept or deleted (`ChangeOfKey`).
+inline constexpr int kEveryList = -99;
+struct KeyRename {
+  std::string oldKey;  // lower-case, as compared
+  int listType;
+  std::string newKey;
+};
+const std::vector<KeyRename>& KeyRenames();
 
 // What becomes of a criterion's key: kept (no new key), renamed, or deleted.
 struct KeyChange {
