@@ -1855,14 +1855,21 @@ TEST_F(PurchasingTest, AFullBillPaymentCommitNumbersEveryPaymentAndKeysTheAddedO
   processor->replies = {Rs("EntityQueryRs", "<VendorRet><FullName>Acme</FullName><Name>Acme</Name></VendorRet>")};
   auto added = payments.Add("Acme", {}, Day(2006, 3, 1), "AP", "Rent", "", false, "", qbBillPaymentMethodCheck, "5");
   added->AppliedToTxns()->Add("B1", Money(10));
+  const auto held = added->AppliedToTxns();
   processor->replies = {Reply("<BillPaymentCheckAddRs requestID=\"3\" statusCode=\"0\" statusSeverity=\"Info\" "
-                              "statusMessage=\"Status OK\"><BillPaymentCheckRet><TxnID>P3</TxnID>"
-                              "</BillPaymentCheckRet></BillPaymentCheckAddRs>")};
+                              "statusMessage=\"Status OK\"><BillPaymentCheckRet><TxnID>P3</TxnID><AppliedToTxnRet>"
+                              "<TxnID>B1</TxnID><Amount>10.00</Amount></AppliedToTxnRet><AppliedToTxnRet><TxnID>B2"
+                              "</TxnID><Amount>4.00</Amount></AppliedToTxnRet></BillPaymentCheckRet>"
+                              "</BillPaymentCheckAddRs>")};
   processor->sent.clear();
   EXPECT_EQ(payments.Commit(), 0);
   ASSERT_EQ(processor->sent.size(), 1u);
   EXPECT_NE(processor->sent[0].find("<BillPaymentCheckAddRq requestID = \"3\">"), std::string::npos);
   EXPECT_EQ(added->ObjectState(), qoObjectStateClean);
+  // The reply's lines come in a new collection; the one the caller held keeps its own line.
+  EXPECT_NE(added->AppliedToTxns().get(), held.get());
+  EXPECT_EQ(added->AppliedToTxns()->Count(), 2);
+  EXPECT_EQ(held->Count(), 1);
   std::vector<std::string> keys;
   for (int at = 1; at <= payments.Count(); ++at) keys.push_back(payments.Item(com::Variant(at))->CollectionKey());
   EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "P3"}));

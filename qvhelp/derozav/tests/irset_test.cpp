@@ -152,6 +152,26 @@ TEST(IrSetTest, CopyStartsOverAndMergesEntriesOfOneRecord) {
   std::unique_ptr<QUERYOBJ> fresh(plain.Duplicate());
   EXPECT_DOUBLE_EQ(static_cast<IRSET*>(fresh.get())->GetMaxScore(), 0.0);
   EXPECT_DOUBLE_EQ(static_cast<IRSET*>(fresh.get())->GetMinScore(), 999999.0);
+  // The entries are copied, not the attributes: a duplicate has none, and a set copied into
+  // keeps its own.
+  const auto fieldOf = [](const QUERYOBJ& o) {
+    ATTRIBUTELIST a;
+    STRING field("");
+    o.GetAttributes(&a);
+    a.GetFieldName(&field);
+    return field.Str();
+  };
+  ATTRIBUTELIST title, body;
+  title.SetFieldName(STRING("title"));
+  body.SetFieldName(STRING("body"));
+  plain.SetAttributes(title);
+  std::unique_ptr<QUERYOBJ> bare(plain.Duplicate());
+  EXPECT_EQ(fieldOf(*bare), "");
+  IRSET own(&db);
+  own.SetAttributes(body);
+  own.CopyFrom(plain);
+  EXPECT_EQ(fieldOf(own), "BODY");
+  EXPECT_EQ(Indexes(own), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(IrSetTest, ResultTablesSkipDeletedRecordsAndFillRanges) {

@@ -154,6 +154,16 @@ TEST(TypedFieldsTest, TheSortedFileLayout) {
   int at = 5;
   EXPECT_EQ(shortTable.FindValue(1.0, 1, &at), 0);
   EXPECT_EQ(at, -1);
+  // A relation that is no boundary is refused as such also where there is nothing to search.
+  const std::string empty = t.Dir.Write("empty", std::string(4, '\0'));
+  for (const std::string& name : {t.Dir.File("short"), empty}) {
+    at = 5;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(NUMERICTABLE::FindValue(STRING(name.c_str()), 1.0, 3, &at), -1) << name;
+    EXPECT_EQ(INTERVALTABLE::FindValue(STRING(name.c_str()), 1.0, 3, 0, &at), -1) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Hideous Matching Error\nHideous Matching Error\n") << name;
+    EXPECT_EQ(at, -1) << name;
+  }
 }
 
 // Sorted files written the way an indexing run ends: numbers (position, value) and dates

@@ -55,11 +55,15 @@ BillPayment::BillPayment()
       apAccount_(NewRef(kListAccounts)),
       bankAccount_(NewRef(kListAccounts)),
       cardAccount_(NewRef(kListAccounts)),
-      lines_(com::MakeObject<txnAppliedTos>()),
       sink_(com::MakeObject<qcEventSink>()) {
+  NewLines();
+  SetTxnDate(com::Date{com::Now()});
+}
+
+void BillPayment::NewLines() {
+  lines_ = com::MakeObject<txnAppliedTos>();
   lines_->SetEventSink(sink_);
   lines_->SetOwnerType(42);
-  SetTxnDate(com::Date{com::Now()});
 }
 
 const TxnTraits& BillPayment::Traits() const { return kBillPaymentTraits; }
@@ -135,7 +139,8 @@ std::int32_t BillPayment::XMLModify(xmlBldr&) {
   RaiseLibraryError("BillPayment", "ModRq not supported");
 }
 
-void BillPayment::BeginRead() { lines_->Clear(); }
+// A reply's lines go into a new collection: one the caller still holds keeps what it had.
+void BillPayment::BeginRead() { NewLines(); }
 
 bool BillPayment::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();

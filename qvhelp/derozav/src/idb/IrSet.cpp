@@ -28,9 +28,9 @@ QUERYOBJ* IRSET::Duplicate() const {
 }
 
 QUERYOBJ* IRSET::CopyFrom(const QUERYOBJ& other) {
-  QUERYOPERAND::CopyFrom(other);
   // A copy starts over as a new set: its score range is the one a new set has, and entries of
   // one record are merged as AddEntry merges them (scores summed, the first entry's hits kept).
+  // Only the entries and the database are taken over; the set keeps its own attributes.
   Db = other.GetDbPtr();
   Entries.clear();
   Entries.reserve(1000);

@@ -14,6 +14,7 @@ class IRSET : public QUERYOPERAND {
   QUERYOBJ* Duplicate() const override;
   // Starts over as a new set for the other's database (capacity 1000, the new set's score range)
   // and adds the other's entries as AddEntry does without hits: one record's entries are merged.
+  // The other's attributes are not copied.
   QUERYOBJ* CopyFrom(const QUERYOBJ& other) override;
   int GetTotalEntries() const override { return static_cast<int>(Entries.size()); }
   void GetEntry(int i, IRSETENTRY* out) const override;

@@ -118,6 +118,12 @@ template <typename Read>
 int FindBoundary(int count, double k, int relation, int* index, Read value, bool* matchError = nullptr,
                  int* lastX = nullptr) {
   *index = -1;
+  // A relation that is no boundary is refused before anything is read, whatever the table holds.
+  if (relation != 1 && relation != 2 && relation != 4 && relation != 5) {
+    derozav::Message(stderr, "Hideous Matching Error\n");
+    if (matchError) *matchError = true;
+    return -1;
+  }
   if (count <= 0) return relation <= 2 ? 0 : 1;  // no entry satisfies the relation
   int low = 0, high = count - 1, x = (count - 1) / 2;
   for (;;) {
@@ -133,11 +139,7 @@ int FindBoundary(int count, double k, int relation, int* index, Read value, bool
       case 1: match = c < k && (atEnd || n >= k) ? 2 : (n >= k ? 0 : 1); break;
       case 2: match = c <= k && (atEnd || n > k) ? 2 : (n > k ? 0 : 1); break;
       case 4: match = c >= k && (atStart || p < k) ? 2 : (p < k ? 1 : 0); break;
-      case 5: match = c > k && (atStart || p <= k) ? 2 : (p <= k ? 1 : 0); break;
-      default:
-        derozav::Message(stderr, "Hideous Matching Error\n");
-        if (matchError) *matchError = true;
-        return -1;
+      default: match = c > k && (atStart || p <= k) ? 2 : (p <= k ? 1 : 0); break;  // 5
     }
     if (match == 2) {
       *index = x;

@@ -70,6 +70,8 @@ class BillPayment : public qcTxnObject {
   // Resolves `name` in `list`: found, it replaces the held reference; an unknown name raises.
   void SetRef(com::ComPtr<qcListObjectRef>& held, std::int32_t list, const std::string& name, std::int32_t error,
               const char* text);
+  // A new, empty collection of applied-to lines, wired to the payment's relay.
+  void NewLines();
 
   std::string refNumber_, memo_;
   std::int32_t method_ = 0;
