@@ -49,7 +49,6 @@ class ContactDialog : public com::Object, public modkit::DialogTemplateEvents {
   static void Clip(const char* name, const com::Variant& value);
   static com::Variant Clipped(const char* name);
   static com::Variant HostDialog();
-  static bool IsTrue(const com::Variant& v);
 
   com::Variant title_, heading_;
   com::ComPtr<modkit::CoreDialogTemplate> template_;
