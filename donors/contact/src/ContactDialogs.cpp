@@ -57,6 +57,13 @@ void ContactDialog::Clip(const char* name, const Variant& value) {
     com::Put(clip, "Value", std::string(name), value);
 }
 
+bool ContactDialog::IsCookie(const Variant& cookie, const char* name) {
+  // A child page's cookie is the restore point's name as the page gave it, compared letter for
+  // letter: another spelling is a cookie this controller does not know.
+  const Variant& c = cookie.Deref();
+  return c.IsString() && c.RawString() == name;
+}
+
 Variant ContactDialog::Clipped(const char* name) {
   return com::Get(com::Get(HostDialog(), "ClipBoard"), "Value", std::string(name));
 }
@@ -184,7 +191,7 @@ void AddRelationshipDialog::OnHandleReturnValue(Variant& returnValue) {
 }
 
 void AddRelationshipDialog::OnDialogChildComplete(Variant& child, const Variant& cookie, Variant& allowClose) {
-  if (com::ToLower(cookie.ToDisplayString()) != "addrelateddonor") return;
+  if (!IsCookie(cookie, "addrelateddonor")) return;
   Variant dialog = HostDialog();
   if (modkit::IsTrueReturn(com::Get(dialog, "ReturnValue"))) {
     Clip("RelDonorId", com::Get(child, "DonorId"));
@@ -407,7 +414,7 @@ void EditRelationshipRoleDialog::OnHandleReturnValue(Variant& returnValue) {
 }
 
 void EditRelationshipRoleDialog::OnDialogChildComplete(Variant& child, const Variant& cookie, Variant& allowClose) {
-  if (com::ToLower(cookie.ToDisplayString()) != "attachdonor") return;
+  if (!IsCookie(cookie, "attachdonor")) return;
   Variant dialog = HostDialog();
   if (modkit::IsTrueReturn(com::Get(dialog, "ReturnValue"))) {
     auto item = com::MakeObject<benivo::ListItem>();

@@ -254,6 +254,16 @@ TEST_F(DialogsTest, ChildPagesKeepTheDialogOpenAndMoveItOn) {
   }
   EXPECT_EQ(com::Get(Variant(add), "RelDonorId").ToInt32(), 42);
   EXPECT_EQ(app->dialog->clipboard->Value("title").ToString(), "T");
+  // Cookies it does not know, another spelling among them, leave the dialog to close as it would.
+  for (const Variant& other : {Variant("AddRelatedDonor"), Variant("subdialog"), Variant()}) {
+    SCOPED_TRACE(other.ToDisplayString());
+    const auto moves = app->dialog->wentTo.size();
+    app->dialog->returnValue = Variant(true);
+    Variant allow(true);
+    controller->OnDialogChildComplete(childVar, other, allow);
+    EXPECT_TRUE(allow.ToBool());
+    EXPECT_EQ(app->dialog->wentTo.size(), moves);
+  }
 
   // Attaching donors to a role: each donor once; a cancelled child adds nothing but restores the page.
   auto roleDialog = NewContactDialog("editrelationshiprole");
