@@ -37,7 +37,10 @@ std::string ForwardSlashes(std::string text) {
 
 com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie,
                                     com::Variant& height, com::Variant& width) {
-  // The sizes first: one that is no number ends the call before the parent or the flag is taken.
+  // The core's variant shows IsChild: it takes Recursive's truth before anything else, so a
+  // size that is no number fails with the flag already set. The plain template converts the
+  // sizes first: one that is no number ends the call before the parent or the flag is taken.
+  if (setsIsChildFirst_) isChild_ = recursive.Deref().ToBool();
   const std::int32_t h = SizeOr(height, kDefaultHeight);
   const std::int32_t w = SizeOr(width, kDefaultWidth);
   owner_ = parent.Deref().ToDispatch();

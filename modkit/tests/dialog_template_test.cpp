@@ -139,8 +139,9 @@ TEST_F(DialogTemplateTest, OutputValuesFallBackToTheDefault) {
   }
 }
 
-// The sizes are converted first: one that is no number ends the call before the parent or the
-// flag is taken, so the core's variant, too, still shows no child page.
+// The sizes are converted first: one that is no number ends the call before the parent is
+// taken. The core's variant takes IsChild from Recursive before anything else, so it shows the
+// child flag even though the call failed.
 TEST_F(DialogTemplateTest, ASizeThatIsNoNumberEndsTheCallBeforeAnythingIsTaken) {
   for (const bool core : {false, true}) {
     auto owner = com::MakeObject<Controller>("p.htm");
@@ -153,7 +154,7 @@ TEST_F(DialogTemplateTest, ASizeThatIsNoNumberEndsTheCallBeforeAnythingIsTaken) 
     } catch (const com::ComError& e) {
       EXPECT_EQ(e.number(), 13);
     }
-    EXPECT_FALSE(owner->dialog->IsChild()) << core;
+    EXPECT_EQ(owner->dialog->IsChild(), core);
     EXPECT_FALSE(owner->dialog->IsOpen()) << core;
     EXPECT_TRUE(owner->heard.empty());
     EXPECT_FALSE(dialog->handler);

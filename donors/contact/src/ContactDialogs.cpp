@@ -7,6 +7,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "contact/Relationships.h"
+#include "modkit/DialogController.h"
 #include "procedures/ListItems.h"
 #include "procedures/text.h"
 
@@ -56,15 +57,15 @@ void ContactDialog::Clip(const char* name, const Variant& value) {
     com::Put(clip, "Value", std::string(name), value);
 }
 
-Variant ContactDialog::Clipped(const char* name) {
-  return com::Get(com::Get(HostDialog(), "ClipBoard"), "Value", std::string(name));
+bool ContactDialog::IsCookie(const Variant& cookie, const char* name) {
+  // A child page's cookie is the restore point's name as the page gave it, compared letter for
+  // letter: another spelling is a cookie this controller does not know.
+  const Variant& c = cookie.Deref();
+  return c.IsString() && c.RawString() == name;
 }
 
-bool ContactDialog::IsTrue(const Variant& value) {
-  const Variant& v = value.Deref();
-  if (v.IsBool()) return v.RawBool();
-  if (v.IsNumber()) return v.ToDouble() != 0;
-  return v.IsString() && com::EqualsNoCase(benivo::TrimBlanks(v.RawString()), "true");
+Variant ContactDialog::Clipped(const char* name) {
+  return com::Get(com::Get(HostDialog(), "ClipBoard"), "Value", std::string(name));
 }
 
 const com::DispatchTable& ContactDialog::TextMembers() {
@@ -184,15 +185,15 @@ void AddRelationshipDialog::OnHandleInputValues() {
 }
 
 void AddRelationshipDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   DoEvents();
   relList = Clipped("RelList");
 }
 
 void AddRelationshipDialog::OnDialogChildComplete(Variant& child, const Variant& cookie, Variant& allowClose) {
-  if (com::ToLower(cookie.ToDisplayString()) != "addrelateddonor") return;
+  if (!IsCookie(cookie, "addrelateddonor")) return;
   Variant dialog = HostDialog();
-  if (IsTrue(com::Get(dialog, "ReturnValue"))) {
+  if (modkit::IsTrueReturn(com::Get(dialog, "ReturnValue"))) {
     Clip("RelDonorId", com::Get(child, "DonorId"));
     relDonorId = Clipped("RelDonorId");
     Clip("title", title_);
@@ -233,7 +234,7 @@ void EditRelationshipDialog::OnHandleInputValues() {
 }
 
 void EditRelationshipDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   DoEvents();
   relList = Clipped("RelList");
 }
@@ -300,7 +301,7 @@ void AddHouseholdMemberDialog::OnHandleInputValues() {
 }
 
 void AddHouseholdMemberDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   memberRoleId = Clipped("MemberRoleId");
   copyAddress = Clipped("copyaddress");
   copyPhone = Clipped("copyphone");
@@ -332,7 +333,7 @@ void EditHouseholdMemberDialog::OnHandleInputValues() {
 }
 
 void EditHouseholdMemberDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   memberRoleId = Clipped("MemberRoleId");
   DoEvents();
 }
@@ -409,13 +410,13 @@ void EditRelationshipRoleDialog::OnHandleInputValues() {
 
 void EditRelationshipRoleDialog::OnHandleReturnValue(Variant& returnValue) {
   // What the page left must be a role: anything else fails as the Role setter does.
-  if (IsTrue(returnValue)) SetRole(Clipped("Role"));
+  if (modkit::IsTrueReturn(returnValue)) SetRole(Clipped("Role"));
 }
 
 void EditRelationshipRoleDialog::OnDialogChildComplete(Variant& child, const Variant& cookie, Variant& allowClose) {
-  if (com::ToLower(cookie.ToDisplayString()) != "attachdonor") return;
+  if (!IsCookie(cookie, "attachdonor")) return;
   Variant dialog = HostDialog();
-  if (IsTrue(com::Get(dialog, "ReturnValue"))) {
+  if (modkit::IsTrueReturn(com::Get(dialog, "ReturnValue"))) {
     auto item = com::MakeObject<benivo::ListItem>();
     item->SetDisplay(com::Get(child, "DonorName").ToDisplayString());
     item->SetFKEntityId(com::Get(child, "DonorId").ToInt32());
@@ -528,7 +529,7 @@ void VaredIdadidDialog::OnHandleInputValues() {
 }
 
 void VaredIdadidDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (kind_ != Kind::AssociateEvent || !IsTrue(returnValue)) return;
+  if (kind_ != Kind::AssociateEvent || !modkit::IsTrueReturn(returnValue)) return;
   benivoEventId = Clipped("BenivoEventId").ToInt32();
 }
 

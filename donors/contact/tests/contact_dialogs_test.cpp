@@ -148,6 +148,19 @@ TEST_F(DialogsTest, TheHouseholdMemberDialogsReadBackTheRoleAndTheCopyChoices) {
 
 TEST_F(DialogsTest, OutputsComeBackOnlyWhenThePageConfirms) {
   auto given = NewRelationships(), edited = NewRelationships();
+  // Only True itself (or -1) confirms: a page that answers 1 or "true" leaves the caller's list.
+  const struct {
+    Variant answer;
+    bool confirms;
+  } answers[] = {{Variant(std::int32_t{1}), false}, {Variant("true"), false}, {Variant(std::int32_t{-1}), true}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.answer.ToDisplayString());
+    Variant add = Make("addrelationship");
+    com::PutRef(add, "RelList", Variant(given));
+    Page(a.answer, {{"RelList", Variant(edited)}});
+    com::Call(add, "Create");
+    EXPECT_EQ(com::Get(add, "RelationshipList").RawDispatch(), a.confirms ? edited.get() : given.get());
+  }
   for (bool confirm : {false, true}) {
     SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
     Variant add = Make("addrelationship");
@@ -231,8 +244,9 @@ TEST_F(DialogsTest, ChildPagesKeepTheDialogOpenAndMoveItOn) {
   auto add = NewContactDialog("addrelationship");
   auto* controller = dynamic_cast<AddRelationshipDialog*>(add.get());
   controller->SetTitle(Variant("T"));
+  // A child that answers 1 is no made donor: the dialog goes back to the first page.
   for (bool made : {true, false}) {
-    app->dialog->returnValue = Variant(made);
+    app->dialog->returnValue = made ? Variant(true) : Variant(std::int32_t{1});
     Variant allow(true);
     controller->OnDialogChildComplete(childVar, Variant("addrelateddonor"), allow);
     EXPECT_FALSE(allow.ToBool());
@@ -240,6 +254,16 @@ TEST_F(DialogsTest, ChildPagesKeepTheDialogOpenAndMoveItOn) {
   }
   EXPECT_EQ(com::Get(Variant(add), "RelDonorId").ToInt32(), 42);
   EXPECT_EQ(app->dialog->clipboard->Value("title").ToString(), "T");
+  // Cookies it does not know, another spelling among them, leave the dialog to close as it would.
+  for (const Variant& other : {Variant("AddRelatedDonor"), Variant("subdialog"), Variant()}) {
+    SCOPED_TRACE(other.ToDisplayString());
+    const auto moves = app->dialog->wentTo.size();
+    app->dialog->returnValue = Variant(true);
+    Variant allow(true);
+    controller->OnDialogChildComplete(childVar, other, allow);
+    EXPECT_TRUE(allow.ToBool());
+    EXPECT_EQ(app->dialog->wentTo.size(), moves);
+  }
 
   // Attaching donors to a role: each donor once; a cancelled child adds nothing but restores the page.
   auto roleDialog = NewContactDialog("editrelationshiprole");

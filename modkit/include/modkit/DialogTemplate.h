@@ -90,6 +90,8 @@ class DialogTemplate : public com::Object {
   virtual com::Variant AfterOwnWindow();
   // Whether a required input that is missing keeps the page from opening (once reported).
   bool refuseMissingInput_ = false;
+  // Whether Invoke sets IsChild before it converts anything else (the core's variant).
+  bool setsIsChildFirst_ = false;
   // The members in slot order; with `withIsChild` the core's variant's.
   static com::DispatchTable BuildMembers(bool withIsChild);
 
@@ -107,10 +109,12 @@ class DialogTemplate : public com::Object {
 };
 
 // The variant the core and the donors module carry: the same template with IsChild as a
-// read-write member (Invoke sets it from Recursive once the sizes are converted).
+// read-write member (Invoke sets it from Recursive before anything else).
 class CoreDialogTemplate : public DialogTemplate {
  public:
-  explicit CoreDialogTemplate(DialogTemplateEvents* events = nullptr) : DialogTemplate(events) {}
+  explicit CoreDialogTemplate(DialogTemplateEvents* events = nullptr) : DialogTemplate(events) {
+    setsIsChildFirst_ = true;
+  }
   using DialogTemplate::SetIsChild;
   const com::DispatchTable& Table() const override;
 };

@@ -48,8 +48,9 @@ class ContactDialog : public com::Object, public modkit::DialogTemplateEvents {
   // Straight onto the host dialog's clipboard (objects by reference).
   static void Clip(const char* name, const com::Variant& value);
   static com::Variant Clipped(const char* name);
+  // Whether a closed child page's cookie is `name`.
+  static bool IsCookie(const com::Variant& cookie, const char* name);
   static com::Variant HostDialog();
-  static bool IsTrue(const com::Variant& v);
 
   com::Variant title_, heading_;
   com::ComPtr<modkit::CoreDialogTemplate> template_;
