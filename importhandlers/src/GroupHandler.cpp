@@ -118,8 +118,16 @@ std::int32_t GroupHandlerBase::IdOf(const com::Variant& context, const std::stri
     name = group->GroupName;
     description = group->GroupDescription;
   }
-  DestinationConnection cn(context, State().destinationDsn);
-  const std::int32_t id = AddListRow(cn, "donor_list_group", "[value]", SqlText(name), description);
+  // From the look-up on nothing fails the value: a group that cannot be created answers 0 (the
+  // importer writes the same for no value) and stays out of the cache, so the next row tries again.
+  std::int32_t id = 0;
+  try {
+    DestinationConnection cn(context, State().destinationDsn);
+    id = AddListRow(cn, "donor_list_group", "[value]", SqlText(name), description);
+  } catch (const std::exception& e) {
+    NoteError(e, "CreateGroup");
+    return 0;
+  }
   Add(name, description, id);
   return id;
 }

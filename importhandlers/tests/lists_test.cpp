@@ -158,12 +158,19 @@ TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTex
   EXPECT_THROW(Value(*handler, Context(out), SourceOn(1), "custom::groups::DONORS::x", "GRP"), com::ComError);
 }
 
-TEST_F(CodeListHandlerTest, AFailedCreationRaisesRatherThanAnsweringAnId) {
+// A group that cannot be created answers 0, as the importer writes for no value, and is not
+// cached; a stored group still answers its id.
+TEST_F(CodeListHandlerTest, AFailedCreationAnswersZeroAndCachesNothing) {
   auto handler = TransferringGroupHandler();
   const Variant ctx = Context(out);
-  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "GRP").ToInt32(), 1);
+  const char* text = "custom::groups::DONORS::x::TEXT";
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), text, "GRP").ToInt32(), 1);
   Exec(out, {"DROP TABLE donor_list_group"});
-  EXPECT_THROW(Value(*handler, ctx, SourceOn(3), "custom::groups::DONORS::x::TEXT", "RECEIPT"), com::ComError);
+  const Variant failed = Value(*handler, ctx, SourceOn(3), text, "RECEIPT");
+  EXPECT_FALSE(failed.IsEmpty());
+  EXPECT_EQ(failed.ToInt32(), 0);
+  EXPECT_EQ(handler->Item(Variant("Monthly")).ToDispatch(), nullptr) << "nothing cached";
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), text, "GRP").ToInt32(), 1);
 }
 
 TEST_F(CodeListHandlerTest, TheOutlookGroupIsTheContactsFolderAndBothClassesShareTheCache) {

@@ -48,7 +48,7 @@ class GroupHandlerBase : public com::Object {
   // Through the run's connection when `context` is the running import's.
   void Load(const std::string& destination, const std::string& table, const std::string& field,
             const com::Variant& context = com::Variant());
-  // The id of the group `name`, created when the cache has none saved. A failed creation raises.
+  // The id of the group `name`, created when the cache has none saved; 0 when the creation fails.
   std::int32_t IdOf(const com::Variant& context, const std::string& name);
   // Copies OutDSN and loads the cache when it is not loaded or was read from another destination.
   void Prepare(const com::Variant& context);

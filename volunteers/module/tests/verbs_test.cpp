@@ -188,6 +188,40 @@ TEST_F(Verbs, ActivationAndRescreeningFollowTheProfilesState) {
   EXPECT_EQ(dialogs.back(), "rescreenprofile DonorId=" + std::to_string(inactive));
 }
 
+// Creating an assignment checks the job first by default (or with order 1) and the volunteer
+// first for any other order; a refusal in the first step opens nothing of the second and answers
+// Empty. With both in order the creation dialog opens for the pair and its answer is returned.
+TEST_F(Verbs, CreateAssignmentChecksTheJobOrTheVolunteerFirstByItsOrder) {
+  const std::int32_t unscreened = Profile("Una", 0), available = Profile("Ava");
+  const std::int32_t idle = Job("Idle", 2, 1), open = Job("Open", 2);
+  const std::string jobFirst = "handlejobstate JobId=" + std::to_string(idle);
+  const std::string volunteerFirst = "handlevolunteerstate DonorId=" + std::to_string(unscreened);
+  const struct {
+    Variant order;
+    const std::string& first;
+  } cases[] = {{Variant::Missing(), jobFirst},
+               {Variant(std::int32_t{1}), jobFirst},
+               {Variant(std::int32_t{2}), volunteerFirst},
+               {Variant(std::int32_t{0}), volunteerFirst}};
+  dialogAllows = false, dialogCompletes = false;  // the user gives up in the state dialog
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order.IsMissing() ? std::string("no order") : c.order.ToDisplayString());
+    dialogs.clear();
+    const Variant result =
+        com::Call(Verbs_("Assignment"), "CreateAssignment", Variant(unscreened), Variant(idle), c.order);
+    EXPECT_TRUE(result.IsEmpty()) << result.ToDisplayString();
+    ASSERT_EQ(dialogs.size(), 1u) << ::testing::PrintToString(dialogs);
+    EXPECT_EQ(dialogs[0].rfind(c.first, 0), 0u) << dialogs[0];
+  }
+  dialogs.clear();
+  dialogCompletes = true;
+  const Variant made = com::Call(Verbs_("Assignment"), "CreateAssignment", Variant(available), Variant(open));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"createassignment DonorId=" + std::to_string(available) +
+                                               " JobId=" + std::to_string(open)}));
+  EXPECT_TRUE(made.ToBool()) << "the dialog's answer";
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 // The job's own verbs: a new job's page with or without a job waiting in the session; the state
 // changes saved under the lock; the state dialog before an assignment of a job that is not open;
 // a job deleted meanwhile refused by each verb that checks it.
