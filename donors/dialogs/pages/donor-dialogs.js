@@ -31,10 +31,16 @@ function searchDonors(search, max) {
   var criteria = manage.GetNewDonorCriteria();
   criteria.SearchString = search;
   criteria.MaxResults = max || 100;
-  var donors = manage.GetDonorsBySearch(criteria, false), found = [];
+  // Whole records (at most `max`, read a few hundred to a statement): the address tells apart
+  // two donors of one name, and the light ones hold the name alone.
+  var donors = manage.GetDonorsBySearch(criteria, true), found = [];
   for (var i = 1; i <= donors.Count; i++) {
     var d = donors.Item(i);
-    found.push({ id: d.id, name: text(d.Display), entityType: d.EntityType });
+    // Two donors of one name are told apart by their address and number.
+    var place = [text(d.Address), text(d.CityState)].map(function (t) { return t.trim(); })
+        .filter(function (t) { return t !== ''; }).join(', ');
+    found.push({ id: d.id, name: text(d.Display), entityType: d.EntityType,
+                 label: text(d.Display) + (place ? ' \u2014 ' + place : '') + ' (no. ' + d.id + ')' });
   }
   return found;
 }

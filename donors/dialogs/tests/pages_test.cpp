@@ -131,5 +131,24 @@ TEST_F(DialogPagesTest, WithoutAListThePagesOnlyAnswer) {
   EXPECT_EQ(Js(*page, "__answer + '|' + __clip.name + '|' + __made.length"), "true|Board|0");
 }
 
+// The find-donor pages tell two donors of one name apart: each choice shows the donor's address
+// and number beside the name; a donor without an address shows the number alone.
+TEST_F(DialogPagesTest, FoundDonorsOfOneNameShowTheirAddressAndNumber) {
+  auto control = Load("dialog-getdonor1.htm");
+  control->ExecuteStatement(R"JS(
+    var __donors = [{ id: 1, Display: 'Kelly, Pat', Address: '1 Main St', CityState: 'Cork, IL 62701', EntityType: 0 },
+                    { id: 2, Display: 'Kelly, Pat', Address: '9 Side Rd', CityState: 'Dublin, IL 62702', EntityType: 0 },
+                    { id: 3, Display: 'Kelly, Pat', Address: null, CityState: '', EntityType: 1 }];
+    window.external.Modules.Donor.DonorManage = {
+      GetNewDonorCriteria: function () { return {}; },
+      GetDonorsBySearch: function () { return { Count: __donors.length, Item: function (i) { return __donors[i - 1]; } }; } };
+    var __labels = searchDonors('kelly', 100).map(function (d) { return d.label + '|' + d.name + '|' + d.id; }).join(';');
+  )JS");
+  EXPECT_EQ(control->Eval("__labels").ToString(),
+            "Kelly, Pat \u2014 1 Main St, Cork, IL 62701 (no. 1)|Kelly, Pat|1;"
+            "Kelly, Pat \u2014 9 Side Rd, Dublin, IL 62702 (no. 2)|Kelly, Pat|2;"
+            "Kelly, Pat (no. 3)|Kelly, Pat|3");
+}
+
 }  // namespace
 }  // namespace donors::testing
