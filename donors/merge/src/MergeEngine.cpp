@@ -344,14 +344,17 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     // After the merge rows, the pledges their payments pay: every installment of each, paid or
     // not, in or out of the mailing, with its active fund splits (a document of their own, apart
     // from the recipients' splits, without dates), folded into the pledge's figures and schedule.
+    // The pledges are the run's pledge table, written from the row table's pledge payments.
     Trace(prefix + "Get pledge info");
+    t.pledges = name("tempPledge");
+    write(s.PledgeTable(t));
     Trace(prefix + "Load pledge payment transaction info");
     Splits pledgeSplits(false, s.Server());
-    host::ForEachRow(s.PledgeTransactions(contentType, t), [&](ado::RowReader& r) { pledgeSplits.Add(r); });
+    host::ForEachRow(s.PledgeTransactions(t), [&](ado::RowReader& r) { pledgeSplits.Add(r); });
     Trace(prefix + "Load pledge payment table");
     std::map<std::int32_t, Pledge> pledges;
     // Window messages are let through once for every installment.
-    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
+    host::ForEachRow(s.PledgeInstallments(t), [&](ado::RowReader& r) {
       host::DoEvents();
       pledges[r.Value("GiftId").ToInt32()].Add(r, pledgeSplits);
     });

@@ -187,9 +187,9 @@ std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
                  // A payment is credited to nobody: its credit columns hold blanks, 0 and the zero date.
                  : "0 AS SoftCreditAmount, " + std::string(perRowTotals ? "0 AS SoftCreditTotal, " : "") +
                        "' ' AS SoftCreditAcknowledgedYesNo, ' ' AS SoftCreditHowAcknowledged, " +
-                       // The embedded database's merge rows have always given a module this
-                       // column as the number 0 (its computed column had no date type there).
-                       (Server() ? "CAST(0 AS datetime)" : "0") +
+                       // The zero date: 30 December 1899 on the embedded database, 1 January
+                       // 1900 on the server, a date on both for a module that maps the column.
+                       (Server() ? "CAST(0 AS datetime)" : "CDate(0)") +
                        " AS SoftCreditAcknowledgedDate, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
                        "' ' AS PrimaryAddresseeInformal",
       PledgeColumns(),
@@ -208,23 +208,6 @@ std::string RecipientPayments(Kind kind, std::int32_t contentType, const RunTabl
   if (contentType == 5)
     return "(SELECT dgpc.FKPayment FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients) + ")";
   return In("Id", t.recipients);
-}
-
-// The pledges the recipients' payments pay (gift ids, perhaps repeated): on the server the run
-// table is joined first, on the embedded database it is walked as a list.
-std::string RecipientPledges(bool server, std::int32_t contentType, const RunTables& t) {
-  if (server) {
-    const std::string payments =
-        contentType == 5 ? "(" + t.recipients +
-                               " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
-                               "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id"
-                         : t.recipients + " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id";
-    return "(SELECT DISTINCT dgp.giftId FROM (" + payments +
-           ") INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0)";
-  }
-  return "(SELECT dgp.giftId FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0 "
-         "AND dgp.Id IN " +
-         RecipientPayments(Kind::Donations, contentType, t) + ")";
 }
 
 }  // namespace
@@ -560,22 +543,27 @@ std::string Statements::Transactions(Kind kind, std::int32_t contentType, const 
   return SplitsOf(RecipientPayments(kind, contentType, t));
 }
 
-std::string Statements::PledgeTransactions(std::int32_t contentType, const RunTables& t) const {
-  return SplitsOf("(SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " + RecipientPledges(Server(), contentType, t) +
-                  ")");
+TableFill Statements::PledgeTable(const RunTables& t) const {
+  // One row per pledge, however many of its installments the mailing holds.
+  const std::string fill = "SELECT DISTINCT GiftId INTO " + Into(t.pledges) + " FROM " + t.rows +
+                           " WHERE gifttypedescription = 'Pledge Payment'";
+  return {t.pledges, fill, {CreateIndex("idx_giftid", t.pledges, "GiftId")}};
 }
 
-std::string Statements::PledgeInstallments(Kind, std::int32_t contentType, const RunTables& t) const {
-  const std::string pledges = RecipientPledges(Server(), contentType, t);
-  const std::string first = Server() ? "(" + pledges + " PL INNER JOIN donor_gifts_payments dgp ON PL.giftId = dgp.giftId)"
-                                     : "donor_gifts_payments dgp";
+std::string Statements::PledgeTransactions(const RunTables& t) const {
+  return SplitsOf("(SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " + In("GiftId", t.pledges) + ")");
+}
+
+std::string Statements::PledgeInstallments(const RunTables& t) const {
+  // The pledge table comes first: a few pledges, each looked up by its installments' gift key.
   return "SELECT dgp.giftId AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, f.value AS DonationFund, "
          "c.value AS DonationCampaign, pst.value AS PaymentType, dgp.expectedAmount, dgp.expectedDate, dgp.receiptedAmount "
-         "FROM (((" + first + " INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "FROM ((((" + t.pledges + " PL INNER JOIN donor_gifts_payments dgp ON PL.GiftId = dgp.giftId) "
+         "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
          "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
          "LEFT JOIN donor_campaigns c ON dg.FKcampaign = c.id) "
-         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id " +
-         (Server() ? std::string() : "WHERE dgp.giftId IN " + pledges + " ") + "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
+         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id "
+         "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
 }
 
 const Statements& JetStatements() {

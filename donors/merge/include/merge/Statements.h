@@ -36,6 +36,9 @@ struct RunTables {
   // (`tempPrepCustom2`, `tempPrepCustom2a`): one row per record, the second table holding the
   // fields from the eleventh list field on (or only its key).
   std::string donorCustom, donorCustomA, giftCustom, giftCustomA;
+  // The gift kinds' pledges (`tempPledge`): one row per pledge that a row of the row table pays
+  // (`GiftId`), indexed on it; the pledges' splits and installments are read through it.
+  std::string pledges;
 };
 
 // One statement that writes a run table and the index that follows it.
@@ -125,10 +128,12 @@ class Statements {
   // The active fund splits of the recipients' payments (or of the installments of the recipient
   // pledges).
   std::string Transactions(Kind kind, std::int32_t contentType, const RunTables& tables) const;
-  // The gift kinds' pledges: the active fund splits of every installment of the pledges that the
-  // recipients' payments pay, and those installments.
-  std::string PledgeTransactions(std::int32_t contentType, const RunTables& tables) const;
-  std::string PledgeInstallments(Kind kind, std::int32_t contentType, const RunTables& tables) const;
+  // The gift kinds' pledge table (`tables.pledges`) from the row table's pledge payments.
+  TableFill PledgeTable(const RunTables& tables) const;
+  // The active fund splits of every installment of the pledge table's pledges, and those
+  // installments, paid or not, in or out of the mailing.
+  std::string PledgeTransactions(const RunTables& tables) const;
+  std::string PledgeInstallments(const RunTables& tables) const;
 
   // Dialect pieces.
   std::string YesNo(const std::string& expression) const;
