@@ -12,7 +12,8 @@ namespace donors::merge {
 
 namespace {
 
-std::string Join(std::initializer_list<std::string> parts, const char* by = ", ") {
+template <typename Parts>
+std::string JoinAll(const Parts& parts, const char* by) {
   std::string out;
   for (const std::string& p : parts) {
     if (p.empty()) continue;
@@ -22,6 +23,9 @@ std::string Join(std::initializer_list<std::string> parts, const char* by = ", "
   return out;
 }
 
+std::string Join(std::initializer_list<std::string> parts, const char* by = ", ") { return JoinAll(parts, by); }
+std::string Join(const std::vector<std::string>& parts, const char* by = ", ") { return JoinAll(parts, by); }
+
 // The lookups of a donor's columns, each a LEFT JOIN closing one parenthesis.
 const char* const kDonorLookups =
     "LEFT JOIN donor_list_status ls ON d.FKstatus = ls.id) "
@@ -30,9 +34,8 @@ const char* const kDonorLookups =
     "LEFT JOIN donor_list_contacttypes lct ON d.FKcontacttype = lct.id) "
     "LEFT JOIN donor_list_assignedto lat ON d.assignedTo = lat.id) "
     "LEFT JOIN donor_list_receiptgroups lrg ON d.FKdefaultReceiptGroup = lrg.id) "
-    "LEFT JOIN INTERNAL_users lu ON d.lastActionBy = lu.userId) "
-    "LEFT JOIN donor_ext_aggregates xa ON d.id = xa.FKDonorId) ";
-constexpr int kDonorLookupCount = 8;
+    "LEFT JOIN INTERNAL_users lu ON d.lastActionBy = lu.userId) ";
+constexpr int kDonorLookupCount = 7;
 
 // The lookups of a gift and its payment: fund, the gift's fund, campaign, payment type, source,
 // honorarium, card type, both receipt groups, recurring profile, fundraising event, team and
@@ -109,35 +112,46 @@ std::string Statements::LongText(const std::string& e) const { return Server() ?
 
 std::string Statements::Text(const std::string& text) const { return benivo::modCommon::ExactTextLiteral(text); }
 
-std::string Statements::DonorColumns(const char* key) const {
-  return Join({
-      "d.id AS " + std::string(key) + ", d.email, d.email2, d.email3, d.phone, d.phone2, d.phone3, d.FKstatus AS FKStatus, "
-      "d.doNotMail AS donotmail, d.doNotEmail AS donotemail, d.doNotSolicit AS donotsolicit, d.memberSince AS membersince, "
-      "d.renewalDate AS renewaldate, ls.value AS donorstatus, lsrc.value AS donorsource, d.jobTitle AS jobtitle, "
-      "d.nickname, d.gender, d.maritalStatus, d.profession, d.managerName AS managername, d.department, "
-      "d.assistantName AS assistantname, d.url, d.display, d.address, d.address1, d.address2, d.citystate, d.city, "
-      "d.state, d.zip, d.dpbc, d.country, d.addresslines2, d.address2line1, d.address2line2, d.citystate2, d.city2, "
-      "d.state2, d.zip2, d.dpbc2, d.country2, d.addresslines3, d.address3line1, d.address3line2, d.citystate3, "
-      "d.city3, d.state3, d.zip3, d.dpbc3, d.country3, d.salutationFormal, d.salutationInformal, d.addresseeFormal, "
-      "d.addresseeInformal, d.CompanyName AS companyname, d.title, d.fName AS fname, d.mName AS mname, "
-      "d.lName AS lname, d.suffix, d.profile",
+std::string Statements::DonorColumns(Kind kind) const {
+  const bool donors = kind == Kind::Donors;
+  // The donor table's columns by their number; 0 is unused.
+  const std::string columns[] = {
+      "",
+      donors ? "d.id AS DonorId" : "d.id AS DonorId2", "d.companyname", "d.FKStatus", donors ? "d.Display" : "d.display",
+      "d.title", "d.gender", "d.fName", "d.mName", "d.lName", "d.maritalStatus", "d.profession", "d.managerName",
+      "d.department", "d.assistantName", "d.address AS Address", "d.address1", "d.address2", "d.city",
+      "d.citystate AS citystate", "d.state", "d.zip", "d.dpbc", "d.country", "d.salutationFormal", "d.salutationInformal",
+      "d.addresseeFormal", "ls.value AS donorstatus", "d.membersince", "d.renewaldate", "d.addresseeInformal", "d.suffix",
+      "d.nickname", "d.jobTitle", "d.phone", "d.url", donors ? "d.email" : "d.email AS Email", "d.doNotEmail",
+      "d.doNotMail", "d.doNotSolicit", "d.profile", "lsrc.value AS donorsource",
       Decode("d.profile", {"No Profile", "Organization Profile", "", "Household Profile"}) + " AS profiledescription",
       Decode("d.entitytype", {"Donor", "Donor Affiliate"}) + " AS entitytypedescription",
-      LongText("d.description") + " AS donordescription",
-      "ldt.value AS donortypedescription, d.phoneName, d.phoneName2, d.phoneName3, d.emailName, d.emailName2, "
-      "d.emailName3, d.addressName, d.addressName2, d.addressName3, lct.value AS contacttypedescription",
+      LongText("d.description") + " AS donordescription", "ldt.value AS donortypedescription", "d.phonename",
+      "d.emailname", "d.addressname", "lct.value AS contacttypedescription",
       Decode("d.doNotEmail", {"No Preference", "Email Welcome", "Do Not Email"}) + " AS donotemaildescription",
       Decode("d.doNotCall", {"No Preference", "Calls Welcome", "Do Not Call"}) + " AS donotcalldescription",
-      Decode("d.doNotMail", {"No Preference", "Mail Welcome", "Do Not Mail"}) + " AS donotmaildescription",
       Decode("d.doNotSolicit", {"No Preference", "Solicitation Welcome", "Do Not Solicit"}) + " AS donotsolicitdescription",
-      "d.bestTimeToContact AS besttimetocontact, d.bestWayToContact AS bestwaytocontact",
-      YesNo("d.anonymous") + " AS anonymousyesno", "lat.value AS assignedtodescription",
-      YesNo("d.acceptsmatch") + " AS acceptsmatchyesno", "d.matchdescription",
-      YesNo("d.receiptgifts") + " AS receiptgiftsyesno",
-      "lrg.value AS donorreceiptgroupdescription, xa.GroupNameString AS groupnamestring, "
-      "xa.MailingListNameString AS mailinglistnamestring, d.dateEntered, d.dateLastAction, "
-      "lu.fullName AS lastActionBydescription, d.lastAction",
-  });
+      Decode("d.doNotMail", {"No Preference", "Mail Welcome", "Do Not Mail"}) + " AS donotmaildescription",
+      "d.bestTimeToContact", "d.bestWayToContact", YesNo("d.anonymous") + " AS anonymousyesno",
+      "lat.value AS assignedtodescription", YesNo("d.acceptsmatch") + " AS acceptsmatchyesno", "d.matchdescription",
+      YesNo("d.receiptgifts") + " AS receiptgiftsyesno", "lrg.value AS donorreceiptgroupdescription", "d.dateEntered",
+      "d.dateLastAction", "lu.fullName AS lastActionBydescription", "d.lastAction", "d.phonename2", "d.phone2",
+      "d.phonename3", "d.phone3", "d.emailname2", "d.email2", "d.emailname3", "d.email3", "d.addressname2",
+      "d.addresslines2", "d.address2line1", "d.address2line2", "d.citystate2", "d.city2", "d.state2", "d.zip2", "d.dpbc2",
+      "d.country2", "d.addressname3", "d.addresslines3", "d.address3line1", "d.address3line2", "d.citystate3", "d.city3",
+      "d.state3", "d.zip3", "d.dpbc3", "d.country3"};
+  // Each kind's order of them, as ranges of numbers.
+  using Ranges = std::vector<std::pair<int, int>>;
+  const Ranges order = kind == Kind::Donors    ? Ranges{{1, 93}}
+                       : kind == Kind::Pledges ? Ranges{{1, 26}, {30, 40}, {28, 29}, {41, 41}, {27, 27}, {42, 93}}
+                       : kind == Kind::Donations
+                           ? Ranges{{1, 26}, {30, 37}, {39, 39}, {38, 38}, {40, 40}, {28, 29}, {41, 41}, {27, 27}, {42, 93}}
+                           : Ranges{{1, 26}, {30, 37}, {39, 39}, {38, 38}, {40, 40}, {28, 29}, {41, 41},
+                                    {27, 27}, {42, 42}, {44, 50}, {43, 43}, {51, 93}};
+  std::vector<std::string> list;
+  for (const auto& [from, to] : order)
+    for (int i = from; i <= to; ++i) list.push_back(columns[i]);
+  return Join(list);
 }
 
 std::string Statements::PledgeColumns() const {
@@ -341,7 +355,7 @@ TableFill Statements::DonorInfo(Kind kind, const RunTables& t) const {
     from = Parens(kDonorLookupCount) + "donor_donors d " + kDonorLookups;
     where = "WHERE d.id IN " + In(id, ids) + (donors ? " AND d.deleted = 0" : "");
   }
-  return {t.donorInfo, "SELECT " + DonorColumns(key) + " INTO " + Into(t.donorInfo) + " FROM " + from + where,
+  return {t.donorInfo, "SELECT " + DonorColumns(kind) + " INTO " + Into(t.donorInfo) + " FROM " + from + where,
           {CreateIndex("idx_id", t.donorInfo, key)}};
 }
 
@@ -395,9 +409,12 @@ TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTab
 
 std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, const CustomFieldSet& custom,
                                  const std::string& into) const {
-  std::string joins;
-  int count = 0;
-  const std::string columns = CustomColumns(kind, t, custom, joins, count) + (into.empty() ? "" : " INTO " + Into(into));
+  // The donor's group and mailing-list texts, which the donors module keeps, join the donor table.
+  const std::string donor = kind == Kind::Donors ? "P.DonorId" : "P.DonorId2";
+  std::string joins = "LEFT JOIN donor_ext_aggregates xa ON xa.FKDonorId = " + donor + ") ";
+  int count = 1;
+  const std::string columns = ", xa.GroupNameString AS groupnamestring, xa.MailingListNameString AS mailinglistnamestring" +
+                              CustomColumns(kind, t, custom, joins, count) + (into.empty() ? "" : " INTO " + Into(into));
   // A donors mailing's rows are its donor table's, which holds the recipients' donors that are
   // not deleted, each once; the server keeps a recipient named twice as two rows.
   if (kind == Kind::Donors && Server())

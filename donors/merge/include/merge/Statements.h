@@ -142,7 +142,8 @@ class Statements {
   std::string Text(const std::string& text) const;  // a quoted literal
 
  private:
-  std::string DonorColumns(const char* key) const;
+  // The donor table's columns in the kind's order (a donors mailing's keyed DonorId, the others' DonorId2).
+  std::string DonorColumns(Kind kind) const;
   // The rows' text, written into `into` when one is given.
   std::string RowsText(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
                        const std::string& into) const;
