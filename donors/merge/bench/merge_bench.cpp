@@ -262,7 +262,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     timed("credits", [&] { raw.read(native(s.DonorCredits(t))); });
     timed("splits", [&] { raw.read(native(s.Transactions(donors::merge::Kind::Donations, 2, t))); });
     timed("pledge table", [&] {
-      const donors::merge::TableFill pledges = s.PledgeTable(t);
+      const donors::merge::TableFill pledges = s.PledgeTable(donors::merge::Kind::Donations, t);
       raw.exec(native(pledges.fill));
       for (const std::string& index : pledges.indexes) raw.exec(native(index));
     });

@@ -437,7 +437,7 @@ std::string Statements::RowOrder(Kind kind) const {
   }
 }
 
-const std::vector<OutputColumn>& Statements::OutputColumns(Kind kind) {
+const std::vector<OutputColumn>& Statements::FoldColumns(Kind kind) {
   using T = ColumnType;
   static const std::vector<OutputColumn> pledges = {
       {"PaymentId", T::Integer},         {"PledgePaymentTable", T::LongText}, {"PledgeBalance", T::Money},
@@ -451,9 +451,9 @@ const std::vector<OutputColumn>& Statements::OutputColumns(Kind kind) {
   return kind == Kind::Pledges ? pledges : kind == Kind::Consolidated ? consolidated : none;
 }
 
-std::string Statements::CreateOutputTable(Kind kind, const std::string& table) const {
+std::string Statements::CreateFoldTable(Kind kind, const std::string& table) const {
   std::string columns;
-  for (const OutputColumn& c : OutputColumns(kind)) {
+  for (const OutputColumn& c : FoldColumns(kind)) {
     const char* type = "";
     switch (c.type) {
       case ColumnType::Integer: type = Server() ? "int" : "INTEGER"; break;
@@ -466,9 +466,9 @@ std::string Statements::CreateOutputTable(Kind kind, const std::string& table) c
   return (Server() ? "CREATE TABLE " : "CREATE TEMPORARY TABLE ") + table + " (" + columns + ")";
 }
 
-std::string Statements::InsertOutput(Kind kind, const std::string& table, const std::vector<std::string>& values) const {
+std::string Statements::InsertFolds(Kind kind, const std::string& table, const std::vector<std::string>& values) const {
   std::string names, rows;
-  for (const OutputColumn& c : OutputColumns(kind)) names += (names.empty() ? "" : ", ") + std::string(c.name);
+  for (const OutputColumn& c : FoldColumns(kind)) names += (names.empty() ? "" : ", ") + std::string(c.name);
   for (const std::string& v : values) rows += (rows.empty() ? "" : ", ") + v;
   return "INSERT INTO " + table + " (" + names + ") VALUES " + rows;
 }
@@ -482,12 +482,32 @@ std::string Statements::Literal(ColumnType type, const com::Variant& value) cons
   }
 }
 
-std::string Statements::OutputRows(Kind kind, const RunTables& t) const {
-  const std::vector<OutputColumn>& columns = OutputColumns(kind);
+namespace {
+
+// The first rows of the pledges or consolidated donors (`joined`) with their folded values,
+// written into `into` when one is given.
+std::string OutputSelect(Kind kind, const RunTables& t, const std::string& into) {
+  const std::vector<OutputColumn>& columns = Statements::FoldColumns(kind);
   std::string made;
   for (std::size_t i = 1; i < columns.size(); ++i) made += ", O." + std::string(columns[i].name);
   const std::string key = columns.front().name;
-  return "SELECT B.*" + made + " FROM " + t.joined + " B INNER JOIN " + t.output + " O ON B." + key + " = O." + key;
+  return "SELECT B.*" + made + into + " FROM " + t.joined + " B INNER JOIN " + t.folds + " O ON B." + key + " = O." + key;
+}
+
+}  // namespace
+
+TableFill Statements::OutputTable(Kind kind, const RunTables& t) const {
+  // Made from the tables it is written from, so that its columns stand as theirs do, and empty.
+  const std::string fill = OutputSelect(kind, t, " INTO " + Into(t.output)) + " WHERE 1 = 0";
+  if (kind == Kind::Consolidated)
+    return {t.output, fill, {CreateIndex("idx_id", t.output, "DonorId"), CreateIndex("idx_giftid", t.output, "GiftId")}};
+  return {t.output, fill,
+          {CreateIndex("idx_id1", t.output, "GiftId"), CreateIndex("idx_id2", t.output, "DonorId"),
+           CreateIndex("idx_id3", t.output, "PaymentId")}};
+}
+
+std::string Statements::FillOutput(Kind kind, const RunTables& t) const {
+  return "INSERT INTO " + t.output + " " + OutputSelect(kind, t, "");
 }
 
 std::string Statements::WithGiftModules(const std::string& rows, const GiftModules& loaded) const {
@@ -560,9 +580,10 @@ std::string Statements::Transactions(Kind kind, std::int32_t contentType, const 
   return SplitsOf(RecipientPayments(kind, contentType, t));
 }
 
-TableFill Statements::PledgeTable(const RunTables& t) const {
+TableFill Statements::PledgeTable(Kind kind, const RunTables& t) const {
   // One row per pledge, however many of its installments the mailing holds.
-  const std::string fill = "SELECT DISTINCT GiftId INTO " + Into(t.pledges) + " FROM " + t.rows +
+  const std::string fill = "SELECT DISTINCT GiftId INTO " + Into(t.pledges) + " FROM " +
+                           (kind == Kind::Consolidated ? t.output : t.rows) +
                            " WHERE gifttypedescription = 'Pledge Payment'";
   return {t.pledges, fill, {CreateIndex("idx_giftid", t.pledges, "GiftId")}};
 }

@@ -325,7 +325,7 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   auto name = [&](const char* prefix) { return s.RunTableName(prefix, "7", "0123456789ABCDEF0123456789ABCDEF"); };
   RunTables t;
   t.recipients = name("tempDelete"), t.output = name("tempOutput"), t.joined = name("tempDonors"), t.rows = name("tempPrep");
-  t.pledges = name("tempPledge");
+  t.pledges = name("tempPledge"), t.folds = name("tempFolds");
   t.donorCustom = name("tempPrepCustom"), t.donorCustomA = name("tempPrepCustoma");
   t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
   for (const std::string& table : {t.recipients, t.giftCustomA}) EXPECT_LE(table.size() + 12, 66u) << table;
@@ -361,11 +361,16 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
     if (c.kind == Kind::Donations) text += s.Rows(c.kind, c.contentType, t, custom) + "\n";
     text += s.Transactions(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) {
-      const TableFill pledges = s.PledgeTable(t);
+      const TableFill pledges = s.PledgeTable(c.kind, t);
       text += pledges.fill + "\n" + pledges.indexes.front() + "\n" + s.PledgeTransactions(t) + "\n" + s.PledgeInstallments(t) + "\n";
     }
     text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
-    if (folded) text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, t) + "\n";
+    if (folded) {
+      const TableFill output = s.OutputTable(c.kind, t);
+      text += s.CreateFoldTable(c.kind, t.folds) + "\n" + output.fill + "\n";
+      for (const std::string& index : output.indexes) text += index + "\n";
+      text += s.FillOutput(c.kind, t) + "\n";
+    }
     if (c.kind == Kind::Consolidated) text += s.WithGiftModules(t.joined, {true, true, true}) + "\n";
     const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
     if (Regenerate()) {
@@ -1100,9 +1105,11 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
   // A failing write stops at the table it writes.
   Tables donationTables = giftTables("id", "Id2", 1);
   donationTables.resize(5);
-  // The pledge's rows with their donors' columns (its last index is on DonorId), then its output.
+  // The pledge's rows with their donors' columns (its last index is on DonorId), its folded
+  // values keyed by its first row, then its output row (indexed on GiftId, DonorId, PaymentId).
   Tables pledgeTables = giftTables("customfieldId", "customfield2Id", 3);
   pledgeTables.push_back({"tempDonors", "DonorId", 3});
+  pledgeTables.push_back({"tempFolds", "PaymentId"});
   pledgeTables.push_back({"tempOutput", "PaymentId"});
   // A donations mailing's pledge table is written after the merge rows, from the row table: the
   // pledge a payment pays, none for a plain gift.
