@@ -1118,12 +1118,21 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
     tables.push_back({"tempPledge", "GiftId", pledges, true});
     return tables;
   };
+  // The consolidated kind reads its row table whole (no index); its output row is indexed on
+  // DonorId and GiftId, and the pledge its first row pays comes from it.
+  Tables consolidatedTables = giftTables("customfieldId", "customfield2Id", 1);
+  consolidatedTables[1].key = "";
+  consolidatedTables.insert(consolidatedTables.end(), {{"tempDonors", "DonorId"},
+                                                       {"tempFolds", "ListId"},
+                                                       {"tempOutput", "GiftId"},
+                                                       {"tempPledge", "GiftId", 1, true}});
   const struct {
     const char* name;
     std::int32_t contentType;
     std::vector<std::int32_t> ids;
     const char* failOn;  // empty: the run is prepared
     Tables made;         // in the order they are made
+    std::int32_t consolidation = 0;
   } cases[] = {
       {"donors", -1, {ada}, "", donorTables},
       {"donations", 2, {payment}, "", donationRunTables(0)},
@@ -1131,6 +1140,7 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
       {"a read after the tables", 2, {payment}, "SELECT dg.DonorId, dgp.Id AS PaymentId", giftTables("id", "Id2", 1)},
       {"the writing of a table", 2, {payment}, "[tempPrepCustom2a", donationTables},
       {"a pledge payment", 2, {installments[0]}, "", donationRunTables(1)},
+      {"consolidated", 2, {installments[0]}, "", consolidatedTables, 2},
       {"the writing of the pledge table", 2, {installments[0]}, "[tempPledge", donationRunTables(1)},
   };
   for (const auto& c : cases) {
@@ -1174,7 +1184,7 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
         rows.push_back(Scalar("SELECT COUNT(" + (t.second.empty() ? "*" : t.second) + ") FROM " + t.first).ToInt32());
     };
     app->document->failOn = c.failOn, app->document->seen = 0;
-    auto job = Job(c.contentType, 0, c.ids);
+    auto job = Job(c.contentType, c.consolidation, c.ids);
     job->Prepare(Variant(false));
     app->document->failOn.clear();
     app->shell->onDoEvents = nullptr;
