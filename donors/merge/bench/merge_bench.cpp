@@ -214,6 +214,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   const donors::merge::Statements& s = pg ? donors::merge::ServerStatements() : donors::merge::JetStatements();
   donors::merge::RunTables t;
   t.recipients = "bench_recipients", t.rows = "bench_rows", t.donorInfo = "bench_donor_info";
+  t.pledges = "bench_pledges";
   t.donors = t.donorInfo, t.donorKey = "DonorId2";
   raw.exec("CREATE TABLE bench_recipients (Id int)");
   std::string values;
@@ -260,8 +261,13 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     timed("payments", [&] { raw.read(native(s.DonorPayments(t))); });
     timed("credits", [&] { raw.read(native(s.DonorCredits(t))); });
     timed("splits", [&] { raw.read(native(s.Transactions(donors::merge::Kind::Donations, 2, t))); });
-    timed("pledge splits", [&] { raw.read(native(s.PledgeTransactions(2, t))); });
-    timed("installments", [&] { raw.read(native(s.PledgeInstallments(donors::merge::Kind::Donations, 2, t))); });
+    timed("pledge table", [&] {
+      const donors::merge::TableFill pledges = s.PledgeTable(donors::merge::Kind::Donations, t);
+      raw.exec(native(pledges.fill));
+      for (const std::string& index : pledges.indexes) raw.exec(native(index));
+    });
+    timed("pledge splits", [&] { raw.read(native(s.PledgeTransactions(t))); });
+    timed("installments", [&] { raw.read(native(s.PledgeInstallments(t))); });
   });
   if (steps && pg) {
     // The same reads once the run tables have statistics (a temporary table gets none by itself).
@@ -271,7 +277,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     const double analysed = Millis([&] {
       timed("rows, analysed", [&] { raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1")); });
       timed("payments, analysed", [&] { raw.read(native(s.DonorPayments(t))); });
-      timed("installments, analysed", [&] { raw.read(native(s.PledgeInstallments(donors::merge::Kind::Donations, 2, t))); });
+      timed("installments, analysed", [&] { raw.read(native(s.PledgeInstallments(t))); });
     });
     std::printf("%-4s   by hand, run tables analysed: %8.1f ms\n", name.c_str(), analysed);
   }
@@ -279,7 +285,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   explain("payments", s.DonorPayments(t));
   explain("credits", s.DonorCredits(t));
   explain("splits", s.Transactions(donors::merge::Kind::Donations, 2, t));
-  explain("installments", s.PledgeInstallments(donors::merge::Kind::Donations, 2, t));
+  explain("installments", s.PledgeInstallments(t));
   const double rate = static_cast<double>(ids.size()) / (prepared / 1000);
   Report(name, "donations mailing of " + std::to_string(ids.size()) + " recipients", prepared, byHand,
          std::to_string(static_cast<long long>(rate)) + " recipients/s, goal 5000: " + (rate >= 5000 ? "met" : "MISSED"));

@@ -132,7 +132,7 @@ class Pledge {
   void Add(ado::RowReader& rows, const Splits& splits);
   // A pledge key's value; nothing where its column would be Null (no next installment).
   std::optional<std::string> Value(std::string_view key) const;
-  // The output table's value of a pledge column (OutputColumns), Null for none.
+  // The fold table's value of a pledge column (FoldColumns), Null for none.
   com::Variant Column(std::string_view column) const;
   bool Any() const { return rows_ > 0; }
 
@@ -166,7 +166,7 @@ struct GroupFold {
   std::string paymentTable, transactions;
   com::Currency total{}, receipted{}, credits{};
   Pledge pledge;
-  // The output table's value of `column` (Statements::OutputColumns).
+  // The fold table's value of `column` (Statements::FoldColumns).
   com::Variant Column(std::string_view column) const;
 };
 

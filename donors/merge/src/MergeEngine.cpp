@@ -254,36 +254,48 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   // Each of these run tables is written by one statement and indexed on its key before the rows
   // join it; it is counted as the run's before it is written, so that a failing write is
   // dropped as well.
+  auto analyze = [&](const std::string& table) {
+    if (const std::string statistics = s.Analyze(table); !statistics.empty()) host::Execute(statistics);
+  };
   auto write = [&](const TableFill& f) {
     run.Made(f.table);
     host::Execute(f.fill);
     for (const std::string& index : f.indexes) host::Execute(index);
-    if (const std::string analyze = s.Analyze(f.table); !analyze.empty()) host::Execute(analyze);
   };
   if (kind != Kind::Donors) {
     traceThrough(kind == Kind::Pledges ? "Get pledge info" : "Get gift/payment info");
     write(s.GiftRows(kind, contentType, t));
+    analyze(t.rows);
   }
   traceThrough("Get donor info 1");
   write(s.DonorInfo(kind, t));
+  analyze(t.donorInfo);
   // The donor table names the run's donors from here on.
   t.donors = t.donorInfo, t.donorKey = kind == Kind::Donors ? "DonorId" : "DonorId2";
   if (kind != Kind::Donors) {
     traceThrough("Get donation custom fields");
-    for (const TableFill& f : s.CustomTables(kind, t, custom.fields, true)) write(f);
+    for (const TableFill& f : s.CustomTables(kind, t, custom.fields, true)) write(f), analyze(f.table);
   }
   traceThrough(kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields");
-  for (const TableFill& f : s.CustomTables(kind, t, custom.fields, false)) write(f);
+  for (const TableFill& f : s.CustomTables(kind, t, custom.fields, false)) write(f), analyze(f.table);
 
   traceThrough("Get donor info 2");
   // A donors mailing's rows are written whole into its output table, the base of the merge query.
   if (kind == Kind::Donors) {
     t.output = name("tempOutput");
     write(s.DonorOutput(t, custom.fields));
+    analyze(t.output);
   } else if (kind == Kind::Pledges || kind == Kind::Consolidated) {
-    // Their rows with the donors' and custom columns, which the payment tables are folded from.
+    // Their rows with the donors' and custom columns, which the payment tables are folded from,
+    // and the output table, empty until the rows are folded.
     t.joined = name("tempDonors");
     write(s.JoinedRows(kind, t, custom.fields));
+    analyze(t.joined);
+    t.folds = name("tempFolds");
+    run.Made(t.folds);
+    host::Execute(s.CreateFoldTable(kind, t.folds));
+    t.output = name("tempOutput");
+    write(s.OutputTable(kind, t));
   }
   Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   if (giftsShown) {
@@ -302,7 +314,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   writer.SetHonorarium(honorariumTable, honorariumName);
   const std::string order = s.RowOrder(kind);
   const std::string ordered = order.empty() ? "" : " ORDER BY " + order;
-  std::string source = kind == Kind::Donations ? "(" + s.Rows(kind, contentType, t, custom.fields) + ")" : t.output;
+  const std::string source = kind == Kind::Donations ? "(" + s.Rows(kind, contentType, t, custom.fields) + ")" : t.output;
   if (kind == Kind::Pledges || kind == Kind::Consolidated) {
     traceThrough("Build payment table");
     // A pledge's installments and a consolidated donor's payments are folded first; the merge
@@ -315,13 +327,10 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
       writer.Fold(r);
     });
     writer.EndFold();
-    t.output = name("tempOutput");
-    host::Execute(s.CreateOutputTable(kind, t.output));
-    run.Made(t.output);
-    const std::vector<OutputColumn>& columns = Statements::OutputColumns(kind);
+    const std::vector<OutputColumn>& columns = Statements::FoldColumns(kind);
     std::vector<std::string> values;
     auto insert = [&] {
-      if (!values.empty()) host::Execute(s.InsertOutput(kind, t.output, values));
+      if (!values.empty()) host::Execute(s.InsertFolds(kind, t.folds, values));
       values.clear();
     };
     for (const GroupFold& fold : writer.Folds()) {
@@ -331,9 +340,11 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
       if (values.size() == 100) insert(), pump();
     }
     insert();
-    host::Execute(s.CreateIndex("idx_first", t.output, columns.front().name));
-    if (const std::string analyze = s.Analyze(t.output); !analyze.empty()) host::Execute(analyze);
-    source = "(" + s.OutputRows(kind, t) + ")";
+    host::Execute(s.CreateIndex("idx_first", t.folds, columns.front().name));
+    analyze(t.folds);
+    // One row per pledge or donor: its first row's columns, then its folded values.
+    host::Execute(s.FillOutput(kind, t));
+    analyze(t.output);
   }
   if (!steps.empty()) traceThrough(steps.back());
   Trace(prefix + "module queries");
@@ -344,14 +355,19 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     // After the merge rows, the pledges their payments pay: every installment of each, paid or
     // not, in or out of the mailing, with its active fund splits (a document of their own, apart
     // from the recipients' splits, without dates), folded into the pledge's figures and schedule.
+    // The pledges are the run's pledge table, written from the row table's pledge payments (the
+    // consolidated kind's from its output table: the pledge its donor's first row pays).
     Trace(prefix + "Get pledge info");
+    t.pledges = name("tempPledge");
+    write(s.PledgeTable(kind, t));
+    analyze(t.pledges);
     Trace(prefix + "Load pledge payment transaction info");
     Splits pledgeSplits(false, s.Server());
-    host::ForEachRow(s.PledgeTransactions(contentType, t), [&](ado::RowReader& r) { pledgeSplits.Add(r); });
+    host::ForEachRow(s.PledgeTransactions(t), [&](ado::RowReader& r) { pledgeSplits.Add(r); });
     Trace(prefix + "Load pledge payment table");
     std::map<std::int32_t, Pledge> pledges;
     // Window messages are let through once for every installment.
-    host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
+    host::ForEachRow(s.PledgeInstallments(t), [&](ado::RowReader& r) {
       host::DoEvents();
       pledges[r.Value("GiftId").ToInt32()].Add(r, pledgeSplits);
     });

@@ -12,7 +12,8 @@ namespace donors::merge {
 
 namespace {
 
-std::string Join(std::initializer_list<std::string> parts, const char* by = ", ") {
+template <typename Parts>
+std::string JoinAll(const Parts& parts, const char* by) {
   std::string out;
   for (const std::string& p : parts) {
     if (p.empty()) continue;
@@ -22,6 +23,9 @@ std::string Join(std::initializer_list<std::string> parts, const char* by = ", "
   return out;
 }
 
+std::string Join(std::initializer_list<std::string> parts, const char* by = ", ") { return JoinAll(parts, by); }
+std::string Join(const std::vector<std::string>& parts, const char* by = ", ") { return JoinAll(parts, by); }
+
 // The lookups of a donor's columns, each a LEFT JOIN closing one parenthesis.
 const char* const kDonorLookups =
     "LEFT JOIN donor_list_status ls ON d.FKstatus = ls.id) "
@@ -30,9 +34,8 @@ const char* const kDonorLookups =
     "LEFT JOIN donor_list_contacttypes lct ON d.FKcontacttype = lct.id) "
     "LEFT JOIN donor_list_assignedto lat ON d.assignedTo = lat.id) "
     "LEFT JOIN donor_list_receiptgroups lrg ON d.FKdefaultReceiptGroup = lrg.id) "
-    "LEFT JOIN INTERNAL_users lu ON d.lastActionBy = lu.userId) "
-    "LEFT JOIN donor_ext_aggregates xa ON d.id = xa.FKDonorId) ";
-constexpr int kDonorLookupCount = 8;
+    "LEFT JOIN INTERNAL_users lu ON d.lastActionBy = lu.userId) ";
+constexpr int kDonorLookupCount = 7;
 
 // The lookups of a gift and its payment: fund, the gift's fund, campaign, payment type, source,
 // honorarium, card type, both receipt groups, recurring profile, fundraising event, team and
@@ -109,35 +112,46 @@ std::string Statements::LongText(const std::string& e) const { return Server() ?
 
 std::string Statements::Text(const std::string& text) const { return benivo::modCommon::ExactTextLiteral(text); }
 
-std::string Statements::DonorColumns(const char* key) const {
-  return Join({
-      "d.id AS " + std::string(key) + ", d.email, d.email2, d.email3, d.phone, d.phone2, d.phone3, d.FKstatus AS FKStatus, "
-      "d.doNotMail AS donotmail, d.doNotEmail AS donotemail, d.doNotSolicit AS donotsolicit, d.memberSince AS membersince, "
-      "d.renewalDate AS renewaldate, ls.value AS donorstatus, lsrc.value AS donorsource, d.jobTitle AS jobtitle, "
-      "d.nickname, d.gender, d.maritalStatus, d.profession, d.managerName AS managername, d.department, "
-      "d.assistantName AS assistantname, d.url, d.display, d.address, d.address1, d.address2, d.citystate, d.city, "
-      "d.state, d.zip, d.dpbc, d.country, d.addresslines2, d.address2line1, d.address2line2, d.citystate2, d.city2, "
-      "d.state2, d.zip2, d.dpbc2, d.country2, d.addresslines3, d.address3line1, d.address3line2, d.citystate3, "
-      "d.city3, d.state3, d.zip3, d.dpbc3, d.country3, d.salutationFormal, d.salutationInformal, d.addresseeFormal, "
-      "d.addresseeInformal, d.CompanyName AS companyname, d.title, d.fName AS fname, d.mName AS mname, "
-      "d.lName AS lname, d.suffix, d.profile",
+std::string Statements::DonorColumns(Kind kind) const {
+  const bool donors = kind == Kind::Donors;
+  // The donor table's columns by their number; 0 is unused.
+  const std::string columns[] = {
+      "",
+      donors ? "d.id AS DonorId" : "d.id AS DonorId2", "d.companyname", "d.FKStatus", donors ? "d.Display" : "d.display",
+      "d.title", "d.gender", "d.fName", "d.mName", "d.lName", "d.maritalStatus", "d.profession", "d.managerName",
+      "d.department", "d.assistantName", "d.address AS Address", "d.address1", "d.address2", "d.city",
+      "d.citystate AS citystate", "d.state", "d.zip", "d.dpbc", "d.country", "d.salutationFormal", "d.salutationInformal",
+      "d.addresseeFormal", "ls.value AS donorstatus", "d.membersince", "d.renewaldate", "d.addresseeInformal", "d.suffix",
+      "d.nickname", "d.jobTitle", "d.phone", "d.url", donors ? "d.email" : "d.email AS Email", "d.doNotEmail",
+      "d.doNotMail", "d.doNotSolicit", "d.profile", "lsrc.value AS donorsource",
       Decode("d.profile", {"No Profile", "Organization Profile", "", "Household Profile"}) + " AS profiledescription",
       Decode("d.entitytype", {"Donor", "Donor Affiliate"}) + " AS entitytypedescription",
-      LongText("d.description") + " AS donordescription",
-      "ldt.value AS donortypedescription, d.phoneName, d.phoneName2, d.phoneName3, d.emailName, d.emailName2, "
-      "d.emailName3, d.addressName, d.addressName2, d.addressName3, lct.value AS contacttypedescription",
+      LongText("d.description") + " AS donordescription", "ldt.value AS donortypedescription", "d.phonename",
+      "d.emailname", "d.addressname", "lct.value AS contacttypedescription",
       Decode("d.doNotEmail", {"No Preference", "Email Welcome", "Do Not Email"}) + " AS donotemaildescription",
       Decode("d.doNotCall", {"No Preference", "Calls Welcome", "Do Not Call"}) + " AS donotcalldescription",
-      Decode("d.doNotMail", {"No Preference", "Mail Welcome", "Do Not Mail"}) + " AS donotmaildescription",
       Decode("d.doNotSolicit", {"No Preference", "Solicitation Welcome", "Do Not Solicit"}) + " AS donotsolicitdescription",
-      "d.bestTimeToContact AS besttimetocontact, d.bestWayToContact AS bestwaytocontact",
-      YesNo("d.anonymous") + " AS anonymousyesno", "lat.value AS assignedtodescription",
-      YesNo("d.acceptsmatch") + " AS acceptsmatchyesno", "d.matchdescription",
-      YesNo("d.receiptgifts") + " AS receiptgiftsyesno",
-      "lrg.value AS donorreceiptgroupdescription, xa.GroupNameString AS groupnamestring, "
-      "xa.MailingListNameString AS mailinglistnamestring, d.dateEntered, d.dateLastAction, "
-      "lu.fullName AS lastActionBydescription, d.lastAction",
-  });
+      Decode("d.doNotMail", {"No Preference", "Mail Welcome", "Do Not Mail"}) + " AS donotmaildescription",
+      "d.bestTimeToContact", "d.bestWayToContact", YesNo("d.anonymous") + " AS anonymousyesno",
+      "lat.value AS assignedtodescription", YesNo("d.acceptsmatch") + " AS acceptsmatchyesno", "d.matchdescription",
+      YesNo("d.receiptgifts") + " AS receiptgiftsyesno", "lrg.value AS donorreceiptgroupdescription", "d.dateEntered",
+      "d.dateLastAction", "lu.fullName AS lastActionBydescription", "d.lastAction", "d.phonename2", "d.phone2",
+      "d.phonename3", "d.phone3", "d.emailname2", "d.email2", "d.emailname3", "d.email3", "d.addressname2",
+      "d.addresslines2", "d.address2line1", "d.address2line2", "d.citystate2", "d.city2", "d.state2", "d.zip2", "d.dpbc2",
+      "d.country2", "d.addressname3", "d.addresslines3", "d.address3line1", "d.address3line2", "d.citystate3", "d.city3",
+      "d.state3", "d.zip3", "d.dpbc3", "d.country3"};
+  // Each kind's order of them, as ranges of numbers.
+  using Ranges = std::vector<std::pair<int, int>>;
+  const Ranges order = kind == Kind::Donors    ? Ranges{{1, 93}}
+                       : kind == Kind::Pledges ? Ranges{{1, 26}, {30, 40}, {28, 29}, {41, 41}, {27, 27}, {42, 93}}
+                       : kind == Kind::Donations
+                           ? Ranges{{1, 26}, {30, 37}, {39, 39}, {38, 38}, {40, 40}, {28, 29}, {41, 41}, {27, 27}, {42, 93}}
+                           : Ranges{{1, 26}, {30, 37}, {39, 39}, {38, 38}, {40, 40}, {28, 29}, {41, 41},
+                                    {27, 27}, {42, 42}, {44, 50}, {43, 43}, {51, 93}};
+  std::vector<std::string> list;
+  for (const auto& [from, to] : order)
+    for (int i = from; i <= to; ++i) list.push_back(columns[i]);
+  return Join(list);
 }
 
 std::string Statements::PledgeColumns() const {
@@ -187,9 +201,9 @@ std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
                  // A payment is credited to nobody: its credit columns hold blanks, 0 and the zero date.
                  : "0 AS SoftCreditAmount, " + std::string(perRowTotals ? "0 AS SoftCreditTotal, " : "") +
                        "' ' AS SoftCreditAcknowledgedYesNo, ' ' AS SoftCreditHowAcknowledged, " +
-                       // The embedded database's merge rows have always given a module this
-                       // column as the number 0 (its computed column had no date type there).
-                       (Server() ? "CAST(0 AS datetime)" : "0") +
+                       // The zero date: 30 December 1899 on the embedded database, 1 January
+                       // 1900 on the server, a date on both for a module that maps the column.
+                       (Server() ? "CAST(0 AS datetime)" : "CDate(0)") +
                        " AS SoftCreditAcknowledgedDate, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
                        "' ' AS PrimaryAddresseeInformal",
       PledgeColumns(),
@@ -208,23 +222,6 @@ std::string RecipientPayments(Kind kind, std::int32_t contentType, const RunTabl
   if (contentType == 5)
     return "(SELECT dgpc.FKPayment FROM donor_gifts_payments_credits dgpc WHERE dgpc.Id IN " + In("Id", t.recipients) + ")";
   return In("Id", t.recipients);
-}
-
-// The pledges the recipients' payments pay (gift ids, perhaps repeated): on the server the run
-// table is joined first, on the embedded database it is walked as a list.
-std::string RecipientPledges(bool server, std::int32_t contentType, const RunTables& t) {
-  if (server) {
-    const std::string payments =
-        contentType == 5 ? "(" + t.recipients +
-                               " R INNER JOIN donor_gifts_payments_credits dgpc ON R.Id = dgpc.Id) "
-                               "INNER JOIN donor_gifts_payments dgp ON dgpc.FKPayment = dgp.Id"
-                         : t.recipients + " R INNER JOIN donor_gifts_payments dgp ON R.Id = dgp.Id";
-    return "(SELECT DISTINCT dgp.giftId FROM (" + payments +
-           ") INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0)";
-  }
-  return "(SELECT dgp.giftId FROM donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id WHERE dg.pledge <> 0 "
-         "AND dgp.Id IN " +
-         RecipientPayments(Kind::Donations, contentType, t) + ")";
 }
 
 }  // namespace
@@ -358,7 +355,7 @@ TableFill Statements::DonorInfo(Kind kind, const RunTables& t) const {
     from = Parens(kDonorLookupCount) + "donor_donors d " + kDonorLookups;
     where = "WHERE d.id IN " + In(id, ids) + (donors ? " AND d.deleted = 0" : "");
   }
-  return {t.donorInfo, "SELECT " + DonorColumns(key) + " INTO " + Into(t.donorInfo) + " FROM " + from + where,
+  return {t.donorInfo, "SELECT " + DonorColumns(kind) + " INTO " + Into(t.donorInfo) + " FROM " + from + where,
           {CreateIndex("idx_id", t.donorInfo, key)}};
 }
 
@@ -412,9 +409,12 @@ TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTab
 
 std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, const CustomFieldSet& custom,
                                  const std::string& into) const {
-  std::string joins;
-  int count = 0;
-  const std::string columns = CustomColumns(kind, t, custom, joins, count) + (into.empty() ? "" : " INTO " + Into(into));
+  // The donor's group and mailing-list texts, which the donors module keeps, join the donor table.
+  const std::string donor = kind == Kind::Donors ? "P.DonorId" : "P.DonorId2";
+  std::string joins = "LEFT JOIN donor_ext_aggregates xa ON xa.FKDonorId = " + donor + ") ";
+  int count = 1;
+  const std::string columns = ", xa.GroupNameString AS groupnamestring, xa.MailingListNameString AS mailinglistnamestring" +
+                              CustomColumns(kind, t, custom, joins, count) + (into.empty() ? "" : " INTO " + Into(into));
   // A donors mailing's rows are its donor table's, which holds the recipients' donors that are
   // not deleted, each once; the server keeps a recipient named twice as two rows.
   if (kind == Kind::Donors && Server())
@@ -437,7 +437,7 @@ std::string Statements::RowOrder(Kind kind) const {
   }
 }
 
-const std::vector<OutputColumn>& Statements::OutputColumns(Kind kind) {
+const std::vector<OutputColumn>& Statements::FoldColumns(Kind kind) {
   using T = ColumnType;
   static const std::vector<OutputColumn> pledges = {
       {"PaymentId", T::Integer},         {"PledgePaymentTable", T::LongText}, {"PledgeBalance", T::Money},
@@ -451,9 +451,9 @@ const std::vector<OutputColumn>& Statements::OutputColumns(Kind kind) {
   return kind == Kind::Pledges ? pledges : kind == Kind::Consolidated ? consolidated : none;
 }
 
-std::string Statements::CreateOutputTable(Kind kind, const std::string& table) const {
+std::string Statements::CreateFoldTable(Kind kind, const std::string& table) const {
   std::string columns;
-  for (const OutputColumn& c : OutputColumns(kind)) {
+  for (const OutputColumn& c : FoldColumns(kind)) {
     const char* type = "";
     switch (c.type) {
       case ColumnType::Integer: type = Server() ? "int" : "INTEGER"; break;
@@ -466,9 +466,9 @@ std::string Statements::CreateOutputTable(Kind kind, const std::string& table) c
   return (Server() ? "CREATE TABLE " : "CREATE TEMPORARY TABLE ") + table + " (" + columns + ")";
 }
 
-std::string Statements::InsertOutput(Kind kind, const std::string& table, const std::vector<std::string>& values) const {
+std::string Statements::InsertFolds(Kind kind, const std::string& table, const std::vector<std::string>& values) const {
   std::string names, rows;
-  for (const OutputColumn& c : OutputColumns(kind)) names += (names.empty() ? "" : ", ") + std::string(c.name);
+  for (const OutputColumn& c : FoldColumns(kind)) names += (names.empty() ? "" : ", ") + std::string(c.name);
   for (const std::string& v : values) rows += (rows.empty() ? "" : ", ") + v;
   return "INSERT INTO " + table + " (" + names + ") VALUES " + rows;
 }
@@ -482,12 +482,32 @@ std::string Statements::Literal(ColumnType type, const com::Variant& value) cons
   }
 }
 
-std::string Statements::OutputRows(Kind kind, const RunTables& t) const {
-  const std::vector<OutputColumn>& columns = OutputColumns(kind);
+namespace {
+
+// The first rows of the pledges or consolidated donors (`joined`) with their folded values,
+// written into `into` when one is given.
+std::string OutputSelect(Kind kind, const RunTables& t, const std::string& into) {
+  const std::vector<OutputColumn>& columns = Statements::FoldColumns(kind);
   std::string made;
   for (std::size_t i = 1; i < columns.size(); ++i) made += ", O." + std::string(columns[i].name);
   const std::string key = columns.front().name;
-  return "SELECT B.*" + made + " FROM " + t.joined + " B INNER JOIN " + t.output + " O ON B." + key + " = O." + key;
+  return "SELECT B.*" + made + into + " FROM " + t.joined + " B INNER JOIN " + t.folds + " O ON B." + key + " = O." + key;
+}
+
+}  // namespace
+
+TableFill Statements::OutputTable(Kind kind, const RunTables& t) const {
+  // Made from the tables it is written from, so that its columns stand as theirs do, and empty.
+  const std::string fill = OutputSelect(kind, t, " INTO " + Into(t.output)) + " WHERE 1 = 0";
+  if (kind == Kind::Consolidated)
+    return {t.output, fill, {CreateIndex("idx_id", t.output, "DonorId"), CreateIndex("idx_giftid", t.output, "GiftId")}};
+  return {t.output, fill,
+          {CreateIndex("idx_id1", t.output, "GiftId"), CreateIndex("idx_id2", t.output, "DonorId"),
+           CreateIndex("idx_id3", t.output, "PaymentId")}};
+}
+
+std::string Statements::FillOutput(Kind kind, const RunTables& t) const {
+  return "INSERT INTO " + t.output + " " + OutputSelect(kind, t, "");
 }
 
 std::string Statements::WithGiftModules(const std::string& rows, const GiftModules& loaded) const {
@@ -560,22 +580,28 @@ std::string Statements::Transactions(Kind kind, std::int32_t contentType, const 
   return SplitsOf(RecipientPayments(kind, contentType, t));
 }
 
-std::string Statements::PledgeTransactions(std::int32_t contentType, const RunTables& t) const {
-  return SplitsOf("(SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " + RecipientPledges(Server(), contentType, t) +
-                  ")");
+TableFill Statements::PledgeTable(Kind kind, const RunTables& t) const {
+  // One row per pledge, however many of its installments the mailing holds.
+  const std::string fill = "SELECT DISTINCT GiftId INTO " + Into(t.pledges) + " FROM " +
+                           (kind == Kind::Consolidated ? t.output : t.rows) +
+                           " WHERE gifttypedescription = 'Pledge Payment'";
+  return {t.pledges, fill, {CreateIndex("idx_giftid", t.pledges, "GiftId")}};
 }
 
-std::string Statements::PledgeInstallments(Kind, std::int32_t contentType, const RunTables& t) const {
-  const std::string pledges = RecipientPledges(Server(), contentType, t);
-  const std::string first = Server() ? "(" + pledges + " PL INNER JOIN donor_gifts_payments dgp ON PL.giftId = dgp.giftId)"
-                                     : "donor_gifts_payments dgp";
+std::string Statements::PledgeTransactions(const RunTables& t) const {
+  return SplitsOf("(SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " + In("GiftId", t.pledges) + ")");
+}
+
+std::string Statements::PledgeInstallments(const RunTables& t) const {
+  // The pledge table comes first: a few pledges, each looked up by its installments' gift key.
   return "SELECT dgp.giftId AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, f.value AS DonationFund, "
          "c.value AS DonationCampaign, pst.value AS PaymentType, dgp.expectedAmount, dgp.expectedDate, dgp.receiptedAmount "
-         "FROM (((" + first + " INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
+         "FROM ((((" + t.pledges + " PL INNER JOIN donor_gifts_payments dgp ON PL.GiftId = dgp.giftId) "
+         "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
          "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
          "LEFT JOIN donor_campaigns c ON dg.FKcampaign = c.id) "
-         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id " +
-         (Server() ? std::string() : "WHERE dgp.giftId IN " + pledges + " ") + "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
+         "LEFT JOIN donor_list_gifts_payment_subtype pst ON dgp.paymentType = pst.id "
+         "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
 }
 
 const Statements& JetStatements() {

@@ -325,6 +325,7 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   auto name = [&](const char* prefix) { return s.RunTableName(prefix, "7", "0123456789ABCDEF0123456789ABCDEF"); };
   RunTables t;
   t.recipients = name("tempDelete"), t.output = name("tempOutput"), t.joined = name("tempDonors"), t.rows = name("tempPrep");
+  t.pledges = name("tempPledge"), t.folds = name("tempFolds");
   t.donorCustom = name("tempPrepCustom"), t.donorCustomA = name("tempPrepCustoma");
   t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
   for (const std::string& table : {t.recipients, t.giftCustomA}) EXPECT_LE(table.size() + 12, 66u) << table;
@@ -358,10 +359,18 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
       for (const std::string& index : f.indexes) text += index + "\n";
     }
     if (c.kind == Kind::Donations) text += s.Rows(c.kind, c.contentType, t, custom) + "\n";
-    text += s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
-    if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) text += s.PledgeTransactions(c.contentType, t) + "\n";
+    text += s.Transactions(c.kind, c.contentType, t) + "\n";
+    if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) {
+      const TableFill pledges = s.PledgeTable(c.kind, t);
+      text += pledges.fill + "\n" + pledges.indexes.front() + "\n" + s.PledgeTransactions(t) + "\n" + s.PledgeInstallments(t) + "\n";
+    }
     text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
-    if (folded) text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, t) + "\n";
+    if (folded) {
+      const TableFill output = s.OutputTable(c.kind, t);
+      text += s.CreateFoldTable(c.kind, t.folds) + "\n" + output.fill + "\n";
+      for (const std::string& index : output.indexes) text += index + "\n";
+      text += s.FillOutput(c.kind, t) + "\n";
+    }
     if (c.kind == Kind::Consolidated) text += s.WithGiftModules(t.joined, {true, true, true}) + "\n";
     const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
     if (Regenerate()) {
@@ -1070,7 +1079,7 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   job->Prepare(Variant(false));
   EXPECT_TRUE(job->Prepared());
   const std::vector<std::string> again = runTables(second);
-  ASSERT_EQ(again.size(), 7u);  // the recipients, rows, donors and four custom-field tables
+  ASSERT_EQ(again.size(), 8u);  // the recipients, rows, donors, four custom-field and the pledge tables
   for (const std::string& t : again) EXPECT_EQ(std::count(tables.begin(), tables.end(), t), 0) << t;
 }
 
@@ -1080,7 +1089,8 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
 TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
   struct Table {
     std::string prefix, key;
-    std::int32_t rows = 1;  // while the merge rows are walked
+    std::int32_t rows = 1;  // while the merge rows are walked, or (`after`) while its step reads it
+    bool after = false;     // made after the merge rows
   };
   using Tables = std::vector<Table>;
   // A donors mailing's output table has no index: the merge query reads it whole.
@@ -1095,22 +1105,43 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
   // A failing write stops at the table it writes.
   Tables donationTables = giftTables("id", "Id2", 1);
   donationTables.resize(5);
-  // The pledge's rows with their donors' columns (its last index is on DonorId), then its output.
+  // The pledge's rows with their donors' columns (its last index is on DonorId), its folded
+  // values keyed by its first row, then its output row (indexed on GiftId, DonorId, PaymentId).
   Tables pledgeTables = giftTables("customfieldId", "customfield2Id", 3);
   pledgeTables.push_back({"tempDonors", "DonorId", 3});
+  pledgeTables.push_back({"tempFolds", "PaymentId"});
   pledgeTables.push_back({"tempOutput", "PaymentId"});
+  // A donations mailing's pledge table is written after the merge rows, from the row table: the
+  // pledge a payment pays, none for a plain gift.
+  auto donationRunTables = [&](std::int32_t pledges) {
+    Tables tables = giftTables("id", "Id2", 1);
+    tables.push_back({"tempPledge", "GiftId", pledges, true});
+    return tables;
+  };
+  // The consolidated kind reads its row table whole (no index); its output row is indexed on
+  // DonorId and GiftId, and the pledge its first row pays comes from it.
+  Tables consolidatedTables = giftTables("customfieldId", "customfield2Id", 1);
+  consolidatedTables[1].key = "";
+  consolidatedTables.insert(consolidatedTables.end(), {{"tempDonors", "DonorId"},
+                                                       {"tempFolds", "ListId"},
+                                                       {"tempOutput", "GiftId"},
+                                                       {"tempPledge", "GiftId", 1, true}});
   const struct {
     const char* name;
     std::int32_t contentType;
     std::vector<std::int32_t> ids;
     const char* failOn;  // empty: the run is prepared
     Tables made;         // in the order they are made
+    std::int32_t consolidation = 0;
   } cases[] = {
       {"donors", -1, {ada}, "", donorTables},
-      {"donations", 2, {payment}, "", giftTables("id", "Id2", 1)},
+      {"donations", 2, {payment}, "", donationRunTables(0)},
       {"pledges", 4, {pledge}, "", pledgeTables},
       {"a read after the tables", 2, {payment}, "SELECT dg.DonorId, dgp.Id AS PaymentId", giftTables("id", "Id2", 1)},
       {"the writing of a table", 2, {payment}, "[tempPrepCustom2a", donationTables},
+      {"a pledge payment", 2, {installments[0]}, "", donationRunTables(1)},
+      {"consolidated", 2, {installments[0]}, "", consolidatedTables, 2},
+      {"the writing of the pledge table", 2, {installments[0]}, "[tempPledge", donationRunTables(1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1137,8 +1168,15 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
     };
     // While the merge rows are walked, every table is read through its key.
     std::vector<std::int32_t> rows;
+    std::int32_t pledges = -1;  // the pledge table's rows while the pledges' installments are read
     bool read = false;
     app->shell->onDoEvents = [&] {
+      if (pledges < 0 && !app->shell->traces.empty() &&
+          app->shell->traces.back().message.find("Load pledge payment table") != std::string::npos) {
+        const auto tables = made();
+        pledges = 0;  // set first: the read turns the message loop too
+        pledges = Scalar("SELECT COUNT(GiftId) FROM " + tables.back().first).ToInt32();
+      }
       if (read || app->shell->traces.empty() || app->shell->traces.back().message.find("Replace mailing fields") == std::string::npos)
         return;
       read = true;  // the reads below turn the message loop themselves
@@ -1146,7 +1184,7 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
         rows.push_back(Scalar("SELECT COUNT(" + (t.second.empty() ? "*" : t.second) + ") FROM " + t.first).ToInt32());
     };
     app->document->failOn = c.failOn, app->document->seen = 0;
-    auto job = Job(c.contentType, 0, c.ids);
+    auto job = Job(c.contentType, c.consolidation, c.ids);
     job->Prepare(Variant(false));
     app->document->failOn.clear();
     app->shell->onDoEvents = nullptr;
@@ -1168,8 +1206,10 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
     // Each table holds the one recipient's rows (its payment's or pledge's gift and donor).
     if (prepares) {
       std::vector<std::int32_t> expected;
-      for (const Table& t : c.made) expected.push_back(t.rows);
+      for (const Table& t : c.made)
+        if (!t.after) expected.push_back(t.rows);
       EXPECT_EQ(rows, expected);
+      EXPECT_EQ(pledges, c.made.back().after ? c.made.back().rows : -1);
     }
   }
 }
@@ -1252,8 +1292,8 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
 
 // A payment is credited to nobody: a module that maps the merge rows' credit columns in a payments
 // mailing reads blanks, 0 and the zero date; a credits mailing reads the credit's own. The
-// embedded database's merge rows give the zero date as its serial 0; the server's zero datetime
-// is 1 January 1900.
+// embedded database's zero date is 30 December 1899, which shows as its time alone; the server's
+// zero datetime is 1 January 1900.
 TEST_F(MergeTest, AModuleReadsAPaymentsCreditColumnsAsBlanksZeroAndTheZeroDate) {
   const char* columns[] = {"SoftCreditAmount", "SoftCreditAcknowledgedYesNo", "SoftCreditHowAcknowledged",
                            "SoftCreditAcknowledgedDate", "PrimaryDisplay", "PrimaryAddresseeFormal"};
@@ -1266,7 +1306,7 @@ TEST_F(MergeTest, AModuleReadsAPaymentsCreditColumnsAsBlanksZeroAndTheZeroDate) 
     std::int32_t contentType, recipient;
     std::vector<std::string> values;
   } cases[] = {
-      {2, payment, {"0", " ", " ", kServer ? "1/1/1900" : "0", " ", " "}},
+      {2, payment, {"0", " ", " ", kServer ? "1/1/1900" : "12:00:00 AM", " ", " "}},
       {5, creditToAda, {"20", "No", "", "", "Bob Stone", ""}},
   };
   for (const auto& c : cases) {

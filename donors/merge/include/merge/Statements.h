@@ -21,7 +21,11 @@ struct RunTables {
   // The run's donors, one row each, under `donorKey`: the donor table once it is written.
   std::string donors;
   std::string donorKey = "DonorId";
-  std::string output;      // a donors mailing's rows; the pledges' and consolidated donors' merge rows (see OutputColumns)
+  // The merge query's base table of the donors, pledges and consolidated kinds: a donors
+  // mailing's rows; a pledge's or consolidated donor's first row with its folded values.
+  std::string output;
+  // The pledges' and consolidated donors' folded values, keyed by their first row (FoldColumns).
+  std::string folds;
   // The pledges' and consolidated kinds' rows with their donors' and custom columns (`tempDonors`),
   // which the payment tables are folded from; indexed on GiftId, PaymentId and DonorId.
   std::string joined;
@@ -36,6 +40,9 @@ struct RunTables {
   // (`tempPrepCustom2`, `tempPrepCustom2a`): one row per record, the second table holding the
   // fields from the eleventh list field on (or only its key).
   std::string donorCustom, donorCustomA, giftCustom, giftCustomA;
+  // The gift kinds' pledges (`tempPledge`): one row per pledge that a row of the row table pays
+  // (`GiftId`), indexed on it; the pledges' splits and installments are read through it.
+  std::string pledges;
 };
 
 // One statement that writes a run table and the index that follows it.
@@ -102,15 +109,19 @@ class Statements {
   std::string RowOrder(Kind kind) const;
   // The pledges and consolidated kinds write one merge row per pledge or donor: the columns of its
   // first row (by RowOrder) with what all of its rows make, the schedule or payment table, the
-  // transactions and the sums. The output table holds the second part, keyed by the first row's
-  // `PaymentId` (pledges) or `ListId` (consolidated), the key column first; OutputRows joins it
-  // to its first rows, the source the modules' joins extend.
-  static const std::vector<OutputColumn>& OutputColumns(Kind kind);
-  std::string CreateOutputTable(Kind kind, const std::string& table) const;
-  // One INSERT of `values`, each the literals of one row in OutputColumns' order ("(…)").
-  std::string InsertOutput(Kind kind, const std::string& table, const std::vector<std::string>& values) const;
+  // transactions and the sums. These are folded in memory and written into the fold table,
+  // keyed by the first row's `PaymentId` (pledges) or `ListId` (consolidated), the key column
+  // first; the output table then takes every column of the first rows followed by them.
+  static const std::vector<OutputColumn>& FoldColumns(Kind kind);
+  std::string CreateFoldTable(Kind kind, const std::string& table) const;
+  // One INSERT of `values`, each the literals of one row in FoldColumns' order ("(…)").
+  std::string InsertFolds(Kind kind, const std::string& table, const std::vector<std::string>& values) const;
   std::string Literal(ColumnType type, const com::Variant& value) const;
-  std::string OutputRows(Kind kind, const RunTables& tables) const;
+  // The output table, made empty with its columns (those of `tables.joined`, then the folded
+  // ones) and its indexes on GiftId, DonorId and PaymentId (consolidated: DonorId and GiftId)
+  // before the rows are folded; FillOutput then writes it from the joined rows and the folds.
+  TableFill OutputTable(Kind kind, const RunTables& tables) const;
+  std::string FillOutput(Kind kind, const RunTables& tables) const;
   // `rows` (a derived table's text) as T1 with the columns a consolidated payment row takes from
   // the gift's grant, membership and event, each only while its module is loaded.
   struct GiftModules {
@@ -125,10 +136,13 @@ class Statements {
   // The active fund splits of the recipients' payments (or of the installments of the recipient
   // pledges).
   std::string Transactions(Kind kind, std::int32_t contentType, const RunTables& tables) const;
-  // The gift kinds' pledges: the active fund splits of every installment of the pledges that the
-  // recipients' payments pay, and those installments.
-  std::string PledgeTransactions(std::int32_t contentType, const RunTables& tables) const;
-  std::string PledgeInstallments(Kind kind, std::int32_t contentType, const RunTables& tables) const;
+  // The gift kinds' pledge table (`tables.pledges`) from the pledge payments of the row table (the
+  // consolidated kind's output table: one row per donor, so the pledge of its first row).
+  TableFill PledgeTable(Kind kind, const RunTables& tables) const;
+  // The active fund splits of every installment of the pledge table's pledges, and those
+  // installments, paid or not, in or out of the mailing.
+  std::string PledgeTransactions(const RunTables& tables) const;
+  std::string PledgeInstallments(const RunTables& tables) const;
 
   // Dialect pieces.
   std::string YesNo(const std::string& expression) const;
@@ -137,7 +151,8 @@ class Statements {
   std::string Text(const std::string& text) const;  // a quoted literal
 
  private:
-  std::string DonorColumns(const char* key) const;
+  // The donor table's columns in the kind's order (a donors mailing's keyed DonorId, the others' DonorId2).
+  std::string DonorColumns(Kind kind) const;
   // The rows' text, written into `into` when one is given.
   std::string RowsText(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
                        const std::string& into) const;
