@@ -1,5 +1,6 @@
-// The receipting donor defaults a new database starts with, by dialect: the keys and texts the
-// step to 27 writes, in its order, in a new database's table shape.
+// The defaults and settings a new database starts with, by dialect: the receipting donor
+// defaults, the file storage's limits and the receipt status texts the step to 27 writes, in its
+// order, in a new database's table shape.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,8 +24,15 @@ TEST(DonorDefaultsTest, ANewDatabaseReceiptsANewDonorsGiftsIntoGroupOne) {
       return "INSERT INTO donor_list_defaultvalues (contenttype, [value], description, visible, defaultvalue, "
              "lastupdate) VALUES (0, '" + key + "', '', " + c.yes + ", '" + value + "', " + c.when + ")";
     };
+    const auto setting = [](const std::string& key, const std::string& value) {
+      return "INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('" + key + "', '" + value + "')";
+    };
     EXPECT_EQ(NewDatabaseDonorDefaultStatements(Target{c.server, Catalogue::New, nullptr}, 44986.5),
-              (std::vector<std::string>{row("receiptdonations", "True"), row("receiptgroup", "1")}));
+              (std::vector<std::string>{row("receiptdonations", "True"), row("receiptgroup", "1"),
+                                        row("filestorage-maxnumber", "20"), row("filestorage-maxsize", "5"),
+                                        setting("receipt_original_status", "Original Receipt"),
+                                        setting("receipt_reprint_status", "Copy of the Original Receipt"),
+                                        setting("receipt_replacement_status", "Cancels and Replaces Receipt(s)")}));
   }
 }
 
