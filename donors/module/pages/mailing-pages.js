@@ -185,6 +185,24 @@ function mailedItems(j) {
   }
   return out;
 }
+// The recipients a label or an envelope goes to, after the job's validation has ranked them:
+// a recipient without a complete postal address (street, city and ZIP Code, and the state for a
+// ZIP discount) carries the rank bits 2 and 4 together, which no mail preference gives alone.
+// Those are left out (`leftOut`), since their label or envelope could not be delivered.
+function addressedItems(j) {
+  j.Validate();
+  var out = { items: [], leftOut: [] };
+  mailedItems(j).forEach(function (item) {
+    ((Number(text(item.Info('rank'))) & 6) === 6 ? out.leftOut : out.items).push(item);
+  });
+  return out;
+}
+// Names the recipients `addressedItems` left out: "No label for Ünal, Zoë: no complete postal
+// address." ('' when there are none).
+function leftOutNote(leftOut, what) {
+  if (!leftOut.length) return '';
+  return 'No ' + what + ' for ' + leftOut.map(function (i) { return text(i.Info('display')); }).join('; ') + ': no complete postal address.';
+}
 // The letter's merge fields (their keys), read once from the editor holding the letter.
 function letterKeys(editor) {
   var keys = [], seen = {}, fields = editor.FieldsCollection;
@@ -263,7 +281,8 @@ function addressLines(item) {
   var lines = [text(item.Info('addresseeFormal')) || text(item.Info('display'))];
   var company = text(item.Info('companyname'));
   if (company && lines[0].indexOf(company) < 0) lines.push(company);
-  text(item.Info('address')).split('{linebreak}').forEach(function (l) { if (l.trim()) lines.push(l.trim()); });
+  // The street's lines: the database joins a second street line with CR LF.
+  text(item.Info('address')).split(/\r?\n|\{linebreak\}/).forEach(function (l) { if (l.trim()) lines.push(l.trim()); });
   var city = [text(item.Info('city')), text(item.Info('state'))].filter(Boolean).join(', '), zip = text(item.Info('zip'));
   if (city || zip) lines.push((city + '  ' + zip).trim());
   var country = text(item.Info('country'));

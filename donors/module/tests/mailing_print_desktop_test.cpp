@@ -67,6 +67,8 @@ class MailingPrintDesktop : public ::testing::Test {
       const auto it = settings.find(a[0].ToString());
       return it == settings.end() ? Variant("") : Variant(it->second);
     }));
+    // Every recipient here has a whole address: the validation ranks none as without one.
+    job->On("Validate", WithArgs([](std::span<Variant>) { return Variant(); }));
     items->On("Item", WithArgs([this](std::span<Variant> a) { return Variant(recipients.at(a[0].ToInt32() - 1)); }));
 
     ASSERT_TRUE(testpages::OpenBrowserWindow("MailingPrintDesktop", Variant(app), top, browser, handler));

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -90,6 +91,13 @@ void ExpectLettersAtTheirSize(const std::filesystem::path& pdf, double width, do
   }
 }
 
+// The number of pages of a PDF, as pdfinfo counts them (0 when it cannot read it).
+int PdfPages(const std::filesystem::path& pdf) {
+  const std::string info = testing_support::CommandOutput("pdfinfo '" + pdf.string() + "'");
+  const auto at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
 // The mailing steps are the shared road's (testing/mailing_road.h).
 using MailingRoadDesktop = MailingRoad;
 
@@ -140,7 +148,7 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   EXPECT_NE(second.find("Dear Mr. Carver,"), std::string::npos) << second;
   // On the letter's own A4 paper, within its margins and at its size.
   ExpectLettersAtTheirSize(letters, 595.3, 841.9);
-  EXPECT_EQ(testing_support::CommandOutput("pdfinfo '" + letters.string() + "'").find("Pages:          3"), std::string::npos);
+  EXPECT_EQ(PdfPages(letters), 2);
 
   // "Print labels" on the list (the second command): labels in presort order with barcodes.
   ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
@@ -315,6 +323,21 @@ TEST_F(MailingRoadDesktop, LettersGoAsEmailThroughTheAccountSetUpOnTheWay) {
     EXPECT_NE(s.data.find(letters[i].second), std::string::npos) << s.data;
   }
   EXPECT_EQ(sessions[0].data.find("Dear Mr. Carver,"), std::string::npos);
+
+  // Send again: only Cy's letter, refused once more; Ada and Bo get theirs once.
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end && sessions.size() < 4;) {
+    std::this_thread::sleep_for(500ms);
+    sessions = smtp.Sessions();
+  }
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "mailingroad-email-sent-again.png");
+  sessions = smtp.Sessions();
+  ASSERT_EQ(sessions.size(), 4u) << road.Stderr();
+  EXPECT_FALSE(sessions[3].delivered);
+  bool toCy = false;
+  for (const std::string& c : sessions[3].commands) toCy = toCy || c.find("cy@example.org") != std::string::npos;
+  EXPECT_TRUE(toCy) << road.Stderr();
 }
 
 // The letter chosen from the library (a name that holds nothing refused), changed for this
@@ -419,6 +442,74 @@ TEST_F(MailingRoadDesktop, TheLetterIsChosenAndChangedEnvelopesPrintOnTheirSizeA
   Key(XK_Return);
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingpages-history-refused.png");
+}
+
+// How often `word` stands in `text`.
+int Occurrences(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
+  return n;
+}
+
+// Labels and envelopes of a list whose names carry accents, one donor with a second street line
+// (joined in the database with CR LF) and one without any address: each addressed donor printed
+// once with the accents intact and the street on two lines, the donor without an address left
+// out of both prints.
+TEST_F(MailingRoadDesktop, LabelsAndEnvelopesKeepAccentsAndStreetLinesAndLeaveOutADonorWithoutAnAddress) {
+  const std::string columns =
+      "INSERT INTO donor_donors (display, fname, lname, addresseeFormal, [address], address1, address2, city, [state], "
+      "zip, deleted, entitytype, profile) VALUES ";
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      GalaGuests({columns + "('Ünal, Zoë', 'Zoë', 'Ünal', 'Zoë Ünal', 'Flat 2' || char(13, 10) || '14 Rue Ampère', "
+                            "'Flat 2', '14 Rue Ampère', 'Springfield', 'ZZ', '55302', 0, 0, 0)",
+                  columns + "('Lindqvist, Åsa', 'Åsa', 'Lindqvist', 'Åsa Lindqvist', '3 Birch Road', '3 Birch Road', '', "
+                            "'Gotham', 'ZZ', '10002', 0, 0, 0)",
+                  columns + "('Núñez, Inés', 'Inés', 'Núñez', 'Inés Núñez', '', '', '', '', 'ZZ', '', 0, 0, 0)"},
+                 false),
+      "300", std::string(BENIVO_ARTEFACTS) + "/mailingaddress-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // "Print labels" and "Print envelopes" on the list (its second and third commands): the labels
+  // on one sheet, one envelope a page.
+  struct Print {
+    int offset;
+    const char *page, *name;
+    int pages;
+  };
+  for (const Print& print : {Print{100, "mailing-labels.htm", "labels", 1}, Print{170, "mailing-envelopes.htm", "envelopes", 3}}) {
+    SCOPED_TRACE(print.name);
+    const std::string prefix = std::string("mailingaddress-") + print.name;
+    ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+    const auto commands = Runs(shell, kAction, 8, kBelowBars);
+    ASSERT_FALSE(commands.empty());
+    Click(shell, {commands[0].x + print.offset, commands[0].y - 3});
+    ASSERT_TRUE(WaitForLoads(road, print.page, 1, 20s)) << road.Stderr();
+    std::this_thread::sleep_for(2s);
+    const auto printed = std::filesystem::file_time_type::clock::now();
+    ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+    ASSERT_TRUE(PrintToFile(prefix + "-print-dialog.png")) << road.Stderr();
+    const auto pdf = TakePdf(prefix + ".pdf", printed);
+    std::this_thread::sleep_for(1s);
+    Keep(shell, prefix + "-printed.png");  // the page names the donor left out
+    ASSERT_FALSE(pdf.empty()) << "no PDF: " << road.Stderr();
+    EXPECT_EQ(PdfPages(pdf), print.pages);
+    const std::string text = testing_support::CommandOutput("pdftotext '" + pdf.string() + "' -");
+    for (const char* name : {"Zoë Ünal", "Åsa Lindqvist", "Ms. Ada Byron", "14 Rue Ampère"})
+      EXPECT_EQ(Occurrences(text, name), 1) << name << " in\n" << text;
+    EXPECT_EQ(text.find("Núñez"), std::string::npos) << text;
+    // The street's second line stands just under its first.
+    const testpdf::Printed words = testpdf::ReadPdf(pdf.string());
+    const testpdf::Word *flat = nullptr, *rue = nullptr;
+    for (const testpdf::Word& w : words.words) {
+      if (w.text == "Flat") flat = &w;
+      if (w.text == "Ampère") rue = &w;
+    }
+    ASSERT_TRUE(flat && rue) << text;
+    EXPECT_EQ(flat->page, rue->page);
+    EXPECT_GT(rue->y0, flat->y0 + 5);
+    EXPECT_LT(rue->y0, flat->y0 + 20);
+  }
 }
 
 }  // namespace
