@@ -113,7 +113,9 @@ std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now, bool
       html += "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.Viewdonor(" +
               std::to_string(host::GetItemLong(rs, "id")) + ");\" class='link-subtle'>" +
               Escape(host::GetItemText(rs, "display")) + "</a>";
-    html += "<br><font color=#999999>" + Escape(host::GetItemText(rs, "notes")) + "</font></td></tr>";
+    // The notes as text; the start page shows a body the program wrote as markup as the lines
+    // it reads as (class body-text), never as markup.
+    html += "<br><font color=#999999 class='body-text'>" + Escape(host::GetItemText(rs, "notes")) + "</font></td></tr>";
     host::MoveNext(rs);
   }
   host::Close(rs);

@@ -611,5 +611,32 @@ TEST_F(ActionPagesTest, TheActionWindowShowsTheNamedActionAndRefusesAnAddressWit
   EXPECT_EQ(Js(*page, "__answer"), "closed action");
 }
 
+// The action window shows the action's kind and date to every reader who opens it, an assignee
+// or not; its completion is the reader's own assignment's where the reader holds one.
+TEST_F(ActionPagesTest, TheActionWindowShowsKindAndDateToAReaderWhoIsNoAssignee) {
+  const struct {
+    const char* name;
+    const char* rows;
+    const char* shown;
+  } cases[] = {
+      {"no assignee", "[__row('Gala', __at, { ActionType: 1, IsUser: true, EntityId: 8, Completed: true }),"
+                      " __row('Gala', __at, { ActionType: 1, IsUser: false, EntityId: 12 })]",
+       "Event, completed|1/6/2027 2:30 PM"},
+      {"one of the assignees", "[__row('Call', __at, { IsUser: true, EntityId: 8, Completed: true }),"
+                               " __row('Call', __at, { IsUser: true, EntityId: 7 })]",
+       "Task|1/6/2027 2:30 PM"},
+      {"a note's reader", "[__row('Met', __at, { ActionType: 4, IsUser: false, EntityId: 12 })]", "Note|1/6/2027 2:30 PM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = Open("action.htm", std::string("window.location.search = '?id=5'; var __at = new Date(2027, 0, 6, 14, 30);"
+                                               "__byAction[5] = ") + c.rows + ";");
+    EXPECT_EQ(Js(*page, "__message()"), "");
+    EXPECT_EQ(Js(*page, "byId('kind').textContent + '|' + byId('when').textContent"), c.shown);
+    EXPECT_EQ(Js(*page, "__asked.length + ' ' + __asked[0].ActionId + ' ' + ('UserId' in __asked[0])"), "1 5 false")
+        << "every assignment of the action, whoever reads it";
+  }
+}
+
 }  // namespace
 }  // namespace actions

@@ -62,7 +62,7 @@ TEST_F(WidgetTest, NextWeeksTasksAreGroupedByDayWithEscapedTexts) {
       ")\">&lt;script&gt;alert(1)&lt;/script&gt;</a>&nbsp;&nbsp;"
       "<a href=\"javascript:App.Modules.Actions.OpenTasksWidget.Viewdonor(" + std::to_string(donor) +
       ");\" class='link-subtle'>Ann &lt;b&gt;Lee&lt;/b&gt;</a>"
-      "<br><font color=#999999>Body of &lt;script&gt;alert(1)&lt;/script&gt;</font></td></tr>";
+      "<br><font color=#999999 class='body-text'>Body of &lt;script&gt;alert(1)&lt;/script&gt;</font></td></tr>";
   ASSERT_EQ(html.substr(0, expected.size()), expected);
   EXPECT_NE(html.find(">4:00 PM</td>"), std::string::npos);
   EXPECT_NE(html.find("<b>Thursday</b></td></tr><tr><td width=60 nowrap valign=top style='color:#999;'></td>"),

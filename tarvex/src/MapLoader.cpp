@@ -48,10 +48,12 @@ std::string Optional(const xml::Node& node, std::string_view name, std::string f
   return value ? *value : std::move(fallback);
 }
 
-// Boolean text: True or False in any letter case, or a number (zero False).
+// Boolean text: True or False in any letter case, or a number as the map writes numbers (zero
+// False).
 bool ReadBoolean(std::string_view text, bool& out) {
   if (com::EqualsNoCase(text, "True")) return out = true, true;
   if (com::EqualsNoCase(text, "False")) return out = false, true;
+  TextFormScope mapForm(TextForm::map);
   double number = 0;
   if (!com::ParseNumber(text, number)) return false;
   out = number != 0;

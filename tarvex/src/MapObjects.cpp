@@ -525,7 +525,11 @@ void xSource::SetRangeMember(const std::string& text) {
   SetRange(*this, text);
 }
 
-void xSource::SetImportMaxText(const std::string& text) { ImportMax = com::Variant(text).ToInt32(); }
+// The limit is a text in the map's form, as ImportMaxText writes it, whatever the regional settings.
+void xSource::SetImportMaxText(const std::string& text) {
+  TextFormScope mapForm(TextForm::map);
+  ImportMax = com::Variant(text).ToInt32();
+}
 
 bool xSource::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType) {
   auto* connection = dynamic_cast<ado::Connection*>(cn.Deref().RawDispatch());

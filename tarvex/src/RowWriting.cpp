@@ -59,6 +59,8 @@ void CloseRecordSets(xSource& source) {
 
 void SetRange(xSource& source, const std::string& range) {
   if (range.empty()) return;
+  // The range is the map's text: its bounds read as the map writes numbers on every machine.
+  TextFormScope mapForm(TextForm::map);
   auto dash = range.find('-');
   auto bound = [](const std::string& part, std::int32_t& to) {
     double number = 0;

@@ -7,6 +7,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "source_fixture.h"
 #include "tarvex/MapObjects.h"
 #include "tarvex/xFullName.h"
 
@@ -169,6 +170,17 @@ TEST(ImporterSource, KeyFieldsRangeLimitAndStatementForCallersByName) {
   for (const auto& [text, limit] : {std::pair{"2.5", 2}, std::pair{"3.5", 4}, std::pair{"7.4", 7}}) {
     com::Put(source, "ImportMax", std::string(text));
     EXPECT_EQ(com::Get(source, "ImportMax").ToString(), std::to_string(limit)) << text << ": a half to the even one";
+  }
+  {
+    // The limit is the map's text: a decimal point and thousands as the map writes them.
+    tarvex_test::GermanNumbers german;
+    for (const auto& [text, limit] : {std::pair{"2.5", 2}, std::pair{"1,000", 1000}}) {
+      com::Put(source, "ImportMax", std::string(text));
+      EXPECT_EQ(gifts.ImportMax, limit) << text << " under a decimal comma";
+    }
+    com::Put(source, "Range", std::string("10.5-1,000"));
+    EXPECT_EQ(gifts.BeginRecord, 10);
+    EXPECT_EQ(gifts.EndRecord, 1000);
   }
   com::Put(source, "ImportMax", std::string("25"));
   EXPECT_TRUE(com::Call(source, "MakeQuery", source, std::int16_t{1}).ToBool());

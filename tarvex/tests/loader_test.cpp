@@ -167,11 +167,35 @@ TEST_F(LoaderTest, AMapBecomesTheContextsTreeOfObjects) {
   EXPECT_FALSE(donor.Test.Has());
 }
 
-// A field's size is a number as the map writes it, with a decimal point, on every machine.
-TEST_F(LoaderTest, UnderADecimalCommaASizeReadsAsTheMapWritesIt) {
+// The map's numbers (a size, a range's bounds, a Boolean written as a number) read as the map
+// writes them, with a decimal point and a comma between thousands, on every machine: under a
+// decimal comma the regional reading took "10.5" for 105 and "1,000" for 1.
+TEST_F(LoaderTest, UnderADecimalCommaTheMapsNumbersReadAsTheMapWritesThem) {
   tarvex_test::GermanNumbers german;
-  ASSERT_EQ(Load("<sourcedata name='Donors' type='table'><field name='ID' type='INTEGER' size='12.5'/></sourcedata>"), "");
-  EXPECT_EQ(Source(1).cFields.At(1).SIZE, 12);  // not 125
+  struct Case {
+    const char *size, *range, *updateOnly;
+    int fieldSize, begin, end;
+    bool only;
+  } cases[] = {
+      {"12.5", "10.5-20.5", "0.5", 12, 10, 20, true},  // halves to the even number
+      {"1,000", "1,000-2,000", "0", 1000, 1000, 2000, false},
+      {"7", "3.5", ",5", 7, 4, 0, false},  // a leading comma is no number: not Boolean text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    ASSERT_EQ(Load(std::string("<sourcedata name='Donors' type='table' range='") + c.range + "'>" +
+                   "<field name='ID' type='INTEGER' size='" + c.size + "'/>" +
+                   "<table name='donor' updateonly='" + c.updateOnly + "'/></sourcedata>"),
+              "");
+    auto& donors = Source(1);
+    EXPECT_EQ(donors.cFields.At(1).SIZE, c.fieldSize);
+    EXPECT_EQ(donors.BeginRecord, c.begin);
+    EXPECT_EQ(donors.EndRecord, c.end);
+    EXPECT_EQ(donors.DestTables.At(1).UpdateOnly, c.only);
+  }
+  ASSERT_EQ(Load("", "<source type='OUTLOOK' connstr='' recursive='0.5'/>"), "");
+  EXPECT_EQ(context->Recursive(), -1);
+  EXPECT_NE(Load("", "<source type='OUTLOOK' connstr='' recursive=',5'/>"), "") << "no number in the map's form";
 }
 
 TEST_F(LoaderTest, TheSourceElementsTypesAndTheOutlookFlag) {

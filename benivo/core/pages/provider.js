@@ -11,6 +11,62 @@ function escapeHtml(text) {
 }
 // A value as text: null and undefined as nothing.
 function text(v) { return v === null || v === undefined ? '' : String(v); }
+// ---- a note's body as the user reads it (the actions pages, the start page's tasks) ----
+// The program writes the notes of its own (a volunteer's assignment, an event's participant)
+// as fragments of HTML: "Job Description: Fix &lt;the&gt; roof<br>Start Date: 1/4/2027", their
+// values escaped. Users type theirs as plain text ("a < b"). A body is read as markup only when
+// it holds a tag of HTML or a character reference, and even then it is never put into a page as
+// markup (a value in it may come from outside): its text is taken out, with the lines its breaks
+// make, and shown as text.
+var kBodyTag = /<\/?(br|p|div|span|b|i|u|em|strong|font|a|img|ul|ol|li|table|tbody|thead|tr|td|th|h[1-6]|hr|blockquote|pre|center|small|big|sub|sup|script|style|iframe|object|embed|svg|html|body|head|title|meta|link)(?=[\s\/>])[^<>]*>|<!--/i;
+var kBodyEntities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'", nbsp: ' ', copy: '\u00a9', reg: '\u00ae',
+                      trade: '\u2122', hellip: '\u2026', mdash: '\u2014', ndash: '\u2013', lsquo: '\u2018',
+                      rsquo: '\u2019', ldquo: '\u201c', rdquo: '\u201d', bull: '\u2022', euro: '\u20ac',
+                      pound: '\u00a3', cent: '\u00a2', deg: '\u00b0', laquo: '\u00ab', raquo: '\u00bb' };
+var kBodyReference = /&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z][a-zA-Z0-9]*);/g;
+// The tags that start a new line of their own, and the one that starts a paragraph.
+var kBodyBlocks = /^(div|li|tr|ul|ol|table|h[1-6]|hr|blockquote|pre|center|dl|dt|dd|address)$/;
+function isMarkupBody(body) {
+  var s = text(body);
+  if (kBodyTag.test(s)) return true;
+  return (s.match(kBodyReference) || []).some(function (r) { return decodeReference(r) !== r; });
+}
+// One character reference as its character; one not known stays as it is.
+function decodeReference(ref) {
+  var name = ref.slice(1, -1);
+  if (name.charAt(0) !== '#') return Object.prototype.hasOwnProperty.call(kBodyEntities, name) ? kBodyEntities[name] : ref;
+  var code = /^#[xX]/.test(name) ? parseInt(name.slice(2), 16) : parseInt(name.slice(1), 10);
+  if (!(code > 0) || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return '\ufffd';
+  return String.fromCodePoint(code);
+}
+// A body as the user reads it: typed text as typed (its line ends as new lines); markup as the
+// lines its <br>, <p> and <div> make, its references decoded once, every other tag, a comment
+// and a script's or a style's content taken out.
+function bodyText(body) {
+  var s = text(body).replace(/\r\n?/g, '\n');
+  if (!isMarkupBody(s)) return s;
+  var out = '', at = 0, tags = /<!--[\s\S]*?(?:-->|$)|<(\/?)([a-zA-Z][a-zA-Z0-9]*)[^<>]*>|<[!?][^<>]*>/g, m;
+  function lineStart(blank) {
+    if (!out) return;
+    var want = blank ? '\n\n' : '\n';
+    while (out.slice(-want.length) !== want) out += '\n';
+  }
+  while ((m = tags.exec(s))) {
+    out += s.slice(at, m.index).replace(kBodyReference, decodeReference);
+    at = tags.lastIndex;
+    var name = (m[2] || '').toLowerCase();
+    if (name === 'br') out += '\n';
+    else if (name === 'p') lineStart(true);
+    else if (kBodyBlocks.test(name)) lineStart(false);
+    else if ((name === 'script' || name === 'style') && !m[1]) {
+      var end = s.toLowerCase().indexOf('</' + name, at);
+      at = end < 0 ? s.length : (s.indexOf('>', end) < 0 ? s.length : s.indexOf('>', end) + 1);
+      tags.lastIndex = at;
+    }
+  }
+  out += s.slice(at).replace(kBodyReference, decodeReference);
+  return out.replace(/[ \t]+\n/g, '\n').replace(/\n{3,}/g, '\n\n').replace(/^\n+|\s+$/g, '');
+}
 // ---- money and days as the user's regional settings show them ----
 // The program is asked once for its text of an amount and of a day (Format with "Currency"
 // and "Short Date"), and the page learns the form from them; United States forms stand when the

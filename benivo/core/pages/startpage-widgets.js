@@ -342,7 +342,19 @@ function askWidgetContent(w, index, body) {
     data.ContentElement = body;
     data.LocationKey = WIDGET_LOCATION;
     window.external.Modules.Loader.FireEvent('widgets-content', data);
+    showBodyTexts(body);
   } catch (e) { widgetFailed(index, e); }
+}
+// A note's body that a widget lists (an element of class body-text, the body as its text) shows
+// as the user reads it (bodyText): a body the program wrote as markup as its lines, never as
+// markup. An element already shown so is left as it is.
+function showBodyTexts(root) {
+  var items = root && root.querySelectorAll ? root.querySelectorAll('.body-text') : [];
+  for (var i = 0; i < items.length; i++) {
+    if (items[i].bodyShown) continue;
+    items[i].textContent = bodyText(items[i].textContent);
+    items[i].bodyShown = true;
+  }
 }
 function requestWidgetContent(w, index, body) {
   var frames = body.getElementsByTagName('iframe'), waiting = frames.length;
@@ -509,6 +521,7 @@ function showWidgetOptions(key, ev) {
       action.ActionId = chosen;
       action.LocationKey = WIDGET_LOCATION;
       external.Modules.Loader.FireEvent('widgets-options-action', action);
+      showBodyTexts(byId('widget-body-' + index));
     }
   } catch (e) { widgetFailed(index, e); }
 }

@@ -813,4 +813,47 @@ TEST(CorePages, ThePageUpdateAsksTheDeferredWidgetsForTheirContentAgain) {
 }
 
 }  // namespace
+// A widget's listed notes (the tasks widget's, class body-text) show as the user reads them:
+// a body the program wrote as markup as its lines, a typed one as typed, a tag in it never run;
+// the options' refill shows its notes so too, and a note already shown is not read again.
+TEST(CorePages, AWidgetsNotesShowAsTheirTextOnceFilledOrRefilled) {
+  PageRun page("startpage.htm", R"JS(
+    var setTimeout = function (f) { f(); };
+    var notes = [];
+    function filled(bodies) {
+      notes = bodies.map(function (b) { return { className: 'body-text', textContent: b }; });
+    }
+    external.Modules.Benivo = { Widgets: {
+      GetNewWidgetDeferredEventData: function () { return {}; },
+      GetNewWidgetOptionsEventData: function () { return {}; },
+      GetNewWidgetOptionsActionEventData: function () { return {}; } } };
+    external.Modules.Loader = { FireEvent: function (name) {
+      if (name === 'widgets-content') filled(['Job: Fix &lt;roof&gt;<br>Hours: 3', 'a < b', 'Hi<img src=x onerror="__ran = 1">',
+                                                  '&lt;b&gt;Bold&lt;/b&gt; is typed']);
+      if (name === 'widgets-options-action') filled(['<p>Call</p><p>Ann &amp; Bo</p>']);
+    } };
+    external.CreateObject = function () {
+      return { ItemCount: 0, AppendItem: function () { }, Track: function () { return 102; } };
+    };
+  )JS");
+  page.Run(R"JS(
+    var body = makeElement({ tag: 'div', id: 'widget-body-1' });
+    body.getElementsByTagName = function () { return []; };
+    body.querySelectorAll = function (selector) {
+      return notes.filter(function (n) { return selector === '.' + n.className; });
+    };
+    makeElement({ tag: 'span', id: 'widget-options-1' }).getBoundingClientRect = function () { return { right: 0, bottom: 0 }; };
+    var w = { n: 1, key: 'actions-opentasks', object: { Key: 'actions-opentasks' }, visible: true, deferred: true, source: 'sdk' };
+    startWidgets.push(w);
+    requestWidgetContent(w, 1, body);
+    var first = notes.map(function (n) { return n.textContent; }).join('|');
+    showBodyTexts(body);
+  )JS");
+  EXPECT_EQ(page.Text("first"), "Job: Fix <roof>\nHours: 3|a < b|Hi|<b>Bold</b> is typed");
+  EXPECT_EQ(page.Text("notes[3].textContent"), "<b>Bold</b> is typed") << "read once";
+  EXPECT_EQ(page.Text("typeof __ran"), "undefined");
+  page.Run("showWidgetOptions('actions-opentasks', null);");
+  EXPECT_EQ(page.Text("notes[0].textContent"), "Call\n\nAnn & Bo");
+}
+
 }  // namespace benivo::testcore
