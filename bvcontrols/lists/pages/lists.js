@@ -62,7 +62,7 @@
         pressed || (active && this.contains(active) ? active.dataset.key : null));
       this.textContent = '';
       const panel = document.createElement('div');
-      panel.className = 'bv-qbd-panel bv-qbd-' + (p.panel || 'none');
+      panel.className = 'bv-qbd-panel bv-qbd-panel-' + (p.panel || 'none');
       this.appendChild(panel);
       const el = (tag, cls, text) => { const e = document.createElement(tag); if (cls) e.className = cls; if (text !== undefined) e.textContent = text; panel.appendChild(e); return e; };
       const entry = (name) => {
@@ -147,10 +147,13 @@
           if (code === 32) ev.preventDefault();
           if (code) this.input('key', code, 0);
         });
+        // "Check All" and "Uncheck All" stand beside the list, one above the other.
+        const buttons = el('div', 'bv-qbd-buttons');
         for (const b of ['ListAll', 'ListNone']) {
           const m = p.labels[b];
           const button = el('button', 'bv-qbd-button', m.caption); button.disabled = !m.enabled; button.dataset.key = b;
           button.addEventListener('click', () => this.input(b, 0, 0));
+          buttons.appendChild(button);
         }
       } else if (p.panel === 'currency' || p.panel === 'number') {
         const c = p.panel === 'currency' ? 'Currency' : 'Number';

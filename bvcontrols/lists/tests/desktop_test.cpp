@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "ado/client_recordset.h"
 #include "bvcontrols/SmartListView.h"
@@ -295,6 +297,13 @@ function Middle(selector) {
 }
 function Context() { return QB1.GetContext(); }
 function Active() { var a = document.activeElement; return (a && a.dataset && a.dataset.key) || (a ? a.tagName : ''); }
+// Where an element stands ("left,top,right,bottom") and whether it takes a click.
+function Box(selector) {
+  var r = document.querySelector(selector).getBoundingClientRect();
+  return [r.left, r.top, r.right, r.bottom].map(Math.round).join(',');
+}
+function Usable(selector) { return String(!document.querySelector(selector).disabled); }
+function ShowEmpty() { QB1.SetCategory(external.Empty); return 'ok'; }
 </script></body></html>)";
 
 // At the list's limit every key typed into it is answered with the limit message, not only
@@ -324,6 +333,43 @@ TEST_F(DesktopPage, TheCheckedListAnswersEveryKeyAtItsLimit) {
   ASSERT_TRUE(gtk::RunUntil([&] { return !host.messages["MsgBox"].empty(); }, 10000));
   EXPECT_EQ(host.messages["MsgBox"], "You may only select a maximum of 1 items");
   EXPECT_EQ(Text("Context"), "st:1");
+}
+
+// "Check All" and "Uncheck All" stand beside the checked list, one above the other, and take
+// clicks while the list has items; a list with none shows both disabled.
+TEST_F(DesktopPage, TheCheckedListsButtonsStandBesideItAndAreDisabledForAnEmptyList) {
+  auto schema = com::MakeObject<xml::Document>();
+  schema->LoadXml("<builder/>");
+  host.schema->Set("Dom", Variant(schema));
+  auto category = [](const char* details) {
+    auto doc = com::MakeObject<xml::Document>();
+    doc->LoadXml(std::string(R"(<category id="st" type="list" subtype="array"><name>State</name><description>State %s</description><details>)") +
+                 details + "</details><sql>d.state</sql></category>");
+    return com::Get(doc, "documentElement");
+  };
+  Open("buttons.html", kListPage, {{"Category", category("1;MA;2;NH;3;VT")}, {"Empty", category("")}});
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Middle", Variant(".bv-qbd-item")).find(',') != std::string::npos; }, 20000));
+  auto box = [&](const char* selector) {
+    std::vector<int> at;
+    std::stringstream in(Text("Box", Variant(selector)));
+    for (std::string n; std::getline(in, n, ',');) at.push_back(std::stoi(n));
+    EXPECT_EQ(at.size(), 4u) << selector;
+    at.resize(4);
+    return at;  // left, top, right, bottom
+  };
+  const auto list = box(".bv-qbd-list"), all = box("[data-key=ListAll]"), none = box("[data-key=ListNone]");
+  EXPECT_GE(all[0], list[2]) << "Check All beside the list";
+  EXPECT_LT(all[1], list[3]) << "not under it";
+  EXPECT_EQ(none[0], all[0]);
+  EXPECT_GE(none[1], all[3]) << "Uncheck All under Check All";
+  EXPECT_EQ(Text("Usable", Variant("[data-key=ListAll]")), "true");
+  EXPECT_EQ(Text("Usable", Variant("[data-key=ListNone]")), "true");
+  Save("criterion-list-buttons.png");
+
+  ASSERT_EQ(Text("ShowEmpty"), "ok");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Middle", Variant(".bv-qbd-item")).empty(); }, 10000));
+  EXPECT_EQ(Text("Usable", Variant("[data-key=ListAll]")), "false");
+  EXPECT_EQ(Text("Usable", Variant("[data-key=ListNone]")), "false");
 }
 
 }  // namespace

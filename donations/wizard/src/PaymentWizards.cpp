@@ -4,8 +4,9 @@
 // chose into the clipboard and returns to that option page. Each wizard opens its page as a
 // modal dialog and returns when it has closed; the ones that change a payment in place put its
 // values back when the user cancels, so a cancelled wizard leaves the caller's objects as they
-// were. None of them writes to the database; the apply wizard holds the pledge donor's lock
-// while its dialog is open, since its Finish stores the payment.
+// were. The wizards whose dialog stores (applying a payment, acknowledging a stored gift or
+// pledge when told to save) hold that donor's lock while their dialog is open, as every other
+// writer of a donor's gifts does; the others change the caller's objects in memory only.
 #include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -23,10 +24,9 @@ com::Variant PaymentAt(const com::Variant& payments, const com::Variant& index) 
   return com::Get(com::Get(payments, "List"), "Item", index.Deref());
 }
 
-// The donor of the pledge whose schedule `payments` is; 0 for a schedule not stored yet, whose
-// pledge is being entered by a run that holds its own lock.
-std::int32_t PledgeDonor(const com::Variant& payments) {
-  const std::int32_t giftId = Long(com::Get(payments, "GiftId"));
+// The donor of the stored gift or pledge `giftId`; 0 for none (a schedule not stored yet, whose
+// pledge is being entered by a run that holds its own lock, or a gift that is not there).
+std::int32_t GiftDonor(std::int32_t giftId) {
   if (giftId <= 0) return 0;
   ado::RowReader rows(host::Query("SELECT donorId FROM donor_gifts WHERE id = " + host::Num(giftId)));
   const std::int32_t donor = rows.AtEnd() ? 0 : Long(rows.Value(0));
@@ -51,6 +51,20 @@ void DonationWizard::OpenPaymentDialog(const std::string& page, const std::funct
   com::Put(dialog, "WaitForClose", true);
   seed();
   LoadDialog(page, m_Title, m_DialogWidth, m_DialogHeight);
+}
+
+bool DonationWizard::OpenLockedPaymentDialog(std::int32_t donorId, const std::string& page,
+                                             const std::function<void()>& seed) {
+  // A donor another user holds stops the wizard before anything opens or changes.
+  if (donorId != 0 && !LockDonor(donorId)) return false;
+  try {
+    OpenPaymentDialog(page, seed);
+  } catch (...) {
+    // A failure before the dialog opened (an index outside the schedule) lets the lock go too.
+    SetClip("AddDonationLock", com::Variant::Nothing());
+    throw;
+  }
+  return true;
 }
 
 // Adding or editing a scheduled payment and editing a gift's payment ask for no right of their
@@ -95,31 +109,24 @@ void DonationWizard::EditGiftPaymentWizard(com::Variant& Payments, const com::Va
 com::Variant DonationWizard::ApplySpecificPaymentWizard(const com::Variant& Payments, const com::Variant& Index,
                                                         const com::Variant& Save) {
   if (!RightOrRefuse("apply a payment", "Apply Payment")) return {};
-  // The payment received rewrites the pledge's schedule, so the run holds the donor's lock as
-  // the gift and pledge runs do; a donor another user holds stops it before anything opens.
-  const std::int32_t donor = PledgeDonor(Payments);
-  if (donor != 0 && !LockDonor(donor)) return {};
+  // The payment received rewrites the pledge's schedule.
+  const std::int32_t donor = GiftDonor(Long(com::Get(Payments, "GiftId")));
   m_Title = "Apply a Payment";
   m_Accepted = true;
   com::Variant payment, copy;
-  try {
-    OpenPaymentDialog("dialog-apply-specific-payment.htm", [&] {
-      SetClip("allPayments", Payments);
-      payment = PaymentAt(Payments, Index);
-      SetClip("nextPayment", payment);
-      SetClip("submittype", com::Variant("applypayment"));
-      SetClip("wizard-type", com::Variant("payment"));
-      SetClip("dont-save", DontSave(Save));
-      copy = com::Call(Donations(), "CopyPayment", payment);
-      // The received amount starts as the expected one; the copy above keeps the amount before.
-      com::Variant np = Clip("nextPayment");
-      com::Put(np, "actualAmount", com::Get(np, "ExpectedAmount"));
-    });
-  } catch (...) {
-    // A failure before the dialog opened (an index outside the schedule) lets the lock go too.
-    SetClip("AddDonationLock", com::Variant::Nothing());
-    throw;
-  }
+  const bool opened = OpenLockedPaymentDialog(donor, "dialog-apply-specific-payment.htm", [&] {
+    SetClip("allPayments", Payments);
+    payment = PaymentAt(Payments, Index);
+    SetClip("nextPayment", payment);
+    SetClip("submittype", com::Variant("applypayment"));
+    SetClip("wizard-type", com::Variant("payment"));
+    SetClip("dont-save", DontSave(Save));
+    copy = com::Call(Donations(), "CopyPayment", payment);
+    // The received amount starts as the expected one; the copy above keeps the amount before.
+    com::Variant np = Clip("nextPayment");
+    com::Put(np, "actualAmount", com::Get(np, "ExpectedAmount"));
+  });
+  if (!opened) return {};
   if (!m_Accepted) com::Call(Donations(), "RevertPayment", com::Ref(payment), copy);
   com::Variant result = DialogResult();
   com::Call(Dialog(), "ClearClipboard");
@@ -152,14 +159,19 @@ com::Variant DonationWizard::AcknowledgeSpecificPaymentWizard(const com::Variant
 com::Variant DonationWizard::AcknowledgeDonationWizard(const com::Variant& GiftId, const com::Variant& WizardType,
                                                        const com::Variant& Save) {
   if (!RightOrRefuse("acknowledge a donation", "Acknowledge Donation")) return {};
+  // Told to save, the page stores the acknowledgement on the gift itself; without, the caller
+  // stores it and nothing here writes.
+  const com::Variant dontSave = DontSave(Save);
+  const std::int32_t donor = dontSave.ToBool() ? 0 : GiftDonor(Long(GiftId));
   m_Title = Text(WizardType) == "pledge" ? "Acknowledge a Pledge" : "Acknowledge a Gift";
-  OpenPaymentDialog("dialog-donation-acknowledgement.htm", [&] {
+  const bool opened = OpenLockedPaymentDialog(donor, "dialog-donation-acknowledgement.htm", [&] {
     SetClip("standalone", com::Variant("True"));
     SetClip("ack", com::Variant("True"));
     SetClip("giftId", GiftId);
     SetClip("wizard-type", WizardType);
-    SetClip("dont-save", DontSave(Save));
+    SetClip("dont-save", dontSave);
   });
+  if (!opened) return {};
   com::Variant result = DialogResult();
   com::Call(Dialog(), "ClearClipboard");
   return result;

@@ -139,6 +139,66 @@ TEST_F(PaymentWizardsTest, ApplyingAPaymentHoldsThePledgeDonorsLock) {
   EXPECT_EQ(Count("INTERNAL_locks"), 1) << "only the other user's lock";
 }
 
+// Every wizard whose dialog stores holds the donor's lock while the dialog is open and lets it
+// go when it closes; with the donor held by another user it is refused with the lock message,
+// nothing opened or changed. Acknowledging a gift without saving, and acknowledging a payment
+// (its page changes the caller's payment in memory only), store nothing and take no lock.
+TEST_F(PaymentWizardsTest, TheWizardsThatStoreHoldTheDonorsLock) {
+  const std::int32_t pledge = AddPledge(donorId);
+  payments->pledgeId = pledge;
+  struct Case {
+    const char* name;
+    std::function<Variant()> run;
+    bool locks;
+  };
+  const Case cases[] = {
+      {"apply a payment", [&] { return wizard->ApplySpecificPaymentWizard(list, Variant(2), Variant(true)); }, true},
+      {"acknowledge a gift", [&] { return wizard->AcknowledgeDonationWizard(Variant(pledge), Variant("gift"), Variant(true)); },
+       true},
+      {"acknowledge a pledge",
+       [&] { return wizard->AcknowledgeDonationWizard(Variant(pledge), Variant("pledge"), Variant(true)); }, true},
+      {"acknowledge a gift, the caller saves",
+       [&] { return wizard->AcknowledgeDonationWizard(Variant(pledge), Variant("gift"), Variant(false)); }, false},
+      {"acknowledge a payment",
+       [&] { return wizard->AcknowledgeSpecificPaymentWizard(list, Variant(502), Variant(true)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool lockedOnThePage = false;
+    context->pages = [&] {
+      lockedOnThePage = DonorLocked();
+      dialog()->ClosePage(Variant(false));
+    };
+    c.run();
+    EXPECT_EQ(lockedOnThePage, c.locks);
+    EXPECT_FALSE(DonorLocked());
+
+    com::Variant held = DonorLockedByBob();
+    context->loads.clear();
+    app->shell->errors.clear();
+    const Variant result = c.run();
+    if (c.locks) {
+      EXPECT_TRUE(result.IsEmpty());
+      EXPECT_TRUE(context->loads.empty());
+      ASSERT_EQ(app->shell->errors.size(), 1u);
+      EXPECT_EQ(app->shell->errors[0],
+                "Bob is currently editing this donor.<br><br>Please wait until this user is done to add a donation");
+    } else {
+      EXPECT_EQ(context->loads.size(), 1u);
+      EXPECT_TRUE(app->shell->errors.empty());
+    }
+    EXPECT_EQ(Count("INTERNAL_locks"), 1) << "only the other user's lock";
+  }
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(second->actual, com::Currency{});
+
+  // A failure before the dialog opens (a position outside the schedule) lets the lock go too.
+  context->loads.clear();
+  EXPECT_THROW(wizard->ApplySpecificPaymentWizard(list, Variant(9), Variant(true)), com::ComError);
+  EXPECT_TRUE(context->loads.empty());
+  EXPECT_FALSE(DonorLocked());
+}
+
 TEST_F(PaymentWizardsTest, EditingAGiftsPaymentKeepsTheEditsOnlyWhenTheUserFinishes) {
   for (bool cancel : {true, false}) {
     SCOPED_TRACE(cancel);

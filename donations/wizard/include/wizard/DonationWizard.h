@@ -94,6 +94,9 @@ class DonationWizard : public com::Object {
   // The payment wizards' dialog: handler, WaitForClose True, then `seed` writes the clipboard,
   // then the page opens and returns once the dialog has closed.
   void OpenPaymentDialog(const std::string& page, const std::function<void()>& seed);
+  // The same for a wizard whose dialog stores: first the lock of the donor `donorId` (none for
+  // 0), held until the dialog's clipboard is emptied; false, nothing opened, when refused.
+  bool OpenLockedPaymentDialog(std::int32_t donorId, const std::string& page, const std::function<void()>& seed);
   bool RightOrRefuse(const char* textWhat, const char* titleWhat);
 
   std::string m_Title;
