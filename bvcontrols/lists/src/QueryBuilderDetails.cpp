@@ -640,7 +640,10 @@ void QueryBuilderDetails::SetCompareField(const std::string& sql, const std::str
     throw com::ComError(com::HResultFromErrorNumber(91), "QueryBuilderDetails.SetContext",
                         "The compared field '" + categoryId + "' is not in the builder schema.");
   Variant nameNode = com::Call(node, "selectSingleNode", "name");
-  const std::string fieldName = IsSet(nameNode) ? Text(com::Get(nameNode, "text")) : std::string();
+  if (!IsSet(nameNode))
+    throw com::ComError(com::HResultFromErrorNumber(91), "QueryBuilderDetails.SetContext",
+                        "The compared field '" + categoryId + "' has no name in the builder schema.");
+  const std::string fieldName = Text(com::Get(nameNode, "text"));
   const Variant group = com::Call(node, "getAttribute", "group");
   if (group.IsNull())
     throw com::ComError(com::HResultFromErrorNumber(94), "QueryBuilderDetails.SetContext", "Invalid use of Null: the field has no group.");

@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/safearray.h"
 #include "com/late.h"
+#include "procedures/international.h"
 
 namespace bvcontrols::test {
 
@@ -70,10 +71,13 @@ Host::Host() {
     }
     return Variant(a[0].ToString());
   });
-  provider->On("GetXMLOutValue", [](std::span<Variant> a) { return Variant(a[0].ToString()); });
+  // The provider's own locale-neutral conversions.
+  provider->On("GetXMLOutValue", [](std::span<Variant> a) {
+    return benivo::modInternational::GetXMLOutValue(a[0].Deref(), a.size() > 1 ? a[1].Deref() : com::Missing());
+  });
   provider->On("GetXMLInValue", [](std::span<Variant> a) {
-    const std::string s = a[0].ToString();
-    return s.empty() ? a[1] : Variant(Variant(s).ToDouble());
+    return benivo::modInternational::GetXMLInValue(a[0].Deref(), a.size() > 1 ? a[1].Deref() : com::Missing(),
+                                                   a.size() > 2 ? a[2].Deref() : com::Missing());
   });
   modules->Set("Sievra", Variant(sievra)).Set("Benivo", Variant(benivo)).Set("Reports", Variant(reports));
   modules->Set("Provider", Variant(provderModule));

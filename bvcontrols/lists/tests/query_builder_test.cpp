@@ -30,6 +30,9 @@ constexpr const char* kSchema = R"(<builder>
   <category id="hidden" group="secret" type="currency"><name>Hidden</name><sql>x</sql></category>
   <category id="avg" group="money" type="currency"><name>Average</name><sql>agg.avg</sql></category>
   <category id="count" group="money" type="number"><name>Count</name><sql>agg.n</sql></category>
+  <category id="nogroup" type="text"><name>No Group</name><sql>t.a</sql></category>
+  <category id="lost" group="nowhere" type="text"><name>Lost</name><sql>t.b</sql></category>
+  <category id="noname" group="gifts" type="text"><sql>t.c</sql></category>
  </type></action>
  <action type="common"><type id="common" name="common">
   <category id="cf1" group="custom" type="currency"><name>Pledged</name><sql>cf.pledged</sql></category>
@@ -641,6 +644,30 @@ TEST_F(QueryBuilderTest, AFieldComparisonIsRestoredFromTheSchema) {
   Input("CurrencyRadio", Variant(2));  // "Is between" drops the compared field
   EXPECT_EQ(editor->CompareField(), "");
   EXPECT_EQ(ui.labels["lblCurrencyFieldCompareLink"].caption, "Select a field to compare");
+}
+
+// A compared field the schema cannot name (no such category, no group attribute, a group the
+// type does not list, no name) fails the restore with the error of the lookup that found nothing.
+TEST_F(QueryBuilderTest, AFieldComparisonTheSchemaCannotNameFails) {
+  const struct {
+    const char* category;
+    std::int32_t number;
+  } cases[] = {{"absent", 91}, {"nogroup", 94}, {"lost", 91}, {"noname", 91}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    editor->SetCategory(Element(Category("number", "")));
+    try {
+      editor->SetContext(Variant(std::string("C1:4:fieldcompare:t.x:") + c.category + ":"));
+      ADD_FAILURE() << "restored";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.number);
+    }
+    EXPECT_EQ(editor->CompareField(), "");
+  }
+  // The same ids found restore the field, its caption read from the type's groups.
+  editor->SetContext(Variant("C1:4:fieldcompare:agg.n:count:"));
+  EXPECT_EQ(editor->Children().labels["lblNumberFieldCompareLink"].caption, "Money > Count");
+  EXPECT_EQ(editor->CompareField(), "agg.n:count:");
 }
 
 // Left out: the field being edited, and one that cannot be compared (Gift Amount).

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "bvcontrols/SmartListView.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -725,6 +726,28 @@ TEST_F(SmartListViewTest, StateStringsCarryTheSelectionTopRowSortAndWidths) {
   EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 2);
   view->SelectRow(Variant(std::int32_t{1}));
   EXPECT_EQ(view->GetInstanceState(), "1;1;1;");
+}
+
+// Widths go into the view state locale-neutrally and come back under a decimal comma: a width in
+// that form is read as such, one in the user's own form as the user writes numbers.
+TEST_F(SmartListViewTest, StateWidthsAreLocaleNeutral) {
+  Show();
+  com::RegionalSettings german;
+  german.decimalSeparator = ",";
+  german.thousandsSeparator = ".";
+  german.dateOrder = "DMY";
+  com::ScopedRegional region(german);
+  view->GridModel().FindColumn("donor_name")->width = 1500.5f;
+  const std::string saved = view->GetState().ToString();
+  EXPECT_NE(saved.find(";donor_name;1500.5;"), std::string::npos) << saved;
+  const struct {
+    const char* width;
+    float expected;
+  } cases[] = {{"1500.5", 1500.5f}, {"1800,25", 1800.25f}, {"wide", 1800.25f}};
+  for (const auto& c : cases) {
+    view->SetState(Variant(std::string("0;1;donor_name;0;0;donor_name;") + c.width + ";"), Variant::Missing());
+    EXPECT_EQ(view->GridModel().FindColumn("donor_name")->width, c.expected) << c.width;
+  }
 }
 
 TEST_F(SmartListViewTest, WriteStateFromWithinTheStateEventDoesNotRecurse) {

@@ -347,7 +347,7 @@ com::Variant AccountingManage::RestoreTransaction(const com::Variant& oTransacti
     Transaction& t = *RequireTransaction(oTransaction);
     host::OwnTransaction tx;
     t.SetActive(false);
-    UpdateInPlace(t);
+    UpdateTransaction(oTransaction);
     std::string action;
     if (t.CreditAccount() && t.DebitAccount()) {
       ado::RowReader rows(host::Query(

@@ -150,6 +150,23 @@ TEST_F(LedgerTest, RestoringAPledgeRowKeepsItsAction) {
   EXPECT_NEAR(Net(payment, 4), 75.0, 1e-9);
 }
 
+// A restore saves the reversing row as UpdateTransaction does: an amount edited in memory is a
+// change of the booking, so the stored row is voided and the edit booked before the restore's own
+// row (the edit nets to nothing; the gift's 12 stands).
+TEST_F(LedgerTest, ARestoreSavesTheReversingRowAsAnUpdateDoes) {
+  const std::int32_t payment = GiftWithPayment(12);
+  Book(payment, 12);
+  const std::int32_t gift = GiftOf(payment);
+  manage->DeleteDonationTransactions(com::Variant(gift), com::Variant(false));
+  com::Variant onlyActive(true);
+  const com::Variant reversals = manage->GetTransactions(onlyActive, com::Variant::Missing(), com::Variant(gift));
+  const com::Variant reversal = com::Get(reversals, "Item", 1);
+  AsTransaction(reversal)->SetAmount(Cy(20));
+  EXPECT_TRUE(manage->RestoreTransaction(reversal).ToBool());
+  EXPECT_EQ(Rows(payment), 5);
+  EXPECT_NEAR(Net(payment, 4), 12.0, 1e-9);
+}
+
 TEST_F(LedgerTest, APostedRowIsVoidedInsteadOfDeletedForGood) {
   const std::int32_t payment = GiftWithPayment(12);
   auto list = Book(payment, 12);
