@@ -130,10 +130,24 @@ com::Variant FirstValue(ado::Connection& cn, const std::string& sql) {
   return value;
 }
 
-// What an imported gift is booked to, as a gift entered by hand: the default fund (else the
-// first), which must have its debit and credit accounts for the payment's type (cash), so that
-// the gift's ledger row can be posted. Read once, when the map is written.
-std::int32_t GiftFund(const std::string& connection) {
+// The row of a list table marked as its default, else its first by order (only rows `also`
+// lets through); Null when it has none.
+com::Variant DefaultOrFirst(ado::Connection& cn, const std::string& table, const std::string& also = {}) {
+  com::Variant v = FirstValue(cn, "SELECT id FROM " + table + " WHERE [default] <> 0" + (also.empty() ? "" : " AND " + also) +
+                                      " ORDER BY [order], id");
+  if (v.IsNull()) v = FirstValue(cn, "SELECT id FROM " + table + (also.empty() ? "" : " WHERE " + also) + " ORDER BY [order], id");
+  return v;
+}
+
+// What an imported gift is booked to, as a gift entered by hand, read once (one connection)
+// when the map is written: the default fund (else the first), which must have its debit and
+// credit accounts for the payment's type (cash) so that the gift's ledger row can be posted; and
+// the campaign and appeal lists' default (else first) rows, so that the gift names a row of each
+// as by hand (0 names none, and the reports and lists showed it as "0").
+struct GiftBooking {
+  std::int32_t fund = 1, campaign = 1, appeal = 1;
+};
+GiftBooking GiftBookingOf(const std::string& connection) {
   auto cn = com::MakeObject<ado::Connection>();
   cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
   struct Closing {
@@ -145,40 +159,24 @@ std::int32_t GiftFund(const std::string& connection) {
       }
     }
   } closing{*cn};
-  com::Variant fund = FirstValue(*cn, "SELECT id FROM donor_funds WHERE [default] <> 0 AND id <> 1000 ORDER BY [order], id");
-  if (fund.IsNull()) fund = FirstValue(*cn, "SELECT id FROM donor_funds WHERE id <> 1000 ORDER BY [order], id");
+  GiftBooking out;
+  const com::Variant fund = DefaultOrFirst(*cn, "donor_funds", "id <> 1000");
   if (fund.IsNull()) Refuse("The database has no fund to book the imported gifts to. Add a fund first.");
-  const std::int32_t id = fund.ToInt32();
+  out.fund = fund.ToInt32();
+  const std::string id = std::to_string(out.fund);
   const com::Variant accounts = FirstValue(
       *cn, "SELECT COUNT(*) FROM donor_funds_accounts a INNER JOIN donor_list_gifts_payment_subtype s ON s.[type] = "
-           "a.DonationType WHERE s.id = " + std::to_string(kImportPaymentType) + " AND a.FKFund = " + std::to_string(id) +
+           "a.DonationType WHERE s.id = " + std::to_string(kImportPaymentType) + " AND a.FKFund = " + id +
            " AND a.FKDebitAccount > 0 AND a.FKCreditAccount > 0");
   if (accounts.ToInt32() == 0) {
-    const com::Variant name = FirstValue(*cn, "SELECT [value] FROM donor_funds WHERE id = " + std::to_string(id));
-    Refuse("The fund \"" + (name.IsNull() ? std::to_string(id) : name.ToDisplayString()) +
+    const com::Variant name = FirstValue(*cn, "SELECT [value] FROM donor_funds WHERE id = " + id);
+    Refuse("The fund \"" + (name.IsNull() ? id : name.ToDisplayString()) +
            "\" has no debit and credit accounts for cash gifts, so the imported gifts could not be posted to the "
            "accounts. Set the fund's accounts first.");
   }
-  return id;
-}
-
-// The default item of a gift's list (the campaigns, the appeals), else its first, else 1: what a
-// gift entered by hand starts with, so that an imported gift names a row of the list as it does
-// (0 names none, and the reports and lists showed it as "0").
-std::int32_t GiftListDefault(const std::string& connection, const char* table) {
-  auto cn = com::MakeObject<ado::Connection>();
-  cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
-  std::int32_t id = 1;
-  try {
-    com::Variant v = FirstValue(*cn, std::string("SELECT id FROM ") + table + " WHERE [default] <> 0 ORDER BY [order], id");
-    if (v.IsNull()) v = FirstValue(*cn, std::string("SELECT id FROM ") + table + " ORDER BY [order], id");
-    if (!v.IsNull()) id = v.ToInt32();
-  } catch (const com::ComError&) {
-    cn->Close();
-    throw;
-  }
-  cn->Close();
-  return id;
+  if (const com::Variant v = DefaultOrFirst(*cn, "donor_campaigns"); !v.IsNull()) out.campaign = v.ToInt32();
+  if (const com::Variant v = DefaultOrFirst(*cn, "donor_list_gifts_sources"); !v.IsNull()) out.appeal = v.ToInt32();
+  return out;
 }
 
 // What a donor entered by hand starts with, as the donors module makes a new donor: the map
@@ -498,9 +496,10 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
   std::tie(plan.destinationConnection, plan.destinationIsServer) = DestinationConnection();
   if (plan.target != ImportTarget::updates && std::any_of(plan.columns.begin(), plan.columns.end(),
                                                           [](const auto& c) { return c.first == "amount"; })) {
-    plan.giftFund = GiftFund(plan.destinationConnection);
-    plan.giftCampaign = GiftListDefault(plan.destinationConnection, "donor_campaigns");
-    plan.giftAppeal = GiftListDefault(plan.destinationConnection, "donor_list_gifts_sources");
+    const GiftBooking booking = GiftBookingOf(plan.destinationConnection);
+    plan.giftFund = booking.fund;
+    plan.giftCampaign = booking.campaign;
+    plan.giftAppeal = booking.appeal;
     plan.userId = CurrentUserId();
   }
   if (plan.target == ImportTarget::donors) plan.newDonorDefaults = NewDonorDefaults();
