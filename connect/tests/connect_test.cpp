@@ -177,6 +177,66 @@ TEST_F(ConnectTest, FailedIsAnyErrorCodeThatIsNotBlank) {
   }
 }
 
+// Answers decoded by the request object's response: only one struct of exactly five members
+// is an answer; a fault keeps its code and text and nothing else.
+TEST_F(ConnectTest, ResponsesFollowTheAnswerConvention) {
+  auto member = [](const char* name, const std::string& value) {
+    return "<member><name>" + std::string(name) + "</name><value><string>" + value + "</string></value></member>";
+  };
+  auto param = [](const std::string& value) { return "<param><value>" + value + "</value></param>"; };
+  auto answer = [](const std::string& params) {
+    return "<?xml version=\"1.0\"?><methodResponse><params>" + params + "</params></methodResponse>";
+  };
+  const std::string payload = "&lt;a n=\"1\"&gt;7&lt;/a&gt;";
+  const std::string four = member("Value", payload) + member("Service", "svc") + member("ErrorSource", "") +
+                           member("ErrorCode", "");
+  const std::string five = four + member("ErrorMessage", "");
+  const std::string six = five + member("Extra", "x");
+  const struct {
+    std::string body, code, message, service, raw;
+  } cases[] = {
+      {answer(param("<struct>" + five + "</struct>")), "", "", "svc", "<a n=\"1\">7</a>"},
+      {answer(param("<struct>" + four + "</struct>")), "-1", "Unexpected type returned", "", ""},
+      {answer(param("<struct>" + six + "</struct>")), "-1", "Unexpected type returned", "", ""},
+      {answer(param("<string>just text</string>")), "-1", "Unexpected type returned", "", ""},
+      {answer(param("<struct>" + five + "</struct>") + param("<struct>" + five + "</struct>")), "-1",
+       "Unexpected type returned", "", ""},
+      {"<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+       "<member><name>faultCode</name><value><int>4</int></value></member>"
+       "<member><name>faultString</name><value><string>Too many parameters</string></value></member>"
+       "</struct></value></fault></methodResponse>",
+       "4", "Too many parameters", "", ""},
+  };
+  for (const auto& c : cases) {
+    auto response = com::MakeObject<xmlrpc::Response>();
+    response->Decode(c.body);
+    auto result = com::MakeObject<Result>();
+    result->SetResponse(com::Variant(com::ComPtr<com::IDispatch>(response)));
+    EXPECT_EQ(result->ErrorCode(), c.code) << c.body;
+    EXPECT_EQ(result->Failed(), !c.code.empty()) << c.body;
+    EXPECT_EQ(result->ErrorMessage(), c.message) << c.body;
+    EXPECT_EQ(result->Service(), c.service) << c.body;
+    EXPECT_EQ(result->GetErrorSource(), "") << c.body;
+    EXPECT_EQ(result->Value()->Raw(), c.raw) << c.body;
+  }
+
+  // The answer's payload as a document: the root a with the attribute n = 1 and the text 7.
+  auto response = com::MakeObject<xmlrpc::Response>();
+  response->Decode(cases[0].body);
+  auto result = com::MakeObject<Result>();
+  result->SetResponse(com::Variant(com::ComPtr<com::IDispatch>(response)));
+  auto value = result->Value();
+  const com::Variant none = com::Variant::Missing();
+  EXPECT_EQ(value->XPath(com::Variant("/a"), none, none, none).ToString(), "7");
+  EXPECT_EQ(value->XPath(com::Variant("/a"), com::Variant("n"), none, none).ToString(), "1");
+  const com::Variant typed = value->XPath(com::Variant("/a"), none, none, com::Variant(3));
+  EXPECT_EQ(typed.vt(), com::VT_I4);
+  EXPECT_EQ(typed.ToInt32(), 7);
+  EXPECT_EQ(value->XPathCount(com::Variant("/a")), 1);
+  EXPECT_EQ(value->XPath(com::Variant("/b"), none, none, none).ToString(), "");
+  EXPECT_EQ(value->XPath(com::Variant("/b"), none, com::Variant("dflt"), none).ToString(), "dflt");
+}
+
 // A run-time error and a parse error each fill a cleared result: the code names the kind and
 // the number in signed decimal, the rest comes from the error and the caller's place.
 TEST_F(ConnectTest, ErrorsFillAClearedResult) {
