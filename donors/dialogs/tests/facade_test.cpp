@@ -248,16 +248,29 @@ TEST_F(FacadeTest, ABooleanVerbAnswersFalseForAPageThatReturnsNothingAndFailsOnA
   }
 }
 
+// A page that sets no answer is a cancel; either way the whole clipboard is emptied, the
+// pick and what another caller left there with it.
 TEST_F(FacadeTest, TheSpouseFinderHandsBackThePickOnlyWhenConfirmed) {
-  for (bool confirmed : {true, false}) {
+  struct Case {
+    const char* name;
+    Variant answer;
+    bool confirmed;
+  };
+  const Case cases[] = {{"confirmed", Variant(true), true}, {"cancelled", Variant(false), false},
+                        {"no answer", Variant(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Variant name("unchanged"), id(0);
-    host.PageAnswers(Variant(confirmed), {{"findName", Variant("Sam")}, {"findId", Variant(9)}});
-    EXPECT_EQ(com::Call(Facade(), "GetSpouseInfo", com::Ref(name), com::Ref(id)).ToBool(), confirmed);
+    host.dialog->clipboard->values["other"] = Variant("left by another caller");
+    host.PageAnswers(c.answer, {{"findName", Variant("Sam")}, {"findId", Variant(9)}});
+    EXPECT_EQ(com::Call(Facade(), "GetSpouseInfo", com::Ref(name), com::Ref(id)).ToBool(), c.confirmed);
     EXPECT_EQ(host.Last().file, "dialog-find-spouse1.htm");
     EXPECT_EQ(host.Last().title, "Find a Spouse");
     EXPECT_TRUE(host.Last().width.IsEmpty());
-    EXPECT_EQ(name.ToString(), confirmed ? "Sam" : "unchanged");
-    EXPECT_EQ(id.ToInt32(), confirmed ? 9 : 0);
+    EXPECT_TRUE(host.Last().stores.empty()) << "the finder stores nothing";
+    EXPECT_EQ(name.ToString(), c.confirmed ? "Sam" : "unchanged");
+    EXPECT_EQ(id.ToInt32(), c.confirmed ? 9 : 0);
+    EXPECT_TRUE(host.dialog->clipboard->values.empty());
   }
 }
 
