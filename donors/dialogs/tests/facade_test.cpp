@@ -419,6 +419,7 @@ TEST_F(FacadeTest, FindingADonorNavigatesToThePickedDonor) {
 TEST_F(FacadeTest, AnAssociatedIndividualIsPickedThroughTheFindDialog) {
   for (bool picked : {true, false}) {
     Variant id(3);
+    host.dialog->clipboard->values["other"] = Variant("left by another caller");
     host.PageAnswers(Variant(picked), {{"donor-id", Variant(64)}});
     EXPECT_EQ(com::Call(Facade(), "GetAssociatedIndividual", com::Ref(id)).ToBool(), picked);
     EXPECT_EQ(id.ToInt32(), picked ? 64 : 3);
@@ -428,7 +429,9 @@ TEST_F(FacadeTest, AnAssociatedIndividualIsPickedThroughTheFindDialog) {
     EXPECT_EQ(o.saw.at("description").ToString(),
               "Enter a partial or full donor's name to find an existing donor. If you know the donor you want does not "
               "exist, click the link below to add a new donor.");
+    EXPECT_TRUE(o.saw.at("allow-new").ToBool());
     EXPECT_TRUE(o.saw.at("allow-advanced").ToBool());
+    EXPECT_TRUE(host.dialog->clipboard->values.empty()) << "the pick leaves nothing on the clipboard";
   }
 }
 
