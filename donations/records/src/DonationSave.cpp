@@ -379,14 +379,15 @@ bool DonationManage::InsertDonation(Donation* record) {
       com::Raise(1717, "InsertDonation", "The InsertDonation method could not get a valid donor class");
     // The donor's lock row is written and removed inside the save's transaction, so the lock,
     // the gift and its release reach the disk in one commit; another program's taker waits
-    // for that commit or meets the lock row of a live holder.
-    FillAudit(*record, true);
-    GiftLevel level = Level(*record);
-    // Checked before anything is locked or begun: its message never waits with the database held.
-    if (!ValidateDonation(record)) return false;
+    // for that commit or meets the lock row of a live holder. The lock comes before anything
+    // else: a donor held elsewhere leaves the record as it was given, and a check that fails
+    // after it rolls the lock row back with the rest.
     sql::Transaction trans;
     DocumentLock lock(record->Long("DonorId"));
     if (lock.RefusedEnding(trans)) return false;
+    FillAudit(*record, true);
+    GiftLevel level = Level(*record);
+    if (!ValidateDonation(record)) return false;
     Pairs gift = GiftHead(*record, level.fund, true);
     Append(gift, GiftCustoms(*record));
     gift.emplace_back("FKdefaultReceiptGroup", "1");

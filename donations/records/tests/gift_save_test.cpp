@@ -179,6 +179,35 @@ TEST_F(GiftSaveTest, RefusedRightWritesNothing) {
   EXPECT_EQ(Count("INTERNAL_locks"), 0);
 }
 
+// A new gift takes the donor's lock before anything else: with the donor held by another
+// program, a record that would also fail its checks (no payment type) meets the lock's message
+// alone, and stays as it was given: no audit members, no "Created", no split for its amount.
+TEST_F(GiftSaveTest, ADonorHeldElsewhereRefusesANewGiftBeforeItIsFilledOrChecked) {
+  auto holder = HoldDonorElsewhere(donor);
+  ASSERT_TRUE(holder->Holding());
+  auto gift = NewGift({}, 250);
+  gift->SetByName("PaymentType", com::Variant(0));
+  app->shell->errors.clear();
+  EXPECT_FALSE(Save(*gift));
+  ASSERT_EQ(app->shell->errors.size(), 1u) << LastError();
+  EXPECT_NE(LastError().find("currently being edited by"), std::string::npos) << LastError();
+  EXPECT_TRUE(gift->IsNew());
+  EXPECT_EQ(gift->Funds()->Count(), 0);
+  EXPECT_EQ(gift->Field(FieldId("LastAction")).ToString(), "");
+  EXPECT_EQ(gift->Field(FieldId("DateEntered")).RawDate().days, 0);
+  EXPECT_EQ(Count("donor_gifts"), 0);
+  holder->Kill();
+  // Once the donor is free the same record is checked, and refused for its payment type; with
+  // one it is stored, its amount as its one split.
+  EXPECT_FALSE(Save(*gift));
+  EXPECT_NE(LastError().find("to have a valid payment type"), std::string::npos) << LastError();
+  gift->SetByName("PaymentType", com::Variant(1));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_EQ(gift->Funds()->Count(), 1);
+  EXPECT_EQ(Active(gift->Long("GiftId"), 7), 2500000);
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
+}
+
 TEST_F(GiftSaveTest, LoadReadsEveryColumnBackAndTheCardClearButStoredProtected) {
   auto gift = NewGift({{7, 30}, {9, 70}});
   std::size_t i = 0;

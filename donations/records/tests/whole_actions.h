@@ -136,15 +136,21 @@ class WholeActionFixture : public GiftFixture {
   // Another program (a child process with a document of its own) holds the donor's lock. Every
   // action is refused, writes nothing and leaves that program's row; once that program has
   // gone its row is stale and every action goes through.
+  // Another live program holding the lock of donor `donorId` until the test kills it.
+  std::unique_ptr<testing_support::LockHolderProcess> HoldDonorElsewhere(std::int32_t donorId) {
+    return std::make_unique<testing_support::LockHolderProcess>([&](const std::function<void(bool)>& hold) {
+      auto elsewhere = OpenAgain();
+      com::Variant message(std::string("held"));
+      com::Variant lock = com::Call(com::Variant(elsewhere.get()), "GetLock", std::string("donor"), donorId, message);
+      hold(com::Get(lock, "Locked").ToBool());
+    });
+  }
+
   void LiveHolderElsewhereRefusesEveryAction() {
     auto kept = NewGift({{9, 5}});
     ASSERT_TRUE(Save(*kept));
-    testing_support::LockHolderProcess holder([&](const std::function<void(bool)>& hold) {
-      auto other = OpenAgain();
-      com::Variant message(std::string("held"));
-      com::Variant lock = com::Call(com::Variant(other.get()), "GetLock", std::string("donor"), donor, message);
-      hold(com::Get(lock, "Locked").ToBool());
-    });
+    auto held = HoldDonorElsewhere(donor);
+    auto& holder = *held;
     ASSERT_TRUE(holder.Holding());
     const auto ops = Operations(kept->Long("GiftId"));
     for (const auto& op : ops) {

@@ -248,16 +248,29 @@ TEST_F(FacadeTest, ABooleanVerbAnswersFalseForAPageThatReturnsNothingAndFailsOnA
   }
 }
 
+// A page that sets no answer is a cancel; either way the whole clipboard is emptied, the
+// pick and what another caller left there with it.
 TEST_F(FacadeTest, TheSpouseFinderHandsBackThePickOnlyWhenConfirmed) {
-  for (bool confirmed : {true, false}) {
+  struct Case {
+    const char* name;
+    Variant answer;
+    bool confirmed;
+  };
+  const Case cases[] = {{"confirmed", Variant(true), true}, {"cancelled", Variant(false), false},
+                        {"no answer", Variant(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Variant name("unchanged"), id(0);
-    host.PageAnswers(Variant(confirmed), {{"findName", Variant("Sam")}, {"findId", Variant(9)}});
-    EXPECT_EQ(com::Call(Facade(), "GetSpouseInfo", com::Ref(name), com::Ref(id)).ToBool(), confirmed);
+    host.dialog->clipboard->values["other"] = Variant("left by another caller");
+    host.PageAnswers(c.answer, {{"findName", Variant("Sam")}, {"findId", Variant(9)}});
+    EXPECT_EQ(com::Call(Facade(), "GetSpouseInfo", com::Ref(name), com::Ref(id)).ToBool(), c.confirmed);
     EXPECT_EQ(host.Last().file, "dialog-find-spouse1.htm");
     EXPECT_EQ(host.Last().title, "Find a Spouse");
     EXPECT_TRUE(host.Last().width.IsEmpty());
-    EXPECT_EQ(name.ToString(), confirmed ? "Sam" : "unchanged");
-    EXPECT_EQ(id.ToInt32(), confirmed ? 9 : 0);
+    EXPECT_TRUE(host.Last().stores.empty()) << "the finder stores nothing";
+    EXPECT_EQ(name.ToString(), c.confirmed ? "Sam" : "unchanged");
+    EXPECT_EQ(id.ToInt32(), c.confirmed ? 9 : 0);
+    EXPECT_TRUE(host.dialog->clipboard->values.empty());
   }
 }
 
@@ -406,6 +419,7 @@ TEST_F(FacadeTest, FindingADonorNavigatesToThePickedDonor) {
 TEST_F(FacadeTest, AnAssociatedIndividualIsPickedThroughTheFindDialog) {
   for (bool picked : {true, false}) {
     Variant id(3);
+    host.dialog->clipboard->values["other"] = Variant("left by another caller");
     host.PageAnswers(Variant(picked), {{"donor-id", Variant(64)}});
     EXPECT_EQ(com::Call(Facade(), "GetAssociatedIndividual", com::Ref(id)).ToBool(), picked);
     EXPECT_EQ(id.ToInt32(), picked ? 64 : 3);
@@ -415,7 +429,9 @@ TEST_F(FacadeTest, AnAssociatedIndividualIsPickedThroughTheFindDialog) {
     EXPECT_EQ(o.saw.at("description").ToString(),
               "Enter a partial or full donor's name to find an existing donor. If you know the donor you want does not "
               "exist, click the link below to add a new donor.");
+    EXPECT_TRUE(o.saw.at("allow-new").ToBool());
     EXPECT_TRUE(o.saw.at("allow-advanced").ToBool());
+    EXPECT_TRUE(host.dialog->clipboard->values.empty()) << "the pick leaves nothing on the clipboard";
   }
 }
 
