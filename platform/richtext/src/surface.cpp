@@ -209,7 +209,8 @@ bool Surface::RemoveFieldByKey(bool backward) {
     field = backward ? doc_.FieldBefore(doc_.Caret()) : doc_.FieldAt(doc_.Caret());
   }
   if (!field) return false;
-  FireOwn("DeleteField", field->name);
+  com::Variant name(field->name);
+  FireOwn("DeleteField", com::Ref(name));
   // The page's handler may have changed the document; the field goes only if still there.
   if (auto again = doc_.FieldAt(field->at); again && again->name == field->name) doc_.DeleteFieldAt(field->at);
   return true;
@@ -272,7 +273,8 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
     if (auto f = doc_.FieldAt(doc_.Caret())) {
       doc_.Select(f->at, {f->at.line, f->at.column + f->length});
       AfterEdit();
-      FireOwn("FieldSelected", f->name);
+      com::Variant name(f->name);
+      FireOwn("FieldSelected", com::Ref(name));
       return true;
     }
     done = false;
