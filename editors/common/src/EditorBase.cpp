@@ -98,6 +98,8 @@ com::HRESULT EditorBase::QueryExtra(const com::IID& asked, void** out) {
 // ---- the editor ----
 
 EditorBase::EditorBase(std::string source) : source_(std::move(source)) {
+  // The editors' events take every argument by reference.
+  PassNamesByReference();
   printSettings_ = com::MakeObject<PrintSettings>(source_ + ".PrintSettings");
   printSettings_->SetEditorWindow();
 }
