@@ -317,6 +317,33 @@ TEST_F(MailEditorTest, KeyUpReportsZeroForBackspaceAndEnterAndKeyPressNeverComes
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "KeyPress"), 0);
 }
 
+// Every argument of the editor's events reaches the page by reference.
+TEST_F(MailEditorTest, EventArgumentsArePassedByReference) {
+  testing_support::TempDir dir;
+  const std::string picture = (dir / "dot.bmp").string();
+  WriteDot(picture);
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"FieldSelected", [&] { editor->Doc().SetCaret({0, 5}); editor->SelectField(); }},
+      {"FieldSelected", [&] { editor->Edit("field", Variant(), 0, 5, 0, 5); }},
+      {"DeleteField", [&] { editor->Doc().SetCaret({0, 5}); editor->DeleteCurrentField(); }},
+      {"ImageSizeCheck", [&] { editor->InsertPictureFile(picture, richtext::Placement::Inline); }},
+      {"KeyUp", [&] { editor->PageKeyUp(65, 0); }},
+  };
+  for (const auto& [event, raise] : cases) {
+    SCOPED_TRACE(event);
+    Letter();
+    std::vector<bool> byRef;
+    site->On(event, [&](std::span<Variant> args) {
+      for (const Variant& a : args) byRef.push_back(a.IsByRef());
+      return true;
+    });
+    raise();
+    ASSERT_FALSE(byRef.empty()) << "not raised";
+    EXPECT_EQ(std::count(byRef.begin(), byRef.end(), false), 0);
+    site->On(event, [](std::span<Variant>) { return false; });
+  }
+}
+
 TEST_F(MailEditorTest, AClickOnAFieldSelectsItWholeAndRaisesClick) {
   Letter();
   editor->Doc().SetCaret({0, 5});
@@ -389,6 +416,35 @@ TEST_F(MailEditorTest, TheContextMenuGreysTableItemsOutsideACellAndRunsTheChoice
   editor->ContextMenu(10, 10);
   ASSERT_TRUE(seen.IsObject());
   EXPECT_EQ(seen.RawDispatch(), static_cast<com::IDispatch*>(own.get()));
+}
+
+// The menu's choice goes to the editor's command unless it is the page's own (901 and up),
+// which raises ContextMenuClick instead: the -1 of a dismissed menu is handed over as well.
+TEST_F(MailEditorTest, TheMenusChoiceBelow901IsHandedToTheCommandADismissalsToo) {
+  com::ClassRegistry::Instance().RegisterClass<ScriptedMenu>("QUORVANE.Flatmenu.1", com::MakeGuid("6A1F3C58-0000-4E7A-9C58-1B2D3E4F5B09"));
+  class Recording final : public MailEditor {
+   public:
+    std::vector<std::int32_t> ran;
+    void RunCommand(std::int32_t id) override {
+      ran.push_back(id);
+      MailEditor::RunCommand(id);
+    }
+  };
+  struct Case {
+    std::int32_t choice;
+    std::vector<std::int32_t> ran;
+    bool clicked;
+  } cases[] = {{-1, {-1}, false}, {kMenuPageBreak, {kMenuPageBreak}, false}, {905, {}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    auto recording = com::MakeObject<Recording>();
+    web::FakeControlSite page;
+    page.Load(*recording, "Editor1");
+    ScriptedMenu::choice = c.choice;
+    recording->ContextMenu(10, 10);
+    EXPECT_EQ(recording->ran, c.ran);
+    EXPECT_EQ(!page.events.empty() && page.events.back().name == "ContextMenuClick", c.clicked);
+  }
 }
 
 // A right-click on a field selects it before the menu is built; one inside a selection keeps

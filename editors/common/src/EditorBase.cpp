@@ -98,6 +98,8 @@ com::HRESULT EditorBase::QueryExtra(const com::IID& asked, void** out) {
 // ---- the editor ----
 
 EditorBase::EditorBase(std::string source) : source_(std::move(source)) {
+  // The editors' events take every argument by reference.
+  PassNamesByReference();
   printSettings_ = com::MakeObject<PrintSettings>(source_ + ".PrintSettings");
   printSettings_->SetEditorWindow();
 }
@@ -235,8 +237,8 @@ bool EditorBase::InsertPictureFile(const std::string& path, richtext::Placement 
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) com::Raise(53, source_, "The picture file was not found: " + path);
   if (imageMaxBytes_ < 1) {
-    com::Variant go(true);
-    Fire("ImageSizeCheck", static_cast<std::int32_t>(std::min<std::uintmax_t>(size, INT32_MAX)), com::Ref(go));
+    com::Variant imageSize(static_cast<std::int32_t>(std::min<std::uintmax_t>(size, INT32_MAX))), go(true);
+    Fire("ImageSizeCheck", com::Ref(imageSize), com::Ref(go));
     if (!go.ToBool()) return false;
   } else if (size > static_cast<std::uintmax_t>(imageMaxBytes_)) {
     Message(PictureTooLargeMessage(imageMaxBytes_), ProgramTitle());

@@ -357,7 +357,10 @@ bool MailEditor::FieldKey(bool backward) {
 Variant MailEditor::DeleteCurrentField() {
   const auto field = FieldUnderCaret();
   if (!field) return Variant(false);
-  if (!field->name.empty()) Fire("DeleteField", field->name);
+  if (!field->name.empty()) {
+    Variant fieldId(field->name);
+    Fire("DeleteField", com::Ref(fieldId));
+  }
   bool gone = false;
   if (auto again = Doc().FieldAt(field->at); again && again->name == field->name) gone = Doc().DeleteFieldAt(field->at);
   // FieldSelected and CursorInField tell of the caret as last examined: the next look sets them.
@@ -402,7 +405,8 @@ void MailEditor::SelectField() {
   doc.Select(field->at, {field->at.line, field->at.column + field->length});
   fieldSelected_ = true;
   if (Attached()) Render();
-  Fire("FieldSelected", field->name);
+  Variant fieldName(field->name);
+  Fire("FieldSelected", com::Ref(fieldName));
 }
 
 void MailEditor::PositionCursorInField(std::int16_t keycode) {
@@ -635,7 +639,9 @@ void MailEditor::RunCommand(std::int32_t id) {
 
 void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
   // The page has put the caret where the pointer pressed, or kept the selection pressed in: a
-  // press outside any selection selects the field there.
+  // press outside any selection selects the field there. Inside is where the browser finds the
+  // point in the selected text, not lines and columns tested apart, which would drop a
+  // selection of several lines pressed in its middle.
   if (!Doc().HasSelection()) SelectField();
   if (!menu_) menu_ = NewMenu();
   if (!menu_) {
@@ -649,6 +655,8 @@ void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
   Variant design{menu_};
   Fire("ContextMenuDesign", com::Ref(design));
   // A menu handed back becomes the editor's context menu, the one the next right-click resets.
+  // Anything else (Nothing, a plain value) leaves the editor's own: there would be no menu to
+  // append the items to, and the right-click would fail.
   if (design.Deref().IsObject() && !design.Deref().IsNothing()) menu_ = design.Deref().ToDispatch();
   const com::ComPtr<com::IDispatch> menu = menu_;
   auto item = [&](const com::ComPtr<com::IDispatch>& m, const char* text, std::int32_t id, std::int32_t flags) {
@@ -691,12 +699,13 @@ void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
   com::Call(menu, "AppendPopup", 0, std::string("Header and Footer"), Variant(headerMenu_));
   const Variant chosen = com::Call(menu, "Track", static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
   const std::int32_t id = chosen.IsEmpty() || chosen.IsMissing() ? -1 : chosen.ToInt32();
-  if (id <= 0) return;  // dismissed: nothing runs
   if (id >= kMenuFirstPageItem) {
     Variant v(id);
     Fire("ContextMenuClick", com::Ref(v));
     return;
   }
+  // Every other id is the editor's command, the -1 of a dismissed menu too (an id the editor
+  // does not know runs nothing).
   RunCommand(id);
 }
 

@@ -66,19 +66,6 @@ bool ContainsNoCase(std::string_view hay, std::string_view needle) {
   return com::ToLower(hay).find(com::ToLower(needle)) != std::string::npos;
 }
 
-std::vector<std::string> SplitList(std::string_view list) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    const std::size_t comma = list.find(',', start);
-    const std::string_view part = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    if (!part.empty()) out.emplace_back(part);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 int InlineLength(const Inline& item) {
@@ -943,21 +930,33 @@ std::vector<std::string> Document::FieldsCollection() const {
 }
 
 int Document::SuppressEmptyFields(std::string_view names, bool deleteNextLine) {
-  const std::vector<std::string> wanted = SplitList(names);
+  // The comma list as written: an empty entry stays one (it matches any line with text).
+  std::vector<std::string> wanted;
+  if (!names.empty())
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = names.find(',', start);
+      wanted.emplace_back(names.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+  // A line's text with its fields' names, without the blanks and control marks a line's text
+  // carries (codes 0, 12 to 18, 21 and 32): what the list is looked for in, and what makes a line
+  // that shows nothing more than truly blank.
+  auto stripped = [&](int line) {
+    std::u16string text = LineTextWithNames(line);
+    std::erase_if(text, [](char16_t c) { return c == 0 || (c >= 12 && c <= 18) || c == 21 || c == 32; });
+    return com::Utf16ToUtf8(text);
+  };
   auto qualifies = [&](int line) {
-    bool any = false;
-    for (const auto& i : Para(line)->items)
-      if (auto* f = std::get_if<Field>(&i)) {
-        if (wanted.empty()) any = true;
-        for (const auto& w : wanted)
-          if (f->name.find(w) != std::string::npos) any = true;
-      }
-    return any;
+    const std::string text = stripped(line);
+    if (text.empty()) return false;
+    if (wanted.empty()) return true;
+    return std::any_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; });
   };
   BeginDocumentEdit();
   int removed = 0;
   for (int line = LineCount() - 1; line >= 0; --line) {
-    if (line >= LineCount() || !qualifies(line) || !ShowsNothing(line)) continue;
+    if (line >= LineCount() || !ShowsNothing(line) || !qualifies(line)) continue;
     if (RawDeleteParagraph(line)) ++removed;
     if (deleteNextLine && line < LineCount() && line > 0 && ShowsNothing(line) && ShowsNothing(line - 1))
       if (RawDeleteParagraph(line)) ++removed;

@@ -209,7 +209,7 @@ bool Surface::RemoveFieldByKey(bool backward) {
     field = backward ? doc_.FieldBefore(doc_.Caret()) : doc_.FieldAt(doc_.Caret());
   }
   if (!field) return false;
-  FireOwn("DeleteField", field->name);
+  FireWithName("DeleteField", field->name);
   // The page's handler may have changed the document; the field goes only if still there.
   if (auto again = doc_.FieldAt(field->at); again && again->name == field->name) doc_.DeleteFieldAt(field->at);
   return true;
@@ -272,7 +272,7 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
     if (auto f = doc_.FieldAt(doc_.Caret())) {
       doc_.Select(f->at, {f->at.line, f->at.column + f->length});
       AfterEdit();
-      FireOwn("FieldSelected", f->name);
+      FireWithName("FieldSelected", f->name);
       return true;
     }
     done = false;
@@ -502,6 +502,15 @@ void Surface::ShowRuler(bool show) {
 void Surface::SetZoom(std::int32_t percent) {
   zoom_ = std::clamp(percent, 10, 400);
   if (Attached()) SendPatch("{\"zoom\":" + std::to_string(zoom_) + "}");
+}
+
+void Surface::FireWithName(std::string_view event, const std::string& name) {
+  if (!namesByReference_) {
+    FireOwn(event, name);
+    return;
+  }
+  com::Variant byRef(name);
+  FireOwn(event, com::Ref(byRef));
 }
 
 void Surface::ContextMenu(std::int32_t x, std::int32_t y) {

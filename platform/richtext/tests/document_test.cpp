@@ -178,6 +178,8 @@ TEST(DocumentFields, SuppressEmptyFieldsAsATable) {
       {"Addr", false, {"Ann", "Main St", "", "Town", "", "", "", "end"}},
       {"Org", false, {"Ann", "", "Main St", "", "", "Town", "", "", "end"}},
       {"addr", false, {"Ann", "", "Main St", "", "", "Town", "", "", "", "end"}},  // case-sensitive
+      // An empty entry of the list matches every line that holds a field, as no list does.
+      {"Org,", false, {"Ann", "Main St", "", "Town", "", "", "end"}},
       // The empty line that moves up behind another empty line goes too.
       {"Addr,Org", true, {"Ann", "Main St", "", "Town", "", "end"}},
   };

@@ -9,7 +9,8 @@
 // InsertPictureButtonClick. KeyPress is never raised.
 //
 // A link in a letter opens only when it is http, https or mailto, through the desktop opener.
-// A dismissed context menu runs nothing.
+// The context menu's choice below 901 runs as the editor's command, a dismissed menu's -1
+// included, which runs nothing.
 #pragma once
 
 #include <cstdint>
@@ -113,8 +114,9 @@ class MailEditor : public editors::EditorBase {
   // Opens a link of the letter: http, https and mailto only.
   bool OpenLink(const std::string& url);
   void ContextMenu(std::int32_t x, std::int32_t y) override;
-  // Runs one of the editor's commands (a context-menu or toolbar id).
-  void RunCommand(std::int32_t id);
+  // Runs one of the editor's commands (a context-menu or toolbar id); an id it does not know
+  // runs nothing.
+  virtual void RunCommand(std::int32_t id);
   // A toolbar item a page added runs the menu's command of its id.
   void RunToolbarCommand(std::int32_t id) override { RunCommand(id); }
   // A menu id's command available (not greyed) and checked.

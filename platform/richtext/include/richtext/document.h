@@ -262,8 +262,9 @@ class Document {
   int SetFieldFlag(std::string_view name, int flag);
   // "name~::~data" of each field, names of 3 characters or fewer and repeated names left out.
   std::vector<std::string> FieldsCollection() const;
-  // From the last line up: a line holding a field whose name contains one of `names` (comma
-  // list, case-sensitive; an empty list takes every field) and showing nothing is deleted;
+  // From the last line up: a line that shows nothing but holds text (its fields' names) is
+  // deleted when that text, without blanks, contains one of `names` (comma list, case-sensitive;
+  // an empty entry matches any such line; an empty list takes every such line);
   // with deleteNextLine, the line that moved into its place goes too when it and the line
   // before it both show nothing. Answers how many lines went.
   int SuppressEmptyFields(std::string_view names, bool deleteNextLine);

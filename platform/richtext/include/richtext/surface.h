@@ -142,9 +142,14 @@ class Surface : public web::PageControl {
   void FireOwn(std::string_view name, A&&... args) {
     if (std::find(leftOut_.begin(), leftOut_.end(), name) == leftOut_.end()) Fire(name, std::forward<A>(args)...);
   }
+  // A control whose events take their arguments by reference (the editors) has the field's name
+  // of FieldSelected and DeleteField passed so; the surface's own events pass it as a value.
+  void PassNamesByReference() { namesByReference_ = true; }
 
  private:
   void SendLines(int first, int last);
+  // FieldSelected or DeleteField with the field's name, by value or by reference (above).
+  void FireWithName(std::string_view event, const std::string& name);
   // A short message shown by the surface for a moment (an edit it cannot take).
   void Notice(const std::string& text);
   static std::string StoryTooLong();
@@ -174,6 +179,7 @@ class Surface : public web::PageControl {
   bool hasClip_ = false;
   bool toolbar_ = true, ruler_ = true, gridlines_ = false, stories_ = false;
   std::vector<std::string_view> leftOut_;  // events the control built on the surface does not have
+  bool namesByReference_ = false;
   std::int32_t zoom_ = 100;
   std::uint64_t shown_ = 0;  // the document version the page shows
 };
