@@ -86,6 +86,18 @@ TEST_F(CustomFields, ADefinitionReadRenamedAndReassigned) {
   auto untyped = com::MakeObject<DataExtensionDefinition>();
   untyped->SetName("X");
   EXPECT_EQ(ErrorOf([&] { xmlBldr w; untyped->XMLInsert(w); }), 0x800403EFu);
+
+  // A text outside its enumeration ends the read: what came before it is taken, and the
+  // definition does not turn Clean.
+  for (const char* bad : {"<DataExtType>TEXT</DataExtType>", "<AssignToObject>Nothing</AssignToObject>"}) {
+    xml::Document record;
+    record.LoadXml(std::string("<DataExtDefRet><OwnerID>0</OwnerID><DataExtName>Half</DataExtName>") + bad +
+                   "</DataExtDefRet>");
+    auto half = com::MakeObject<DataExtensionDefinition>();
+    EXPECT_EQ(ErrorOf([&] { half->FromDom(*record.documentElement()); }), 0x800403F0u) << bad;
+    EXPECT_EQ(half->Name(), "Half") << bad;
+    EXPECT_EQ(half->ObjectState(), qoObjectStateNew) << bad;
+  }
 }
 
 // A read definition changed back and forth: the modify body shows only what differs from what

@@ -149,6 +149,66 @@ TEST_F(ExpenseLinesTest, ACollectionFromTheReplyChangesOnlyAbove20) {
   EXPECT_EQ(com::MakeObject<txnExpenseLines>()->ObjectState(), qoObjectStateNew);
 }
 
+// Each refusal as the caller sees it (number, source, text), and what the line kept.
+TEST_F(ExpenseLinesTest, EachRefusalNamesItselfAndKeepsTheLine) {
+  processor->replies = {Reply(
+      "<CustomerQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"
+      "<CustomerRet><ListID>C1</ListID><EditSequence>1</EditSequence><Name>Donor A</Name><FullName>Donor A"
+      "</FullName></CustomerRet></CustomerQueryRs>")};
+  auto line = lines->Add("Postage", com::Currency{10000}, {}, {}, "Donor A");
+  ASSERT_EQ(line->Customer(), "Donor A");
+  ReadInto(*lines, kReadLine);
+  auto read = lines->Item(com::Variant(2));
+
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* raised;
+  };
+  const Case cases[] = {
+      {"a customer the package does not know",
+       [&] {
+         processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
+                                     "statusMessage=\"No match\"/>")};
+         line->SetCustomer("Nobody");
+       },
+       "800407DC Tandrel:txnExpenseLine: Customer code does not exist"},
+      {"a billable status below qbXML 2.0",
+       [&] {
+         State().session.versionNumber = 10000;
+         line->SetBillableStatus(1);
+       },
+       "800403ED Tandrel: The version of QuickBooks you are running does not support this feature."},
+      {"the customer of a read line", [&] { read->SetCustomer(""); },
+       "800403EA txnExpenseLine: Field cannot be modified"},
+      {"a line added to a read collection at qbXML 2.0",
+       [&] {
+         State().session.versionNumber = 20000;
+         lines->Add("Postage");
+       },
+       "800403EA txnExpenseLines: Field cannot be modified"},
+  };
+  for (const auto& c : cases) {
+    State().session.versionNumber = 60000;
+    EXPECT_EQ(testing::RaisedText(c.call), c.raised) << c.what;
+  }
+  State().session.versionNumber = 60000;
+  EXPECT_EQ(line->Customer(), "Donor A");
+  EXPECT_EQ(line->BillableStatus(), 0);
+  EXPECT_EQ(lines->Count(), 2);
+  line->SetCustomer("");
+  EXPECT_EQ(line->Customer(), "");
+
+  // A billable status outside its enumeration ends the read: the fields before it are taken,
+  // and the line does not turn Clean.
+  auto partial = com::MakeObject<txnExpenseLine>();
+  xml::Document doc;
+  doc.LoadXml("<ExpenseLineRet><Memo>Early</Memo><BillableStatus>Maybe</BillableStatus></ExpenseLineRet>");
+  EXPECT_EQ(ErrorOf([&] { partial->FromDom(*doc.documentElement()); }), 0x800403F0u);
+  EXPECT_EQ(partial->Memo(), "Early");
+  EXPECT_EQ(partial->ObjectState(), qoObjectStateNew);
+}
+
 TEST_F(ExpenseLinesTest, TheFormsFollowTheRequestAndTheEdition) {
   auto line = lines->Add("Postage");
   line->SetAmountAsString("1234.5");
