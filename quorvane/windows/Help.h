@@ -52,7 +52,7 @@ class Help : public com::Object {
 
   // A value as it goes into a help URL: the characters that would split the query escaped.
   static std::string QueryValue(const std::string& value);
-  // Whether a file name is one of the help index's ("qvp.*", "INDEXED").
+  // Whether a file name matches one of the seven patterns ForceReindex deletes.
   static bool IsIndexFile(const std::string& name);
 
  private:

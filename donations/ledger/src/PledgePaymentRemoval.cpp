@@ -82,16 +82,17 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
   }
   com::Variant payment = PaymentAt(payments, PaymentId);
 
-  // The match question comes first: a cancelled dialog changes nothing. Answer 1 keeps the
-  // matching gift and clears the link on both sides, 2 deletes the matching gift; any other
-  // answer leaves the link as it is.
+  // The match question comes first: a cancelled dialog changes nothing, and so does one closed
+  // by its window's box, which leaves the return value Empty. Answer 1 keeps the matching gift
+  // and clears the link on both sides, 2 deletes the matching gift; any other answer leaves the
+  // link as it is.
   const std::int32_t match = com::Get(payment, "FKmatch").ToInt32();
   std::int32_t matchAction = 0;
   if (match > 0) {
     com::Variant dialog = com::Call(com::Get(host::Module("donation"), "Dialogs"), "NewDialog", "deletematch");
     com::Put(dialog, "GiftId", match);
     com::Variant answer = com::Call(dialog, "Create");
-    if (!answer.IsEmpty() && !answer.ToBool()) return {};
+    if (answer.IsEmpty() || !answer.ToBool()) return {};
     matchAction = com::Get(dialog, "DeleteAction").ToInt32();
   }
 

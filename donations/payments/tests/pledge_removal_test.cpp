@@ -107,6 +107,7 @@ TEST_F(PledgeRemovalTest, TheMatchingGiftsLinkFollowsTheAnswer) {
     bool deleted;      // the matching gift deleted
   };
   const Case cases[] = {{com::Variant(false), 1, false, false, false},
+                        {com::Variant(), 1, false, false, false},  // closed by the window's box: no answer
                         {com::Variant(true), 1, true, true, false},
                         {com::Variant(true), 2, true, false, true},
                         {com::Variant(true), 7, true, false, false}};  // an unknown answer keeps the link
