@@ -94,8 +94,15 @@ void SalesTxnList::GetMe(SalesTxn& txn) { ReadAgain(txn); }
 
 void SalesTxnList::ReloadLines(qcTxnObject& element) {
   auto* txn = dynamic_cast<SalesTxn*>(&element);
-  if (txn && txn->ComputedState() == qoObjectStateClean) return GetMe(*txn);
+  if (!txn) return DescribedTxnList::ReloadLines(element);
+  // Only a transaction that holds nothing the caller changed is read over: its state alone
+  // does not tell, as unguarded writes, a receipt's or memo's addresses, the caller's own
+  // lines and links and the custom fields leave it Clean.
+  if (!txn->HoldsUnsentChanges()) return GetMe(*txn);
+  const bool linesHeld = txn->HeldItemLines().Count() > 0;
   TakeLinesReadAgain(element, IncludeDataExtensions(), false);
+  // The caller's lines now follow the package's: the totals are those of all of them.
+  if (linesHeld) txn->CalculateTotals();
 }
 
 void SalesTxnList::FillAdded(SalesTxn& txn, const SalesAddArgs& a) {
