@@ -1764,6 +1764,50 @@ TEST_F(SalesTest, ADeleteOrVoidRemovesTheFirstMatchOnlyWhenThePackageAccepts) {
   }
 }
 
+// A void names its kind as the package's void request takes it; a sales order, which that
+// request cannot name, is refused unsent with the void's failure and the reason, and stays held.
+TEST_F(SalesTest, OnlyAKindThePackageVoidsSendsAVoid) {
+  struct Case {
+    const char* kind;
+    bool voided;  // false: refused unsent
+  };
+  const Case cases[] = {{"Invoice", true}, {"SalesReceipt", true}, {"CreditMemo", true}, {"SalesOrder", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string kind = c.kind;
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(kind + "s").get());
+    ASSERT_TRUE(list);
+    list->Clear();
+    processor->replies = {Rs(kind + "QueryRs", "<" + kind + "Ret><TxnID>T1</TxnID></" + kind + "Ret>")};
+    ASSERT_EQ(list->GetAll(false), 1);
+    processor->replies = {Rs("TxnVoidRs", "<TxnVoidType>Invoice</TxnVoidType><TxnID>T1</TxnID>")};
+    processor->sent.clear();
+    std::uint32_t raised = 0;
+    std::string source, description;
+    try {
+      // By name, as a late binder voids.
+      EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(list), "Void", std::string("T1")).ToInt32(), 0);
+    } catch (const com::ComError& e) {
+      raised = static_cast<std::uint32_t>(e.number());
+      source = e.source();
+      description = e.description();
+    }
+    if (c.voided) {
+      EXPECT_EQ(raised, 0u);
+      ASSERT_EQ(processor->sent.size(), 1u);
+      EXPECT_NE(processor->sent[0].find("<TxnVoidType>" + kind + "</TxnVoidType><TxnID>T1</TxnID>"), std::string::npos);
+      EXPECT_EQ(list->Count(), 0);
+    } else {
+      EXPECT_EQ(raised, 0x80040403u);
+      EXPECT_EQ(source, "SalesOrder");
+      EXPECT_EQ(description, "A sales order cannot be voided: the accounting package voids no sales orders. Delete "
+                             "the order, or close it with IsManuallyClosed.");
+      EXPECT_TRUE(processor->sent.empty());
+      EXPECT_EQ(list->Count(), 1);
+    }
+  }
+}
+
 TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
   struct Case {
     const char* collection;

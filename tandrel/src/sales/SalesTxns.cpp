@@ -89,6 +89,17 @@ constexpr std::string_view kSalesOrdersOrder[] = {
 SalesTxnList::SalesTxnList(SalesKindId id)
     : DescribedTxnList(SalesKindOf(id).txn.traits, SalesListRulesOf(id)), id_(id) {}
 
+// The package's void request names what it voids by `TxnVoidType`, whose published values (in
+// every version of the schema) include invoices, sales receipts and credit memos but no sales
+// order: the request would be refused whole, so it is not sent. The failure is the one a
+// refused void raises.
+void SalesTxnList::RefuseVoid() const {
+  if (id_ != SalesKindId::SalesOrder) qcTxnList::RefuseVoid();
+  com::Raise(kErrVoidFailed, Traits().kind,
+             "A sales order cannot be voided: the accounting package voids no sales orders. Delete the order, "
+             "or close it with IsManuallyClosed.");
+}
+
 // A reply without the record (the transaction deleted meanwhile) leaves it as it was.
 void SalesTxnList::GetMe(SalesTxn& txn) { ReadAgain(txn); }
 

@@ -101,6 +101,8 @@ class SalesTxnList : public DescribedTxnList {
   bool RefusalsUnderRequestId() const override {
     return id_ != SalesKindId::SalesReceipt && id_ != SalesKindId::Estimate;
   }
+  // A sales order's void, refused unsent as a void the package refuses, saying why.
+  [[noreturn]] void RefuseVoid() const override;
 
  private:
   com::Variant GetMeMember(const com::Variant& txn);
