@@ -20,8 +20,6 @@
 #include "tandrel/qcTxnList.h"
 #include "tandrel/base/Prefetch.h"
 #include "tandrel/base/TxnDescriptor.h"
-
-#include <algorithm>
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
 
