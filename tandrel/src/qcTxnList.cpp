@@ -25,7 +25,6 @@ namespace tandrel {
 
 namespace {
 
-constexpr std::int32_t kErrVoidFailed = static_cast<std::int32_t>(0x80040403u);
 constexpr std::int32_t kErrEmptyArray = static_cast<std::int32_t>(0x800403FBu);
 constexpr std::int32_t kErrOneNameWithChildren = static_cast<std::int32_t>(0x80040640u);
 // An element object's first bytes: its own members, with the pointers to its body and lines.
@@ -371,8 +370,10 @@ std::int32_t qcTxnList::Delete(const std::string& TxnId, bool bRemove) {
   return SendTxnRequest("TxnDelRq", "TxnDelType", type, TxnId, bRemove, kErrDeleteFailed);
 }
 
+void qcTxnList::RefuseVoid() const { RaiseLibraryError(traits_.kind, "Void not supported"); }
+
 std::int32_t qcTxnList::Void(const std::string& TxnId, bool bRemove) {
-  if (!traits_.voidType) RaiseLibraryError(traits_.kind, "Void not supported");
+  if (!traits_.voidType) RefuseVoid();
   return SendTxnRequest("TxnVoidRq", "TxnVoidType", traits_.voidType, TxnId, bRemove, kErrVoidFailed);
 }
 

@@ -15,6 +15,7 @@ void qcTxnObject::CheckFieldChange(bool newOnly) {
   if (state_ == qoObjectStateNew) return;
   if (newOnly) com::Raise(kErrFieldNotModifiable, Traits().guardSource, "Field cannot be modified");
   state_ = qoObjectStateDirty;
+  writtenSinceRead_ = true;
 }
 
 void qcTxnObject::SetTxnDate(com::Date d) {
@@ -85,6 +86,7 @@ void qcTxnObject::FromDom(const xml::Node& obj) {
     }
   }
   state_ = qoObjectStateClean;
+  writtenSinceRead_ = false;
 }
 
 const com::DispatchTable& qcTxnObject::Members() {

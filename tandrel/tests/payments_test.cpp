@@ -1121,6 +1121,84 @@ TEST_F(PaymentsTest, ABillPaymentFetchedByItsTxnIdIsHeldUnderIt) {
   EXPECT_EQ(payments.AddObject(com::MakeObject<BillPayment>()), 2);
 }
 
+// A bill payment query refuses a match type or paid status outside its set where the value
+// stands in the check pass: after the pass has begun its message (the errors of an earlier call
+// gone, not a request an earlier call left half-written there), with nothing sent and the members
+// kept. The paid status itself is never written: the package's bill payment queries take none.
+TEST_F(PaymentsTest, ABillPaymentQueryRefusesAValueOutsideItsSetInsideTheCheckPass) {
+  auto payments = com::MakeObject<BillPayments>();
+  const std::function<void()> queries[] = {
+      [&] { payments->GetByRefNumberMatch("1", 4); },
+      [&] { payments->GetByRefNumberMatch("1", 1, true, 0, 4); },
+      [&] { payments->GetByRefNumber("1", "9", true, 0, 0); },
+      [&] { payments->GetByDateSpan({}, {}, false, true, 0, 9); },
+      [&] { payments->GetByEntity({"Acme"}, false, true, 5); },
+  };
+  for (std::size_t i = 0; i < std::size(queries); ++i) {
+    SCOPED_TRACE(i);
+    processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"),
+                          Rs("BillPaymentCreditCardQueryRs",
+                             "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+    ASSERT_EQ(payments->GetAll(), 2);
+    payments->Errors()->Add(3120, "", "Gone");
+    payments->Builder().OpenAggregateOnly("Leftover");
+    processor->sent.clear();
+    EXPECT_EQ(ErrorOf(queries[i]), 0x800403EFu);
+    EXPECT_TRUE(processor->sent.empty());
+    EXPECT_EQ(payments->Count(), 2);
+    EXPECT_EQ(payments->Errors()->Count(), 0);
+    const std::string message = payments->Builder().GetXML().ToString();
+    EXPECT_EQ(message.find("Leftover"), std::string::npos) << message;
+    EXPECT_NE(message.find("<BillPaymentCheckQueryRq>"), std::string::npos) << message;
+  }
+  processor->replies = {Rs("BillPaymentCheckQueryRs", ""), Rs("BillPaymentCreditCardQueryRs", "")};
+  processor->sent.clear();
+  EXPECT_EQ(payments->GetByRefNumberMatch("1", 2, true, 0, 3), 0);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_EQ(processor->sent[0].find("PaidStatus"), std::string::npos);
+}
+
+// A refused pass reads no payment: a refused check pass empties the members all the same and the
+// card pass adds its own; a refused card pass leaves the checks. Each refusal is recorded, so a
+// refused query is not taken for one that found nothing.
+TEST_F(PaymentsTest, ARefusedBillPaymentPassLeavesTheMembersAsItsPlaceInTheQuerySays) {
+  const std::string refusedCheck = Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"3120\" "
+                                         "statusSeverity=\"Error\" statusMessage=\"No checks\"/>");
+  const std::string refusedCard = Reply("<BillPaymentCreditCardQueryRs requestID=\"1\" statusCode=\"3140\" "
+                                        "statusSeverity=\"Error\" statusMessage=\"No cards\"/>");
+  const std::string check = Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>");
+  const std::string card = Rs("BillPaymentCreditCardQueryRs",
+                              "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>");
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;
+    std::vector<std::string> held;  // TxnIDs in order
+    std::vector<std::int32_t> recorded;
+  };
+  const Case cases[] = {
+      {"both answered", {check, card}, {"P1", "P2"}, {}},
+      {"the checks refused", {refusedCheck, card}, {"P2"}, {3120}},
+      {"the cards refused", {check, refusedCard}, {"P1"}, {3140}},
+      {"both refused", {refusedCheck, refusedCard}, {}, {3120, 3140}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto payments = com::MakeObject<BillPayments>();
+    processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>OLD</TxnID></BillPaymentCheckRet>"),
+                          Rs("BillPaymentCreditCardQueryRs", "")};
+    ASSERT_EQ(payments->GetAll(), 1);
+    processor->replies = {c.replies.begin(), c.replies.end()};
+    EXPECT_EQ(payments->GetAll(), static_cast<std::int32_t>(c.held.size()));
+    std::vector<std::string> held;
+    for (std::int32_t i = 1; i <= payments->Count(); ++i) held.push_back(payments->Item(com::Variant(i))->TxnId());
+    EXPECT_EQ(held, c.held);
+    std::vector<std::int32_t> recorded;
+    for (std::int32_t i = 1; i <= payments->Errors()->Count(); ++i)
+      recorded.push_back(payments->Errors()->Item(com::Variant(i))->Number());
+    EXPECT_EQ(recorded, c.recorded);
+  }
+}
+
 TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
   auto* charges = Master<StatementCharges>("StatementCharges");
   ASSERT_TRUE(charges);

@@ -758,6 +758,86 @@ TEST_F(SalesTest, TheFirstReadOfTheLinesReadsACleanTransactionAgainAndKeepsChang
   processor->fail = false;
 }
 
+// The lines read later never cost a change the commit has still to send, also one that leaves
+// the state Clean: the transaction keeps its header and its own lines and links, and takes the
+// package's lines before them; one holding nothing of the caller's is read over whole.
+TEST_F(SalesTest, TheLinesReadLaterKeepEveryChangeNotYetSent) {
+  const std::string field = "<DataExtRet><OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><DataExtType>STR255TYPE"
+                            "</DataExtType><DataExtValue>";
+  struct Case {
+    const char* what;
+    const char* kind;
+    std::string held;  // read with the transaction, before the change
+    std::function<void(SalesTxn&)> change;
+    std::function<void(SalesTxn&)> kept;
+    bool readOver = false;  // nothing of the caller's: the package's header is taken too
+  };
+  const Case cases[] = {
+      {"a receipt's deposit account, unguarded", "SalesReceipt", "",
+       [](SalesTxn& t) { t.SetRefName<F::DepositToAccount, Guard::None>("Mine"); },
+       [](SalesTxn& t) { EXPECT_EQ(t.RefName<F::DepositToAccount>(), "Mine"); }},
+      {"a credit memo's template, unguarded", "CreditMemo", "",
+       [](SalesTxn& t) { t.SetRefName<F::Template, Guard::None>("Mine"); },
+       [](SalesTxn& t) { EXPECT_EQ(t.RefName<F::Template>(), "Mine"); }},
+      {"the caller's data", "Invoice", "", [](SalesTxn& t) { t.SetUserData(com::Variant(std::string("mine"))); },
+       [](SalesTxn& t) { EXPECT_EQ(t.UserData().ToDisplayString(), "mine"); }},
+      {"a receipt's address no reading filled", "SalesReceipt", "", [](SalesTxn& t) { t.BillTo()->SetLine1("Mine"); },
+       [](SalesTxn& t) { EXPECT_EQ(t.BillTo()->Line1(), "Mine"); }},
+      {"a credit memo's read address", "CreditMemo", "<BillAddress><Addr1>Old</Addr1></BillAddress>",
+       [](SalesTxn& t) { t.BillTo()->SetLine1("Mine"); },
+       [](SalesTxn& t) { EXPECT_EQ(t.BillTo()->Line1(), "Mine"); }},
+      {"a custom field", "Invoice", field + "Red</DataExtValue></DataExtRet>",
+       [](SalesTxn& t) { t.CustomFields()->Item(com::Variant(std::string("Colour")))->SetValue(com::Variant(std::string("Blue"))); },
+       [](SalesTxn& t) {
+         EXPECT_EQ(t.CustomFields()->Item(com::Variant(std::string("Colour")))->Value().ToDisplayString(), "Blue");
+       }},
+      {"a link the caller added", "Invoice", "", [](SalesTxn& t) { t.LinkedTxns()->Add("E5"); },
+       [](SalesTxn& t) {
+         ASSERT_EQ(t.LinkedTxns()->Count(), 2);
+         EXPECT_EQ(t.LinkedTxns()->Item(com::Variant(1))->TxnId(), "P9");  // the package's first
+         EXPECT_EQ(t.LinkedTxns()->Item(com::Variant(2))->TxnId(), "E5");
+       }},
+      {"a line added while the package had none", "SalesOrder", "",
+       [this](SalesTxn& t) {
+         processor->replies = {Rs("SalesOrderQueryRs", "<SalesOrderRet><TxnID>X1</TxnID></SalesOrderRet>")};
+         t.ItemLines()->Add("Hours", 2);  // the first read finds no line: still to be read
+         ASSERT_TRUE(t.LinesPending());
+       },
+       [](SalesTxn& t) {
+         ASSERT_EQ(t.HeldItemLines().Count(), 2);
+         EXPECT_EQ(t.HeldItemLines().Lines()[1]->Item(), "Hours");
+         EXPECT_EQ(t.AmountOf<F::Subtotal>(), Money(75));  // the package's 25 and the caller's 50
+       }},
+      {"nothing changed", "SalesReceipt", "", [](SalesTxn&) {},
+       [](SalesTxn& t) { EXPECT_EQ(t.RefName<F::DepositToAccount>(), "Theirs"); }, true},
+  };
+  processor->replies = {NoMatch("DataExtDefQueryRs")};
+  company->CustomFields();  // the company's field definitions, read once
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kind = c.kind;
+    auto txn = SavedOfKind(kind, c.held);
+    ASSERT_TRUE(txn->LinesPending());
+    c.change(*txn);
+    processor->replies = {Rs(kind + "QueryRs",
+                             "<" + kind + "Ret><TxnID>X1</TxnID><EditSequence>8</EditSequence><Memo>Theirs</Memo>"
+                             "<TemplateRef><FullName>Theirs</FullName></TemplateRef><BillAddress><Addr1>Theirs</Addr1>"
+                             "</BillAddress><DepositToAccountRef><FullName>Theirs</FullName></DepositToAccountRef>"
+                             "<LinkedTxn><TxnID>P9</TxnID><TxnType>ReceivePayment</TxnType></LinkedTxn><UserData>theirs"
+                             "</UserData>" + field + "Green</DataExtValue></DataExtRet><" + kind + "LineRet><TxnLineID>L1"
+                             "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef><Quantity>1</Quantity><Amount>25.00"
+                             "</Amount></" + kind + "LineRet></" + kind + "Ret>")};
+    processor->sent.clear();
+    ASSERT_GE(txn->ItemLines()->Count(), 1);
+    EXPECT_EQ(processor->sent.size(), 1u);
+    EXPECT_EQ(txn->HeldItemLines().Lines()[0]->TxnLineId(), "L1");
+    EXPECT_FALSE(txn->LinesPending());
+    c.kept(*txn);
+    EXPECT_EQ(txn->Text<F::Memo>(), c.readOver ? "Theirs" : "");
+    EXPECT_EQ(txn->EditSequence(), c.readOver ? "8" : "7");
+  }
+}
+
 TEST_F(SalesTest, AChangedReceiptEndsItsCommitAndTheMasterKeepsPendingWork) {
   SalesReceipts& receipts = *Master<SalesReceipts>("SalesReceipts");
   processor->replies = {Rs("SalesReceiptQueryRs", "<SalesReceiptRet><TxnID>R1</TxnID><EditSequence>1</EditSequence>"
@@ -1680,6 +1760,50 @@ TEST_F(SalesTest, ADeleteOrVoidRemovesTheFirstMatchOnlyWhenThePackageAccepts) {
     if (c.countAfter == 2) {
       EXPECT_EQ(list->Item(com::Variant(1))->TxnId(), "D1");
       EXPECT_EQ(dynamic_cast<SalesTxn*>(list->Item(com::Variant(1)).get())->Text<F::Memo>(), "second");
+    }
+  }
+}
+
+// A void names its kind as the package's void request takes it; a sales order, which that
+// request cannot name, is refused unsent with the void's failure and the reason, and stays held.
+TEST_F(SalesTest, OnlyAKindThePackageVoidsSendsAVoid) {
+  struct Case {
+    const char* kind;
+    bool voided;  // false: refused unsent
+  };
+  const Case cases[] = {{"Invoice", true}, {"SalesReceipt", true}, {"CreditMemo", true}, {"SalesOrder", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string kind = c.kind;
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(kind + "s").get());
+    ASSERT_TRUE(list);
+    list->Clear();
+    processor->replies = {Rs(kind + "QueryRs", "<" + kind + "Ret><TxnID>T1</TxnID></" + kind + "Ret>")};
+    ASSERT_EQ(list->GetAll(false), 1);
+    processor->replies = {Rs("TxnVoidRs", "<TxnVoidType>Invoice</TxnVoidType><TxnID>T1</TxnID>")};
+    processor->sent.clear();
+    std::uint32_t raised = 0;
+    std::string source, description;
+    try {
+      // By name, as a late binder voids.
+      EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(list), "Void", std::string("T1")).ToInt32(), 0);
+    } catch (const com::ComError& e) {
+      raised = static_cast<std::uint32_t>(e.number());
+      source = e.source();
+      description = e.description();
+    }
+    if (c.voided) {
+      EXPECT_EQ(raised, 0u);
+      ASSERT_EQ(processor->sent.size(), 1u);
+      EXPECT_NE(processor->sent[0].find("<TxnVoidType>" + kind + "</TxnVoidType><TxnID>T1</TxnID>"), std::string::npos);
+      EXPECT_EQ(list->Count(), 0);
+    } else {
+      EXPECT_EQ(raised, 0x80040403u);
+      EXPECT_EQ(source, "SalesOrder");
+      EXPECT_EQ(description, "A sales order cannot be voided: the accounting package voids no sales orders. Delete "
+                             "the order, or close it with IsManuallyClosed.");
+      EXPECT_TRUE(processor->sent.empty());
+      EXPECT_EQ(list->Count(), 1);
     }
   }
 }

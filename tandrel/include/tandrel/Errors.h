@@ -20,6 +20,7 @@ inline constexpr std::int32_t kErrNameNull = static_cast<std::int32_t>(0x800403F
 inline constexpr std::int32_t kErrNameTooLong = static_cast<std::int32_t>(0x800403F5u);
 inline constexpr std::int32_t kErrFieldNotModifiable = static_cast<std::int32_t>(0x800403EAu);
 inline constexpr std::int32_t kErrDeleteFailed = static_cast<std::int32_t>(0x80040402u);
+inline constexpr std::int32_t kErrVoidFailed = static_cast<std::int32_t>(0x80040403u);
 inline constexpr std::int32_t kErrNameExists = static_cast<std::int32_t>(0x800403F9u);
 inline constexpr std::int32_t kErrCommitFailed = static_cast<std::int32_t>(0x800403FAu);
 inline constexpr std::int32_t kErrMasterOnly = static_cast<std::int32_t>(0x800403FDu);

@@ -46,6 +46,9 @@ class qcTxnList : public com::Object {
   // package's message and removes nothing. With `bRemove` the held element leaves the store.
   std::int32_t Delete(const std::string& TxnId, bool bRemove = true);
   std::int32_t Void(const std::string& TxnId, bool bRemove = true);
+  // The refusal of `Void` for a kind the package cannot void, before anything is sent: by
+  // default 0x800403EB "Void not supported".
+  [[noreturn]] virtual void RefuseVoid() const;
   // Every New and Dirty element, or `member` alone, in one message; the count of errors.
   virtual std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr);
   // The body of a whole commit: every element validated (a failure recorded) and the requests

@@ -48,7 +48,13 @@ class qcTxnObject : public qcBase {
   com::Date TxnDate() const { return txnDate_; }
   void SetTxnDate(com::Date d);  // guarded by the kind's rule
   com::Variant UserData() const { return userData_; }
-  void SetUserData(const com::Variant& v) { userData_ = v; }
+  void SetUserData(const com::Variant& v) {
+    userData_ = v;
+    writtenSinceRead_ = true;
+  }
+  // Whether a write reached the element since its last reading: the state alone does not tell
+  // it, for the writes that leave the state as it is (`UserData`, an unguarded field).
+  bool WrittenSinceRead() const { return writtenSinceRead_; }
   // The stored key, or the TxnID while none is stored.
   std::string CollectionKey() const override { return key_.empty() ? txnId_ : key_; }
   // The key a query's loader holds the element under (its collection key unless the kind says).
@@ -111,6 +117,8 @@ class qcTxnObject : public qcBase {
   const DataExtensions* HeldApplicationFields() const { return applicationFields_.get(); }
 
   std::int32_t state_ = qoObjectStateNew;
+  // Set by every write of the element's own values, cleared by a complete reading.
+  bool writtenSinceRead_ = false;
 
  private:
   std::string txnId_, key_, editSequence_;

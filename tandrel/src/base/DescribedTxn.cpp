@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -305,7 +306,10 @@ std::string DescribedTxn::CollectionKey() const {
 std::string DescribedTxn::LoadedKey() const { return descriptor_.keyedByTxnId ? TxnId() : CollectionKey(); }
 
 void DescribedTxn::Guarded(Guard g) {
-  if (g == Guard::None || state_ == qoObjectStateNew) return;
+  if (g == Guard::None || state_ == qoObjectStateNew) {
+    writtenSinceRead_ = true;  // an unguarded write leaves a saved element Clean, yet not as read
+    return;
+  }
   // A restricted field of a saved element changes only from the kind's version, never for a
   // kind without a modify request. A plain one always marks it Dirty; a kind without a modify
   // request then refuses it at the commit ("ModRq not supported").
@@ -313,6 +317,7 @@ void DescribedTxn::Guarded(Guard g) {
                                  State().session.versionNumber < descriptor_.restrictedFrom))
     com::Raise(kErrFieldNotModifiable, descriptor_.traits.guardSource, "Field cannot be modified");
   state_ = qoObjectStateDirty;
+  writtenSinceRead_ = true;
 }
 
 void DescribedTxn::SetIsToBeEmailed(bool v) {
@@ -361,24 +366,49 @@ com::ComPtr<txnExpenseLines> DescribedTxn::ExpenseLines() {
   return expenseLines_;
 }
 
+namespace {
+// The lines a reading brought, then those the element held: while its lines are still to be
+// read, every line it holds is one the caller added since its last reading (a reading empties
+// the lines first), which the commit has still to send.
+template <class Lines>
+void TakeLinesKeepingHeld(Lines& held, const Lines& read, const com::ComPtr<qcEventSink>& sink) {
+  const auto added = held.Lines();
+  held.Reset();
+  for (const auto& line : read.Lines()) {
+    line->SetEventSink(sink);
+    held.AdoptLine(line);
+  }
+  for (const auto& line : added) held.AdoptLine(line);
+}
+
+bool AddressChanged(const Address& address) {
+  // A read address becomes Dirty when written; one no reading filled stays New when written.
+  return address.ObjectState() == qoObjectStateDirty ||
+         (address.ObjectState() == qoObjectStateNew && !address.IsEmpty());
+}
+
+template <class Lines>
+bool AnyNotClean(const Lines& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const auto& line) { return line->ObjectState() != qoObjectStateClean; });
+}
+}  // namespace
+
 void DescribedTxn::AdoptLinesOf(DescribedTxn& scratch, bool links) {
   linesPending_ = scratch.linesPending_;  // still set when the reply carried no line
-  itemLines_->Reset();
-  for (const auto& line : scratch.HeldItemLines().Lines()) {
-    line->SetEventSink(sink_);
-    itemLines_->AdoptLine(line);
-  }
-  if (expenseLines_ && scratch.expenseLines_) {
-    expenseLines_->Reset();
-    for (const auto& line : scratch.expenseLines_->Lines()) {
-      line->SetEventSink(sink_);
-      expenseLines_->AdoptLine(line);
-    }
-  }
-  if (links && links_ && scratch.links_) {
-    links_->Reset();
-    for (const auto& link : scratch.links_->Links()) links_->AdoptLink(link);
-  }
+  TakeLinesKeepingHeld(*itemLines_, scratch.HeldItemLines(), sink_);
+  if (expenseLines_ && scratch.expenseLines_) TakeLinesKeepingHeld(*expenseLines_, *scratch.expenseLines_, sink_);
+  if (links && links_ && scratch.links_) links_->TakeReading(*scratch.links_);
+}
+
+bool DescribedTxn::HoldsUnsentChanges() const {
+  if (state_ == qoObjectStateDirty || WrittenSinceRead()) return true;
+  for (const auto& address : addresses_)
+    if (address && AddressChanged(*address)) return true;
+  if (AnyNotClean(itemLines_->Lines()) || (expenseLines_ && AnyNotClean(expenseLines_->Lines()))) return true;
+  if (links_ && AnyNotClean(links_->Links())) return true;
+  const DataExtensions* application = HeldApplicationFields();
+  return (customFields_ && customFields_->HoldsChanges()) || (application && application->HoldsChanges());
 }
 
 com::ComPtr<txnItemLines> DescribedTxn::ItemLines() {

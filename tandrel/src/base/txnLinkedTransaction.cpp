@@ -1,5 +1,7 @@
 #include "tandrel/base/txnLinkedTransaction.h"
 
+#include <algorithm>
+
 #include "KeyedLinesImpl.h"
 #include "com/dispatch.h"
 #include "com/error.h"
@@ -129,6 +131,27 @@ void txnLinkedTransactions::Reset() {
 void txnLinkedTransactions::AdoptLink(const com::ComPtr<txnLinkedTransaction>& link) {
   links_.Append(link, link->TxnId().empty() ? std::nullopt : std::optional<std::string>(link->TxnId()));
   state_ = qoObjectStateClean;
+}
+
+void txnLinkedTransactions::TakeReading(const txnLinkedTransactions& reading) {
+  std::vector<com::ComPtr<txnLinkedTransaction>> mine;
+  for (const auto& link : links_.Lines())
+    if (link->ObjectState() != qoObjectStateClean) mine.push_back(link);
+  Reset();
+  for (const auto& link : reading.Links()) {
+    const bool replaced = std::any_of(mine.begin(), mine.end(), [&](const auto& own) {
+      return !own->TxnId().empty() && own->TxnId() == link->TxnId();
+    });
+    if (!replaced) AdoptLink(link);
+  }
+  for (const auto& link : mine) {
+    // A caller's new link is held without a key, as `Add` holds it; a changed read one under its
+    // TxnID while no other link holds that.
+    const bool keyed = link->ObjectState() != qoObjectStateNew && !link->TxnId().empty() &&
+                       !links_.Exists(com::Variant(link->TxnId()));
+    links_.Append(link, keyed ? std::optional<std::string>(link->TxnId()) : std::nullopt);
+    state_ = qoObjectStateDirty;
+  }
 }
 
 void txnLinkedTransactions::XMLInsert(xmlBldr& b) const {

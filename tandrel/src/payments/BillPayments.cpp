@@ -244,16 +244,20 @@ void BillPayments::LoadKind(const xml::Node& response, std::int32_t kind) {
 std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32_t paid, const std::string& path,
                                      bool linesFirst) {
   Errors()->Clear();
-  if (paid < 1 || paid > 3) EnumToXml(paid, qoePaidStatus);  // raises 0x800403EF
   for (std::int32_t kind : {qbBillPaymentMethodCheck, qbBillPaymentMethodCreditCard}) {
+    // Each pass begins a new message before it writes, and so before any of its values is
+    // refused: a refusal sends nothing and leaves the members as they were.
     xmlBldr& b = Builder();
     b.NewClear();
     const std::string name = std::string(KindName(kind)) + "QueryRq";
     b.OpenAggregateOnly(name);
     write(b);
-    // The paid status is checked above, but a bill payment's query has no such element.
-    (void)linesFirst;
-    if (lines) b.CreateElement("IncludeLineItems", "true");
+    if (linesFirst && lines) b.CreateElement("IncludeLineItems", "true");
+    // The schema's bill payment queries (the shared TxnQuery group) take no paid status: the
+    // value is only made where it would stand, so that one outside its set (0x800403EF) stops
+    // the query there.
+    if (paid != 1) EnumToXml(paid, qoePaidStatus);
+    if (!linesFirst && lines) b.CreateElement("IncludeLineItems", "true");
     b.EndAggregate(name);
     // A refused pass reads no payments (the check pass still empties the store); its status is
     // recorded in the errors.
@@ -343,13 +347,12 @@ std::int32_t BillPayments::GetByRefNumber(const std::string& From, const std::st
 std::int32_t BillPayments::GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType,
                                                bool IncludeLineItems, std::int32_t Max, std::int32_t PaidStatus,
                                                const std::string& sMDBPath) {
-  Errors()->Clear();
-  const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises before anything is sent
   return BothKinds(
       [&](xmlBldr& b) {
         MaxReturned(b, Max);
         b.OpenAggregateOnly("RefNumberFilter");
-        b.CreateElement("MatchCriterion", criterion);
+        // A match type outside its set (0x800403EF) stops the check pass here, unsent.
+        b.CreateElement("MatchCriterion", EnumToXml(MatchType, qoeMatchType));
         b.CreateElement("RefNumber", MatchString);
         b.EndAggregate("RefNumberFilter");
       },

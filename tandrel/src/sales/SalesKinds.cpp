@@ -84,7 +84,7 @@ const std::array<SalesKind, 5>& Rows() {
        {.copiesShipTo = false, .stateFollowsParts = true, .customFieldsWithApplicationFields = true,
         .totalFollowsLines = true}},
       // No void type: no version of the package's TxnVoidType takes "SalesOrder", so the orders'
-      // Void is refused here rather than sent to be refused.
+      // Void is refused unsent, saying why (`SalesTxnList::RefuseVoid`).
       {{SalesTraits("SalesOrder", 52, nullptr, true), "SalesOrders",
         Common({F::PONumber, F::ShipDate, F::IsFinanceCharge, F::IsFullyInvoiced, F::IsManuallyClosed, F::Total,
                 F::Terms, F::ShipMethod, F::ShipTo}),

@@ -89,13 +89,31 @@ constexpr std::string_view kSalesOrdersOrder[] = {
 SalesTxnList::SalesTxnList(SalesKindId id)
     : DescribedTxnList(SalesKindOf(id).txn.traits, SalesListRulesOf(id)), id_(id) {}
 
+// The package's void request names what it voids by `TxnVoidType`, whose published values (in
+// every version of the schema) include invoices, sales receipts and credit memos but no sales
+// order: the request would be refused whole, so it is not sent. The failure is the one a
+// refused void raises.
+void SalesTxnList::RefuseVoid() const {
+  if (id_ != SalesKindId::SalesOrder) qcTxnList::RefuseVoid();
+  com::Raise(kErrVoidFailed, Traits().kind,
+             "A sales order cannot be voided: the accounting package voids no sales orders. Delete the order, "
+             "or close it with IsManuallyClosed.");
+}
+
 // A reply without the record (the transaction deleted meanwhile) leaves it as it was.
 void SalesTxnList::GetMe(SalesTxn& txn) { ReadAgain(txn); }
 
 void SalesTxnList::ReloadLines(qcTxnObject& element) {
   auto* txn = dynamic_cast<SalesTxn*>(&element);
-  if (txn && txn->ComputedState() == qoObjectStateClean) return GetMe(*txn);
+  if (!txn) return DescribedTxnList::ReloadLines(element);
+  // Only a transaction that holds nothing the caller changed is read over: its state alone
+  // does not tell, as unguarded writes, a receipt's or memo's addresses, the caller's own
+  // lines and links and the custom fields leave it Clean.
+  if (!txn->HoldsUnsentChanges()) return GetMe(*txn);
+  const bool linesHeld = txn->HeldItemLines().Count() > 0;
   TakeLinesReadAgain(element, IncludeDataExtensions(), false);
+  // The caller's lines now follow the package's: the totals are those of all of them.
+  if (linesHeld) txn->CalculateTotals();
 }
 
 void SalesTxnList::FillAdded(SalesTxn& txn, const SalesAddArgs& a) {

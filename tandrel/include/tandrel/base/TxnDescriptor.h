@@ -262,8 +262,13 @@ class DescribedTxn : public qcTxnObject {
   txnItemLines& HeldItemLines() const { return *itemLines_; }
   txnExpenseLines* HeldExpenseLines() const { return expenseLines_.get(); }
   // Takes the lines (and with `links` the links) a scratch reading of this element brought,
-  // keeping the header, edit sequence and state.
+  // keeping the header, edit sequence and state, and the lines and links the caller added
+  // since the last reading (after the package's).
   void AdoptLinesOf(DescribedTxn& scratch, bool links);
+  // Whether the element holds anything a reading would overwrite and the commit has still to
+  // send: its state Dirty, a write since its last reading (also one that leaves the state as it
+  // is), a changed address, line or link, a custom or application field not as read.
+  bool HoldsUnsentChanges() const;
   bool LinesPending() const { return linesPending_; }
   bool RefNumberGiven() const { return refNumberGiven_; }
   // The state guard of the kind: a New element takes anything, a restricted field of a saved

@@ -82,6 +82,10 @@ class txnLinkedTransactions : public com::Object {
   void Reset();
   // Takes a link another reading of the same transaction made, keyed as a reading keys it.
   void AdoptLink(const com::ComPtr<txnLinkedTransaction>& link);
+  // The links another reading of the same transaction made, in place of the package's links
+  // held; the links the caller added or changed since stay, after them (a read link with the
+  // TxnID of one of those is that link, not taken twice).
+  void TakeReading(const txnLinkedTransactions& reading);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "txnLinkedTransactions"; }

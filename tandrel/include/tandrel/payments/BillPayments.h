@@ -138,7 +138,7 @@ class BillPayments : public TxnCollection<BillPayment> {
  private:
   using Writer = std::function<void(xmlBldr&)>;
   // One query per kind, checks first, the check pass replacing the store and the card pass
-  // adding to it; `linesFirst` writes `IncludeLineItems` before the paid status.
+  // adding to it; `linesFirst` writes `IncludeLineItems` before the paid status is checked.
   std::int32_t BothKinds(const Writer& write, bool lines, std::int32_t paid, const std::string& path,
                          bool linesFirst = false);
   void LoadKind(const xml::Node& response, std::int32_t kind);

@@ -70,8 +70,9 @@ class SalesTxnList : public DescribedTxnList {
   // Reads the transaction again, with its lines, into the object itself; a failed exchange
   // reaches the caller.
   void GetMe(SalesTxn& txn);
-  // The lazy reload: a Clean transaction is read again as `GetMe` reads it; one holding changes
-  // not sent yet takes only the lines (and the links asked for), so that they are not lost.
+  // The lazy reload: a transaction holding no change is read again as `GetMe` reads it; one
+  // holding changes not sent yet takes only the package's lines (and the links asked for),
+  // keeping its header and the lines and links the caller added, so that nothing is lost.
   void ReloadLines(qcTxnObject& element) override;
   virtual com::ComPtr<qcTxnObject> AddWith(const SalesAddArgs& args) = 0;
   SalesKindId KindId() const { return id_; }
@@ -100,6 +101,8 @@ class SalesTxnList : public DescribedTxnList {
   bool RefusalsUnderRequestId() const override {
     return id_ != SalesKindId::SalesReceipt && id_ != SalesKindId::Estimate;
   }
+  // A sales order's void, refused unsent as a void the package refuses, saying why.
+  [[noreturn]] void RefuseVoid() const override;
 
  private:
   com::Variant GetMeMember(const com::Variant& txn);
