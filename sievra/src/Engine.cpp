@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "com/error.h"
 #include "com/late.h"
 #include "procedures/common.h"
 #include "procedures/international.h"
+#include "sievra/DateExpression.h"
 #include "sievra/Filters.h"
 #include "sievra/Schema.h"
 #include "sievra/SmartList.h"
@@ -591,7 +593,7 @@ struct SmartListEngine::State {
     if (t == "DATE") {
       // A preset's expression is worked out by the database once per generation, so that the
       // statement compares with a date literal an index can seek to.
-      if (IsPresetExpression(value, sqlServer)) return PresetDate(value);
+      if (auto bound = RangeBound(value)) return PresetDate(*bound);
       com::Date d{};
       try {
         d = benivo::modInternational::USStringToDate(Trim(value));
@@ -603,6 +605,13 @@ struct SmartListEngine::State {
     // Other types: a number as it was written, anything else as a quoted text.
     const std::string v = Trim(value);
     return IsDecimalNumber(v) ? v : Quoted(value);
+  }
+
+  // A range's bound the database works out: a preset's expression as the editor wrote it, or a
+  // Jet date expression as the schema upgrade writes one (in this dialect).
+  std::optional<std::string> RangeBound(const std::string& value) const {
+    if (IsPresetExpression(value, sqlServer)) return value;
+    return JetDateExpression(value, sqlServer);
   }
 
   std::map<std::string, std::string> presetDates;  // expression → literal, this generation
@@ -763,8 +772,8 @@ struct SmartListEngine::State {
         if (Upper(field.type) == "DATE") {
           std::vector<std::string> presets;
           for (std::size_t i = 2; i < parts.size(); ++i)
-            if (r.find("%s" + std::to_string(i)) != std::string::npos && IsPresetExpression(parts[i], sqlServer))
-              presets.push_back(parts[i]);
+            if (r.find("%s" + std::to_string(i)) != std::string::npos)
+              if (auto bound = RangeBound(parts[i])) presets.push_back(*bound);
           PresetDates(presets);
         }
         // From the highest part down, so that %s12 is never taken for %s1 followed by 2.

@@ -438,9 +438,10 @@ inline void ExpectListEqualsItsOracle(SievraFixture& f, const OracleCase& c) {
   }
 }
 
-inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
+// `coveredElsewhere`: the criteria ("type/key") whose cases run on a database of their own.
+inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql, const std::set<std::string>& coveredElsewhere) {
   SeedAsThePagesDo(f);
-  std::set<std::string> covered;
+  std::set<std::string> covered = coveredElsewhere;
   for (const auto& c : OracleCases(sql)) {
     covered.insert(c.contentType + "/" + c.key);
     ExpectListEqualsItsOracle(f, c);

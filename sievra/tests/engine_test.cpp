@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "criteria_oracle.h"
+#include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
@@ -49,7 +50,17 @@ class EngineTest : public SievraFixture {
 
 TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, false); }
 
-TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, false); }
+TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) {
+  ExpectListsEqualTheirOracles(*this, false, UpgradedCriteriaKeys());
+}
+
+TEST_F(EngineTest, EveryCriterionOfAnUpgradedKeyFindsTheRecordsAHandWrittenQueryFinds) {
+  ExpectUpgradedCriteriaEqualTheirOracles(*this);
+}
+
+TEST_F(EngineTest, AStoredDateBoundThatIsNoDateExpressionStopsTheList) { ExpectForeignDateBoundsRefused(*this); }
+
+TEST_F(EngineTest, ARangeInTheJetDialectReadsAsThePresetOfTheDialect) { ExpectJetRangesReadAsTheDialectsPresets(*this, false); }
 
 TEST_F(EngineTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
 

@@ -1,6 +1,7 @@
 // The SQL generation on a SQL Server database (PostgreSQL): the same table of lists, golden
 // statements of the SQL Server schema, the same records.
 #include "criteria_oracle.h"
+#include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
 #include "com/enum.h"
 #include "com/late.h"
@@ -20,7 +21,17 @@ TEST_F(EnginePgTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement)
 
 TEST_F(EnginePgTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefused(*this, true); }
 
-TEST_F(EnginePgTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, true); }
+TEST_F(EnginePgTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) {
+  ExpectListsEqualTheirOracles(*this, true, UpgradedCriteriaKeys());
+}
+
+TEST_F(EnginePgTest, EveryCriterionOfAnUpgradedKeyFindsTheRecordsAHandWrittenQueryFinds) {
+  ExpectUpgradedCriteriaEqualTheirOracles(*this);
+}
+
+TEST_F(EnginePgTest, AStoredDateBoundThatIsNoDateExpressionStopsTheList) { ExpectForeignDateBoundsRefused(*this); }
+
+TEST_F(EnginePgTest, ARangeInTheJetDialectReadsAsThePresetOfTheDialect) { ExpectJetRangesReadAsTheDialectsPresets(*this, true); }
 
 TEST_F(EnginePgTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
 

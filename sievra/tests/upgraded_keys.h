@@ -29,19 +29,10 @@ inline std::string SampleValue(const std::string& type) {
 }
 
 // Criteria the builder does not offer yet: a list the upgrade gives one of these keys still
-// stops. A key leaves this set when its criterion comes (the test fails until it does).
+// stops. None is left; a key the upgrade comes to write before its criterion is built goes here
+// and leaves when the criterion comes (the test fails until it does).
 inline const std::set<std::string>& NotYetInTheBuilder() {
-  static const std::set<std::string> keys = {
-      "name", "name-match", "details-related-to", "details-related-by", "location-donor-totalstreet",
-      "giving-total-giving-current-year", "first-payment-date", "giving-payment-type",
-      "giving-unacknowledged-donations", "indiv-giving-unreceipted-donations", "indiv-giving-payment-fund",
-      "indiv-giving-payment-campaign", "indiv-giving-payment-source", "indiv-giving-payment-honorarium",
-      "indiv-giving-payment-solicitor", "biggest-pledge-amount", "giving-pledge-date", "giving-outstanding-payments",
-      "giving-overdue-payments", "indiv-overdueamount", "indiv-overduecount", "indiv-giving-pledge-payment-fund",
-      "indiv-giving-pledge-payment-campaign", "indiv-giving-pledge-payment-source",
-      "indiv-giving-pledge-payment-honorarium", "indiv-giving-pledge-payment-solicitor", "indiv-mailing-list-date",
-      "indiv-mostrecent-mailing-date", "indiv-followup-date", "indiv-open-followups", "indiv-pastdue-followups",
-      "indiv-followup-category"};
+  static const std::set<std::string> keys;
   return keys;
 }
 
@@ -52,10 +43,17 @@ inline void ExpectTheUpgradesKeysResolve(SievraFixture& f) {
   std::vector<Written> keys;
   for (const auto& r : benivo::modUpgrade::KeyRenames())
     keys.push_back({TypeAfterUpgrade(r.listType == benivo::modUpgrade::kEveryList ? 0 : r.listType), r.newKey, ""});
-  // Written by the upgrade itself: list 2's criteria and the organization lists' profile.
-  keys.push_back({"donors", "date-entered", ""});
+  // Written by the upgrade itself, with the values it writes: list 2's criteria and the
+  // organization lists' profile (schema 23), the all-dates payment date of the standard
+  // donation lists 1002 and 1918 (schema 26), and the number of gifts of the standard lists of
+  // last and this year's givers (schema 29).
+  const std::string allDates = benivo::modUpgrade::YearsRange(30, true);
+  keys.push_back({"donors", "date-entered", allDates});
   keys.push_back({"donors", "details-entitytype", "all"});
   keys.push_back({"donors", "details-profile", "1"});
+  keys.push_back({"donations", "payment-date", allDates});
+  keys.push_back({"donors", "giving-number-gifts-previous-year", "1:0:"});
+  keys.push_back({"donors", "giving-number-gifts-current-year", "1:0:"});
 
   const com::Variant dom = com::Get(com::Get(f.ServicesVariant(), "Schema"), "Dom");
   std::set<std::string> missing;
