@@ -79,7 +79,11 @@ constexpr kit::DialogObject kCategoryList[] = {{"EventCategories", IsListOf<Look
 constexpr kit::DialogObject kStatusList[] = {{"EventStatuses", IsListOf<LookupKind::Status>}};
 constexpr kit::DialogObject kGroupList[] = {{"EventInvitationGroups", IsListOf<LookupKind::InvitationGroup>}};
 constexpr kit::DialogObject kLocationList[] = {{"EventLocations", IsListOf<LookupKind::Location>}};
-constexpr DialogOutput kLookupOut[] = {{"name", "Name", kText}, {"description", "Description", kText}, {"visible", "Visible", kBool}};
+// The lookup dialogs read their answers straight from the dialog's values: a value the page left
+// out reads as the one handed in (or as empty text and False), and a "visible" that is no Boolean,
+// an empty text among them, fails the caller's Create.
+constexpr DialogOutput kLookupOut[] = {{"name", "Name", kText, true}, {"description", "Description", kText, true},
+                                       {"visible", "Visible", kBool, true}};
 constexpr DialogTyped kLookupTyped[] = {{"Name", kText}, {"Description", kText}, {"Visible", kBool}, {"EditId", kInt}};
 constexpr DialogInput kLocationIn[] = {
     {"Title", "title"},  {"Heading", "heading"}, {"Name", "name"},   {"Description", "description"},
@@ -88,11 +92,11 @@ constexpr DialogInput kLocationIn[] = {
     {"EventLocations", "eventlocations", true},  {"EditId", "editid"}};
 constexpr const char* kLocationProps[] = {"Title", "Heading", "Name", "Description", "ContactName", "Address", "Phone",
                                           "Fax", "Email", "Notes", "Visible", "Action", "EventLocations", "EditId"};
-constexpr DialogOutput kLocationOut[] = {{"name", "Name", kText},       {"description", "Description", kText},
-                                         {"contactname", "ContactName", kText}, {"address", "Address", kText},
-                                         {"phone", "Phone", kText},     {"fax", "Fax", kText},
-                                         {"email", "Email", kText},     {"notes", "Notes", kText},
-                                         {"visible", "Visible", kBool}};
+constexpr DialogOutput kLocationOut[] = {{"name", "Name", kText, true},       {"description", "Description", kText, true},
+                                         {"contactname", "ContactName", kText, true}, {"address", "Address", kText, true},
+                                         {"phone", "Phone", kText, true},     {"fax", "Fax", kText, true},
+                                         {"email", "Email", kText, true},     {"notes", "Notes", kText, true},
+                                         {"visible", "Visible", kBool, true}};
 constexpr DialogTyped kLocationTyped[] = {{"Name", kText}, {"Description", kText}, {"ContactName", kText},
                                           {"Address", kText}, {"Phone", kText}, {"Fax", kText}, {"Email", kText},
                                           {"Notes", kText}, {"Visible", kBool}, {"EditId", kInt}};

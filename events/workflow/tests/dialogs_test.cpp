@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/late.h"
+#include "com/strings.h"
 #include "data/Event.h"
 #include "records/Lookups.h"
 #include "records/SubRecords.h"
@@ -195,29 +196,62 @@ TEST_F(Controllers, AnAnswerOtherThanTrueLeavesTheOutputsAtTheirStart) {
   }
 }
 
-// A lookup dialog confirmed by a page that left no value (its inputs taken away) reads empty texts and False; a "visible"
-// that is no Boolean fails the caller's Create with the conversion error. The id and the list
-// the caller set are never read back.
+// A lookup dialog reads its answers straight from the dialog's values. Confirmed by a page that
+// left no value (its inputs taken away) it reads empty texts and False; a "visible" that is no
+// Boolean (an empty text too) fails the caller's Create with the conversion error. Cancelled, it
+// keeps every text and the flag as the caller set them, whatever the page wrote. The id and the
+// list the caller set are never read back: the same list object comes out, as the page left it.
 TEST_F(Controllers, ALookupDialogReadsWhatThePageLeftAndFailsOnAVisibleThatIsNoBoolean) {
-  for (const char* key : {"editeventcategory", "editeventlocation"}) {
-    SCOPED_TRACE(key);
-    Variant controller = NewEventsDialog(key);
-    com::Put(controller, "Name", std::string("Gala"));
-    com::Put(controller, "Visible", true);
+  const struct {
+    const char* key;
+    const char* list;
+    LookupKind kind;
+    std::vector<const char*> texts;
+  } cases[] = {{"editeventcategory", "EventCategories", LookupKind::Category, {"Name", "Description"}},
+               {"editeventlocation", "EventLocations", LookupKind::Location,
+                {"Name", "Description", "ContactName", "Address", "Phone", "Fax", "Email", "Notes"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto list = com::MakeObject<LookupList>(c.kind);
+    Variant controller = NewEventsDialog(c.key);
+    const auto setByCaller = [&] {
+      for (const char* text : c.texts) com::Put(controller, text, std::string("set ") + text);
+      com::Put(controller, "Visible", true);
+    };
+    setByCaller();
+    com::PutRef(controller, c.list, Variant(list.get()));
     com::Put(controller, "EditId", 8);
+    const auto sameIdAndList = [&] {
+      EXPECT_EQ(com::Get(controller, "EditId").ToInt32(), 8);
+      EXPECT_EQ(com::Get(controller, c.list).RawDispatch(), static_cast<com::IDispatch*>(list.get()));
+    };
+    // Cancelled after the page wrote other answers: nothing is read.
+    page = [&] {
+      for (const char* text : c.texts) dialog->clipboard->values[com::ToLower(text)] = Variant("typed");
+      dialog->clipboard->values["visible"] = Variant(false);
+      dialog->SetReturnValue(Variant(false));
+    };
+    EXPECT_FALSE(com::Call(controller, "Create").ToBool());
+    for (const char* text : c.texts) EXPECT_EQ(com::Get(controller, text).ToString(), std::string("set ") + text) << text;
+    EXPECT_TRUE(com::Get(controller, "Visible").ToBool());
+    sameIdAndList();
+    // Confirmed by a page that left nothing at all.
     page = [&] {
       dialog->clipboard->values.clear();
       dialog->SetReturnValue(Variant(true));
     };
     EXPECT_TRUE(com::Call(controller, "Create").ToBool());
-    EXPECT_EQ(com::Get(controller, "Name").ToDisplayString(), "");
+    for (const char* text : c.texts) EXPECT_EQ(com::Get(controller, text).ToString(), "") << text;
     EXPECT_FALSE(com::Get(controller, "Visible").ToBool());
-    EXPECT_EQ(com::Get(controller, "EditId").ToInt32(), 8);
-    page = [&] {
-      dialog->clipboard->values["visible"] = Variant("sometimes");
-      dialog->SetReturnValue(Variant(true));
-    };
-    EXPECT_THROW(com::Call(controller, "Create"), com::ComError);
+    sameIdAndList();
+    for (const Variant& notABoolean : {Variant("sometimes"), Variant("")}) {
+      SCOPED_TRACE(notABoolean.ToDisplayString());
+      page = [&] {
+        dialog->clipboard->values["visible"] = notABoolean;
+        dialog->SetReturnValue(Variant(true));
+      };
+      EXPECT_THROW(com::Call(controller, "Create"), com::ComError);
+    }
   }
 }
 

@@ -166,6 +166,9 @@ const com::DispatchTable& cFieldItem::Table() const {
 // ---- ListManage ----
 
 Variant ListManage::GetFieldItems(const std::string& FieldKey, const Variant& FieldTable, const Variant& IncludeHidden) {
+  // A membership list read through here keeps its own column too (a status's type, a benefit's
+  // cost): a save of the collection writes that column by the items' key, so an item read without
+  // it would overwrite the stored type or cost with 0.
   const std::string table = ListTable(FieldKey, FieldTable);
   return Collect("SELECT * FROM " + table + Filter(IncludeHidden, " WHERE visible = ") + " ORDER BY [order] ASC",
                  FieldKey, table);

@@ -389,6 +389,18 @@ TEST_F(ProgramsTest, StatusesAreSeededAndAGoneOneRaisesNoCurrentRecord) {
             "1");
 }
 
+// The statuses read as a code list keep their type, so that the collection saved again (a status
+// renamed) writes each status's own type back, not 0.
+TEST_F(ProgramsTest, StatusesReadAsACodeListKeepTheirTypeWhenSavedAgain) {
+  Variant statuses = lists->GetFieldItems("membershipstatus", Variant(""), Variant(true));
+  Variant inactive = com::Call(statuses, "ItemByKey", "3");
+  EXPECT_EQ(com::Get(inactive, "ObjectTable").ToString(), "donor_list_membership_statuses");
+  EXPECT_EQ(com::Get(inactive, "ItemType").ToInt32(), 3);
+  com::Put(inactive, "value", Variant("Lapsed"));
+  lists->UpdateFieldItems(statuses);
+  EXPECT_EQ(Count("donor_list_membership_statuses", "Id = 3 AND [Value] = 'Lapsed' AND StatusType = 3"), "1");
+}
+
 TEST_F(ProgramsTest, AListItemIsWrittenOnlyWhenNewOrChangedAndNeverItsDefault) {
   const std::int32_t mug = Benefit("Mug");
   Variant benefits = lists->GetMembershipBenefits(Variant(true));

@@ -46,7 +46,11 @@ constexpr DialogInput kScheduleInputs[] = {BV_TEXTS, {"WorkingCopy", "schedule",
 constexpr const char* kScheduleProperties[] = {BV_TEXT_NAMES, "Schedule"};
 
 constexpr DialogInput kStateInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}, {"Unscreened", "unscreened"}};
-constexpr DialogOutput kStateOutputs[] = {{"preassignment", "PreAssignment"}};
+// The dialogs' answers are read straight from the host dialog's values, as the page left them: a
+// value the page never wrote reads as what was handed in under its name, or as Empty (so a state
+// dialog confirmed without its answer leaves PreAssignment Empty, which its callers take as
+// False), and a text that is no Boolean fails the caller's Create.
+constexpr DialogOutput kStateOutputs[] = {{"preassignment", "PreAssignment", std::nullopt, true}};
 constexpr const char* kStateProperties[] = {BV_TEXT_NAMES, "DonorId", "PreAssignment", "Unscreened"};
 
 void MakeWorkingCopy(AddinDialog& d) {
@@ -105,8 +109,9 @@ constexpr const char* kJobStateProperties[] = {BV_TEXT_NAMES, "JobId", "PreAssig
 // A lookup entry's dialogs: their Description is the entry's, not a text of the page.
 constexpr DialogInput kListEntryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Name", "name"},
                                             {"Description", "description"}, {"Visible", "visible"}, {"Action", "action"}};
-constexpr DialogOutput kListEntryOutputs[] = {{"name", "Name", FieldType::Text}, {"description", "Description", FieldType::Text},
-                                              {"visible", "Visible", FieldType::Bool}};
+constexpr DialogOutput kListEntryOutputs[] = {{"name", "Name", FieldType::Text, true},
+                                              {"description", "Description", FieldType::Text, true},
+                                              {"visible", "Visible", FieldType::Bool, true}};
 constexpr const char* kProjectProperties[] = {"Title", "Heading", "Action", "Name", "Description", "Visible"};
 constexpr events::kit::DialogTyped kListEntryTyped[] = {
     {"Name", FieldType::Text}, {"Description", FieldType::Text}, {"Visible", FieldType::Bool}};
@@ -139,9 +144,9 @@ std::string CreateAssignmentPage(const AddinDialog& d) {
 constexpr DialogInput kVolunteerHoursInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true},
                                                  {"HoursEntries", "hoursentries", true}, {"HoursEntry", "hoursentry", true},
                                                  {"SaveContinue", "savecontinue"}};
-constexpr DialogOutput kHoursOutputs[] = {{"hoursentries", "HoursEntries", std::nullopt},
-                                          {"hoursentry", "HoursEntry", std::nullopt},
-                                          {"savecontinue", "SaveContinue", FieldType::Bool}};
+constexpr DialogOutput kHoursOutputs[] = {{"hoursentries", "HoursEntries", std::nullopt, true},
+                                          {"hoursentry", "HoursEntry", std::nullopt, true},
+                                          {"savecontinue", "SaveContinue", FieldType::Bool, true}};
 constexpr const char* kVolunteerHoursProperties[] = {BV_TEXT_NAMES, "DonorId", "HoursEntries", "HoursEntry", "SaveContinue"};
 constexpr DialogInput kJobHoursInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true},
                                            {"HoursEntries", "hoursentries", true}, {"HoursEntry", "hoursentry", true},
@@ -149,7 +154,7 @@ constexpr DialogInput kJobHoursInputs[] = {BV_TEXTS, {"JobId", "jobid", false, t
 constexpr const char* kJobHoursProperties[] = {BV_TEXT_NAMES, "JobId", "HoursEntries", "HoursEntry", "SaveContinue"};
 constexpr DialogInput kHourInputs[] = {BV_TEXTS, {"Action", "action"}, {"HoursEntry", "hoursentry", true, true}};
 constexpr const char* kHourProperties[] = {BV_TEXT_NAMES, "Action", "HoursEntry"};
-constexpr DialogOutput kHourOutput[] = {{"hoursentry", "HoursEntry", std::nullopt}};
+constexpr DialogOutput kHourOutput[] = {{"hoursentry", "HoursEntry", std::nullopt, true}};
 // The hours dialogs, a volunteer's and a job's alike, keep their entry as an hour record and their
 // list as an hours list: another object is refused, on a caller's write and on the page's value
 // read back alike.

@@ -220,6 +220,54 @@ TEST_F(Controllers, ADialogLeftWithoutConfirmingKeepsTheCallersValues) {
   }
 }
 
+// A confirmed dialog reads its answers as the page left them in the dialog's values: an answer the
+// page did not write reads as what was handed in under its name (the entry's own name, the
+// hours entry object) or, with nothing handed in, as Empty (the state's PreAssignment, which its
+// callers take as False); a text that is no Boolean fails the caller's Create.
+TEST_F(Controllers, AConfirmedDialogReadsItsAnswersAsThePageLeftThem) {
+  auto hour = com::MakeObject<cHour>();
+  const struct {
+    const char* key;
+    std::map<std::string, Variant> set, answers;
+    const char* property;  // read after the return
+    Variant expected;      // Empty: the property holds Empty
+    bool fails = false;
+  } cases[] = {
+      {"handlejobstate", {{"JobId", Variant(3)}}, {}, "PreAssignment", Variant()},
+      {"handlevolunteerstate", {{"DonorId", Variant(7)}}, {}, "PreAssignment", Variant()},
+      {"handlejobstate", {{"JobId", Variant(3)}}, {{"preassignment", Variant(true)}}, "PreAssignment", Variant(true)},
+      {"projects", {{"Name", Variant("Food")}}, {{"visible", Variant(true)}}, "Name", Variant("Food")},
+      {"skillscategories", {{"Name", Variant("Cook")}}, {{"name", Variant("Driver")}}, "Name", Variant("Driver")},
+      {"projects", {{"Name", Variant("Food")}}, {{"visible", Variant("")}}, "Visible", Variant(), true},
+      {"skillscategories", {}, {{"visible", Variant("often")}}, "Visible", Variant(), true},
+      {"createvolunteerhours", {{"DonorId", Variant(7)}}, {{"savecontinue", Variant(true)}}, "SaveContinue", Variant(true)},
+      {"createvolunteerhours", {{"DonorId", Variant(7)}}, {{"savecontinue", Variant("")}}, "SaveContinue", Variant(), true},
+      {"editvolunteerhour", {{"HoursEntry", Variant(hour.get())}}, {}, "HoursEntry", Variant(hour.get())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "." + c.property);
+    const Variant controller = NewVolunteerDialog(c.key);
+    for (const auto& [name, value] : c.set) com::Put(controller, name, value);
+    page = [&] {
+      for (const auto& [name, value] : c.answers) dialog->clipboard->values[name] = value;
+      dialog->SetReturnValue(Variant(true));
+    };
+    if (c.fails) {
+      EXPECT_THROW(com::Call(controller, "Create"), com::ComError);
+      continue;
+    }
+    EXPECT_TRUE(com::Call(controller, "Create").ToBool());
+    const Variant got = com::Get(controller, c.property);
+    if (c.expected.IsObject()) {
+      EXPECT_EQ(got.RawDispatch(), c.expected.RawDispatch());
+    } else if (c.expected.IsEmpty()) {
+      EXPECT_TRUE(got.IsEmpty()) << got.ToDisplayString();
+    } else {
+      EXPECT_EQ(got.ToDisplayString(), c.expected.ToDisplayString());
+    }
+  }
+}
+
 // The id a search or results dialog chose is the dialog's to fill: a caller's write is refused
 // (438) and leaves it empty, while the inputs beside it take a write.
 TEST_F(Controllers, TheChosenIdCannotBeWrittenByACaller) {
