@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "com/strings.h"
+
 namespace quorvane {
 namespace {
 
@@ -50,7 +52,9 @@ std::string_view TraceCategoryName(std::uint32_t category) {
 
 std::uint32_t TraceWrite(std::uint32_t category, const char* format, ...) {
   if ((category & gMask.load(std::memory_order_relaxed)) == 0) return category;
-  char message[kTraceMessageLimit + 1];
+  // Room for 2,048 characters of up to four bytes each: the message is cut by characters, so
+  // that a letter outside ASCII is never split.
+  char message[4 * kTraceMessageLimit + 1];
   va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
@@ -58,7 +62,7 @@ std::uint32_t TraceWrite(std::uint32_t category, const char* format, ...) {
   std::string line = "QUORVANE:";
   line += TraceCategoryName(category);
   line += ':';
-  line += message;
+  line += com::Utf16Left(message, kTraceMessageLimit);
   line += "\r\n";
   std::lock_guard lock(gSinkMutex);
   if (gSink) gSink(line);

@@ -48,13 +48,8 @@ void Error::Clear() {
 std::string Error::HashLocation(const std::string& url, const std::string& appDir) {
   std::string location = url;
   if (const auto scheme = location.find("://"); scheme != std::string::npos) location.erase(0, scheme + 3);
-  // The folder is compared with either separator, as a file URL may carry either.
-  auto same = [](char a, char b) {
-    const bool sepA = a == '/' || a == '\\', sepB = b == '/' || b == '\\';
-    return sepA ? sepB : com::EqualsNoCase(std::string_view(&a, 1), std::string_view(&b, 1));
-  };
   if (!appDir.empty() && location.size() >= appDir.size() &&
-      std::equal(appDir.begin(), appDir.end(), location.begin(), same))
+      com::EqualsNoCase(std::string_view(location).substr(0, appDir.size()), appDir))
     location.erase(0, appDir.size());
   return location;
 }

@@ -607,8 +607,12 @@ com::ComPtr<User> SecurityProvider::AddUser(const com::Variant& name) {
 
 com::ComPtr<User> SecurityProvider::AddUserWithPassword(const com::Variant& name, const com::Variant& newPw,
                                                         const com::Variant& confirmedPw) {
-  if (Text(newPw) != Text(confirmedPw))
-    UserError("The passwords you entered did not match. Please correct them and try again.");
+  if (Text(newPw) != Text(confirmedPw)) {
+    // A user error without a code of its own; a page that handles the stop gets nobody back.
+    com::Call(Shell(), "ErrorUser",
+              std::string("The passwords you entered did not match. Please correct them and try again."));
+    return nullptr;
+  }
   AssertSession();
   if (!currentUser_ || currentUser_->Role() != roleAdministrator) AccessDenied();
   return AddUserWith(name, roleUser, Text(newPw), Text(confirmedPw));

@@ -253,9 +253,20 @@ TEST_F(Fixture, AddingAndDeletingUsers) { \
   EXPECT_EQ(dan->Role(), 2); \
   EXPECT_EQ(security->GetUsers()->FromId(dan->id()).get(), dan.get()); \
   EXPECT_NE(dan->AssignToId(), 0); \
-  EXPECT_TRUE(RaisesComError([&] { security->AddUserWithPassword(v("Eli"), v("a"), v("b")); })); \
-  EXPECT_EQ(app->shell->reports.back().message, "The passwords you entered did not match. Please correct them and try again."); \
-  EXPECT_TRUE(Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Eli'").IsEmpty()); \
+  /* differing passwords: a user error without a code; the call fails unless the page handles */ \
+  /* the stop, and then it answers nobody */ \
+  for (const bool handled : {false, true}) { \
+    SCOPED_TRACE(handled ? "the page handles the stop" : "the page does not handle the stop"); \
+    app->shell->pageHandlesStop = handled; \
+    com::ComPtr<User> added; \
+    EXPECT_EQ(RaisesComError([&] { added = security->AddUserWithPassword(v("Eli"), v("a"), v("b")); }), !handled); \
+    EXPECT_FALSE(added); \
+    EXPECT_EQ(app->shell->reports.back().message, \
+              "The passwords you entered did not match. Please correct them and try again."); \
+    EXPECT_EQ(app->shell->reports.back().code, -1); \
+    EXPECT_TRUE(Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Eli'").IsEmpty()); \
+  } \
+  app->shell->pageHandlesStop = false; \
   /* the empty password is a password like any other: stored as its hash, and the user active */ \
   auto fay = security->AddUserWithPassword(v("Fay"), v(""), v("")); \
   EXPECT_EQ(fay->Active(), -1); \

@@ -50,11 +50,19 @@ TEST_F(TraceTest, MaskAndCategoryDecideWhatIsWritten) {
   }
 }
 
+// Characters, not bytes: a letter outside ASCII counts once and is never split.
 TEST_F(TraceTest, LongMessagesAreCutTo2048Characters) {
-  std::string message(3000, 'm');
-  TraceWrite(TRACE_TRACE, "%s", message.c_str());
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "QUORVANE:TRACE:" + std::string(2048, 'm') + "\r\n");
+  auto repeat = [](const std::string& letter, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += letter;
+    return s;
+  };
+  for (const std::string letter : {"m", "\xC3\xA9", "\xE2\x82\xAC"}) {
+    lines.clear();
+    TraceWrite(TRACE_TRACE, "%s", repeat(letter, 3000).c_str());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "QUORVANE:TRACE:" + repeat(letter, 2048) + "\r\n") << letter;
+  }
 }
 
 TEST_F(TraceTest, FormatsArguments) {

@@ -106,11 +106,13 @@ TEST_F(ErrorObjectTest, TheHashNamesTheErrorWhereverTheProgramIsByTheFirstHalfOf
 }
 
 // The location hashed: what follows the first "://", without the application folder in front
-// (any case, either separator); the rest, a backslash included, stays as it is.
+// (compared without regard to case, and only as it is written); the rest, a backslash
+// included, stays as it is.
 TEST(ErrorHashLocation, DropsTheSchemeAndTheApplicationFolderOnly) {
   const std::pair<std::string, std::string> cases[] = {
       {"file:///opt/benivo\\Cache\\donor\\page.htm", "\\Cache\\donor\\page.htm"},
       {"file:///OPT/Benivo/Cache/page.htm", "/Cache/page.htm"},
+      {"file://\\opt\\benivo\\Cache\\page.htm", "\\opt\\benivo\\Cache\\page.htm"},
       {"res://qvapui.dll/x.htm://y", "qvapui.dll/x.htm://y"},
       {"quorvane://donor/details", "donor/details"},
       {"/srv/other/page.htm", "/srv/other/page.htm"},
