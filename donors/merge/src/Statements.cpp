@@ -518,9 +518,14 @@ std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, co
   const std::string donor = kind == Kind::Donors ? "P.DonorId" : "P.DonorId2";
   std::string joins = "LEFT JOIN donor_ext_aggregates xa ON xa.FKDonorId = " + donor + ") ";
   int count = 1;
+  std::string customJoins = joins;
+  int customCount = count;
   const std::string columns = ", xa.GroupNameString AS groupnamestring, xa.MailingListNameString AS mailinglistnamestring" +
-                              CustomColumns(kind, t, custom, joins, count, kind == Kind::Pledges || kind == Kind::Consolidated) +
+                              (kind == Kind::Pledges || kind == Kind::Consolidated
+                                   ? std::string()
+                                   : CustomColumns(kind, t, custom, customJoins, customCount, false)) +
                               (into.empty() ? "" : " INTO " + Into(into));
+  if (kind != Kind::Pledges && kind != Kind::Consolidated) joins = customJoins, count = customCount;
   // A donors mailing's rows are its donor table's, which holds the recipients' donors that are
   // not deleted, each once; the server keeps a recipient named twice as two rows.
   if (kind == Kind::Donors && Server())
@@ -528,7 +533,22 @@ std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, co
            " P ON R.Id = P.DonorId) " + joins;
   if (kind == Kind::Donors) return "SELECT P.DonorId AS ListId, P.*" + columns + " FROM " + Parens(count) + t.donorInfo + " P " + joins;
   // The other kinds' rows are their row table's, each with its donor's columns (a row whose donor
-  // is gone has none and is left out).
+  // is gone has none and is left out). The pledges' and consolidated kinds' joined rows stand as
+  // their output table does: the row table's columns, the custom tables', then the donor's by
+  // name with its group and mailing-list texts among them.
+  if (kind == Kind::Pledges || kind == Kind::Consolidated) {
+    std::string joined, donorJoins = joins;
+    int donorCount = count;
+    const std::string customColumns = CustomColumns(kind, t, custom, donorJoins, donorCount, true);
+    for (const OutputColumn& c : DonorOutputColumns(kind)) {
+      const bool texts = c.name == "groupnamestring" || c.name == "mailinglistnamestring";
+      joined += ", " + (texts ? "xa." + std::string(c.name == "groupnamestring" ? "GroupNameString" : "MailingListNameString") +
+                                    " AS " + c.name
+                              : "P." + c.name);
+    }
+    return "SELECT G.*" + customColumns + joined + (into.empty() ? "" : " INTO " + Into(into)) + " FROM " +
+           Parens(donorCount + 1) + t.rows + " G INNER JOIN " + t.donorInfo + " P ON G.DonorId = P.DonorId2) " + donorJoins;
+  }
   return "SELECT G.*, P.*" + columns + " FROM " + Parens(count + 1) + t.rows + " G INNER JOIN " + t.donorInfo +
          " P ON G.DonorId = P.DonorId2) " + joins;
 }
@@ -578,10 +598,6 @@ std::string Statements::InsertRows(const std::string& table, const std::vector<O
 
 std::string Statements::CreateFoldTable(Kind kind, const std::string& table) const { return CreateTable(table, FoldColumns(kind)); }
 
-std::string Statements::InsertFolds(Kind kind, const std::string& table, const std::vector<std::string>& values) const {
-  return InsertRows(table, FoldColumns(kind), values);
-}
-
 std::string Statements::Literal(ColumnType type, const com::Variant& value) const {
   if (value.IsNull() || value.IsEmpty()) return type == ColumnType::LongText ? Text("") : "NULL";
   switch (type) {
@@ -591,20 +607,12 @@ std::string Statements::Literal(ColumnType type, const com::Variant& value) cons
   }
 }
 
-std::vector<OutputColumn> Statements::OutputColumns(Kind kind, const CustomFieldSet& custom) {
+std::vector<OutputColumn> Statements::DonorOutputColumns(Kind kind) {
   using T = ColumnType;
-  std::vector<OutputColumn> out;
-  // The row table's columns: their names and types do not depend on the dialect's expressions.
-  const Statements& any = JetStatements();
-  for (const RowColumn& c : kind == Kind::Pledges ? any.InstallmentColumns() : any.PaymentColumns(false))
-    out.push_back({c.name, c.type});
-  RunTables none;
-  AddCustomOutputColumns(custom.gift, GiftGroup(kind, none), out);
-  AddCustomOutputColumns(custom.donor, DonorGroup(kind, none), out);
   // The donor's columns but its key; the consolidated kind has its mail preference's text before
   // its solicitation preference's.
   const bool swapped = kind == Kind::Consolidated;
-  const std::vector<OutputColumn> donor = {
+  return {
       {"companyname", T::LongText}, {"FKStatus", T::Integer}, {"title", T::LongText}, {"gender", T::LongText},
       {"fName", T::LongText}, {"mName", T::LongText}, {"lName", T::LongText}, {"maritalStatus", T::LongText},
       {"profession", T::LongText}, {"managerName", T::LongText}, {"department", T::LongText}, {"assistantName", T::LongText},
@@ -632,6 +640,19 @@ std::vector<OutputColumn> Statements::OutputColumns(Kind kind, const CustomField
       {"addresslines3", T::LongText}, {"address3line1", T::LongText}, {"address3line2", T::LongText},
       {"citystate3", T::LongText}, {"city3", T::LongText}, {"state3", T::LongText}, {"zip3", T::LongText},
       {"dpbc3", T::LongText}, {"country3", T::LongText}};
+}
+
+std::vector<OutputColumn> Statements::OutputColumns(Kind kind, const CustomFieldSet& custom) {
+  using T = ColumnType;
+  std::vector<OutputColumn> out;
+  // The row table's columns: their names and types do not depend on the dialect's expressions.
+  const Statements& any = JetStatements();
+  for (const RowColumn& c : kind == Kind::Pledges ? any.InstallmentColumns() : any.PaymentColumns(false))
+    out.push_back({c.name, c.type});
+  RunTables none;
+  AddCustomOutputColumns(custom.gift, GiftGroup(kind, none), out);
+  AddCustomOutputColumns(custom.donor, DonorGroup(kind, none), out);
+  const std::vector<OutputColumn> donor = DonorOutputColumns(kind);
   out.insert(out.end(), donor.begin(), donor.end());
   if (kind == Kind::Pledges)
     out.insert(out.end(), {{"PledgePaymentTable", T::LongText}, {"PledgeBalance", T::Money}});

@@ -121,13 +121,13 @@ class Statements {
   // (consolidated), the key column first.
   static const std::vector<OutputColumn>& FoldColumns(Kind kind);
   std::string CreateFoldTable(Kind kind, const std::string& table) const;
-  // One INSERT of `values`, each the literals of one row in FoldColumns' order ("(…)").
-  std::string InsertFolds(Kind kind, const std::string& table, const std::vector<std::string>& values) const;
   std::string Literal(ColumnType type, const com::Variant& value) const;
   // The output table's columns: the row table's (33 or 75), each custom table's key and fields,
   // the donor's columns with its group and mailing-list texts, then PledgePaymentTable and
   // PledgeBalance (pledges) or PaymentTable and Transactions (consolidated).
   static std::vector<OutputColumn> OutputColumns(Kind kind, const CustomFieldSet& custom);
+  // The donor's columns among them, its key left out, its group and mailing-list texts in place.
+  static std::vector<OutputColumn> DonorOutputColumns(Kind kind);
   // The output table made empty by CREATE TABLE with those columns, and its indexes on GiftId,
   // DonorId and PaymentId (consolidated: DonorId and GiftId), before the rows are folded.
   TableFill OutputTable(Kind kind, const RunTables& tables, const CustomFieldSet& custom) const;
