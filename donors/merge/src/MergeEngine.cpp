@@ -354,7 +354,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     analyze(t.folds);
     // One row per pledge or donor: its first row's columns with its folded texts, then its sums
     // and counts over all of its rows.
-    for (const std::string& statement : s.FillOutput(kind, t, custom.fields)) host::Execute(statement);
+    for (const std::string& statement : s.FillOutput(kind, t)) host::Execute(statement);
     analyze(t.output);
   }
   if (!steps.empty()) traceThrough(steps.back());

@@ -366,7 +366,8 @@ std::string CustomColumnName(const CustomGroup& g, const CustomField& f) {
 }
 
 // The columns of one group's tables in the rows, and their LEFT JOINs on `joinedKey`; a table
-// that holds only its key is not joined, but with its key (withKeys) each table is.
+// that holds only its key is not joined, but with its key (withKeys) each table is, by an INNER
+// JOIN (each holds every record of the run).
 void AddCustomGroup(const std::vector<CustomField>& fields, const CustomGroup& g, const std::string& joinedKey,
                     const std::string& alias, std::string& columns, std::string& joins, int& count, bool withKeys) {
   const std::size_t split = SecondTableStart(fields);
@@ -377,7 +378,8 @@ void AddCustomGroup(const std::vector<CustomField>& fields, const CustomGroup& g
   }
   if (withKeys && split == fields.size()) columns += ", " + alias + "a." + g.keyA;
   auto join = [&](const std::string& table, const std::string& name, const char* key) {
-    joins += "LEFT JOIN " + table + " " + name + " ON " + name + "." + key + " = " + joinedKey + ") ";
+    joins += std::string(withKeys ? "INNER" : "LEFT") + " JOIN " + table + " " + name + " ON " + name + "." + key + " = " +
+             joinedKey + ") ";
     ++count;
   };
   if (split > 0 || withKeys) join(g.table, alias, g.key);
@@ -670,19 +672,15 @@ TableFill Statements::OutputTable(Kind kind, const RunTables& t, const CustomFie
            CreateIndex("idx_id3", t.output, "PaymentId")}};
 }
 
-std::vector<std::string> Statements::FillOutput(Kind kind, const RunTables& t, const CustomFieldSet& custom) const {
-  const std::vector<OutputColumn> columns = OutputColumns(kind, custom);
+std::vector<std::string> Statements::FillOutput(Kind kind, const RunTables& t) const {
+  // The joined rows stand in the output table's columns' order (OutputColumns), which takes them
+  // whole and then the folded texts; a pledge's balance follows its sums.
   const std::vector<OutputColumn>& folded = FoldColumns(kind);
-  // The first rows' columns, then the folded texts by name; a pledge's balance follows its sums.
-  std::string names, values;
-  for (const OutputColumn& c : columns) {
-    names += (names.empty() ? "" : ", ") + c.name;
-    const bool fold = std::any_of(folded.begin() + 1, folded.end(), [&](const OutputColumn& f) { return f.name == c.name; });
-    values += (values.empty() ? "" : ", ") + std::string(fold ? "O." : c.name == "PledgeBalance" ? "" : "B.") +
-              (c.name == "PledgeBalance" ? "NULL" : c.name);
-  }
+  std::string values = "B.*";
+  for (std::size_t i = 1; i < folded.size(); ++i) values += ", O." + folded[i].name;
+  if (kind == Kind::Pledges) values += ", NULL";
   const std::string key = folded.front().name;
-  std::vector<std::string> out = {"INSERT INTO " + t.output + " (" + names + ") SELECT " + values + " FROM " + t.joined +
+  std::vector<std::string> out = {"INSERT INTO " + t.output + " SELECT " + values + " FROM " + t.joined +
                                   " B INNER JOIN " + t.folds + " O ON B." + key + " = O." + key};
   // Each sum over the rows of the output row's pledge (by GiftId) or donor (by DonorId).
   const char* group = kind == Kind::Pledges ? "GiftId" : "DonorId";

@@ -373,7 +373,7 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
       const TableFill output = s.OutputTable(c.kind, t, custom);
       text += s.CreateFoldTable(c.kind, t.folds) + "\n" + output.fill + "\n";
       for (const std::string& index : output.indexes) text += index + "\n";
-      for (const std::string& statement : s.FillOutput(c.kind, t, custom)) text += statement + "\n";
+      for (const std::string& statement : s.FillOutput(c.kind, t)) text += statement + "\n";
     }
     if (c.kind == Kind::Consolidated) text += s.WithGiftModules(t.joined, {true, true, true}) + "\n";
     const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");

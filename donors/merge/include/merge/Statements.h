@@ -134,7 +134,7 @@ class Statements {
   // Its rows: one INSERT … SELECT of the first rows of `tables.joined` with their folded texts,
   // then the sums and counts over each pledge's or donor's rows, one UPDATE for them all, and
   // the pledges' balance.
-  std::vector<std::string> FillOutput(Kind kind, const RunTables& tables, const CustomFieldSet& custom) const;
+  std::vector<std::string> FillOutput(Kind kind, const RunTables& tables) const;
   // `rows` (a derived table's text) as T1 with the columns a consolidated payment row takes from
   // the gift's grant, membership and event, each only while its module is loaded.
   struct GiftModules {
