@@ -12,7 +12,6 @@
 #include <deque>
 #include <functional>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
