@@ -84,7 +84,19 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   auto app = donormodules::InstallApp();
   auto sdk = com::MakeObject<donors::merge::doubles::Sdk>();
   app->modules->Register("Benivo", sdk);
-  app->modules->Register("Loader", com::MakeObject<donors::merge::doubles::Loader>());
+  auto loader = com::MakeObject<donors::merge::doubles::Loader>();
+  app->modules->Register("Loader", loader);
+  // The donor host loads the grants and memberships modules, whose payment rows name a gift's
+  // grant and membership: their "mailing-data" gives the two columns at the least. The bench's
+  // gifts have neither, so a join that finds no row stands for the modules' own joins, and the
+  // bench times the merge.
+  loader->onMailingData = [&] {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    for (const std::string column : {"donationgrantname", "donationmembershipdisplay"})
+      com::Call(info, "AddQuery", "bench-" + column, "bench_" + column + ".value As " + column,
+                " LEFT JOIN donor_funds bench_" + column + " ON T1.GiftId = bench_" + column + ".Id AND 1 = 0",
+                Variant("bench-" + column), Variant(std::string("2,4,5")));
+  };
   app->modules->Register("Provider", com::MakeObject<Provider>());
   auto donation = com::MakeObject<testing_support::Fake>("donation");
   donors::merge::doubles::GivePaymentTypes(*donation);
@@ -111,6 +123,13 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
                               const std::size_t n = static_cast<std::size_t>(std::max(0, sqlite3_value_int(v[1])));
                               const std::string right = text.size() <= n ? text : text.substr(text.size() - n);
                               sqlite3_result_text(ctx, right.c_str(), static_cast<int>(right.size()), SQLITE_TRANSIENT);
+                            },
+                            nullptr, nullptr);
+    // CDate of a number, the zero date of a payment's credit columns: the date's day number.
+    sqlite3_create_function(db, "CDate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            [](sqlite3_context* ctx, int, sqlite3_value** v) {
+                              if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+                              sqlite3_result_double(ctx, sqlite3_value_double(v[0]));
                             },
                             nullptr, nullptr);
   } else {

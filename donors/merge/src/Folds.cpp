@@ -315,11 +315,6 @@ std::string Splits::Stamp(std::int32_t payment) const {
 void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   Columns& c = columns_;
   const Variant date = c.Value(r, "actualDate"), expected = c.Value(r, "expectedAmount");
-  total_.scaled += Money(expected).scaled;
-  actual_.scaled += Money(c.Value(r, "actualAmount")).scaled;
-  if (Money(expected).scaled != 0) ++expected_;
-  if (!Missing(date)) ++paid_;
-  else if (Missing(nextDue_) && nextAmount_.IsEmpty()) nextDue_ = c.Value(r, "expectedDate"), nextAmount_ = expected;
   const std::int32_t payment = c.Value(r, "PaymentId").ToInt32();
   std::string row;
   auto field = [&](const std::string& text) { row += TableField(text) + "::"; };
@@ -338,34 +333,8 @@ void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   table_ += row;
 }
 
-std::optional<std::string> Pledge::Value(std::string_view key) const {
-  const std::string k = Lower(key);
-  const com::Currency balance{total_.scaled - actual_.scaled};
-  if (k == "pledgeactual") return MoneyValue(actual_);
-  if (k == "pledgetotal") return MoneyValue(total_);
-  if (k == "pledgebalance") return MoneyValue(balance);
-  if (k == "expectedpayments") return std::to_string(expected_);
-  if (k == "actualpayments") return std::to_string(paid_);
-  if (k == "outstandingpayments") return std::to_string(expected_ - paid_);
-  if (k == "nextpaymentdue") return Missing(nextDue_) ? std::nullopt : std::optional(ValueText(nextDue_));
-  if (k == "nextpaymentamount") return Missing(nextAmount_) ? std::nullopt : std::optional(ValueText(nextAmount_));
-  if (k == "pledgetypedescription") return balance.scaled != 0 ? "Unfulfilled Pledge" : "Fulfilled Pledge";
-  if (k == "pledgepaymenttable") return table_;
-  com::Raise(5, "PrepareMailing", "The pledge value " + std::string(key) + " is not known.");
-}
-
-Variant Pledge::Column(std::string_view column) const {
-  const std::string k = Lower(column);
-  if (k == "pledgeactual") return Variant(actual_);
-  if (k == "pledgetotal") return Variant(total_);
-  if (k == "pledgebalance") return Variant(com::Currency{total_.scaled - actual_.scaled});
-  if (k == "expectedpayments") return Variant(expected_);
-  if (k == "actualpayments") return Variant(paid_);
-  if (k == "outstandingpayments") return Variant(expected_ - paid_);
-  if (k == "nextpaymentdue") return Missing(nextDue_) ? Variant::Null() : nextDue_;
-  if (k == "nextpaymentamount") return Missing(nextAmount_) ? Variant::Null() : nextAmount_;
-  if (k == "pledgepaymenttable") return Variant(table_);
-  com::Raise(5, "PrepareMailing", "The pledge column " + std::string(column) + " is not known.");
+std::string PledgeType(const Variant& balance) {
+  return !Missing(balance) && balance.ToCurrency().scaled != 0 ? "Unfulfilled Pledge" : "Fulfilled Pledge";
 }
 
 Variant GroupFold::Column(std::string_view column) const {
@@ -373,10 +342,8 @@ Variant GroupFold::Column(std::string_view column) const {
   if (k == "paymentid" || k == "listid") return Variant(firstRow);
   if (k == "paymenttable") return Variant(paymentTable);
   if (k == "transactions") return Variant(transactions);
-  if (k == "donationtotal") return Variant(total);
-  if (k == "donationreceiptedtotal") return Variant(receipted);
-  if (k == "softcredittotal") return Variant(credits);
-  return pledge.Column(column);
+  if (k == "pledgepaymenttable") return Variant(pledge.Table());
+  com::Raise(5, "PrepareMailing", "The folded column " + std::string(column) + " is not known.");
 }
 
 // ---- honorarium ----
@@ -577,9 +544,6 @@ void RowWriter::Fold(ado::RowReader& r) {
   }
   if (!fold.paymentTable.empty()) fold.paymentTable += "##";
   fold.paymentTable += PaymentRow(r);
-  fold.total.scaled += Money(columns_.Value(r, "actualAmount")).scaled;
-  fold.receipted.scaled += Money(columns_.Value(r, "receiptedAmount")).scaled;
-  fold.credits.scaled += Money(columns_.Value(r, "SoftCreditAmount")).scaled;
   if (const std::string* markup = splits_.Markup(columns_.Value(r, "PaymentId").ToInt32(), true)) fold.transactions += *markup;
 }
 
@@ -591,7 +555,8 @@ void RowWriter::EndFold() {
 
 void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   CountRow();
-  const std::int32_t listId = columns_.Value(r, "ListId").ToInt32();
+  // A pledge's item is filed under the pledge, every other under its row's recipient.
+  const std::int32_t listId = columns_.Value(r, kind_ == Kind::Pledges ? "GiftId" : "ListId").ToInt32();
   group_ = Group{};
   group_.open = true;
   group_.item = [&]() -> benivo::ListItem* {
@@ -605,8 +570,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   if (kind_ != Kind::Donors) {
     group_.gift = columns_.Value(r, "GiftId").ToInt32();
     group_.firstPayment = columns_.Value(r, "PaymentId").ToInt32();
-    const Variant pledge = columns_.Value(r, "IsPledge");
-    group_.pledgeGift = kind_ != Kind::Pledges && !Missing(pledge) && pledge.ToDouble() != 0;
+    if (kind_ == Kind::Pledges) group_.pledgeBalance = columns_.Value(r, "PledgeBalance");
     // A payment not yet receipted has no number: it counts as 0, so that one such gift does not
     // end the whole mailing.
     const Variant number = columns_.Value(r, "receiptnumber");
@@ -680,31 +644,20 @@ void RowWriter::Flush() {
   // A second row for the same item (a module's join that yields two) replaces the first row's
   // values key by key, an empty text as well; a key that is Null in it keeps the first row's.
   const bool again = !written_.insert(&item).second;
-  const bool pledge = group_.pledgeGift;
   const GroupFold& fold = *group_.fold;
-  if (pledge) pledgeRows_.push_back({&item, group_.gift, {}});
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
     if (k.rule == Rule::SoftCredit && contentType_ != 5) continue;
     std::optional<std::string> value = group_.values[i];
-    if (k.block == Block::Pledge) {
-      // A letter about a gift that pays no pledge keeps its pledge keys empty (the kind's own
-      // keys cleared them); a pledge payment's come after the rows.
-      if (pledge && k.rule != Rule::Computed) pledgeRows_.back().values.emplace_back(i, value);
-      continue;
-    }
+    // A letter about a gift that pays no pledge keeps its pledge keys empty (the kind's own keys
+    // cleared them); a pledge payment's come after the rows.
+    if (k.block == Block::Pledge) continue;
     if (k.rule == Rule::Computed) {
       const std::string key = Lower(k.key);
-      if (kind_ == Kind::Pledges && key != "paymenttable") value = fold.pledge.Value(k.key);
+      if (key == "pledgetypedescription") value = PledgeType(group_.pledgeBalance);
       else if (key == "paymenttable") value = kind_ == Kind::Donors ? honorariumTable_ : fold.paymentTable;
       else if (key == "honorarium") value = honorariumName_;
-      else if (key == "donationtotal") value = MoneyValue(fold.total);
-      else if (key == "donationreceiptedtotal") value = MoneyValue(fold.receipted);
-      else if (key == "donationnonreceiptedtotal") value = MoneyValue(com::Currency{fold.total.scaled - fold.receipted.scaled});
-      else if (key == "softcredittotal") {
-        if (contentType_ != 5) continue;
-        value = MoneyValue(fold.credits);
-      } else if (key == "transactions") {
+      else if (key == "transactions") {
         const std::string* markup = splits_.Markup(group_.firstPayment, true);
         value = kind_ == Kind::Consolidated ? fold.transactions : markup ? *markup : std::string();
       } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
@@ -724,26 +677,32 @@ void RowWriter::Flush() {
     if (value) item.PutInfoQuiet(id, *value);
 }
 
-void RowWriter::WritePledgeInformation(const std::map<std::int32_t, Pledge>& pledges) {
-  for (const PledgeRow& row : pledgeRows_) {
-    // A pledge without installments (its gift gone since the rows were read) has no figures: its
-    // keys stay as the row left them.
-    const auto found = pledges.find(row.pledge);
-    if (found == pledges.end()) continue;
-    const Pledge& pledge = found->second;
-    auto values = row.values.begin();
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      const MergeKey& k = *keys_[i];
-      if (k.block != Block::Pledge) continue;
-      std::optional<std::string> value;
-      if (k.rule == Rule::Computed) value = pledge.Value(k.key);
-      else if (values != row.values.end() && values->first == i) value = (values++)->second;
-      // A Null stores nothing: the key keeps the empty text of the row or a module's value. Any
-      // other value is stored, an empty text as well (over a module's value of that key).
-      if (value) row.item->PutInfoQuiet(std::string(k.key), *value);
-    }
+void RowWriter::WritePledgeInformation(ado::RowReader& r, benivo::ListItems& items) {
+  Columns& c = pledgeColumns_;
+  const Variant found = items.ItemByKey(Variant(c.Value(r, "ListId").ToInt32()));
+  auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
+  if (!item || !written_.count(item)) return;
+  const Variant total = c.Value(r, "PledgeTotal"), actual = c.Value(r, "PledgeActual");
+  const Variant expected = c.Value(r, "PledgeExpectedPayments"), paid = c.Value(r, "PledgeActualPayments");
+  // A difference with a Null side is Null.
+  const Variant balance =
+      Missing(total) || Missing(actual) ? Variant::Null() : Variant(com::Currency{total.ToCurrency().scaled - actual.ToCurrency().scaled});
+  const Variant outstanding = Missing(expected) || Missing(paid) ? Variant::Null() : Variant(expected.ToInt32() - paid.ToInt32());
+  for (const MergeKey* k : keys_) {
+    if (k->block != Block::Pledge) continue;
+    const std::string key = Lower(k->key);
+    Variant value;
+    if (k->rule != Rule::Computed) value = c.Value(r, k->column);
+    else if (key == "pledgebalance") value = balance;
+    else if (key == "expectedpayments") value = expected;
+    else if (key == "actualpayments") value = paid;
+    else if (key == "outstandingpayments") value = outstanding;
+    else if (key == "pledgetypedescription") value = Variant(PledgeType(balance));
+    else value = c.Value(r, k->key);
+    // A Null stores nothing: the key keeps the empty text of the row or a module's value. Any
+    // other value is stored, an empty text as well (over a module's value of that key).
+    if (!Missing(value)) item->PutInfoQuiet(std::string(k->key), ValueText(value));
   }
-  pledgeRows_.clear();
 }
 
 }  // namespace donors::merge

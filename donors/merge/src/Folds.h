@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -125,24 +124,23 @@ class Splits {
   Columns columns_;
 };
 
-// One pledge's installments folded: sums from 0 (a Null amount counts 0), counts, the next
-// unpaid installment and the schedule text.
+// One pledge's schedule folded from its installments in their order: one row of nine fields
+// each (ten with the installment's splits), joined by "##". Its sums, counts and next
+// installment are the statements' (the pledge's output or pledge table row).
 class Pledge {
  public:
   void Add(ado::RowReader& rows, const Splits& splits);
-  // A pledge key's value; nothing where its column would be Null (no next installment).
-  std::optional<std::string> Value(std::string_view key) const;
-  // The fold table's value of a pledge column (FoldColumns), Null for none.
-  com::Variant Column(std::string_view column) const;
-  bool Any() const { return rows_ > 0; }
+  const std::string& Table() const { return table_; }
 
  private:
-  com::Currency total_{}, actual_{};
-  std::int32_t expected_ = 0, paid_ = 0, rows_ = 0;
-  com::Variant nextDue_, nextAmount_;
+  std::int32_t rows_ = 0;
   std::string table_;
   Columns columns_;
 };
+
+// A pledge's type from its balance: "Unfulfilled Pledge" while it is not 0, "Fulfilled Pledge"
+// else, also without a balance (a Null sum).
+std::string PledgeType(const com::Variant& balance);
 
 std::string HonorariumRow(ado::RowReader& rows, bool server);
 
@@ -160,11 +158,10 @@ ModuleParts ReadModuleParts(std::int32_t contentType);
 void FireMailingData();
 
 // A pledge's installments or a consolidated donor's payments, folded before the merge rows are
-// read: the key of its first row, and what all of its rows make.
+// read: the key of its first row, and the texts all of its rows make.
 struct GroupFold {
   std::int32_t firstRow = 0, lastRow = 0;
   std::string paymentTable, transactions;
-  com::Currency total{}, receipted{}, credits{};
   Pledge pledge;
   // The fold table's value of `column` (Statements::FoldColumns).
   com::Variant Column(std::string_view column) const;
@@ -188,10 +185,11 @@ class RowWriter {
   // The merge rows written: one a donor, payment, credit, pledge or consolidated donor, and
   // each further row a module's join gives it.
   std::int32_t Rows() const { return rows_; }
-  // After the merge rows: the pledge keys of every row whose gift pays a pledge, in row order,
-  // from its pledge (read after the rows, by gift id). They come last, after the rows' module
-  // fields; a key with no value keeps what the item holds.
-  void WritePledgeInformation(const std::map<std::int32_t, Pledge>& pledges);
+  // After the merge rows: the pledge keys of one row of the recipients that pay a pledge, joined
+  // to its pledge's row, on the item of its ListId. They come last, after the rows' module fields;
+  // a Null keeps what the item holds. An item no merge row of the run wrote (a module's join
+  // dropped its letter) is left alone.
+  void WritePledgeInformation(ado::RowReader& rows, benivo::ListItems& items);
 
  private:
   // A merge row begins: traced, counted (its overflow fails the run).
@@ -224,14 +222,7 @@ class RowWriter {
   std::unordered_set<const benivo::ListItem*> written_;  // the items a row of this run has filled
   std::vector<GroupFold> folds_;  // the pledges or consolidated donors, in their order
   std::unordered_map<std::int32_t, std::size_t> foldOf_;  // by gift (pledges) or donor (consolidated)
-  // A pledge payment's row waiting for its pledge keys: its item, its pledge's gift id and the
-  // row's own values of those keys (by key position; the pledge's figures are made when written).
-  struct PledgeRow {
-    benivo::ListItem* item;
-    std::int32_t pledge;
-    std::vector<std::pair<std::size_t, std::optional<std::string>>> values;  // nothing for a Null
-  };
-  std::vector<PledgeRow> pledgeRows_;
+  Columns pledgeColumns_;  // the pledge information's record set
 
   // The merge row being written.
   struct Group {
@@ -243,7 +234,7 @@ class RowWriter {
     std::vector<std::pair<std::string, std::optional<std::string>>> moduleValues;
     GroupFold own;                   // a donation's own payment table
     const GroupFold* fold = nullptr;  // its pledge's or donor's rows, or `own`
-    bool pledgeGift = false;
+    com::Variant pledgeBalance;       // a pledge's output row's balance
   } group_;
 };
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +106,24 @@ void FiscalStart(Variant& month, Variant& day) {
 }
 
 bool g_busy = false;
+
+// `count` rows of `columns` into `table`, 100 a statement: row i's value of each column by
+// `value(i, column)`, as the column's literal.
+void InsertByHundreds(const Statements& s, const std::string& table, const std::vector<OutputColumn>& columns, std::size_t count,
+                      const std::function<Variant(std::size_t, std::size_t)>& value, Pump& pump) {
+  std::vector<std::string> values;
+  auto insert = [&] {
+    if (!values.empty()) host::Execute(s.InsertRows(table, columns, values));
+    values.clear();
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string row;
+    for (std::size_t c = 0; c < columns.size(); ++c) row += (row.empty() ? "(" : ", ") + s.Literal(columns[c].type, value(i, c));
+    values.push_back(row + ")");
+    if (values.size() == 100) insert(), pump();
+  }
+  insert();
+}
 
 // The custom fields of donors and of donations, and their merge keys ("custom-donor<id>",
 // "custom-donation<id>") inserted before the row's closing keys.
@@ -295,7 +313,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     run.Made(t.folds);
     host::Execute(s.CreateFoldTable(kind, t.folds));
     t.output = name("tempOutput");
-    write(s.OutputTable(kind, t));
+    write(s.OutputTable(kind, t, custom.fields));
   }
   Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   if (giftsShown) {
@@ -328,22 +346,14 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     });
     writer.EndFold();
     const std::vector<OutputColumn>& columns = Statements::FoldColumns(kind);
-    std::vector<std::string> values;
-    auto insert = [&] {
-      if (!values.empty()) host::Execute(s.InsertFolds(kind, t.folds, values));
-      values.clear();
-    };
-    for (const GroupFold& fold : writer.Folds()) {
-      std::string row;
-      for (const OutputColumn& c : columns) row += (row.empty() ? "(" : ", ") + s.Literal(c.type, fold.Column(c.name));
-      values.push_back(row + ")");
-      if (values.size() == 100) insert(), pump();
-    }
-    insert();
+    InsertByHundreds(s, t.folds, columns, writer.Folds().size(), [&](std::size_t i, std::size_t column) {
+      return writer.Folds()[i].Column(columns[column].name);
+    }, pump);
     host::Execute(s.CreateIndex("idx_first", t.folds, columns.front().name));
     analyze(t.folds);
-    // One row per pledge or donor: its first row's columns, then its folded values.
-    host::Execute(s.FillOutput(kind, t));
+    // One row per pledge or donor: its first row's columns with its folded texts, then its sums
+    // and counts over all of its rows.
+    for (const std::string& statement : s.FillOutput(kind, t)) host::Execute(statement);
     analyze(t.output);
   }
   if (!steps.empty()) traceThrough(steps.back());
@@ -365,16 +375,33 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     Splits pledgeSplits(false, s.Server());
     host::ForEachRow(s.PledgeTransactions(t), [&](ado::RowReader& r) { pledgeSplits.Add(r); });
     Trace(prefix + "Load pledge payment table");
-    std::map<std::int32_t, Pledge> pledges;
+    // Each pledge's schedule is folded from its ordered installments and written into the pledge
+    // table through the schedules' table: one UPDATE, not one for every installment.
+    std::vector<std::pair<std::int32_t, Pledge>> pledges;
     // Window messages are let through once for every installment.
     host::ForEachRow(s.PledgeInstallments(t), [&](ado::RowReader& r) {
       host::DoEvents();
-      pledges[r.Value("GiftId").ToInt32()].Add(r, pledgeSplits);
+      const std::int32_t gift = r.Value("GiftId").ToInt32();
+      if (pledges.empty() || pledges.back().first != gift) pledges.emplace_back(gift, Pledge{});
+      pledges.back().second.Add(r, pledgeSplits);
     });
+    t.schedules = name("tempSchedule");
+    run.Made(t.schedules);
+    const std::vector<OutputColumn>& columns = Statements::ScheduleColumns();
+    host::Execute(s.CreateTable(t.schedules, columns));
+    InsertByHundreds(s, t.schedules, columns, pledges.size(), [&](std::size_t i, std::size_t column) {
+      return column == 0 ? Variant(pledges[i].first) : Variant(pledges[i].second.Table());
+    }, pump);
+    host::Execute(s.CreateIndex("idx_giftid", t.schedules, "GiftId"));
+    host::Execute(s.WriteSchedules(t));
     // The trace readers know the consolidated kind's pledge step by this spelling.
     Trace(kind == Kind::Consolidated ? "Prepare consoidated donations mailing - Update pledge information"
                                      : prefix + "Update pledge information");
-    writer.WritePledgeInformation(pledges);
+    // Window messages are let through once for every row.
+    host::ForEachRow(s.PledgeInformation(kind, t), [&](ado::RowReader& r) {
+      host::DoEvents();
+      writer.WritePledgeInformation(r, items);
+    });
   }
 
   run.DropAll();

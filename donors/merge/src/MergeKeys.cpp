@@ -66,10 +66,11 @@ std::vector<MergeKey> Build() {
   from(Block::Own, P, "ExpectedAmount", "expectedAmount");
   rule(Block::Own, P, "actualDateCYMD", Rule::DateDigits, "actualDate");
   col(Block::Own, P, {"DonationNote", "PledgeFund", "DonationCampaign", "Solicitor"});
-  for (std::string_view k : {"PledgePaymentTable", "PledgeActual", "PledgeTotal", "PledgeBalance", "expectedPayments",
-                             "actualPayments", "outstandingPayments", "nextPaymentDue", "nextPaymentAmount",
-                             "pledgetypedescription"})
-    rule(Block::Own, P, k, Rule::Computed);
+  // The pledge's schedule, sums, counts and next installment are columns of its output row.
+  col(Block::Own, P,
+      {"PledgePaymentTable", "PledgeActual", "PledgeTotal", "PledgeBalance", "expectedPayments", "actualPayments",
+       "outstandingPayments", "nextPaymentDue", "nextPaymentAmount"});
+  rule(Block::Own, P, "pledgetypedescription", Rule::Computed);
   col(Block::Own, P,
       {"sourcedescription", "directedYesNo", "directedPurpose", "donationanonymousYesNo", "pledgeacknowledgedYesNo",
        "pledgehowAcknowledged", "pledgeacknowledgeddate", "receiptpaymentsYesNo", "pledgereceiptgroupdescription",
@@ -82,10 +83,11 @@ std::vector<MergeKey> Build() {
   rule(Block::Own, G, "nonreceiptedAmount", Rule::Difference, "actualAmount", "receiptedAmount");
   col(Block::Own, G, {"DonationNote", "DonationFund", "DonationCampaign", "PaymentType", "PaymentDescription",
                       "CheckNumber", "CheckDate"});
+  // A consolidated donor's sums are columns of its output row, its payment table and
+  // transactions folded from its rows.
   rule(Block::Own, C, "PaymentTable", Rule::Computed);
-  rule(Block::Own, C, "DonationTotal", Rule::Computed);
-  rule(Block::Own, C, "DonationReceiptedTotal", Rule::Computed);
-  rule(Block::Own, C, "DonationNonReceiptedTotal", Rule::Computed);
+  col(Block::Own, C, {"DonationTotal", "DonationReceiptedTotal"});
+  rule(Block::Own, C, "DonationNonReceiptedTotal", Rule::Difference, "DonationTotal", "DonationReceiptedTotal");
   rule(Block::Own, C, "transactions", Rule::Computed);
   col(Block::Own, G,
       {"gifttypedescription", "transactionid", "creditcardtypedescription", "creditaccountnumber", "creditnameoncard",
@@ -111,8 +113,7 @@ std::vector<MergeKey> Build() {
   for (std::string_view k : {"SoftCreditAmount", "SoftCreditAcknowledgedYesNo", "SoftCreditHowAcknowledged",
                              "SoftCreditAcknowledgedDate"})
     rule(Block::Own, G, k, Rule::SoftCredit, k);
-  rule(Block::Own, D, "SoftCreditTotal", Rule::SoftCredit, "SoftCreditTotal");
-  rule(Block::Own, C, "SoftCreditTotal", Rule::Computed);
+  rule(Block::Own, D | C, "SoftCreditTotal", Rule::SoftCredit, "SoftCreditTotal");
   for (std::string_view k : {"PrimaryDisplay", "PrimaryAddresseeFormal", "PrimaryAddresseeInformal"})
     rule(Block::Own, G, k, Rule::SoftCredit, k);
   rule(Block::Own, D, "PaymentTable", Rule::Computed);

@@ -58,6 +58,19 @@ constexpr int kGiftLookupCount = 13;
 
 std::string Parens(int n) { return std::string(static_cast<std::size_t>(n), '('); }
 
+// The `column` of the next unpaid installment of the pledge `gift`, by expected date and then id,
+// as the installments are folded (an undated one sorts as each engine sorts a Null).
+std::string NextUnpaid(const std::string& column, const std::string& gift) {
+  return "(SELECT TOP 1 dgp1." + column + " FROM donor_gifts_payments dgp1 WHERE dgp1.giftId = " + gift +
+         " AND dgp1.actualDate IS NULL ORDER BY dgp1.expectedDate, dgp1.Id)";
+}
+
+// A payment column's name in the row table: the column's own, in lower case.
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
 }  // namespace
 
 std::string Statements::RunTableName(const std::string& prefix, const std::string& user, const std::string& guid) const {
@@ -154,60 +167,130 @@ std::string Statements::DonorColumns(Kind kind) const {
   return Join(list);
 }
 
-std::string Statements::PledgeColumns() const {
-  return Join({"dg.created AS DonationCreateDate, gf.value AS PledgeFund",
-               YesNo("dg.Acknowledged") + " AS pledgeacknowledgedYesNo",
-               "dg.howAcknowledged AS pledgehowAcknowledged, dg.acknowledgedDate AS pledgeacknowledgeddate",
-               YesNo("dg.receiptPayments") + " AS receiptpaymentsYesNo", "grg.value AS pledgereceiptgroupdescription",
-               YesNo("dg.closed") + " AS closedYesNo", "h.title AS Honorarium", "dg.pledge AS IsPledge"});
+std::string Statements::Flag(const std::string& condition) const {
+  return Server() ? "CASE WHEN " + condition + " THEN 1 ELSE 0 END" : "IIf(" + condition + ", 1, 0)";
 }
 
-std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
-  return Join({
-      "dg.Id AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
-      "dgp.receiptedAmount",
-      LongText("dg.notes") + " AS DonationNote",
-      "f.value AS DonationFund, c.value AS DonationCampaign, pst.value AS PaymentType, dgp.paymentType AS PaymentTypeId",
-      LongText("dgp.description") + " AS PaymentDescription",
-      "dgp.checkNumber AS CheckNumber, dgp.checkDate AS CheckDate",
+std::vector<Statements::RowColumn> Statements::InstallmentColumns() const {
+  using T = ColumnType;
+  const std::string expected = Flag("dgp.expectedAmount <> 0"), paid = Flag("dgp.actualDate IS NOT NULL");
+  return {{"donorId", T::Integer, "dg.DonorId"},
+          {"PaymentId", T::Integer, "dgp.Id"},
+          {"GiftId", T::Integer, "dgp.giftId"},
+          {"DonationCreateDate", T::Date, "dg.created"},
+          {"actualDate", T::Date, "dgp.actualDate"},
+          {"actualAmount", T::Money, "dgp.actualAmount"},
+          {"expectedDate", T::Date, "dgp.expectedDate"},
+          // The installment's own amounts and flags, which the pledge's row sums.
+          {"PledgeTotal", T::Money, "dgp.expectedAmount"},
+          {"expectedAmount", T::Money, "dgp.expectedAmount"},
+          {"PledgeActual", T::Money, "dgp.actualAmount"},
+          {"receiptedAmount", T::Money, "dgp.receiptedAmount"},
+          {"DonationNote", T::LongText, LongText("dg.notes")},
+          {"DonationFund", T::LongText, "f.value"},
+          {"PledgeFund", T::LongText, "gf.value"},
+          {"DonationCampaign", T::LongText, "c.value"},
+          {"solicitor", T::LongText, "dg.solicitor"},
+          {"PaymentType", T::LongText, "pst.value"},
+          {"Honorarium", T::LongText, "h.title"},
+          {"expectedPayments", T::Integer, expected},
+          {"actualPayments", T::Integer, paid},
+          {"outstandingPayments", T::Integer, expected + " - " + paid},
+          {"nextPaymentDue", T::Date, NextUnpaid("expectedDate", "dg.Id")},
+          {"nextPaymentAmount", T::Money, NextUnpaid("expectedAmount", "dg.Id")},
+          {"sourcedescription", T::LongText, "gs.value"},
+          {"directedYesNo", T::LongText, YesNo("dg.directed")},
+          {"directedPurpose", T::LongText, LongText("dg.directedPurpose")},
+          {"donationanonymousYesNo", T::LongText, YesNo("dg.anonymous")},
+          {"pledgeacknowledgedYesNo", T::LongText, YesNo("dg.Acknowledged")},
+          {"pledgehowAcknowledged", T::LongText, "dg.howAcknowledged"},
+          {"pledgeacknowledgeddate", T::Date, "dg.acknowledgedDate"},
+          {"receiptpaymentsYesNo", T::LongText, YesNo("dg.receiptPayments")},
+          {"pledgereceiptgroupdescription", T::LongText, "grg.value"},
+          {"closedYesNo", T::LongText, YesNo("dg.closed")}};
+}
+
+std::vector<Statements::RowColumn> Statements::PaymentColumns(bool credit) const {
+  using T = ColumnType;
+  std::vector<RowColumn> columns = {
+      {"GiftId", T::Integer, "dgp.giftId"},
+      {"DonationCreateDate", T::Date, "dg.created"},
+      {"actualDate", T::Date, "dgp.actualDate"},
+      {"expectedDate", T::Date, "dgp.expectedDate"},
+      {"expectedAmount", T::Money, "dgp.expectedAmount"},
+      {"DonationReceiptedTotal", T::Money, "dgp.receiptedAmount"},
+      {"receiptedAmount", T::Money, "dgp.receiptedAmount"},
+      {"DonationNote", T::LongText, LongText("dg.notes")},
+      {"DonationFund", T::LongText, "f.value"},
+      {"PledgeFund", T::LongText, "gf.value"},
+      {"DonationCampaign", T::LongText, "c.value"},
+      {"PaymentType", T::LongText, "pst.value"},
+      {"PaymentTypeId", T::Integer, "dgp.paymentType"},
+      {"PaymentDescription", T::LongText, LongText("dgp.description")},
+      {"CheckNumber", T::LongText, "dgp.checkNumber"},
+      {"CheckDate", T::Date, "dgp.checkDate"},
+      {"Honorarium", T::LongText, "h.title"},
       // A gift whose pledge flag is Null is a gift.
-      Server() ? "CASE WHEN dg.pledge = 1 THEN 'Pledge Payment' ELSE 'Gift' END AS gifttypedescription"
-               : "IIf(dg.pledge <> 0, 'Pledge Payment', 'Gift') AS gifttypedescription",
-      "dgp.transactionId AS transactionid, cc.value AS creditcardtypedescription",
-      LastFour("dgp.creditAccountNumber") + " AS creditaccountnumber",
-      "dgp.creditNameOnCard AS creditnameoncard, dgp.creditExpiresMonth AS creditexpiresmonth, "
-      "dgp.creditExpiresYear AS creditexpiresyear, dgp.creditBillingAddress AS creditbillingaddress, "
-      "dgp.creditBillingCity AS creditbillingcity, dgp.creditBillingState AS creditbillingstate, "
-      "dgp.creditBillingZip AS creditbillingzip, dgp.securityCompany AS securitycompany, "
-      "dgp.securityShares AS securityshares, dgp.equipmentManufacturer AS equipmentmanufacturer, "
-      "dgp.equipmentModel AS equipmentmodel, dgp.equipmentSerialNumber AS equipmentserialnumber, "
-      "dgp.equipmentCondition AS equipmentcondition, dgp.appraiserName AS appraisername, "
-      "dgp.appraiserAddress AS appraiseraddress, dgp.appraiserCity AS appraisercity, "
-      "dgp.appraiserState AS appraiserstate, dgp.appraiserZip AS appraiserzip, dgp.receiptNumber AS receiptnumber, "
-      "dgp.receiptDate AS receiptdate",
-      YesNo("dgp.receipt") + " AS receiptYesNo", "prg.value AS donationreceiptgroupdescription",
-      LongText("dgp.receiptHistory") + " AS receiptHistory",
-      "gs.value AS sourcedescription, dg.solicitor",
-      YesNo("dg.directed") + " AS directedYesNo", LongText("dg.directedPurpose") + " AS directedPurpose",
-      YesNo("dg.anonymous") + " AS donationanonymousYesNo", YesNo("dgp.acknowledged") + " AS acknowledgedYesNo",
-      "dgp.howAcknowledged, dgp.acknowledgedDate AS acknowledgeddate, rp.name AS recurringprofilename, "
-      "ve.value AS frontstreameventname, vt.value AS frontstreamteamname, fr.display AS frontstreamfundraiser",
-      perRowTotals ? "dgp.actualAmount AS DonationTotal, dgp.receiptedAmount AS DonationReceiptedTotal" : "",
-      softCredit ? "dgpc.CreditAmount AS SoftCreditAmount, " +
-                       std::string(perRowTotals ? "dgpc.CreditAmount AS SoftCreditTotal, " : "") + YesNo("dgpc.Acknowledged") +
-                       " AS SoftCreditAcknowledgedYesNo, dgpc.HowAcknowledged AS SoftCreditHowAcknowledged, "
-                       "dgpc.AcknowledgedDate AS SoftCreditAcknowledgedDate, pd.display AS PrimaryDisplay, "
-                       "pd.addresseeFormal AS PrimaryAddresseeFormal, pd.addresseeInformal AS PrimaryAddresseeInformal"
-                 // A payment is credited to nobody: its credit columns hold blanks, 0 and the zero date.
-                 : "0 AS SoftCreditAmount, " + std::string(perRowTotals ? "0 AS SoftCreditTotal, " : "") +
-                       "' ' AS SoftCreditAcknowledgedYesNo, ' ' AS SoftCreditHowAcknowledged, " +
-                       // The zero date: 30 December 1899 on the embedded database, 1 January
-                       // 1900 on the server, a date on both for a module that maps the column.
-                       (Server() ? "CAST(0 AS datetime)" : "CDate(0)") +
-                       " AS SoftCreditAcknowledgedDate, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
-                       "' ' AS PrimaryAddresseeInformal",
-      PledgeColumns(),
-  });
+      {"gifttypedescription", T::LongText,
+       Server() ? "CASE WHEN dg.pledge = 1 THEN 'Pledge Payment' ELSE 'Gift' END" : "IIf(dg.pledge <> 0, 'Pledge Payment', 'Gift')"},
+      {"transactionid", T::LongText, "dgp.transactionId"},
+      {"creditcardtypedescription", T::LongText, "cc.value"},
+      {"creditaccountnumber", T::LongText, LastFour("dgp.creditAccountNumber")}};
+  for (const char* c : {"creditNameOnCard", "creditExpiresMonth", "creditExpiresYear", "creditBillingAddress", "creditBillingCity",
+                        "creditBillingState", "creditBillingZip", "securityCompany", "securityShares"}) {
+    const std::string name(c);
+    const bool number = name == "creditExpiresMonth" || name == "creditExpiresYear" || name == "securityShares";
+    columns.push_back({Lower(name), number ? T::Integer : T::LongText, "dgp." + name});
+  }
+  for (const char* c : {"equipmentManufacturer", "equipmentModel", "equipmentSerialNumber", "equipmentCondition"})
+    columns.push_back({Lower(c), T::LongText, LongText("dgp." + std::string(c))});
+  for (const char* c : {"appraiserName", "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip"})
+    columns.push_back({Lower(c), T::LongText, "dgp." + std::string(c)});
+  const std::vector<RowColumn> rest = {
+      {"receiptnumber", T::Integer, "dgp.receiptNumber"},
+      {"receiptdate", T::Date, "dgp.receiptDate"},
+      {"receiptHistory", T::LongText, LongText("dgp.receiptHistory")},
+      {"receiptYesNo", T::LongText, YesNo("dgp.receipt")},
+      {"donationreceiptgroupdescription", T::LongText, "prg.value"},
+      {"sourcedescription", T::LongText, "gs.value"},
+      {"solicitor", T::LongText, "dg.solicitor"},
+      {"directedYesNo", T::LongText, YesNo("dg.directed")},
+      {"directedPurpose", T::LongText, LongText("dg.directedPurpose")},
+      {"donationanonymousYesNo", T::LongText, YesNo("dg.anonymous")},
+      {"actualAmount", T::Money, "dgp.actualAmount"},
+      {"DonationTotal", T::Money, "dgp.actualAmount"},
+      {"acknowledgedYesNo", T::LongText, YesNo("dgp.acknowledged")},
+      {"howAcknowledged", T::LongText, "dgp.howAcknowledged"},
+      {"acknowledgeddate", T::Date, "dgp.acknowledgedDate"},
+      {"recurringprofilename", T::LongText, "rp.name"},
+      {"pledgeacknowledgedYesNo", T::LongText, YesNo("dg.Acknowledged")},
+      {"pledgehowAcknowledged", T::LongText, "dg.howAcknowledged"},
+      {"pledgeacknowledgeddate", T::Date, "dg.acknowledgedDate"},
+      {"receiptpaymentsYesNo", T::LongText, YesNo("dg.receiptPayments")},
+      {"pledgereceiptgroupdescription", T::LongText, "grg.value"},
+      {"closedYesNo", T::LongText, YesNo("dg.closed")},
+      // The recipient: a payment, or a credit of a payment, which belongs to the donor credited.
+      {"ListId", T::Integer, credit ? "dgpc.Id" : "dgp.Id"},
+      {"PaymentId", T::Integer, credit ? "dgpc.FKPayment" : "dgp.Id"},
+      {"donorId", T::Integer, credit ? "dgpc.CreditDonorId" : "dg.DonorId"},
+      // A payment is credited to nobody: its credit columns hold 0, blanks and the zero date (30
+      // December 1899 on the embedded database, 1 January 1900 on the server, a date on both for
+      // a module that maps the column).
+      {"SoftCreditAmount", T::Money, credit ? "dgpc.CreditAmount" : "0"},
+      {"SoftCreditTotal", T::Money, credit ? "dgpc.CreditAmount" : "0"},
+      {"SoftCreditAcknowledgedYesNo", T::LongText, credit ? YesNo("dgpc.Acknowledged") : "' '"},
+      {"SoftCreditHowAcknowledged", T::LongText, credit ? "dgpc.HowAcknowledged" : "' '"},
+      {"SoftCreditAcknowledgedDate", T::Date, credit ? "dgpc.AcknowledgedDate" : Server() ? "CAST(0 AS datetime)" : "CDate(0)"},
+      {"PrimaryDisplay", T::LongText, credit ? "pd.display" : "' '"},
+      {"PrimaryAddresseeFormal", T::LongText, credit ? "pd.addresseeFormal" : "' '"},
+      {"PrimaryAddresseeInformal", T::LongText, credit ? "pd.addresseeInformal" : "' '"},
+      // The fundraising service's event, team and fundraiser, under the names the payment row
+      // and the keys read.
+      {"frontstreameventname", T::LongText, "ve.value"},
+      {"frontstreamteamname", T::LongText, "vt.value"},
+      {"frontstreamfundraiser", T::LongText, "fr.display"}};
+  columns.insert(columns.end(), rest.begin(), rest.end());
+  return columns;
 }
 
 // The run's tables enter every statement as "IN (SELECT … FROM <run table>)": both engines then
@@ -283,18 +366,44 @@ std::string CustomColumnName(const CustomGroup& g, const CustomField& f) {
 }
 
 // The columns of one group's tables in the rows, and their LEFT JOINs on `joinedKey`; a table
-// that holds only its key is not joined.
+// that holds only its key is not joined, but with its key (withKeys) each table is, by an INNER
+// JOIN (each holds every record of the run).
 void AddCustomGroup(const std::vector<CustomField>& fields, const CustomGroup& g, const std::string& joinedKey,
-                    const std::string& alias, std::string& columns, std::string& joins, int& count) {
+                    const std::string& alias, std::string& columns, std::string& joins, int& count, bool withKeys) {
   const std::size_t split = SecondTableStart(fields);
-  for (std::size_t i = 0; i < fields.size(); ++i)
+  if (withKeys) columns += ", " + alias + "." + g.key;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (withKeys && i == split) columns += ", " + alias + "a." + g.keyA;
     columns += ", " + alias + (i < split ? "" : "a") + "." + CustomColumnName(g, fields[i]);
+  }
+  if (withKeys && split == fields.size()) columns += ", " + alias + "a." + g.keyA;
   auto join = [&](const std::string& table, const std::string& name, const char* key) {
-    joins += "LEFT JOIN " + table + " " + name + " ON " + name + "." + key + " = " + joinedKey + ") ";
+    joins += std::string(withKeys ? "INNER" : "LEFT") + " JOIN " + table + " " + name + " ON " + name + "." + key + " = " +
+             joinedKey + ") ";
     ++count;
   };
-  if (split > 0) join(g.table, alias, g.key);
-  if (split < fields.size()) join(g.tableA, alias + "a", g.keyA);
+  if (split > 0 || withKeys) join(g.table, alias, g.key);
+  if (split < fields.size() || withKeys) join(g.tableA, alias + "a", g.keyA);
+}
+
+// A custom field's column type: list fields give their list's text; a plain field's column is
+// typed by its id's range (dates from 50, numbers from 150, amounts from 200, texts else).
+ColumnType CustomColumnType(const CustomField& f) {
+  if (f.list) return ColumnType::LongText;
+  if (f.id >= 50 && f.id < 100) return ColumnType::Date;
+  if (f.id >= 150 && f.id < 200) return ColumnType::Double;
+  if (f.id >= 200 && f.id < 250) return ColumnType::Money;
+  return ColumnType::LongText;
+}
+
+void AddCustomOutputColumns(const std::vector<CustomField>& fields, const CustomGroup& g, std::vector<OutputColumn>& out) {
+  const std::size_t split = SecondTableStart(fields);
+  out.push_back({g.key, ColumnType::Integer});
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i == split) out.push_back({g.keyA, ColumnType::Integer});
+    out.push_back({CustomColumnName(g, fields[i]), CustomColumnType(fields[i])});
+  }
+  if (split == fields.size()) out.push_back({g.keyA, ColumnType::Integer});
 }
 
 }  // namespace
@@ -331,31 +440,28 @@ std::vector<TableFill> Statements::CustomTables(Kind kind, const RunTables& t,
 }
 
 std::string Statements::CustomColumns(Kind kind, const RunTables& t, const CustomFieldSet& custom, std::string& joins,
-                                      int& count) {
+                                      int& count, bool withKeys) {
   std::string columns;
+  // With their keys the gifts' tables come first, as the output table holds them.
+  if (withKeys) AddCustomGroup(custom.gift, GiftGroup(kind, t), "G.GiftId", "cf2", columns, joins, count, true);
   AddCustomGroup(custom.donor, DonorGroup(kind, t), kind == Kind::Donors ? "P.DonorId" : "P.DonorId2", "cf", columns, joins,
-                 count);
-  if (kind == Kind::Donors) return columns;
-  AddCustomGroup(custom.gift, GiftGroup(kind, t), "G.GiftId", "cf2", columns, joins, count);
+                 count, withKeys);
+  if (kind == Kind::Donors || withKeys) return columns;
+  AddCustomGroup(custom.gift, GiftGroup(kind, t), "G.GiftId", "cf2", columns, joins, count, false);
   return columns;
 }
 
 TableFill Statements::DonorInfo(Kind kind, const RunTables& t) const {
   const bool donors = kind == Kind::Donors;
   const char* key = donors ? "DonorId" : "DonorId2";
-  // The donors of a donors mailing's recipients, not deleted; the donors of the other kinds' rows,
-  // deleted or not. The server joins the run table first (see GiftRows).
-  const std::string ids = donors ? t.recipients : t.rows, id = donors ? "Id" : "DonorId";
-  std::string from, where;
-  if (Server()) {
-    from = Parens(kDonorLookupCount + 1) + "(SELECT DISTINCT " + id + " FROM " + ids + ") T INNER JOIN donor_donors d ON T." + id +
-           " = d.id) " + kDonorLookups;
-    where = donors ? "WHERE d.deleted = 0" : "";
-  } else {
-    from = Parens(kDonorLookupCount) + "donor_donors d " + kDonorLookups;
-    where = "WHERE d.id IN " + In(id, ids) + (donors ? " AND d.deleted = 0" : "");
-  }
-  return {t.donorInfo, "SELECT " + DonorColumns(kind) + " INTO " + Into(t.donorInfo) + " FROM " + from + where,
+  // The donors joined to the recipients of a donors mailing (not deleted) or to the other kinds'
+  // rows (deleted or not); a donor with several rows is written once.
+  const std::string on = donors ? "d.id = " + t.recipients + ".Id" : t.rows + ".DonorId = d.id";
+  const std::string from = Parens(kDonorLookupCount + 1) + "donor_donors d INNER JOIN " + (donors ? t.recipients : t.rows) +
+                           " ON " + on + ") " + kDonorLookups;
+  return {t.donorInfo,
+          "SELECT DISTINCT " + DonorColumns(kind) + " INTO " + Into(t.donorInfo) + " FROM " + from +
+              (donors ? "WHERE d.deleted = 0" : ""),
           {CreateIndex("idx_id", t.donorInfo, key)}};
 }
 
@@ -391,16 +497,17 @@ TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTab
   else
     joins = "INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) ", count += 1;
   joins += kGiftLookups;
-  // A credit's row belongs to the donor credited.
-  const std::string columns = GiftColumns(credits, kind != Kind::Consolidated) + ", " +
-                              (credits ? "dgpc.CreditDonorId" : "dg.DonorId") + " AS DonorId INTO " + Into(t.rows);
+  std::vector<std::string> list;
+  for (const RowColumn& c : kind == Kind::Pledges ? InstallmentColumns() : PaymentColumns(credits))
+    list.push_back(c.expression + " AS " + c.name);
+  // One row per installment, payment or credit, however often the recipients name it.
+  const std::string columns = "SELECT DISTINCT " + Join(list) + " INTO " + Into(t.rows);
   // The server joins in the order written beyond a few tables, so the recipients come first; the
   // embedded database has no statistics of the run table and walks it best as an IN list.
   const std::string fill =
-      Server() ? "SELECT R.Id AS ListId, " + columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first +
-                     " ON R.Id = " + key + ") " + joins
-               : "SELECT " + key + " AS ListId, " + columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key +
-                     " IN " + In("Id", t.recipients);
+      Server() ? columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first + " ON R.Id = " + key + ") " +
+                     joins
+               : columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key + " IN " + In("Id", t.recipients);
   // The donor table and the joins read the rows by their donor; the consolidated kind reads its
   // row table whole.
   if (kind == Kind::Consolidated) return {t.rows, fill, {}};
@@ -413,8 +520,14 @@ std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, co
   const std::string donor = kind == Kind::Donors ? "P.DonorId" : "P.DonorId2";
   std::string joins = "LEFT JOIN donor_ext_aggregates xa ON xa.FKDonorId = " + donor + ") ";
   int count = 1;
+  std::string customJoins = joins;
+  int customCount = count;
   const std::string columns = ", xa.GroupNameString AS groupnamestring, xa.MailingListNameString AS mailinglistnamestring" +
-                              CustomColumns(kind, t, custom, joins, count) + (into.empty() ? "" : " INTO " + Into(into));
+                              (kind == Kind::Pledges || kind == Kind::Consolidated
+                                   ? std::string()
+                                   : CustomColumns(kind, t, custom, customJoins, customCount, false)) +
+                              (into.empty() ? "" : " INTO " + Into(into));
+  if (kind != Kind::Pledges && kind != Kind::Consolidated) joins = customJoins, count = customCount;
   // A donors mailing's rows are its donor table's, which holds the recipients' donors that are
   // not deleted, each once; the server keeps a recipient named twice as two rows.
   if (kind == Kind::Donors && Server())
@@ -422,7 +535,22 @@ std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, co
            " P ON R.Id = P.DonorId) " + joins;
   if (kind == Kind::Donors) return "SELECT P.DonorId AS ListId, P.*" + columns + " FROM " + Parens(count) + t.donorInfo + " P " + joins;
   // The other kinds' rows are their row table's, each with its donor's columns (a row whose donor
-  // is gone has none and is left out).
+  // is gone has none and is left out). The pledges' and consolidated kinds' joined rows stand as
+  // their output table does: the row table's columns, the custom tables', then the donor's by
+  // name with its group and mailing-list texts among them.
+  if (kind == Kind::Pledges || kind == Kind::Consolidated) {
+    std::string joined, donorJoins = joins;
+    int donorCount = count;
+    const std::string customColumns = CustomColumns(kind, t, custom, donorJoins, donorCount, true);
+    for (const OutputColumn& c : DonorOutputColumns(kind)) {
+      const bool texts = c.name == "groupnamestring" || c.name == "mailinglistnamestring";
+      joined += ", " + (texts ? "xa." + std::string(c.name == "groupnamestring" ? "GroupNameString" : "MailingListNameString") +
+                                    " AS " + c.name
+                              : "P." + c.name);
+    }
+    return "SELECT G.*" + customColumns + joined + (into.empty() ? "" : " INTO " + Into(into)) + " FROM " +
+           Parens(donorCount + 1) + t.rows + " G INNER JOIN " + t.donorInfo + " P ON G.DonorId = P.DonorId2) " + donorJoins;
+  }
   return "SELECT G.*, P.*" + columns + " FROM " + Parens(count + 1) + t.rows + " G INNER JOIN " + t.donorInfo +
          " P ON G.DonorId = P.DonorId2) " + joins;
 }
@@ -439,39 +567,38 @@ std::string Statements::RowOrder(Kind kind) const {
 
 const std::vector<OutputColumn>& Statements::FoldColumns(Kind kind) {
   using T = ColumnType;
-  static const std::vector<OutputColumn> pledges = {
-      {"PaymentId", T::Integer},         {"PledgePaymentTable", T::LongText}, {"PledgeBalance", T::Money},
-      {"PledgeActual", T::Money},        {"PledgeTotal", T::Money},           {"expectedPayments", T::Integer},
-      {"actualPayments", T::Integer},    {"outstandingPayments", T::Integer}, {"nextPaymentDue", T::Date},
-      {"nextPaymentAmount", T::Money}};
+  static const std::vector<OutputColumn> pledges = {{"PaymentId", T::Integer}, {"PledgePaymentTable", T::LongText}};
   static const std::vector<OutputColumn> consolidated = {
-      {"ListId", T::Integer},        {"PaymentTable", T::LongText},           {"Transactions", T::LongText},
-      {"DonationTotal", T::Money},   {"DonationReceiptedTotal", T::Money},    {"SoftCreditTotal", T::Money}};
+      {"ListId", T::Integer}, {"PaymentTable", T::LongText}, {"Transactions", T::LongText}};
   static const std::vector<OutputColumn> none;
   return kind == Kind::Pledges ? pledges : kind == Kind::Consolidated ? consolidated : none;
 }
 
-std::string Statements::CreateFoldTable(Kind kind, const std::string& table) const {
-  std::string columns;
-  for (const OutputColumn& c : FoldColumns(kind)) {
+std::string Statements::CreateTable(const std::string& table, const std::vector<OutputColumn>& columns) const {
+  std::string list;
+  for (const OutputColumn& c : columns) {
     const char* type = "";
     switch (c.type) {
       case ColumnType::Integer: type = Server() ? "int" : "INTEGER"; break;
       case ColumnType::Money: type = Server() ? "money" : "CURRENCY"; break;
       case ColumnType::Date: type = Server() ? "datetime" : "DATETIME"; break;
+      case ColumnType::Double: type = Server() ? "float" : "DOUBLE"; break;
       case ColumnType::LongText: type = Server() ? "nvarchar(max)" : "LONGTEXT"; break;
     }
-    columns += (columns.empty() ? "" : ", ") + std::string(c.name) + " " + type;
+    list += (list.empty() ? "" : ", ") + c.name + " " + type;
   }
-  return (Server() ? "CREATE TABLE " : "CREATE TEMPORARY TABLE ") + table + " (" + columns + ")";
+  return (Server() ? "CREATE TABLE " : "CREATE TEMPORARY TABLE ") + table + " (" + list + ")";
 }
 
-std::string Statements::InsertFolds(Kind kind, const std::string& table, const std::vector<std::string>& values) const {
+std::string Statements::InsertRows(const std::string& table, const std::vector<OutputColumn>& columns,
+                                   const std::vector<std::string>& values) const {
   std::string names, rows;
-  for (const OutputColumn& c : FoldColumns(kind)) names += (names.empty() ? "" : ", ") + std::string(c.name);
+  for (const OutputColumn& c : columns) names += (names.empty() ? "" : ", ") + c.name;
   for (const std::string& v : values) rows += (rows.empty() ? "" : ", ") + v;
   return "INSERT INTO " + table + " (" + names + ") VALUES " + rows;
 }
+
+std::string Statements::CreateFoldTable(Kind kind, const std::string& table) const { return CreateTable(table, FoldColumns(kind)); }
 
 std::string Statements::Literal(ColumnType type, const com::Variant& value) const {
   if (value.IsNull() || value.IsEmpty()) return type == ColumnType::LongText ? Text("") : "NULL";
@@ -482,23 +609,62 @@ std::string Statements::Literal(ColumnType type, const com::Variant& value) cons
   }
 }
 
-namespace {
-
-// The first rows of the pledges or consolidated donors (`joined`) with their folded values,
-// written into `into` when one is given.
-std::string OutputSelect(Kind kind, const RunTables& t, const std::string& into) {
-  const std::vector<OutputColumn>& columns = Statements::FoldColumns(kind);
-  std::string made;
-  for (std::size_t i = 1; i < columns.size(); ++i) made += ", O." + std::string(columns[i].name);
-  const std::string key = columns.front().name;
-  return "SELECT B.*" + made + into + " FROM " + t.joined + " B INNER JOIN " + t.folds + " O ON B." + key + " = O." + key;
+std::vector<OutputColumn> Statements::DonorOutputColumns(Kind kind) {
+  using T = ColumnType;
+  // The donor's columns but its key; the consolidated kind has its mail preference's text before
+  // its solicitation preference's.
+  const bool swapped = kind == Kind::Consolidated;
+  return {
+      {"companyname", T::LongText}, {"FKStatus", T::Integer}, {"title", T::LongText}, {"gender", T::LongText},
+      {"fName", T::LongText}, {"mName", T::LongText}, {"lName", T::LongText}, {"maritalStatus", T::LongText},
+      {"profession", T::LongText}, {"managerName", T::LongText}, {"department", T::LongText}, {"assistantName", T::LongText},
+      {"display", T::LongText}, {"Address", T::LongText}, {"address1", T::LongText}, {"address2", T::LongText},
+      {"city", T::LongText}, {"citystate", T::LongText}, {"state", T::LongText}, {"zip", T::LongText}, {"dpbc", T::LongText},
+      {"country", T::LongText}, {"salutationFormal", T::LongText}, {"salutationInformal", T::LongText},
+      {"addresseeFormal", T::LongText}, {"addresseeInformal", T::LongText}, {"suffix", T::LongText}, {"nickname", T::LongText},
+      {"jobTitle", T::LongText}, {"phone", T::LongText}, {"url", T::LongText}, {"Email", T::LongText},
+      {"doNotEmail", T::Integer}, {"doNotMail", T::Integer}, {"doNotSolicit", T::Integer}, {"profile", T::Integer},
+      {"membersince", T::Date}, {"renewaldate", T::Date}, {"donorsource", T::LongText}, {"donorstatus", T::LongText},
+      {"profiledescription", T::LongText}, {"entitytypedescription", T::LongText}, {"donordescription", T::LongText},
+      {"donortypedescription", T::LongText}, {"phonename", T::LongText}, {"emailname", T::LongText},
+      {"addressname", T::LongText}, {"contacttypedescription", T::LongText}, {"donotemaildescription", T::LongText},
+      {"donotcalldescription", T::LongText}, {swapped ? "donotmaildescription" : "donotsolicitdescription", T::LongText},
+      {swapped ? "donotsolicitdescription" : "donotmaildescription", T::LongText}, {"bestTimeToContact", T::LongText},
+      {"bestWayToContact", T::LongText}, {"anonymousyesno", T::LongText}, {"assignedtodescription", T::LongText},
+      {"acceptsmatchyesno", T::LongText}, {"matchdescription", T::LongText}, {"receiptgiftsyesno", T::LongText},
+      {"donorreceiptgroupdescription", T::LongText}, {"groupnamestring", T::LongText}, {"mailinglistnamestring", T::LongText},
+      {"dateEntered", T::Date}, {"dateLastAction", T::Date}, {"lastActionBydescription", T::LongText},
+      {"lastAction", T::LongText}, {"phonename2", T::LongText}, {"phone2", T::LongText}, {"phonename3", T::LongText},
+      {"phone3", T::LongText}, {"emailname2", T::LongText}, {"email2", T::LongText}, {"emailname3", T::LongText},
+      {"email3", T::LongText}, {"addressname2", T::LongText}, {"addresslines2", T::LongText}, {"address2line1", T::LongText},
+      {"address2line2", T::LongText}, {"citystate2", T::LongText}, {"city2", T::LongText}, {"state2", T::LongText},
+      {"zip2", T::LongText}, {"dpbc2", T::LongText}, {"country2", T::LongText}, {"addressname3", T::LongText},
+      {"addresslines3", T::LongText}, {"address3line1", T::LongText}, {"address3line2", T::LongText},
+      {"citystate3", T::LongText}, {"city3", T::LongText}, {"state3", T::LongText}, {"zip3", T::LongText},
+      {"dpbc3", T::LongText}, {"country3", T::LongText}};
 }
 
-}  // namespace
+std::vector<OutputColumn> Statements::OutputColumns(Kind kind, const CustomFieldSet& custom) {
+  using T = ColumnType;
+  std::vector<OutputColumn> out;
+  // The row table's columns: their names and types do not depend on the dialect's expressions.
+  const Statements& any = JetStatements();
+  for (const RowColumn& c : kind == Kind::Pledges ? any.InstallmentColumns() : any.PaymentColumns(false))
+    out.push_back({c.name, c.type});
+  RunTables none;
+  AddCustomOutputColumns(custom.gift, GiftGroup(kind, none), out);
+  AddCustomOutputColumns(custom.donor, DonorGroup(kind, none), out);
+  const std::vector<OutputColumn> donor = DonorOutputColumns(kind);
+  out.insert(out.end(), donor.begin(), donor.end());
+  if (kind == Kind::Pledges)
+    out.insert(out.end(), {{"PledgePaymentTable", T::LongText}, {"PledgeBalance", T::Money}});
+  else
+    out.insert(out.end(), {{"PaymentTable", T::LongText}, {"Transactions", T::LongText}});
+  return out;
+}
 
-TableFill Statements::OutputTable(Kind kind, const RunTables& t) const {
-  // Made from the tables it is written from, so that its columns stand as theirs do, and empty.
-  const std::string fill = OutputSelect(kind, t, " INTO " + Into(t.output)) + " WHERE 1 = 0";
+TableFill Statements::OutputTable(Kind kind, const RunTables& t, const CustomFieldSet& custom) const {
+  const std::string fill = CreateTable(t.output, OutputColumns(kind, custom));
   if (kind == Kind::Consolidated)
     return {t.output, fill, {CreateIndex("idx_id", t.output, "DonorId"), CreateIndex("idx_giftid", t.output, "GiftId")}};
   return {t.output, fill,
@@ -506,8 +672,31 @@ TableFill Statements::OutputTable(Kind kind, const RunTables& t) const {
            CreateIndex("idx_id3", t.output, "PaymentId")}};
 }
 
-std::string Statements::FillOutput(Kind kind, const RunTables& t) const {
-  return "INSERT INTO " + t.output + " " + OutputSelect(kind, t, "");
+std::vector<std::string> Statements::FillOutput(Kind kind, const RunTables& t) const {
+  // The joined rows stand in the output table's columns' order (OutputColumns), which takes them
+  // whole and then the folded texts; a pledge's balance follows its sums.
+  const std::vector<OutputColumn>& folded = FoldColumns(kind);
+  std::string values = "B.*";
+  for (std::size_t i = 1; i < folded.size(); ++i) values += ", O." + folded[i].name;
+  if (kind == Kind::Pledges) values += ", NULL";
+  const std::string key = folded.front().name;
+  std::vector<std::string> out = {"INSERT INTO " + t.output + " SELECT " + values + " FROM " + t.joined +
+                                  " B INNER JOIN " + t.folds + " O ON B." + key + " = O." + key};
+  // Each sum over the rows of the output row's pledge (by GiftId) or donor (by DonorId).
+  const char* group = kind == Kind::Pledges ? "GiftId" : "DonorId";
+  auto sum = [&](const char* column) {
+    return std::string(column) + " = (SELECT SUM(D." + column + ") FROM " + t.joined + " D WHERE D." + group + " = " + t.output +
+           "." + group + ")";
+  };
+  if (kind == Kind::Pledges) {
+    out.push_back("UPDATE " + t.output + " SET " +
+                  Join({sum("PledgeTotal"), sum("PledgeActual"), sum("expectedPayments"), sum("actualPayments"),
+                        sum("outstandingPayments")}));
+    out.push_back("UPDATE " + t.output + " SET PledgeBalance = PledgeTotal - PledgeActual");
+  } else {
+    out.push_back("UPDATE " + t.output + " SET " + Join({sum("DonationTotal"), sum("DonationReceiptedTotal"), sum("SoftCreditTotal")}));
+  }
+  return out;
 }
 
 std::string Statements::WithGiftModules(const std::string& rows, const GiftModules& loaded) const {
@@ -581,11 +770,50 @@ std::string Statements::Transactions(Kind kind, std::int32_t contentType, const 
 }
 
 TableFill Statements::PledgeTable(Kind kind, const RunTables& t) const {
-  // One row per pledge, however many of its installments the mailing holds.
-  const std::string fill = "SELECT DISTINCT GiftId INTO " + Into(t.pledges) + " FROM " +
-                           (kind == Kind::Consolidated ? t.output : t.rows) +
-                           " WHERE gifttypedescription = 'Pledge Payment'";
-  return {t.pledges, fill, {CreateIndex("idx_giftid", t.pledges, "GiftId")}};
+  // One row per pledge, however many of its installments the mailing holds: its sums and counts
+  // over every installment, then its next unpaid one by expected date and id.
+  const std::string pledges = "(SELECT GiftId FROM " + (kind == Kind::Consolidated ? t.output : t.rows) +
+                              " WHERE gifttypedescription = 'Pledge Payment' GROUP BY GiftId) AS Pledges";
+  const std::string installments =
+      "(SELECT Pledges.GiftId, dgp.expectedAmount, dgp.actualAmount, " + Flag("dgp.expectedAmount <> 0") +
+      " AS expectedPayments, " + Flag("dgp.actualDate IS NOT NULL") + " AS actualPayments FROM " + pledges +
+      " INNER JOIN donor_gifts_payments dgp ON dgp.giftId = Pledges.GiftId) sq1";
+  const std::string aggregates =
+      "(SELECT GiftId, SUM(expectedAmount) AS PledgeTotal, SUM(actualAmount) AS PledgeActual, SUM(expectedPayments) AS "
+      "PledgeExpectedPayments, SUM(actualPayments) AS PledgeActualPayments, ' ' AS PledgePaymentTable FROM " +
+      installments + " GROUP BY GiftId) AS PledgeAggregates";
+  const std::string fill = "SELECT * INTO " + Into(t.pledges) + " FROM (SELECT PledgeAggregates.*, " +
+                           NextUnpaid("expectedDate", "PledgeAggregates.GiftId") + " AS nextPaymentDue, " +
+                           NextUnpaid("expectedAmount", "PledgeAggregates.GiftId") + " AS nextPaymentAmount FROM " + aggregates +
+                           ") sq2";
+  std::vector<std::string> after;
+  // The server's schedule column takes a long text; the embedded database's column holds a text of
+  // any length as it is.
+  if (Server()) after.push_back("ALTER TABLE " + t.pledges + " ALTER COLUMN PledgePaymentTable nvarchar(max)");
+  after.push_back(CreateIndex("idx_giftid", t.pledges, "GiftId"));
+  return {t.pledges, fill, after};
+}
+
+const std::vector<OutputColumn>& Statements::ScheduleColumns() {
+  static const std::vector<OutputColumn> columns = {{"GiftId", ColumnType::Integer}, {"PledgePaymentTable", ColumnType::LongText}};
+  return columns;
+}
+
+std::string Statements::WriteSchedules(const RunTables& t) const {
+  return "UPDATE " + t.pledges + " SET PledgePaymentTable = (SELECT S.PledgePaymentTable FROM " + t.schedules +
+         " S WHERE S.GiftId = " + t.pledges + ".GiftId)";
+}
+
+std::string Statements::PledgeInformation(Kind kind, const RunTables& t) const {
+  if (kind == Kind::Consolidated) {
+    std::string columns;
+    for (const char* c : {"ListId", "PaymentId", "DonationCreateDate", "PledgeFund", "pledgeacknowledgedYesNo",
+                          "pledgehowAcknowledged", "pledgeacknowledgeddate", "receiptpaymentsYesNo",
+                          "pledgereceiptgroupdescription", "closedYesNo"})
+      columns += "O." + std::string(c) + ", ";
+    return "SELECT " + columns + "PL.* FROM " + t.output + " O INNER JOIN " + t.pledges + " PL ON O.GiftId = PL.GiftId";
+  }
+  return "SELECT R.*, PL.* FROM " + t.rows + " R INNER JOIN " + t.pledges + " PL ON R.GiftId = PL.GiftId";
 }
 
 std::string Statements::PledgeTransactions(const RunTables& t) const {

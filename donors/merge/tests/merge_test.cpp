@@ -325,7 +325,7 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   auto name = [&](const char* prefix) { return s.RunTableName(prefix, "7", "0123456789ABCDEF0123456789ABCDEF"); };
   RunTables t;
   t.recipients = name("tempDelete"), t.output = name("tempOutput"), t.joined = name("tempDonors"), t.rows = name("tempPrep");
-  t.pledges = name("tempPledge"), t.folds = name("tempFolds");
+  t.pledges = name("tempPledge"), t.folds = name("tempFolds"), t.schedules = name("tempSchedule");
   t.donorCustom = name("tempPrepCustom"), t.donorCustomA = name("tempPrepCustoma");
   t.giftCustom = name("tempPrepCustom2"), t.giftCustomA = name("tempPrepCustom2a");
   for (const std::string& table : {t.recipients, t.giftCustomA}) EXPECT_LE(table.size() + 12, 66u) << table;
@@ -362,14 +362,18 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
     text += s.Transactions(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Donations || c.kind == Kind::Consolidated) {
       const TableFill pledges = s.PledgeTable(c.kind, t);
-      text += pledges.fill + "\n" + pledges.indexes.front() + "\n" + s.PledgeTransactions(t) + "\n" + s.PledgeInstallments(t) + "\n";
+      text += pledges.fill + "\n";
+      for (const std::string& after : pledges.indexes) text += after + "\n";
+      text += s.PledgeTransactions(t) + "\n" + s.PledgeInstallments(t) + "\n" +
+              s.CreateTable(t.schedules, Statements::ScheduleColumns()) + "\n" + s.WriteSchedules(t) + "\n" +
+              s.PledgeInformation(c.kind, t) + "\n";
     }
     text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
     if (folded) {
-      const TableFill output = s.OutputTable(c.kind, t);
+      const TableFill output = s.OutputTable(c.kind, t, custom);
       text += s.CreateFoldTable(c.kind, t.folds) + "\n" + output.fill + "\n";
       for (const std::string& index : output.indexes) text += index + "\n";
-      text += s.FillOutput(c.kind, t) + "\n";
+      for (const std::string& statement : s.FillOutput(c.kind, t)) text += statement + "\n";
     }
     if (c.kind == Kind::Consolidated) text += s.WithGiftModules(t.joined, {true, true, true}) + "\n";
     const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
@@ -880,13 +884,17 @@ TEST_F(MergeTest, APledgesScheduleIsReadAfterTheRowsTurningTheLoopOncePerInstall
     job->Prepare(Variant(false));
     app->shell->onDoEvents = nullptr;
     ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
-    // Opening a read may turn the loop itself.
-    std::ptrdiff_t opening = 0;
+    // Opening a read and running a statement may turn the loop themselves.
+    std::ptrdiff_t opening = 0, executing = 0;
     app->shell->onDoEvents = [&] { ++opening; };
     com::Call(Variant(app->document.get()), "GetDataSet", std::string("SELECT Id FROM donor_gifts_payments"));
+    app->shell->onDoEvents = [&] { ++executing; };
+    com::Call(Variant(app->document.get()), "Execute", std::string("UPDATE donor_gifts SET notes = notes WHERE Id = 0"));
     app->shell->onDoEvents = nullptr;
     EXPECT_EQ(std::count(tracedAt.begin(), tracedAt.end(), prefix + "Load pledge payment transaction info"), opening);
-    EXPECT_EQ(std::count(tracedAt.begin(), tracedAt.end(), prefix + "Load pledge payment table"), opening + 3);
+    // The installments' read, one turn each, then the schedules' table made, filled, indexed and
+    // written into the pledge table.
+    EXPECT_EQ(std::count(tracedAt.begin(), tracedAt.end(), prefix + "Load pledge payment table"), opening + 3 + 4 * executing);
     const std::string table = Item(*job, installments[0]).Info(Variant("PledgePaymentTable"));
     EXPECT_EQ(std::count(table.begin(), table.end(), '#'), 4) << table;
   }
@@ -1079,7 +1087,8 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   job->Prepare(Variant(false));
   EXPECT_TRUE(job->Prepared());
   const std::vector<std::string> again = runTables(second);
-  ASSERT_EQ(again.size(), 8u);  // the recipients, rows, donors, four custom-field and the pledge tables
+  // The recipients, rows, donors, four custom-field, the pledge and the schedules' tables.
+  ASSERT_EQ(again.size(), 9u);
   for (const std::string& t : again) EXPECT_EQ(std::count(tables.begin(), tables.end(), t), 0) << t;
 }
 
@@ -1112,10 +1121,12 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
   pledgeTables.push_back({"tempFolds", "PaymentId"});
   pledgeTables.push_back({"tempOutput", "PaymentId"});
   // A donations mailing's pledge table is written after the merge rows, from the row table: the
-  // pledge a payment pays, none for a plain gift.
-  auto donationRunTables = [&](std::int32_t pledges) {
+  // pledge a payment pays, none for a plain gift; then the pledges' schedules, which one UPDATE
+  // writes into it.
+  auto donationRunTables = [&](std::int32_t pledges, bool schedules = true) {
     Tables tables = giftTables("id", "Id2", 1);
     tables.push_back({"tempPledge", "GiftId", pledges, true});
+    if (schedules) tables.push_back({"tempSchedule", "GiftId", pledges, true});
     return tables;
   };
   // The consolidated kind reads its row table whole (no index); its output row is indexed on
@@ -1125,7 +1136,8 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
   consolidatedTables.insert(consolidatedTables.end(), {{"tempDonors", "DonorId"},
                                                        {"tempFolds", "ListId"},
                                                        {"tempOutput", "GiftId"},
-                                                       {"tempPledge", "GiftId", 1, true}});
+                                                       {"tempPledge", "GiftId", 1, true},
+                                                       {"tempSchedule", "GiftId", 1, true}});
   const struct {
     const char* name;
     std::int32_t contentType;
@@ -1141,7 +1153,7 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
       {"the writing of a table", 2, {payment}, "[tempPrepCustom2a", donationTables},
       {"a pledge payment", 2, {installments[0]}, "", donationRunTables(1)},
       {"consolidated", 2, {installments[0]}, "", consolidatedTables, 2},
-      {"the writing of the pledge table", 2, {installments[0]}, "[tempPledge", donationRunTables(1)},
+      {"the writing of the pledge table", 2, {installments[0]}, "[tempPledge", donationRunTables(1, false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1209,9 +1221,107 @@ TEST_F(MergeTest, TheRunTablesLiveFromTheirStepToTheRunsEnd) {
       for (const Table& t : c.made)
         if (!t.after) expected.push_back(t.rows);
       EXPECT_EQ(rows, expected);
-      EXPECT_EQ(pledges, c.made.back().after ? c.made.back().rows : -1);
+      const auto pledgeTable = std::find_if(c.made.begin(), c.made.end(), [](const Table& t) { return t.prefix == "tempPledge"; });
+      EXPECT_EQ(pledges, pledgeTable != c.made.end() ? pledgeTable->rows : -1);
     }
   }
+}
+
+// The row table stands in its columns' order (a pledge's installment 33, a payment 75) and the
+// output table follows it with the custom keys, the donor's columns and two texts of its own;
+// each pledge's sums and counts over its installments (and a gift kind's pledge table's) are in
+// the tables while the merge rows are read.
+TEST_F(MergeTest, TheRowAndOutputTablesStandInTheirOrderWithTheirSums) {
+  const std::vector<std::string> installment = {
+      "donorId", "PaymentId", "GiftId", "DonationCreateDate", "actualDate", "actualAmount", "expectedDate", "PledgeTotal",
+      "expectedAmount", "PledgeActual", "receiptedAmount", "DonationNote", "DonationFund", "PledgeFund", "DonationCampaign",
+      "solicitor", "PaymentType", "Honorarium", "expectedPayments", "actualPayments", "outstandingPayments", "nextPaymentDue",
+      "nextPaymentAmount", "sourcedescription", "directedYesNo", "directedPurpose", "donationanonymousYesNo",
+      "pledgeacknowledgedYesNo", "pledgehowAcknowledged", "pledgeacknowledgeddate", "receiptpaymentsYesNo",
+      "pledgereceiptgroupdescription", "closedYesNo"};
+  // A payment's columns, by their places: the first, the recipient's three and the last.
+  const std::vector<std::pair<std::size_t, std::string>> payment = {
+      {0, "GiftId"}, {61, "ListId"}, {62, "PaymentId"}, {63, "donorId"}, {74, "frontstreamfundraiser"}};
+  struct Read {
+    std::vector<std::string> rows, output, pledges;  // column names
+    std::vector<std::string> sums, pledgeSums;
+  };
+  auto Lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  auto names = [&](const std::string& table) {
+    std::vector<std::string> out;
+    Variant rs = doc->Execute("SELECT * FROM " + table);
+    const Variant fields = com::Get(rs, "Fields");
+    for (std::int32_t i = 0, n = com::Get(fields, "Count").ToInt32(); i < n; ++i)
+      out.push_back(Lower(com::Get(com::Call(fields, "Item", i), "Name").ToString()));
+    com::Call(rs, "Close");
+    return out;
+  };
+  auto lower = [&](std::vector<std::string> v) {
+    for (std::string& s : v) s = Lower(s);
+    return v;
+  };
+  auto run = [&](std::int32_t contentType, std::int32_t consolidation, std::int32_t id) {
+    Read read;
+    std::string rows, output, pledges;
+    const std::size_t before = app->document->statements.size();
+    bool reading = false;
+    app->shell->onDoEvents = [&] {
+      const auto& statements = app->document->statements;
+      for (std::size_t i = before; i < statements.size(); ++i)
+        for (auto [prefix, name] : {std::pair{"[tempPrep", &rows}, {"[tempOutput", &output}, {"[tempPledge", &pledges}}) {
+          // The prefix, then the user's id (not another table's longer prefix).
+          const std::size_t at = statements[i].find(prefix), digit = at + std::string_view(prefix).size();
+          if (name->empty() && at != std::string::npos && std::isdigit(static_cast<unsigned char>(statements[i][digit])))
+            *name = statements[i].substr(at, statements[i].find(']', at) + 1 - at);
+        }
+      if (reading || app->shell->traces.empty()) return;
+      const std::string& step = app->shell->traces.back().message;
+      reading = true;  // the reads turn the message loop themselves
+      if (read.rows.empty() && step.find("Replace mailing fields") != std::string::npos) {
+        read.rows = names(rows);
+        if (!output.empty()) {
+          read.output = names(output);
+          if (consolidation == 0)
+            for (const char* c : {"PledgeTotal", "PledgeActual", "expectedPayments", "actualPayments", "outstandingPayments",
+                                  "PledgeBalance"})
+              for (const std::string& v : Column(std::string("SELECT ") + c + " FROM " + output)) read.sums.push_back(v);
+        }
+      }
+      if (read.pledges.empty() && step.find("Update pledge information") != std::string::npos && !pledges.empty()) {
+        read.pledges = names(pledges);
+        for (const char* c : {"PledgeTotal", "PledgeActual", "PledgeExpectedPayments", "PledgeActualPayments", "nextPaymentAmount"})
+          for (const std::string& v : Column(std::string("SELECT ") + c + " FROM " + pledges)) read.pledgeSums.push_back(v);
+      }
+      reading = false;
+    };
+    auto job = Job(contentType, consolidation, {id});
+    job->Prepare(Variant(false));
+    app->shell->onDoEvents = nullptr;
+    EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    return read;
+  };
+  // A pledge: two installments of 100 paid, a third of no amount open.
+  const Read pledges = run(4, 0, pledge);
+  EXPECT_EQ(pledges.rows, lower(installment));
+  ASSERT_GE(pledges.output.size(), installment.size() + 2);
+  EXPECT_EQ(std::vector<std::string>(pledges.output.begin(), pledges.output.begin() + 33), lower(installment));
+  EXPECT_EQ(std::vector<std::string>(pledges.output.end() - 2, pledges.output.end()),
+            (std::vector<std::string>{"pledgepaymenttable", "pledgebalance"}));
+  EXPECT_EQ(pledges.sums, (std::vector<std::string>{"200", "200", "2", "2", "0", "0"}));
+  // A consolidated donor whose first payment pays that pledge, and the pledge's own row.
+  const Read consolidated = run(2, 2, installments[0]);
+  ASSERT_EQ(consolidated.rows.size(), 75u);
+  for (const auto& [at, name] : payment) EXPECT_EQ(consolidated.rows[at], Lower(name)) << at;
+  ASSERT_GE(consolidated.output.size(), 77u);
+  EXPECT_EQ(std::vector<std::string>(consolidated.output.begin(), consolidated.output.begin() + 75), consolidated.rows);
+  EXPECT_EQ(std::vector<std::string>(consolidated.output.end() - 2, consolidated.output.end()),
+            (std::vector<std::string>{"paymenttable", "transactions"}));
+  EXPECT_EQ(consolidated.pledges, lower({"GiftId", "PledgeTotal", "PledgeActual", "PledgeExpectedPayments", "PledgeActualPayments",
+                                         "PledgePaymentTable", "nextPaymentDue", "nextPaymentAmount"}));
+  EXPECT_EQ(consolidated.pledgeSums, (std::vector<std::string>{"200", "200", "2", "2", "<null>"}));
 }
 
 // Each step is traced as its work begins: a read that fails ends the kind's trace at its step.
@@ -1644,6 +1754,7 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
     const char* what;
     std::string sql;
     std::string info;
+    bool pledgeFlag = false;  // a module's query gives the rows the gift's pledge flag, a Boolean
   };
   std::vector<Case> cases = {
       {"a quote in the value", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) + " AND " + name + " = 'Di O''Neil'",
@@ -1660,10 +1771,14 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
     cases.insert(cases.end(), {{"a date", "SELECT COUNT(*) AS n FROM donor_gifts_payments WHERE Id = " + std::to_string(diPayment) +
                                               " AND actualDate = <<actualDate>>", one},
                                {"a Boolean", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) +
-                                                 " AND 0 = <<IsPledge>>", one}});
+                                                 " AND 0 = <<GiftPledge>>", one, true}});
   for (const auto& c : cases) {
     loader->onMailingData = [&] {
-      com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldLookup", std::string("Who"), c.sql, format, std::string("2"));
+      const Variant info = com::Get(Variant(sdk->mailings), "Info");
+      if (c.pledgeFlag)
+        com::Call(info, "AddQuery", std::string("pledgeflag"), std::string("pf.pledge AS GiftPledge"),
+                  std::string(" LEFT JOIN donor_gifts pf ON pf.Id = T1.GiftId"), std::string("Pledge flag"), std::string("2"));
+      com::Call(info, "AddFieldLookup", std::string("Who"), c.sql, format, std::string("2"));
     };
     auto job = Job(2, 0, {diPayment});
     job->isQuickMail = true;

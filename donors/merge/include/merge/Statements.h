@@ -24,14 +24,15 @@ struct RunTables {
   // The merge query's base table of the donors, pledges and consolidated kinds: a donors
   // mailing's rows; a pledge's or consolidated donor's first row with its folded values.
   std::string output;
-  // The pledges' and consolidated donors' folded values, keyed by their first row (FoldColumns).
+  // The pledges' schedules and consolidated donors' payment tables, keyed by their first row
+  // (FoldColumns).
   std::string folds;
   // The pledges' and consolidated kinds' rows with their donors' and custom columns (`tempDonors`),
   // which the payment tables are folded from; indexed on GiftId, PaymentId and DonorId.
   std::string joined;
   // The row table of the pledges, donations and consolidated kinds (`tempPrep`): one row per
-  // installment, payment or credit of the recipients with its gift's columns and lookups and its
-  // donor's id (`DonorId`), indexed on it (but in the consolidated kind).
+  // installment (33 columns), payment or credit (75 columns) of the recipients with its gift's
+  // columns and lookups and its donor's id (`donorId`), indexed on it (but in the consolidated kind).
   std::string rows;
   // The donor table (`tempPrep` of a donors mailing, keyed DonorId; `tempPrepTwo` of the other
   // kinds, keyed DonorId2): one row per donor with its columns and looked-up texts.
@@ -41,20 +42,26 @@ struct RunTables {
   // fields from the eleventh list field on (or only its key).
   std::string donorCustom, donorCustomA, giftCustom, giftCustomA;
   // The gift kinds' pledges (`tempPledge`): one row per pledge that a row of the row table pays
-  // (`GiftId`), indexed on it; the pledges' splits and installments are read through it.
+  // (`GiftId`) with its sums, counts, next installment and schedule, indexed on GiftId; the
+  // pledges' splits and installments are read through it.
   std::string pledges;
+  // The pledges' schedules folded from their installments (`tempSchedule`: GiftId and
+  // PledgePaymentTable), which one UPDATE writes into the pledge table.
+  std::string schedules;
 };
 
-// One statement that writes a run table and the index that follows it.
+// One statement that writes a run table and the statements that follow it (its indexes).
 struct TableFill {
   std::string table, fill;
   std::vector<std::string> indexes;
 };
 
-// A column of the output table, by the kind of value it holds.
-enum class ColumnType { Integer, Money, Date, LongText };
+// A column of a run table made by CREATE TABLE, by the kind of value it holds. Texts are long
+// texts: a stored value never exceeds its column (a campaign's 255 characters in a column of 50
+// would fail the write on the server).
+enum class ColumnType { Integer, Money, Date, Double, LongText };
 struct OutputColumn {
-  const char* name;
+  std::string name;
   ColumnType type;
 };
 
@@ -108,20 +115,26 @@ class Statements {
   TableFill JoinedRows(Kind kind, const RunTables& tables, const CustomFieldSet& custom) const;
   std::string RowOrder(Kind kind) const;
   // The pledges and consolidated kinds write one merge row per pledge or donor: the columns of its
-  // first row (by RowOrder) with what all of its rows make, the schedule or payment table, the
-  // transactions and the sums. These are folded in memory and written into the fold table,
-  // keyed by the first row's `PaymentId` (pledges) or `ListId` (consolidated), the key column
-  // first; the output table then takes every column of the first rows followed by them.
+  // first row (by RowOrder), its sums and counts over all of its rows, and its schedule or its
+  // payment table and transactions. The texts are folded in memory from the ordered rows and
+  // written into the fold table, keyed by the first row's `PaymentId` (pledges) or `ListId`
+  // (consolidated), the key column first.
   static const std::vector<OutputColumn>& FoldColumns(Kind kind);
   std::string CreateFoldTable(Kind kind, const std::string& table) const;
-  // One INSERT of `values`, each the literals of one row in FoldColumns' order ("(…)").
-  std::string InsertFolds(Kind kind, const std::string& table, const std::vector<std::string>& values) const;
   std::string Literal(ColumnType type, const com::Variant& value) const;
-  // The output table, made empty with its columns (those of `tables.joined`, then the folded
-  // ones) and its indexes on GiftId, DonorId and PaymentId (consolidated: DonorId and GiftId)
-  // before the rows are folded; FillOutput then writes it from the joined rows and the folds.
-  TableFill OutputTable(Kind kind, const RunTables& tables) const;
-  std::string FillOutput(Kind kind, const RunTables& tables) const;
+  // The output table's columns: the row table's (33 or 75), each custom table's key and fields,
+  // the donor's columns with its group and mailing-list texts, then PledgePaymentTable and
+  // PledgeBalance (pledges) or PaymentTable and Transactions (consolidated).
+  static std::vector<OutputColumn> OutputColumns(Kind kind, const CustomFieldSet& custom);
+  // The donor's columns among them, its key left out, its group and mailing-list texts in place.
+  static std::vector<OutputColumn> DonorOutputColumns(Kind kind);
+  // The output table made empty by CREATE TABLE with those columns, and its indexes on GiftId,
+  // DonorId and PaymentId (consolidated: DonorId and GiftId), before the rows are folded.
+  TableFill OutputTable(Kind kind, const RunTables& tables, const CustomFieldSet& custom) const;
+  // Its rows: one INSERT … SELECT of the first rows of `tables.joined` with their folded texts,
+  // then the sums and counts over each pledge's or donor's rows, one UPDATE for them all, and
+  // the pledges' balance.
+  std::vector<std::string> FillOutput(Kind kind, const RunTables& tables) const;
   // `rows` (a derived table's text) as T1 with the columns a consolidated payment row takes from
   // the gift's grant, membership and event, each only while its module is loaded.
   struct GiftModules {
@@ -137,12 +150,25 @@ class Statements {
   // pledges).
   std::string Transactions(Kind kind, std::int32_t contentType, const RunTables& tables) const;
   // The gift kinds' pledge table (`tables.pledges`) from the pledge payments of the row table (the
-  // consolidated kind's output table: one row per donor, so the pledge of its first row).
+  // consolidated kind's output table: one row per donor, so the pledge of its first row): each
+  // pledge's sums and counts over all of its installments and its next unpaid one, a blank
+  // schedule until the schedules are written.
   TableFill PledgeTable(Kind kind, const RunTables& tables) const;
   // The active fund splits of every installment of the pledge table's pledges, and those
   // installments, paid or not, in or out of the mailing.
   std::string PledgeTransactions(const RunTables& tables) const;
   std::string PledgeInstallments(const RunTables& tables) const;
+  // The schedules' table (`tables.schedules`, GiftId and PledgePaymentTable), its rows 100 pledges
+  // an INSERT, and the one UPDATE that writes them into the pledge table.
+  static const std::vector<OutputColumn>& ScheduleColumns();
+  std::string WriteSchedules(const RunTables& tables) const;
+  // The rows of the recipients that pay a pledge joined to their pledge's row (the consolidated
+  // kind's first rows and their pledge keys), for the pledge keys of their items.
+  std::string PledgeInformation(Kind kind, const RunTables& tables) const;
+  // A table of `columns` made empty, and one INSERT of `values` into it (each "(…)").
+  std::string CreateTable(const std::string& table, const std::vector<OutputColumn>& columns) const;
+  std::string InsertRows(const std::string& table, const std::vector<OutputColumn>& columns,
+                         const std::vector<std::string>& values) const;
 
   // Dialect pieces.
   std::string YesNo(const std::string& expression) const;
@@ -156,13 +182,20 @@ class Statements {
   // The rows' text, written into `into` when one is given.
   std::string RowsText(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
                        const std::string& into) const;
-  // The custom fields' columns and the LEFT JOINs of their tables (each closing one parenthesis).
+  // The custom fields' columns and the LEFT JOINs of their tables (each closing one parenthesis);
+  // withKeys: every table joined and its key column selected too (the output table holds them).
   static std::string CustomColumns(Kind kind, const RunTables& tables, const CustomFieldSet& custom, std::string& joins,
-                                   int& count);
-  // perRowTotals: each row's own amounts as DonationTotal, DonationReceiptedTotal and
-  // SoftCreditTotal (a consolidated donor's come from the output table instead).
-  std::string GiftColumns(bool softCredit, bool perRowTotals) const;
-  std::string PledgeColumns() const;
+                                   int& count, bool withKeys);
+  // The row table's columns in their order: a pledge's installment (33) or a payment or credit (75).
+  struct RowColumn {
+    std::string name;
+    ColumnType type;
+    std::string expression;
+  };
+  std::vector<RowColumn> InstallmentColumns() const;
+  std::vector<RowColumn> PaymentColumns(bool softCredit) const;
+  // 1 where `condition` holds, else 0.
+  std::string Flag(const std::string& condition) const;
   std::string LongText(const std::string& expression) const;
   Dialect dialect_;
 };
