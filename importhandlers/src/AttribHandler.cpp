@@ -101,9 +101,11 @@ com::Variant cAttribs::GetValue(const com::Variant& context, const com::Variant&
   } else {
     value = com::Get(SourceColumn(oSource, sParam3), "Value");
   }
-  if (value.IsNull()) return defaultValue;
+  // An empty cell, Empty, blanks or a property the contact does not have name no item: the
+  // field gets its default as for Null, and no empty item is added to the list for every donor
+  // the source leaves without one.
   const std::string name = benivo::TrimBlanks(value.ToDisplayString());
-  // An empty text (a blank cell, a property the contact does not have) is looked up like any other.
+  if (name.empty()) return defaultValue;
   if (const com::Variant* found = items_->Find(name)) {
     auto* item = dynamic_cast<cAttrib*>(found->ToDispatch().get());
     if (item && item->SavedToDb) return com::Variant(item->AttribId);

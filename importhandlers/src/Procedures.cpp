@@ -1,7 +1,6 @@
 #include "importhandlers/Procedures.h"
 
 #include <array>
-#include <cctype>
 #include <optional>
 
 #include "ado/connection.h"
@@ -174,30 +173,16 @@ std::string SqlDate(const DestinationConnection& cn, com::Date value) {
   return cn.IsJet() ? "#" + text + "#" : "'" + text + "'";
 }
 
-namespace {
-
-// True when every thousands separator of the settings in `text` is followed by three digits:
-// "12.50" is no German number, though the lax conversion reads it as 1250.
-bool GroupsOfThree(const std::string& text) {
-  const std::string& separator = com::Regional().thousandsSeparator;
-  if (separator.empty()) return true;
-  for (auto at = text.find(separator); at != std::string::npos; at = text.find(separator, at + 1)) {
-    std::size_t digits = 0;
-    for (std::size_t i = at + separator.size(); i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-      ++digits;
-    if (digits != 3) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::optional<double> ReadNumber(const com::Variant& value) {
   const com::Variant& v = value.Deref();
   if (v.IsEmpty() || v.IsNull()) return std::nullopt;
-  if (com::IsNumeric(v) && (!v.IsString() || GroupsOfThree(v.RawString()))) return v.ToDouble();
+  // A thousands mark out of its place between groups of three digits makes no number in either
+  // form: "12.50" is no German number (the lax conversion reads 1250), nor "2,5" a US one (25).
+  if (com::IsNumeric(v) && (!v.IsString() || com::ThousandsMarksInPlace(v.RawString()))) return v.ToDouble();
   if (!v.IsString() || benivo::TrimBlanks(v.RawString()).empty()) return std::nullopt;
   try {
+    benivo::modInternational::NeutralRegion us;
+    if (!com::ThousandsMarksInPlace(v.RawString())) return std::nullopt;
     return benivo::modInternational::USStringToDouble(v.RawString());
   } catch (const com::ComError&) {
     return std::nullopt;

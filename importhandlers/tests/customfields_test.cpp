@@ -35,7 +35,9 @@ class CustomFieldTest : public HandlerTest {
               "INSERT INTO Donors VALUES (1, 'hello', 'Gold', '12.50', '3/15/2012', '3/15/2012', 'yes')",
               "INSERT INTO Donors VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL)",
               "INSERT INTO Donors VALUES (3, 'x', 'GOLD', 'abc', 'soon', 'soon', 'no')",
-              "INSERT INTO Donors VALUES (4, 'y', 'Silver', '7', NULL, NULL, NULL)"});
+              "INSERT INTO Donors VALUES (4, 'y', 'Silver', '7', NULL, NULL, NULL)",
+              "INSERT INTO Donors VALUES (5, 'z', NULL, '2,5', NULL, NULL, NULL)",
+              "INSERT INTO Donors VALUES (6, 'w', NULL, '1,234.50', NULL, NULL, NULL)"});
     Exec(out, {"CREATE TABLE donor_field_metadata (id LONG, [type] LONG, caption TEXT(50), description TEXT(50), "
                "visible BIT, [order] LONG, FKCategory LONG, [default] TEXT(50))",
                "CREATE TABLE donor_field_categories (Id LONG, [order] LONG)",
@@ -90,6 +92,7 @@ TEST_F(CustomFieldTest, ValuesTakeTheStoredFormOfTheFieldsType) {
       {2, 1, "KIND", "2"},          {2, 3, "KIND", "2"},          {2, 2, "KIND", "1"},  // stored, other case, Null
       {2, 4, "KIND", "3"},          {2, 4, "KIND", "3"},          // added once
       {3, 1, "AMOUNT", "12.5"},     {3, 3, "AMOUNT", "0"},        {3, 2, "AMOUNT", "0"},  // the US form read
+      {3, 5, "AMOUNT", "0"},        {3, 6, "AMOUNT", "1234.5"},  // "2,5" is no number, though CDbl reads 25
       {4, 1, "JOINED", "3/15/2012"}, {4, 3, "JOINED", "<empty>"}, {4, 2, "JOINED", "<empty>"},
   };
   for (const auto& c : cases) {
@@ -107,12 +110,14 @@ TEST_F(CustomFieldTest, NumbersAndDatesReadInTheUsFormUnderOtherSettings) {
   Variant node;
   handler->Init(node, 3);
   com::RegionalSettings german;
-  german.decimalSeparator = ",";
-  german.thousandsSeparator = ".";
+  german.decimalSeparator = german.currencyDecimalSeparator = ",";
+  german.thousandsSeparator = german.currencyThousandsSeparator = ".";
   german.dateSeparator = ".";
   german.dateOrder = "DMY";
   com::ScopedRegional scope(german);
   EXPECT_DOUBLE_EQ(Field(3, 1, "AMOUNT").ToDouble(), 12.5);  // "12.50"
+  EXPECT_DOUBLE_EQ(Field(3, 6, "AMOUNT").ToDouble(), 1234.5);  // "1,234.50"
+  EXPECT_DOUBLE_EQ(Field(3, 5, "AMOUNT").ToDouble(), 2.5);  // "2,5", the regional form
   const com::DateParts day = com::PartsFromDate(Field(4, 1, "JOINED").ToDate().days);  // "3/15/2012"
   EXPECT_EQ(day.year * 10000 + day.month * 100 + day.day, 20120315);
 }

@@ -76,6 +76,17 @@ class HandlerTest : public ::testing::Test {
     source->RS = inCn->Execute("SELECT * FROM " + table + " WHERE ID = " + std::to_string(id), affected, Variant(std::int32_t{-1}));
     return Variant(static_cast<com::IDispatch*>(source.get()));
   }
+  // Runs `map` as a transfer, leaving its context in `context`; answers the lines the run added to
+  // the error log.
+  std::string Transfer(const std::string& map) {
+    context = importer->CreateImportContext();
+    context->ImportMode = tarvex::importTransferData;
+    tarvex_test::LogWatch watch;
+    EXPECT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0) << watch.Added();
+    Variant v(static_cast<com::IDispatch*>(context.get()));
+    EXPECT_EQ(importer->Import(v), 0) << watch.Added();
+    return watch.Added();
+  }
   template <class H>
   Variant Value(H& handler, const Variant& ctx, const Variant& src, const std::string& text, const std::string& p3,
                 const std::string& def = "") {

@@ -1,8 +1,11 @@
 // The group and attribute handlers against a destination document (or, in the server build, a
 // database of the test server): names found and created, fixed and Boolean names, trimming and
-// case, the list kinds, the modes that touch nothing, two destinations on one thread, and whole
-// imports whose handler rows go into the run's one transaction.
+// case, empty values, the list kinds, the modes that touch nothing, two destinations on one
+// thread, and whole imports whose handler rows go into the run's one transaction.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
@@ -222,11 +225,11 @@ TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {
   // An unknown kind fails; outside transfer mode and for "?IGNORE?" the default comes back.
   EXPECT_THROW(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::NOSUCHLIST", "RECEIPT"), com::ComError);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "?ignore?", "9").ToString(), "9");
-  // A blank text is looked up like any other: the empty item is added once, then found.
-  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|  ", "9").ToInt32(), 3);
-  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|", "9").ToInt32(), 3);
+  // A blank text names no item: the default comes back and nothing is added.
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|  ", "9").ToString(), "9");
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|", "9").ToString(), "9");
   EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_receiptgroup ORDER BY id"),
-            (std::vector<std::string>{"Annual", "Monthly", ""}));
+            (std::vector<std::string>{"Annual", "Monthly"}));
   Variant node;
   handler->Init(node, 2);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT", "9").ToString(), "9");
@@ -300,9 +303,9 @@ TEST_F(CodeListHandlerTest, AContactSourceNamesTheItemByTheCardsProperty) {
   const char* text = "custom::a::DONORS::x::RECEIPTGROUP";
   EXPECT_EQ(Value(*handler, ctx, src, text, "CATEGORIES").ToInt32(), 1);
   EXPECT_EQ(Value(*handler, ctx, src, text, "CATEGORIES").ToInt32(), 1);
-  // A name that is no card property gives the empty text, which is looked up like any other.
-  EXPECT_EQ(Value(*handler, ctx, src, text, "NOSUCHPROPERTY", "9").ToInt32(), 2);
-  EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_receiptgroup ORDER BY id"), (std::vector<std::string>{"Annual", ""}));
+  // A name that is no card property gives the empty text, which names no item.
+  EXPECT_EQ(Value(*handler, ctx, src, text, "NOSUCHPROPERTY", "9").ToString(), "9");
+  EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_receiptgroup ORDER BY id"), (std::vector<std::string>{"Annual"}));
 }
 
 TEST_F(CodeListHandlerTest, TwoDestinationsOnOneThreadKeepTheirOwnIds) {
@@ -331,16 +334,34 @@ TEST_F(CodeListHandlerTest, AnImportWritesTheHandlersRowsInItsOwnTransaction) {
       "<field name='FKvip' type='INTEGER' handler='custom::groups::DONORS::Vip::BOOLEAN'/>"
       "<field name='FKreceipt' type='INTEGER' handler='custom::attribs::DONORS::Receipt::RECEIPTGROUP'/>"
       "</table></sourcedata></import>";
-  auto ctx = importer->CreateImportContext();
-  ctx->ImportMode = tarvex::importTransferData;
-  tarvex_test::LogWatch watch;
-  ASSERT_EQ(ctx->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0) << watch.Added();
-  Variant v(static_cast<com::IDispatch*>(ctx.get()));
-  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  Transfer(map);
   // An Empty answer is written as 0 into an INTEGER field.
   EXPECT_EQ(Rows(out, "SELECT lname, FKgroup, FKvip, FKreceipt FROM donor_donors ORDER BY id"),
             (std::vector<std::string>{"Lee|1|2|1", "Ng|1|0|1", "Ott|0|0|2"}));
   EXPECT_EQ(Lower(Rows(out, "SELECT [value] FROM donor_list_group ORDER BY id")), (std::vector<std::string>{"board", "vip"}));
+}
+
+// A delimited text file's empty cells (an empty field, a quoted empty or blank text) name no
+// list item: the import writes each donor without a receipt group, adds nothing to the list and
+// warns of nothing.
+TEST_F(CodeListHandlerTest, AnImportedRowWithAnEmptyAttributeCellGetsTheDefault) {
+  std::filesystem::create_directory(dir / "text");
+  std::ofstream(dir / "text" / "donors.csv", std::ios::binary)
+      << "ID,Last,Receipt\r\n1,Lee,Annual\r\n2,Ng,\r\n3,Ott,\"  \"\r\n4,Poe,\"\"\r\n5,Roe,annual\r\n";
+  const std::string map =
+      "<import><source type='ACCESS' connstr='Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir / "text").string() +
+      ";Extended Properties=\"text;HDR=Yes\"'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out +
+      "'/><sourcedata name='[donors#csv]' key='DONORS' type='TABLE'>"
+      "<custom name='attribs' progid='BVHandler.cAttribHandler'/>"
+      "<table name='donor_donors' key='donor'>"
+      "<field name='lname' type='VARCHAR' size='50' handler='field::DONORS::Last'/>"
+      "<field name='FKreceipt' type='INTEGER' handler='custom::attribs::DONORS::Receipt::RECEIPTGROUP'/>"
+      "</table></sourcedata></import>";
+  EXPECT_EQ(Transfer(map), "");
+  EXPECT_EQ(context->Trace().Log().find("WARNING"), std::string::npos) << context->Trace().Log();
+  EXPECT_EQ(Rows(out, "SELECT lname, FKreceipt FROM donor_donors ORDER BY id"),
+            (std::vector<std::string>{"Lee|1", "Ng|0", "Ott|0", "Poe|0", "Roe|1"}));
+  EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_receiptgroup"), std::vector<std::string>{"Annual"});
 }
 
 }  // namespace

@@ -224,12 +224,7 @@ TEST_F(MembershipTest, TheImporterTellsHandlersOfEverySavedRow) {
                           "<field name='txt' type='VARCHAR' size='20' handler='custom::rec::DONORS::Status'/>"
                           "<field name='st' type='VARCHAR' size='20' handler='field::DONORS::Status'/>"
                           "</table></sourcedata></import>";
-  auto ctx = importer->CreateImportContext();
-  ctx->ImportMode = tarvex::importTransferData;
-  tarvex_test::LogWatch watch;
-  ASSERT_EQ(ctx->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0) << watch.Added();
-  Variant v(static_cast<com::IDispatch*>(ctx.get()));
-  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  Transfer(map);
   EXPECT_EQ(RowRecorder::written, (std::vector<std::string>{"notes", "notes", "notes"}));
 }
 
@@ -254,12 +249,7 @@ TEST_F(MembershipTest, AnImportInactivatesOnlyForMembershipRowsItWrote) {
       "<field name='FKMembershipStatus' type='INTEGER' handler='custom::m::R::Status::MEMBERSHIPSTATUS'/>"
       "<field name='note' type='VARCHAR' size='20' handler='field::R::Note' required='YES'/>"
       "</table></sourcedata></import>";
-  auto ctx = importer->CreateImportContext();
-  ctx->ImportMode = tarvex::importTransferData;
-  tarvex_test::LogWatch watch;
-  ASSERT_EQ(ctx->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0) << watch.Added();
-  Variant v(static_cast<com::IDispatch*>(ctx.get()));
-  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  Transfer(map);
   EXPECT_EQ(Rows(out, "SELECT id, FKDonorId, FKMembershipStatus FROM donor_memberships ORDER BY id"),
             (std::vector<std::string>{"11|7|8", "12|7|2", "20|8|1", "31|7|1"}));
 }

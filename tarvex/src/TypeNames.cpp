@@ -57,6 +57,14 @@ const com::RegionalSettings& UnitedStates() {
   return settings;
 }
 
+// A value of the integer or decimal kinds. A text whose thousands marks stand elsewhere than
+// between groups of three digits ("2,5", "1,2345") is refused as no number, as any other text
+// that is none: the language's conversion would drop the mark and import "2,5" as 25.
+com::Variant Number(const com::Variant& v, std::int16_t dataType) {
+  if (v.IsString() && !com::ThousandsMarksInPlace(v.RawString())) com::RaiseTypeMismatch("TARVEX_1_1_59.xField");
+  return IsIntegerType(dataType) ? com::Variant(v.ToInt32()) : com::Variant(v.ToDouble());
+}
+
 }  // namespace
 
 TextFormScope::TextFormScope(TextForm form) {
@@ -157,8 +165,7 @@ com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType, Text
     if (dataType == 7) return com::Variant::Null();
     return com::Variant(std::string());
   }
-  if (IsIntegerType(dataType)) return com::Variant(v.ToInt32());
-  if (IsDecimalType(dataType)) return com::Variant(v.ToDouble());
+  if (IsIntegerType(dataType) || IsDecimalType(dataType)) return Number(v, dataType);
   if (dataType == 11) {
     auto word = com::ToUpper(v.ToString());
     return com::Variant(word == "TRUE" || word == "YES");
@@ -178,8 +185,7 @@ com::Variant ConvertTestValue(com::Variant& value, std::int16_t dataType, TextFo
     if (dataType == 11) return com::Variant(false);
     return com::Variant::Null();
   }
-  if (IsIntegerType(dataType)) return com::Variant(value.ToInt32());
-  if (IsDecimalType(dataType)) return com::Variant(value.ToDouble());
+  if (IsIntegerType(dataType) || IsDecimalType(dataType)) return Number(value.Deref(), dataType);
   if (dataType == 11) {
     auto word = com::ToUpper(value.ToString());
     return com::Variant(word == "TRUE" || word == "YES");

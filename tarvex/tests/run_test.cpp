@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -99,6 +100,24 @@ class RunTest : public ::testing::Test {
            "<table name='donor_emails' key='email'>"
            "<field name='FKdonorId' type='INTEGER' handler='lookup::donor::id' required='NONZERONUMBER'/>"
            "<field name='value' type='VARCHAR' handler='field::DONORS::Email' required='YES'/>"
+           "<trace linked='donor'/></table>"
+           "</sourcedata></import>";
+  }
+  // Gifts from the table `table` of the source whose attributes are `source`: each record adds
+  // its donor (by last name) and its gift, linked to the donor and traced by the row's ID.
+  std::string GiftsMap(const std::string& source, const std::string& table) {
+    Exec(out, {"CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, FKdonorId LONG, Amount CURRENCY, GiftDate DATETIME)"});
+    return "<import><source " + source + "/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out +
+           "'/><sourcedata name='" + table + "' key='GIFTS' type='TABLE'>"
+           "<trace key='ID' description='Gift row'><tracefield name='ID' handler='field::GIFTS::ID'/></trace>"
+           "<table name='donor_donors' key='donor'>"
+           "<field name='lname' type='VARCHAR' size='50' handler='field::GIFTS::Last' required='YES'/>"
+           "<field name='id' type='INTEGER' handler='field::THIS::id' action='PERSIST'/>"
+           "<trace key='Name' description='Donor'><tracefield name='Name' handler='field::GIFTS::Last'/></trace></table>"
+           "<table name='donor_gifts' key='gift'>"
+           "<field name='FKdonorId' type='INTEGER' handler='lookup::donor::id' required='NONZERONUMBER'/>"
+           "<field name='Amount' type='CURRENCY' handler='field::GIFTS::Amount' required='YES'/>"
+           "<field name='GiftDate' type='DATE' handler='field::GIFTS::GiftDate' required='YES'/>"
            "<trace linked='donor'/></table>"
            "</sourcedata></import>";
   }
@@ -552,22 +571,7 @@ TEST_F(RunTest, ARecordWithARefusedValueIsLeftOutWhole) {
             "INSERT INTO Gifts VALUES (2, 'Ng', '12,5x', '2026-03-02')",
             "INSERT INTO Gifts VALUES (3, 'Ode', '7', '2027-02-30')",
             "INSERT INTO Gifts VALUES (4, 'Poe', '3', '2026-03-04')"});
-  Exec(out, {"CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, FKdonorId LONG, Amount CURRENCY, GiftDate DATETIME)"});
-  const std::string map =
-      std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in + "'/><destination type='" +
-      tarvex_test::kOutputType + "' connstr='" + out + "'/>"
-      "<sourcedata name='Gifts' type='TABLE'>"
-      "<trace key='ID' description='Gift row'><tracefield name='ID' handler='field::GIFTS::ID'/></trace>"
-      "<table name='donor_donors' key='donor'>"
-      "<field name='lname' type='VARCHAR' size='50' handler='field::GIFTS::Last' required='YES'/>"
-      "<field name='id' type='INTEGER' handler='field::THIS::id' action='PERSIST'/>"
-      "<trace key='Name' description='Donor'><tracefield name='Name' handler='field::GIFTS::Last'/></trace></table>"
-      "<table name='donor_gifts' key='gift'>"
-      "<field name='FKdonorId' type='INTEGER' handler='lookup::donor::id' required='NONZERONUMBER'/>"
-      "<field name='Amount' type='CURRENCY' handler='field::GIFTS::Amount' required='YES'/>"
-      "<field name='GiftDate' type='DATE' handler='field::GIFTS::GiftDate' required='YES'/>"
-      "<trace linked='donor'/></table>"
-      "</sourcedata></import>";
+  const std::string map = GiftsMap("type='" + std::string(tarvex_test::kOutputType) + "' connstr='" + in + "'", "Gifts");
   const std::string amount = "<refused key='donor_gifts.Amount'><![CDATA[12,5x]]></refused>",
                     date = "<refused key='donor_gifts.GiftDate'><![CDATA[2027-02-30]]></refused>";
   struct Case {
@@ -594,6 +598,36 @@ TEST_F(RunTest, ARecordWithARefusedValueIsLeftOutWhole) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_gifts g INNER JOIN donor_donors d ON g.FKdonorId = d.id "
                   "WHERE d.lname IN ('Lee', 'Poe')"),
             2);
+}
+
+// A gift row of a delimited text file whose amount holds a thousands mark out of its place
+// ("2,5", which the language's conversion reads as 25) is refused as any amount that is no
+// number: the record log names the row and the value, and neither its donor nor its gift is
+// written; the good row is imported.
+TEST_F(RunTest, AGiftRowOfATextFileWhoseAmountIsNoNumberIsRefusedWhole) {
+  std::filesystem::create_directory(dir / "text");
+  std::ofstream(dir / "text" / "gifts.csv", std::ios::binary)
+      << "ID,Last,Amount,GiftDate\r\n1,Lee,\"1,234.50\",2026-03-01\r\n2,Ng,\"2,5\",2026-03-02\r\n";
+  const std::string map = GiftsMap("type='ACCESS' connstr='Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                       (dir / "text").string() + ";Extended Properties=\"text;HDR=Yes\"'",
+                                   "[gifts#csv]");
+  auto events = com::MakeObject<Events>();
+  com::ComPtr<ImportContext> context;
+  ASSERT_EQ(Import(map, importTransferData, events.get(), &context), 0);
+  ASSERT_EQ(events->recordLogs.size(), 2u);
+  EXPECT_EQ(events->recordLogs[0].find("<refused"), std::string::npos) << events->recordLogs[0];
+  const std::string& refused = events->recordLogs[1];
+  EXPECT_NE(refused.find("<refused key='donor_gifts.Amount'><![CDATA[2,5]]></refused>"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("<identifier><![CDATA[2]]></identifier>"), std::string::npos) << "the gift row's ID: " << refused;
+  EXPECT_NE(refused.find("Type mismatch"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("The record was rolled back: none of its rows were written."), std::string::npos) << refused;
+  EXPECT_NE(context->Trace().Log().find("WARNING: GetValue Error - "), std::string::npos) << context->Trace().Log();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors WHERE lname = 'Ng'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_gifts"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_gifts g INNER JOIN donor_donors d ON g.FKdonorId = d.id "
+                  "WHERE d.lname = 'Lee' AND g.Amount = 1234.5"),
+            1);
 }
 
 // A table the map gives no key adds a row for every record, also past the rows one open set

@@ -1,4 +1,4 @@
-// The keyword parsers, the literal forms and the test-value conversion.
+// The keyword parsers, the literal forms and the value conversions.
 #include <gtest/gtest.h>
 
 #include "com/convert.h"
@@ -127,6 +127,60 @@ TEST(TypeNames, ConvertTestValueByKind) {
   com::Variant word(std::string("many"));
   EXPECT_THROW(ConvertTestValue(word, 3), com::ComError);
   EXPECT_EQ(ConvertTestValue(word, 200).ToString(), "many");
+}
+
+// A number's text is refused when a thousands mark stands elsewhere than between groups of
+// three digits of its whole part: "2,5" is no amount (the language's conversion reads it as
+// 25). A source's text reads in the regional form, a map's in the US form on every machine.
+TEST(TypeNames, ANumbersTextWithAThousandsMarkOutOfPlaceIsRefused) {
+  com::RegionalSettings decimalComma;
+  decimalComma.decimalSeparator = decimalComma.currencyDecimalSeparator = ",";
+  decimalComma.thousandsSeparator = decimalComma.currencyThousandsSeparator = " ";
+  const com::RegionalSettings us;
+  constexpr std::int16_t kInteger = 3, kSingle = 4, kDouble = 5, kCurrency = 6, kDecimal = 14;
+  constexpr double kRefused = -999;
+  const struct {
+    const com::RegionalSettings& settings;
+    TextForm form;
+    const char* text;
+    double value;  // kRefused: a conversion failure
+  } cases[] = {
+      {us, TextForm::regional, "2,5", kRefused},
+      {us, TextForm::regional, "2,50", kRefused},
+      {us, TextForm::regional, "1,2345", kRefused},
+      {us, TextForm::regional, "1234,567", kRefused},
+      {us, TextForm::regional, "12,34,567", kRefused},
+      {us, TextForm::regional, "1,234.5,6", kRefused},
+      {us, TextForm::regional, "1,234.50", 1234.5},
+      {us, TextForm::regional, "$12,345,678", 12345678},
+      {us, TextForm::regional, "25", 25},
+      {us, TextForm::regional, "-3.5", -3.5},
+      {us, TextForm::regional, "(12.00)", -12},
+      {decimalComma, TextForm::regional, "1 234,50", 1234.5},
+      {decimalComma, TextForm::regional, "2,5", 2.5},
+      {decimalComma, TextForm::regional, "12 34,5", kRefused},
+      {decimalComma, TextForm::map, "1,234.5", 1234.5},
+      {decimalComma, TextForm::map, "2,5", kRefused},
+  };
+  for (const auto& c : cases) {
+    com::ScopedRegional regional(c.settings);
+    for (const std::int16_t type : {kInteger, kSingle, kDouble, kCurrency, kDecimal}) {
+      SCOPED_TRACE(std::string(c.text) + " as type " + std::to_string(type));
+      const com::Variant text{std::string(c.text)};
+      com::Variant test = text;
+      if (c.value == kRefused) {
+        EXPECT_THROW(ConvertValue(text, type, c.form), com::ComError);
+        EXPECT_THROW(ConvertTestValue(test, type, c.form), com::ComError);
+      } else if (type == kInteger) {
+        EXPECT_EQ(ConvertValue(text, type, c.form).ToDouble(), com::RoundHalfEven(c.value));
+      } else {
+        EXPECT_FLOAT_EQ(static_cast<float>(ConvertValue(text, type, c.form).ToDouble()), static_cast<float>(c.value));
+        EXPECT_FLOAT_EQ(static_cast<float>(ConvertTestValue(test, type, c.form).ToDouble()), static_cast<float>(c.value));
+      }
+    }
+  }
+  // A number that is not text converts as it always did.
+  EXPECT_EQ(ConvertValue(com::Variant(2.5), kCurrency).ToDouble(), 2.5);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include "procedures/date_presets.h"
 #include "procedures/international.h"
-#include "procedures/money_text.h"
 #include "procedures/text.h"
 #include "com/convert.h"
 #include "com/error.h"
@@ -70,7 +69,7 @@ std::string ContextNumber(double v) { return benivo::modInternational::DoubleToS
 // settings write it ("$1,250.50", "£12.50", "1.250,50 €", "-3", "12").
 std::optional<double> NumberIn(const std::string& text) {
   if (Trim(text).empty()) return std::nullopt;
-  if (!benivo::ThousandsMarksInPlace(text)) return std::nullopt;
+  if (!com::ThousandsMarksInPlace(text)) return std::nullopt;
   double v = 0;
   if (!com::ParseNumber(text, v) || !std::isfinite(v)) return std::nullopt;
   return v;

@@ -6,7 +6,6 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/strings.h"
-#include "procedures/money_text.h"
 
 namespace bvcontrols::smartentry {
 namespace {
@@ -58,7 +57,7 @@ bool CommitIsWrong(const com::Variant& value, std::int32_t dataType, std::int32_
     // The platform's test takes a thousands mark anywhere, and the save would store "2,5" as 25:
     // a mark out of its place between groups of three digits makes the amount wrong.
     case 5:
-    case 6: return !com::IsNumeric(value) || (value.IsString() && !benivo::ThousandsMarksInPlace(value.ToString()));
+    case 6: return !com::IsNumeric(value) || (value.IsString() && !com::ThousandsMarksInPlace(value.ToString()));
     case 7: return !com::IsDate(value);
     default: return false;
   }

@@ -76,8 +76,8 @@ std::string SqlBool(const DestinationConnection& cn, bool value);
 std::string SqlNumber(std::int64_t value);
 std::string SqlDate(const DestinationConnection& cn, com::Date value);
 
-// A value read as a number or a date: first in the user's regional form (thousands separators
-// only before groups of three digits), then in the US form ("12.50", "3/15/2012"), which text
+// A value read as a number or a date: first in the user's regional form (thousands marks only
+// between groups of three digits, com::ThousandsMarksInPlace), then in the US form ("12.50", "3/15/2012"), which text
 // sources often hold whatever the settings; nullopt when it reads as neither.
 std::optional<double> ReadNumber(const com::Variant& value);
 std::optional<com::Date> ReadDate(const com::Variant& value);

@@ -544,6 +544,41 @@ bool ParseNumber(std::string_view text, double& out) noexcept {
 
 namespace {
 
+// The marks `group` of `text` stand only between groups of three digits before the decimal
+// mark `decimal` (the first group one to three digits long), and none after it.
+bool MarksInPlace(std::string_view text, std::string_view group, std::string_view decimal) noexcept {
+  constexpr auto npos = std::string_view::npos;
+  if (group.empty() || text.find(group) == npos) return true;
+  const std::size_t point = decimal.empty() ? npos : text.find(decimal);
+  if (point != npos && text.find(group, point) != npos) return false;
+  const std::string_view whole = text.substr(0, point);
+  std::size_t i = whole.find_first_of("0123456789");
+  if (i == npos) return false;
+  std::size_t digits = 0;
+  bool first = true;
+  while (i < whole.size()) {
+    if (detail::IsDigit(whole[i])) {
+      ++digits, ++i;
+    } else if (whole.compare(i, group.size(), group) == 0) {
+      if (first ? digits < 1 || digits > 3 : digits != 3) return false;
+      first = false, digits = 0, i += group.size();
+    } else {
+      break;
+    }
+  }
+  return (first || digits == 3) && whole.find(group, i) == npos;
+}
+
+}  // namespace
+
+bool ThousandsMarksInPlace(std::string_view text) noexcept {
+  const RegionalSettings& r = Regional();
+  return MarksInPlace(text, r.thousandsSeparator, r.decimalSeparator) &&
+         MarksInPlace(text, r.currencyThousandsSeparator, r.currencyDecimalSeparator);
+}
+
+namespace {
+
 // The language's number text: `digits` significant digits, exponent form beyond them.
 template <class T>
 std::string FormatReal(T v, int digits) {

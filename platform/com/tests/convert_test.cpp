@@ -404,6 +404,42 @@ TEST(ConvertTest, ParseNumberAcceptsTheLanguagesForms) {
   }
 }
 
+// A typed or imported number's thousands marks stand only between groups of three digits of its
+// whole part, for the marks of numbers and of money alike; the language's own conversions still
+// take a mark anywhere.
+TEST(ConvertTest, ThousandsMarksStandOnlyBetweenGroupsOfThreeDigits) {
+  RegionalSettings decimalComma;
+  decimalComma.decimalSeparator = decimalComma.currencyDecimalSeparator = ",";
+  decimalComma.thousandsSeparator = decimalComma.currencyThousandsSeparator = ".";
+  const RegionalSettings us;
+  const struct {
+    const RegionalSettings& settings;
+    const char* text;
+    bool inPlace;
+  } cases[] = {
+      {us, "2,5", false},          {us, "2,50", false},        {us, "1,2345", false},
+      {us, "1234,567", false},     {us, "12,34,567", false},   {us, "1,234.5,6", false},
+      {us, "5,", false},           {us, "1,234.50", true},     {us, "$12,345,678", true},
+      {us, "-1,000", true},        {us, "(1,000.00)", true},   {us, "25", true},
+      {us, "-3.5", true},          {us, "1234.5", true},       {us, "abc", true},
+      {decimalComma, "2,5", true}, {decimalComma, "1.234,50", true}, {decimalComma, "12.50", false},
+      {decimalComma, "1.234.5", false},
+  };
+  for (const auto& c : cases) {
+    ScopedRegional regional(c.settings);
+    EXPECT_EQ(ThousandsMarksInPlace(c.text), c.inPlace) << c.text << " " << c.settings.decimalSeparator;
+  }
+  // The money marks count too: a locale whose money is grouped with a blank.
+  RegionalSettings blankMoney;
+  blankMoney.currencyThousandsSeparator = " ";
+  ScopedRegional regional(blankMoney);
+  EXPECT_TRUE(ThousandsMarksInPlace("1 234"));
+  EXPECT_FALSE(ThousandsMarksInPlace("1 23"));
+  // IsNumeric and CDbl are the language's and stay lax.
+  EXPECT_TRUE(IsNumeric(Variant("2,5")));
+  EXPECT_EQ(Variant("2,5").ToDouble(), 25);
+}
+
 TEST(ConvertTest, RoundHalfEven) {
   struct Case {
     double in;

@@ -62,10 +62,12 @@ class TextFormScope {
 };
 
 // A field value converted to the ADO type `dataType`, its text read in `form`: empty text, Empty
-// and Null give 0 for numbers, False for Boolean, Null for DATE (7) and "" for the rest.
+// and Null give 0 for numbers, False for Boolean, Null for DATE (7) and "" for the rest. A text
+// that is no number of a number type fails with Type mismatch, and so does one whose thousands
+// marks stand elsewhere than between groups of three digits ("2,5": com::ThousandsMarksInPlace).
 com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType, TextForm form = TextForm::regional);
-// A table test's side converted to its data type, its text read in `form`; an unset `value`
-// becomes "" in place.
+// A table test's side converted to its data type, its text read in `form` and refused as
+// ConvertValue refuses it; an unset `value` becomes "" in place.
 com::Variant ConvertTestValue(com::Variant& value, std::int16_t dataType, TextForm form = TextForm::regional);
 
 }  // namespace tarvex

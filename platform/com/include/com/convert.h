@@ -124,4 +124,11 @@ Variant VarOr(const Variant& a, const Variant& b);
 bool IsNumeric(const Variant& v) noexcept;
 bool IsDate(const Variant& v) noexcept;
 
+// Whether every thousands mark of a number's text stands between groups of three digits of its
+// whole part ("1,250.50", "$12,500"), with the marks of the regional settings for numbers and for
+// money. The language's conversions (IsNumeric, CDbl) take a mark anywhere ("2,5" reads as 25,
+// "1,2345" as 12345) and stay so for scripts; a text a person typed or a file holds is no number
+// when this answers false.
+bool ThousandsMarksInPlace(std::string_view text) noexcept;
+
 }  // namespace com
