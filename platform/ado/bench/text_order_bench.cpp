@@ -89,7 +89,7 @@ void BM_OlderFileFirstOpening(benchmark::State& state) {
     {
       auto c = Open(DonorsFile());
       auto& engine = ado::detail::AsSqlite(c->engine());
-      ado::detail::UseTextOrder(engine, false);
+      ado::detail::UseTextOrder(engine, 0);
       engine.Run("REINDEX NOCASE", {}, nullptr);
       engine.Run("PRAGMA user_version=0", {}, nullptr);
     }
