@@ -53,6 +53,8 @@ TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { Expect
 
 TEST_F(EngineTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
 
+TEST_F(EngineTest, ALastNameListFindsTheNameInEitherCaseOfEveryLetter) { ExpectLastNameListsFindEveryCase(*this); }
+
 TEST_F(EngineTest, EveryKeyTheSchemaUpgradeWritesIsACriterionOfItsListType) { ExpectTheUpgradesKeysResolve(*this); }
 
 }  // namespace

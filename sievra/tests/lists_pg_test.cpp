@@ -24,6 +24,8 @@ TEST_F(EnginePgTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { Expe
 
 TEST_F(EnginePgTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
 
+TEST_F(EnginePgTest, ALastNameListFindsTheNameInEitherCaseOfEveryLetter) { ExpectLastNameListsFindEveryCase(*this); }
+
 TEST_F(EnginePgTest, EveryKeyTheSchemaUpgradeWritesIsACriterionOfItsListType) { ExpectTheUpgradesKeysResolve(*this); }
 
 }  // namespace
