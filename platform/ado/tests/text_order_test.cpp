@@ -130,13 +130,14 @@ TEST_F(TextOrderTest, APrefixReadsTheIndexAndFindsWhatAFullPassFinds) {
   int id = 100;
   for (const char* text : {"'02134'", "'021'", "'0213-4'", "'022'", "'1021'", "'-21'", "'- x'", "'\xC3\xBF" "a'",
                            "'\xC5\xB8" "b'", "'\xC6\x80'", "'~x'", "' lead'", "'\xCF\x89'", "'\xCE\xA9mega'",
-                           "'\xC5\x81ukasz'", "'\xC5\x82\xC3\xB3" "d\xC5\xBA'", "'9'", "'90210'", "'21.5'"})
+                           "'\xC5\x81ukasz'", "'\xC5\x82\xC3\xB3" "d\xC5\xBA'", "'9'", "'90210'", "'21.5'",
+                           "'\xE2\x84\xA5 2'"})  // ℥ 2: the ohm sign after it is "ω"
     Jet("INSERT INTO keyed (id, display) VALUES (" + std::to_string(++id) + ", " + text + ")");
   for (const char* amount : {"21", "215", "-2.5", "2", "1021", "0.21", "-21"})
     Jet("INSERT INTO keyed (id, amount) VALUES (" + std::to_string(++id) + ", " + amount + ")");
   for (const char* prefix : {"021", "0", "02", "-", "-2", "2", "21", "9", "O''", "\xC3\x93", "\xC3\xB3 b", "Stra",
                              "stra\xC3\x9F", "\xC3\xA6", "ae", "\xC5\x81", "l", "\xC3\xBF", "y", "~", " ", "''", "\xCE\xA9",
-                             "z", "\xC3\xA1", "0.2"}) {
+                             "z", "\xC3\xA1", "0.2", "\xE2\x84\xA5"}) {
     for (const char* column : {"display", "amount"}) {
       const std::string like = std::string(column) + " LIKE '" + prefix + "%'";
       const std::string scanned = std::string(column) + " LIKE ('" + prefix + "%')";
