@@ -141,6 +141,7 @@ TEST(StringsTest, CaseFoldingLowersEveryLetterAndTellsWhatTheTextOrderFolds) {
       {"\xC8\x99tefan", "\xC8\x99tefan", false},                                   // its small letter has a capital
       {"\xCE\x91\xCE\x92\xD0\x96", "\xCE\xB1\xCE\xB2\xD0\xB6", true},              // ΑΒЖ, Greek and Cyrillic
       {"\xC4\xB0", "i", true},                                                     // İ: the plain i
+      {"\xCE\xA3\xCE\x91\xCE\xA3 \xCF\x83\xCE\xB1\xCF\x82", "\xCF\x83\xCE\xB1\xCF\x83 \xCF\x83\xCE\xB1\xCF\x83", false},  // ΣΑΣ σας: the final sigma is σ
       {"\xE4\xB8\xAD 3 \xC3\x97", "\xE4\xB8\xAD 3 \xC3\x97", true},                // 中 3 ×: no case
       {"", "", true},
   };
@@ -192,6 +193,7 @@ TEST(StringsTest, TextOrderFoldsTheCaseOfEveryLetter) {
       {"Σοφία", "σοφία", 0, 0},      {"Дмитрий", "дмитрий", 0, 0}, {"İpek", "ipek", 0, 0},
       {"ß", "ẞ", 0, -1},             {"Straße", "STRASSE", 1, 1},  {"Ștefan", "stefan", 1, 1},  // ẞ is ß; marks count
       {"Ștefan", "Ștefanescu", -1, -1}, {"ștefan", "Șerban", 1, 1},
+      {"Σαμαράς", "ΣΑΜΑΡΆΣ", 0, -1},  // the final sigma is σ
   };
   for (const Case& c : cases) {
     const int forward = com::CompareTextOrder(c.a, c.b), backward = com::CompareTextOrder(c.b, c.a);

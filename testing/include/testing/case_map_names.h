@@ -3,9 +3,11 @@
 // find box's search by the start of the name are both checked against, on both engines.
 //
 // The expectations are written by hand as Python's str.lower() gives them (Unicode's simple lower
-// case of each letter), with one choice of the program's own: "İ" is the plain "i" (its simple
+// case of each letter), with two choices of the program's own: "İ" is the plain "i" (its simple
 // mapping; str.lower() gives "i" and a combining dot, which no typed name holds), so "İNCE" finds
-// "ince" as "INCE" would. "ß" stays "ß" ("STRASSE" is another name), a capital "ẞ" is its "ß",
+// "ince" as "INCE" would; and the final sigma "ς" is "σ" wherever it stands (str.lower() makes a
+// capital "Σ" at a word's end "ς"; the program lowers letter by letter, so "ΣΑΜΑΡΆΣ" and
+// "Σαμαράς" meet as both "σαμαράσ"). "ß" stays "ß" ("STRASSE" is another name), a capital "ẞ" is its "ß",
 // and a mark still counts ("Serban" is not "Șerban").
 #pragma once
 
@@ -36,6 +38,8 @@ inline const std::vector<std::string> kLastNames = {
     "STRA\xE1\xBA\x9E" "E",                                  // 18 STRAẞE
     "Strasse",                                               // 19
     "Serban",                                                // 20
+    "\xCE\xA3\xCE\xB1\xCE\xBC\xCE\xB1\xCF\x81\xCE\xAC\xCF\x82",  // 21 Σαμαράς
+    "\xCE\xA3\xCE\x91\xCE\x9C\xCE\x91\xCE\xA1\xCE\x86\xCE\xA3",  // 22 ΣΑΜΑΡΆΣ
 };
 
 // A typed text and the ids of the names it finds.
@@ -57,6 +61,8 @@ inline const Match kWholeNames[] = {
     {"stra\xC3\x9F" "e", {17, 18}},                                        // straße
     {"STRASSE", {19}},
     {"Serban", {20}},
+    {"\xCF\x83\xCE\xB1\xCE\xBC\xCE\xB1\xCF\x81\xCE\xAC\xCF\x82", {21, 22}},  // σαμαράς
+    {"\xCE\xA3\xCE\x91\xCE\x9C\xCE\x91\xCE\xA1\xCE\x86\xCE\xA3", {21, 22}},  // ΣΑΜΑΡΆΣ
 };
 
 // The start of a name typed in another case.
@@ -72,6 +78,7 @@ inline const Match kStarts[] = {
     {"STRA\xE1\xBA\x9E", {17, 18}},              // STRAẞ
     {"strass", {19}},
     {"se", {20}},
+    {"\xCE\xA3\xCE\x91\xCE\x9C", {21, 22}},   // ΣΑΜ
 };
 
 }  // namespace testing_support::case_map

@@ -26,7 +26,8 @@ int CompareEarlierTextOrder(std::string_view a, std::string_view b) noexcept;
 // Every letter in lower case by Unicode's simple case mapping, accents kept: the letters ToLower
 // folds and those beyond its blocks too (Latin Extended-B and Additional, as in "Ștefan" and
 // "Nguyễn", Armenian, Georgian, Cherokee, full-width letters, ...). "İ" is the plain "i" (its
-// simple mapping; the full one adds a combining dot) and "ß" stays "ß". What a match without
+// simple mapping; the full one adds a combining dot), the final sigma "ς" is "σ" (a name typed
+// in capitals has only "Σ" to give, as case folding takes it) and "ß" stays "ß". What a match without
 // regard to case compares, and what the databases' bv_lower gives. ToLower keeps its smaller
 // table: identifiers and the earlier text order rest on it.
 std::string FoldCase(std::string_view s);
