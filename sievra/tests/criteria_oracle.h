@@ -12,10 +12,12 @@
 #include <set>
 
 #include "com/convert.h"
+#include "com/fold.h"
 #include "com/strings.h"
 
 #include "donors/DonorManage.h"
 #include "list_cases.h"
+#include "testing/case_map_names.h"
 
 namespace sievra::testing {
 
@@ -412,18 +414,53 @@ inline std::vector<std::string> ListIds(SievraFixture& f, const OracleCase& c) {
 }
 
 // The database's bv_lower, which a match criterion compares with, lower-cases every letter as
-// the program does, whatever the server's locale.
+// the program does (com::FoldCase), whatever the server's locale: every character of the first
+// two planes, and on the server the table it falls back on where it has no ICU too.
 inline void ExpectTheDatabaseLowersAsTheProgram(SievraFixture& f) {
   std::u16string units;
-  const std::pair<int, int> ranges[] = {{0x21, 0x7F}, {0xA0, 0x180}, {0x370, 0x530}};
-  for (auto [from, to] : ranges)
-    for (int c = from; c < to; ++c) units += static_cast<char16_t>(c);
+  for (char32_t c = 0x21; c < 0x20000; ++c) {
+    if (c == 0x7F || (c >= 0xD800 && c < 0xE000) || c == 0xFFFE || c == 0xFFFF) continue;
+    if (c < 0x10000) {
+      units += static_cast<char16_t>(c);
+    } else {
+      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
   const std::string all = com::Utf16ToUtf8(units);
-  const auto rows = f.Rows("SELECT bv_lower(" + Lit(all) + ")", 1);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0][0], com::ToLower(all));
-  EXPECT_EQ(com::ToLower("Ó SÚILLEABHÁIN, ŁUKASZ, ΑΘΉΝΑ, ЖУКОВ"), "ó súilleabháin, łukasz, αθήνα, жуков");
+  std::vector<std::string> lowerings = {"bv_lower"};
+  if (f.SqlServer()) lowerings.push_back("tsql.bv_lower_table");
+  for (const std::string& lower : lowerings) {
+    const auto rows = f.Rows("SELECT " + lower + "(" + Lit(all) + ")", 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0][0] == com::FoldCase(all)) << lower << " lowers a letter otherwise";
+  }
+  EXPECT_EQ(com::FoldCase("Ó SÚILLEABHÁIN, ŁUKASZ, ΑΘΉΝΑ, ЖУКОВ, ȘERBAN, ǄURIĆ, İNCE, STRAẞE"),
+            "ó súilleabháin, łukasz, αθήνα, жуков, șerban, ǆurić, ince, straße");
   EXPECT_EQ(f.Rows("SELECT bv_lower(NULL)", 1)[0][0], "NULL");
+}
+
+// A list "Last name is …" of a whole name typed in another case finds every donor whose last name
+// begins with it, each letter in either case (testing_support::case_map's table, its
+// expectations written by hand).
+inline void ExpectLastNameListsFindEveryCase(SievraFixture& f) {
+  namespace names = testing_support::case_map;
+  for (const std::string& last : names::kLastNames)
+    f.Sql("INSERT INTO donor_donors ([display], lName, fName, [deleted]) VALUES (" + Lit(last + ", Ana") + ", " + Lit(last) +
+          ", 'Ana', 0)");
+  for (const names::Match& m : names::kWholeNames) {
+    ListCase c{"last name", "donors", {{{"donor-lastname", m.typed}}}, {}, {"donor_display"}, {}, {}};
+    std::vector<std::string> want, found;
+    for (int id : m.ids) want.push_back(names::kLastNames[static_cast<std::size_t>(id - 1)] + ", Ana");
+    try {
+      found = Ids(com::Get(StoreList(f.ServicesVariant(), c)->ItemList(), "Recordset"), "donor_display");
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << m.typed << ": " << e.description();
+    }
+    std::sort(want.begin(), want.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, want) << "Last name is " << m.typed;
+  }
 }
 
 // The case's list holds the records its hand-written condition selects, as many as it says.

@@ -64,6 +64,8 @@ TEST_F(EngineTest, ARangeInTheJetDialectReadsAsThePresetOfTheDialect) { ExpectJe
 
 TEST_F(EngineTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
 
+TEST_F(EngineTest, ALastNameListFindsTheNameInEitherCaseOfEveryLetter) { ExpectLastNameListsFindEveryCase(*this); }
+
 TEST_F(EngineTest, EveryKeyTheSchemaUpgradeWritesIsACriterionOfItsListType) { ExpectTheUpgradesKeysResolve(*this); }
 
 }  // namespace

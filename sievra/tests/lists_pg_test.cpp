@@ -35,6 +35,8 @@ TEST_F(EnginePgTest, ARangeInTheJetDialectReadsAsThePresetOfTheDialect) { Expect
 
 TEST_F(EnginePgTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
 
+TEST_F(EnginePgTest, ALastNameListFindsTheNameInEitherCaseOfEveryLetter) { ExpectLastNameListsFindEveryCase(*this); }
+
 TEST_F(EnginePgTest, EveryKeyTheSchemaUpgradeWritesIsACriterionOfItsListType) { ExpectTheUpgradesKeysResolve(*this); }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "com/safearray.h"
 #include "procedures/common.h"
 #include "donorsmodule/DonorFinder.h"
+#include "testing/case_map_names.h"
 
 namespace donors::module::testing {
 
@@ -166,6 +167,23 @@ inline void CheckTheFindBoxFoldsEveryCase(DonorFinder& finder) {
       {"any", "\xC3\xA5sa", {"Asa Nord", "\xC3\x85SA BERG", "\xC3\xA5sa Lind"}},  // without accents too
   };
   ExpectFinderCases(finder, cases);
+}
+
+// The search by the start of the name over the last names of testing_support::case_map (each
+// the display name "<last name>, Ana"): every letter in either case, the expectations by hand.
+inline void CheckTheStartOfANameFindsEveryCase(DonorFinder& finder, const std::function<void(const std::string&)>& sql) {
+  namespace names = testing_support::case_map;
+  auto text = [](const std::string& v) { return benivo::modCommon::VToSQL(com::Variant(v), benivo::icSTRING); };
+  for (const std::string& last : names::kLastNames)
+    sql("INSERT INTO donor_donors (display, fName, lName, profile, deleted) VALUES (" + text(last + ", Ana") + ", 'Ana', " +
+        text(last) + ", 0, 0)");
+  for (const names::Match& m : names::kStarts) {
+    std::vector<std::string> want, found = FinderNames(finder.Find(DonorFinder::kBeginsWith, m.typed, 50));
+    for (int id : m.ids) want.push_back(names::kLastNames[static_cast<std::size_t>(id - 1)] + ", Ana");
+    std::sort(want.begin(), want.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, want) << "begins: " << m.typed;
+  }
 }
 
 }  // namespace donors::module::testing

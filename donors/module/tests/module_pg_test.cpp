@@ -118,6 +118,11 @@ TEST_F(ModulePg, TheFindBoxFindsNamesInEitherCaseOfEveryLetterWithTheirAccents) 
   CheckTheFindBoxFoldsEveryCase(*finder);
 }
 
+TEST_F(ModulePg, TheStartOfANameFindsItInEitherCaseOfEveryLetter) {
+  auto finder = com::MakeObject<DonorFinder>();
+  CheckTheStartOfANameFindsEveryCase(*finder, [&](const std::string& sql) { Sql(sql); });
+}
+
 TEST_F(ModulePg, TheFindBoxFindsByEveryPlaceWithOrWithoutAccents) {
   FillFinderFixture([&](const std::string& sql) { Sql(sql); });
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");

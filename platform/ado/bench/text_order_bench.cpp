@@ -2,7 +2,8 @@
 // '021%'") through the index range the translator bounds it by, against the pass over the table
 // it read before (the same pattern in parentheses, which the translator leaves unbounded), and
 // the first opening of a file whose text indexes are in the older order (the rebuild), against
-// an opening of the rebuilt file. BV_BENCH_ROWS changes the donors.
+// an opening of the rebuilt file, and the donor search's statements in the current order against
+// the earlier one. BV_BENCH_ROWS changes the donors.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -89,7 +90,7 @@ void BM_OlderFileFirstOpening(benchmark::State& state) {
     {
       auto c = Open(DonorsFile());
       auto& engine = ado::detail::AsSqlite(c->engine());
-      ado::detail::UseTextOrder(engine, false);
+      ado::detail::UseTextOrder(engine, 0);
       engine.Run("REINDEX NOCASE", {}, nullptr);
       engine.Run("PRAGMA user_version=0", {}, nullptr);
     }
@@ -100,8 +101,46 @@ void BM_OlderFileFirstOpening(benchmark::State& state) {
   state.counters["open_s"] = plain;
 }
 
+// The donor search's statements under the current order (every letter without its case) against
+// the earlier one (ToLower's letters alone), alternating on one connection of the same file (its
+// names are all within ToLower's blocks, so its indexes are in either order): the find box's page
+// of a name prefix through the display-name index, and a sort of every name, which compares the
+// most. "ratio" is the current order's best time over the earlier one's.
+void BM_CurrentOrderAgainstTheEarlier(benchmark::State& state, const char* sql) {
+  auto c = Open(DonorsFile());
+  auto& engine = ado::detail::AsSqlite(c->engine());
+  auto run = [&] {
+    com::Variant n;
+    auto rs = c->Execute(sql, n, com::Missing());
+    long rows = 0;
+    for (; !rs->EOF_(); rs->MoveNext()) ++rows;
+    return rows;
+  };
+  double current = 1e9, earlier = 1e9;
+  long now = 0, before = 0;
+  for (auto _ : state) {
+    ado::detail::UseTextOrder(engine, 1);
+    earlier = std::min(earlier, Seconds([&] { before = run(); }));
+    ado::detail::UseTextOrder(engine, ado::detail::kTextOrderVersion);
+    current = std::min(current, Seconds([&] { now = run(); }));
+  }
+  if (now != before) state.SkipWithError("the two orders found different rows");
+  state.counters["current_ms"] = current * 1e3;
+  state.counters["earlier_ms"] = earlier * 1e3;
+  state.counters["ratio"] = current / earlier;
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_CurrentOrderAgainstTheEarlier, name_prefix_page,
+                  "SELECT TOP 50 id, display FROM donors WHERE display >= 'm\xC3\xBCl' AND display < 'm\xC3\xBCm' AND "
+                  "display LIKE 'M\xC3\xBCl%' ORDER BY display, id")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_CurrentOrderAgainstTheEarlier, sort_of_every_name,
+                  "SELECT TOP 50 id, display FROM donors ORDER BY +display, id")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_DigitPrefixRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OlderFileFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -940,12 +940,13 @@ int SqliteEngine::StoredTextOrder() {
 }
 
 void SqliteEngine::AdoptTextOrder() {
-  // The file's header counts kTextOrderVersion once its NOCASE indexes are in the order that
-  // sorts a marked letter with its bare one. A file made before that has them in the older
-  // order, which every connection keeps until one that has the file alone rebuilds them: an
-  // index read in another order than it was written in loses rows.
-  if (StoredTextOrder() >= kTextOrderVersion) return;
-  UseTextOrder(*this, false);
+  // The file's header counts the text order its NOCASE indexes are in (kTextOrderVersion for
+  // the current one). A file made before it has them in an older order, which every connection
+  // keeps until one that has the file alone rebuilds them: an index read in another order than
+  // it was written in loses rows.
+  const int stored = StoredTextOrder();
+  if (stored >= kTextOrderVersion) return;
+  UseTextOrder(*this, stored);
   if (options_.readOnly) return;
   // Asked again under the write lock: a connection rebuilding meanwhile has committed by then,
   // and a connection that joins after the question finds the new version.
@@ -954,23 +955,28 @@ void SqliteEngine::AdoptTextOrder() {
   } catch (const com::ComError&) {
     return;  // another program held the file past the wait: the older order, as it has
   }
+  int now = stored;
   try {
-    if (StoredTextOrder() >= kTextOrderVersion) {
+    now = StoredTextOrder();
+    if (now >= kTextOrderVersion) {
       Exec("COMMIT");
-      UseTextOrder(*this, true);
+      UseTextOrder(*this, now);
       return;
     }
     if (!options_.exclusive && presence_ && !presence_->Others().empty()) {
       Exec("COMMIT");
+      UseTextOrder(*this, now);
       return;
     }
-    UseTextOrder(*this, true);
+    UseTextOrder(*this, kTextOrderVersion);
     Exec("REINDEX NOCASE");
     Exec(("PRAGMA user_version=" + std::to_string(kTextOrderVersion)).c_str());
     Exec("COMMIT");
   } catch (const com::ComError&) {
+    // Texts a unique index holds apart in the older order may be one text in the current one
+    // ("ȘTEFAN" and "ștefan"): the file stays as it was, read in its own order.
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    UseTextOrder(*this, false);
+    UseTextOrder(*this, now);
   }
 }
 

@@ -416,11 +416,14 @@ std::string NormalisePath(std::string path);
 std::string QuoteIdentifier(std::string_view name);
 // Registers the Jet function family and the case-blind NOCASE collation.
 void RegisterJetFunctions(SqliteEngine& engine);
-// The file header's user version from which NOCASE indexes are in com::CompareTextOrder's order.
-constexpr int kTextOrderVersion = 1;
-// NOCASE on the engine's connection: that order, or (false) the one files made before it have
-// their indexes in (case-blind, then by UTF-16 code unit), kept until they are rebuilt.
-void UseTextOrder(SqliteEngine& engine, bool marksWithLetters);
+// The file header's user version from which NOCASE indexes are in com::CompareTextOrder's order
+// (every letter without its case). A file of version 1 has them in com::CompareEarlierTextOrder's
+// (a marked letter with its bare one, ToLower's letters alone without their case), one of
+// version 0 in com::CompareNoCase's (case-blind, then by UTF-16 code unit).
+constexpr int kTextOrderVersion = 2;
+// NOCASE on the engine's connection: the order of a file of text-order `version`, kept until its
+// indexes are rebuilt in the current one.
+void UseTextOrder(SqliteEngine& engine, int version);
 // The SQLite engine behind `engine`; raises "not supported by this provider" for another.
 SqliteEngine& AsSqlite(Engine& engine);
 

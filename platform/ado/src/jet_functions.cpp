@@ -931,25 +931,22 @@ void FoldText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
-// bv_lower(text): the text in lower case as the program lower-cases it (com::ToLower: the letters
-// of ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic), accents kept; Null stays Null.
+// bv_lower(text): every letter in lower case as the program folds a text's case (com::FoldCase:
+// Unicode's simple lower case, beyond ToLower's blocks too), accents kept; Null stays Null.
 // PostgreSQL has the same function in its support schema, where a LIKE is case-sensitive: a
 // match without regard to case written for both engines compares the two sides lowered by this.
 void LowerText(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const std::string lowered = com::ToLower(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+  const std::string lowered = com::FoldCase(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
   sqlite3_result_text(ctx, lowered.data(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
 }
 
-int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
-  return com::CompareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
-                            std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
-}
-
-int CompareTexts(void*, int n1, const void* p1, int n2, const void* p2) {
-  return com::CompareTextOrder(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
-                               std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
+// The NOCASE orders, one per text-order version of a file (kTextOrderVersion).
+template <int (*Compare)(std::string_view, std::string_view) noexcept>
+int CompareAs(void*, int n1, const void* p1, int n2, const void* p2) {
+  return Compare(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
+                 std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
 }
 
 // A LIKE pattern read once per statement: runs of literal text (lowered) and the two wildcards.
@@ -1097,9 +1094,11 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
-void UseTextOrder(SqliteEngine& engine, bool marksWithLetters) {
-  sqlite3_create_collation_v2(engine.db(), "NOCASE", SQLITE_UTF8, nullptr, marksWithLetters ? CompareTexts : CompareNoCase,
-                              nullptr);
+void UseTextOrder(SqliteEngine& engine, int version) {
+  auto* compare = version >= kTextOrderVersion ? CompareAs<com::CompareTextOrder>
+                  : version == 1               ? CompareAs<com::CompareEarlierTextOrder>
+                                               : CompareAs<com::CompareNoCase>;
+  sqlite3_create_collation_v2(engine.db(), "NOCASE", SQLITE_UTF8, nullptr, compare, nullptr);
 }
 
 void RegisterJetFunctions(SqliteEngine& engine) {
@@ -1146,7 +1145,7 @@ void RegisterJetFunctions(SqliteEngine& engine) {
                                  ValueSum<SumKind::kTotal>, ValueSum<SumKind::kTotal>, StepSum<-1>, nullptr);
   sqlite3_create_window_function(db, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
                                  ValueSum<SumKind::kAvg>, ValueSum<SumKind::kAvg>, StepSum<-1>, nullptr);
-  UseTextOrder(engine, true);
+  UseTextOrder(engine, kTextOrderVersion);
   sqlite3_create_function_v2(db, "like", 2, kPure, nullptr, Like, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "like", 3, kPure, nullptr, Like, nullptr, nullptr, nullptr);
   std::lock_guard<std::mutex> guard(AddedLock());

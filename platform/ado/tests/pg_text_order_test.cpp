@@ -4,10 +4,12 @@
 // and its prefix indexes are made again in the folding form.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pg_fixture.h"
+#include "sql/translator.h"
 #include "text_order_cases.h"
 
 namespace ado {
@@ -100,6 +102,49 @@ TEST_F(PgTextOrderTest, AnOlderDatabasesMatchesFoldEveryLetterThroughItsRemadePr
   EXPECT_EQ(raw.Exec("SELECT tsql.add_prefix_indexes()"), "");
   EXPECT_NE(definition().find("bv_casefold("), std::string::npos) << definition();
   ExpectMatches(*c);
+}
+
+// The prefix index beside a text index holds its texts lowered: one made under another case map
+// (here the ICU collation's full mapping, "İ" as "i" and a combining dot, a final "Σ" as "ς")
+// misses rows until the support schema, installed again, rebuilds it under the program's.
+TEST_F(PgTextOrderTest, APrefixIndexMadeUnderAnotherCaseMapIsRebuiltWhenTheSchemaIsInstalled) {
+  auto c = Open("ado_pg_text");
+  Exec(*c, "IF EXISTS (SELECT 1 FROM sysobjects WHERE name = 'mapped') DROP TABLE mapped");
+  Exec(*c, "CREATE TABLE mapped (id int, display nvarchar(255))");
+  Exec(*c, "CREATE INDEX mapped_display ON mapped (display)");
+  Exec(*c, "INSERT INTO mapped (id, display) VALUES (1, N'\xC4\xB0pek Y\xC4\xB1lmaz')");  // İpek Yılmaz
+  Exec(*c, "INSERT INTO mapped (id, display) VALUES (2, N'ipek')");
+  Exec(*c, "INSERT INTO mapped (id, display) VALUES (3, N'\xCE\x9A\xCE\xA9\xCE\xA3\xCE\xA4\xCE\x91\xCE\xA3')");  // ΚΩΣΤΑΣ
+  auto raw = std::make_unique<testing_support::PgClient>("ado_pg_text");
+  // The rows a prefix finds through the index alone.
+  auto found = [&](const std::string& prefix) {
+    std::vector<int> ids;
+    for (const auto& row : raw->Rows("SELECT id FROM dbo.mapped WHERE tsql.bv_casefold(display::text) LIKE '" + prefix +
+                                    "%' ORDER BY id"))
+      ids.push_back(std::stoi(row[0]));
+    return ids;
+  };
+  ASSERT_EQ(raw->Exec("SET enable_seqscan = off; SET enable_bitmapscan = off"), "");
+  EXPECT_NE(raw->Rows("EXPLAIN SELECT id FROM dbo.mapped WHERE tsql.bv_casefold(display::text) LIKE 'ip%'")
+                .at(0).at(0).find("mapped_display_prefix"),
+            std::string::npos);
+  EXPECT_EQ(found("ip"), (std::vector<int>{1, 2}));
+  // Each step in a session of its own: a session keeps an index's expression as it first read it.
+  auto session = [&] {
+    raw = std::make_unique<testing_support::PgClient>("ado_pg_text");
+    ASSERT_EQ(raw->Exec("SET enable_seqscan = off; SET enable_bitmapscan = off"), "");
+  };
+  session();
+  ASSERT_EQ(raw->Exec("CREATE OR REPLACE FUNCTION tsql.bv_casefold_letters(v text) RETURNS text LANGUAGE sql IMMUTABLE "
+                     "STRICT AS $$ SELECT lower(v COLLATE \"und-x-icu\") $$; REINDEX INDEX dbo.mapped_display_prefix; "
+                     "COMMENT ON FUNCTION tsql.bv_casefold_letters(text) IS NULL"),
+            "");
+  session();
+  EXPECT_EQ(found("ip"), std::vector<int>{2});  // "i" and a combining dot
+  session();  // as the provider installs the schema when a program first opens the database
+  ASSERT_EQ(raw->Exec(std::string(sql::PostgresSupportSchema())), "");
+  EXPECT_EQ(found("ip"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(found("\xCE\xBA\xCF\x89\xCF\x83\xCF\x84\xCE\xB1\xCF\x83"), std::vector<int>{3});  // κωστασ
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The case-blind text order of a Jet file's text columns: a marked letter sorts with its bare
-// one, the provider's LIKE finds the same rows with and without an index, and a file whose
-// indexes were built in the older order is rebuilt once, by a connection that has it alone.
+// one, every letter meets its other case, the provider's LIKE finds the same rows with and
+// without an index, and a file whose indexes were built in an older order is rebuilt once, by a
+// connection that has it alone.
 #include "fixture.h"
 
 #include <sqlite3.h>
@@ -43,6 +44,22 @@ class TextOrderTest : public DatabaseTest {
     return text;
   }
   std::string Integrity() { return Scalar("SELECT * FROM pragma_integrity_check").ToString(); }
+  // The file as a program of text order `version` left it: its indexes rebuilt in that order.
+  void MakeOlder(int version) {
+    detail::UseTextOrder(detail::AsSqlite(conn_->engine()), version);
+    Native("REINDEX NOCASE");
+    Native("PRAGMA user_version=" + std::to_string(version));
+  }
+  com::ComPtr<Connection> open() {
+    auto c = com::MakeObject<Connection>();
+    c->Open(com::Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+    return c;
+  }
+  static int version(const com::ComPtr<Connection>& c) {
+    detail::ResultSet rows;
+    c->engine().Run("PRAGMA user_version", {}, &rows);
+    return rows.cells[0].ToInt32();
+  }
 };
 
 TEST_F(TextOrderTest, AMarkedLetterSortsWithItsBareLetterWithOrWithoutAnIndex) {
@@ -93,8 +110,8 @@ TEST_F(TextOrderTest, LikeFoldsTheCaseOfEveryLetterAndMarksStillCount) {
     rs->SetFilter(com::Variant(std::string(where)));
     EXPECT_EQ(IdsOf(rs), ids) << "filter: " << where;
   }
-  // A SmartList's "contains" and "begins with" lower both sides with bv_lower first, whose table
-  // stops at Cyrillic: the LIKE folds the rest.
+  // A SmartList's "contains" and "begins with" lower both sides with bv_lower first, which folds
+  // every letter as the LIKE does.
   const std::pair<const char*, std::vector<int>> criteria[] = {
       {"bv_lower(display) LIKE bv_lower('\xC8\x98TEFAN%')", {7, 8}},
       {"bv_lower(display) LIKE bv_lower('%NGUY\xE1\xBB\x84N%')", {10, 11}},
@@ -113,13 +130,14 @@ TEST_F(TextOrderTest, APrefixReadsTheIndexAndFindsWhatAFullPassFinds) {
   int id = 100;
   for (const char* text : {"'02134'", "'021'", "'0213-4'", "'022'", "'1021'", "'-21'", "'- x'", "'\xC3\xBF" "a'",
                            "'\xC5\xB8" "b'", "'\xC6\x80'", "'~x'", "' lead'", "'\xCF\x89'", "'\xCE\xA9mega'",
-                           "'\xC5\x81ukasz'", "'\xC5\x82\xC3\xB3" "d\xC5\xBA'", "'9'", "'90210'", "'21.5'"})
+                           "'\xC5\x81ukasz'", "'\xC5\x82\xC3\xB3" "d\xC5\xBA'", "'9'", "'90210'", "'21.5'",
+                           "'\xE2\x84\xA5 2'"})  // ℥ 2: the ohm sign after it is "ω"
     Jet("INSERT INTO keyed (id, display) VALUES (" + std::to_string(++id) + ", " + text + ")");
   for (const char* amount : {"21", "215", "-2.5", "2", "1021", "0.21", "-21"})
     Jet("INSERT INTO keyed (id, amount) VALUES (" + std::to_string(++id) + ", " + amount + ")");
   for (const char* prefix : {"021", "0", "02", "-", "-2", "2", "21", "9", "O''", "\xC3\x93", "\xC3\xB3 b", "Stra",
                              "stra\xC3\x9F", "\xC3\xA6", "ae", "\xC5\x81", "l", "\xC3\xBF", "y", "~", " ", "''", "\xCE\xA9",
-                             "z", "\xC3\xA1", "0.2"}) {
+                             "z", "\xC3\xA1", "0.2", "\xE2\x84\xA5"}) {
     for (const char* column : {"display", "amount"}) {
       const std::string like = std::string(column) + " LIKE '" + prefix + "%'";
       const std::string scanned = std::string(column) + " LIKE ('" + prefix + "%')";
@@ -166,22 +184,10 @@ TEST_F(TextOrderTest, ARecordSetSortsAndFiltersInTheDatabasesOrder) {
   EXPECT_EQ(IdsOf(rs), kOrder);
 }
 
-// An older file: its index in the older order (Ó after z) and the header's text order unset.
+// An older file: its index in the oldest order (Ó after z) and the header's text order unset.
 TEST_F(TextOrderTest, AnOlderFilesIndexesAreRebuiltOnceByAConnectionThatHasItAlone) {
   Fill("keyed", true);
-  detail::UseTextOrder(detail::AsSqlite(conn_->engine()), false);
-  Native("REINDEX NOCASE");
-  Native("PRAGMA user_version=0");
-  auto open = [&] {
-    auto c = com::MakeObject<Connection>();
-    c->Open(com::Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
-    return c;
-  };
-  auto version = [](const com::ComPtr<Connection>& c) {
-    detail::ResultSet rows;
-    c->engine().Run("PRAGMA user_version", {}, &rows);
-    return rows.cells[0].ToInt32();
-  };
+  MakeOlder(0);
   {
     // Opened beside another connection: nothing is rebuilt, and the older order still finds
     // every row through the index.
@@ -204,6 +210,70 @@ TEST_F(TextOrderTest, AnOlderFilesIndexesAreRebuiltOnceByAConnectionThatHasItAlo
   conn_ = open();
   EXPECT_EQ(version(conn_), detail::kTextOrderVersion);
   EXPECT_EQ(Ids("SELECT id FROM keyed ORDER BY display"), kOrder);
+}
+
+// A file whose indexes are in the order before every letter lost its case ("Ș" apart from "ș",
+// "Ǆ" from "ǆ"): read in it beside another program, rebuilt by the first connection that has it
+// alone, after which a name meets its other case through the index.
+TEST_F(TextOrderTest, AFileOfTheEarlierOrderIsReadInItThenRebuiltSoEveryLetterMeetsItsOtherCase) {
+  Jet("CREATE TABLE cased (id INTEGER, display TEXT(255))");
+  Jet("CREATE INDEX cased_display ON cased (display)");
+  int id = 0;
+  for (const char* name : kCasedNames)
+    Jet("INSERT INTO cased (id, display) VALUES (" + std::to_string(++id) + ", " + name + ")");
+  Jet("INSERT INTO cased (id, display) VALUES (15, '\xC7\x84URO')");  // ǄURO
+  Jet("INSERT INTO cased (id, display) VALUES (16, '\xC7\x86uro')");  // ǆuro
+  MakeOlder(1);
+  const std::pair<const char*, std::vector<int>> found[] = {
+      {"display = '\xC8\x99tefan popa'", {7}},                // ștefan popa finds Ștefan Popa
+      {"display = '\xC8\x98TEFAN IONESCU'", {8}},             // ȘTEFAN IONESCU finds ștefan ionescu
+      {"display = 'nguy\xE1\xBB\x85n th\xE1\xBB\x8B b\xC3\xACnh'", {11}},
+      {"display = '\xC7\x85uro'", {15, 16}},                   // ǅuro, the title case, finds both
+      {"display = 'Stefan Popa'", {}},                           // the mark still counts
+      {"display >= '\xC8\x99' AND display < '\xC8\x99u'", {7, 8}},
+  };
+  auto expectFound = [&] {
+    for (const auto& [where, ids] : found)
+      EXPECT_EQ(Ids(std::string("SELECT id FROM cased WHERE ") + where + " ORDER BY id"), ids) << where;
+  };
+  {
+    auto first = conn_;
+    conn_ = open();
+    EXPECT_EQ(version(conn_), 1);
+    EXPECT_EQ(Integrity(), "ok");
+    // The earlier order, as the index has it: each case on its own, every row still found.
+    EXPECT_EQ(Ids("SELECT id FROM cased WHERE display = '\xC8\x98tefan Popa'"), std::vector<int>{7});
+    EXPECT_EQ(Ids("SELECT id FROM cased WHERE display = '\xC8\x99tefan popa'"), std::vector<int>{});
+    EXPECT_EQ(Ids("SELECT id FROM cased WHERE display LIKE '\xC8\x99tefan%' ORDER BY id"), (std::vector<int>{7, 8}));
+    conn_.reset();
+    first.reset();
+  }
+  conn_ = open();  // alone
+  EXPECT_EQ(version(conn_), detail::kTextOrderVersion);
+  EXPECT_EQ(Integrity(), "ok");
+  expectFound();
+  EXPECT_NE(Plan("SELECT id FROM cased WHERE display = 'x'").find("cased_display"), std::string::npos);
+  conn_.reset();
+  conn_ = open();
+  EXPECT_EQ(version(conn_), detail::kTextOrderVersion);
+  expectFound();
+}
+
+// Two names a unique index keeps apart in the earlier order and the current one makes one: the
+// rebuild would fail, so the file stays in its order, both rows kept and found.
+TEST_F(TextOrderTest, AFileWhoseUniqueNamesTheCurrentOrderWouldJoinStaysInItsOwnOrder) {
+  detail::UseTextOrder(detail::AsSqlite(conn_->engine()), 1);
+  Jet("CREATE TABLE codes (code TEXT(20))");
+  Jet("CREATE UNIQUE INDEX codes_code ON codes (code)");
+  Jet("INSERT INTO codes (code) VALUES ('\xC8\x98tefan')");  // Ștefan
+  Jet("INSERT INTO codes (code) VALUES ('\xC8\x99tefan')");  // ștefan
+  MakeOlder(1);
+  conn_.reset();
+  conn_ = open();
+  EXPECT_EQ(version(conn_), 1);
+  EXPECT_EQ(Integrity(), "ok");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM codes").ToInt32(), 2);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM codes WHERE code = '\xC8\x98tefan'").ToInt32(), 1);
 }
 
 }  // namespace

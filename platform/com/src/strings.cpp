@@ -215,16 +215,15 @@ inline std::uint32_t Utf16OrderKey(char32_t c) noexcept {
   return (c >= 0xE000 && c <= 0xFFFF) ? c + 0x200000 : c;
 }
 
-// Compares code point by code point from byte `i` on (both texts agree before it).
-template <bool kFold>
+inline char32_t AsItIs(char32_t c) noexcept { return c; }
+
+// Compares code point by code point from byte `i` on (both texts agree before it), each mapped
+// by `Map` first (AsItIs, LowerOf or AnyLowerOf).
+template <char32_t (*Map)(char32_t) noexcept>
 int CompareFrom(std::string_view a, std::string_view b, std::size_t i) noexcept {
   std::size_t ia = i, ib = i;
   while (ia < a.size() && ib < b.size()) {
-    char32_t ca = Decode(a, ia), cb = Decode(b, ib);
-    if constexpr (kFold) {
-      ca = LowerOf(ca);
-      cb = LowerOf(cb);
-    }
+    const char32_t ca = Map(Decode(a, ia)), cb = Map(Decode(b, ib));
     if (ca != cb) return Utf16OrderKey(ca) < Utf16OrderKey(cb) ? -1 : 1;
   }
   if (ia < a.size()) return 1;
@@ -397,7 +396,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) noexcept {
   if (i == a.size() && i == b.size()) return true;
   if (i == n) return false;  // one is an ASCII prefix of the other
   // Everything before i was ASCII in both, so i starts a code point in both.
-  return CompareFrom<true>(a, b, i) == 0;
+  return CompareFrom<LowerOf>(a, b, i) == 0;
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) noexcept {
@@ -410,7 +409,7 @@ int CompareNoCase(std::string_view a, std::string_view b) noexcept {
     if (la != lb) return la < lb ? -1 : 1;
   }
   if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-  return CompareFrom<true>(a, b, i);
+  return CompareFrom<LowerOf>(a, b, i);
 }
 
 int CompareBinary(std::string_view a, std::string_view b) noexcept {
@@ -422,7 +421,7 @@ int CompareBinary(std::string_view a, std::string_view b) noexcept {
   // Byte order is code point order, which is UTF-16 order except against the planes above.
   if (ba < 0xEE && bb < 0xEE) return ba < bb ? -1 : 1;
   while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80) --i;
-  return CompareFrom<false>(a, b, i);
+  return CompareFrom<AsItIs>(a, b, i);
 }
 
 std::size_t NoCaseHash::operator()(std::string_view s) const noexcept {
@@ -584,8 +583,12 @@ std::string FoldForSearch(std::string_view s) {
 
 namespace {
 
-// The bytes of FoldForSearch(s), one at a time, without making the folded text: the order
-// compares folded texts up to their first difference, most often within a letter or two.
+// The bytes of the text order's folded form of s, one at a time, without making the folded
+// text: the Latin letters of Latin-1 and Latin Extended-A as FoldForSearch folds them, every
+// other character lowered by `Lower` (LowerOf in the order older files keep, AnyLowerOf in the
+// current one). The order compares folded texts up to their first difference, most often within
+// a letter or two.
+template <char32_t (*Lower)(char32_t) noexcept>
 class FoldedBytes {
  public:
   explicit FoldedBytes(std::string_view s) : s_(s) {}
@@ -594,26 +597,30 @@ class FoldedBytes {
     if (at_ < piece_.size()) return static_cast<unsigned char>(piece_[at_++]);
     if (i_ >= s_.size()) return -1;
     if (static_cast<unsigned char>(s_[i_]) < 0x80) return static_cast<unsigned char>(AsciiLowerByte(s_[i_++]));
-    const char32_t c = Decode(s_, i_);
+    char32_t c = Decode(s_, i_);
     piece_.clear();
-    if (c >= 0xC0 && c < 0x180 && *kFolded[c - 0xC0])
+    // Lowered first where it has no folding of its own, so that a capital lowered into
+    // Latin-1 ("ẞ" to "ß", the ångström sign to "å") folds as its small letter does.
+    if (!Folds(c)) c = Lower(c);
+    if (Folds(c))
       piece_ = kFolded[c - 0xC0];
     else
-      Encode(LowerOf(c), piece_);
+      Encode(c, piece_);
     at_ = 1;
     return static_cast<unsigned char>(piece_[0]);
   }
 
  private:
+  static bool Folds(char32_t c) noexcept { return c >= 0xC0 && c < 0x180 && *kFolded[c - 0xC0]; }
+
   std::string_view s_;
   std::size_t i_ = 0;
   std::string piece_;  // one character folded (a few bytes: never allocated)
   std::size_t at_ = 0;
 };
 
-}  // namespace
-
-int CompareTextOrder(std::string_view a, std::string_view b) noexcept {
+template <char32_t (*Lower)(char32_t) noexcept>
+int CompareInTextOrder(std::string_view a, std::string_view b) noexcept {
   std::size_t i = 0;
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (; i < n; ++i) {
@@ -626,13 +633,21 @@ int CompareTextOrder(std::string_view a, std::string_view b) noexcept {
   // Everything before i was ASCII in both and equal but for case, so i starts a code point in
   // both: the letters without their marks decide, then the letters as they are, case aside.
   const std::string_view ra = a.substr(i), rb = b.substr(i);
-  FoldedBytes fa(ra), fb(rb);
+  FoldedBytes<Lower> fa(ra), fb(rb);
   for (;;) {
     const int x = fa.Next(), y = fb.Next();
     if (x != y) return x < y ? -1 : 1;
     if (x < 0) break;
   }
-  return CompareNoCase(ra, rb);
+  return CompareFrom<Lower>(ra, rb, 0);
+}
+
+}  // namespace
+
+int CompareTextOrder(std::string_view a, std::string_view b) noexcept { return CompareInTextOrder<AnyLowerOf>(a, b); }
+
+int CompareEarlierTextOrder(std::string_view a, std::string_view b) noexcept {
+  return CompareInTextOrder<LowerOf>(a, b);
 }
 
 }  // namespace com

@@ -122,7 +122,8 @@ TEST(StringsTest, FoldingForSearchDropsCaseAndAccents) {
 }
 
 // A match without regard to case lowers every letter by Unicode's simple mapping, beyond
-// ToLower's blocks too, and keeps the marks; the text order folds only ToLower's letters.
+// ToLower's blocks too, and keeps the marks; a range in the text order serves only letters that
+// the earlier order, in which a file may still be read, folds too.
 TEST(StringsTest, CaseFoldingLowersEveryLetterAndTellsWhatTheTextOrderFolds) {
   const struct {
     const char* text;
@@ -140,6 +141,7 @@ TEST(StringsTest, CaseFoldingLowersEveryLetterAndTellsWhatTheTextOrderFolds) {
       {"\xC8\x99tefan", "\xC8\x99tefan", false},                                   // its small letter has a capital
       {"\xCE\x91\xCE\x92\xD0\x96", "\xCE\xB1\xCE\xB2\xD0\xB6", true},              // ΑΒЖ, Greek and Cyrillic
       {"\xC4\xB0", "i", true},                                                     // İ: the plain i
+      {"\xCE\xA3\xCE\x91\xCE\xA3 \xCF\x83\xCE\xB1\xCF\x82", "\xCF\x83\xCE\xB1\xCF\x83 \xCF\x83\xCE\xB1\xCF\x83", false},  // ΣΑΣ σας: the final sigma is σ
       {"\xE4\xB8\xAD 3 \xC3\x97", "\xE4\xB8\xAD 3 \xC3\x97", true},                // 中 3 ×: no case
       {"", "", true},
   };
@@ -171,6 +173,35 @@ TEST(StringsTest, TextOrderSortsAMarkedLetterWithItsBareOne) {
     const int forward = com::CompareTextOrder(c.a, c.b), backward = com::CompareTextOrder(c.b, c.a);
     EXPECT_EQ((forward > 0) - (forward < 0), c.order) << c.a << " / " << c.b;
     EXPECT_EQ((backward > 0) - (backward < 0), -c.order) << c.b << " / " << c.a;
+    const int earlier = com::CompareEarlierTextOrder(c.a, c.b);
+    EXPECT_EQ((earlier > 0) - (earlier < 0), c.order) << "earlier order: " << c.a << " / " << c.b;
+  }
+}
+
+// Every letter loses its case in the text order, as FoldCase folds it: a letter beyond ToLower's
+// blocks meets its other case, which the earlier order kept apart; the marks and "ß" still count.
+TEST(StringsTest, TextOrderFoldsTheCaseOfEveryLetter) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order, earlier;
+  };
+  const Case cases[] = {
+      {"Ștefan", "ștefan", 0, -1},   {"ȘTEFAN", "ștefan", 0, -1},  {"ǄURO", "ǆuro", 0, -1},  // Latin Extended-B
+      {"ǅuro", "ǆuro", 0, -1},       {"Nguyễn", "NGUYỄN", 0, 1},   {"Արամ", "ԱՐԱՄ", 0, 1},   // title case, Vietnamese, Armenian
+      {"Ğül", "ğül", 0, 0},          {"Łoś", "ŁOŚ", 0, 0},         {"Øye", "øye", 0, 0},     // in both orders
+      {"Σοφία", "σοφία", 0, 0},      {"Дмитрий", "дмитрий", 0, 0}, {"İpek", "ipek", 0, 0},
+      {"ß", "ẞ", 0, -1},             {"Straße", "STRASSE", 1, 1},  {"Ștefan", "stefan", 1, 1},  // ẞ is ß; marks count
+      {"Ștefan", "Ștefanescu", -1, -1}, {"ștefan", "Șerban", 1, 1},
+      {"Σαμαράς", "ΣΑΜΑΡΆΣ", 0, -1},  // the final sigma is σ
+  };
+  for (const Case& c : cases) {
+    const int forward = com::CompareTextOrder(c.a, c.b), backward = com::CompareTextOrder(c.b, c.a);
+    EXPECT_EQ((forward > 0) - (forward < 0), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ((backward > 0) - (backward < 0), -c.order) << c.b << " / " << c.a;
+    EXPECT_EQ(forward == 0, com::FoldCase(c.a) == com::FoldCase(c.b)) << c.a << " / " << c.b;
+    const int earlier = com::CompareEarlierTextOrder(c.a, c.b);
+    EXPECT_EQ((earlier > 0) - (earlier < 0), c.earlier) << "earlier order: " << c.a << " / " << c.b;
   }
 }
 

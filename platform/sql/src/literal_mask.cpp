@@ -72,8 +72,9 @@ std::optional<PrefixRange> LikePrefixRange(std::string_view prefix) {
   while (last > 0 && (static_cast<unsigned char>(r.low[last]) & 0xC0) == 0x80) --last;
   const std::u16string tail = com::Utf8ToUtf16(std::string_view(r.low).substr(last));
   char32_t c = tail.size() == 2 ? 0x10000 + ((char32_t(tail[0]) - 0xD800) << 10) + (char32_t(tail[1]) - 0xDC00) : tail[0];
-  // The next character that folds to itself (a capital or a marked letter would sort back
-  // among the prefix's own texts).
+  // The next character that folds to itself in both orders a file may be read in (a capital or
+  // a marked letter would sort back among the prefix's own texts, or before them: "Ω", the ohm
+  // sign after "℥", is "ω").
   for (int tries = 0;; ++tries) {
     if (++c == 0xD800) c = 0xE000;
     if (c > 0x10FFFF || tries > 512) return std::nullopt;
@@ -85,7 +86,7 @@ std::optional<PrefixRange> LikePrefixRange(std::string_view prefix) {
       unit += static_cast<char16_t>(c);
     }
     const std::string next = com::Utf16ToUtf8(unit);
-    if (com::FoldForSearch(next) != next) continue;
+    if (com::FoldForSearch(next) != next || com::FoldCase(next) != next) continue;
     r.high = r.low.substr(0, last) + next;
     break;
   }
