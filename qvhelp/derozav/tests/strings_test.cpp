@@ -175,6 +175,7 @@ TEST(StringTest, LinesAtTheLimitReadWholeAndLongerOnesAreCut) {
       {"one over, LF", "abcde\nend\n", {"abcd", "e", "end"}},
       {"one over, CR LF", "abcde\r\nend\r\n", {"abcd", "e", "end"}},
       {"an empty line after one at the limit", "abcd\n\nend", {"abcd", "", "end"}},
+      {"a CR at the cut inside a longer line", "abcd\rx\nend\n", {"abcd", "\rx", "end"}},
       {"last line short, no end", "ab", {"ab"}},
       {"last line at the limit, no end", "abcd", {"abcd"}},
       {"last line one over, no end", "abcde", {"abcd", "e"}},

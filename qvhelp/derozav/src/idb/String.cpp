@@ -288,11 +288,13 @@ bool ReadLine(FILE* stream, int limit, std::string* line) {
   const bool cut = size > 0 && buffer[size] == '\0' && buffer[size - 1] != '\n';
   buffer.resize(std::strlen(buffer.c_str()));
   if (cut) {
-    // The CRs at the cut go with the line, as trailing ones would; the next byte stays unless it
-    // is the LF that ends the line.
+    // Only CRs and an LF (or the end of the file) at the cut end the line; anything else, the
+    // CRs before it too, stays for the next read (a stream that cannot seek keeps its last byte).
+    const long at = std::ftell(stream);
     int next = std::getc(stream);
     while (next == '\r') next = std::getc(stream);
-    if (next != '\n' && next != EOF) std::ungetc(next, stream);
+    if (next != '\n' && next != EOF && (at < 0 || std::fseek(stream, at, SEEK_SET) != 0))
+      std::ungetc(next, stream);
   }
   while (!buffer.empty() && (buffer.back() == '\n' || buffer.back() == '\r')) buffer.pop_back();
   *line = buffer;
