@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -337,6 +339,53 @@ TEST_F(JournalEntriesTest, TheRemainingAmountIsDebitsLessCredits) {
     EXPECT_EQ(e->RemainingAmount(), Money(c.remaining)) << c.debit << " " << c.credit;
   }
   EXPECT_EQ(NewEntry()->RemainingAmount(), com::Currency{0});
+}
+
+// The balance and the remaining amount add as currency does, line by line: a running sum past
+// the currency range overflows (6) rather than wraps, while one that comes back inside it holds.
+TEST_F(JournalEntriesTest, ExtremeAmountsOverflowTheBalanceAndTheRemainingAmount) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+  struct Entry {
+    std::int64_t amount;  // in ten-thousandths
+    bool debit;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Entry> lines;
+    std::optional<std::int64_t> remaining;     // none: RemainingAmount overflows
+    std::optional<std::uint32_t> checkError;  // none: Validate overflows; 0: it passes
+  };
+  const std::vector<Case> cases = {
+      {"the largest debit against the largest credit", {{kMost, true}, {kMost, false}}, 0, 0u},
+      {"two debits past the range", {{kMost, true}, {2, true}}, std::nullopt, std::nullopt},
+      {"two credits past the range", {{kMost, false}, {2, false}}, std::nullopt, std::nullopt},
+      {"a credit between brings the sum back", {{kMost, true}, {1, false}, {1, true}}, kMost, 0x80040709u},
+      {"one debit short of the range", {{kMost - 1, true}, {1, true}}, kMost, 0x80040709u},
+      // The range holds one more below zero than above it.
+      {"a debit of the least amount", {{kLeast, true}}, kLeast, std::nullopt},
+      {"a credit of the least amount", {{kLeast, false}}, std::nullopt, 0x80040709u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto e = NewEntry();
+    for (const auto& line : c.lines) e->HeldLines().Add("Checking", com::Currency{line.amount}, line.debit);
+    if (c.remaining) {
+      EXPECT_EQ(e->RemainingAmount().scaled, *c.remaining);
+    } else {
+      EXPECT_EQ(ErrorOf([&] { e->RemainingAmount(); }), 6u);
+    }
+    if (!c.checkError) {
+      EXPECT_EQ(ErrorOf([&] { e->Validate(); }), 6u);
+      continue;
+    }
+    const bool passes = e->Validate();
+    // A negative amount fails its line's own check as well.
+    std::vector<std::uint32_t> errors = Numbers(*e->Errors());
+    std::erase(errors, 0x800403F3u);
+    EXPECT_EQ(errors, *c.checkError ? std::vector<std::uint32_t>{*c.checkError} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(passes, *c.checkError == 0);
+  }
 }
 
 // Saving the application fields answers whether their commit recorded an error.

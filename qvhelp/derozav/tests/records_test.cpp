@@ -83,6 +83,41 @@ TEST(RecordTest, QueueTextFormReadsBack) {
   EXPECT_EQ(back.Table().GetTotalEntries(), 1);
 }
 
+// A key and a path that fill their lines' limits (16 and 255 bytes) read back whole, and every
+// line after them stays in its place.
+TEST(RecordTest, KeyAndPathAtTheirLimitsReadBack) {
+  TempDir dir;
+  const std::string key = "0123456789abcdef";
+  std::string path = dir.Path();
+  path += std::string(254 - path.size(), 'p') + "/";
+  ASSERT_EQ(path.size(), 255u);
+  RECORD record;
+  record.SetKey(STRING(key.c_str()));
+  record.SetPath(STRING(path.c_str()));
+  record.SetFileName(STRING("page.qvc"));
+  record.SetRecordStart(10);
+  record.SetRecordEnd(99);
+  record.SetDocumentType(STRING("html"));
+  FILE* f = std::fopen(dir.File("q").c_str(), "w+");
+  ASSERT_TRUE(f);
+  record.Write(f);
+  std::rewind(f);
+  RECORD back;
+  back.Read(f);
+  std::fclose(f);
+  STRING text;
+  back.GetKey(&text);
+  EXPECT_EQ(text.Str(), key);
+  back.GetPath(&text);
+  EXPECT_EQ(text.Str(), path);
+  back.GetFileName(&text);
+  EXPECT_EQ(text.Str(), "page.qvc");
+  EXPECT_EQ(back.GetRecordStart(), 10);
+  EXPECT_EQ(back.GetRecordEnd(), 99);
+  back.GetDocumentType(&text);
+  EXPECT_EQ(text.Str(), "HTML");
+}
+
 TEST(ResultTest, RecordDataIsTheInclusiveRange) {
   TempDir dir;
   dir.Write("doc.txt", std::string("0123456789abcdefghijKLMN") + '\0' + "tail");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "idb/ListBase.h"
@@ -153,6 +155,52 @@ TEST(StringTest, ReadsLinesAndFiles) {
   EXPECT_EQ(whole.Str(), "kept");
   EXPECT_TRUE(whole.ReadFile(path.c_str()));
   EXPECT_EQ(whole.GetLength(), 25);
+}
+
+// A line of at most the limit reads whole with its end; a longer one is cut at the limit and
+// its rest is the next line. A line that fills the limit exactly takes its end along, so no
+// empty line follows it.
+TEST(StringTest, LinesAtTheLimitReadWholeAndLongerOnesAreCut) {
+  constexpr int kLimit = 4;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one short, LF", "abc\nend\n", {"abc", "end"}},
+      {"one short, CR LF", "abc\r\nend\r\n", {"abc", "end"}},
+      {"at the limit, LF", "abcd\nend\n", {"abcd", "end"}},
+      {"at the limit, CR LF", "abcd\r\nend\r\n", {"abcd", "end"}},
+      {"one over, LF", "abcde\nend\n", {"abcd", "e", "end"}},
+      {"one over, CR LF", "abcde\r\nend\r\n", {"abcd", "e", "end"}},
+      {"an empty line after one at the limit", "abcd\n\nend", {"abcd", "", "end"}},
+      {"a CR at the cut inside a longer line", "abcd\rx\nend\n", {"abcd", "\rx", "end"}},
+      {"last line short, no end", "ab", {"ab"}},
+      {"last line at the limit, no end", "abcd", {"abcd"}},
+      {"last line one over, no end", "abcde", {"abcd", "e"}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FILE* f = std::fopen(dir.Write("lines.txt", c.text).c_str(), "r");
+    ASSERT_TRUE(f);
+    std::vector<std::string> lines;
+    STRING line;
+    while (line.FGet(f, kLimit)) lines.push_back(line.Str());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(line.GetLength(), 0);
+    std::fclose(f);
+  }
+  // A continued line that fills the limit takes its end along too.
+  FILE* f = std::fopen(dir.Write("continued.txt", "abc\\\r\nde\nend\n").c_str(), "r");
+  ASSERT_TRUE(f);
+  STRING line;
+  EXPECT_TRUE(line.FGetMultiLine(f, kLimit));
+  EXPECT_EQ(line.Str(), "abcde");
+  EXPECT_TRUE(line.FGet(f, kLimit));
+  EXPECT_EQ(line.Str(), "end");
+  std::fclose(f);
 }
 
 TEST(StringListTest, SplitsJoinsAndFindsValues) {

@@ -35,14 +35,24 @@ com::ComPtr<com::IEnumVARIANT> EnumOfLines(const Lines& lines) {
   return com::MakeSnapshotEnum(std::move(items));
 }
 
-// The currency sum of one amount of every line, in order, as currency arithmetic adds: a sum
-// beyond the currency range raises an overflow (6) with `source`, never a wrapped number.
+// The currency sum of one amount of every line, in order, as currency arithmetic adds, each
+// amount taken away instead where `subtracts` says so for its line (a balance of debits and
+// credits): a running sum beyond the currency range raises an overflow (6) with `source`, never
+// a wrapped number.
+template <class Lines, class Amount, class Subtracts>
+com::Currency SumOfLines(const Lines& lines, Amount amount, Subtracts subtracts, const char* source) {
+  std::int64_t sum = 0;
+  for (const auto& line : lines) {
+    const std::int64_t value = amount(*line).scaled;
+    const bool overflow = subtracts(*line) ? __builtin_sub_overflow(sum, value, &sum)
+                                           : __builtin_add_overflow(sum, value, &sum);
+    if (overflow) com::RaiseOverflow(source);
+  }
+  return com::Currency{sum};
+}
 template <class Lines, class Amount>
 com::Currency SumOfLines(const Lines& lines, Amount amount, const char* source) {
-  std::int64_t sum = 0;
-  for (const auto& line : lines)
-    if (__builtin_add_overflow(sum, amount(*line).scaled, &sum)) com::RaiseOverflow(source);
-  return com::Currency{sum};
+  return SumOfLines(lines, amount, [](const auto&) { return false; }, source);
 }
 
 template <class T>

@@ -8,6 +8,7 @@
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/banking/JournalEntries.h"
@@ -54,10 +55,12 @@ com::ComPtr<JournalEntryLines> JournalEntry::Lines() {
   return lines_;
 }
 
+// Debits add and credits take away, in the lines' order, as currency adds (an overflow, not a
+// wrapped number, beyond its range).
 com::Currency JournalEntry::RemainingAmount() const {
-  std::int64_t remaining = 0;
-  for (const auto& line : lines_->Lines()) remaining += line->IsDebit() ? line->Amount().scaled : -line->Amount().scaled;
-  return com::Currency{remaining};
+  return SumOfLines(
+      lines_->Lines(), [](const JournalEntryLine& line) { return line.Amount(); },
+      [](const JournalEntryLine& line) { return !line.IsDebit(); }, "JournalEntry");
 }
 
 bool JournalEntry::Validate() {
@@ -67,17 +70,20 @@ bool JournalEntry::Validate() {
   if (com::Utf16Length(memo_) > 4095) errors.Add(kErrMemoTooLong, "Memo", "Memo length cannot exceed 4095 characters");
   if (com::Utf16Length(refNumber_) > 11)
     errors.Add(kErrRefNumberTooLong, "RefNumber", "EntryNumber cannot exceed 11 characters");
-  std::int64_t balance = 0;
-  std::size_t lastFilled = 0;
+  // Credits add and debits take away; amounts beyond the currency range overflow (6) here,
+  // before any line is checked.
   const auto& lines = lines_->Lines();
+  const com::Currency balance = SumOfLines(
+      lines, [](const JournalEntryLine& line) { return line.Amount(); },
+      [](const JournalEntryLine& line) { return line.IsDebit(); }, "JournalEntry");
+  std::size_t lastFilled = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     JournalEntryLine& line = *lines[i];
-    balance += line.IsDebit() ? -line.Amount().scaled : line.Amount().scaled;
     if (line.IsEmpty()) continue;
     if (!line.ValidateLine()) errors.Add(qErrorValidateFailed, std::to_string(i + 1), kValidateFailedText);
     lastFilled = i + 1;
   }
-  if (balance != 0) errors.Add(kErrUnbalanced, "TotalBalance", "Journal lines do not balance");
+  if (balance.scaled != 0) errors.Add(kErrUnbalanced, "TotalBalance", "Journal lines do not balance");
   if (lastFilled == 0) errors.Add(kErrNoLines, "JournalEntryLines", "Transactions must have at least one line item");
   else lines_->TruncateTo(lastFilled);  // trailing empty lines go; empty ones before the last stay
   return errors.Count() == 0;

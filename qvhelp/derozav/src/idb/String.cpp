@@ -274,11 +274,28 @@ bool STRING::ReadFile(const char* path) {
 }
 
 namespace {
-// One physical line of at most limit bytes, its trailing CR and LF bytes removed.
+// One physical line of at most limit bytes, its trailing CR and LF bytes removed. A line cut at
+// the limit keeps the rest of its bytes in the stream for the next read; but when all that stands
+// there is the line's end (CRs and an LF), the end is taken with it, so that a line of exactly
+// limit bytes does not leave an empty line behind and shift every line read after it.
 bool ReadLine(FILE* stream, int limit, std::string* line) {
-  std::string buffer(static_cast<size_t>(limit) + 2, '\0');
+  const size_t size = static_cast<size_t>(std::max(limit, 0));
+  // fgets ends what it read with a NUL: one at [limit] tells that it read limit bytes (a NUL
+  // among the bytes read would fool a look at their length).
+  std::string buffer(size + 2, '\0');
+  buffer[size] = '-';
   if (!std::fgets(buffer.data(), limit + 1, stream)) return false;
+  const bool cut = size > 0 && buffer[size] == '\0' && buffer[size - 1] != '\n';
   buffer.resize(std::strlen(buffer.c_str()));
+  if (cut) {
+    // Only CRs and an LF (or the end of the file) at the cut end the line; anything else, the
+    // CRs before it too, stays for the next read (a stream that cannot seek keeps its last byte).
+    const long at = std::ftell(stream);
+    int next = std::getc(stream);
+    while (next == '\r') next = std::getc(stream);
+    if (next != '\n' && next != EOF && (at < 0 || std::fseek(stream, at, SEEK_SET) != 0))
+      std::ungetc(next, stream);
+  }
   while (!buffer.empty() && (buffer.back() == '\n' || buffer.back() == '\r')) buffer.pop_back();
   *line = buffer;
   return true;
