@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,11 +56,15 @@ bool IsSingleSelect(const std::string& sql) {
   return true;
 }
 
-// Restores the grid's redraw and enabled state when a step fails half-way.
+// Restores the grid's redraw and enabled state when a step fails half-way. A step that ends
+// normally leaves the state it set itself (a binding switches redrawing on also when a failed
+// layout had left it off).
 class GridRestore {
  public:
-  explicit GridRestore(grid::Grid& g) : g_(g), redraw_(g.Redraw()), enabled_(g.Enabled()) {}
+  explicit GridRestore(grid::Grid& g)
+      : g_(g), redraw_(g.Redraw()), enabled_(g.Enabled()), unwinding_(std::uncaught_exceptions()) {}
   ~GridRestore() {
+    if (std::uncaught_exceptions() <= unwinding_) return;
     if (g_.Enabled() != enabled_) g_.SetEnabled(enabled_);
     if (g_.Redraw() != redraw_) g_.SetRedraw(redraw_);
   }
@@ -67,6 +72,7 @@ class GridRestore {
  private:
   grid::Grid& g_;
   bool redraw_, enabled_;
+  int unwinding_;
 };
 
 }  // namespace
