@@ -270,7 +270,8 @@ com::Variant SmartListView::LastPage() {
 void SmartListView::ChangePage(const Variant& pageNumber) {
   const std::int32_t page = pageNumber.ToInt32();
   Variant rs = GetListRecordset(currentList_, page, {});
-  const bool empty = !IsSet(rs) || com::Get(rs, "EOF").ToBool();
+  // A fetch that failed has said so already and answers no record set: nothing to count again.
+  const bool empty = IsSet(rs) && com::Get(rs, "EOF").ToBool();
   if (empty && page > 1) {
     // The list may have shrunk: count it again and fetch the page, now clamped to the end.
     UpdateRecordcount(currentList_);

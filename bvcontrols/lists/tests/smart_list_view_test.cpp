@@ -106,6 +106,23 @@ TEST_F(SmartListViewTest, PagesPastTheEndShowTheLastPageAndAShrunkListIsCountedA
   }
 }
 
+// A page whose fetch fails shows the too-complex message once: it is no page past the end of a
+// shrunk list, so nothing is counted or fetched again, and the grid is left without rows.
+TEST_F(SmartListViewTest, APageWhoseFetchFailsIsReportedOnceAndNotCountedAgain) {
+  Show();
+  ASSERT_EQ(host.document->CallsOf("GetDataSet").size(), 1u);
+  host.shown.clear();
+  lists.fetchError = "deadlock victim";
+  view->ChangePage(Variant(std::int32_t{2}));
+  EXPECT_EQ(host.shown, std::vector<std::string>{"MsgBox: " + host.messages["MsgBox"]});
+  EXPECT_TRUE(lists.list->values["TooComplex"].ToBool());
+  EXPECT_EQ(host.document->CallsOf("GetDataSet").size(), 1u);
+  EXPECT_EQ(view->RecordCount(), 0);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+  ASSERT_FALSE(site->events.empty());
+  EXPECT_EQ(site->events.back().name, "SelectionChanged");
+}
+
 // A count that fails marks the list too complex and shows the message before the total goes
 // to 0: a page asked for the count while the message is up still hears the last one.
 // An empty list on SQL Server has no last page (0); its fetch still asks for page 1, since the
