@@ -243,7 +243,9 @@ TEST_F(SdkTest, MailingRegistrations) {
   EXPECT_EQ(com::Get(info, "QueryCount").ToInt32(), 1);
   const com::Variant query = com::Get(com::Items(info).at(0), "SelectString");
   EXPECT_EQ(query.ToString(), "g.total, g.last");
-  EXPECT_EQ(com::Get(com::Items(info).at(0), "MailingTypes").ToString(), "3");
+  const com::Variant types = com::Get(com::Items(info).at(0), "MailingTypes");
+  EXPECT_TRUE(types.IsString()) << "the number 3 is kept as its text";
+  EXPECT_EQ(types.ToString(), "3");
   // The same id in other letters replaces the entry and takes the id as now given.
   com::Call(info, "AddQuery", "GIFTS", "g.total", "LEFT JOIN g");
   EXPECT_EQ(com::Get(info, "QueryCount").ToInt32(), 1);

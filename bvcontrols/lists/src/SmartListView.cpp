@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,11 +56,15 @@ bool IsSingleSelect(const std::string& sql) {
   return true;
 }
 
-// Restores the grid's redraw and enabled state when a step fails half-way.
+// Restores the grid's redraw and enabled state when a step fails half-way. A step that ends
+// normally leaves the state it set itself (a binding switches redrawing on also when a failed
+// layout had left it off).
 class GridRestore {
  public:
-  explicit GridRestore(grid::Grid& g) : g_(g), redraw_(g.Redraw()), enabled_(g.Enabled()) {}
+  explicit GridRestore(grid::Grid& g)
+      : g_(g), redraw_(g.Redraw()), enabled_(g.Enabled()), unwinding_(std::uncaught_exceptions()) {}
   ~GridRestore() {
+    if (std::uncaught_exceptions() <= unwinding_) return;
     if (g_.Enabled() != enabled_) g_.SetEnabled(enabled_);
     if (g_.Redraw() != redraw_) g_.SetRedraw(redraw_);
   }
@@ -67,6 +72,7 @@ class GridRestore {
  private:
   grid::Grid& g_;
   bool redraw_, enabled_;
+  int unwinding_;
 };
 
 }  // namespace
@@ -264,7 +270,8 @@ com::Variant SmartListView::LastPage() {
 void SmartListView::ChangePage(const Variant& pageNumber) {
   const std::int32_t page = pageNumber.ToInt32();
   Variant rs = GetListRecordset(currentList_, page, {});
-  const bool empty = !IsSet(rs) || com::Get(rs, "EOF").ToBool();
+  // A fetch that failed has said so already and answers no record set: nothing to count again.
+  const bool empty = IsSet(rs) && com::Get(rs, "EOF").ToBool();
   if (empty && page > 1) {
     // The list may have shrunk: count it again and fetch the page, now clamped to the end.
     UpdateRecordcount(currentList_);

@@ -106,8 +106,69 @@ TEST_F(SmartListViewTest, PagesPastTheEndShowTheLastPageAndAShrunkListIsCountedA
   }
 }
 
+// A page whose fetch fails shows the too-complex message once: it is no page past the end of a
+// shrunk list, so nothing is counted or fetched again, and the grid is left without rows.
+TEST_F(SmartListViewTest, APageWhoseFetchFailsIsReportedOnceAndNotCountedAgain) {
+  Show();
+  ASSERT_EQ(host.document->CallsOf("GetDataSet").size(), 1u);
+  host.shown.clear();
+  lists.fetchError = "deadlock victim";
+  view->ChangePage(Variant(std::int32_t{2}));
+  EXPECT_EQ(host.shown, std::vector<std::string>{"MsgBox: " + host.messages["MsgBox"]});
+  EXPECT_TRUE(lists.list->values["TooComplex"].ToBool());
+  EXPECT_EQ(host.document->CallsOf("GetDataSet").size(), 1u);
+  EXPECT_EQ(view->RecordCount(), 0);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+  ASSERT_FALSE(site->events.empty());
+  EXPECT_EQ(site->events.back().name, "SelectionChanged");
+}
+
 // A count that fails marks the list too complex and shows the message before the total goes
 // to 0: a page asked for the count while the message is up still hears the last one.
+// An empty list on SQL Server has no last page (0); its fetch still asks for page 1, since the
+// item list takes no page number below 1 and the empty list would fail to show.
+TEST_F(SmartListViewTest, AnEmptyListOnSqlServerFetchesPageOne) {
+  lists.total = 0;
+  Show();
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_EQ(view->LastPage().ToInt32(), 0);
+  EXPECT_EQ(view->RecordCount(), 0);
+  EXPECT_EQ(lists.items->values["BasePageNumber"].ToInt32(), 1);
+  EXPECT_EQ(view->CurrentPage().ToInt32(), 1);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+  EXPECT_NE(host.document->CallsOf("Execute").at(0).find("LastCount=0,"), std::string::npos);
+}
+
+// The filling lets pending messages through; a page that asks to show a list in the meantime is
+// refused, since it would reset the grid that the first call goes on filling with its own rows.
+TEST_F(SmartListViewTest, AListAskedForWhileOneIsBeingShownIsRefused) {
+  std::vector<std::string> refusals;
+  host.shell->On("DoEvents", [&](std::span<Variant>) {
+    for (const std::function<void()>& call : std::vector<std::function<void()>>{
+             [&] { view->ShowListByList(host.App(), lists.List(), Variant::Missing()); },
+             [&] { view->ShowListById(host.App(), Variant(std::int32_t{42}), Variant::Missing()); },
+             [&] { view->RefreshList(Variant(true)); }}) {
+      try {
+        call();
+      } catch (const com::ComError& e) {
+        refusals.push_back(e.source() + ": " + e.description());
+      }
+    }
+    return Variant();
+  });
+  Show();
+  ASSERT_FALSE(refusals.empty());
+  EXPECT_EQ(refusals[0], "DonorListCtrl.ShowListByList: The list is being shown; try again when it has finished.");
+  EXPECT_EQ(refusals[1], "DonorListCtrl.ShowListById: The list is being shown; try again when it has finished.");
+  EXPECT_EQ(refusals[2], "DonorListCtrl.RefreshList: The list is being shown; try again when it has finished.");
+  EXPECT_EQ(host.document->CallsOf("GetDataSet").size(), 1u) << "only the first call counted the list";
+  EXPECT_EQ(view->GridModel().DataRowCount(), 100u);
+  // Once it has finished, the next call goes through.
+  host.shell->On("DoEvents", [](std::span<Variant>) { return Variant(); });
+  view->RefreshList(Variant(true));
+  EXPECT_EQ(host.document->CallsOf("GetDataSet").size(), 2u);
+}
+
 TEST_F(SmartListViewTest, AFailedCountClearsTheTotalAfterItsMessage) {
   lists.total = 250;
   Show();
@@ -859,7 +920,10 @@ TEST_F(SmartListViewTest, AFailedLayoutKeepsTheColumnsMadeSoFarWithRedrawingOff)
   ASSERT_EQ(g.ColumnCount(), 2u);
   EXPECT_EQ(g.ColumnAt(0).key, "index");
   EXPECT_EQ(g.ColumnAt(1).key, "t");
-  // The next layout that succeeds draws again.
+  // A page bound into those columns switches redrawing on, as does the next layout that succeeds.
+  view->ChangePage(Variant(std::int32_t{2}));
+  EXPECT_TRUE(g.Redraw());
+  EXPECT_EQ(g.ColumnCount(), 2u);
   lists.columns = {MakeColumn({"t", "status", "T", true, true, 80, 8, 0, 0, ""})};
   view->RefreshList(Variant::Missing());
   EXPECT_TRUE(g.Redraw());
