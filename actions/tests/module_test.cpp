@@ -129,6 +129,8 @@ TEST_F(ModuleTest, AnEventIsEditedAsAnEventAndAnyOtherActionAsATask) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const auto id = InsertAction(c.type, "Note", "Spoke to Ada", kToday);
+    Sql("UPDATE actions_actions SET actionDateTimeSecondary = " + DateLiteral(kToday + 1) +
+        " WHERE actionId = " + std::to_string(id));
     const std::vector<std::int32_t> ids = {InsertAssignment(id, 7, true, 1), InsertAssignment(id, 31, false),
                                            InsertAssignment(id, 32, false)};
     shown = nullptr;
@@ -139,6 +141,14 @@ TEST_F(ModuleTest, AnEventIsEditedAsAnEventAndAnyOtherActionAsATask) {
     EXPECT_EQ(shown->kind, c.kind);
     EXPECT_EQ(shown->id, id);
     EXPECT_EQ(shown->title, "Spoke to Ada");
+    // An event runs from its first date to its second; a task is due at its first date and
+    // starts at its second, and takes no notes.
+    const bool event = c.kind == ActionRecord::Kind::Event;
+    EXPECT_EQ(shown->startTime.days, event ? kToday : kToday + 1);
+    EXPECT_EQ(shown->endTime.days, event ? kToday + 1 : 0);
+    EXPECT_EQ(shown->dueTime.days, event ? 0 : kToday);
+    EXPECT_EQ(shown->body, event ? "Body of Spoke to Ada" : "");
+    EXPECT_EQ(shown->owner, 7);
     ASSERT_EQ(shown->assignees->items.size(), 3u);
     for (std::size_t i = 0; i < ids.size(); ++i) {
       EXPECT_EQ(shown->assignees->items[i]->IdNumber(), ids[i]);

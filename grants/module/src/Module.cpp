@@ -33,8 +33,8 @@ constexpr Route kRoutes[] = {
 
 constexpr std::int32_t roleUser = 2, roleAdministrator = 4;
 
-// The start page's "Recent Grants" box.
-constexpr modkit::WidgetEntry kRecentGrants{"grants-list", "Recent Grants", 1, "GrantsList", "../grants/widget-grants.htm"};
+// The start page's "Recent Grants" box; its page is named when the box is registered.
+constexpr modkit::WidgetEntry kRecentGrants{"grants-list", "Recent Grants", 1, "GrantsList", nullptr};
 
 }  // namespace
 
@@ -72,7 +72,14 @@ void Module::OnEvent(const std::string& key) {
   else if (key == "reports-chooser-dialog") AddChooserReports();
   else if (key == "mailing-fields") LoadMailingFields();
   else if (key == "mailing-data") LoadMailingData();
-  else if (key != "widgets-content" || !RecentGrantsBoxMissing()) AnswerWidgetEvent(key, {&kRecentGrants, 1});
+  else if (key != "widgets-content" || !RecentGrantsBoxMissing()) {
+    // The box's scriptlet is named by its whole path in the grants folder, whatever page shows
+    // the box; only the box's registration names it.
+    const std::string page = key == "widgets-load" ? GrantsFolder() + "/widget-grants.htm" : std::string();
+    modkit::WidgetEntry box = kRecentGrants;
+    box.page = page.c_str();
+    AnswerWidgetEvent(key, {&box, 1});
+  }
 }
 
 bool Module::RecentGrantsBoxMissing() {

@@ -113,8 +113,11 @@ TEST_F(ModuleFixture, SecurityZonesNameTheGrantsRightsAndTheListPages) {
       if (line.find("add") != std::string::npos) calls.push_back(line);
   const std::string all = ::testing::PrintToString(calls);
   for (const char* expected : {"add(Grants, grants, 15)", "add(Add and edit grants, edit, 2)", "add(grants, grant-fulledit)",
-                               "adddependency(grants, edit)", "add(View History, viewhistory, 2)",
-                               "add(Settings, settings, 60)", "add(grants, manage-data-field-grantstatus)"})
+                               "add(Delete grants, delete, 2)", "adddependency(grants, edit)",
+                               "add(View History, viewhistory, 2)", "add(Settings, settings, 60)",
+                               "add(Edit 'Fields, Lists and More' section, customize, 4, <missing>, 20)",
+                               "add(grants, manage-data-field-grantstatus)", "add(grants, manage-data-field-grantmanager)",
+                               "add(grants, manage-data-field-grantwriter)"})
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
 }
 
@@ -127,11 +130,17 @@ TEST_F(ModuleFixture, TheRecentGrantsWidgetIsOfferedAndOnlyItsOwnPageFilled) {
     return V(widget);
   });
   auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  app->Set("CacheDir", Variant("/app/Cache"));
   event->Set("Key", Variant("widgets-load"));
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   EXPECT_EQ(widget->Stored("Title").ToString(), "Recent Grants");
   EXPECT_EQ(widget->Stored("ColumnSpan").ToInt32(), 1);
-  EXPECT_NE(widget->Stored("Content").ToString().find("widget-grants.htm"), std::string::npos);
+  EXPECT_TRUE(widget->Stored("DeferredContent").ToBool());
+  // The scriptlet is the page of the grants folder under the host's cache folder.
+  EXPECT_EQ(widget->Stored("Content").ToString(),
+            "<object id='GrantsList' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
+            "data='/app/Cache/1033/grants/widget-grants.htm' tabindex=-1></object>");
+  EXPECT_EQ(widgets->Child("Widgets")->CallsOf("Add").size(), 1u);
   // Another module's box is left alone: its page is not asked.
   event->Set("Key", Variant("widgets-content"));
   event->Child("Data")->Child("Widget")->Set("Key", Variant("donor-donations"));
