@@ -236,26 +236,18 @@ TEST_F(GiftSaveTest, NoRefusalWaitsWithTheFileHeld) {
   const std::string validation =
       "1717 DonationManage:ValidateDonation:The ValidateDonation method requires the donation class to have a valid "
       "payment type";
+  auto withoutPaymentType = [&](com::ComPtr<Donation> g) {
+    g->SetByName("PaymentType", com::Variant(0));
+    return Save(*g);
+  };
   struct Case {
     const char* name;
     std::function<bool()> save;
     std::vector<std::string> shown;  // "<code> <message>" of a report, "<title>: <message>" of a box
   };
   const Case cases[] = {
-      {"a new gift failing its checks",
-       [&] {
-         auto g = NewGift({{7, 10}});
-         g->SetByName("PaymentType", com::Variant(0));
-         return Save(*g);
-       },
-       {validation}},
-      {"an edit failing its checks",
-       [&] {
-         auto g = Load(id);
-         g->SetByName("PaymentType", com::Variant(0));
-         return Save(*g);
-       },
-       {validation}},
+      {"a new gift failing its checks", [&] { return withoutPaymentType(NewGift({{7, 10}})); }, {validation}},
+      {"an edit failing its checks", [&] { return withoutPaymentType(Load(id)); }, {validation}},
       {"an edit of a gift deleted since it was read",
        [&] {
          auto g = Load(id);
