@@ -209,6 +209,32 @@ TEST_F(GiftSaveTest, ADonorHeldElsewhereRefusesANewGiftBeforeItIsFilledOrChecked
   EXPECT_EQ(Count("INTERNAL_locks"), 0);
 }
 
+// An edit that changes anything takes the donor's lock before it reads the stored gift, fills
+// its audit members and runs its checks: with the donor held elsewhere, a record that would
+// also fail its checks meets the lock's message alone and keeps its last action as loaded.
+TEST_F(GiftSaveTest, ADonorHeldElsewhereRefusesAnEditBeforeItIsFilledOrChecked) {
+  auto stored = NewGift({{7, 10}});
+  ASSERT_TRUE(Save(*stored)) << LastError();
+  auto gift = Load(stored->Long("GiftId"));
+  const std::string lastAction = gift->Field(FieldId("LastAction")).ToString();
+  gift->SetByName("PaymentType", com::Variant(0));
+  auto holder = HoldDonorElsewhere(donor);
+  ASSERT_TRUE(holder->Holding());
+  app->shell->errors.clear();
+  EXPECT_FALSE(Save(*gift));
+  ASSERT_EQ(app->shell->errors.size(), 1u) << LastError();
+  EXPECT_NE(LastError().find("currently being edited by"), std::string::npos) << LastError();
+  EXPECT_EQ(gift->Field(FieldId("LastAction")).ToString(), lastAction);
+  EXPECT_FALSE(gift->DateLastActionGiven());
+  holder->Kill();
+  EXPECT_FALSE(Save(*gift));
+  EXPECT_NE(LastError().find("to have a valid payment type"), std::string::npos) << LastError();
+  EXPECT_EQ(gift->Field(FieldId("LastAction")).ToString(), "Edited");
+  gift->SetByName("PaymentType", com::Variant(1));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
+}
+
 // Every refusal a save shows while its transaction is open waits until the outermost one has
 // ended: while the box is up, another user writes to the file through a connection of their
 // own (waiting a second at most). The message keeps its text and number.
