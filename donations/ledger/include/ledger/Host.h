@@ -20,6 +20,9 @@ com::Variant Document();
 // App.Modules.<name>.
 com::Variant Module(std::string_view name);
 
+// The shell's reports and message boxes below wait while an OwnTransaction is open: shown over
+// a held transaction, a box would keep every other user of a Jet file waiting on the user. They
+// are kept in order and shown, unchanged, once the outermost OwnTransaction has ended.
 // App.Shell.ErrorUnexpected(message, 1717), or with the code given (Missing for none).
 void ErrorUnexpected(const std::string& message);
 void ErrorUnexpected(const std::string& message, const com::Variant& code);
@@ -29,9 +32,6 @@ void ReportCaught(std::string_view source, std::string_view member, const com::C
 // App.Shell.ErrorUser(message, code, stop).
 void ErrorUser(const std::string& message, std::int32_t code, bool stop = false);
 void MsgBox(const std::string& message, const std::string& title = {});
-// These reports and message boxes wait while an OwnTransaction is open: shown over a held
-// transaction, a box would keep every other user of a Jet file waiting on the user. They are
-// kept in order and shown, unchanged, once the outermost OwnTransaction has ended.
 bool IsAllowed(std::string_view operation);
 // The "Not Authorized To <what>" box; answers whether the right is held.
 bool CheckRight(std::string_view operation, std::string_view titleWhat, std::string_view textWhat);
