@@ -62,8 +62,9 @@ class DonationsDesktop : public ProgramRoad {
  protected:
   void StartWithADonor() {
     StartRoad(kDonationsButton,
-              {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
-               "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)",
+              // Ada's gifts are receipted ("Receipts its gifts"), in the first receipt group.
+              {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile, receiptGifts, "
+               "FKdefaultReceiptGroup) VALUES ('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0, -1, 1)",
                "INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
                "('Hopper, Grace', 'Grace', 'Hopper', 0, 0, 0)"},
               "150", std::string(BENIVO_ARTEFACTS) + "/donations-start-without-buttons.png");
@@ -455,6 +456,12 @@ TEST_F(DonationsDesktop, AUserAppliesAPaymentToAnExpectedPaymentOfAPledgeAfterCa
   EXPECT_EQ(Query(db, "SELECT COUNT(*) || ':' || CAST(SUM(actualAmount) * 100 AS INTEGER) FROM " + payments +
                       " AND actualDate IS NOT NULL"),
             "1:10000");
+  // The pledge receipts each payment (Ada's gifts are receipted), so the payment received waits
+  // for its receipt: the receipt mailing's conditions hold for it.
+  EXPECT_EQ(Query(db, "SELECT receiptPayments <> 0 FROM donor_gifts WHERE pledge <> 0"), "1");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM " + payments +
+                      " AND actualDate IS NOT NULL AND receipt <> 0 AND receiptNumber = 0 AND receiptDate IS NULL"),
+            "1");
   EXPECT_EQ(Runs(shell, kReceiveLink, 8, kBelowBars).size(), 2u) << "the received payment still has its link";
   EXPECT_TRUE(saysNothing()) << "the page reports an error after the payment\n" << road.Stderr();
 }

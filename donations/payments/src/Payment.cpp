@@ -345,16 +345,32 @@ void Payment::WriteHistory(std::int32_t action, std::int32_t target, const std::
   com::Call(history, "InsertHistoryEntry", entry);
 }
 
+// A pledge's payment is receipted as its pledge says ("Receipt each payment", kept on the
+// pledge row and changed there by a batch update) when the money comes in: a payment received
+// on a pledge whose payments are receipted waits for its receipt in the pledge's receipt group;
+// one whose pledge is not receipted is not. An expected payment, a received one saved again and
+// a gift's payment keep their own settings.
+void Payment::TakeReceiptSettings(const PledgeReceipts& pledge) {
+  if (!pledge.pledge) return;
+  values_[kReceipt] = com::Variant(pledge.receiptPayments);
+  if (pledge.receiptPayments) values_[kFKreceiptGroup] = com::Variant(pledge.receiptGroup > 0 ? pledge.receiptGroup : 1);
+}
+
 // Insert, delete or update, with the ledger rows, soft credits, history and the donors'
 // stored aggregates; all in one transaction unless the caller holds one.
 void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
   (void)App;  // the module's own application object serves every call below
   host::OwnTransaction tx;
   std::int32_t donorId = 0;
+  PledgeReceipts pledge;
   {
-    ado::RowReader rows(host::Query("SELECT donorId FROM donor_gifts WHERE Id = " + host::Num(GiftId)));
+    ado::RowReader rows(host::Query("SELECT donorId, pledge, receiptPayments, FKdefaultReceiptGroup FROM donor_gifts WHERE Id = " +
+                                    host::Num(GiftId)));
     // A gift id without a row fails here, on reading its field; nothing is written yet.
     donorId = rows.Value(0).ToInt32();
+    pledge = PledgeReceipts{host::Present(rows.Value(1)) && rows.Value(1).ToBool(),
+                            host::Present(rows.Value(2)) && rows.Value(2).ToBool(),
+                            host::Present(rows.Value(3)) ? rows.Value(3).ToInt32() : 0};
   }
   com::Variant donor = com::Call(Services("Donor", "DonorManage"), "GetSmallDonor", donorId);
   // A donor the donors module does not know stops the save here (Nothing has no Display).
@@ -365,6 +381,7 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
   const std::int32_t original = id();
 
   if (isNew_) {
+    if (!ActualDate().IsEmpty()) TakeReceiptSettings(pledge);
     auto row = RowValues(GiftId);
     std::string names, values;
     for (const auto& [n, v] : row) {
@@ -428,6 +445,7 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
       // A payment whose row is gone fails here, on reading it, before anything is written.
       newlyReceived = !ActualDate().IsEmpty() && rows.Value(0).IsNull();
     }
+    if (newlyReceived) TakeReceiptSettings(pledge);
     std::string assignments;
     for (const auto& [n, v] : RowValues(GiftId)) assignments += (assignments.empty() ? "" : ", ") + n + " = " + v;
     host::Execute("UPDATE donor_gifts_payments SET " + assignments + " WHERE Id = " + host::Num(original));

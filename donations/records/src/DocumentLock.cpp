@@ -22,7 +22,7 @@ DocumentLock::DocumentLock(const char* key, std::int32_t index, const std::strin
 }
 
 void DocumentLock::ShowRefusal() const {
-  com::Call(com::Get(host::App(), "Shell"), "ErrorUser", refusal_, std::int32_t{1000}, true);
+  host::ErrorUser(refusal_, 1000, true);
 }
 
 DocumentLock::DocumentLock(std::int32_t donorId) : DocumentLock("donor", donorId, kDonorLockMessage) {}

@@ -2,8 +2,9 @@
 // paths take it inside their transaction and let it go just before the commit: the lock row's
 // insert and delete then reach the disk with the work, in the one commit, and a taker in
 // another program meets either the row of a live holder (refused, with the holder's name) or
-// waits for that commit. A refusal is not shown at once: the caller ends its transaction first
-// (ShowRefusal), so the message never waits with the database held.
+// waits for that commit. A refusal shown while a transaction is open (a caller's too, such as
+// the saving entry's around the insert) waits until the outermost one has ended (the shell's
+// messages are held by host::OwnTransaction), so the message never waits with the database held.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,11 @@ class DocumentLock {
   // The donor's lock, with the message of the gift save paths.
   explicit DocumentLock(std::int32_t donorId);
   bool Locked() const { return locked_; }
-  // The document's message for a refused lock, the holder filled in, as the document shows it.
+  // The document's message for a refused lock, the holder filled in, as the document shows it;
+  // held while a transaction is open.
   void ShowRefusal() const;
-  // When refused: ends what `work` began, then shows the refusal, and answers true.
+  // When refused: ends what `work` began, then shows the refusal (once the outermost
+  // transaction has ended), and answers true.
   bool RefusedEnding(benivo::DocumentTransaction& work) const;
   void Release() {
     lock_ = {};

@@ -381,7 +381,8 @@ bool DonationManage::InsertDonation(Donation* record) {
     // the gift and its release reach the disk in one commit; another program's taker waits
     // for that commit or meets the lock row of a live holder. The lock comes before anything
     // else: a donor held elsewhere leaves the record as it was given, and a check that fails
-    // after it rolls the lock row back with the rest.
+    // after it rolls the lock row back with the rest; its message waits until the outermost
+    // transaction has ended (sql::Transaction holds the shell's messages).
     sql::Transaction trans;
     DocumentLock lock(record->Long("DonorId"));
     if (lock.RefusedEnding(trans)) return false;
@@ -596,7 +597,10 @@ com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const
         if (refresh.IsMissing() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
         if (saved) host::RefreshDonorTotals(record->Long("DonorId"));
         if (saved && former != 0) host::RefreshDonorTotals(former);
+        // Ended here, not by leaving the scope: the save's refusals, held while the file was,
+        // are shown now, and a report that stops the call reaches the handler below.
         if (saved) trans.Commit();
+        else trans.Rollback();
       } catch (const com::ComError&) {
         marks.Restore();
         throw;

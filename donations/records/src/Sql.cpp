@@ -26,6 +26,4 @@ std::int32_t Identity(std::int32_t fallback, bool optimistic) {
   return v.IsNull() ? fallback : v.ToInt32();
 }
 
-Transaction::Transaction() : benivo::DocumentTransaction(host::Document()) {}
-
 }  // namespace donations::sql

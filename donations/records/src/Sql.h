@@ -3,13 +3,12 @@
 // transaction of one save.
 #pragma once
 
-#include "procedures/document_transaction.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "com/variant.h"
+#include "ledger/Host.h"
 
 namespace donations::sql {
 
@@ -23,11 +22,9 @@ com::Variant Execute(const std::string& statement);
 // when `optimistic`); `fallback` without a row.
 std::int32_t Identity(std::int32_t fallback, bool optimistic = false);
 
-// The document transaction of one save: it ends only what it began (see
-// procedures/document_transaction.h); leaving the scope without Commit rolls that back.
-class Transaction : public benivo::DocumentTransaction {
- public:
-  Transaction();
-};
+// The document transaction of one save: it ends only what it began, and the shell's messages
+// of the save wait until the outermost one has ended (ledger/Host.h); leaving the scope without
+// Commit rolls back what it began.
+class Transaction : public host::OwnTransaction {};
 
 }  // namespace donations::sql

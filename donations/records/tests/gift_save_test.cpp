@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "ado/connection.h"
 #include "com/error.h"
 #include "whole_actions.h"
 
@@ -206,6 +207,143 @@ TEST_F(GiftSaveTest, ADonorHeldElsewhereRefusesANewGiftBeforeItIsFilledOrChecked
   EXPECT_EQ(gift->Funds()->Count(), 1);
   EXPECT_EQ(Active(gift->Long("GiftId"), 7), 2500000);
   EXPECT_EQ(Count("INTERNAL_locks"), 0);
+}
+
+// An edit that changes anything takes the donor's lock before it reads the stored gift, fills
+// its audit members and runs its checks: with the donor held elsewhere, a record that would
+// also fail its checks meets the lock's message alone and keeps its last action as loaded.
+TEST_F(GiftSaveTest, ADonorHeldElsewhereRefusesAnEditBeforeItIsFilledOrChecked) {
+  auto stored = NewGift({{7, 10}});
+  ASSERT_TRUE(Save(*stored)) << LastError();
+  auto gift = Load(stored->Long("GiftId"));
+  const std::string lastAction = gift->Field(FieldId("LastAction")).ToString();
+  gift->SetByName("PaymentType", com::Variant(0));
+  auto holder = HoldDonorElsewhere(donor);
+  ASSERT_TRUE(holder->Holding());
+  app->shell->errors.clear();
+  EXPECT_FALSE(Save(*gift));
+  ASSERT_EQ(app->shell->errors.size(), 1u) << LastError();
+  EXPECT_NE(LastError().find("currently being edited by"), std::string::npos) << LastError();
+  EXPECT_EQ(gift->Field(FieldId("LastAction")).ToString(), lastAction);
+  EXPECT_FALSE(gift->DateLastActionGiven());
+  holder->Kill();
+  EXPECT_FALSE(Save(*gift));
+  EXPECT_NE(LastError().find("to have a valid payment type"), std::string::npos) << LastError();
+  EXPECT_EQ(gift->Field(FieldId("LastAction")).ToString(), "Edited");
+  gift->SetByName("PaymentType", com::Variant(1));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_EQ(Count("INTERNAL_locks"), 0);
+}
+
+// Every refusal a save shows while its transaction is open waits until the outermost one has
+// ended: while the box is up, another user writes to the file through a connection of their
+// own (waiting a second at most). The message keeps its text and number.
+TEST_F(GiftSaveTest, NoRefusalWaitsWithTheFileHeld) {
+  const std::string path = (dir / "gifts.bds").string();
+  std::vector<bool> writes;  // whether the other user's write went through, per box shown
+  app->shell->onShow = [&] {
+    auto elsewhere = com::MakeObject<ado::Connection>();
+    elsewhere->SetCommandTimeout(1);
+    elsewhere->Open(com::Variant("provider=microsoft.jet.oledb.4.0;data source=" + path + ";"), com::Variant(""),
+                    com::Variant(""), com::Missing());
+    try {
+      com::Variant affected;
+      elsewhere->Execute("INSERT INTO donor_list_status ([value], [order]) VALUES ('Written elsewhere', 9)", affected,
+                         com::Missing());
+      writes.push_back(true);
+    } catch (const com::ComError&) {
+      writes.push_back(false);
+    }
+    elsewhere->Close();
+  };
+  auto stored = NewGift({{7, 10}});
+  ASSERT_TRUE(Save(*stored)) << LastError();
+  const std::int32_t id = stored->Long("GiftId");
+  const std::string validation =
+      "1717 DonationManage:ValidateDonation:The ValidateDonation method requires the donation class to have a valid "
+      "payment type";
+  auto withoutPaymentType = [&](com::ComPtr<Donation> g) {
+    g->SetByName("PaymentType", com::Variant(0));
+    return Save(*g);
+  };
+  struct Case {
+    const char* name;
+    std::function<bool()> save;
+    std::vector<std::string> shown;  // "<code> <message>" of a report, "<title>: <message>" of a box
+  };
+  const Case cases[] = {
+      {"a new gift failing its checks", [&] { return withoutPaymentType(NewGift({{7, 10}})); }, {validation}},
+      {"an edit failing its checks", [&] { return withoutPaymentType(Load(id)); }, {validation}},
+      {"an edit of a gift deleted since it was read",
+       [&] {
+         auto g = Load(id);
+         Sql("UPDATE donor_gifts SET deleted = -1 WHERE id = " + std::to_string(id));
+         g->SetByName("Notes", com::Variant("late"));
+         const bool saved = Save(*g);
+         Sql("UPDATE donor_gifts SET deleted = 0 WHERE id = " + std::to_string(id));
+         return saved;
+       },
+       {"Donation Deleted: This donation has been deleted.  Restore it before editing it."}},
+      {"an edit saved elsewhere since it was read",
+       [&] {
+         auto g = Load(id);
+         Sql("UPDATE donor_gifts SET dateLastAction = #3/2/2024 10:00:00# WHERE id = " + std::to_string(id));
+         g->SetByName("Notes", com::Variant("mine"));
+         return Save(*g);
+       },
+       {"Donation Changed: This donation was changed by another user after you opened it.  Open it again to see those "
+        "changes, then make yours."}},
+      {"a list whose second gift fails its checks",
+       [&] {
+         auto list = com::MakeObject<Donations>();
+         auto good = NewGift({{7, 10}}), bad = NewGift({{9, 10}});
+         bad->SetByName("PaymentType", com::Variant(0));
+         com::Call(com::Variant(list.get()), "Add", com::Variant(good.get()), com::Missing());
+         com::Call(com::Variant(list.get()), "Add", com::Variant(bad.get()), com::Missing());
+         manage->UpdateDonations(com::Variant(list.get()), com::Variant(false));
+         return Count("donor_gifts") > 1;
+       },
+       {validation}},
+      {"a new gift without the right",
+       [&] {
+         app->security->allowAll = false;
+         auto g = NewGift({{7, 10}});
+         const bool saved = Save(*g);
+         app->security->allowAll = true;
+         return saved;
+       },
+       {"Not Authorized To Add Donation: Based on your current security settings, you are not authorized to add a "
+        "donation.  Contact your database administrator"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    app->shell->messageBoxes.clear();
+    writes.clear();
+    EXPECT_FALSE(c.save());
+    std::vector<std::string> shown;
+    for (const auto& e : app->shell->errors) shown.push_back(std::to_string(e.code) + " " + e.message);
+    for (const auto& b : app->shell->messageBoxes) shown.push_back(b.title + ": " + b.message);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(writes, std::vector<bool>(c.shown.size(), true));
+    EXPECT_EQ(Count("donor_gifts"), 1);
+    EXPECT_EQ(Count("INTERNAL_locks"), 0);
+  }
+  // A donor held by another live program: the lock's refusal (1000) is shown once the save has
+  // rolled back, and the file is free meanwhile.
+  auto holder = HoldDonorElsewhere(donor);
+  ASSERT_TRUE(holder->Holding());
+  app->shell->errors.clear();
+  writes.clear();
+  auto g = NewGift({{7, 10}});
+  EXPECT_FALSE(Save(*g));
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].code, 1000);
+  EXPECT_NE(LastError().find("currently being edited by"), std::string::npos) << LastError();
+  EXPECT_EQ(writes, std::vector<bool>{true});
+  holder->Kill();
+  EXPECT_EQ(Count("donor_list_status", "[value] = 'Written elsewhere'"), static_cast<std::int32_t>(std::size(cases)) + 1);
+  app->shell->onShow = nullptr;
 }
 
 TEST_F(GiftSaveTest, LoadReadsEveryColumnBackAndTheCardClearButStoredProtected) {

@@ -1,11 +1,13 @@
 // Saving a payment received against a pledge on a SQL Server database (the test run's
 // PostgreSQL server behind the provider): the spread with its balance payment, the matching
-// pledge with the matching donor's aggregates refreshed, and a failure rolling it all back.
+// pledge with the matching donor's aggregates refreshed, a failure rolling it all back, and the
+// receipt settings a received payment takes from its pledge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "com/error.h"
+#include "pledge_receipts.h"
 #include "schedule/PledgeSchedule.h"
 #include "schedule_fixture.h"
 #include "server_fixture.h"
@@ -68,6 +70,12 @@ TEST_F(SchedulePgTest, TheWholePaymentIsSavedOrNothing) {
   const auto& refreshed = donor->manage->refreshed;
   EXPECT_NE(std::find(refreshed.begin(), refreshed.end(), org), refreshed.end());
 }
+
+class PledgeReceiptPgTest : public testing::PledgeReceipts<testing::OnServer<testing::ScheduleFixture>> {};
+
+TEST_F(PledgeReceiptPgTest, EveryWayMoneyComesInReceiptsAsThePledgeSays) { EveryEntryPointReceiptsAsThePledgeSays(); }
+
+TEST_F(PledgeReceiptPgTest, ReceiptingTurnedOffOnThePledgeLeavesTheNextPaymentNotDue) { TurnedOffTheNextPaymentIsNotDue(); }
 
 }  // namespace
 }  // namespace donations

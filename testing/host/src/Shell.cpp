@@ -41,6 +41,7 @@ void Shell::Report(ErrorKind kind, const std::string& message, std::int32_t code
   errors.push_back({kind, message, code, stop});
   lastErrorMessage = message;
   lastErrorCode = code;
+  if (onShow) onShow();
   if (!stop || pageHandlesStop) return;
   // The calling operation ends; the message travels up as the error.
   throw com::ComError(code ? com::HResultFromErrorNumber(code) : com::E_FAIL, "Shell", message);
@@ -57,6 +58,7 @@ void Shell::ErrorUnexpected(const std::string& message, const com::Variant& code
 void Shell::MsgBox(const std::string& message, const com::Variant& title) {
   if (!open) throw com::ComError(com::E_FAIL, "Shell", kNotOpen);
   messageBoxes.push_back({message, 0, title.IsMissing() ? std::string() : title.ToString()});
+  if (onShow) onShow();
 }
 
 std::int32_t Shell::MsgPrompt(const std::string& message, std::int32_t flags, const com::Variant& title) {

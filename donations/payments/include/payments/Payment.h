@@ -6,7 +6,8 @@
 //
 // Saving a payment writes its row, its ledger rows (through AccountingManage), its soft credits
 // (through the donation manager, App.Modules.Donation.Donations) and its history entry in one
-// transaction, opened only when the caller holds none.
+// transaction, opened only when the caller holds none. A pledge's payment saved received for
+// the first time takes the pledge's receipt settings (see TakeReceiptSettings).
 #pragma once
 
 #include <cstdint>
@@ -110,6 +111,13 @@ class Payment : public com::Object {
   void WriteHistory(std::int32_t action, std::int32_t target, const std::string& description,
                     const std::vector<std::pair<std::int32_t, std::int32_t>>& entities, bool fromCaller);
   std::string BuiltText(bool added, const std::string& donor) const;
+  // The receipt settings of the payment's gift when it is a pledge (its row's pledge flag,
+  // receiptPayments and FKdefaultReceiptGroup).
+  struct PledgeReceipts {
+    bool pledge = false, receiptPayments = false;
+    std::int32_t receiptGroup = 0;
+  };
+  void TakeReceiptSettings(const PledgeReceipts& pledge);
 
   std::vector<com::Variant> values_;
   double expectedDate_ = 0, actualDate_ = 0, checkDate_ = 0;

@@ -73,6 +73,9 @@ class Shell : public com::Object {
   // Answers of MsgPrompt, in order; when none is left the first button of the flags answers.
   std::deque<std::int32_t> promptAnswers;
   std::function<void()> onDoEvents;
+  // Run as each error report or message box is shown, once it is recorded: what someone else
+  // does while the box is up.
+  std::function<void()> onShow;
 
   // ---- what the code under test did ----
   std::vector<ErrorCall> errors;
