@@ -107,10 +107,8 @@ void FtpConnection::OpenConnection(const std::string& serverName, const com::Var
     login.proxyHost = address;
     login.proxyUser = ProxyText(proxy_, "UserID");
     login.proxyPassword = ProxyText(proxy_, "Password");
-    login.userDelimiter = ProxyText(proxy_, "UserIdDelimeter");
-    login.portDelimiter = ProxyText(proxy_, "PortDelimeter");
-    if (login.userDelimiter.empty()) login.userDelimiter = "@";
-    if (login.portDelimiter.empty()) login.portDelimiter = ":";
+    // The gateway login joins user, host and port with the fixed "@" and ":" of the login; the
+    // settings' delimiters are kept for their clients and not read here.
   }
   net::FtpReply failure;
   session_ = net::FtpSession::Open(login, failure);

@@ -214,11 +214,17 @@ void Volumes::Refresh() {
   listed_ = true;
 }
 
+std::int32_t Volumes::Count() const {
+  std::vector<Mount> mounts;
+  if (!ReadMounts(mounts)) RaiseErrno("Volumes");
+  return static_cast<std::int32_t>(drives_.size());
+}
+
 com::ComPtr<com::IDispatch> Volumes::Item(const com::Variant& index) {
   try {
     if (index.IsNumber()) {
       const std::int32_t i = index.ToInt32();
-      if (i >= 1 && i <= Count()) return drives_[static_cast<std::size_t>(i - 1)];
+      if (i >= 1 && static_cast<std::size_t>(i) <= drives_.size()) return drives_[static_cast<std::size_t>(i - 1)];
       return {};
     }
     // A numeric text is a key, not a path: the drives are keyed by their roots.

@@ -68,7 +68,8 @@ class Volumes : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Volumes"; }
 
-  std::int32_t Count() const { return static_cast<std::int32_t>(drives_.size()); }
+  // The volumes listed; the mount table is read first, and a table that cannot be read raises.
+  std::int32_t Count() const;
   com::ComPtr<com::IDispatch> Item(const com::Variant& index);
   com::ComPtr<com::IEnumVARIANT> NewEnum();
   void Refresh();

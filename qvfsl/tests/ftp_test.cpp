@@ -142,6 +142,9 @@ TEST(FtpGateway, TheProxySettingsReachTheConnection) {
   settings->SetProxyAddress("127.0.0.1:" + std::to_string(gateway.Port()));
   settings->SetUserID("gate");
   settings->SetPassword("gatepw");
+  // The delimiters are stored for clients only: the gateway login keeps "@" and ":".
+  settings->SetUserIdDelimeter("#");
+  settings->SetPortDelimeter("/");
   auto fs = com::MakeObject<FileSystemLib>();
   auto connection = fs->FtpConnect("ftp.target.example", com::Variant("ada"), com::Variant("secret"),
                                    com::Variant(false), com::Variant(false), com::Variant(3), com::Variant(2121),

@@ -662,6 +662,12 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
                                                      "</FullName></TermsRef>");
   EXPECT_FALSE(receipt->Has(F::Terms));
   EXPECT_FALSE(receipt->LinkedTxns() && receipt->LinkedTxns()->Count() > 0);
+  // The tax-included flag is read back by invoices only (their modify writes it again).
+  for (const char* flag : {"IsTaxIncluded", "AmountIncludesVAT"}) {
+    const std::string element = std::string("<") + flag + ">true</" + flag + ">";
+    EXPECT_FALSE(Saved<SalesReceipt>("SalesReceipt", element)->Flag<F::AmountIncludesVAT>()) << flag;
+    EXPECT_TRUE(Saved<Invoice>("Invoice", element)->Flag<F::AmountIncludesVAT>()) << flag;
+  }
   // A credit memo is held by its pending id; the others by position.
   CreditMemos& memos = *Master<CreditMemos>("CreditMemos");
   auto first = memos.Add(), second = memos.Add();

@@ -31,6 +31,9 @@ TxnTraits SalesTraits(const char* kind, std::int32_t type, const char* voidType,
   return t;
 }
 
+// Invoices keep the tax-included flag they read (`AmountIncludesVAT`, or `IsTaxIncluded` from
+// 6.0): their modify writes it on UK and Australian editions, so a flag left unread would go back
+// as false and change the package's record. A sales receipt, which has no modify, reads none.
 const std::array<SalesKind, 5>& Rows() {
   static const std::array<SalesKind, 5> rows{{
       {{SalesTraits("Invoice", 36, "Invoice", true), "Invoices",
@@ -58,7 +61,7 @@ const std::array<SalesKind, 5>& Rows() {
         "Head CustomerRef ClassRef TxnDate RefNumber BillAddress ShipAddress IsPending CheckNumber PaymentMethodRef "
         "DueDate SalesRepRef ShipDate ShipMethodRef FOB Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal "
         "TotalAmount Memo CustomerMsgRef IsToBePrinted TaxCodeRef DepositToAccountRef Lines UserData",
-        "-CustomerTaxCodeRef", false, -1, false, false},
+        "-CustomerTaxCodeRef -AmountIncludesVAT", false, -1, false, false},
        {.termsDates = false, .raisesWarning = false, .checksCustomer = false,
         .usedLine = kUsedByItem | kUsedByDescription, .modifiesChangedLines = false}},
       {{SalesTraits("CreditMemo", 39, "CreditMemo", true, true, false), "CreditMemos",
