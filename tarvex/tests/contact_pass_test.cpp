@@ -438,9 +438,16 @@ TEST(ContactProperties, TheTableAndItsChangedEntries) {
 TEST(ContactSources, FolderPathsAndTheOrderOfTheSets) {
   contacts::RegisterContactClasses(com::ClassRegistry::Instance());
   auto store = std::make_shared<contacts::Store>();
-  auto a = store->root.Add("Store")->Add("A");
-  a->Add("B")->Add("B1");
-  a->Add("C");
+  // One contact in each folder of the tree, named after its folder.
+  auto holding = [](std::shared_ptr<contacts::Folder> f) {
+    auto contact = std::make_shared<contacts::Contact>();
+    contact->properties = {{"FULLNAME", f->name}};
+    f->contacts.push_back(contact);
+    return f;
+  };
+  auto a = holding(store->root.Add("Store")->Add("A"));
+  holding(holding(a->Add("B"))->Add("B1"));
+  holding(a->Add("C"));
   store->root.Add("Public Folders")->Add("All Public Folders")->Add("Donors")->Add("2024");
   contacts::SetCurrentStore(store);
   auto ns = com::Call(com::Variant(com::ClassRegistry::Instance().CreateObject("Outlook.Application")), "GetNamespace",
@@ -463,7 +470,11 @@ TEST(ContactSources, FolderPathsAndTheOrderOfTheSets) {
   xSource source;
   source.SubFolder = "Store\\A";
   ASSERT_EQ(GetContactSet(source, ns, true), 0);
-  EXPECT_EQ(source.ResItems->Count(), 4u);  // A, B, B1, C
+  // Each folder's set before those of its own sub-folders, depth first.
+  std::vector<std::string> order;
+  for (std::size_t i = 1; i <= source.ResItems->Count(); ++i)
+    order.push_back(com::Get(com::Call(source.ResItems->Item(i), "Item", 1), "FULLNAME").ToString());
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "B1", "C"}));
   // A second call empties the same collection and refills it; one that finds no folder leaves it.
   const com::Collection* held = source.ResItems.get();
   ASSERT_EQ(GetContactSet(source, ns, false), 0);
