@@ -737,6 +737,31 @@ TEST_P(ExportAgainstThePackage, AnOverwriteRunAgainHoldsEachDetailRowOnce) {
   }
 }
 
+// A delete of the emptying that fails (here its link table is gone) ends the overwrite with the
+// error, logged once: going on would write the new rows beside the old ones and call it done.
+TEST_P(ExportAgainstThePackage, AFailingDeleteEndsTheOverwriteAndKeepsTheOldRows) {
+  const std::string invoices =
+      "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber></InvoiceRet>"
+      "</InvoiceQueryRs>";
+  Mode(qoDBOverwrite);
+  bool cancelled = false;
+  SendReply(invoices, target->Path(), "Invoice", cancelled);
+  Exec("DROP TABLE linkedtxndetail");
+  std::int32_t number = 0;
+  try {
+    SendReply(invoices, target->Path(), "Invoice", cancelled);
+  } catch (const com::ComError& e) {
+    number = e.number();
+  }
+  EXPECT_NE(number, 0) << "the failed emptying was reported as done";
+  EXPECT_EQ(Rows("SELECT TxnID FROM invoice"), "7-1;");
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("ERROR: "); at != std::string::npos; at = text.find("ERROR: ", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << text;
+}
+
 // A line's own text has its typographic quote marks made apostrophes; the aggregate of an
 // item in the items answer, and a payroll detail, keep their texts as they came.
 TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKeepsThem) {
