@@ -680,6 +680,88 @@ TEST_P(ExportAgainstThePackage, AnOverwriteOfBillsKeepsTheChecksRowsOfTheSharedT
   EXPECT_EQ(CountOf("bill"), 1);
 }
 
+// An overwrite run again holds each detail row once: every detail table of a kind is emptied the
+// first time the run meets it, a line table and its group table alike and each item kind's
+// tables after another kind cleaned the shared ones, while a shared table loses only the rows
+// of the records being replaced (here a stranger's row, put in after the first run, stays).
+TEST_P(ExportAgainstThePackage, AnOverwriteRunAgainHoldsEachDetailRowOnce) {
+  struct Check {
+    const char* sql;
+    const char* rows;
+  };
+  struct Case {
+    const char* what;
+    std::string response, table;
+    const char* stranger;  // an insert into a shared table between the two runs, or nullptr
+    std::vector<Check> checks;
+  };
+  const Case cases[] = {
+      {"invoices",
+       "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>"
+       "<LinkedTxn><TxnID>9-1</TxnID><TxnType>ReceivePayment</TxnType></LinkedTxn>"
+       "<InvoiceLineRet><TxnLineID>L-1</TxnLineID></InvoiceLineRet>"
+       "<InvoiceLineGroupRet><TxnLineID>G-1</TxnLineID><InvoiceLineRet><TxnLineID>M-1</TxnLineID></InvoiceLineRet>"
+       "</InvoiceLineGroupRet></InvoiceRet></InvoiceQueryRs>",
+       "Invoice", "INSERT INTO linkedtxndetail (IDKey) VALUES ('EST-1')",
+       {{"SELECT IDKey FROM linkedtxndetail ORDER BY IDKey", "7-1;EST-1;"},
+        {"SELECT IDKey, TxnLineID FROM invoicelinedetail ORDER BY TxnLineID", "7-1|L-1;7-1|M-1;"},
+        {"SELECT IDKey, TxnLineID FROM invoicelinegroupdetail", "7-1|G-1;"},
+        {"SELECT TxnID FROM invoice", "7-1;"}}},
+      {"employees",
+       "<EmployeeQueryRs statusCode=\"0\"><EmployeeRet><ListID>3-1</ListID><Name>Al</Name><EmployeePayrollInfo>"
+       "<SickHours><HoursAvailable>4</HoursAvailable></SickHours>"
+       "<VacationHours><HoursAvailable>8</HoursAvailable></VacationHours>"
+       "</EmployeePayrollInfo></EmployeeRet></EmployeeQueryRs>",
+       "Employee", nullptr,
+       {{"SELECT IDKey FROM employeepayrollinfodetail", "3-1;"},
+        {"SELECT IDKey, HoursAvailable FROM sickhoursdetail", "3-1|4;"},
+        {"SELECT IDKey, HoursAvailable FROM vacationhoursdetail", "3-1|8;"},
+        {"SELECT ListID FROM employee", "3-1;"}}},
+      {"items of two kinds",
+       "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name>"
+       "<SalesOrPurchase><Price>45.00</Price></SalesOrPurchase></ItemServiceRet>"
+       "<ItemGroupRet><ListID>2-1</ListID><Name>Kit</Name><ItemGroupLine><ItemRef><FullName>Labor</FullName></ItemRef>"
+       "<Quantity>2</Quantity></ItemGroupLine></ItemGroupRet></ItemQueryRs>",
+       "Items", "INSERT INTO salesorpurchasedetail (IDKey) VALUES ('NI-1')",
+       {{"SELECT IDKey FROM salesorpurchasedetail ORDER BY IDKey", "1-1;NI-1;"},
+        {"SELECT IDKey, Quantity FROM itemgrouplinedetail", "2-1|2;"}}},
+  };
+  Mode(qoDBOverwrite);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    if (c.stranger) Exec(c.stranger);
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    for (const Check& check : c.checks) EXPECT_EQ(Rows(check.sql), check.rows) << check.sql;
+  }
+}
+
+// A delete of the emptying that fails (here its link table is gone) ends the overwrite with the
+// error, logged once: going on would write the new rows beside the old ones and call it done.
+TEST_P(ExportAgainstThePackage, AFailingDeleteEndsTheOverwriteAndKeepsTheOldRows) {
+  const std::string invoices =
+      "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber></InvoiceRet>"
+      "</InvoiceQueryRs>";
+  Mode(qoDBOverwrite);
+  bool cancelled = false;
+  SendReply(invoices, target->Path(), "Invoice", cancelled);
+  Exec("DROP TABLE linkedtxndetail");
+  std::int32_t number = 0;
+  try {
+    SendReply(invoices, target->Path(), "Invoice", cancelled);
+  } catch (const com::ComError& e) {
+    number = e.number();
+  }
+  EXPECT_NE(number, 0) << "the failed emptying was reported as done";
+  EXPECT_EQ(Rows("SELECT TxnID FROM invoice"), "7-1;");
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("ERROR: "); at != std::string::npos; at = text.find("ERROR: ", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << text;
+}
+
 // A line's own text has its typographic quote marks made apostrophes; the aggregate of an
 // item in the items answer, and a payroll detail, keep their texts as they came.
 TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKeepsThem) {
