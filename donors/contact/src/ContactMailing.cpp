@@ -68,8 +68,18 @@ bool HeldByThisSignin(const Variant& lock) {
 
 com::DateParts TodayParts() { return com::PartsFromDate(benivo::clock::Today()); }
 
+// Whether a month or day typed as text can stand in a date's text: digits only once trimmed
+// ("1e1" and "3.0" are numbers, but no month of a date).
+bool DateTextPart(const Variant& v) {
+  const Variant& d = v.Deref();
+  if (!d.IsString()) return true;
+  const std::string t = benivo::TrimBlanks(d.RawString());
+  return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // A valid season end: numeric, month 1–12, a day that exists in the current year, never 29 Feb.
 std::optional<MonthDay> ValidMonthDay(const Variant& month, const Variant& day) {
+  if (!DateTextPart(month) || !DateTextPart(day)) return std::nullopt;
   auto m = Whole(month), d = Whole(day);
   if (!m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
   if (*m == 2 && *d == 29) return std::nullopt;

@@ -50,6 +50,8 @@ TEST_F(MailingTest, MonthDayChecks) {
       {Variant(2), Variant(29), false}, {Variant(2), Variant(28), true},  {Variant(4), Variant(31), false},
       {Variant(12), Variant(31), true}, {Variant(0), Variant(1), false},  {Variant(13), Variant(1), false},
       {Variant("x"), Variant(1), false}, {Variant(1), Variant(""), false}, {Variant(" 3 "), Variant(" 7"), true},
+      // A number that cannot stand in a date's text is no month or day.
+      {Variant("1e1"), Variant(5), false}, {Variant(3), Variant("7.0"), false}, {Variant("03"), Variant(7.0), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.month.ToDisplayString() + "/" + c.day.ToDisplayString());
@@ -83,6 +85,14 @@ TEST_F(MailingTest, ASeasonAcrossTheYearEndIsActiveFromItsFirstToItsLastDay) {
   // A one-day season within the year.
   Today(2025, 6, 15);
   EXPECT_TRUE(manage->SeasonalAddressIsActive(Season(6, 15, 6, 15)).ToBool());
+  // A year that is no number is told, and no range is claimed: the dates stay as they were.
+  Variant keptBegin("unset"), keptEnd("unset");
+  EXPECT_FALSE(manage->GetSeasonalDateRange(Variant("next"), Variant(11), Variant(1), Variant(3), Variant(31), keptBegin,
+                                            keptEnd).ToBool());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::GetSeasonalDateRange::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
+  EXPECT_EQ(keptBegin.ToString() + keptEnd.ToString(), "unsetunset");
 }
 
 TEST_F(MailingTest, OverlappingSeasonsAreRefused) {
