@@ -341,6 +341,41 @@ TEST_F(MailingTest, AFailingDonorIsToldAndTheRunGoesOn) {
   EXPECT_EQ(Reports().back().rfind("Error Source::UpdateDonorMailingAddressByDonor::", 0), 0u) << Reports().back();
 }
 
+// A donor whose addresses cannot be read.
+class UnreadableDonor : public com::Object {
+ public:
+  std::int32_t id = 0, mailing = 5;
+  std::int32_t Id() const { return id; }
+  std::int32_t Primary() const { return 0; }
+  std::int32_t Mailing() const { return mailing; }
+  void SetMailing(std::int32_t v) { mailing = v; }
+  Variant Addresses() const { com::Raise(3021, "ContactManage", "The addresses cannot be read."); }
+  const com::DispatchTable& Table() const override {
+    using D = UnreadableDonor;
+    static const auto t = com::DispatchTable::Build<D>("Donor")
+                              .Get("id", &D::Id)
+                              .Get("FKprimary", &D::Primary)
+                              .Property("FKmailing", &D::Mailing, &D::SetMailing)
+                              .Get("Addresses", &D::Addresses)
+                              .Done();
+    return t;
+  }
+};
+
+// The member tells a failed choice and answers 0; the update tells it under its own name and
+// writes nothing, so the donor keeps the mailing address it had.
+TEST_F(MailingTest, AMailingAddressThatCannotBeWorkedOutIsNotStored) {
+  auto donor = com::MakeObject<UnreadableDonor>();
+  donor->id = InsertDonor();
+  Sql("UPDATE donor_donors SET FKMailing = 5 WHERE id = " + std::to_string(donor->id));
+  EXPECT_EQ(manage->CalculateMailingAddress(Variant(donor)).ToInt32(), 0);
+  manage->UpdateDonorMailingAddressByDonor(Variant(donor), com::Missing(), com::Missing());
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"Error Source::CalculateMailingAddress::The addresses cannot be read.",
+                                                 "Error Source::UpdateDonorMailingAddressByDonor::The addresses cannot be read."}));
+  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor->id)).ToInt32(), 5);
+  EXPECT_EQ(donor->mailing, 5);
+}
+
 // A contact manager whose donor update fails outright.
 class FailingContacts : public com::Object {
  public:
