@@ -68,8 +68,18 @@ bool HeldByThisSignin(const Variant& lock) {
 
 com::DateParts TodayParts() { return com::PartsFromDate(benivo::clock::Today()); }
 
+// Whether a month or day typed as text can stand in a date's text: digits only once trimmed
+// ("1e1" and "3.0" are numbers, but no month of a date).
+bool DateTextPart(const Variant& v) {
+  const Variant& d = v.Deref();
+  if (!d.IsString()) return true;
+  const std::string t = benivo::TrimBlanks(d.RawString());
+  return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // A valid season end: numeric, month 1–12, a day that exists in the current year, never 29 Feb.
 std::optional<MonthDay> ValidMonthDay(const Variant& month, const Variant& day) {
+  if (!DateTextPart(month) || !DateTextPart(day)) return std::nullopt;
   auto m = Whole(month), d = Whole(day);
   if (!m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
   if (*m == 2 && *d == 29) return std::nullopt;
@@ -213,28 +223,37 @@ std::optional<bool> ContactManage::SeasonFits(const Variant& parmAddresses, cons
   return valid;
 }
 
-Variant ContactManage::CalculateMailingAddress(const Variant& Donor) {
+namespace {
+
+// The first seasonal address in its season, else the primary address when it is not seasonal
+// itself, else 0; a failure raises.
+std::int32_t MailingAddressOf(const Variant& donor) {
   std::int32_t result = 0;
-  try {
-    const Variant donor = Donor.Deref();
-    const std::int32_t primary = com::Get(donor, "FKprimary").ToInt32();
-    com::ForEach(com::Get(donor, "Addresses"), [&](const Variant& address) {
-      const std::int32_t id = com::Get(address, "id").ToInt32();
-      if (com::Get(address, "Seasonal").ToBool()) {
-        if (IsActive(address)) {
-          result = id;
-          return false;
-        }
-      } else if (id == primary) {
+  const std::int32_t primary = com::Get(donor, "FKprimary").ToInt32();
+  com::ForEach(com::Get(donor, "Addresses"), [&](const Variant& address) {
+    const std::int32_t id = com::Get(address, "id").ToInt32();
+    if (com::Get(address, "Seasonal").ToBool()) {
+      if (IsActive(address)) {
         result = id;
+        return false;
       }
-      return true;
-    });
+    } else if (id == primary) {
+      result = id;
+    }
+    return true;
+  });
+  return result;
+}
+
+}  // namespace
+
+Variant ContactManage::CalculateMailingAddress(const Variant& Donor) {
+  try {
+    return Variant(MailingAddressOf(Donor.Deref()));
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("CalculateMailingAddress", e));
     return Variant(0);
   }
-  return Variant(result);
 }
 
 void ContactManage::UpdateDonorMailingAddressByDonor(const Variant& Donor, const Variant& RunContactInfoUpdate,
@@ -242,8 +261,10 @@ void ContactManage::UpdateDonorMailingAddressByDonor(const Variant& Donor, const
   try {
     Variant donor = Donor.Deref();
     if (!donor.IsObject() || donor.IsNothing()) com::RaiseObjectRequired("UpdateDonorMailingAddressByDonor");
-    // Computed before anything is written: a failure here leaves the donor as it was.
-    const std::int32_t mailing = CalculateMailingAddress(donor).ToInt32();
+    // Computed before anything is written, and not through the member, whose 0 after a told
+    // failure would be stored over the donor's mailing link: a failure here leaves the donor
+    // as it was.
+    const std::int32_t mailing = MailingAddressOf(donor);
     if (Flag(OnlyIfChanged, false) && mailing == com::Get(donor, "FKmailing").ToInt32()) return;
     const std::int32_t id = com::Get(donor, "id").ToInt32();
     InTransaction([&] {

@@ -50,6 +50,8 @@ TEST_F(MailingTest, MonthDayChecks) {
       {Variant(2), Variant(29), false}, {Variant(2), Variant(28), true},  {Variant(4), Variant(31), false},
       {Variant(12), Variant(31), true}, {Variant(0), Variant(1), false},  {Variant(13), Variant(1), false},
       {Variant("x"), Variant(1), false}, {Variant(1), Variant(""), false}, {Variant(" 3 "), Variant(" 7"), true},
+      // A number that cannot stand in a date's text is no month or day.
+      {Variant("1e1"), Variant(5), false}, {Variant(3), Variant("7.0"), false}, {Variant("03"), Variant(7.0), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.month.ToDisplayString() + "/" + c.day.ToDisplayString());
@@ -83,6 +85,14 @@ TEST_F(MailingTest, ASeasonAcrossTheYearEndIsActiveFromItsFirstToItsLastDay) {
   // A one-day season within the year.
   Today(2025, 6, 15);
   EXPECT_TRUE(manage->SeasonalAddressIsActive(Season(6, 15, 6, 15)).ToBool());
+  // A year that is no number is told, and no range is claimed: the dates stay as they were.
+  Variant keptBegin("unset"), keptEnd("unset");
+  EXPECT_FALSE(manage->GetSeasonalDateRange(Variant("next"), Variant(11), Variant(1), Variant(3), Variant(31), keptBegin,
+                                            keptEnd).ToBool());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::GetSeasonalDateRange::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
+  EXPECT_EQ(keptBegin.ToString() + keptEnd.ToString(), "unsetunset");
 }
 
 TEST_F(MailingTest, OverlappingSeasonsAreRefused) {
@@ -329,6 +339,41 @@ TEST_F(MailingTest, AFailingDonorIsToldAndTheRunGoesOn) {
   manage->UpdateDonorMailingAddressByDonor(Variant::Nothing(), com::Missing(), com::Missing());
   ASSERT_EQ(Reports().size(), 2u);
   EXPECT_EQ(Reports().back().rfind("Error Source::UpdateDonorMailingAddressByDonor::", 0), 0u) << Reports().back();
+}
+
+// A donor whose addresses cannot be read.
+class UnreadableDonor : public com::Object {
+ public:
+  std::int32_t id = 0, mailing = 5;
+  std::int32_t Id() const { return id; }
+  std::int32_t Primary() const { return 0; }
+  std::int32_t Mailing() const { return mailing; }
+  void SetMailing(std::int32_t v) { mailing = v; }
+  Variant Addresses() const { com::Raise(3021, "ContactManage", "The addresses cannot be read."); }
+  const com::DispatchTable& Table() const override {
+    using D = UnreadableDonor;
+    static const auto t = com::DispatchTable::Build<D>("Donor")
+                              .Get("id", &D::Id)
+                              .Get("FKprimary", &D::Primary)
+                              .Property("FKmailing", &D::Mailing, &D::SetMailing)
+                              .Get("Addresses", &D::Addresses)
+                              .Done();
+    return t;
+  }
+};
+
+// The member tells a failed choice and answers 0; the update tells it under its own name and
+// writes nothing, so the donor keeps the mailing address it had.
+TEST_F(MailingTest, AMailingAddressThatCannotBeWorkedOutIsNotStored) {
+  auto donor = com::MakeObject<UnreadableDonor>();
+  donor->id = InsertDonor();
+  Sql("UPDATE donor_donors SET FKMailing = 5 WHERE id = " + std::to_string(donor->id));
+  EXPECT_EQ(manage->CalculateMailingAddress(Variant(donor)).ToInt32(), 0);
+  manage->UpdateDonorMailingAddressByDonor(Variant(donor), com::Missing(), com::Missing());
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"Error Source::CalculateMailingAddress::The addresses cannot be read.",
+                                                 "Error Source::UpdateDonorMailingAddressByDonor::The addresses cannot be read."}));
+  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor->id)).ToInt32(), 5);
+  EXPECT_EQ(donor->mailing, 5);
 }
 
 // A contact manager whose donor update fails outright.

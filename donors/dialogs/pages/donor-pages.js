@@ -36,7 +36,9 @@ function startPage(draw, init) {
 // a new record's choice starts from), `c.rows` the controls that share a line, `c.check` the
 // test of the values (for the records that have a Validate, the same rules and words: told on
 // the page, since the program's message box comes up behind a dialog), and `c.country`
-// (addresses) the list member whose chosen country the test hears.
+// (addresses) the list member whose chosen country the test hears. `c.more` (addresses: the
+// season) adds controls of its own: `html`, `load(record)`, `check(value, where)` with where's
+// collection, action and record id, and `write(item)`.
 function contactPage(c) {
   var record = null, lists = c.lists || [];
   function sizes() {
@@ -92,7 +94,7 @@ function contactPage(c) {
                              : html[id];
       row.forEach(function (r) { drawn[r] = true; });
     });
-    drawPage(form);
+    drawPage(form + (c.more ? c.more.html : ''));
   }, function () {
     var editing = text(clipValue('action')) === 'edit';
     showHeading(editing ? c.editHeading : c.addHeading);
@@ -101,6 +103,7 @@ function contactPage(c) {
       byId(f[0]).value = record ? text(record[f[0]]) : f[0] === 'DisplayName' ? (Number(clipValue('type')) === 1 ? 'Work' : 'Home') : '';
     });
     lists.forEach(function (l) { fill(byId(l[0]), l[2], record ? record[l[0]] : null, l[3]); });
+    if (c.more) c.more.load(record);
     keys(window.ok);
     byId(c.fields[1][0]).focus();
   });
@@ -116,12 +119,16 @@ function contactPage(c) {
     // The check hears the chosen country's name (an address's postal code follows its country).
     var country = c.country ? byId(c.country) : null;
     var message = c.check(value, country && country.selectedIndex > 0 ? country.options[country.selectedIndex].textContent : '');
+    if (!message && c.more)
+      message = c.more.check(value, { collection: clipValue(c.collection), action: text(clipValue('action')),
+                                      id: record ? record.id : 0 });
     if (message) return say(message);
     byId('message').style.display = 'none';
     var item = record || donorModule().ContactManage.GetNewContact(c.kind), names = [];
     c.fields.forEach(function (f) { names.push([f[0], value(f[0])]); });
     lists.forEach(function (l) { names.push([l[0], Number(byId(l[0]).value) || 0]); });
     names.forEach(function (n) { item[n[0]] = n[1]; });
+    if (c.more) c.more.write(item);
     if (record) return closeDialog(true);
     var donor = clipValue('DonorObject');
     if (donor) item.DonorId = donor.id;
@@ -130,6 +137,44 @@ function contactPage(c) {
     item.id = key.value;
     closeDialog(true);
   });
+}
+
+// The season of an address: valid from a month and day to a month and day of every year (one
+// that ends before it starts runs across the turn of the year). The contact manager judges the
+// month-days and refuses a season that overlaps another seasonal address of the donor, before
+// anything is written; an address that is not seasonal keeps 0 in the four numbers.
+function seasonControls() {
+  var parts = [['BegMonth', 'Starts: month'], ['BegDay', 'day'], ['EndMonth', 'Ends: month'], ['EndDay', 'day']];
+  function shown() { byId('season').style.display = byId('Seasonal').checked ? '' : 'none'; }
+  window.seasonShown = shown;
+  return {
+    html: '<p><input type="checkbox" id="Seasonal" onclick="seasonShown()"> <label for="Seasonal">Seasonal address ' +
+          '(mailed to during its season every year)</label></p><div class="row" id="season">' +
+          parts.map(function (p) { return '<div>' + textField(p[0], p[1], 2) + '</div>'; }).join('') + '</div>',
+    load: function (record) {
+      var seasonal = !!(record && record.Seasonal);
+      byId('Seasonal').checked = seasonal;
+      parts.forEach(function (p) { byId(p[0]).value = seasonal ? text(record[p[0]]) : ''; });
+      shown();
+    },
+    check: function (value, where) {
+      if (!byId('Seasonal').checked) return '';
+      var contacts = donorModule().ContactManage;
+      if (!contacts.SeasonalMonthDayIsValid(value('BegMonth'), value('BegDay')))
+        return 'Please enter the month (1 to 12) and the day the season starts; 29 February cannot be used.';
+      if (!contacts.SeasonalMonthDayIsValid(value('EndMonth'), value('EndDay')))
+        return 'Please enter the month (1 to 12) and the day the season ends; 29 February cannot be used.';
+      if (!contacts.SeasonalAddressRangeIsValid(where.collection, where.action, where.id, value('BegMonth'),
+                                                value('BegDay'), value('EndMonth'), value('EndDay')))
+        return "This season overlaps the season of another of the donor's seasonal addresses.  Change its dates, then try again.";
+      return '';
+    },
+    write: function (item) {
+      var seasonal = byId('Seasonal').checked;
+      item.Seasonal = seasonal;
+      parts.forEach(function (p) { item[p[0]] = seasonal ? Number(byId(p[0]).value.trim()) : 0; });
+    }
+  };
 }
 
 // A phone number of the donor: the add verb opens the page named with a small p, the edit verb

@@ -632,6 +632,77 @@ TEST(DonorPages, TheAddressDialogTakesAZipCodeInTheUnitedStatesAndAnyPostcodeAbr
   }
 }
 
+// A seasonal address is judged by the contact manager before anything is written: its two
+// month-days first, then the overlap with the donor's other seasons (with the page's action and
+// the edited address's id); an address that is not seasonal is stored with 0 in the four numbers.
+TEST(DonorPages, TheAddressDialogAsksTheContactManagerWhetherASeasonFits) {
+  const char* kOverlap =
+      "This season overlaps the season of another of the donor's seasonal addresses.  Change its dates, then try again.";
+  const struct {
+    const char* name;
+    const char* action;
+    const char* typed;  // Seasonal checked?, BegMonth, BegDay, EndMonth, EndDay
+    const char* said;
+    const char* asked;   // the range check's arguments, or "" when not asked
+    const char* stored;  // Seasonal/BegMonth/BegDay/EndMonth/EndDay of the record, or "" when nothing was written
+  } cases[] = {
+      {"not seasonal", "add", "false, '11', '1', '3', '31'", "", "", "false/0/0/0/0"},
+      {"a winter season", "add", "true, '11', '1', '3', '31'", "", "add/0/11/1/3/31", "true/11/1/3/31"},
+      {"a start that is no day", "add", "true, '2', '29', '3', '31'",
+       "Please enter the month (1 to 12) and the day the season starts; 29 February cannot be used.", "", ""},
+      {"an end that is no day", "add", "true, '11', '1', '4', '31'",
+       "Please enter the month (1 to 12) and the day the season ends; 29 February cannot be used.", "", ""},
+      {"an overlap", "add", "true, '5', '1', '5', '31'", kOverlap, "add/0/5/1/5/31", ""},
+      {"editing skips itself", "edit", "true, '6', '1', '6', '30'", "", "edit/9/6/1/6/30", "true/6/1/6/30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = LoadPage("dialog-edit-address1.htm");
+    page->ExecuteStatement(
+        std::string("var __record = { id: 9, DisplayName: 'Winter', Street1: '1 Palm Way', Seasonal: true, BegMonth: 1,"
+                    " BegDay: 2, EndMonth: 2, EndDay: 3 };"
+                    "var __clip = { action: '") + c.action + "', AddressId: 9, type: 0, addresses: { added: [],"
+        "  Add: function (i) { this.added.push(i); }, ItemByKey: function () { return __record; } } };"
+        "var __asked = '';"
+        "document.body = new El('body');"
+        "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+        "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () {} };"
+        "window.external.Document = { GetDataSet: function () { return { EOF: true, MoveNext: function () {}, Fields: function () {"
+        "  return { DefinedSize: 50 }; }, Close: function () {} }; }, 'get:Setting': function () { return ''; } };"
+        "__provider = { Codes: function () { return __list([]); } };"
+        "__provider.Codes.GetListAttributes = function () { return { Table: 'donor_list_country' }; };"
+        // The manager's rules as far as these cases need them: 29 February and 31 April are no days,
+        // and the donor's other season runs through May.
+        "__donor = { ContactManage: { GetNewContact: function () { return {}; },"
+        "  SeasonalMonthDayIsValid: function (m, d) { return !((m === '2' && d === '29') || (m === '4' && d === '31')); },"
+        "  SeasonalAddressRangeIsValid: function (list, action, id, bm, bd, em, ed) {"
+        "    __asked = [action, id, bm, bd, em, ed].join('/'); return list === __clip.addresses && bm !== '5'; } } };"
+        "byId('Country').options = [{ value: '0', textContent: '(none)' }]; byId('Country').selectedIndex = 0;"
+        "byId('State').options = [{ value: '0', textContent: '(none)' }]; byId('State').selectedIndex = 0;");
+    page->ExecuteStatement("window.init();");
+    if (std::string(c.action) == "edit") {
+      // The edited address shows its season.
+      EXPECT_EQ(Js(*page, "[byId('Seasonal').checked, byId('BegMonth').value, byId('EndDay').value].join('/')"), "true/1/3");
+    }
+    page->ExecuteStatement(std::string("(function (on, bm, bd, em, ed) { byId('Seasonal').checked = on;"
+                                       " byId('BegMonth').value = bm; byId('BegDay').value = bd; byId('EndMonth').value = em;"
+                                       " byId('EndDay').value = ed; })(") + c.typed + ");"
+                           "byId('Street1').value = '1 Palm Way'; window.ok();");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
+    EXPECT_EQ(Js(*page, "__asked"), c.asked);
+    const char* kStored = "[__r.Seasonal, __r.BegMonth, __r.BegDay, __r.EndMonth, __r.EndDay].join('/')";
+    if (std::string(c.action) == "edit") {
+      EXPECT_EQ(Js(*page, std::string("(function (__r) { return ") + kStored + "; })(__record)"),
+                *c.stored ? c.stored : "true/1/2/2/3");
+    } else {
+      EXPECT_EQ(Js(*page, "__clip.addresses.added.length"), *c.stored ? "1" : "0");
+      if (*c.stored) {
+        EXPECT_EQ(Js(*page, std::string("(function (__r) { return ") + kStored + "; })(__clip.addresses.added[0])"), c.stored);
+      }
+    }
+  }
+}
+
 // The merge-field picker finds a field by the words of its caption, in any order and case; the
 // key still finds it.
 TEST(DonorPages, TheMergeFieldPickerFindsAFieldByTheWordsOfItsCaption) {
