@@ -2,11 +2,14 @@
 // postcode (case and blanks aside) and belong to no household are offered together; making the
 // household stores one household donor and links each member in the family roles, in one
 // transaction; refusals tell the user and write nothing.
+#include <algorithm>
+
 #include "com/late.h"
 #include "contact/ContactLists.h"
 #include "contact/Households.h"
 #include "procedures/donor_names.h"
 #include "fixture.h"
+#include "testing/case_map_names.h"
 #include "testing/fake.h"
 
 namespace donors::contact::testing {
@@ -119,6 +122,29 @@ TEST_F(HouseholdTest, DonorsOfOneNameAndAddressAreOfferedAndBecomeOneHousehold) 
   // Members of a household are not offered again.
   EXPECT_TRUE(Found().empty());
   EXPECT_TRUE(Reports().empty());
+}
+
+// The names are compared folded for searching, every letter without its case ("ȘERBAN" is
+// "Șerban", "ǄURIĆ" "ǅurić") and the Latin-1 and Latin Extended-A letters without their marks
+// ("STRAẞE" and "Strasse" are one name); a mark beyond them still counts ("Serban" stays apart).
+TEST_F(HouseholdTest, NamesInEitherCaseOfEveryLetterAreOneFamily) {
+  namespace names = testing_support::case_map;
+  for (std::size_t i = 0; i < names::kLastNames.size(); ++i)
+    Donor(std::to_string(i + 1) + " " + names::kLastNames[i], names::kLastNames[i], "1 Case Rd", "10999");
+  std::vector<std::string> families;
+  for (const std::string& found : Found()) {
+    if (found.find("@10999:") == std::string::npos) continue;
+    std::vector<int> ids;
+    for (std::size_t at = found.find(':'); at != std::string::npos; at = found.find('+', at + 1))
+      ids.push_back(std::stoi(found.substr(at + 1)));
+    std::sort(ids.begin(), ids.end());
+    std::string family;
+    for (int id : ids) family += (family.empty() ? "" : "+") + std::to_string(id);
+    families.push_back(family);
+  }
+  std::sort(families.begin(), families.end());
+  EXPECT_EQ(families, (std::vector<std::string>{"1+2", "11+12", "13+14", "15+16", "17+18+19", "21+22", "3+4", "5+6",
+                                                "7+8", "9+10"}));
 }
 
 // A household is stored with its salutations and addressees (its typed name as its display name):

@@ -76,13 +76,12 @@ const std::vector<Place>& Places() {
   return places;
 }
 
-// The words of `text`, folded as bv_fold folds the columns (and every other letter in lower
-// case, as a server's bv_fold lowers them), without the LIKE wildcards of either engine (a typed
-// "%" or "_" is no pattern).
+// The words of `text`, folded as bv_fold folds the columns on both engines, without the LIKE
+// wildcards of either engine (a typed "%" or "_" is no pattern).
 std::vector<std::string> FoldedWords(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
-  for (char c : com::FoldCase(com::FoldForSearch(text)) + " ") {
+  for (char c : com::FoldForSearch(text) + " ") {
     if (c == ' ' || c == '\t') {
       if (!word.empty()) words.push_back(word);
       word.clear();

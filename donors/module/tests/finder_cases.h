@@ -67,13 +67,16 @@ inline void FillFinderFixture(const std::function<void(const std::string&)>& sql
   }
 }
 
-// The database's bv_fold folds every letter of Latin-1 and Latin Extended-A as the program does.
+// The database's bv_fold folds every letter of Latin-1 and Latin Extended-A as the program does,
+// and the letters of other scripts and blocks in the names of testing_support::case_map.
 inline void CheckTheDatabaseFoldsAsTheProgram(const std::function<com::Variant(const std::string&)>& scalar) {
   std::string all = "AbC xyz ";
   for (char32_t c = 0xC0; c < 0x180; ++c) {
     all += static_cast<char>(0xC0 | (c >> 6));
     all += static_cast<char>(0x80 | (c & 0x3F));
   }
+  for (const std::string& last : testing_support::case_map::kLastNames) all += " " + last;
+  all += " \xD4\xB1\xD5\x90\xD4\xB1\xD5\x8F \xE1\xB2\x9C\xE1\xB2\x98\xE1\xB2\x9C\xE1\xB2\x9D";  // ԱՐԱՏ ᲜᲘᲜᲝ
   const com::Variant folded =
       scalar("SELECT bv_fold(" + benivo::modCommon::VToSQL(com::Variant(all), benivo::icSTRING) + ") AS f FROM donor_list_status");
   EXPECT_EQ(folded.ToString(), com::FoldForSearch(all));
@@ -171,19 +174,43 @@ inline void CheckTheFindBoxFoldsEveryCase(DonorFinder& finder) {
 
 // The search by the start of the name over the last names of testing_support::case_map (each
 // the display name "<last name>, Ana"): every letter in either case, the expectations by hand.
-inline void CheckTheStartOfANameFindsEveryCase(DonorFinder& finder, const std::function<void(const std::string&)>& sql) {
-  namespace names = testing_support::case_map;
+// The donors of those last names, each the display name "<last name>, Ana".
+inline void FillCaseMapNames(const std::function<void(const std::string&)>& sql) {
   auto text = [](const std::string& v) { return benivo::modCommon::VToSQL(com::Variant(v), benivo::icSTRING); };
-  for (const std::string& last : names::kLastNames)
+  for (const std::string& last : testing_support::case_map::kLastNames)
     sql("INSERT INTO donor_donors (display, fName, lName, profile, deleted) VALUES (" + text(last + ", Ana") + ", 'Ana', " +
         text(last) + ", 0, 0)");
-  for (const names::Match& m : names::kStarts) {
-    std::vector<std::string> want, found = FinderNames(finder.Find(DonorFinder::kBeginsWith, m.typed, 50));
-    for (int id : m.ids) want.push_back(names::kLastNames[static_cast<std::size_t>(id - 1)] + ", Ana");
-    std::sort(want.begin(), want.end());
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, want) << "begins: " << m.typed;
-  }
+}
+
+// A search in `field` finds the donors of the last names `ids` (of testing_support::case_map).
+inline void ExpectCaseMapNames(DonorFinder& finder, const char* field, const std::string& typed, const std::vector<int>& ids) {
+  std::vector<std::string> want, found = FinderNames(finder.Find(field, typed, 50));
+  for (int id : ids) want.push_back(testing_support::case_map::kLastNames[static_cast<std::size_t>(id - 1)] + ", Ana");
+  std::sort(want.begin(), want.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, want) << field << ": " << typed;
+}
+
+inline void CheckTheStartOfANameFindsEveryCase(DonorFinder& finder, const std::function<void(const std::string&)>& sql) {
+  FillCaseMapNames(sql);
+  for (const testing_support::case_map::Match& m : testing_support::case_map::kStarts)
+    ExpectCaseMapNames(finder, DonorFinder::kBeginsWith, m.typed, m.ids);
+}
+
+// The search of a place over the same last names: the whole name typed in another case finds
+// the names a match without regard to case finds, and those the fold makes the same where it
+// drops the marks of Latin-1 and Latin Extended-A ("ß" is "ss": "Straße" and "Strasse" meet).
+inline void CheckTheSearchFindsEveryCase(DonorFinder& finder, const std::function<void(const std::string&)>& sql) {
+  FillCaseMapNames(sql);
+  const std::vector<std::pair<std::string, std::vector<int>>> alsoWithoutMarks = {
+      {"stra\xC3\x9F" "e", {19}}, {"STRASSE", {17, 18}}};
+  for (const char* field : {"last", "any"})
+    for (const testing_support::case_map::Match& m : testing_support::case_map::kWholeNames) {
+      std::vector<int> ids = m.ids;
+      for (const auto& [typed, more] : alsoWithoutMarks)
+        if (typed == m.typed) ids.insert(ids.end(), more.begin(), more.end());
+      ExpectCaseMapNames(finder, field, m.typed, ids);
+    }
 }
 
 }  // namespace donors::module::testing

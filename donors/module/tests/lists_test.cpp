@@ -63,6 +63,10 @@ TEST_F(Finder, TheStartOfANameFindsItInEitherCaseOfEveryLetter) {
   CheckTheStartOfANameFindsEveryCase(*finder, [&](const std::string& sql) { Sql(sql); });
 }
 
+TEST_F(Finder, TheSearchOfAPlaceFindsANameInEitherCaseOfEveryLetter) {
+  CheckTheSearchFindsEveryCase(*finder, [&](const std::string& sql) { Sql(sql); });
+}
+
 // The names of a task list's donors in one statement; a list with anything but ids runs nothing.
 TEST_F(Finder, NamesTheDonorsOfAListOfIds) {
   const auto carter = Donor("Carter"), zed = Donor("Zed");

@@ -123,6 +123,11 @@ TEST_F(ModulePg, TheStartOfANameFindsItInEitherCaseOfEveryLetter) {
   CheckTheStartOfANameFindsEveryCase(*finder, [&](const std::string& sql) { Sql(sql); });
 }
 
+TEST_F(ModulePg, TheSearchOfAPlaceFindsANameInEitherCaseOfEveryLetter) {
+  auto finder = com::MakeObject<DonorFinder>();
+  CheckTheSearchFindsEveryCase(*finder, [&](const std::string& sql) { Sql(sql); });
+}
+
 TEST_F(ModulePg, TheFindBoxFindsByEveryPlaceWithOrWithoutAccents) {
   FillFinderFixture([&](const std::string& sql) { Sql(sql); });
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");

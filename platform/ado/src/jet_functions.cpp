@@ -904,7 +904,8 @@ void CallAdded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // bv_fold(text, …): the texts that are not Null, "|" between them, folded for searching
-// (com::FoldForSearch: lower case, Latin letters without their marks); "" when every one is
+// (com::FoldForSearch: every letter lowered as bv_lower lowers it, the Latin letters of
+// Latin-1 and Latin Extended-A without their marks); "" when every one is
 // Null. PostgreSQL has the same function in its support schema. One call folds all the columns
 // a search looks in; texts of ASCII alone are only lower-cased.
 void FoldText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -151,7 +151,16 @@ void PgEngine::Setup() {
     }
     ready.insert(key);
   }
-  Quiet("SET search_path = dbo, public, tsql");
+  // Where a login that may not rebuild them left the prefix indexes in another case map
+  // (tsql.sql), matches compare without them until a login that may opens the database. A login
+  // that may not use the support schema gets the plain path (its statements fail as they would).
+  bool pathSet = false;
+  if (!maintenance) {
+    Result r(PQexec(conn_, "SELECT set_config('search_path', CASE WHEN tsql.bv_casefold_indexes_current() "
+                           "THEN 'dbo, public, tsql' ELSE 'dbo, public, tsql_unindexed, tsql' END, false)"));
+    pathSet = PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+  }
+  if (!pathSet) Quiet("SET search_path = dbo, public, tsql");
   Quiet("SET DateStyle = ISO, MDY");
   // The program's statements run for milliseconds, or a few seconds at the most: compiling one
   // to machine code (which the server starts above a plan cost the wide reads reach) costs more

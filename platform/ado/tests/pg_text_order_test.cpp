@@ -147,5 +147,59 @@ TEST_F(PgTextOrderTest, APrefixIndexMadeUnderAnotherCaseMapIsRebuiltWhenTheSchem
   EXPECT_EQ(found("\xCE\xBA\xCF\x89\xCF\x83\xCF\x84\xCE\xB1\xCF\x83"), std::vector<int>{3});  // κωστασ
 }
 
+// A login that does not own a table cannot rebuild its prefix index when the case map changes:
+// until the owner opens the database, that login's matches compare every row as the program
+// folds it rather than read the index left in the other case map. Once the owner has rebuilt it,
+// a new session reads the index again.
+TEST_F(PgTextOrderTest, APrefixIndexWaitingForItsRebuildIsNotReadByALoginThatCannotRebuildIt) {
+  PgServer::Shared().CreateDatabase("ado_pg_stale");
+  auto owner = Open("ado_pg_stale");
+  Exec(*owner, "CREATE TABLE mapped (id int, display nvarchar(255))");
+  Exec(*owner, "CREATE INDEX mapped_display ON mapped (display)");
+  Exec(*owner, "INSERT INTO mapped (id, display) VALUES (1, N'\xC4\xB0pek Y\xC4\xB1lmaz')");  // İpek Yılmaz
+  Exec(*owner, "INSERT INTO mapped (id, display) VALUES (2, N'ipek')");
+  Exec(*owner, "INSERT INTO mapped (id, display) VALUES (3, N'Ida')");
+  testing_support::PgClient admin("ado_pg_stale");
+  admin.Exec("DROP OWNED BY bv_clerk");
+  admin.Exec("DROP ROLE IF EXISTS bv_clerk");
+  // The clerk reads every plan through an index where one serves, as a large table would.
+  ASSERT_EQ(admin.Exec("CREATE ROLE bv_clerk LOGIN; ALTER ROLE bv_clerk SET enable_seqscan = off; "
+                       "ALTER ROLE bv_clerk SET enable_bitmapscan = off; GRANT USAGE ON SCHEMA dbo, tsql, tsql_unindexed "
+                       "TO bv_clerk; GRANT SELECT ON ALL TABLES IN SCHEMA tsql TO bv_clerk; GRANT SELECT ON dbo.mapped TO bv_clerk"),
+            "");
+  // The index built under another case map ("İ" as "i" and a combining dot), then the program's
+  // map put back by a login that could not rebuild the index: the mark stays missing.
+  ASSERT_EQ(admin.Exec("CREATE OR REPLACE FUNCTION tsql.bv_casefold_letters(v text) RETURNS text LANGUAGE sql IMMUTABLE "
+                       "STRICT AS $$ SELECT lower(v COLLATE \"und-x-icu\") $$; REINDEX INDEX dbo.mapped_display_prefix; "
+                       "CREATE OR REPLACE FUNCTION tsql.bv_casefold_letters(v text) RETURNS text LANGUAGE sql IMMUTABLE "
+                       "STRICT PARALLEL SAFE AS $$ SELECT tsql.bv_lower_table(v) $$; "
+                       "COMMENT ON FUNCTION tsql.bv_casefold_letters(text) IS NULL"),
+            "");
+  auto ids = [](Connection& c) {
+    std::vector<int> out;
+    Variant n;
+    for (auto rs = c.Execute("SELECT id FROM mapped WHERE display LIKE 'ip%' ORDER BY id", n, com::Missing()); !rs->EOF_();
+         rs->MoveNext())
+      out.push_back(rs->Value(0).ToInt32());
+    return out;
+  };
+  auto mark = [](Connection& c) {
+    return ScalarOn(c, "SELECT CASE WHEN tsql.bv_casefold_indexes_current() THEN 'current' ELSE 'waiting' END").ToString();
+  };
+  {
+    auto clerk = Open("ado_pg_stale", "OFFICE-PC", "bv_clerk");
+    EXPECT_EQ(mark(*clerk), "waiting");
+    EXPECT_EQ(ids(*clerk), (std::vector<int>{1, 2}));
+  }
+  // The owner's opening rebuilds the index and sets the mark; the clerk's next session reads it.
+  {
+    ASSERT_EQ(admin.Exec(std::string(sql::PostgresSupportSchema())), "");
+    auto clerk = Open("ado_pg_stale", "OFFICE-PC", "bv_clerk");
+    EXPECT_EQ(mark(*clerk), "current");
+    EXPECT_EQ(ids(*clerk), (std::vector<int>{1, 2}));
+  }
+  owner->Close();
+}
+
 }  // namespace
 }  // namespace ado

@@ -567,16 +567,33 @@ constexpr const char* kFolded[0x180 - 0xC0] = {
 
 }  // namespace
 
+namespace {
+
+bool FoldsForSearch(char32_t c) noexcept { return c >= 0xC0 && c < 0x180 && *kFolded[c - 0xC0]; }
+
+// One character folded for searching onto `out`: lowered first where it has no folding of its
+// own, so that a capital lowered into Latin-1 ("ẞ" to "ß", the ångström sign to "å") folds as
+// its small letter does; every other letter lowered by `Lower`.
+template <char32_t (*Lower)(char32_t) noexcept>
+void AppendFoldedForSearch(char32_t c, std::string& out) {
+  if (!FoldsForSearch(c)) c = Lower(c);
+  if (FoldsForSearch(c))
+    out += kFolded[c - 0xC0];
+  else
+    Encode(c, out);
+}
+
+}  // namespace
+
 std::string FoldForSearch(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    const char32_t c = Decode(s, i);
-    if (c >= 0xC0 && c < 0x180 && *kFolded[c - 0xC0]) {
-      out += kFolded[c - 0xC0];
-    } else {
-      Encode(LowerOf(c), out);
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      out += AsciiLowerByte(s[i++]);
+      continue;
     }
+    AppendFoldedForSearch<AnyLowerOf>(Decode(s, i), out);
   }
   return out;
 }
@@ -597,22 +614,13 @@ class FoldedBytes {
     if (at_ < piece_.size()) return static_cast<unsigned char>(piece_[at_++]);
     if (i_ >= s_.size()) return -1;
     if (static_cast<unsigned char>(s_[i_]) < 0x80) return static_cast<unsigned char>(AsciiLowerByte(s_[i_++]));
-    char32_t c = Decode(s_, i_);
     piece_.clear();
-    // Lowered first where it has no folding of its own, so that a capital lowered into
-    // Latin-1 ("ẞ" to "ß", the ångström sign to "å") folds as its small letter does.
-    if (!Folds(c)) c = Lower(c);
-    if (Folds(c))
-      piece_ = kFolded[c - 0xC0];
-    else
-      Encode(c, piece_);
+    AppendFoldedForSearch<Lower>(Decode(s_, i_), piece_);
     at_ = 1;
     return static_cast<unsigned char>(piece_[0]);
   }
 
  private:
-  static bool Folds(char32_t c) noexcept { return c >= 0xC0 && c < 0x180 && *kFolded[c - 0xC0]; }
-
   std::string_view s_;
   std::size_t i_ = 0;
   std::string piece_;  // one character folded (a few bytes: never allocated)

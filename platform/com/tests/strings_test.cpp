@@ -2,10 +2,12 @@
 // bad input, counting and cutting in UTF-16 units, case mapping and comparison without case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "com/fold.h"
 #include "com/strings.h"
+#include "testing/case_map_names.h"
 
 namespace com {
 namespace {
@@ -117,8 +119,36 @@ TEST(StringsTest, FoldingForSearchDropsCaseAndAccents) {
       {"Þór", "thor"},                {"İstanbul", "istanbul"},   {"Dvořák", "dvorak"},
       {"3 × 4 ÷ 2", "3 × 4 ÷ 2"},     {"ΑΒΓ", "αβγ"},             {"", ""},
       {"\xff bad", "\xef\xbf\xbd bad"},  // an invalid byte becomes U+FFFD, as everywhere
+      // Every letter loses its case as FoldCase lowers it, beyond Latin-1 and Latin Extended-A too.
+      {"\xC8\x98TEFAN", "\xC8\x99tefan"},                          // ȘTEFAN → ștefan
+      {"\xC7\x84URI\xC4\x86", "\xC7\x86uric"},                    // ǄURIĆ → ǆuric
+      {"NGUY\xE1\xBB\x84N", "nguy\xE1\xBB\x85n"},                // NGUYỄN → nguyễn
+      {"\xD4\xB1\xD5\x90\xD4\xB1\xD5\x8F", "\xD5\xA1\xD6\x80\xD5\xA1\xD5\xBF"},  // ԱՐԱՏ → արատ
+      {"\xE1\xB2\x9C\xE1\xB2\x98\xE1\xB2\x9C\xE1\xB2\x9D", "\xE1\x83\x9C\xE1\x83\x98\xE1\x83\x9C\xE1\x83\x9D"},  // ᲜᲘᲜᲝ → ნინო
+      // A capital whose small letter is in Latin-1 folds as that letter does.
+      {"STRA\xE1\xBA\x9E" "E", "strasse"},                          // STRAẞE
+      {"\xE2\x84\xAB" "ngstr\xC3\xB6m", "angstrom"},              // Ångström with the ångström sign
   };
   for (const auto& [text, folded] : cases) EXPECT_EQ(com::FoldForSearch(text), folded) << text;
+}
+
+// The folded text a search compares: the names a match without regard to case finds fold as the
+// typed text does, and the others apart, but where the marks of Latin-1 and Latin Extended-A go
+// ("ß" is "ss", so "Straße" and "Strasse" meet).
+TEST(StringsTest, FoldingForSearchMeetsTheNamesAMatchWithoutRegardToCaseFinds) {
+  namespace names = testing_support::case_map;
+  const std::vector<std::pair<std::string, std::vector<int>>> alsoWithoutMarks = {
+      {"stra\xC3\x9F" "e", {19}}, {"STRASSE", {17, 18}}};
+  for (const names::Match& m : names::kWholeNames) {
+    std::vector<int> ids = m.ids;
+    for (const auto& [typed, more] : alsoWithoutMarks)
+      if (typed == m.typed) ids.insert(ids.end(), more.begin(), more.end());
+    for (std::size_t i = 0; i < names::kLastNames.size(); ++i) {
+      const bool found = std::find(ids.begin(), ids.end(), static_cast<int>(i + 1)) != ids.end();
+      EXPECT_EQ(com::FoldForSearch(names::kLastNames[i]) == com::FoldForSearch(m.typed), found)
+          << m.typed << " and " << names::kLastNames[i];
+    }
+  }
 }
 
 // A match without regard to case lowers every letter by Unicode's simple mapping, beyond

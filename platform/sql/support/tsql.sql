@@ -125,14 +125,6 @@ CREATE OR REPLACE FUNCTION tsql."left"(v text, n integer) RETURNS citext
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT left(v, greatest(n, 0))::citext $$;
 CREATE OR REPLACE FUNCTION tsql."right"(v text, n integer) RETURNS citext
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT right(v, greatest(n, 0))::citext $$;
--- bv_fold(text, …): the texts that are not Null, "|" between them, folded for searching as the
--- program folds a text (com::FoldForSearch, which a Jet file calls as the same function): lower
--- case, and the Latin letters of Latin-1 and Latin Extended-A without their marks; æ, œ, ß, þ and
--- ĳ become two letters. One call folds all the columns a search looks in.
-DROP FUNCTION IF EXISTS tsql.bv_fold(text);
-CREATE OR REPLACE FUNCTION tsql.bv_fold(VARIADIC v text[]) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT lower(replace(replace(replace(replace(replace(replace(replace(replace(replace(translate(array_to_string(v, '|'), 'ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝàáâãäåçèéêëìíîïðñòóôõöøùúûüýÿĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖėĘęĚěĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİıĴĵĶķĸĹĺĻļĽľĿŀŁłŃńŅņŇňŉŊŋŌōŎŏŐőŔŕŖŗŘřŚśŜŝŞşŠšŢţŤťŦŧŨũŪūŬŭŮůŰűŲųŴŵŶŷŸŹźŻżŽžſ',
-    'aaaaaaceeeeiiiidnoooooouuuuyaaaaaaceeeeiiiidnoooooouuuuyyaaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiijjkkkllllllllllnnnnnnnnnoooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs'), 'Æ', 'ae'), 'æ', 'ae'), 'Þ', 'th'), 'þ', 'th'), 'ß', 'ss'), 'Ĳ', 'ij'), 'ĳ', 'ij'), 'Œ', 'oe'), 'œ', 'oe')) $$;
 -- The program's lower case of every letter (com::FoldCase, which a Jet file's bv_lower gives), the
 -- form a match without regard to case compares, whatever the database's locale (lower() under
 -- the C locale folds ASCII alone, and other locales stop at the letters they know).
@@ -149,18 +141,61 @@ CREATE OR REPLACE FUNCTION tsql.bv_lower_table(v text) RETURNS text
 CREATE OR REPLACE FUNCTION tsql.bv_lower_table_changes() RETURNS integer
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT 1408 $$;
 -- <<< scripts/make-case-table --sql
+-- bv_casefold_letters(text): that lower case, by the table until the choice below (made once
+-- every function that calls it exists) says otherwise.
+DO $boot$
+BEGIN
+  IF to_regprocedure('tsql.bv_casefold_letters(text)') IS NULL THEN
+    CREATE FUNCTION tsql.bv_casefold_letters(v text) RETURNS text
+      LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $b$ SELECT tsql.bv_lower_table(v) $b$;
+  END IF;
+END $boot$;
+-- bv_casefold(text): that lower case, a text of ASCII alone (as many bytes as characters) lowered
+-- under the C collation, which is quick. The translator's `col LIKE p` compares both sides in it,
+-- and the prefix index beside each text index holds it. Not declared strict, so that the server
+-- can write its body into the statement (Null gives Null).
+CREATE OR REPLACE FUNCTION tsql.bv_casefold_ascii(v text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT lower(v COLLATE "C") $$;
+CREATE OR REPLACE FUNCTION tsql.bv_casefold(v text) RETURNS text
+  LANGUAGE sql IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE AS $$
+  SELECT CASE WHEN octet_length(v) = length(v) THEN tsql.bv_casefold_ascii(v) ELSE tsql.bv_casefold_letters(v) END $$;
+-- bv_lower(text): the same lower case, which a match criterion written for both engines compares
+-- the two sides in. Not strict, as bv_casefold.
+CREATE OR REPLACE FUNCTION tsql.bv_lower(v text) RETURNS text
+  LANGUAGE sql IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE AS $$ SELECT tsql.bv_casefold(v) $$;
+-- bv_fold(text, …): the texts that are not Null, "|" between them, folded for searching as the
+-- program folds a text (com::FoldForSearch, which a Jet file calls as the same function): every
+-- letter lowered as bv_lower lowers it, then the Latin letters of Latin-1 and Latin Extended-A
+-- without their marks; æ, œ, ß, þ and ĳ become two letters. One call folds all the columns a
+-- search looks in.
+DROP FUNCTION IF EXISTS tsql.bv_fold(text);
+CREATE OR REPLACE FUNCTION tsql.bv_fold(VARIADIC v text[]) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT replace(replace(replace(replace(replace(replace(replace(replace(replace(translate(tsql.bv_lower(array_to_string(v, '|')), 'ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝàáâãäåçèéêëìíîïðñòóôõöøùúûüýÿĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖėĘęĚěĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİıĴĵĶķĸĹĺĻļĽľĿŀŁłŃńŅņŇňŉŊŋŌōŎŏŐőŔŕŖŗŘřŚśŜŝŞşŠšŢţŤťŦŧŨũŪūŬŭŮůŰűŲųŴŵŶŷŸŹźŻżŽžſ',
+    'aaaaaaceeeeiiiidnoooooouuuuyaaaaaaceeeeiiiidnoooooouuuuyyaaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiijjkkkllllllllllnnnnnnnnnoooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs'), 'Æ', 'ae'), 'æ', 'ae'), 'Þ', 'th'), 'þ', 'th'), 'ß', 'ss'), 'Ĳ', 'ij'), 'ĳ', 'ij'), 'Œ', 'oe'), 'œ', 'oe') $$;
+-- The mark of the case map the indexes over bv_casefold and bv_fold were last built under, and
+-- whether the database's indexes are in it.
+CREATE OR REPLACE FUNCTION tsql.bv_casefold_mark() RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT 'case map ' || (SELECT md5(prosrc) FROM pg_proc WHERE oid = 'tsql.bv_lower_table(text)'::regprocedure) ||
+         ', fold ' || (SELECT md5(prosrc) FROM pg_proc WHERE oid = 'tsql.bv_fold(text[])'::regprocedure) ||
+         coalesce(', ICU ' || (SELECT pg_collation_actual_version(oid) FROM pg_collation WHERE collname = 'und-x-icu'), ', no ICU') $$;
+CREATE OR REPLACE FUNCTION tsql.bv_casefold_indexes_current() RETURNS boolean
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT obj_description('tsql.bv_casefold_letters(text)'::regprocedure, 'pg_proc') IS NOT DISTINCT FROM tsql.bv_casefold_mark() $$;
 -- bv_casefold_letters(text): that lower case, under the ICU root collation where the server has
 -- ICU and it lowers as the table does (quick; given "İ" as "i" and both sigmas as "σ" first,
 -- the letters its full mapping treats otherwise: "i" and a combining dot, a final "ς"), else by
--- the table. The prefix index beside each text index holds its results. The choice is made again,
--- and every index over bv_casefold rebuilt in the schema's transaction, when the function's mark
--- (the table, and the server's ICU) is not the one it was made under: a database older than this
--- one, a table made anew, a server whose ICU changed.
+-- the table. The prefix index beside each text index holds its results, and an index over bv_fold
+-- would hold them too. The choice is made again, and every index over bv_casefold or bv_fold
+-- rebuilt in the schema's transaction, when the function's mark (the table, bv_fold, and the
+-- server's ICU: bv_casefold_mark) is not the one it was made under: a database older than this
+-- one, a table made anew, a server whose ICU changed. A login that may not rebuild an index
+-- leaves the mark as it was (bv_casefold_indexes_current is false): the provider's sessions then
+-- compare without those indexes until one that may rebuild them opens the database.
 DO $do$
 DECLARE
   icu_version text := (SELECT pg_collation_actual_version(oid) FROM pg_collation WHERE collname = 'und-x-icu');
-  mark text := 'case map ' || (SELECT md5(prosrc) FROM pg_proc WHERE oid = 'tsql.bv_lower_table(text)'::regprocedure) ||
-               coalesce(', ICU ' || icu_version, ', no ICU');
+  mark text := tsql.bv_casefold_mark();
   icu boolean := false;
   r record;
   rebuilt boolean := true;
@@ -185,7 +220,8 @@ BEGIN
     EXECUTE $f$CREATE OR REPLACE FUNCTION tsql.bv_casefold_letters(v text) RETURNS text
       LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $b$ SELECT tsql.bv_lower_table(v) $b$$f$;
   END IF;
-  FOR r IN SELECT i.indexrelid::regclass AS idx FROM pg_index i WHERE pg_get_indexdef(i.indexrelid) LIKE '%bv_casefold(%' LOOP
+  FOR r IN SELECT i.indexrelid::regclass AS idx FROM pg_index i WHERE (pg_get_indexdef(i.indexrelid) LIKE '%bv_casefold(%'
+                                                                  OR pg_get_indexdef(i.indexrelid) LIKE '%bv_fold(%') LOOP
     BEGIN
       EXECUTE format('REINDEX INDEX %s', r.idx);
     EXCEPTION WHEN insufficient_privilege THEN
@@ -196,19 +232,16 @@ BEGIN
     EXECUTE format('COMMENT ON FUNCTION tsql.bv_casefold_letters(text) IS %L', mark);
   END IF;
 END $do$;
--- bv_casefold(text): that lower case, a text of ASCII alone (as many bytes as characters) lowered
--- under the C collation, which is quick. The translator's `col LIKE p` compares both sides in it,
--- and the prefix index beside each text index holds it. Not declared strict, so that the server
--- can write its body into the statement (Null gives Null).
-CREATE OR REPLACE FUNCTION tsql.bv_casefold_ascii(v text) RETURNS text
-  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT lower(v COLLATE "C") $$;
-CREATE OR REPLACE FUNCTION tsql.bv_casefold(v text) RETURNS text
-  LANGUAGE sql IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE AS $$
-  SELECT CASE WHEN octet_length(v) = length(v) THEN tsql.bv_casefold_ascii(v) ELSE tsql.bv_casefold_letters(v) END $$;
--- bv_lower(text): the same lower case, which a match criterion written for both engines compares
--- the two sides in. Not strict, as bv_casefold.
-CREATE OR REPLACE FUNCTION tsql.bv_lower(v text) RETURNS text
-  LANGUAGE sql IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE AS $$ SELECT tsql.bv_casefold(v) $$;
+-- While the indexes over bv_casefold wait for their rebuild (bv_casefold_indexes_current is
+-- false), the provider puts tsql_unindexed before tsql on its sessions' search path: the same
+-- lower case, written so that no such index serves it (the planner takes an index whose
+-- expression is the statement's own, the functions' bodies written in), so a match compares the
+-- rows as the program folds them instead of reading an index built under another case map.
+CREATE SCHEMA IF NOT EXISTS tsql_unindexed;
+CREATE OR REPLACE FUNCTION tsql_unindexed.bv_casefold(v text) RETURNS text
+  LANGUAGE sql IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE AS $$ SELECT tsql.bv_casefold(v || '') $$;
+CREATE OR REPLACE FUNCTION tsql_unindexed.bv_lower(v text) RETURNS text
+  LANGUAGE sql IMMUTABLE CALLED ON NULL INPUT PARALLEL SAFE AS $$ SELECT tsql.bv_casefold(v || '') $$;
 CREATE OR REPLACE FUNCTION tsql.charindex(sought text, v text, start integer DEFAULT 1) RETURNS integer
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
   SELECT CASE WHEN p = 0 THEN 0 ELSE p + s - 1 END

@@ -7,9 +7,10 @@
 
 namespace com {
 
-// Lower case, and the Latin letters of Latin-1 and Latin Extended-A without their marks: é → e,
-// ł → l, ø → o; æ, œ, ß, þ and ĳ become two letters (ae, oe, ss, th, ij). Other characters are
-// lower-cased as ToLower does. The database function bv_fold folds the same way on both engines.
+// Every letter lowered as FoldCase lowers it ("Ș" → "ș", "Ǆ" → "ǆ", Armenian, Georgian), and the
+// Latin letters of Latin-1 and Latin Extended-A without their marks: é → e, ł → l, ø → o; æ, œ,
+// ß, þ and ĳ become two letters (ae, oe, ss, th, ij), a capital lowered into them too ("ẞ" →
+// "ss"). The database function bv_fold folds the same way on both engines.
 std::string FoldForSearch(std::string_view s);
 
 // The program's case-blind text order, the one both databases sort and compare text columns
