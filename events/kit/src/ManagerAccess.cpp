@@ -2,6 +2,7 @@
 #include "kit/ManagerAccess.h"
 
 #include "ado/row_reader.h"
+#include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "modkit/HostLink.h"
@@ -14,11 +15,13 @@ com::Variant Scalar(const std::string& statement) {
   return rows.Value(std::size_t{0});
 }
 
-bool CodeListContains(const std::string& key, std::int32_t id) {
+bool CodeListContains(const std::string& key, const com::Variant& value) {
   const com::Variant codes = com::Get(com::Get(modkit::Modules(), "Provider"), "Codes");
   bool found = false;
+  // The language's comparison: an Id that is no number (or Null) is simply another item.
   com::ForEach(com::Call(codes, "GetList", key, true), [&](const com::Variant& item) {
-    if (!found && com::Get(item, "Id").ToInt32() == id) found = true;
+    found = com::VarCompare(com::Get(item, "Id"), value) == com::VARCMP_EQ;
+    return !found;
   });
   return found;
 }

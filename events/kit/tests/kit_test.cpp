@@ -11,6 +11,7 @@
 #include "kit/FieldRecord.h"
 #include "kit/Interactions.h"
 #include "kit/KeyedCollection.h"
+#include "kit/ManagerAccess.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
 #include "testing/fake.h"
@@ -245,6 +246,45 @@ TEST_F(Kit, ALockIsAskedWithItsKeyAndIndexAndAnsweredAsTheDocumentGaveIt) {
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.description(), told);
   }
+}
+
+// A code list's items are compared with the value in list order up to the first that equals it,
+// by the language's comparison: an Id that is no number, or Null, is only another item.
+TEST_F(Kit, ACodeListIsWalkedUpToTheFirstItemWhoseIdEqualsTheValue) {
+  std::vector<com::ComPtr<Fake>> items;
+  auto list = com::MakeObject<com::Collection>();
+  for (const Variant& id : {Variant("HQ"), Variant::Null(), Variant(std::int32_t{3}), Variant("7"), Variant(std::int32_t{3})}) {
+    items.push_back(com::MakeObject<Fake>("Code"));
+    items.back()->Set("Id", id);
+    list->Add(Obj(items.back().get()));
+  }
+  std::vector<std::string> asked;
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [&](std::span<Variant> a) {
+    asked.push_back(a[0].Deref().ToString() + "/" + a[1].Deref().ToDisplayString());
+    return Obj(list.get());
+  });
+  struct Case {
+    const char* what;
+    Variant value;
+    bool found;
+    std::size_t read;  // the items whose Id was read
+  };
+  const Case cases[] = {
+      {"a number: the first of two equal items", Variant(std::int32_t{3}), true, 3},
+      {"a number's text meets a numeric Id as a number", Variant("3"), true, 3},
+      {"a number meets a textual Id that is a number", Variant(std::int32_t{7}), true, 4},
+      {"a text meets a textual Id", Variant("HQ"), true, 1},
+      {"a text with other letter case", Variant("hq"), false, 5},
+      {"a number no item has", Variant(std::int32_t{9}), false, 5},
+  };
+  for (const Case& c : cases) {
+    for (auto& item : items) item->calls.clear();
+    EXPECT_EQ(access::CodeListContains("fund", c.value), c.found) << c.what;
+    std::size_t read = 0;
+    for (auto& item : items) read += item->CallsOf("Id").empty() ? 0 : 1;
+    EXPECT_EQ(read, c.read) << c.what;
+  }
+  EXPECT_EQ(asked.back(), "fund/True");
 }
 
 TEST_F(Kit, NewKeysCountDownAndKeysFindWithoutConversion) {

@@ -54,7 +54,8 @@ bool IsValidListValue(const std::string& key, std::int32_t id) {
     const Variant item = ListManage::FieldDonor(id, key);
     return item.IsObject() && !item.IsNothing();
   }
-  return events::kit::access::CodeListContains(key, id);
+  // The code list's item whose Id equals the value taken as a number.
+  return kit::access::CodeListContains(key, Variant(id));
 }
 
 // The history entry of an insert (1), edit (2) or delete (3) of `g`: what the caller put into the
@@ -122,20 +123,22 @@ std::string UpdateSql(const cGrant& g) {
          " WHERE Id = " + Lit(g.Field("Id"), benivo::icNUMBER);
 }
 
-// Runs `write` in one transaction of the document. A failure is reported under `member` and
-// answers False with nothing written; once stored, a second save edits the row rather than
-// inserting it again. The grant stays as dirty as it was: saved again, it is written again.
-bool SavedInOneTransaction(cGrant& g, const char* member, const std::function<void(const Variant&)>& write) {
+// Runs `write` in one unit of the document (one transaction). A failure is reported under
+// `member` and answers False with nothing written, and the grant takes back what the unit gave it
+// (a new grant its old Id, so that a retry inserts it again); once stored, a second save edits the
+// row rather than inserting it again. The grant stays as dirty as it was: saved again, it is
+// written again.
+bool SavedInOneTransaction(cGrant& g, const char* member,
+                           const std::function<void(kit::access::Unit&)>& write) {
   try {
-    const Variant doc = kit::Document();
-    benivo::DocumentTransaction t(doc);
-    write(doc);
-    t.Commit();
+    kit::access::Unit unit;
+    write(unit);
+    unit.AfterCommit([&g] { g.SetIsNew(Variant(false)); });
+    unit.Commit();
   } catch (const com::ComError& e) {
     Report(member, e.description());
     return false;
   }
-  g.SetIsNew(Variant(false));
   return true;
 }
 
@@ -226,23 +229,22 @@ bool GrantsManage::ValidateGrant(Variant& GrantObject) {
 }
 
 bool GrantsManage::InsertGrant(cGrant& g) {
-  return SavedInOneTransaction(g, "InsertGrant", [&](const Variant& doc) {
+  return SavedInOneTransaction(g, "InsertGrant", [&](kit::access::Unit& unit) {
     g.Store("CreateUser", Variant(kit::CurrentUserId()));
     g.Store("CreateDate", Variant(kit::Now()));
-    com::Call(doc, "Execute", InsertSql(g));
-    const Variant key = kit::ReadIdentity(doc);
-    if (!key.IsEmpty()) g.SetId(key);
+    kit::access::Execute(InsertSql(g));
+    kit::access::TakeNewKey(g, unit);
     if (g.HistoryRecord()) WriteHistory(g, 1, "Added");
   });
 }
 
 bool GrantsManage::EditGrant(cGrant& g) {
   if (!g.IsDirty() && !g.HistoryRecord()) return true;  // nothing to write
-  return SavedInOneTransaction(g, "EditGrant", [&](const Variant& doc) {
+  return SavedInOneTransaction(g, "EditGrant", [&](kit::access::Unit&) {
     if (g.IsDirty()) {
       g.Store("LastUpdateUser", Variant(kit::CurrentUserId()));
       g.Store("LastUpdateDate", Variant(kit::Now()));
-      com::Call(doc, "Execute", UpdateSql(g));
+      kit::access::Execute(UpdateSql(g));
     }
     if (g.HistoryRecord()) WriteHistory(g, 2, "Edited");
   });

@@ -203,6 +203,29 @@ TEST_F(SaveTest, RefusalsChangeNothing) {
   EXPECT_EQ(std::stod(Text("SELECT requestedAmount FROM donor_grants")), 500);
 }
 
+// An insert rolled back leaves the grant as new as it was, without the key the row had been
+// given: the user's retry of the same grant inserts it, once, and the grant names that row.
+TEST_F(SaveTest, ARolledBackInsertGivesBackItsKeyAndTheRetryStoresTheGrantOnce) {
+  Variant g = Valid(true);
+  failHistory = true;
+  EXPECT_TRUE(manage->UpdateGrant(g, Variant(true), Variant(false)));
+  EXPECT_EQ(unexpected.at(0), "GrantsManage:InsertGrant:The history store is full.");
+  EXPECT_EQ(Count("donor_grants"), "0");
+  EXPECT_EQ(G(g).Int("Id"), 0);
+  EXPECT_TRUE(G(g).IsNew());
+  // Another grant stored meanwhile may take the key the rolled-back row had.
+  const std::int32_t other = InsertGrant(donor, "Roof");
+  failHistory = false;
+  ASSERT_TRUE(manage->UpdateGrant(g, Variant(true), Variant(false)));
+  EXPECT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(Count("donor_grants"), "2");
+  EXPECT_FALSE(G(g).IsNew());
+  const std::int32_t id = G(g).Int("Id");
+  EXPECT_NE(id, other);
+  EXPECT_EQ(Text("SELECT [name] FROM donor_grants WHERE Id = " + std::to_string(id)), "Mural");
+  EXPECT_EQ(Text("SELECT [name] FROM donor_grants WHERE Id = " + std::to_string(other)), "Roof");
+}
+
 TEST_F(SaveTest, DeleteWithoutAssociationsKeepsThemWithoutTheGrant) {
   const std::int32_t grant = InsertGrant(donor, "Mural");
   const std::int32_t note = InsertAction(grant, "Note");

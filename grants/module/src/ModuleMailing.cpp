@@ -22,19 +22,20 @@ std::vector<GrantMailingEntry> GrantMailingEntries(bool sqlServer) {
                  " LEFT JOIN (SELECT dgr.Name As donationgrantname, dg.Id As GrantGiftId FROM donor_grants dgr INNER JOIN "
                  "donor_gifts dg ON dgr.Id = dg.FKGrantId ) GrantGifts ON T1.Giftid = GrantGifts.GrantGiftId ",
                  kGiftTypes});
-  // The funder's fields come from the recipient's own donor row, joined on T1 directly, and the
-  // rows it names, each looked up by its key (a derived table of every donor, or a nested join,
-  // would be read whole for each mailing). Same fields and rows.
-  const std::string yesNo = sqlServer ? "CASE WHEN gfd.grantFunder=0 THEN 'No' ELSE 'Yes' END"
-                                      : "IIf(gfd.grantFunder=0,'No','Yes')";
+  // The funder's fields: every donor's yes/no, funder type, default rating, manager and writer,
+  // joined to the recipients by the donor's id.
+  const std::string yesNo = sqlServer ? "CASE WHEN dd.grantFunder=0 THEN 'No' ELSE 'Yes' END as donorgrantfunderyesno"
+                                      : "IIf(dd.grantFunder=0,'No','Yes') as donorgrantfunderyesno";
   out.push_back({E::Query, "donor-grant-funderdetails",
-                 yesNo + " As donorgrantfunderyesno, (SELECT dgft.Value FROM donor_list_grant_fundertypes dgft WHERE "
-                         "dgft.Id = gfd.FKGrantFunderType) As donorgrantfundertype, (SELECT dgrt.Value FROM "
-                         "donor_list_grant_ratings dgrt WHERE dgrt.Id = gfd.FKGrantRating) As donorgrantdefaultrating, "
-                         "(SELECT dgm.Display FROM donor_donors dgm WHERE dgm.Id = gfd.FKGrantManager) As "
-                         "donorgrantmanager, (SELECT dgw.Display FROM donor_donors dgw WHERE dgw.Id = gfd.FKGrantWriter) "
-                         "As donorgrantwriter",
-                 " LEFT JOIN donor_donors gfd ON T1.DonorId = gfd.Id ", kDonorTypes});
+                 "donorgrantfunderyesno, donorgrantfundertype, donorgrantdefaultrating, donorgrantmanager, donorgrantwriter",
+                 " LEFT JOIN (SELECT " + yesNo +
+                     ", dgft.Value As donorgrantfundertype, dgrt.Value As donorgrantdefaultrating, dgm.Display As "
+                     "donorgrantmanager, dgw.Display As donorgrantwriter, dd.Id As GrantDonorId FROM ((((donor_donors dd "
+                     "LEFT JOIN donor_list_grant_fundertypes dgft ON dd.FKGrantFunderType = dgft.Id) LEFT JOIN "
+                     "donor_list_grant_ratings dgrt ON dd.FKGrantRating = dgrt.Id) LEFT JOIN donor_donors dgm ON "
+                     "dd.FKGrantManager = dgm.Id) LEFT JOIN donor_donors dgw ON dd.FKGrantWriter = dgw.Id) ) GrantFunders ON "
+                     "T1.DonorId = GrantFunders.GrantDonorId ",
+                 kDonorTypes});
   out.push_back({E::FieldMapping, "donation-grant", "donationgrantname", {}, kGiftTypes});
   for (const auto& [field, data] : {std::pair{"donor-grant-funder", "donorgrantfunderyesno"},
                                     {"donor-grant-fundertype", "donorgrantfundertype"},

@@ -179,9 +179,18 @@ TEST_F(ReportsAndMailings, TheMergeDataIsTwoQueriesAndSixMappingsInTheDocumentsD
       const std::string select = com::Get(q, "SelectString").ToString(), join = com::Get(q, "Join").ToString();
       EXPECT_EQ(join.rfind(" LEFT JOIN ", 0), 0u) << join;
       EXPECT_NE(join.find("T1."), std::string::npos) << join;
-      if (com::Get(q, "Id").ToString() == "donor-grant-funderdetails")
-        EXPECT_NE(select.find(server ? "CASE WHEN gfd.grantFunder=0 THEN 'No' ELSE 'Yes' END" : "IIf(gfd.grantFunder=0,'No','Yes')"),
-                  std::string::npos) << select;
+      if (com::Get(q, "Id").ToString() == "donor-grant-funderdetails") {
+        // The merge gains the derived table's columns; the yes/no column is in the dialect's form.
+        EXPECT_EQ(select, "donorgrantfunderyesno, donorgrantfundertype, donorgrantdefaultrating, donorgrantmanager, "
+                          "donorgrantwriter");
+        EXPECT_EQ(join.rfind(std::string(" LEFT JOIN (SELECT ") +
+                                 (server ? "CASE WHEN dd.grantFunder=0 THEN 'No' ELSE 'Yes' END as donorgrantfunderyesno, "
+                                         : "IIf(dd.grantFunder=0,'No','Yes') as donorgrantfunderyesno, "),
+                             0),
+                  0u)
+            << join;
+        EXPECT_NE(join.find(") GrantFunders ON T1.DonorId = GrantFunders.GrantDonorId "), std::string::npos) << join;
+      }
     });
     EXPECT_EQ(queries, (std::vector<std::string>{"donation-grant 2,4,5", "donor-grant-funderdetails -1,2,4,5"}));
     std::vector<std::string> fields;

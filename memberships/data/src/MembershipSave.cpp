@@ -262,8 +262,8 @@ bool Checks(cMembership& m) {
   const std::int32_t type = m.Int("MembershipType");
   if (type < 0 || type > 4) return Refused("The selected membership type no longer exists." + kGone, 1506);
   const std::int32_t status = m.FKMembershipStatus();
-  // The status code list, hidden statuses included.
-  if (status != 0 && !CodeListContains("membershipstatus", status))
+  // The status code list, hidden statuses included, asked for the status's text.
+  if (status != 0 && !CodeListContains("membershipstatus", Variant(std::to_string(status))))
     return Refused("The selected membership status no longer exists." + kGone, 1508);
   if (EmptyDate(m.When("InactiveDate")) && m.StatusType() == 3)
     return Refused("The inactive date is required if the membership status type indicates the membership has been "

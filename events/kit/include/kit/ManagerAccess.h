@@ -43,9 +43,11 @@ inline void Execute(const std::string& statement) { com::Call(Document(), "Execu
 inline com::Variant DataSet(const std::string& statement) { return com::Call(Document(), "GetDataSet", statement); }
 // The first column of the first row of `statement` (Empty when there is none).
 com::Variant Scalar(const std::string& statement);
-// Whether the core's code list `key`, hidden items included, holds an item with the Id `id`
-// (App.Modules.Provider.Codes).
-bool CodeListContains(const std::string& key, std::int32_t id);
+// Whether the core's code list `key`, hidden items included, holds an item whose Id equals
+// `value` (App.Modules.Provider.Codes), the items compared in list order up to the first that
+// does. The caller chooses the comparison by what it passes: a number compares with an Id as a
+// number, a text with a textual Id as text (and with a numeric one as a number).
+bool CodeListContains(const std::string& key, const com::Variant& value);
 
 // Whether an optional argument was passed with a value (neither missing nor Empty).
 inline bool Given(const com::Variant& v) { return !v.Deref().IsMissing() && !v.Deref().IsEmpty(); }
