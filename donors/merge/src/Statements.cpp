@@ -71,9 +71,10 @@ std::string NextUnpaid(const std::string& column, const std::string& gift) {
 
 // A run table's key where a statement joins the run table first. The embedded database has no
 // statistics of it and would walk the whole record table, looking each record up in the run
-// table's index; as an expression ("+ 0") the key has no index, so it walks the run's rows and
-// looks each record up by its own key. The server plans by the run table's statistics.
-std::string RunKey(const std::string& column, bool server) { return server ? column : column + " + 0"; }
+// table's index; under a unary plus the key is an expression that no index serves, so it walks
+// the run's rows and looks each record up by its own key. The server plans by the run table's
+// statistics.
+std::string RunKey(const std::string& column, bool server) { return server ? column : "+" + column; }
 
 // A payment column's name in the row table: the column's own, in lower case.
 std::string Lower(std::string text) {
