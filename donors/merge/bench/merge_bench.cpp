@@ -234,6 +234,8 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   donors::merge::RunTables t;
   t.recipients = "bench_recipients", t.rows = "bench_rows", t.donorInfo = "bench_donor_info";
   t.pledges = "bench_pledges";
+  t.donorCustom = "bench_custom", t.donorCustomA = "bench_customa";
+  t.giftCustom = "bench_custom2", t.giftCustomA = "bench_custom2a";
   t.donors = t.donorInfo, t.donorKey = "DonorId2";
   raw.exec("CREATE TABLE bench_recipients (Id int)");
   std::string values;
@@ -268,9 +270,14 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
       std::printf("       %s\n", row.empty() ? "" : row[0].c_str());
   };
   const double byHand = Millis([&] {
-    for (const donors::merge::TableFill& table :
-         {s.GiftRows(donors::merge::Kind::Donations, 2, t), s.DonorInfo(donors::merge::Kind::Donations, t)})
-      timed(table.table == t.rows ? "row table" : "donor table", [&] {
+    // The row table, the donor table and the custom tables (which the rows join, with or
+    // without fields).
+    std::vector<donors::merge::TableFill> tables = {s.GiftRows(donors::merge::Kind::Donations, 2, t),
+                                                    s.DonorInfo(donors::merge::Kind::Donations, t)};
+    for (const bool gifts : {true, false})
+      for (const donors::merge::TableFill& f : s.CustomTables(donors::merge::Kind::Donations, t, {}, gifts)) tables.push_back(f);
+    for (const donors::merge::TableFill& table : tables)
+      timed(table.table == t.rows ? "row table" : table.table == t.donorInfo ? "donor table" : "custom table", [&] {
         raw.exec(native(table.fill));
         for (const std::string& index : table.indexes) raw.exec(native(index));
       });
@@ -293,6 +300,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     raw.exec("ANALYZE bench_recipients");
     raw.exec("ANALYZE bench_rows");
     raw.exec("ANALYZE bench_donor_info");
+    for (const std::string& custom : {t.donorCustom, t.donorCustomA, t.giftCustom, t.giftCustomA}) raw.exec("ANALYZE " + custom);
     const double analysed = Millis([&] {
       timed("rows, analysed", [&] { raw.read(native("SELECT T1.* FROM (" + s.Rows(donors::merge::Kind::Donations, 2, t) + ") T1")); });
       timed("payments, analysed", [&] { raw.read(native(s.DonorPayments(t))); });

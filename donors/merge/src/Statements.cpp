@@ -39,7 +39,11 @@ constexpr int kDonorLookupCount = 7;
 
 // The lookups of a gift and its payment: fund, the gift's fund, campaign, payment type, source,
 // honorarium, card type, both receipt groups, recurring profile, fundraising event, team and
-// fundraiser. LEFT JOINs all: a payment without a campaign still gets its letter.
+// fundraiser. LEFT JOINs all, so that a payment whose code names no row still gets its letter: a
+// gift split over several funds names the fund 1000, which no fund row holds; the gift's page
+// stores campaign 0 for "(none)" where the list has no row 1; and a payment type that no
+// payment used yet may be removed, while new installments and imported payments fall back to
+// type 1.
 const char* const kGiftLookups =
     "LEFT JOIN donor_funds f ON dgp.FKFund = f.Id) "
     "LEFT JOIN donor_funds gf ON dg.FKfund = gf.Id) "
@@ -64,6 +68,13 @@ std::string NextUnpaid(const std::string& column, const std::string& gift) {
   return "(SELECT TOP 1 dgp1." + column + " FROM donor_gifts_payments dgp1 WHERE dgp1.giftId = " + gift +
          " AND dgp1.actualDate IS NULL ORDER BY dgp1.expectedDate, dgp1.Id)";
 }
+
+// A run table's key where a statement joins the run table first. The embedded database has no
+// statistics of it and would walk the whole record table, looking each record up in the run
+// table's index; under a unary plus the key is an expression that no index serves, so it walks
+// the run's rows and looks each record up by its own key. The server plans by the run table's
+// statistics.
+std::string RunKey(const std::string& column, bool server) { return server ? column : "+" + column; }
 
 // A payment column's name in the row table: the column's own, in lower case.
 std::string Lower(std::string text) {
@@ -293,8 +304,9 @@ std::vector<Statements::RowColumn> Statements::PaymentColumns(bool credit) const
   return columns;
 }
 
-// The run's tables enter every statement as "IN (SELECT … FROM <run table>)": both engines then
-// walk the run's ids and look each record up by its key, whatever they know of the tables' sizes.
+// The reads that do not join a run table take it as "IN (SELECT … FROM <run table>)": both
+// engines then walk the run's ids and look each record up by its key, whatever they know of the
+// tables' sizes.
 namespace {
 
 std::string In(const std::string& column, const std::string& table) { return "(SELECT " + column + " FROM " + table + ")"; }
@@ -365,25 +377,24 @@ std::string CustomColumnName(const CustomGroup& g, const CustomField& f) {
   return f.list ? "custom" + id + g.listColumn : g.plainColumn + id;
 }
 
-// The columns of one group's tables in the rows, and their LEFT JOINs on `joinedKey`; a table
-// that holds only its key is not joined, but with its key (withKeys) each table is, by an INNER
-// JOIN (each holds every record of the run).
+// The columns of one group's two tables in the rows, each table's key and then its fields, and
+// their INNER JOINs on `joinedKey`: each table holds a row for every record of the run, with or
+// without values (its rows are the records' own), so the joins keep every row.
 void AddCustomGroup(const std::vector<CustomField>& fields, const CustomGroup& g, const std::string& joinedKey,
-                    const std::string& alias, std::string& columns, std::string& joins, int& count, bool withKeys) {
+                    const std::string& alias, std::string& columns, std::string& joins, int& count) {
   const std::size_t split = SecondTableStart(fields);
-  if (withKeys) columns += ", " + alias + "." + g.key;
+  columns += ", " + alias + "." + g.key;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (withKeys && i == split) columns += ", " + alias + "a." + g.keyA;
+    if (i == split) columns += ", " + alias + "a." + g.keyA;
     columns += ", " + alias + (i < split ? "" : "a") + "." + CustomColumnName(g, fields[i]);
   }
-  if (withKeys && split == fields.size()) columns += ", " + alias + "a." + g.keyA;
+  if (split == fields.size()) columns += ", " + alias + "a." + g.keyA;
   auto join = [&](const std::string& table, const std::string& name, const char* key) {
-    joins += std::string(withKeys ? "INNER" : "LEFT") + " JOIN " + table + " " + name + " ON " + name + "." + key + " = " +
-             joinedKey + ") ";
+    joins += "INNER JOIN " + table + " " + name + " ON " + name + "." + key + " = " + joinedKey + ") ";
     ++count;
   };
-  if (split > 0 || withKeys) join(g.table, alias, g.key);
-  if (split < fields.size() || withKeys) join(g.tableA, alias + "a", g.keyA);
+  join(g.table, alias, g.key);
+  join(g.tableA, alias + "a", g.keyA);
 }
 
 // A custom field's column type: list fields give their list's text; a plain field's column is
@@ -440,15 +451,15 @@ std::vector<TableFill> Statements::CustomTables(Kind kind, const RunTables& t,
 }
 
 std::string Statements::CustomColumns(Kind kind, const RunTables& t, const CustomFieldSet& custom, std::string& joins,
-                                      int& count, bool withKeys) {
-  std::string columns;
-  // With their keys the gifts' tables come first, as the output table holds them.
-  if (withKeys) AddCustomGroup(custom.gift, GiftGroup(kind, t), "G.GiftId", "cf2", columns, joins, count, true);
-  AddCustomGroup(custom.donor, DonorGroup(kind, t), kind == Kind::Donors ? "P.DonorId" : "P.DonorId2", "cf", columns, joins,
-                 count, withKeys);
-  if (kind == Kind::Donors || withKeys) return columns;
-  AddCustomGroup(custom.gift, GiftGroup(kind, t), "G.GiftId", "cf2", columns, joins, count, false);
-  return columns;
+                                      int& count) {
+  const std::string donorKey = kind == Kind::Donors ? "P.DonorId" : "P.DonorId2";
+  std::string gifts, donors;
+  // The gifts' tables are joined first; a donations mailing's rows name the donors' columns
+  // before the gifts', the pledges' and consolidated kinds' joined rows the gifts' first, as
+  // their output table holds them.
+  if (kind != Kind::Donors) AddCustomGroup(custom.gift, GiftGroup(kind, t), "G.GiftId", "cf2", gifts, joins, count);
+  AddCustomGroup(custom.donor, DonorGroup(kind, t), donorKey, "cf", donors, joins, count);
+  return kind == Kind::Donations || kind == Kind::Donors ? donors + gifts : gifts + donors;
 }
 
 TableFill Statements::DonorInfo(Kind kind, const RunTables& t) const {
@@ -500,14 +511,12 @@ TableFill Statements::GiftRows(Kind kind, std::int32_t contentType, const RunTab
   std::vector<std::string> list;
   for (const RowColumn& c : kind == Kind::Pledges ? InstallmentColumns() : PaymentColumns(credits))
     list.push_back(c.expression + " AS " + c.name);
-  // One row per installment, payment or credit, however often the recipients name it.
-  const std::string columns = "SELECT DISTINCT " + Join(list) + " INTO " + Into(t.rows);
-  // The server joins in the order written beyond a few tables, so the recipients come first; the
-  // embedded database has no statistics of the run table and walks it best as an IN list.
-  const std::string fill =
-      Server() ? columns + " FROM " + Parens(count + 1) + t.recipients + " R INNER JOIN " + first + " ON R.Id = " + key + ") " +
-                     joins
-               : columns + " FROM " + Parens(count) + first + " " + joins + "WHERE " + key + " IN " + In("Id", t.recipients);
+  // One row per installment, payment or credit, however often the recipients name it (DISTINCT).
+  // The recipients come first: each is looked up by its key, and the server keeps the written
+  // join order beyond a few tables.
+  const std::string fill = "SELECT DISTINCT " + Join(list) + " INTO " + Into(t.rows) + " FROM " + Parens(count + 1) +
+                           t.recipients + " R INNER JOIN " + first + " ON " + RunKey("R.Id", Server()) + " = " + key + ") " +
+                           joins;
   // The donor table and the joins read the rows by their donor; the consolidated kind reads its
   // row table whole.
   if (kind == Kind::Consolidated) return {t.rows, fill, {}};
@@ -520,14 +529,12 @@ std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, co
   const std::string donor = kind == Kind::Donors ? "P.DonorId" : "P.DonorId2";
   std::string joins = "LEFT JOIN donor_ext_aggregates xa ON xa.FKDonorId = " + donor + ") ";
   int count = 1;
-  std::string customJoins = joins;
-  int customCount = count;
-  const std::string columns = ", xa.GroupNameString AS groupnamestring, xa.MailingListNameString AS mailinglistnamestring" +
-                              (kind == Kind::Pledges || kind == Kind::Consolidated
-                                   ? std::string()
-                                   : CustomColumns(kind, t, custom, customJoins, customCount, false)) +
+  const bool folded = kind == Kind::Pledges || kind == Kind::Consolidated;
+  // A donors or donations mailing's rows: every custom table's key and fields, then the group
+  // and mailing-list texts.
+  const std::string columns = (folded ? std::string() : CustomColumns(kind, t, custom, joins, count)) +
+                              ", xa.GroupNameString AS groupnamestring, xa.MailingListNameString AS mailinglistnamestring" +
                               (into.empty() ? "" : " INTO " + Into(into));
-  if (kind != Kind::Pledges && kind != Kind::Consolidated) joins = customJoins, count = customCount;
   // A donors mailing's rows are its donor table's, which holds the recipients' donors that are
   // not deleted, each once; the server keeps a recipient named twice as two rows.
   if (kind == Kind::Donors && Server())
@@ -538,10 +545,9 @@ std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, co
   // is gone has none and is left out). The pledges' and consolidated kinds' joined rows stand as
   // their output table does: the row table's columns, the custom tables', then the donor's by
   // name with its group and mailing-list texts among them.
-  if (kind == Kind::Pledges || kind == Kind::Consolidated) {
-    std::string joined, donorJoins = joins;
-    int donorCount = count;
-    const std::string customColumns = CustomColumns(kind, t, custom, donorJoins, donorCount, true);
+  if (folded) {
+    std::string joined;
+    const std::string customColumns = CustomColumns(kind, t, custom, joins, count);
     for (const OutputColumn& c : DonorOutputColumns(kind)) {
       const bool texts = c.name == "groupnamestring" || c.name == "mailinglistnamestring";
       joined += ", " + (texts ? "xa." + std::string(c.name == "groupnamestring" ? "GroupNameString" : "MailingListNameString") +
@@ -549,7 +555,7 @@ std::string Statements::RowsText(Kind kind, std::int32_t, const RunTables& t, co
                               : "P." + c.name);
     }
     return "SELECT G.*" + customColumns + joined + (into.empty() ? "" : " INTO " + Into(into)) + " FROM " +
-           Parens(donorCount + 1) + t.rows + " G INNER JOIN " + t.donorInfo + " P ON G.DonorId = P.DonorId2) " + donorJoins;
+           Parens(count + 1) + t.rows + " G INNER JOIN " + t.donorInfo + " P ON G.DonorId = P.DonorId2) " + joins;
   }
   return "SELECT G.*, P.*" + columns + " FROM " + Parens(count + 1) + t.rows + " G INNER JOIN " + t.donorInfo +
          " P ON G.DonorId = P.DonorId2) " + joins;
@@ -817,7 +823,12 @@ std::string Statements::PledgeInformation(Kind kind, const RunTables& t) const {
 }
 
 std::string Statements::PledgeTransactions(const RunTables& t) const {
-  return SplitsOf("(SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " + In("GiftId", t.pledges) + ")");
+  // The pledge table joined to every installment of its pledges and their splits: one row per
+  // pledge, so each split comes once.
+  return "SELECT DISTINCT dt.FKPayment, dt.id, dt.Amount, f.value AS Fund FROM ((" + t.pledges +
+         " PL INNER JOIN donor_gifts_payments dgp ON " + RunKey("PL.GiftId", Server()) +
+         " = dgp.giftId) INNER JOIN donor_gifts_payments_transactions dt ON dgp.Id = dt.FKPayment) INNER JOIN donor_funds f ON "
+         "dt.FKFund = f.Id WHERE dt.Active <> 0 ORDER BY dt.FKPayment, dt.id";
 }
 
 std::string Statements::PledgeInstallments(const RunTables& t) const {

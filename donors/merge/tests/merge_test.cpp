@@ -1342,7 +1342,7 @@ TEST_F(MergeTest, AFailingReadEndsTheTraceAtItsStep) {
       {2, {payment}, "FROM donor_gifts_payments_transactions", "donations",
        {"Insert recipients", "Get transaction info"}},
       // The pledges of a donations mailing are read after its merge rows, each under its step.
-      {2, {installments[0]}, "FKPayment IN (SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN", "donations",
+      {2, {installments[0]}, "SELECT DISTINCT dt.FKPayment", "donations",
        steps(steps({"Insert recipients", "Get transaction info", "Get gift/payment info", "Get donor info 1",
                     "Get donation custom fields", "Get donor custom fields"},
                    firstLast),
@@ -1961,6 +1961,8 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
                     {bobPayment, "custom-donor1", ""},
                     {bobPayment, "custom-donor100", ""},
                     {bobPayment, "custom-donation2", ""}});
+  // Bob and his gift hold no custom value: their rows in the custom tables keep his letter.
+  EXPECT_EQ(job->outputCount, 2);
 
   // A definition whose column the database lacks fails the run: reported, the job unprepared.
   fields->Add(*fields->donor, 300, 1);
@@ -1968,6 +1970,46 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   failing->Prepare(Variant(false));
   EXPECT_FALSE(failing->Prepared());
   EXPECT_NE(app->shell->lastErrorMessage.find("Error Source::"), std::string::npos) << app->shell->lastErrorMessage;
+}
+
+// A payment whose codes name no row keeps its letter, that lookup empty, in a donations and in a
+// pledges mailing: a gift split over several funds names the fund 1000 on the gift and its
+// payments, which no fund row holds; the gift's page stores campaign 0 for "(none)" where the
+// list has no row 1; a payment type that no payment used yet may be removed.
+TEST_F(MergeTest, APaymentWhoseCodesNameNoRowKeepsItsLetter) {
+  const std::int32_t removedType = Insert("donor_list_gifts_payment_subtype", "[value], [description]", "'Wire', ''");
+  Sql("DELETE FROM donor_list_gifts_payment_subtype WHERE id = " + std::to_string(removedType));
+  const struct {
+    const char* what;
+    std::int32_t fund, campaign, type;
+    std::vector<const char*> empty;
+  } cases[] = {
+      {"split over several funds", 1000, campaign, check, {"DonationFund", "PledgeFund"}},
+      {"no campaign", fund, 0, check, {"DonationCampaign"}},
+      {"a removed payment type", fund, campaign, removedType, {"PaymentType"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int32_t items[2] = {};
+    for (const bool isPledge : {false, true}) {
+      const std::int32_t g = Gift(bob, isPledge, false, c.campaign, "");
+      const std::int32_t p = Payment(g, "100", Date("2024-06-01"), "100", Date("2024-06-01"), "100");
+      Sql("UPDATE donor_gifts SET FKfund = " + std::to_string(c.fund) + " WHERE Id = " + std::to_string(g));
+      Sql("UPDATE donor_gifts_payments SET FKFund = " + std::to_string(c.fund) + ", paymentType = " + std::to_string(c.type) +
+          " WHERE Id = " + std::to_string(p));
+      items[isPledge ? 1 : 0] = isPledge ? g : p;
+    }
+    for (const auto& [kind, item] : {std::pair{Kind::Donations, items[0]}, std::pair{Kind::Pledges, items[1]}}) {
+      auto job = Job(kind == Kind::Pledges ? 4 : 2, 0, {item});
+      job->Prepare(Variant(false));
+      ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+      EXPECT_EQ(job->outputCount, 1) << item;
+      EXPECT_TRUE(Item(*job, item).Visible()) << item;
+      for (const MergeKey* k : KeysOf(kind))
+        for (const char* key : c.empty)
+          if (std::string(k->key) == key) EXPECT_EQ(Item(*job, item).Info(Variant(key)), "") << item << " " << key;
+    }
+  }
 }
 
 // Every list slot of donors and of gifts in use: a letter about a soft credit still gets each

@@ -88,7 +88,7 @@ class Statements {
   std::string CreateIndex(const std::string& index, const std::string& table, const std::string& column) const;
   // The filled run table's statistics, so that the server plans the reads by the run's own
   // rows (a temporary table gets none by itself); empty on the embedded database, whose reads
-  // go through IN (SELECT …) whatever it knows.
+  // look the run's ids up by their keys whatever it knows.
   std::string Analyze(const std::string& table) const;
   std::string DropTable(const std::string& table) const;
   // The target of a SELECT … INTO that makes a run table: the embedded database's temporary
@@ -182,10 +182,10 @@ class Statements {
   // The rows' text, written into `into` when one is given.
   std::string RowsText(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
                        const std::string& into) const;
-  // The custom fields' columns and the LEFT JOINs of their tables (each closing one parenthesis);
-  // withKeys: every table joined and its key column selected too (the output table holds them).
+  // The custom tables' keys and fields and their INNER JOINs (each closing one parenthesis), in
+  // the kind's order.
   static std::string CustomColumns(Kind kind, const RunTables& tables, const CustomFieldSet& custom, std::string& joins,
-                                   int& count, bool withKeys);
+                                   int& count);
   // The row table's columns in their order: a pledge's installment (33) or a payment or credit (75).
   struct RowColumn {
     std::string name;
