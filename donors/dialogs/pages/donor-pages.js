@@ -148,9 +148,14 @@ function seasonControls() {
   function shown() { byId('season').style.display = byId('Seasonal').checked ? '' : 'none'; }
   window.seasonShown = shown;
   return {
-    html: '<p><input type="checkbox" id="Seasonal" onclick="seasonShown()"> <label for="Seasonal">Seasonal address ' +
-          '(mailed to during its season every year)</label></p><div class="row" id="season">' +
-          parts.map(function (p) { return '<div>' + textField(p[0], p[1], 2) + '</div>'; }).join('') + '</div>',
+    // One line for the box and one for the season, so the dialog's buttons and a refusal under
+    // them stay in its window.
+    html: '<div class="check"><input type="checkbox" id="Seasonal" onclick="seasonShown()"> <label for="Seasonal">' +
+          'Seasonal address (mailed to during its season every year)</label></div><div class="season" id="season">' +
+          parts.map(function (p) {
+            return '<label for="' + p[0] + '">' + escapeHtml(p[1]) + '</label><input type="text" id="' + p[0] +
+                   '" maxlength="2" size="2">';
+          }).join('') + '</div>',
     load: function (record) {
       var seasonal = !!(record && record.Seasonal);
       byId('Seasonal').checked = seasonal;
@@ -161,12 +166,12 @@ function seasonControls() {
       if (!byId('Seasonal').checked) return '';
       var contacts = donorModule().ContactManage;
       if (!contacts.SeasonalMonthDayIsValid(value('BegMonth'), value('BegDay')))
-        return 'Please enter the month (1 to 12) and the day the season starts; 29 February cannot be used.';
+        return 'Enter the month (1 to 12) and the day the season starts, not 29 February.';
       if (!contacts.SeasonalMonthDayIsValid(value('EndMonth'), value('EndDay')))
-        return 'Please enter the month (1 to 12) and the day the season ends; 29 February cannot be used.';
+        return 'Enter the month (1 to 12) and the day the season ends, not 29 February.';
       if (!contacts.SeasonalAddressRangeIsValid(where.collection, where.action, where.id, value('BegMonth'),
                                                 value('BegDay'), value('EndMonth'), value('EndDay')))
-        return "This season overlaps the season of another of the donor's seasonal addresses.  Change its dates, then try again.";
+        return "The season overlaps another seasonal address of this donor.";
       return '';
     },
     write: function (item) {

@@ -637,7 +637,7 @@ TEST(DonorPages, TheAddressDialogTakesAZipCodeInTheUnitedStatesAndAnyPostcodeAbr
 // the edited address's id); an address that is not seasonal is stored with 0 in the four numbers.
 TEST(DonorPages, TheAddressDialogAsksTheContactManagerWhetherASeasonFits) {
   const char* kOverlap =
-      "This season overlaps the season of another of the donor's seasonal addresses.  Change its dates, then try again.";
+      "The season overlaps another seasonal address of this donor.";
   const struct {
     const char* name;
     const char* action;
@@ -649,9 +649,9 @@ TEST(DonorPages, TheAddressDialogAsksTheContactManagerWhetherASeasonFits) {
       {"not seasonal", "add", "false, '11', '1', '3', '31'", "", "", "false/0/0/0/0"},
       {"a winter season", "add", "true, '11', '1', '3', '31'", "", "add/0/11/1/3/31", "true/11/1/3/31"},
       {"a start that is no day", "add", "true, '2', '29', '3', '31'",
-       "Please enter the month (1 to 12) and the day the season starts; 29 February cannot be used.", "", ""},
+       "Enter the month (1 to 12) and the day the season starts, not 29 February.", "", ""},
       {"an end that is no day", "add", "true, '11', '1', '4', '31'",
-       "Please enter the month (1 to 12) and the day the season ends; 29 February cannot be used.", "", ""},
+       "Enter the month (1 to 12) and the day the season ends, not 29 February.", "", ""},
       {"an overlap", "add", "true, '5', '1', '5', '31'", kOverlap, "add/0/5/1/5/31", ""},
       {"editing skips itself", "edit", "true, '6', '1', '6', '30'", "", "edit/9/6/1/6/30", "true/6/1/6/30"},
   };
