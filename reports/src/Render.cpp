@@ -478,8 +478,8 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     }
   }
   if (progress) progress->Done();
-  // The last group ends before the report does.
-  if (previous != "--") ignoring(groupFooter);
+  // The group footer only parts one group from the next: none follows the last group, whose
+  // close (its subtotal, say) is the report footer's to write.
   // The report footer sees the first record; a set that cannot go back to it has none.
   bool atFirst = true;
   try {

@@ -1,6 +1,6 @@
 // The report engine on a real document: the definition and its caption, settings as golden
 // documents (the revision rule, an absent module's columns), the list's keys and windows, the
-// section renderer (groups, the last footer, cancel), charts, CSV read back, and scripts.
+// section renderer (groups, no footer after the last group, cancel), charts, CSV read back, and scripts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1017,7 +1017,7 @@ TEST_F(EngineTest, AMoneyFieldIsWrittenAsItsOwnValueAndATotalMarkerAddsNothing) 
   auto e = Engine(url, "money");
   com::Variant buffer, err;
   ASSERT_EQ(Sections(*e, buffer, err, 1, 1), 0) << err.ToDisplayString();
-  EXPECT_EQ(buffer.ToString(), "H\r\n\r\n" + shown[0] + "|\r\n" + shown[1] + "|\r\n\r\nT\r\n");
+  EXPECT_EQ(buffer.ToString(), "H\r\n\r\n" + shown[0] + "|\r\n" + shown[1] + "|\r\nT\r\n");
   EXPECT_EQ(buffer.ToString().find('$'), std::string::npos);
 }
 
@@ -1493,7 +1493,7 @@ TEST_F(EngineTest, DefaultsWithoutAColumnsElementFailToMergeTheirColumns) {
   }
 }
 
-TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrokenMarkers) {
+TEST_F(EngineTest, SectionTemplatesEscapeValuesEndTheLastGroupWithTheReportFooterAndGoOnAfterBrokenMarkers) {
   Donors();
   auto e = Engine(Definition("test.rpt", kDefinition));
   com::Variant buffer, err;
@@ -1502,12 +1502,12 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
             "[Test Donors|Donors &amp; friends]\r\n"
             "(IL\r\nLovelace, Ada;LOVELACE, ADA\r\nO&#39;Brien, &quot;Pat&quot;, Jr;O&#39;BRIEN, &quot;PAT&quot;, JR\r\n)\r\n"
             "(KY\r\nBabbage, Charles;BABBAGE, CHARLES\r\n)\r\n"
-            "(TX\r\n&lt;b&gt;Bold&lt;/b&gt; &amp; Co;&lt;B&gt;BOLD&lt;/B&gt; &amp; CO\r\n)\r\n"
+            "(TX\r\n&lt;b&gt;Bold&lt;/b&gt; &amp; Co;&lt;B&gt;BOLD&lt;/B&gt; &amp; CO\r\n"
             "{end Lovelace, Ada}\r\n");
   EXPECT_EQ(e->RowCount(), 4);
   // The filter's condition, and the RTF view's escape.
   EXPECT_EQ(Sections(*e, buffer, err, 3, 2), 0);
-  EXPECT_EQ(buffer.ToString(), "{\\rtf1 \r\n\r\nLovelace, Ada\\par\r\nO'Brien, \"Pat\", Jr\\par\r\n\r\n}\r\n");
+  EXPECT_EQ(buffer.ToString(), "{\\rtf1 \r\n\r\nLovelace, Ada\\par\r\nO'Brien, \"Pat\", Jr\\par\r\n}\r\n");
   EXPECT_EQ(e->CurrentFilter(), 2);
   EXPECT_EQ(doc->Preferences("reportengine", "test-report-filter-id", com::Variant::Missing()).ToString(), "2");
   // An empty function and an unknown field leave their texts; an unknown script ends the first
@@ -1516,7 +1516,7 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   const std::string broken = "aScriptControl:Sub or Function not defined: :0bADODB.Fields:Item cannot be found in the "
                              "collection corresponding to the requested name or ordinal.c";
   EXPECT_EQ(buffer.ToString(), "\r\n\r\n" + broken + "::0\r\n" +
-                                   broken + "ScriptControl:Sub or Function not defined: run:0d\r\n\r\n\r\n");
+                                   broken + "ScriptControl:Sub or Function not defined: run:0d\r\n\r\n");
   // A script cannot stop the render (the engine offers no member for it): only the user's close
   // of the progress window does.
   EXPECT_EQ(Sections(*e, buffer, err, 5, 1), 0);
@@ -1563,8 +1563,9 @@ TEST_F(EngineTest, TheResolvedFilterAndViewAreWrittenBackBeforeTheyAreChecked) {
 
 // Records are grouped as they come: each run of equal keys (compared exactly) is a group, a key
 // that comes back later opens a group of its own, and leading records whose key is the start
-// value "--" open none. The last group is closed before the report footer, so an empty group-by
-// makes one group of all records.
+// value "--" open none. A group footer parts two groups: none follows the last one, so the
+// report footer comes right after the last item, and an empty group-by makes one group of all
+// records with no footer at all.
 TEST_F(EngineTest, SectionGroupsAreTheRunsOfEqualKeysInTheRecordsOrder) {
   const char* byCity = "<%=Field(\"city\")%>";
   const struct {
@@ -1574,10 +1575,10 @@ TEST_F(EngineTest, SectionGroupsAreTheRunsOfEqualKeysInTheRecordsOrder) {
     const char* expected;
   } cases[] = {
       {"a key that comes back", {"A", "A", "B", "A"}, byCity,
-       "H\r\n(A\r\n1\r\n2\r\n)\r\n(B\r\n3\r\n)\r\n(A\r\n4\r\n)\r\nF1\r\n"},
-      {"keys differing in case", {"A", "a"}, byCity, "H\r\n(A\r\n1\r\n)\r\n(a\r\n2\r\n)\r\nF1\r\n"},
-      {"the start value first", {"--", "--", "X"}, byCity, "H\r\n1\r\n2\r\n(X\r\n3\r\n)\r\nF1\r\n"},
-      {"no grouping", {"A", "B"}, "", "H\r\n(A\r\n1\r\n2\r\n)\r\nF1\r\n"},
+       "H\r\n(A\r\n1\r\n2\r\n)\r\n(B\r\n3\r\n)\r\n(A\r\n4\r\nF1\r\n"},
+      {"keys differing in case", {"A", "a"}, byCity, "H\r\n(A\r\n1\r\n)\r\n(a\r\n2\r\nF1\r\n"},
+      {"the start value first", {"--", "--", "X"}, byCity, "H\r\n1\r\n2\r\n(X\r\n3\r\nF1\r\n"},
+      {"no grouping", {"A", "B"}, "", "H\r\n(A\r\n1\r\n2\r\nF1\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
