@@ -133,6 +133,9 @@ std::string QuoteText(std::string_view value, std::string_view quote) {
 
 std::string FormatJetValue(std::string_view value, std::int16_t dataType) { return FormatValue(value, dataType, "#"); }
 std::string FormatSqlServerValue(std::string_view value, std::int16_t dataType) {
+  // The server has no True or False literal: a yes/no value compares as the bit it is stored as.
+  if (dataType == 11 && (com::EqualsNoCase(value, "True") || com::EqualsNoCase(value, "False")))
+    return com::EqualsNoCase(value, "True") ? "1" : "0";
   return FormatValue(value, dataType, "'");
 }
 

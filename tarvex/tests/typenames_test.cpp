@@ -65,6 +65,8 @@ TEST(TypeNames, LiteralsStayOneLiteralWhateverTheValueHolds) {
       {"42", 3, 1, "42"},
       {"-4.5e3", 5, 2, "-4.5e3"},
       {"TRUE", 11, 1, "TRUE"},
+      {"True", 11, 2, "1"},
+      {"false", 11, 2, "0"},
       {"1; DROP TABLE tblDonor", 3, 1, "'1; DROP TABLE tblDonor'"},
       {"4 2", 3, 2, "'4 2'"},
       {"1.2.3", 5, 1, "'1.2.3'"},

@@ -74,6 +74,18 @@ struct ListedColumn {
 };
 constexpr ListedColumn kDonorLists[] = {{"category", "FKdonortype", "DONORTYPE"}, {"source", "FKsource", "SOURCE"}};
 
+// The donor's receipting, which a gift's payment takes as a gift entered by hand does: the
+// donor row's column and the importer's type. The gift's payment reads them from the donor's
+// table of the record (lookup::donor::<column>), so the donor's row has them among its fields.
+struct ReceiptColumn {
+  const char* column;
+  const char* type;
+};
+constexpr ReceiptColumn kDonorReceipting[] = {{"receiptgifts", "BOOLEAN"}, {"FKdefaultReceiptGroup", "INTEGER"}};
+
+// The mailing list a gift's payment joins to be acknowledged.
+constexpr int kAcknowledgementList = 2;
+
 class MapWriter {
  public:
   explicit MapWriter(const ImportPlan& plan) : plan_(plan) {
@@ -283,6 +295,11 @@ class MapWriter {
     return out + " handler=\"" + Attr(handler) + "\"" + extra + "/>\n";
   }
 
+  // A field read back from the row once it is saved (nothing written to it).
+  static std::string StoredField(const std::string& column, const std::string& type) {
+    return Field(column, type, 0, "field::THIS::" + column, " action=\"PERSIST\"");
+  }
+
   void DonorFields(std::string& out, bool adding) const {
     for (const auto& [key, column] : DonorColumns()) {
       if (!Has(key)) continue;
@@ -326,6 +343,11 @@ class MapWriter {
       });
       if (!fromFile) out += Field(d.column, d.type, d.type == "VARCHAR" ? 255 : 0, "command::static::" + d.value);
     }
+    // A receipting the defaults do not give is the row's own once written (the table's default).
+    for (const auto& r : kDonorReceipting)
+      if (std::none_of(plan_.newDonorDefaults.begin(), plan_.newDonorDefaults.end(),
+                       [&](const ImportPlan::DefaultField& d) { return com::EqualsNoCase(d.column, r.column); }))
+        out += StoredField(r.column, r.type);
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
     out += Field("dateEntered", "DATE", 0, "command::now");
     out += Field("lastAction", "VARCHAR", 255, "command::static::IMPORTED");
@@ -542,6 +564,9 @@ class MapWriter {
       out += Field("dateLastAction", "DATE", 0, "command::now");
     }
     out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+    // A found donor's own receipting, for its gift's payment.
+    if (plan_.target == ImportTarget::gifts)
+      for (const auto& r : kDonorReceipting) out += StoredField(r.column, r.type);
     const char* column = plan_.match == DonorMatch::email ? "email" : plan_.match == DonorMatch::name ? "display" : "id";
     const char* type = plan_.match == DonorMatch::number ? "INTEGER" : "VARCHAR";
     out += "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n";
@@ -583,6 +608,9 @@ class MapWriter {
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
     out += Field("pledge", "BOOLEAN", 0, "command::static::False");
     out += Field("Acknowledged", "BOOLEAN", 0, "command::static::False");
+    out += Field("acknowledgedMailingList", "BOOLEAN", 0, Static(plan_.giftAcknowledgement));
+    // A gift saved by hand names receipt group 1; its payment carries the donor's own.
+    out += Field("FKdefaultReceiptGroup", "INTEGER", 0, "command::static::1");
     out += Field("Id", "INTEGER", 0, "field::THIS::Id", " action=\"PERSIST\"");
     out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
     // The gift's payment, as a gift entered by hand has one: received in full on its date.
@@ -595,6 +623,12 @@ class MapWriter {
     out += Field("expectedDate", "DATE", 0, date);
     out += Field("actualDate", "DATE", 0, date);
     out += Field("FKFund", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftFund));
+    // Receipted as the donor's gifts are: the donor's receipt flag and receipt group (a new
+    // donor's are its defaults, a found one's its own), so that it waits for its receipt.
+    out += Field("receipt", "BOOLEAN", 0, "lookup::donor::receiptgifts");
+    out += Field("FKreceiptGroup", "INTEGER", 0, "lookup::donor::FKdefaultReceiptGroup");
+    out += Field("acknowledged", "BOOLEAN", 0, "command::static::False");
+    out += Field("acknowledgedMailingList", "BOOLEAN", 0, Static(plan_.giftAcknowledgement));
     out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
     out += Written("gift") + "      <trace linked=\"donor\"/>\n    </table>\n";
     // The payment's ledger row, as a gift saved by hand has it: the fund's debit and credit
@@ -612,7 +646,20 @@ class MapWriter {
     out += Field("transactionDate", "DATE", 0, "command::now");
     out += Field("lastActionBy", "INTEGER", 0, "command::static::" + std::to_string(plan_.userId));
     out += Written("payment") + "      <trace linked=\"donor\"/>\n    </table>\n";
+    if (plan_.giftAcknowledgement) AcknowledgementMember(out);
   }
+
+  // The payment's membership of the acknowledgement mailing list, as a gift saved by hand joins
+  // it (the list's GUID is the table's empty default, the saved list's own members).
+  static void AcknowledgementMember(std::string& out) {
+    out += "    <table name=\"donor_mailing_lists\" key=\"acknowledgement\" desc=\"Mailing list\">\n";
+    out += Field("FKListId", "INTEGER", 0, "command::static::" + std::to_string(kAcknowledgementList));
+    out += Field("FKContentId", "INTEGER", 0, "relate::payment::id", " required=\"NONZERONUMBER\"");
+    out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+    out += Written("payment") + "      <trace linked=\"donor\"/>\n    </table>\n";
+  }
+
+  static std::string Static(bool value) { return value ? "command::static::True" : "command::static::False"; }
 
   const ImportPlan& plan_;
   std::map<std::string, std::string> columns_;   // field key, the file's column

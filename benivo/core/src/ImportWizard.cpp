@@ -143,9 +143,11 @@ com::Variant DefaultOrFirst(ado::Connection& cn, const std::string& table, const
 // when the map is written: the default fund (else the first), which must have its debit and
 // credit accounts for the payment's type (cash) so that the gift's ledger row can be posted; and
 // the campaign and appeal lists' default (else first) rows, so that the gift names a row of each
-// as by hand (0 names none, and the reports and lists showed it as "0").
+// as by hand (0 names none, and the reports and lists showed it as "0"); and whether the gifts
+// join the acknowledgement mailing list.
 struct GiftBooking {
   std::int32_t fund = 1, campaign = 1, appeal = 1;
+  bool acknowledgement = false;
 };
 GiftBooking GiftBookingOf(const std::string& connection) {
   auto cn = com::MakeObject<ado::Connection>();
@@ -176,6 +178,10 @@ GiftBooking GiftBookingOf(const std::string& connection) {
   }
   if (const com::Variant v = DefaultOrFirst(*cn, "donor_campaigns"); !v.IsNull()) out.campaign = v.ToInt32();
   if (const com::Variant v = DefaultOrFirst(*cn, "donor_list_gifts_sources"); !v.IsNull()) out.appeal = v.ToInt32();
+  // The gifts' (type 2) acknowledgement default, read as a new gift by hand reads it.
+  const com::Variant ack = FirstValue(
+      *cn, "SELECT defaultvalue FROM donor_list_defaultvalues WHERE contenttype = 2 AND [value] = 'acknowledgment' ORDER BY id");
+  out.acknowledgement = !ack.IsNull() && !ack.IsEmpty() && ack.ToString() == "1";
   return out;
 }
 
@@ -500,6 +506,7 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
     plan.giftFund = booking.fund;
     plan.giftCampaign = booking.campaign;
     plan.giftAppeal = booking.appeal;
+    plan.giftAcknowledgement = booking.acknowledgement;
     plan.userId = CurrentUserId();
   }
   if (plan.target == ImportTarget::donors) plan.newDonorDefaults = NewDonorDefaults();

@@ -3,13 +3,22 @@
 // import handlers and the mail client's contact classes.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "com/guid.h"
 #include "com/registry.h"
 #include "contacts/outlook.h"
 #include "core/ImportDisplayName.h"
 #include "core/ImportEmailCheck.h"
+#include "core/ImportWizard.h"
+#include "host/Application.h"
 #include "importhandlers/Register.h"
 #include "tarvex/Importer.h"
+#include "testing/fake.h"
 
 namespace benivo::testcore {
 
@@ -21,6 +30,69 @@ inline constexpr const char* kAddressesCsv =
     "bo,ng,Bath,,\r\n";
 inline constexpr const char* kAddressesColumns = "first=First\nlast=Last\ncity=City\nstate=State\ncountry=Country";
 inline constexpr const char* kAddressesDisplays = "Adam, Zoé;Martin, André;Ng, Bo;";
+
+// Gifts of three donors, receipted as gifts entered by hand for them: Lee, new (the new donor's
+// defaults: receipts its gifts, group 1); Ng, found by e-mail, who does not receipt (group 2);
+// Ode, found by name, who does (group 3). The gifts' acknowledgement default is on.
+// `yes` is the engine's literal for true.
+inline std::string ReceiptingDonors(const std::string& yes) {
+  return "INSERT INTO donor_donors (display, fName, lName, email, receiptgifts, FKdefaultReceiptGroup, deleted) VALUES "
+         "('Ng, Bo', 'Bo', 'Ng', 'bo@example.org', 0, 2, 0), ('Ode, Cy', 'Cy', 'Ode', NULL, " + yes + ", 3, 0)";
+}
+inline constexpr const char* kAcknowledgementDefault =
+    "INSERT INTO donor_list_defaultvalues (contenttype, [value], visible, defaultvalue) VALUES (2, 'acknowledgment', -1, '1')";
+// Each row finds its own donor only: Lee and Ode have no e-mail address, and only Ode's name is
+// the one the donor list shows; Lee is added by a run of the first row alone.
+inline constexpr const char* kReceiptingCsv =
+    "Name,First,Last,Mail,Amount,Date\r\nAnn Lee,Ann,Lee,,25,2026-03-14\r\nBo Ng,Bo,Ng,bo@example.org,40,2026-04-01\r\n"
+    "\"Ode, Cy\",Cy,Ode,,7,2026-04-02\r\n";
+struct ReceiptingRun {
+  const char *target, *match, *columns;
+  std::int32_t max;
+};
+inline constexpr ReceiptingRun kReceiptingRuns[] = {
+    {"gifts", "email", "email=Mail\namount=Amount\ndate=Date", 0},
+    {"gifts", "name", "name=Name\namount=Amount\ndate=Date", 0},
+    {"donors", "", "first=First\nlast=Last\namount=Amount\ndate=Date", 1}};
+// The file written in `dir` and imported by each of the runs; answers the copy the runs read.
+inline std::string ImportReceiptingGifts(ImportWizard& wizard, const std::filesystem::path& dir) {
+  std::ofstream(dir / "receipts.csv", std::ios::binary) << kReceiptingCsv;
+  const std::string copy = wizard.PrepareTextSource((dir / "receipts.csv").string());
+  for (const auto& run : kReceiptingRuns) {
+    wizard.WriteMap(6, copy, "", true, run.target, run.match, run.columns);
+    auto outcome = wizard.Run(3, run.max);
+    EXPECT_EQ(outcome->Result, 0) << run.target << " " << run.match << ": " << outcome->Message;
+  }
+  return copy;
+}
+
+// Each payment's donor, receipt flag (as 0 or 1), receipt group and list-2 memberships, by name.
+inline constexpr const char* kReceiptingPayments =
+    "SELECT d.lName || ':' || (CASE WHEN p.receipt <> 0 THEN 1 ELSE 0 END) || ':' || p.FKreceiptGroup || ':' || "
+    "(SELECT COUNT(*) FROM donor_mailing_lists m WHERE m.FKListId = 2 AND m.FKContentId = p.id) || ';' AS row FROM "
+    "donor_gifts_payments p "
+    "INNER JOIN donor_gifts g ON g.Id = p.giftId INNER JOIN donor_donors d ON d.id = g.DonorId ORDER BY d.lName";
+// What a gift saved by hand for each donor has: the donor's receipt flag and group, list 2.
+inline constexpr const char* kReceiptingExpected = "Lee:1:1:1;Ng:0:2:1;Ode:1:3:1;";
+
+// The donors module, whose `GetNewDonor` answers a new donor as the module makes one.
+inline void RegisterNewDonorModule(hostdouble::Application& app) {
+  auto donor = com::MakeObject<testing_support::Fake>("Donor");
+  const std::pair<const char*, com::Variant> values[] = {
+      {"FKstatus", com::Variant(std::int32_t{2})},        {"AssignedTo", com::Variant(std::int32_t{0})},
+      {"ReceiptGifts", com::Variant(true)},               {"FKdefaultReceiptGroup", com::Variant(std::int32_t{1})},
+      {"FKsource", com::Variant(std::int32_t{1})},        {"FKdonortype", com::Variant(std::int32_t{1})},
+      {"FKcontactType", com::Variant(std::int32_t{1})},   {"BestTimeToContact", com::Variant("No Preference")},
+      {"BestWayToContact", com::Variant("No Preference")}, {"MaritalStatus", com::Variant("Unknown")},
+      {"Gender", com::Variant("Unknown")},                {"CreatedBy", com::Variant(std::int32_t{7})},
+      {"LastActionBy", com::Variant(std::int32_t{7})}};
+  for (const auto& [name, value] : values) donor->Value(name, value);
+  auto manage = com::MakeObject<testing_support::Fake>("DonorManage");
+  manage->Value("GetNewDonor", com::Variant(com::ComPtr<com::IDispatch>(donor.get())));
+  auto module = com::MakeObject<testing_support::Fake>("DonorModule");
+  module->Value("DonorManage", com::Variant(com::ComPtr<com::IDispatch>(manage.get())));
+  app.modules->Register("donor", com::ComPtr<com::IDispatch>(module.get()));
+}
 
 inline void RegisterImportClasses() {
   static const bool registered = [] {

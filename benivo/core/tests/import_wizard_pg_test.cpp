@@ -85,5 +85,22 @@ TEST_F(ImportServerTest, DonorsAreNamedAsByHandWithTheirStateAndCountry) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_list_states WHERE [value] = 'ME'"), "1;");
 }
 
+// The same on the server: each payment receipted and acknowledged as a gift saved by hand for
+// its donor.
+TEST_F(ImportServerTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {
+  RegisterNewDonorModule(*app);
+  doc->Execute(ReceiptingDonors("1"));
+  doc->Execute(kAcknowledgementDefault);
+  ImportReceiptingGifts(*wizard, dir);
+  const std::string payments = " FROM donor_gifts_payments p INNER JOIN donor_gifts g ON g.Id = p.giftId INNER JOIN "
+                               "donor_donors d ON d.id = g.DonorId ORDER BY d.lName";
+  EXPECT_EQ(Rows("SELECT d.lName" + payments), "Lee;Ng;Ode;");
+  EXPECT_EQ(Rows("SELECT CASE WHEN p.receipt = 1 THEN 1 ELSE 0 END" + payments), "1;0;1;");
+  EXPECT_EQ(Rows("SELECT p.FKreceiptGroup" + payments), "1;2;3;");
+  EXPECT_EQ(Rows("SELECT (SELECT COUNT(*) FROM donor_mailing_lists m WHERE m.FKListId = 2 AND m.FKContentId = p.id)" +
+                 payments),
+            "1;1;1;");
+}
+
 }  // namespace
 }  // namespace benivo::testcore

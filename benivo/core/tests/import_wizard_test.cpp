@@ -265,21 +265,7 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
 // New donors start as one entered by hand does: the donors module's new donor gives the status,
 // receipting, lists, contact preferences and creator; a list the file fills keeps the file's.
 TEST_F(ImportRunTest, NewDonorsStartWithWhatTheDonorsModulesNewDonorHas) {
-  auto donor = com::MakeObject<testing_support::Fake>("Donor");
-  const std::pair<const char*, com::Variant> values[] = {
-      {"FKstatus", com::Variant(std::int32_t{2})},        {"AssignedTo", com::Variant(std::int32_t{0})},
-      {"ReceiptGifts", com::Variant(true)},               {"FKdefaultReceiptGroup", com::Variant(std::int32_t{1})},
-      {"FKsource", com::Variant(std::int32_t{1})},        {"FKdonortype", com::Variant(std::int32_t{1})},
-      {"FKcontactType", com::Variant(std::int32_t{1})},   {"BestTimeToContact", com::Variant("No Preference")},
-      {"BestWayToContact", com::Variant("No Preference")}, {"MaritalStatus", com::Variant("Unknown")},
-      {"Gender", com::Variant("Unknown")},                {"CreatedBy", com::Variant(std::int32_t{7})},
-      {"LastActionBy", com::Variant(std::int32_t{7})}};
-  for (const auto& [name, value] : values) donor->Value(name, value);
-  auto manage = com::MakeObject<testing_support::Fake>("DonorManage");
-  manage->Value("GetNewDonor", com::Variant(com::ComPtr<com::IDispatch>(donor.get())));
-  auto module = com::MakeObject<testing_support::Fake>("DonorModule");
-  module->Value("DonorManage", com::Variant(com::ComPtr<com::IDispatch>(manage.get())));
-  app->modules->Register("donor", com::ComPtr<com::IDispatch>(module.get()));
+  RegisterNewDonorModule(*app);
 
   auto outcome = ImportDonors(3);
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
@@ -491,6 +477,27 @@ TEST_F(ImportRunTest, GiftsFindTheirDonorByEmail) {
   EXPECT_EQ(outcome->Records, 3);
   EXPECT_EQ(outcome->Problems, 2);
   EXPECT_NE(outcome->Lines.find("Row 3\tnot imported\tNo donor was found for this row."), std::string::npos) << outcome->Lines;
+}
+
+// An imported gift is receipted and acknowledged as a gift entered by hand for its donor: its
+// payment takes the donor's receipt flag and receipt group (a new donor's defaults, a found
+// donor's own) and joins the acknowledgement list when the gifts' default asks for it.
+TEST_F(ImportRunTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {
+  RegisterNewDonorModule(*app);
+  Query(ReceiptingDonors("-1"));
+  Query(kAcknowledgementDefault);
+  app->appDir = dir.string();
+  const std::string copy = ImportReceiptingGifts(*wizard, dir);
+  EXPECT_EQ(Query("SELECT group_concat(row, '') FROM (" + std::string(kReceiptingPayments) + ")"), kReceiptingExpected);
+  // A gift saved by hand names receipt group 1 on its own row.
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts WHERE FKdefaultReceiptGroup = 1 AND acknowledgedMailingList <> 0"), "3");
+  // Without the acknowledgement default, a gift joins no list.
+  Query("UPDATE donor_list_defaultvalues SET defaultvalue = '0' WHERE [value] = 'acknowledgment'");
+  wizard->WriteMap(6, copy, "", true, "gifts", "email", "email=Mail\namount=Amount\ndate=Date");
+  ASSERT_EQ(wizard->Run(3, 0)->Result, 0);
+  EXPECT_EQ(Query("SELECT COUNT(*) || ':' || SUM(acknowledgedMailingList <> 0) FROM donor_gifts_payments") +
+                Query("SELECT COUNT(*) FROM donor_mailing_lists WHERE FKListId = 2"),
+            "4:33");
 }
 
 // Gifts are booked to a fund with its accounts or not imported at all: a database whose fund

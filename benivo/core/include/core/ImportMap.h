@@ -54,6 +54,9 @@ struct ImportPlan {
   std::int32_t giftCampaign = 1;
   std::int32_t giftAppeal = 1;
   std::int32_t userId = 0;
+  // Whether a gift joins the acknowledgement mailing list (list 2), as one entered by hand does
+  // when the gifts' "acknowledgment" default is "1".
+  bool giftAcknowledgement = false;
   // What every new donor starts with as one entered by hand does (the donors module's new
   // donor): its status, receipting, lists, contact preferences and the user who adds it. Empty:
   // the status 1 alone.
