@@ -216,9 +216,9 @@ TEST_F(PaymentsTest, ADepositLineWritesThePaymentItDepositsOrItsOwnFields) {
   };
   for (const auto& c : cases) {
     DepositLines lines;
-    lines.Add(c.txnId, c.txnLineId, c.account, Money(c.amount), {}, {}, {}, c.memo);
+    const auto line = lines.Add(c.txnId, c.txnLineId, c.account, Money(c.amount), {}, {}, {}, c.memo);
     xmlBldr b;
-    lines.XMLInsert(b);
+    line->WriteAdd(b);
     EXPECT_EQ(b.GetXML().ToString(), c.body) << c.what;
   }
 }

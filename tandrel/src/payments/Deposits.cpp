@@ -134,7 +134,7 @@ void DepositLine::FromDom(const xml::Node& node) {
   state_ = qoObjectStateClean;
 }
 
-void DepositLine::XMLInsert(xmlBldr& b) const {
+void DepositLine::WriteAdd(xmlBldr& b) const {
   b.OpenAggregateOnly("DepositLineAdd");
   if (!txnId_.empty()) {
     b.CreateElement("PaymentTxnID", txnId_);
@@ -242,7 +242,7 @@ void DepositLines::AddFromDom(const xml::Node& node) {
 }
 
 void DepositLines::XMLInsert(xmlBldr& b) const {
-  for (const auto& line : lines_) line->XMLInsert(b);
+  for (const auto& line : lines_) line->WriteAdd(b);
 }
 
 com::ComPtr<DepositLine> DepositLines::AddMember(std::optional<std::string> id, std::optional<std::string> line,

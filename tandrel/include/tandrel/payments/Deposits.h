@@ -64,7 +64,7 @@ class DepositLine : public com::Object {
 
   // ---- library-internal ----
   void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
-  void XMLInsert(xmlBldr& b) const;
+  void WriteAdd(xmlBldr& b) const;
   bool Validate();
 
   const com::DispatchTable& Table() const override;
