@@ -97,7 +97,7 @@ void qcTxnList::Reindex() {
   byKey_.clear();
   for (std::size_t i = 0; i < elements_.size(); ++i)
     if (!keys_[i].empty()) byKey_.emplace(keys_[i], i);
-  BuildTxnIndex();
+  txnIndexStale_ = true;
 }
 
 void qcTxnList::ReleaseElements() noexcept {
@@ -119,6 +119,7 @@ void qcTxnList::Clear() {
   byKey_.clear();
   txnSlots_.clear();
   txnIdsHeldTwice_ = 0;
+  txnIndexStale_ = false;
 }
 
 std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element) {
@@ -137,6 +138,7 @@ std::int32_t qcTxnList::AddHeld(const com::ComPtr<qcTxnObject>& element, std::st
   element->HeldBy(*this);
   // The index takes the element as it comes; a table that would be more than three quarters
   // full is built again twice as large, so that a load of n elements builds it in O(n).
+  if (txnIndexStale_) return Count();  // the next look-up's build takes it
   if (4 * elements_.size() > 3 * txnSlots_.size()) BuildTxnIndex();
   else IndexTxnId(elements_.size() - 1);
   return Count();
@@ -160,15 +162,16 @@ std::uint32_t TxnIdHash(const std::string& id) noexcept {
 }
 }  // namespace
 
-void qcTxnList::BuildTxnIndex() {
+void qcTxnList::BuildTxnIndex() const {
   std::size_t size = 16;
   while (4 * elements_.size() > 3 * size) size *= 2;
   txnSlots_.assign(size, TxnSlot{0, 0});
   txnIdsHeldTwice_ = 0;
+  txnIndexStale_ = false;
   for (std::size_t i = 0; i < elements_.size(); ++i) IndexTxnId(i);
 }
 
-void qcTxnList::IndexTxnId(std::size_t position) {
+void qcTxnList::IndexTxnId(std::size_t position) const {
   const std::string& id = elements_[position]->TxnIdText();
   const std::uint32_t hash = TxnIdHash(id);
   const auto named = static_cast<std::uint32_t>(position + 1);
@@ -215,7 +218,7 @@ void qcTxnList::FreeTxnSlot(std::size_t slot) noexcept {
 }
 
 void qcTxnList::TxnIdChanged(const qcTxnObject& element, const std::string& from) {
-  if (txnIdsHeldTwice_ == 0 && !txnSlots_.empty()) {
+  if (!txnIndexStale_ && txnIdsHeldTwice_ == 0 && !txnSlots_.empty()) {
     // The element's slot lies on the probe of its old id; its new id takes a slot of its own.
     const std::uint32_t hash = TxnIdHash(from);
     const std::size_t mask = txnSlots_.size() - 1;
@@ -228,11 +231,12 @@ void qcTxnList::TxnIdChanged(const qcTxnObject& element, const std::string& from
     }
   }
   // An id held by two elements (or one element held twice): which holder the table names next
-  // is found by building it again, which such a collection seldom needs.
-  BuildTxnIndex();
+  // is found by building it again, once, at the next look-up.
+  txnIndexStale_ = true;
 }
 
 std::size_t qcTxnList::FindTxnId(const std::string& TxnId) const {
+  if (txnIndexStale_) BuildTxnIndex();
   const std::size_t slot = TxnSlotOf(TxnId, TxnIdHash(TxnId));
   return slot == txnSlots_.size() ? kNotHeld : txnSlots_[slot].position - 1;
 }

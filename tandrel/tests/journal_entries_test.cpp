@@ -862,22 +862,35 @@ TEST_F(JournalEntriesTest, TheTxnIdLookUpFollowsTheStoreAndEachElementsId) {
   EXPECT_EQ(entries->Count(), 0);
 }
 
-// A store of many transactions, each given its id by one commit's reply: every look-up after it
-// finds its own, and the index follows each id as the reply is applied.
+// A store of many transactions, each given its id by one commit's reply, whether they wait
+// under pending ids or under none yet (as the vendors' pending payments do): every look-up after
+// it finds its own.
 TEST_F(JournalEntriesTest, EveryIdACommitGivesIsFoundAfterIt) {
   constexpr int kEntries = 2000;
-  std::string responses;
-  for (int i = 1; i <= kEntries; ++i) {
-    auto entry = NewEntry("R" + std::to_string(i));
-    Line(*entry, "Checking", 10, true);
-    Line(*entry, "Gifts", 10, false);
-    responses += Response("JournalEntryAddRs", std::to_string(i), 0, EntryRet("T" + std::to_string(i), kTwoLines));
-  }
-  processor->replies = {Reply(responses)};
-  ASSERT_EQ(entries->Commit(), 0);
-  for (int i = 1; i <= kEntries; ++i) {
-    EXPECT_EQ(entries->FindTxnId("T" + std::to_string(i)), static_cast<std::size_t>(i - 1)) << i;
-    EXPECT_FALSE(entries->HoldsTxnId("JournalEntry" + std::to_string(i))) << i;
+  for (const bool withoutIds : {false, true}) {
+    SCOPED_TRACE(withoutIds ? "held without ids" : "under pending ids");
+    entries->Clear();
+    std::string responses;
+    for (int i = 1; i <= kEntries; ++i) {
+      com::ComPtr<JournalEntry> entry;
+      if (withoutIds) {
+        entry = com::ComPtr<JournalEntry>(static_cast<JournalEntry*>(entries->NewMember().get()));
+        entry->SetTxnDate(com::Date{46082});
+        entries->AddHeld(entry, "");
+      } else {
+        entry = NewEntry("R" + std::to_string(i));
+      }
+      Line(*entry, "Checking", 10, true);
+      Line(*entry, "Gifts", 10, false);
+      responses += Response("JournalEntryAddRs", std::to_string(i), 0, EntryRet("T" + std::to_string(i), kTwoLines));
+    }
+    EXPECT_EQ(entries->FindTxnId(""), withoutIds ? 0u : qcTxnList::kNotHeld);
+    processor->replies = {Reply(responses)};
+    ASSERT_EQ(entries->Commit(), 0);
+    for (int i = 1; i <= kEntries; ++i)
+      EXPECT_EQ(entries->FindTxnId("T" + std::to_string(i)), static_cast<std::size_t>(i - 1)) << i;
+    EXPECT_FALSE(entries->HoldsTxnId(""));
+    EXPECT_FALSE(entries->HoldsTxnId("JournalEntry1"));
   }
 }
 

@@ -294,7 +294,10 @@ class qcTxnList : public com::Object {
   // eight bytes a slot, so that a look-up reads a slot or two, the store's entry and the
   // element it names, and the table of a large collection spans few pages. It names the first
   // element holding each id, as a walk from the start would find it; `txnIdsHeldTwice_` counts
-  // the elements it does not name because an earlier one holds their id.
+  // the elements it does not name because an earlier one holds their id. A change it cannot
+  // follow in place (an id held twice, pending payments without one among them; a removal,
+  // which moves positions) leaves it to be built again at the next look-up, so that a commit
+  // giving ids to many such elements builds it once, not once an element.
   struct TxnSlot {
     std::uint32_t hash;
     std::uint32_t position;
@@ -302,13 +305,14 @@ class qcTxnList : public com::Object {
   friend class qcTxnObject;  // tells `TxnIdChanged`
   // An element held here changed its TxnID from `from`.
   void TxnIdChanged(const qcTxnObject& element, const std::string& from);
-  void BuildTxnIndex();
-  void IndexTxnId(std::size_t position);
+  void BuildTxnIndex() const;
+  void IndexTxnId(std::size_t position) const;
   // The slot naming the first holder of `id`, or the table's size for none.
   std::size_t TxnSlotOf(const std::string& id, std::uint32_t hash) const;
   void FreeTxnSlot(std::size_t slot) noexcept;
-  std::vector<TxnSlot> txnSlots_;
-  std::size_t txnIdsHeldTwice_ = 0;
+  mutable std::vector<TxnSlot> txnSlots_;
+  mutable std::size_t txnIdsHeldTwice_ = 0;
+  mutable bool txnIndexStale_ = false;
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
 };
