@@ -28,9 +28,24 @@ run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target app
 	@./scripts/run-host $(BUILD_DIR)
 
+# Every benchmark in turn (each removes its own scratch folders, however it ends). A benchmark
+# that misses a goal says so ("GOAL MISSED: ...") and ends with 0; one that cannot start or
+# measure ends otherwise, and the others still run. The end names the benchmarks that missed a
+# goal and those that failed (and then fails).
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	@for b in $$(find $(BUILD_DIR) -name '*_bench' -type f -perm -u+x); do echo "== $$b"; $$b; done
+	@failed=""; missed=""; run=$$(mktemp -d); \
+	for b in $$(find $(BUILD_DIR) -name '*_bench' -type f -perm -u+x | sort); do \
+	  name=$$(basename $$b); echo "== $$name"; rm -f "$$run/status"; \
+	  ($$b; echo $$? > "$$run/status") 2>&1 | tee "$$run/output"; \
+	  status=$$(cat "$$run/status" 2>/dev/null || echo "unknown"); \
+	  if [ "$$status" != 0 ]; then echo "== $$name failed (exit status $$status)"; failed="$$failed $$name"; fi; \
+	  if grep -q '^GOAL MISSED' "$$run/output"; then missed="$$missed $$name"; fi; \
+	done; \
+	rm -rf "$$run"; \
+	echo "== goals missed by:$${missed:- none}"; \
+	if [ -n "$$failed" ]; then echo "== benchmarks failed:$$failed"; exit 1; fi; \
+	echo "== every benchmark ran"
 
 # The fuzz targets under clang with libFuzzer, ASan and UBSan, in their own build folder, each
 # run for FUZZ_SECONDS; what they find stays in $(FUZZ_DIR)/corpus and crash-* files there.

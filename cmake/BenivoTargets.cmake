@@ -44,15 +44,36 @@ function(bv_add_test name)
                        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
 
-# bv_add_benchmark(name SOURCES ... LIBS ...): built by `make bench` only.
+# bv_add_benchmark(name SOURCES ... LIBS ... [BORROWS test]): built by `make bench` only, with
+# the shared test support's headers (bv_testing: the benchmarks' clock, goals and scratch
+# folders). BORROWS: the benchmark includes helper headers or sources of the test `test` (its
+# doubles, its fixture) and is built with that test's include directories and definitions, and
+# the folders of its sources (where its helpers find one another), so that the two never drift
+# apart; the test is declared first.
 function(bv_add_benchmark name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "BORROWS" "SOURCES;LIBS" ${ARGN})
   if(NOT benchmark_FOUND)
     return()
   endif()
   add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   bv_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} bv_testing benchmark::benchmark)
+  if(B_BORROWS)
+    if(NOT TARGET ${B_BORROWS})
+      message(FATAL_ERROR "${name} borrows from ${B_BORROWS}, which is not declared before it")
+    endif()
+    get_target_property(test_dir ${B_BORROWS} SOURCE_DIR)
+    get_target_property(test_sources ${B_BORROWS} SOURCES)
+    set(source_dirs)
+    foreach(source IN LISTS test_sources)
+      get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${test_dir}")
+      get_filename_component(source_dir "${source}" DIRECTORY)
+      list(APPEND source_dirs "${source_dir}")
+    endforeach()
+    list(REMOVE_DUPLICATES source_dirs)
+    target_include_directories(${name} PRIVATE ${source_dirs} $<TARGET_PROPERTY:${B_BORROWS},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${B_BORROWS},COMPILE_DEFINITIONS>)
+  endif()
   add_dependencies(benchmarks ${name})
 endfunction()
 

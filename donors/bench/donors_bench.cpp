@@ -43,6 +43,8 @@
 #include "procedures/accessors.h"
 #include "procedures/document_transaction.h"
 #include "sql/translator.h"
+#include "testing/bench_goal.h"
+#include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
@@ -80,7 +82,7 @@ void Compare(const std::string& engine, const std::string& what, int batch, cons
   std::sort(b.begin(), b.end());
   const double mine = a[a.size() / 2], theirs = b[b.size() / 2];
   Report(engine, what, mine, theirs);
-  if (goal > 0 && mine > goal * theirs) std::printf("%-4s the search above misses its goal of %.1fx by hand\n", engine.c_str(), goal);
+  if (goal > 0) testing_support::GoalAtMost(engine + " " + what + " against by hand", mine / theirs, goal, "x");
 }
 
 // One way of running a query by hand on the engine: all columns of all rows read as values.
@@ -421,8 +423,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     Report(name, "RefreshDonorAggregates, empty table (median)", c, h);
     Report(name, "RefreshDonorAggregates, nothing changed (median)", w, h);
     for (const auto& [what, ms] : {std::pair{"empty table", c}, std::pair{"nothing changed", w}})
-      if (ms > 5000 && ms > 1.2 * h)
-        std::printf("pg   the refresh (%s) misses its goal of 5 s or 1.2x the rewrite by hand\n", what);
+      if (ms > 5000) testing_support::GoalAtMost(std::string("pg   RefreshDonorAggregates, ") + what + ", over 5 s: against the rewrite by hand", ms / h, 1.2, "x");
     if (wrong) throw std::runtime_error("the refresh and the rewrite by hand differ");
     return;
   }
@@ -473,7 +474,9 @@ int main(int argc, char** argv) {
     }
   }
   donormodules::RegisterDoubles();
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-donors-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-donors-bench");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::create_directories(dir);
   int status = 0;
   for (const char* engine : {"jet", "pg"}) {

@@ -18,6 +18,8 @@
 #include "datastore/JetTemplate.h"
 #include "procedures/accessors.h"
 #include "sql/translator.h"
+#include "testing/bench_goal.h"
+#include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 
 namespace donors::bench {
@@ -184,7 +186,7 @@ bool ComparePage(PageEngine& engine, const std::string& what, const std::functio
     if (theirs[f] != ourRows) std::printf("%-4s %s: a form by hand read %zu rows, the page %zu\n", name, what.c_str(), theirs[f], ourRows);
     if (t < best) best = t, bestForm = f;
   }
-  const bool met = ourMedian / best <= 1.2;
+  const bool met = testing_support::GoalAtMost(std::string(name) + " " + what + " against the best by hand", ourMedian / best, 1.2, "x");
   std::printf("%-4s %-44s %10.3f ms (%zu rows)   best by hand %10.3f ms   ratio %5.2f%s\n", name, what.c_str(), ourMedian,
               ourRows, best, ourMedian / best, met ? "" : "   (goal 1.2 missed)");
   if (!met || debug) {
@@ -212,7 +214,9 @@ int RunPageBench(int argc, char** argv, const std::string& name,
                  const std::function<void(const std::string& engine, const PageOptions&, const std::filesystem::path&)>& run) {
   const PageOptions o = ParsePageOptions(argc, argv);
   donormodules::RegisterDoubles();
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-" + name + "-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-" + name);
+  const std::filesystem::path& dir = scratch.path();
   int status = 0;
   for (const char* engine : {"jet", "pg"}) {
     if (o.engines.find(engine) == std::string::npos) continue;

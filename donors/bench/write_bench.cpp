@@ -13,6 +13,7 @@
 #include "../tests/writes/write_fixture.h"
 #include "com/enum.h"
 #include "com/late.h"
+#include "testing/bench_goal.h"
 
 namespace donors::writetest {
 namespace {
@@ -32,6 +33,7 @@ void Report(const char* what, double ms, double byHand, double goal) {
   std::printf("%-56s %9.3f ms   by hand %9.3f ms   ratio %5.2f   goal %6.1f ms %s\n", what, ms, byHand, ms / byHand, goal,
               ms <= goal ? "met" : "MISSED");
   std::fflush(stdout);
+  testing_support::GoalAtMost(what, ms, goal, " ms");
 }
 
 class WriteBench : public WriteFixture {
@@ -114,6 +116,7 @@ TEST_F(WriteBench, MergeTwoDonorsWithAThousandGiftsEach) {
   Report("merge two donors with 1,024 gifts each (rolled back)", Median(inside), Median(byHand), 200.0);
   std::printf("%-56s %9.3f ms   goal %6.1f ms %s\n", "merge two donors with 1,024 gifts each (committed)",
               Median(merges), 200.0, Median(merges) <= 200.0 ? "met" : "MISSED");
+  testing_support::GoalAtMost("merge two donors with 1,024 gifts each (committed)", Median(merges), 200.0, " ms");
 }
 
 }  // namespace

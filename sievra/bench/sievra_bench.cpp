@@ -27,6 +27,7 @@
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
 #include "sql/translator.h"
+#include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
@@ -244,7 +245,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-sievra-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-sievra-bench");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::create_directories(dir);
   for (const auto& e : engines) RunEngine(e, size, dir);
   std::filesystem::remove_all(dir);

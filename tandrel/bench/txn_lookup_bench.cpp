@@ -3,8 +3,8 @@
 // element objects, so both read the very same elements; the ids asked, out of order and the
 // same for both, are a fifth of those 1,000, then all of them (the more distinct elements a run
 // reads, the more of the machine's caches and page tables it fills, in both collections).
-// Goal: the larger at most 1.2 times the smaller. Prints the figures, the ratios and whether
-// the goal is met.
+// The collections' index takes each element as it is added. Goal: the larger at most 1.2 times
+// the smaller. Prints the figures and the ratios; a missed goal says "GOAL MISSED".
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tandrel/LibraryState.h"
+#include "testing/bench_goal.h"
 #include "tandrel/banking/JournalEntries.h"
 
 namespace {
@@ -68,10 +69,7 @@ int main() {
   tandrel::JournalEntries small, large;
   std::vector<std::string> ids;
   Load(small, large, ids);
-  // Each collection's index is built by a first look-up; then the measures alternate, so that
-  // the machine's other work falls on both alike.
-  small.GetByTxnID(ids.front());
-  large.GetByTxnID(ids.front());
+  // The measures alternate, so that the machine's other work falls on both alike.
   std::size_t missed = 0;
   for (const std::size_t distinct : {kSmall / 5, kSmall}) {
     const std::vector<std::string> asked(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(distinct));
@@ -84,8 +82,15 @@ int main() {
     const double ratio = b / a;
     std::printf("%zu distinct ids asked: TxnID look-up among 1,000 transactions %.1f ns, among 100,000 %.1f ns\n",
                 distinct, a, b);
-    std::printf("  ratio: %.2fx (goal <= 1.2x: %s)\n", ratio, ratio <= 1.2 ? "met" : "MISSED");
+    std::printf("  ratio: %.2fx (goal <= 1.2x)\n", ratio);
+    testing_support::GoalAtMost("TxnID look-up among 100,000 transactions against among 1,000, " +
+                                    std::to_string(distinct) + " distinct ids asked",
+                                ratio, 1.2, "x");
   }
-  if (missed != 0) std::fprintf(stderr, "%zu look-ups missed an element held\n", missed);
+  // A look-up that misses what is held measured nothing worth a figure.
+  if (missed != 0) {
+    std::fprintf(stderr, "%zu look-ups missed an element held\n", missed);
+    return 1;
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "tandrel/qcTxnList.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -56,7 +57,7 @@ void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool 
 }  // namespace
 
 qcTxnList::qcTxnList(const TxnTraits& traits) : traits_(traits) {}
-qcTxnList::~qcTxnList() = default;
+qcTxnList::~qcTxnList() { ReleaseElements(); }
 
 com::ComPtr<qcErrors> qcTxnList::Errors() {
   if (!errors_) errors_ = com::MakeObject<qcErrors>();
@@ -93,25 +94,32 @@ com::ComPtr<com::IEnumVARIANT> qcTxnList::NewEnum() const {
 }
 
 void qcTxnList::Reindex() {
-  DropTxnIndex();
   byKey_.clear();
   for (std::size_t i = 0; i < elements_.size(); ++i)
     if (!keys_[i].empty()) byKey_.emplace(keys_[i], i);
+  txnIndexStale_ = true;
+}
+
+void qcTxnList::ReleaseElements() noexcept {
+  for (const auto& element : elements_) element->ReleasedBy(*this);
 }
 
 void qcTxnList::Remove(const com::Variant& vntIndexKey) {
   const std::size_t at = LocateKeyOrPosition(byKey_, elements_.size(), vntIndexKey);
+  elements_[at]->ReleasedBy(*this);
   elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(at));
   keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
   Reindex();
 }
 
 void qcTxnList::Clear() {
+  ReleaseElements();
   elements_.clear();
   keys_.clear();
   byKey_.clear();
   txnSlots_.clear();
-  DropTxnIndex();
+  txnIdsHeldTwice_ = 0;
+  txnIndexStale_ = false;
 }
 
 std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element) {
@@ -126,13 +134,13 @@ std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element, std::
 std::int32_t qcTxnList::AddHeld(const com::ComPtr<qcTxnObject>& element, std::string key) {
   if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseDuplicateKey();
   elements_.push_back(element);
-  // A current index takes the element as it comes, so that adds between look-ups build nothing;
-  // once it would be more than three quarters full it is built again, larger, at the next look-up.
-  if (TxnIndexCurrent()) {
-    if (4 * elements_.size() > 3 * txnSlots_.size()) DropTxnIndex();
-    else IndexTxnId(elements_.size() - 1);
-  }
   keys_.push_back(std::move(key));
+  element->HeldBy(*this);
+  // The index takes the element as it comes; a table that would be more than three quarters
+  // full is built again twice as large, so that a load of n elements builds it in O(n).
+  if (txnIndexStale_) return Count();  // the next look-up's build takes it
+  if (4 * elements_.size() > 3 * txnSlots_.size()) BuildTxnIndex();
+  else IndexTxnId(elements_.size() - 1);
   return Count();
 }
 
@@ -142,12 +150,11 @@ void qcTxnList::AddNew(const com::ComPtr<qcTxnObject>& element) {
   std::int32_t& counter = State().pendingTxnCounter;
   if (counter == INT32_MAX) com::RaiseOverflow(traits_.kind);
   element->SetObjectState(qoObjectStateNew);
-  // The element is held nowhere yet: its first id leaves this collection's index current.
-  const bool current = TxnIndexCurrent();
   element->SetTxnId(std::string(traits_.kind) + std::to_string(++counter));
-  if (current) txnIndexAt_ = qcTxnObject::TxnIdChanges();
   AddLoaded(element);
 }
+
+// ---- the TxnID index ----
 
 namespace {
 std::uint32_t TxnIdHash(const std::string& id) noexcept {
@@ -155,36 +162,83 @@ std::uint32_t TxnIdHash(const std::string& id) noexcept {
 }
 }  // namespace
 
+void qcTxnList::BuildTxnIndex() const {
+  std::size_t size = 16;
+  while (4 * elements_.size() > 3 * size) size *= 2;
+  txnSlots_.assign(size, TxnSlot{0, 0});
+  txnIdsHeldTwice_ = 0;
+  txnIndexStale_ = false;
+  for (std::size_t i = 0; i < elements_.size(); ++i) IndexTxnId(i);
+}
+
 void qcTxnList::IndexTxnId(std::size_t position) const {
   const std::string& id = elements_[position]->TxnIdText();
   const std::uint32_t hash = TxnIdHash(id);
+  const auto named = static_cast<std::uint32_t>(position + 1);
   const std::size_t mask = txnSlots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     TxnSlot& slot = txnSlots_[i];
     if (slot.position == 0) {
-      slot = {hash, static_cast<std::uint32_t>(position + 1)};
+      slot = {hash, named};
       return;
     }
-    // The first element holding an id answers for it, as a walk from the start would.
-    if (slot.hash == hash && elements_[slot.position - 1]->TxnIdText() == id) return;
+    if (slot.hash == hash && elements_[slot.position - 1]->TxnIdText() == id) {
+      // Held twice: the slot names the earlier holder.
+      slot.position = std::min(slot.position, named);
+      ++txnIdsHeldTwice_;
+      return;
+    }
   }
 }
 
-std::size_t qcTxnList::FindTxnId(const std::string& TxnId) const {
-  if (!TxnIndexCurrent()) {
-    std::size_t size = 16;
-    while (4 * elements_.size() > 3 * size) size *= 2;
-    txnSlots_.assign(size, TxnSlot{0, 0});
-    for (std::size_t i = 0; i < elements_.size(); ++i) IndexTxnId(i);
-    txnIndexAt_ = qcTxnObject::TxnIdChanges();
-  }
-  const std::uint32_t hash = TxnIdHash(TxnId);
+std::size_t qcTxnList::TxnSlotOf(const std::string& id, std::uint32_t hash) const {
+  if (txnSlots_.empty()) return 0;
   const std::size_t mask = txnSlots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const TxnSlot& slot = txnSlots_[i];
-    if (slot.position == 0) return kNotHeld;
-    if (slot.hash == hash && elements_[slot.position - 1]->TxnIdText() == TxnId) return slot.position - 1;
+    if (slot.position == 0) return txnSlots_.size();
+    if (slot.hash == hash && elements_[slot.position - 1]->TxnIdText() == id) return i;
   }
+}
+
+void qcTxnList::FreeTxnSlot(std::size_t slot) noexcept {
+  // Linear probing without markers of freed slots: each slot after the freed one up to the next
+  // free slot moves back into the hole unless its own home lies after the hole, so that every
+  // probe still reaches what it looks for before a free slot.
+  const std::size_t mask = txnSlots_.size() - 1;
+  std::size_t hole = slot;
+  for (std::size_t next = (hole + 1) & mask; txnSlots_[next].position != 0; next = (next + 1) & mask) {
+    const std::size_t home = txnSlots_[next].hash & mask;
+    const bool stays = hole <= next ? hole < home && home <= next : hole < home || home <= next;
+    if (stays) continue;
+    txnSlots_[hole] = txnSlots_[next];
+    hole = next;
+  }
+  txnSlots_[hole] = TxnSlot{0, 0};
+}
+
+void qcTxnList::TxnIdChanged(const qcTxnObject& element, const std::string& from) {
+  if (!txnIndexStale_ && txnIdsHeldTwice_ == 0 && !txnSlots_.empty()) {
+    // The element's slot lies on the probe of its old id; its new id takes a slot of its own.
+    const std::uint32_t hash = TxnIdHash(from);
+    const std::size_t mask = txnSlots_.size() - 1;
+    for (std::size_t i = hash & mask; txnSlots_[i].position != 0; i = (i + 1) & mask) {
+      const TxnSlot slot = txnSlots_[i];
+      if (slot.hash != hash || elements_[slot.position - 1].get() != &element) continue;
+      FreeTxnSlot(i);
+      IndexTxnId(slot.position - 1);
+      return;
+    }
+  }
+  // An id held by two elements (or one element held twice): which holder the table names next
+  // is found by building it again, once, at the next look-up.
+  txnIndexStale_ = true;
+}
+
+std::size_t qcTxnList::FindTxnId(const std::string& TxnId) const {
+  if (txnIndexStale_) BuildTxnIndex();
+  const std::size_t slot = TxnSlotOf(TxnId, TxnIdHash(TxnId));
+  return slot == txnSlots_.size() ? kNotHeld : txnSlots_[slot].position - 1;
 }
 
 std::int32_t qcTxnList::IndexOf(const qcTxnObject* element) const noexcept {
@@ -357,6 +411,7 @@ std::int32_t qcTxnList::SendTxnRequest(const char* request, const char* typeTag,
   b.NewSendRequest();  // a failure of the exchange itself reaches the caller as it is
   if (b.ErrNumber() != 0) com::Raise(failure, traits_.kind, b.ErrMsg());
   if (bRemove && held != kNotHeld) {
+    elements_[held]->ReleasedBy(*this);
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(held));
     keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(held));
     Reindex();

@@ -1,5 +1,8 @@
 #include "tandrel/qcTxnObject.h"
 
+#include <iterator>
+#include <utility>
+
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
@@ -7,6 +10,7 @@
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
+#include "tandrel/qcTxnList.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -23,16 +27,23 @@ void qcTxnObject::SetTxnDate(com::Date d) {
   txnDate_ = d;
 }
 
-namespace {
-thread_local std::uint64_t txnIdChanges = 0;
-}  // namespace
-
-std::uint64_t qcTxnObject::TxnIdChanges() noexcept { return txnIdChanges; }
-
 void qcTxnObject::SetTxnId(const std::string& id) {
-  if (id != txnId_) ++txnIdChanges;
-  txnId_ = id;
+  if (id != txnId_) ReplaceTxnId(id);
   if (key_.empty()) key_ = id;
+}
+
+void qcTxnObject::ReplaceTxnId(std::string id) {
+  std::string from = std::exchange(txnId_, std::move(id));
+  for (qcTxnList* list : holders_) list->TxnIdChanged(*this, from);
+}
+
+void qcTxnObject::ReleasedBy(const qcTxnList& list) noexcept {
+  // The latest place first: a collection lets go of what it added last most often.
+  for (auto it = holders_.rbegin(); it != holders_.rend(); ++it)
+    if (*it == &list) {
+      holders_.erase(std::next(it).base());
+      return;
+    }
 }
 
 com::ComPtr<DataExtensions> qcTxnObject::ApplicationFields() {
@@ -63,10 +74,7 @@ void qcTxnObject::FromDom(const xml::Node& obj) {
     const std::string name = c->baseName();
     if (ReadField(name, *c)) continue;
     if (name == "TxnID") {
-      if (std::string id = c->text(); id != txnId_) {
-        ++txnIdChanges;
-        txnId_ = std::move(id);
-      }
+      if (std::string id = c->text(); id != txnId_) ReplaceTxnId(std::move(id));
     } else if (name == "EditSequence") {
       editSequence_ = c->text();
     } else if (name == "TxnNumber") {

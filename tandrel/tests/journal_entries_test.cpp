@@ -829,48 +829,118 @@ TEST_F(JournalEntriesTest, DeleteAndVoidSendAtOnce) {
   }
 }
 
-// The collection's TxnID look-up follows every change of its store and of its elements' ids,
-// whether the index was built before the change or not.
-TEST(TxnIdLookUp, FollowsTheStoreAndEachElementsId) {
-  ResetLibraryState();
-  JournalEntries list;
+// The collection's TxnID look-up follows every change of its store and of its elements' ids:
+// ids replaced, read from a record or given by a commit's reply, an element another collection
+// holds too, an id two elements hold, removals and a clear.
+TEST_F(JournalEntriesTest, TheTxnIdLookUpFollowsTheStoreAndEachElementsId) {
   std::vector<com::ComPtr<qcTxnObject>> made;
   const auto add = [&](const std::string& id) {
-    made.push_back(list.NewMember());
+    made.push_back(entries->NewMember());
     made.back()->SetTxnId(id);
-    list.AddLoaded(made.back());
+    entries->AddLoaded(made.back());
   };
   add("A");
   add("B");
+  auto other = com::MakeObject<JournalEntries>();
+  struct Expected {
+    const qcTxnList* list;
+    const char* id;
+    std::size_t position;
+  };
   struct Step {
     const char* what;
     std::function<void()> change;
-    std::vector<std::pair<const char*, std::size_t>> expected;  // id, position
+    std::vector<Expected> expected;
   };
   constexpr std::size_t none = qcTxnList::kNotHeld;
+  const qcTxnList* list = entries;
   const Step steps[] = {
-      {"loaded", [] {}, {{"A", 0}, {"B", 1}, {"C", none}}},
-      {"an id replaced", [&] { made[0]->SetTxnId("C"); }, {{"A", none}, {"C", 0}, {"B", 1}}},
+      {"loaded", [] {}, {{list, "A", 0}, {list, "B", 1}, {list, "C", none}}},
+      {"an id replaced", [&] { made[0]->SetTxnId("C"); }, {{list, "A", none}, {list, "C", 0}, {list, "B", 1}}},
       {"an id read from a record",
        [&] {
          xml::Document doc;
          doc.LoadXml("<JournalEntryRet><TxnID>D</TxnID><EditSequence>1</EditSequence></JournalEntryRet>");
          made[1]->FromDom(*doc.documentElement());
        },
-       {{"B", none}, {"D", 1}}},
-      {"added after a look-up", [&] { add("E"); }, {{"E", 2}, {"C", 0}}},
-      {"the first removed", [&] { list.Remove(com::Variant(1)); }, {{"C", none}, {"D", 0}, {"E", 1}}},
-      {"cleared", [&] { list.Clear(); }, {{"D", none}, {"E", none}}},
+       {{list, "B", none}, {list, "D", 1}}},
+      {"added after a look-up", [&] { add("E"); }, {{list, "E", 2}, {list, "C", 0}}},
+      {"an id given by a commit's reply",
+       [&] {
+         auto entry = NewEntry();
+         Line(*entry, "Checking", 10, true);
+         Line(*entry, "Gifts", 10, false);
+         processor->replies = {Reply(Response("JournalEntryAddRs", "4", 0, EntryRet("T9", kTwoLines)))};
+         ASSERT_EQ(entries->Commit(entry), 0);
+       },
+       {{list, "JournalEntry1", none}, {list, "T9", 3}}},
+      {"held by a second collection too",
+       [&] {
+         other->AddLoaded(made[2]);
+         made[2]->SetTxnId("F");
+       },
+       {{list, "E", none}, {list, "F", 2}, {other.get(), "F", 0}, {other.get(), "E", none}}},
+      {"let go by the second collection",
+       [&] {
+         other->Clear();
+         made[2]->SetTxnId("G");
+       },
+       {{list, "G", 2}, {other.get(), "G", none}}},
+      {"an id held twice: the first holder answers",
+       [&] {
+         made.push_back(entries->NewMember());
+         made.back()->SetTxnId("C");
+         entries->AddHeld(made.back(), "");
+       },
+       {{list, "C", 0}}},
+      {"the first holder's id replaced", [&] { made[0]->SetTxnId("H"); }, {{list, "H", 0}, {list, "C", 4}}},
+      {"the first removed", [&] { entries->Remove(com::Variant(1)); },
+       {{list, "H", none}, {list, "D", 0}, {list, "G", 1}, {list, "T9", 2}, {list, "C", 3}}},
+      {"cleared", [&] { entries->Clear(); }, {{list, "D", none}, {list, "T9", none}, {list, "C", none}}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
-    for (const auto& [id, position] : step.expected) {
-      EXPECT_EQ(list.FindTxnId(id), position) << id;
-      EXPECT_EQ(list.HoldsTxnId(id), position != none) << id;
+    for (const auto& [in, id, position] : step.expected) {
+      EXPECT_EQ(in->FindTxnId(id), position) << id;
+      EXPECT_EQ(in->HoldsTxnId(id), position != none) << id;
     }
   }
-  ResetLibraryState();
+  // An element outlives the collections that held it; its id still changes.
+  made[3]->SetTxnId("I");
+  EXPECT_EQ(entries->Count(), 0);
+}
+
+// A store of many transactions, each given its id by one commit's reply, whether they wait
+// under pending ids or under none yet (as the vendors' pending payments do): every look-up after
+// it finds its own.
+TEST_F(JournalEntriesTest, EveryIdACommitGivesIsFoundAfterIt) {
+  constexpr int kEntries = 2000;
+  for (const bool withoutIds : {false, true}) {
+    SCOPED_TRACE(withoutIds ? "held without ids" : "under pending ids");
+    entries->Clear();
+    std::string responses;
+    for (int i = 1; i <= kEntries; ++i) {
+      com::ComPtr<JournalEntry> entry;
+      if (withoutIds) {
+        entry = com::ComPtr<JournalEntry>(static_cast<JournalEntry*>(entries->NewMember().get()));
+        entry->SetTxnDate(com::Date{46082});
+        entries->AddHeld(entry, "");
+      } else {
+        entry = NewEntry("R" + std::to_string(i));
+      }
+      Line(*entry, "Checking", 10, true);
+      Line(*entry, "Gifts", 10, false);
+      responses += Response("JournalEntryAddRs", std::to_string(i), 0, EntryRet("T" + std::to_string(i), kTwoLines));
+    }
+    EXPECT_EQ(entries->FindTxnId(""), withoutIds ? 0u : qcTxnList::kNotHeld);
+    processor->replies = {Reply(responses)};
+    ASSERT_EQ(entries->Commit(), 0);
+    for (int i = 1; i <= kEntries; ++i)
+      EXPECT_EQ(entries->FindTxnId("T" + std::to_string(i)), static_cast<std::size_t>(i - 1)) << i;
+    EXPECT_FALSE(entries->HoldsTxnId(""));
+    EXPECT_FALSE(entries->HoldsTxnId("JournalEntry1"));
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ado/recordset.h"
 #include "com/variant.h"
 #include "tarvex/Importer.h"
+#include "testing/bench_goal.h"
 #include "testing/temp_dir.h"
 #ifdef BV_HAS_PG
 #include "testing/pg_server.h"
@@ -247,6 +248,7 @@ void BM_ImportMemory(benchmark::State& state) {
   state.counters["large_over_10000"] = ratio;
   std::printf("Import memory: %d records peak %.1f MB, 10,000 records %.1f MB, ratio %.2f (goal 1.2: %s)\n", large,
               big / 1024.0, small / 1024.0, ratio, ratio <= 1.2 ? "met" : "MISSED");
+  testing_support::GoalAtMost("import memory, the large import's peak against that of 10,000 records", ratio, 1.2, "x");
 }
 BENCHMARK(BM_ImportMemory)->Iterations(1)->Unit(benchmark::kSecond);
 

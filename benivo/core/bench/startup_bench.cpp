@@ -16,6 +16,7 @@ std::string g_program;
 }  // namespace
 #define QUORVANE_EXE g_program
 #include "HostProcess.h"
+#include "testing/bench_scratch.h"
 #include "testing/named_identity.h"
 
 namespace {
@@ -48,16 +49,15 @@ double SecondsUntil(const std::string& exe, const fs::path& home, const std::str
 }
 
 struct Homes {
+  testing_support::ScratchFolder base{"benivo-startup"};  // removed however the run ends
   fs::path core, baseline;
   Homes() {
-    const fs::path base = fs::temp_directory_path() / ("benivo-startup-" + std::to_string(getpid()));
     core = base / "core";
     baseline = base / "baseline";
     // The user has been through the welcome and chose the embedded database.
     benivo::testcore::NameIdentity(core, "Ada");
     SecondsUntil(BENIVO_PROGRAM, core, kSigninPage);
   }
-  ~Homes() { fs::remove_all(core.parent_path()); }
   static constexpr const char* kSigninPage = "signin-simple.htm";
 };
 

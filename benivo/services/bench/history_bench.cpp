@@ -19,6 +19,7 @@
 #include "host/Application.h"
 #include "procedures/accessors.h"
 #include "services/HistoryManage.h"
+#include "testing/bench_scratch.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ using com::Variant;
 constexpr int kRows = 10000;
 
 struct Fixture {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bv-svc-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch{"bv-svc-bench"};
+  const std::filesystem::path& dir = scratch.path();
   std::string path = (dir / "History.bds").string();
   com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
   com::ComPtr<DocumentProvider> doc = com::MakeObject<DocumentProvider>();

@@ -22,6 +22,7 @@
 #include "list_timing.h"
 #include "timed_page.h"
 #include "upgrade_host.h"
+#include "testing/bench_scratch.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ void SchemaSteps(benchmark::State& state) {
   app->appDir = BV_UPGRADE_APP_DIR;  // the program folder
   modQuorvane::SetApplication(app);
   modUpgrade::AddUpgradeSqlFunctions();
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-upgrade-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-upgrade-bench");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "Org Data.bds").string();

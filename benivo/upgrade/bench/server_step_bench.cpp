@@ -18,6 +18,7 @@
 
 #include "datastore/DatastoreSQL.h"
 #include "schema29_server_fixture.h"
+#include "testing/bench_scratch.h"
 #include "testing/pg_server.h"
 #include "generated_payments.h"
 #include "list_timing.h"
@@ -41,7 +42,9 @@ void ServerSteps30And31(benchmark::State& state) {
   app->appDir = BV_UPGRADE_APP_DIR;  // the data files of the file chain and of a new server database
   modQuorvane::SetApplication(app);
   modUpgrade::AddUpgradeSqlFunctions();
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-upgrade-server-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-upgrade-server-bench");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);

@@ -16,6 +16,7 @@
 #include "ledger/AccountingManage.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/Company.h"
+#include "testing/bench_scratch.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ using namespace donations::accounting::testing;
 constexpr int kDonors = 2000, kRowsPerDonor = 5;
 
 struct World {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bv-accounting-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch{"bv-accounting-bench"};
+  const std::filesystem::path& dir = scratch.path();
   com::ComPtr<donormodules::App> app;
   com::ComPtr<benivo::DocumentProvider> doc;
   com::ComPtr<donations::testing::HostDocument> hostDocument;

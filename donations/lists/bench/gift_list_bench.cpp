@@ -29,6 +29,8 @@
 #include "helpers/helpers.h"
 #include "page_timing.h"
 #include "sql/translator.h"
+#include "testing/bench_goal.h"
+#include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 
 namespace {
@@ -197,6 +199,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     std::printf("%-4s %-40s %10.3f ms (%zu rows)   best by hand %10.3f ms   ratio %5.2f   plain %10.3f ms%s\n", name.c_str(),
                 p.name.c_str(), ourMedian, ours, best, ourMedian / best, plain,
                 ourMedian / best > 1.2 ? "   (goal 1.2 missed)" : "");
+    testing_support::GoalAtMost(name + " " + p.name + " against the best by hand", ourMedian / best, 1.2, "x");
     std::fflush(stdout);
   }
 }
@@ -215,7 +218,9 @@ int main(int argc, char** argv) {
     if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::stoi(a.substr(9)));
   }
   donormodules::RegisterDoubles();
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-gift-list-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-gift-list-bench");
+  const std::filesystem::path& dir = scratch.path();
   int status = 0;
   for (const char* engine : {"jet", "pg"}) {
     if (engines.find(engine) == std::string::npos) continue;

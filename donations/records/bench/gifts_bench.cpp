@@ -25,6 +25,7 @@
 #include "datastore/JetTemplate.h"
 #include "procedures/accessors.h"
 #include "records/DonationManage.h"
+#include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
@@ -261,7 +262,9 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--gifts=", 8) == 0) gifts = std::stoll(argv[i] + 8);
     if (std::strncmp(argv[i], "--engines=", 10) == 0) engines = argv[i] + 10;
   }
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-gifts-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-gifts-bench");
+  const std::filesystem::path& dir = scratch.path();
   std::filesystem::create_directories(dir);
   for (const char* name : {"jet", "pg"})
     if (engines.find(name) != std::string::npos) RunEngine(name, gifts, dir);

@@ -25,6 +25,7 @@
 #include "procedures/ListItems.h"
 #include "services/CustomFields.h"
 #include "sql/translator.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
@@ -97,7 +98,7 @@ TEST_F(MailingBench, Jet) {
   d->OpenDataStore();
   UseDocument(d, 0);
   MakeList();
-  EXPECT_GE(RecipientsPerSecond("jet"), 20000);
+  testing_support::GoalAtLeast("jet  merge data of the recipients", RecipientsPerSecond("jet"), 20000, " recipients/s");
 }
 
 TEST_F(MailingBench, PostgreSql) {
@@ -143,8 +144,8 @@ TEST_F(MailingBench, PostgreSql) {
   std::printf("pg   page of %d of a list of %d with merge data %9.3f ms   page statement by hand %9.3f ms   ratio %5.2f   "
               "goal 1.5 %s\n", kPage, kMembers, ms, hand, ms / hand, ms / hand <= 1.5 ? "met" : "MISSED");
   std::fflush(stdout);
-  EXPECT_LE(ms / hand, 1.5);
-  EXPECT_GE(RecipientsPerSecond("pg"), 20000);
+  testing_support::GoalAtMost("pg   page of a list with merge data against its statement by hand", ms / hand, 1.5, "x");
+  testing_support::GoalAtLeast("pg   merge data of the recipients", RecipientsPerSecond("pg"), 20000, " recipients/s");
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "services/HistoryManage.h"
 #include "sql/translator.h"
 #include "start_host.h"
+#include "testing/bench_scratch.h"
 #include "testing/pg_server.h"
 
 namespace {
@@ -198,7 +199,9 @@ int main(int argc, char** argv) {
   donors::mailing::RegisterMailingClasses(registry);
   int status = 0;
   for (const std::string& engine : engines) {
-    const auto dir = std::filesystem::temp_directory_path() / ("bv-mailing-start-bench-" + std::to_string(::getpid()) + engine);
+    // Removed however the run ends: its generated databases are large.
+    const testing_support::ScratchFolder scratch("bv-mailing-start-bench-" + engine);
+    const std::filesystem::path& dir = scratch.path();
     std::filesystem::create_directories(dir);
     try {
       status |= RunEngine(engine, size, dir);

@@ -29,6 +29,8 @@
 #include "procedures/ListItems.h"
 #include "procedures/accessors.h"
 #include "sql/translator.h"
+#include "testing/bench_goal.h"
+#include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
@@ -316,6 +318,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   const double rate = static_cast<double>(ids.size()) / (prepared / 1000);
   Report(name, "donations mailing of " + std::to_string(ids.size()) + " recipients", prepared, byHand,
          std::to_string(static_cast<long long>(rate)) + " recipients/s, goal 5000: " + (rate >= 5000 ? "met" : "MISSED"));
+  testing_support::GoalAtLeast(name + " donations mailing", rate, 5000, " recipients/s");
 
   // The consolidated payment table: one donor of 500 gifts against 100 donors of 5.
   const std::vector<std::int32_t> big = raw.ids(
@@ -336,6 +339,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   std::printf("%-4s consolidated: 1 donor of %zu gifts %8.1f ms, 100 donors of 5 gifts %8.1f ms; per gift ratio %.2f, "
               "goal 1.5: %s\n",
               name.c_str(), big.size(), one, hundred, ratio, ratio <= 1.5 ? "met" : "MISSED");
+  testing_support::GoalAtMost(name + " consolidated mailing, per gift of one donor against of 100 donors", ratio, 1.5, "x");
   std::fflush(stdout);
 }
 
@@ -353,7 +357,9 @@ int main(int argc, char** argv) {
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
   }
   donormodules::RegisterDoubles();
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-merge-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-merge-bench");
+  const std::filesystem::path& dir = scratch.path();
   int status = 0;
   for (const char* engine : {"jet", "pg"}) {
     if (engines.find(engine) == std::string::npos) continue;

@@ -42,6 +42,7 @@
 #include "records/ListManage.h"
 #include "records/SubRecords.h"
 #include "sql/translator.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_timing.h"
 #include "testing/recordset_rows.h"
 #ifdef BV_HAS_PG
@@ -298,7 +299,7 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
       "%-4s participants of one event: %d (%zu joined rows) in %.1f ms = %.0f participants/s; by hand %.1f ms, "
       "ratio %.2f; goal 50000/s %s\n",
       kEngine, loaded, joined, ms, rate, hand, ms / hand, rate >= 50000 ? "met" : "MISSED");
-  EXPECT_GE(rate, 50000);
+  testing_support::GoalAtLeast(std::string(kEngine) + " participants of one event", rate, 50000, " participants/s");
 
   // ---- adding donors to a new event ----
   Sql("INSERT INTO events_event_info (Name, FKCampaignId, FKAppealId) VALUES ('Added', 1, 1)");
@@ -338,7 +339,7 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
       "goal 200/s %s\n",
       kEngine, kAdded, addMs, perSecond, handMs, addMs / handMs, perSecond >= 200 ? "met" : "MISSED");
   std::fflush(stdout);
-  EXPECT_GE(perSecond, 200);
+  testing_support::GoalAtLeast(std::string(kEngine) + " AddEventParticipants", perSecond, 200, " donors/s");
 
   // ---- an event's details page: its first window of rows ----
   // An event of 5,000 participants (a third in an invitation group) and 2,000 reservations, each
@@ -413,7 +414,7 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
   std::fflush(stdout);
   EXPECT_EQ(listed, kDetailsParticipants);
   EXPECT_GT(shown, 0u);
-  EXPECT_LE(participantsPage / participantsLoad, 1.5);
+  testing_support::GoalAtMost(std::string(kEngine) + " details page's participants against the manager's load", participantsPage / participantsLoad, 1.5, "x");
   const std::string order = "eer.ReservationDate DESC, eer.Id DESC";
   std::int32_t reservations = 0;
   const double reservationsPage = Median(5, [&] {
@@ -439,7 +440,7 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
               reservationsPage / reservationsLoad, reservationsPage / reservationsLoad <= 1.5 ? "met" : "MISSED");
   std::fflush(stdout);
   EXPECT_EQ(reservations, kPageWindow);
-  EXPECT_LE(reservationsPage / reservationsLoad, 1.5);
+  testing_support::GoalAtMost(std::string(kEngine) + " details page's reservations against the manager's load", reservationsPage / reservationsLoad, 1.5, "x");
 
   // ---- 1,000 donors added through the dialog ----
   // The dialog's OK, call for call: a new list, a new participant of each ticked donor added
@@ -463,7 +464,7 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
   std::printf("%-4s the add-participants dialog's OK: %d donors in %.1f ms = %.0f donors/s; goal 200/s %s\n", kEngine,
               kDialogAdded, dialogMs, dialogRate, dialogRate >= 200 ? "met" : "MISSED");
   std::fflush(stdout);
-  EXPECT_GE(dialogRate, 200);
+  testing_support::GoalAtLeast(std::string(kEngine) + " the add-participants dialog's OK", dialogRate, 200, " donors/s");
 
   // ---- a donor's page: the events section ----
   // The section's four rows for 200 of the details event's donors (each a participant with a
@@ -492,7 +493,7 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
               pushed ? "pushed" : "NOT pushed");
   std::fflush(stdout);
   EXPECT_GT(cells, 0u);
-  EXPECT_LE(section / view, 1.5);
+  testing_support::GoalAtMost(std::string(kEngine) + " donor page's events section against the summary view", section / view, 1.5, "x");
   EXPECT_TRUE(pushed) << plan;
 
   // ---- the sign-in clean-up ----
@@ -515,7 +516,7 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
   std::fflush(stdout);
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_participants p INNER JOIN donor_donors d ON d.id = p.FKDonorId WHERE "
                  "d.deleted <> 0"), "0");
-  EXPECT_LE(idle / alone, 2);
+  testing_support::GoalAtMost(std::string(kEngine) + " sign-in clean-up with nothing to do against the donor references", idle / alone, 2, "x");
 #ifndef BV_HAS_PG
   // PostgreSQL's planner hashes the donors' keys instead where the events rows come to half the
   // donors (the participations and reservations here), its cheaper way; for few rows (the

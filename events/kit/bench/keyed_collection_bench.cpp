@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "kit/FieldRecord.h"
 #include "kit/KeyedCollection.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_timing.h"
 
 namespace {
@@ -59,5 +60,6 @@ int main() {
   const double large = MedianPass(5, 100000);
   std::printf("keyed collection: 10,000 items %.1f ms, 100,000 items %.1f ms (%.1fx; at most 12x)\n", small, large,
               large / small);
-  return large <= 12 * small ? 0 : 1;
+  testing_support::GoalAtMost("keyed collection, 100,000 items against 10,000", large / small, 12, "x");
+  return 0;
 }

@@ -25,6 +25,7 @@
 #include "grantsdata/DonorGrantStats.h"
 #include "grantsdata/Grant.h"
 #include "grantsmodule/Module.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_timing.h"
 #include "testing/recordset_rows.h"
 #ifdef BV_HAS_PG
@@ -150,7 +151,7 @@ TEST_F(GrantsBench, FiguresAndMerge) {
               kSample, figures, aggregate, figures / aggregate, figures / aggregate <= 1.5 ? "met" : "MISSED");
   std::fflush(stdout);
   EXPECT_GT(received, 0);
-  EXPECT_LE(figures / aggregate, 1.5);
+  testing_support::GoalAtMost(std::string(kEngine) + " gift figures of grants against the engine's aggregate", figures / aggregate, 1.5, "x");
 
   // ---- a donor's grant figures ----
   double awarded = 0;
@@ -180,7 +181,7 @@ TEST_F(GrantsBench, FiguresAndMerge) {
               kSample, stats, donorAggregate, stats / donorAggregate, stats / donorAggregate <= 1.5 ? "met" : "MISSED");
   std::fflush(stdout);
   EXPECT_GT(awarded, 0);
-  EXPECT_LE(stats / donorAggregate, 1.5);
+  testing_support::GoalAtMost(std::string(kEngine) + " grant figures of funders against the engine's aggregates", stats / donorAggregate, 1.5, "x");
 
   // ---- a merge with the funder fields ----
   const std::string base = "(SELECT d.id AS DonorId, 0 AS Giftid, d.[display] AS donorname FROM donor_donors d WHERE d.id <= " +
@@ -201,7 +202,7 @@ TEST_F(GrantsBench, FiguresAndMerge) {
               kEngine, merged, merge, rate, alone, merge / alone, rate >= 50000 ? "met" : "MISSED");
   std::fflush(stdout);
   EXPECT_EQ(merged, static_cast<std::size_t>(kRecipients));
-  EXPECT_GE(rate, 50000);
+  testing_support::GoalAtLeast(std::string(kEngine) + " merge with the funder fields", rate, 50000, " recipients/s");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "datastore/ConnectionManagerSQL.h"
 #include "memberships/DonorMshipStats.h"
 #include "memberships_fixture.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_timing.h"
 #include "testing/recordset_rows.h"
 #ifdef BV_HAS_PG
@@ -160,7 +161,7 @@ TEST_F(MembershipsBench, FiguresAndList) {
   std::fflush(stdout);
   EXPECT_GT(received, 0);
   EXPECT_NEAR(received, byHand, 0.01 * kSample);
-  EXPECT_LE(figures / rowsAlone, 1.5);
+  testing_support::GoalAtMost(std::string(kEngine) + " gift figures of memberships against their rows' statement", figures / rowsAlone, 1.5, "x");
 
   // ---- a donor's membership figures ----
   // The donors hold their memberships already (as the donor's page read them for its section);
@@ -204,7 +205,7 @@ TEST_F(MembershipsBench, FiguresAndList) {
               loadedToo, loadedToo / donorAggregate);
   std::fflush(stdout);
   EXPECT_GT(paid, 0);
-  EXPECT_LE(stats / donorAggregate, 1.5);
+  testing_support::GoalAtMost(std::string(kEngine) + " membership figures of donors against the engine's aggregates", stats / donorAggregate, 1.5, "x");
 
   // ---- a list of memberships ----
   // The document behind a counter, so the statements the list runs are known.
@@ -241,7 +242,7 @@ TEST_F(MembershipsBench, FiguresAndList) {
   EXPECT_EQ(listed, static_cast<std::size_t>(kListed));
   EXPECT_GE(texts, listed);
   EXPECT_EQ(statements, 2);  // the list's rows, then its names
-  EXPECT_GE(rate, 5000);
+  testing_support::GoalAtLeast(std::string(kEngine) + " list of memberships with their display texts", rate, 5000, " rows/s");
 }
 
 }  // namespace

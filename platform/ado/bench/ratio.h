@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "testing/bench_goal.h"
+
 namespace ado_bench {
 
 inline double Seconds(const std::function<void()>& f) {
@@ -96,6 +98,7 @@ inline void ReportGoal(benchmark::State& state, const std::string& name, double 
   state.counters["goal_met"] = met ? 1 : 0;
   if (!measured) state.SetLabel("goal not measured: no " + name + " taken");
   else if (!met) state.SetLabel("goal missed: " + name + " above " + std::to_string(bound).substr(0, 3));
+  if (measured) testing_support::GoalAtMost("the median " + name + " of the benchmark run", it->second.value, bound, "x");
 }
 
 }  // namespace ado_bench

@@ -15,6 +15,7 @@
 
 #include "com/collection.h"
 #include "com/dispatch.h"
+#include "testing/bench_goal.h"
 
 namespace {
 
@@ -69,7 +70,11 @@ void BM_KeyedFillAndRelease(benchmark::State& state) {
   state.counters["ours_ns_per_item"] = mine * 1e9;
   state.counters["hand_ns_per_item"] = theirs * 1e9;
   state.counters["ratio"] = mine / theirs;
-  state.counters["goal_missed"] = mine / theirs > 1.2 ? 1 : 0;
+  state.counters["goal_missed"] = testing_support::GoalAtMost(
+                                      "keyed fill and release of " + std::to_string(n) + " items against a map by hand",
+                                      mine / theirs, 1.2, "x")
+                                      ? 0
+                                      : 1;
 }
 BENCHMARK(BM_KeyedFillAndRelease)->Arg(50)->Arg(5000)->Iterations(31)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,10 @@
 // 2,000 messages a second; the counter "messages/s" reports the rate.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "mail/message.h"
+#include "testing/bench_goal.h"
 
 namespace {
 
@@ -25,13 +28,19 @@ mail::SmtpMessage Letter() {
 void BM_AssembleLetterWithAttachment(benchmark::State& state) {
   const mail::SmtpMessage m = Letter();
   std::size_t bytes = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     std::string text = mail::AssembleMime(m);
     bytes = text.size();
     benchmark::DoNotOptimize(text);
   }
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
   state.counters["messages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["bytes"] = static_cast<double>(bytes);
+  // The framework's first, short runs only find the number of iterations.
+  if (spent.count() >= 0.1)
+    testing_support::GoalAtLeast("MIME assembly of the letter with its attachment",
+                                 static_cast<double>(state.iterations()) / spent.count(), 2000, " messages/s");
 }
 BENCHMARK(BM_AssembleLetterWithAttachment);
 

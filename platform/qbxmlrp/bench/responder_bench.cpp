@@ -14,6 +14,7 @@
 #include "CompanyFile.h"
 #include "qbxmlrp/RequestProcessor.h"
 #include "testing/accounting_peer.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_timing.h"
 
 namespace {
@@ -93,7 +94,8 @@ void CustomerAddMessage(benchmark::State& state) {
   const double b = Median(baseline), c = Median(customerRows), a = Median(answered), s = Median(settled);
   state.counters["baseline ms"] = b;
   state.counters["answered ms"] = a;
-  state.counters["ratio"] = a / b;  // goal: 2 or less
+  state.counters["ratio"] = a / b;
+  testing_support::GoalAtMost("the responder's answer against the baseline", a / b, 2, "x");
   state.counters["settled ms"] = s;
   state.counters["settled ratio"] = s / b;  // the answer and the checkpoint after it
   state.counters["customer rows ms"] = c;

@@ -97,10 +97,10 @@ class qcTxnList : public com::Object {
   // A new element for a collection's `Add`: master only, New, under the next pending key.
   void AddNew(const com::ComPtr<qcTxnObject>& element);
   bool HoldsTxnId(const std::string& TxnId) const { return FindTxnId(TxnId) != kNotHeld; }
-  // The position (from 0) of the first element holding `TxnId`, `kNotHeld` for none: from an
-  // index of the elements' TxnIDs, built again only once the store or an element's TxnID has
-  // changed since, so that a look-up costs the same among a thousand elements as among a
-  // hundred thousand.
+  // The position (from 0) of the first element holding `TxnId`, `kNotHeld` for none: from the
+  // collection's index of its elements' TxnIDs, which takes each element as it is added and
+  // follows each change of an element's id, so that a look-up costs the same among a thousand
+  // elements as among a hundred thousand.
   static constexpr std::size_t kNotHeld = static_cast<std::size_t>(-1);
   std::size_t FindTxnId(const std::string& TxnId) const;
   // A new, empty element of the collection's class, not held (a vendor's pending payment).
@@ -248,10 +248,10 @@ class qcTxnList : public com::Object {
 
   std::int32_t ListQuery(const char* field, const char* filter, const std::vector<std::string>& names,
                          bool withChildren, bool lineItems, const std::string& path);
+  // The keys and the TxnID index built again, once positions moved.
   void Reindex();
-  // The store changed: the TxnID index is built again at the next look-up.
-  void DropTxnIndex() noexcept { txnIndexAt_ = kTxnIndexStale; }
-  bool TxnIndexCurrent() const noexcept { return txnIndexAt_ == qcTxnObject::TxnIdChanges(); }
+  // Lets go of every element: they no longer tell this collection of their ids.
+  void ReleaseElements() noexcept;
   // Dispatch forms.
   std::int32_t CommitMember(const com::Variant& member);
   std::int32_t CommitAll() { return Commit(); }
@@ -290,18 +290,29 @@ class qcTxnList : public com::Object {
   std::vector<std::string> keys_;
   std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byKey_;
   // TxnID to position: an open-addressed table of the ids' hashes and positions (from 1; 0 is
-  // a free slot), a power of two in size and at most three quarters full, eight bytes a slot,
-  // so that a look-up reads a slot or two, the store's entry and the element it names, and the
-  // table of a large collection spans few pages. Good while `txnIndexAt_` is the thread's count of TxnID
-  // changes.
+  // a free slot), linear probing, a power of two in size and at most three quarters full,
+  // eight bytes a slot, so that a look-up reads a slot or two, the store's entry and the
+  // element it names, and the table of a large collection spans few pages. It names the first
+  // element holding each id, as a walk from the start would find it; `txnIdsHeldTwice_` counts
+  // the elements it does not name because an earlier one holds their id. A change it cannot
+  // follow in place (an id held twice, pending payments without one among them; a removal,
+  // which moves positions) leaves it to be built again at the next look-up, so that a commit
+  // giving ids to many such elements builds it once, not once an element.
   struct TxnSlot {
     std::uint32_t hash;
     std::uint32_t position;
   };
-  static constexpr std::uint64_t kTxnIndexStale = static_cast<std::uint64_t>(-1);
+  friend class qcTxnObject;  // tells `TxnIdChanged`
+  // An element held here changed its TxnID from `from`.
+  void TxnIdChanged(const qcTxnObject& element, const std::string& from);
+  void BuildTxnIndex() const;
   void IndexTxnId(std::size_t position) const;
+  // The slot naming the first holder of `id`, or the table's size for none.
+  std::size_t TxnSlotOf(const std::string& id, std::uint32_t hash) const;
+  void FreeTxnSlot(std::size_t slot) noexcept;
   mutable std::vector<TxnSlot> txnSlots_;
-  mutable std::uint64_t txnIndexAt_ = kTxnIndexStale;
+  mutable std::size_t txnIdsHeldTwice_ = 0;
+  mutable bool txnIndexStale_ = false;
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "com/variant.h"
 #include "tandrel/DataExtensions.h"
@@ -14,6 +15,8 @@
 #include "xml/node.h"
 
 namespace tandrel {
+
+class qcTxnList;
 
 // What a transaction collection and its elements share.
 struct TxnTraits {
@@ -85,9 +88,11 @@ class qcTxnObject : public qcBase {
   // Stores the id, and as the key too while none is stored: a pending key given this way
   // stays the element's key after the package's TxnID replaces it.
   void SetTxnId(const std::string& id);
-  // How many times an element's TxnID changed on this thread: a collection's index of its
-  // elements' TxnIDs is good while this stands where it stood when the index was built.
-  static std::uint64_t TxnIdChanges() noexcept;
+  // The collections holding the element, once for each place they hold it in: each is told of
+  // every change of the element's TxnID (a commit's reply, a reading), so that its index of
+  // TxnIDs follows the change.
+  void HeldBy(qcTxnList& list) { holders_.push_back(&list); }
+  void ReleasedBy(const qcTxnList& list) noexcept;
   void SetCollectionKey(const std::string& key) { key_ = key; }
   // The guard of every setter: `newOnly` refuses a change to an element that is not New
   // (0x800403EA); otherwise a saved element becomes Dirty.
@@ -126,6 +131,10 @@ class qcTxnObject : public qcBase {
   com::Date timeCreated_{}, timeModified_{}, txnDate_{};
   com::Variant userData_;
   com::ComPtr<DataExtensions> applicationFields_;
+  std::vector<qcTxnList*> holders_;
+
+  // Stores `id` in place of the TxnID and tells the holders.
+  void ReplaceTxnId(std::string id);
 };
 
 }  // namespace tandrel

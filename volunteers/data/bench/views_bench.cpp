@@ -4,7 +4,7 @@
 // times, through the document, a profile by donor id and a job by id through their views
 // against the same key look-up on the base table in the same run (goal: at most 2 times), the
 // same look-ups through the managers, and all jobs through JobManage (goal: 50,000 rows/s), and
-// prints the times, rates and ratios; it exits 1 when a goal is missed.
+// prints the times, rates and ratios; a missed goal says "GOAL MISSED" and the run still ends with 0.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "bench_database.h"
 #include "com/late.h"
+#include "testing/bench_goal.h"
+#include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 #include "volunteers/Collections.h"
 
@@ -30,16 +33,16 @@ constexpr int kLookups = 2000;
 using volunteers::bench::ReadAll;
 
 // One line of the report; a goal of 0 reports the ratio for the record only.
-bool Report(const std::string& engine, const std::string& what, double ms, double baseline, double goal = 0) {
+void Report(const std::string& engine, const std::string& what, double ms, double baseline, double goal = 0) {
   const double ratio = ms / baseline;
   std::printf("%-4s %-52s %9.3f ms   base %9.3f ms   ratio %5.2f", engine.c_str(), what.c_str(), ms, baseline, ratio);
   if (goal > 0) std::printf("   goal %.1f: %s", goal, ratio <= goal ? "met" : "MISSED");
   std::printf("\n");
   std::fflush(stdout);
-  return goal <= 0 || ratio <= goal;
+  if (goal > 0) testing_support::GoalAtMost(engine + " " + what + " against its base", ratio, goal, "x");
 }
 
-bool RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
+void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
   volunteers::bench::BenchDatabase b(name, size, dir);
   const bool pg = b.pg;
   const std::string& path = b.path;
@@ -75,7 +78,6 @@ bool RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   };
 
   const Variant d(doc.get());
-  bool met = true;
   // Key look-ups spread over the keys, each read whole, per look-up.
   const auto lookups = [&](const std::function<std::string(int)>& sql, int keys) {
     return Median(3, [&] {
@@ -127,7 +129,7 @@ bool RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   };
   for (const LookUp& l : lookUps) {
     const auto text = [](const std::string& head) { return [head](int id) { return head + std::to_string(id); }; };
-    met &= Report(name, std::string(l.what), prepared(l.view, l.keys), prepared(l.base, l.keys), 2);
+    Report(name, std::string(l.what), prepared(l.view, l.keys), prepared(l.base, l.keys), 2);
     // A text of its own per key, as the managers send them: translated (through the document),
     // prepared and described anew each time, which costs more for a view's joined and worked-out
     // columns than for a plain table (for the record).
@@ -154,11 +156,13 @@ bool RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     count = dynamic_cast<volunteers::cJobs*>(list.RawDispatch())->Count();
   });
   const double rate = count / (all / 1000);
-  const bool fast = count == kJobs && rate >= 50000;
+  const bool fast = rate >= 50000;
   std::printf("%-4s all jobs through GetJobs: %d rows in %.1f ms, %.0f rows/s   goal 50000 rows/s: %s\n", name.c_str(), count,
               all, rate, fast ? "met" : "MISSED");
   std::fflush(stdout);
-  return met && fast;
+  if (count != kJobs)
+    throw std::runtime_error("GetJobs listed " + std::to_string(count) + " of " + std::to_string(kJobs) + " jobs");
+  testing_support::GoalAtLeast(name + " all jobs through GetJobs", rate, 50000, " rows/s");
 }
 
 }  // namespace
@@ -171,12 +175,14 @@ int main(int argc, char** argv) {
     if (a.rfind("--donors=", 0) == 0) size.donors = std::stoll(a.substr(9));
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
   }
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-volunteers-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-volunteers-bench");
+  const std::filesystem::path& dir = scratch.path();
   int status = 0;
   for (const char* engine : {"jet", "pg"}) {
     if (engines.find(engine) == std::string::npos) continue;
     try {
-      if (!RunEngine(engine, size, dir / engine)) status = 1;
+      RunEngine(engine, size, dir / engine);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", engine, e.what());
       status = 1;

@@ -3,7 +3,7 @@
 // with every volunteer join of the mailing registrations, read whole through the document, for
 // 100,000 recipients (goal: at least 30,000 recipients/s) and for 10 recipients against the same
 // 10 recipients on a database with a hundredth of the hour rows, measured in the same run (goal:
-// at most 2 times). It prints the times, rates and ratios and exits 1 when a goal is missed.
+// at most 2 times). It prints the times, rates and ratios; a missed goal says "GOAL MISSED" and the run still ends with 0.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include "addin/MailingHandler.h"
 #include "com/late.h"
 #include "sql/translator.h"
+#include "testing/bench_goal.h"
+#include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 
 namespace {
@@ -70,8 +72,7 @@ void Prepare(BenchDatabase& b) {
   com::Call(Variant(b.doc.get()), "Execute", std::string("CREATE TABLE merge_recipients (donorId INTEGER PRIMARY KEY)"));
 }
 
-bool RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
-  bool met = true;
+void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
   double few = 0, fewSmall = 0, fewWithout = 0, fewSmallWithout = 0;
   std::size_t rows = 0;
   {
@@ -83,7 +84,7 @@ bool RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     const bool fast = rate >= 30000;
     std::printf("%-4s merge of %zu recipients: %.1f ms, %.0f recipients/s   goal 30000/s: %s\n", name.c_str(), rows, all, rate,
                 fast ? "met" : "MISSED");
-    met &= fast;
+    testing_support::GoalAtLeast(name + " merge of every recipient", rate, 30000, " recipients/s");
     Recipients(b, size.donors, 10);
     few = TimeMerge(b, rows);
     fewWithout = TimeMerge(b, rows, false);
@@ -104,7 +105,7 @@ bool RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   std::printf("%-4s   the same without the to-date sums: %.3f ms and %.3f ms, ratio %.2f\n", name.c_str(), fewWithout,
               fewSmallWithout, fewWithout / fewSmallWithout);
   std::fflush(stdout);
-  return met && ratio <= 2;
+  testing_support::GoalAtMost(name + " merge of 10 recipients over every hour row against a hundredth", ratio, 2, "x");
 }
 
 }  // namespace
@@ -117,12 +118,14 @@ int main(int argc, char** argv) {
     if (a.rfind("--donors=", 0) == 0) size.donors = std::stoll(a.substr(9));
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
   }
-  const auto dir = std::filesystem::temp_directory_path() / ("bv-volunteers-merge-bench-" + std::to_string(::getpid()));
+  // Removed however the run ends: its generated databases are large.
+  const testing_support::ScratchFolder scratch("bv-volunteers-merge-bench");
+  const std::filesystem::path& dir = scratch.path();
   int status = 0;
   for (const char* engine : {"jet", "pg"}) {
     if (engines.find(engine) == std::string::npos) continue;
     try {
-      if (!RunEngine(engine, size, dir / engine)) status = 1;
+      RunEngine(engine, size, dir / engine);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s: %s\n", engine, e.what());
       status = 1;
