@@ -29,8 +29,9 @@ class SmartListType : public Record {
 
   com::Variant Schema() const;
   std::string SchemaPath() const { return schemaPath_; }
-  // Loads the builder schema from the file; a file that is missing or does not parse is
-  // reported and leaves the type without a schema.
+  // Loads the builder schema from the file. The load's own answer is not looked at: a file
+  // that is missing or does not parse leaves an empty schema (HasSchema true), and only an
+  // error raised on the way is reported and leaves the type without one.
   void SetSchemaPath(const com::Variant& path);
   // Merges another module's builder file into the schema; failures are reported.
   void AppendSchema(const com::Variant& file, const com::Variant& moduleId, const com::Variant& moduleDisplay);
