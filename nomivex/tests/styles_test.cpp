@@ -185,6 +185,9 @@ TEST(Styles, FMSharedLastAndFML) {
       {"John & Mary S", "FM(L)&FML", "L=|Q=L|F2=Mary|M2=S|L2=|Q2=L"},
       {"John Van Buren & Mary Smith", "FM(L)&FML", "L=Van Buren|Q=H"},
       {"John & Van Morrison", "FM(L)&FML", "F=John|L=Morrison|F2=Van|L2=Morrison|Q=H|Q2=H"},
+      // The second person's particle counts in any case it is written in.
+      {"John & van morrison", "FM(L)&FML", "F=John|L=morrison|F2=van|L2=morrison|Q=H|Q2=H"},
+      {"John & VAN MORRISON", "FM(L)&FML", "F=John|L=MORRISON|F2=VAN|L2=MORRISON|Q=H|Q2=H"},
       {"Van Morrison & Mary Smith", "FM(L)&FML", "F=Van Morrison|L=Smith|Q=H"},
       {"John Adam Smith", "FM(L)&FML", "F=John|M=Adam|L=Smith|Q=H|Q2=L"},
       {"& Mary Smith", "FM(L)&FML", "F=|L=Smith|Q=L|F2=Mary"},

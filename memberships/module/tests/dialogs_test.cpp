@@ -182,6 +182,17 @@ TEST_F(DialogsTest, ACancelledDialogKeepsWhatTheOpenerSet) {
   EXPECT_FALSE(modkit::IsTrueReturn(com::Call(program, "Create")));
   for (const auto& [property, kept] : {std::pair{"value", "Annual"}, {"Visible", "True"}, {"FKFund", "2"}, {"FKAppeal", "0"}})
     EXPECT_EQ(com::Get(program, property).ToDisplayString(), kept) << property;
+  context->Clear();
+  Page({{"value", Variant("Other")}, {"description", Variant("New")}, {"visible", Variant(true)}, {"cost", Variant("9")}},
+       false);
+  const Variant benefit = New("editmembershipbenefit");
+  com::Put(benefit, "value", "Mug");
+  com::Put(benefit, "Description", "Blue");
+  com::Put(benefit, "Cost", "2.5");
+  EXPECT_FALSE(modkit::IsTrueReturn(com::Call(benefit, "Create")));
+  for (const auto& [property, kept] :
+       {std::pair{"value", "Mug"}, {"Description", "Blue"}, {"Visible", "False"}, {"Cost", "2.5"}})
+    EXPECT_EQ(com::Get(benefit, property).ToDisplayString(), kept) << property;
   const Variant select = New("selectmembership"), find = New("findmembership"), activate = New("activatemembership");
   com::Put(select, "DonorId", 1);
   com::Call(select, "Create");
