@@ -156,6 +156,20 @@ TEST(FtpGateway, TheProxySettingsReachTheConnection) {
   com::Call(connection, "Disconnect");
 }
 
+// An anonymous login ignores the user and password it was given, and AsyncIo still opens a
+// session whose calls return when the server has answered.
+TEST(FtpGateway, AnAnonymousLoginSendsNeitherTheUserNorThePassword) {
+  Gateway server;
+  auto fs = com::MakeObject<FileSystemLib>();
+  auto connection = fs->FtpConnect("ftp://127.0.0.1", com::Variant("ada"), com::Variant("secret"), com::Variant(true),
+                                   com::Variant(true), com::Variant(1), com::Variant(server.Port()),
+                                   com::Variant::Missing(), com::Variant(true), com::Variant(false));
+  const std::vector<std::string> expected = {"USER anonymous", "PASS ", "TYPE I"};
+  EXPECT_EQ(server.Commands(), expected);
+  EXPECT_FALSE(com::Get(connection, "IsAsync").ToBool());
+  com::Call(connection, "Disconnect");
+}
+
 TEST(FtpReplies, TranslateToSystemErrors) {
   const struct {
     const char* reply;
