@@ -228,6 +228,9 @@ void ContactFixture::OpenJet() {
   // The schema is built once per run and copied for each test: building it is the slow part.
   static const std::filesystem::path made = [] {
     auto p = std::filesystem::temp_directory_path() / ("bv-contact-template-" + std::to_string(::getpid()) + ".bds");
+    // A killed run leaves its template behind, and a later run can get the same process id.
+    std::error_code stale;
+    std::filesystem::remove(p, stale);
     benivo::JetTemplate::Write(p.string());
     return p;
   }();
