@@ -130,6 +130,43 @@ TEST_F(EmployeesTest, ACommitSavesTheFieldsOfEveryHeldEmployee) {
   EXPECT_EQ(fresh->ListID(), "");
 }
 
+// Saving an employee's fields commits the application's fields, then from qbXML 3.0 the custom
+// fields, and answers True (a failure) by the last commit made: from 3.0 a refused application
+// field alone answers False.
+TEST_F(EmployeesTest, SavingTheFieldsAnswersByTheLastCommitMade) {
+  State().session.errorMode = false;
+  State().session.dataExtensionsGUID = "{A1000000-0000-0000-0000-000000000001}";
+  const std::string ok = "statusCode=\"0\"", refused = "statusCode=\"3140\" statusMessage=\"No such record\"";
+  struct Case {
+    std::int64_t version;
+    std::string application, custom;  // the statuses of the two commits; none when not sent
+    bool failed;
+    std::size_t sent;
+  };
+  const Case cases[] = {
+      {60000, refused, ok, false, 2}, {60000, ok, refused, true, 2}, {30000, refused, ok, false, 2},
+      {20000, refused, "", true, 1},  {20000, ok, "", false, 1},
+  };
+  processor->replies = {testing::Reply(
+      "<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>{A1000000-0000-0000-0000-000000000001}</OwnerID>"
+      "<DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType><AssignToObject>Employee</AssignToObject>"
+      "</DataExtDefRet></DataExtDefQueryRs>")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    State().session.versionNumber = c.version;
+    auto e = Loaded<Employee>(kRead);
+    e->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+    e->CustomFields()->Item(com::Variant("Colour"))->SetValue(com::Variant("Red"));
+    processor->sent.clear();
+    processor->replies = {testing::Reply("<DataExtAddRs requestID=\"1\" " + c.application + "/>")};
+    if (!c.custom.empty()) processor->replies.push_back(testing::Reply("<DataExtAddRs requestID=\"1\" " + c.custom + "/>"));
+    EXPECT_EQ(e->SaveDataExtensions("8-1"), c.failed);
+    ASSERT_EQ(processor->sent.size(), c.sent);
+    EXPECT_NE(processor->sent.front().find("<DataExtName>Fund</DataExtName>"), std::string::npos);
+    if (c.sent == 2) EXPECT_NE(processor->sent.back().find("<DataExtName>Colour</DataExtName>"), std::string::npos);
+  }
+}
+
 // The class is resolved as it is named: a name the company does not know is refused after the
 // guard has run, keeping the old class; an empty name clears it and no reference goes out.
 TEST_F(EmployeesTest, TheClassIsResolvedAndAnUnknownOneRefused) {

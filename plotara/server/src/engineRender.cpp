@@ -1,6 +1,8 @@
 // The render members: PNG drawn here from the workspace's drawing list, the other forms
 // made by the workspace, SVG and texts compressed on request. Texts are UTF-8 throughout, so
-// no character is lost on the way to the compressed bytes.
+// no character is lost on the way to the compressed bytes: a single-byte code page would turn
+// what it lacks into "?", and its bytes for the rest would be ill-formed in an SVG that
+// declares itself UTF-8.
 #include <zlib.h>
 
 #include "EngineFrame.h"

@@ -391,7 +391,7 @@ std::int32_t Customer::XMLInsert(xmlBldr& b) {
   text(kResaleNumber);
   text(kAccountNumber);
   if (creditLimitEnabled_) b.CreateElement("CreditLimit", AmountToXml(creditLimit_));
-  ref(kPaymentMethod, V3);  // the add takes it from 3.0
+  ref(kPaymentMethod, V3);  // the add takes it from 3.0: CustomerAdd of the 1.0, 2.0 and 2.1 schemas has no such element
   if (card_ && !card_->IsEmpty()) WriteCard(b);
   if (jobStatus_ != 0) b.CreateElement("JobStatus", JobStatusKey(jobStatus_));
   const char* jobDateTags[] = {"JobStartDate", "JobProjectedEndDate", "JobEndDate"};
