@@ -75,10 +75,10 @@ TEST(Definition, TheBaseComesFromTheAddressAndTheBaseAttribute) {
 }
 
 TEST(Definition, AddressesAndIds) {
-  EXPECT_TRUE(qvml::IsRemoteUrl("HTTPS://x"));
-  EXPECT_TRUE(qvml::IsRemoteUrl("http://x"));
-  EXPECT_FALSE(qvml::IsRemoteUrl("ftp://x"));
-  EXPECT_FALSE(qvml::IsRemoteUrl("http:/"));
+  EXPECT_TRUE(qvml::ContentLoader::IsRemoteUrl("HTTPS://x"));
+  EXPECT_TRUE(qvml::ContentLoader::IsRemoteUrl("http://x"));
+  EXPECT_FALSE(qvml::ContentLoader::IsRemoteUrl("ftp://x"));
+  EXPECT_FALSE(qvml::ContentLoader::IsRemoteUrl("http:/"));
   EXPECT_EQ(qvml::TempFiles::AddBackslash("/tmp"), "/tmp/");
   EXPECT_EQ(qvml::TempFiles::AddBackslash("/tmp/"), "/tmp/");
   EXPECT_EQ(qvml::TempFiles::AddBackslash(""), "/");
