@@ -488,6 +488,45 @@ TEST_F(ControllersTest, TheEditActionDialogOpensTheSavedActionOnItsGroupsPage) {
   EXPECT_EQ(host.shell->errors.back().message, "Action group not permitted: appointment");
 }
 
+// A donor attached while a saved action is edited: the window goes back to the page of the
+// action's group (not of a new action's), with the action's id published again.
+TEST_F(ControllersTest, ADonorAttachedWhileEditingReturnsToTheGroupsPage) {
+  struct Case {
+    Variant returned;
+    std::vector<std::string> assignees;
+  };
+  for (const auto& c : {Case{Variant(true), {"31:donor", "55:donor"}}, Case{Variant(false), {"31:donor"}}}) {
+    auto saved = NewAction("Saved");
+    saved->Field("Group") = Variant("Mailing");
+    com::Call(saved->Get("Assignees"), "Add", Variant(NewAssigneeBag(31, false)));
+    host.actions->saved[12] = saved;
+    Variant dialog = NewController("editaction");
+    com::Put(dialog, "ActionId", 12);
+    com::Put(dialog, "Title", "Edit");
+    bool stayedOpen = false;
+    std::vector<Stored> republished;
+    host.context->page = [&](FakeDialog& d) {
+      d.clipboard->log.clear();
+      auto picker = com::MakeObject<GetDonorDialog>();
+      picker->Load(Variant("attachdonor"));
+      d.clipboard->values["donor-id"] = Variant(55);
+      d.returnValue = c.returned;
+      d.Close(Variant());
+      stayedOpen = d.isOpen;
+      republished = d.clipboard->log;
+      d.returnValue = Variant();
+    };
+    com::Call(dialog, "Create");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(host.dialog->wentTo.back(), "dialog-mailing-record.htm");
+    EXPECT_EQ(AssigneesOf(*saved), c.assignees);
+    const std::vector<std::string> names = Stores(republished);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"title=Edit", "heading=", "actionid=12"}));
+  }
+}
+
 TEST_F(ControllersTest, TheFollowUpsDialogNeedsADonorOrADayAndShowsItselfAgainAfterItsSteps) {
   double day = 0;
   ASSERT_TRUE(com::DateFromParts({2024, 6, 1, 0, 0, 0}, day));
