@@ -133,6 +133,9 @@ TEST_F(ControllersTest, EachControllerHasItsMembersInTheirSlots) {
       {"showsocialwriter", "Title Heading Create Load"},
       {"customizdonordonationcolumns", "SettingsKey XmlPath Create Load"},
       {"addaction", "Title Heading ActionGroup DonorId GrantId PaymentId OnDate OnTime TaskType Create Load ActionId"},
+      {"editaction", "Title Heading ActionId DonorId Create Load"},
+      {"followups", "DonorId OnDate Create Load"},
+      {"recordmailing", "MailingProcess Create Load"},
   };
   for (const auto& [key, order] : cases) {
     SCOPED_TRACE(key);
