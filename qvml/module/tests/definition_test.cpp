@@ -9,6 +9,7 @@
 #include "qvml/ContentLoader.h"
 #include "qvml/Loader.h"
 #include "qvml/MenuScripts.h"
+#include "testing/slot_order.h"
 #include "xml/document.h"
 
 namespace qvmltest {
@@ -172,6 +173,7 @@ TEST_F(DefinitionFiles, TheRegistryFindsKeysWithoutRegardToCaseAndRemovesThemExa
   EXPECT_THROW(defs->Item("nope"), com::ComError);
   // The enumerator is the member NewEnum, and the collection has no default member.
   EXPECT_EQ(com::DispIdOf(defs.get(), "NewEnum"), com::DISPID_NEWENUM);
+  testing_support::ExpectOnlyMembers(defs->Table(), "Item Count NewEnum");
   EXPECT_NE(com::DispIdOf(defs.get(), "Item"), com::DISPID_VALUE);
   EXPECT_THROW(com::CallId(com::Variant(defs.get()), com::DISPID_VALUE, 1), com::ComError);
   qvml::Tracing::TraceModule("events", "x");
