@@ -111,13 +111,20 @@ TEST_F(SmartEntryControlTest, SpecialSourcesForMailingListsHonorariumsAndUnknown
     <field id="hon" control="listdropdown" data="special" values="honorarium">Honor</field>
     <field id="odd" control="listdropdown" data="special" values="planets">Odd</field>
     <field id="none" control="listdropdown" data="custom" values="">None</field>
-    <field id="look" control="checkbox" data="lookup" values="campaigns">Look</field></fields></d>)"));
-  Layout(R"(<field id="ml"/><field id="hon"/><field id="odd"/><field id="none"/><field id="look"/>)");
+    <field id="look" control="checkbox" data="lookup" values="campaigns">Look</field>
+    <field id="looktext" control="text" maxcharacters="9" data="lookup" values="campaigns">Look text</field>
+    <field id="lookmulti" control="multiselect" data="lookup" values="campaigns">Look multi</field></fields></d>)"));
+  Layout(R"(<field id="ml"/><field id="hon"/><field id="odd"/><field id="none"/><field id="look"/><field id="looktext"/>
+            <field id="lookmulti"/>)");
   EXPECT_EQ(Items("ml"), (Strings{"0=", "4=News (mail)"}));
   EXPECT_EQ(Items("hon"), (Strings{"0=", "11=Spring", "12=Fall"}));
   EXPECT_EQ(Items("odd"), (Strings{"0="}));
   EXPECT_EQ(Items("none"), Strings{});
-  EXPECT_EQ(Items("look"), (Strings{"0=No", "-1=Yes"}));  // a lookup adds nothing to a check box
+  // A code list fills only the two drop-down kinds: a check box keeps its own two items, a text
+  // box and a multiselect field get none.
+  EXPECT_EQ(Items("look"), (Strings{"0=No", "-1=Yes"}));
+  EXPECT_EQ(Items("looktext"), Strings{});
+  EXPECT_EQ(Items("lookmulti"), Strings{});
 }
 
 TEST_F(SmartEntryControlTest, TheClosingColumnComesOnlyWhenAskedFor) {

@@ -1,6 +1,8 @@
 // The dialog controllers on the fake host dialog: each one's inputs in order, page and window
 // size, the results it reads on a confirmed close (and keeps on a cancelled one), the child
 // steps it recognises, the right the add-donor dialog checks first, and the errors of bad inputs.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "com/convert.h"
@@ -41,6 +43,31 @@ struct ControllerCase {
 class ControllersTest : public ::testing::Test {
  protected:
   FakeHost host;
+
+  // What an action page's "attachdonor" step left behind.
+  struct Attached {
+    bool stayedOpen = false;
+    std::vector<std::string> republished;  // the last three stores, "name=value"
+  };
+  // Creates `dialog` on a page that opens the find-donor dialog as its "attachdonor" step,
+  // which picks `picked` and closes with `returned`.
+  Attached CreateAndAttach(const Variant& dialog, std::int32_t picked, const Variant& returned) {
+    Attached out;
+    host.context->page = [&](FakeDialog& d) {
+      d.clipboard->log.clear();
+      auto picker = com::MakeObject<GetDonorDialog>();
+      picker->Load(Variant("attachdonor"));
+      d.clipboard->values["donor-id"] = Variant(picked);
+      d.returnValue = returned;
+      d.Close(Variant());
+      out.stayedOpen = d.isOpen;
+      const std::vector<std::string> stores = Stores(d.clipboard->log);
+      out.republished.assign(stores.end() - std::min<std::ptrdiff_t>(3, stores.size()), stores.end());
+      d.returnValue = Variant();
+    };
+    com::Call(dialog, "Create");
+    return out;
+  }
 };
 
 TEST_F(ControllersTest, EachSmallControllerPublishesItsInputsOpensItsPageAndReadsItsResults) {
@@ -106,6 +133,9 @@ TEST_F(ControllersTest, EachControllerHasItsMembersInTheirSlots) {
       {"showsocialwriter", "Title Heading Create Load"},
       {"customizdonordonationcolumns", "SettingsKey XmlPath Create Load"},
       {"addaction", "Title Heading ActionGroup DonorId GrantId PaymentId OnDate OnTime TaskType Create Load ActionId"},
+      {"editaction", "Title Heading ActionId DonorId Create Load"},
+      {"followups", "DonorId OnDate Create Load"},
+      {"recordmailing", "MailingProcess Create Load"},
   };
   for (const auto& [key, order] : cases) {
     SCOPED_TRACE(key);
@@ -432,28 +462,11 @@ TEST_F(ControllersTest, ADonorAttachedFromTheActionPageIsAddedOnce) {
     com::Put(dialog, "ActionGroup", "note");
     com::Put(dialog, "Title", "Call back");
     com::Put(dialog, "DonorId", 31);
-    bool stayedOpen = false;
-    std::vector<Stored> republished;
-    host.context->page = [&](FakeDialog& d) {
-      d.clipboard->log.clear();
-      auto picker = com::MakeObject<GetDonorDialog>();
-      picker->Load(Variant("attachdonor"));
-      d.clipboard->values["donor-id"] = Variant(c.picked);
-      d.returnValue = c.returned;
-      d.Close(Variant());
-      stayedOpen = d.isOpen;
-      republished = d.clipboard->log;
-      d.returnValue = Variant();
-    };
-    com::Call(dialog, "Create");
-    EXPECT_TRUE(stayedOpen);
+    const Attached attached = CreateAndAttach(dialog, c.picked, c.returned);
+    EXPECT_TRUE(attached.stayedOpen);
     EXPECT_EQ(host.dialog->wentTo.back(), "dialog-note.htm");
     EXPECT_EQ(AssigneesOf(*host.actions->made.at(0)), c.assignees);
-    std::vector<std::string> names;
-    for (const auto& s : republished) names.push_back(s.name);
-    ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
-              (std::vector<std::string>{"title", "heading", "actiongroup"}));
+    EXPECT_EQ(attached.republished, (std::vector<std::string>{"title=Call back", "heading=", "actiongroup=note"}));
   }
 }
 
@@ -486,6 +499,29 @@ TEST_F(ControllersTest, TheEditActionDialogOpensTheSavedActionOnItsGroupsPage) {
   com::Put(dialog, "ActionId", 13);
   EXPECT_THROW(com::Call(dialog, "Create"), com::ComError);
   EXPECT_EQ(host.shell->errors.back().message, "Action group not permitted: appointment");
+}
+
+// A donor attached while a saved action is edited: the window goes back to the page of the
+// action's group (not of a new action's), with the action's id published again.
+TEST_F(ControllersTest, ADonorAttachedWhileEditingReturnsToTheGroupsPage) {
+  struct Case {
+    Variant returned;
+    std::vector<std::string> assignees;
+  };
+  for (const auto& c : {Case{Variant(true), {"31:donor", "55:donor"}}, Case{Variant(false), {"31:donor"}}}) {
+    auto saved = NewAction("Saved");
+    saved->Field("Group") = Variant("Mailing");
+    com::Call(saved->Get("Assignees"), "Add", Variant(NewAssigneeBag(31, false)));
+    host.actions->saved[12] = saved;
+    Variant dialog = NewController("editaction");
+    com::Put(dialog, "ActionId", 12);
+    com::Put(dialog, "Title", "Edit");
+    const Attached attached = CreateAndAttach(dialog, 55, c.returned);
+    EXPECT_TRUE(attached.stayedOpen);
+    EXPECT_EQ(host.dialog->wentTo.back(), "dialog-mailing-record.htm");
+    EXPECT_EQ(AssigneesOf(*saved), c.assignees);
+    EXPECT_EQ(attached.republished, (std::vector<std::string>{"title=Edit", "heading=", "actionid=12"}));
+  }
 }
 
 TEST_F(ControllersTest, TheFollowUpsDialogNeedsADonorOrADayAndShowsItselfAgainAfterItsSteps) {

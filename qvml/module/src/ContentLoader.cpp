@@ -55,6 +55,11 @@ std::optional<std::string> TextAt(const xml::Node& node, const std::string& path
 
 namespace ContentLoader {
 
+bool IsRemoteUrl(std::string_view text) {
+  const std::string lower = com::AsciiLower(text.substr(0, 8));
+  return lower.rfind("http://", 0) == 0 || lower == "https://";
+}
+
 bool IsAcceptedSource(const std::string& address) {
   if (!IsRemoteUrl(address)) return true;
   const std::string lower = com::AsciiLower(address);
@@ -124,7 +129,7 @@ com::ComPtr<ModuleDef> NewModuleDef(const std::string& file, const ModuleInfo& i
   def->key = info.id;
   def->url = info.url;
   def->enabled = info.enabled;
-  def->remote = IsRemoteUrl(info.url);
+  def->remote = ContentLoader::IsRemoteUrl(info.url);
   def->title = info.title;
   def->description = info.description;
   def->publisher = info.publisher;
@@ -205,7 +210,7 @@ bool LoadDefinition(ModuleDef& def) {
     if (auto url = root->Attribute("url")) def.url = Trim(*url);
   }
   doc.reset();
-  def.remote = IsRemoteUrl(def.url);
+  def.remote = ContentLoader::IsRemoteUrl(def.url);
   const bool online = HostShell::Online();  // asked for local definitions too
   if (def.remote && !online) {
     Tracing::TraceModule(def.key, "Module needs to be online but application is not. Skipping");

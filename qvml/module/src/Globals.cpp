@@ -1,5 +1,5 @@
 // The engine-wide state (application object, definition registry), the trace procedures, the
-// temporary folder, the address test and the small text checks every class shares.
+// temporary folder and the small text checks every class shares.
 #include "qvml/Globals.h"
 
 #include <cstdlib>
@@ -91,11 +91,6 @@ std::string GetTempFolder() {
 }
 
 }  // namespace TempFiles
-
-bool IsRemoteUrl(std::string_view text) {
-  const std::string lower = com::AsciiLower(text.substr(0, 8));
-  return lower.rfind("http://", 0) == 0 || lower == "https://";
-}
 
 namespace HostShell {
 

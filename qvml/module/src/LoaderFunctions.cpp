@@ -286,7 +286,7 @@ std::int16_t LoaderFunctions::InstallModule(const com::Variant& moduleFile, com:
              "Have your administrator try to install the " + name + ".";
     return 6;
   }
-  if (IsRemoteUrl(source) && !HostShell::Online()) {
+  if (ContentLoader::IsRemoteUrl(source) && !HostShell::Online()) {
     errStr = "You need to be online to install a remote " + name + ".";
     return 1;
   }

@@ -105,7 +105,7 @@ bool Module::DoNavigate(const std::string& url) {
   Tracing::TraceModule(service.key, "Navigating to: " + url);
   com::ComPtr<ModuleDef> def = Globals::GetModuleDef(service.key);
   if (!def->initialized) return true;
-  if (IsRemoteUrl(def->url) && !HostShell::Online()) return true;
+  if (ContentLoader::IsRemoteUrl(def->url) && !HostShell::Online()) return true;
   const std::string id = url.empty() ? std::string() : url.substr(1);
   // The id becomes a file name under the add-in's base: one that could leave it (or change the
   // page look-up) is refused.
@@ -214,7 +214,7 @@ void Module::LoadResources(ModuleDef& def) {
       continue;
     }
     std::string local;
-    if (IsRemoteUrl(*url)) {
+    if (ContentLoader::IsRemoteUrl(*url)) {
       local = TempFiles::GetTempFolder() + def.key + "-1.qvc";
       std::string err;
       if (WebPages::DownloadFile(*url, local, err) != 0) {

@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "qvml/Events.h"
+#include "qvml/ContentLoader.h"
 #include "qvml/Globals.h"
 #include "qvml/Module.h"
 #include "qvml/WebPages.h"
@@ -99,7 +100,7 @@ void Module::ContextHelp(ModuleDef& def) {
   // other help is a file, whatever its own attribute looks like. An https base is as remote as
   // an http one (the engine loads https add-ins), so its help is fetched too, not taken for a
   // missing file.
-  if (IsRemoteUrl(def.base)) {
+  if (ContentLoader::IsRemoteUrl(def.base)) {
     std::string err;
     if (WebPages::DownloadText(address, text, err) != 0) {
       text.clear();

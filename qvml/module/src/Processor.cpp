@@ -7,6 +7,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "net/url.h"
+#include "qvml/ContentLoader.h"
 #include "qvml/Globals.h"
 #include "qvml/WebPages.h"
 
@@ -73,7 +74,7 @@ std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url
       if (!entry->titlebar.empty()) entry->titlebar = def.base + entry->titlebar;
       if (!entry->navbar.empty()) entry->navbar = def.base + entry->navbar;
     }
-    if (IsRemoteUrl(entry->page)) {
+    if (ContentLoader::IsRemoteUrl(entry->page)) {
       if (!HostShell::Online()) {
         errStr = "This page requires you to be online";
         return 1;
@@ -152,7 +153,7 @@ std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def,
                                          com::IDispatch* queryString, const com::Variant& windowClass,
                                          std::int32_t windowStyle) {
   std::string address = IsRelative(url) ? def.base + url : url;
-  if (IsRemoteUrl(address)) {
+  if (ContentLoader::IsRemoteUrl(address)) {
     if (!HostShell::Online()) {
       errStr = "This page requires you to be online";
       return 1;

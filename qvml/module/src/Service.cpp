@@ -31,7 +31,7 @@ std::optional<std::string> Service::ResolveDialog(const std::string& id, com::Va
   answer = com::Variant();
   com::ComPtr<ModuleDef> def = Globals::GetModuleDef(key);
   if (!def->initialized) return std::nullopt;
-  if (IsRemoteUrl(def->url) && !HostShell::Online()) return std::nullopt;
+  if (ContentLoader::IsRemoteUrl(def->url) && !HostShell::Online()) return std::nullopt;
   const bool callerWantsText = !errStr.IsMissing();
   auto refuse = [&](const std::string& text) -> std::optional<std::string> {
     if (callerWantsText) {
@@ -49,7 +49,7 @@ std::optional<std::string> Service::ResolveDialog(const std::string& id, com::Va
     if (auto url = element->Attribute("url")) page = *url;
   }
   if (!def->base.empty()) page = def->base + page;
-  if (IsRemoteUrl(page)) {
+  if (ContentLoader::IsRemoteUrl(page)) {
     const std::string local = TempFiles::GetTempFolder() + key + "-dialog-cache.htm";
     std::string err;
     if (WebPages::DownloadFile(page, local, err) != 0) {
@@ -151,7 +151,7 @@ com::Variant Service::ObjectUntrapped(const std::string& objectKey, bool& trappe
     code = element->text();
   } else {
     if (!def->base.empty()) url = def->base + url;
-    if (IsRemoteUrl(url)) {
+    if (ContentLoader::IsRemoteUrl(url)) {
       if (!HostShell::Online()) HostShell::ErrorSystem("You need to be online to run this script: " + objectKey);
       std::string err;
       if (WebPages::DownloadText(url, code, err) != 0)

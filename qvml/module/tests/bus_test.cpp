@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "com/late.h"
 #include "qvml/Loader.h"
+#include "testing/slot_order.h"
 
 namespace qvmltest {
 namespace {
@@ -86,6 +87,10 @@ TEST_F(BusTest, PayloadObjectsAnswerLateBoundCallers) {
   com::Put(com::Variant(data), "Url", "pageload");
   EXPECT_EQ(data->url, "pageload");
   EXPECT_TRUE(com::Get(com::Variant(data), "QueryString").IsNothing());
+  // Each payload object has exactly its members, in slot order.
+  testing_support::ExpectOnlyMembers(event->Table(), "Key Data Cancel");
+  testing_support::ExpectOnlyMembers(value->Table(), "Value");
+  testing_support::ExpectOnlyMembers(data->Table(), "Url QueryString");
 }
 
 TEST_F(BusTest, NestedEventsRestoreTheOuterEventAndTheSameKeyIsRefused) {

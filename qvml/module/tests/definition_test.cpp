@@ -9,6 +9,7 @@
 #include "qvml/ContentLoader.h"
 #include "qvml/Loader.h"
 #include "qvml/MenuScripts.h"
+#include "testing/slot_order.h"
 #include "xml/document.h"
 
 namespace qvmltest {
@@ -75,10 +76,10 @@ TEST(Definition, TheBaseComesFromTheAddressAndTheBaseAttribute) {
 }
 
 TEST(Definition, AddressesAndIds) {
-  EXPECT_TRUE(qvml::IsRemoteUrl("HTTPS://x"));
-  EXPECT_TRUE(qvml::IsRemoteUrl("http://x"));
-  EXPECT_FALSE(qvml::IsRemoteUrl("ftp://x"));
-  EXPECT_FALSE(qvml::IsRemoteUrl("http:/"));
+  EXPECT_TRUE(qvml::ContentLoader::IsRemoteUrl("HTTPS://x"));
+  EXPECT_TRUE(qvml::ContentLoader::IsRemoteUrl("http://x"));
+  EXPECT_FALSE(qvml::ContentLoader::IsRemoteUrl("ftp://x"));
+  EXPECT_FALSE(qvml::ContentLoader::IsRemoteUrl("http:/"));
   EXPECT_EQ(qvml::TempFiles::AddBackslash("/tmp"), "/tmp/");
   EXPECT_EQ(qvml::TempFiles::AddBackslash("/tmp/"), "/tmp/");
   EXPECT_EQ(qvml::TempFiles::AddBackslash(""), "/");
@@ -172,6 +173,7 @@ TEST_F(DefinitionFiles, TheRegistryFindsKeysWithoutRegardToCaseAndRemovesThemExa
   EXPECT_THROW(defs->Item("nope"), com::ComError);
   // The enumerator is the member NewEnum, and the collection has no default member.
   EXPECT_EQ(com::DispIdOf(defs.get(), "NewEnum"), com::DISPID_NEWENUM);
+  testing_support::ExpectOnlyMembers(defs->Table(), "Item Count NewEnum");
   EXPECT_NE(com::DispIdOf(defs.get(), "Item"), com::DISPID_VALUE);
   EXPECT_THROW(com::CallId(com::Variant(defs.get()), com::DISPID_VALUE, 1), com::ComError);
   qvml::Tracing::TraceModule("events", "x");

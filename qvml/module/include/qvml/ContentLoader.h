@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "com/object.h"
 #include "qvml/ModuleDef.h"
@@ -16,6 +17,8 @@ class Node;
 namespace qvml {
 
 namespace ContentLoader {
+// True when `text` begins with "http://" or "https://" in any letter case.
+bool IsRemoteUrl(std::string_view text);
 // The code answered for a plain-http address that is not on this machine.
 constexpr int kInsecureSource = 5;
 // Whether an add-in definition or script may be read from `address`: a local file, an https

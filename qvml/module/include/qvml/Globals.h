@@ -1,6 +1,6 @@
 // What every class of the add-in engine shares: the application object it was handed, the
-// registry of the loaded add-ins' definitions, the two kinds of trace line, the test that
-// tells an internet address from a local path, and the temporary folder.
+// registry of the loaded add-ins' definitions, the two kinds of trace line and the temporary
+// folder (the test that tells an internet address from a local path is ContentLoader's).
 #pragma once
 
 #include <string>
@@ -43,9 +43,6 @@ std::string GetTempFolder();
 // `text` + "/" unless it already ends with a separator; "" gives "/".
 std::string AddBackslash(const std::string& text);
 }  // namespace TempFiles
-
-// True when `text` begins with "http://" or "https://" in any letter case.
-bool IsRemoteUrl(std::string_view text);
 
 // The reporting members of the host's shell, late-bound on the stored application object.
 namespace HostShell {
