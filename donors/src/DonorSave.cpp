@@ -292,6 +292,7 @@ struct DonorManage::SaveRun {
   std::int32_t links[9] = {};                             // primary, 2, 3, phone ×3, e-mail ×3
   bool linksKnown = false;
   com::Variant contacts;                                  // the contact manager of this save
+  com::Variant lock;  // an edit's record lock on the donor, let go just before the commit
   bool history = true;                                    // item history entries (edits only)
 
   com::Variant Contacts() {
@@ -506,6 +507,14 @@ bool DonorManage::EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
            "Not Authorized To Update Donor");
     return false;
   }
+  // A whole-record change of another user (a delete, a merge, a gift being saved) holds the
+  // donor: the edit waits for none, it tells the user who has it and keeps what was typed.
+  com::Variant message{std::string(kLockMessage)};
+  run.lock = com::Call(host::Document(), "GetLock", "donor", donor.Id(), com::Ref(message), false);
+  if (!com::Get(run.lock, "Locked").ToBool()) {
+    Refuse(message.ToDisplayString());
+    return false;
+  }
   const std::string where = " WHERE donor_donors.id = " + Num(donor.Id());
   double storedStamp = 0;
   if (donor.HasRowStamp() || donor.IsDirty()) {
@@ -609,25 +618,13 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
   // Whether this save writes dateLastAction itself: an insert with the audit columns, and every
   // dirty edit (one without the audit columns moves only the stamp); a clean edit leaves it.
   const bool wroteStamp = isNew ? updateLastAction : donor.IsDirty();
-  SaveRun run;
-  com::Variant lock;  // the donor's record lock for an edit, released with the commit (or once a failed save ended)
+  SaveRun run;  // holds an edit's record lock, released with the commit (or once a failed save ended)
   // A failure of the insert or the edit is reported as theirs; one of the steps after them (the
   // contact-information pass, the aggregates, the commit) reaches the caller as it came.
   bool inMember = false;
   try {
     Transaction tx;
     inMember = true;
-    if (!isNew) {
-      // A whole-record change of another user (a delete, a merge, a gift being saved) holds the
-      // donor: the edit waits for none, it tells the user who has it and keeps what was typed.
-      com::Variant message{std::string(kLockMessage)};
-      lock = com::Call(host::Document(), "GetLock", "donor", donor.Id(), com::Ref(message), false);
-      if (!com::Get(lock, "Locked").ToBool()) {
-        tx.Rollback();
-        Refuse(message.ToDisplayString());
-        return false;
-      }
-    }
     const bool done = isNew ? InsertDonor(donor, updateLastAction, run) : EditDonor(donor, updateLastAction, run);
     inMember = false;
     if (!done) {
@@ -655,7 +652,7 @@ bool DonorManage::SaveDonor(Donor& donor, bool updateLastAction, bool fromImport
     }
     // The lock goes just before the commit: its row's insert and delete reach the disk with the
     // save, in the one durable commit (a taker elsewhere meets the live row or waits for it).
-    lock = com::Variant();
+    run.lock = com::Variant();
     tx.Commit();
     donor.SetRowStamp(stamp);
   } catch (const com::ComError& e) {

@@ -308,16 +308,21 @@ void CustomFields::GetCustomFieldValues(const Variant& DonorType, Variant& oObje
 }
 
 void CustomFields::SetCustomFields(const Variant& DonorType, Variant& ret) {
+  // ret(name) = value: the record set's default member, indexed by the field's name.
+  auto put = [&ret](const std::string& name, const Variant& value) {
+    Variant args[2] = {Variant(name), value};
+    com::InvokeChecked(com::DispatchOf(ret), com::DISPID_VALUE, com::DISPATCH_PROPERTYPUT, args);
+  };
   for (const SlotDefault& d : Defaults(DonorType)) {
     const std::string name = SlotColumn(d.id, true);
     if (name.empty()) continue;
     const Variant value(d.value);
     if (d.id <= 25) {
-      com::Put(ret, "Collect", name, value);
+      put(name, value);
     } else if (d.id <= 59) {
-      com::Put(ret, "Collect", name, com::IsDate(value) ? Variant(value.ToDate()) : Variant::Null());
+      put(name, com::IsDate(value) ? Variant(value.ToDate()) : Variant::Null());
     } else if (IsNumberRange(d.id) && com::IsNumeric(value)) {
-      com::Put(ret, "Collect", name, value);
+      put(name, value);
     }
   }
 }

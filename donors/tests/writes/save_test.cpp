@@ -324,6 +324,17 @@ TEST_F(SaveTest, AnotherProgramsLockOnTheDonorRefusesTheEditUntilItIsGone) {
   EXPECT_EQ(Scalar("SELECT fName" + where).ToString(), "First");
   EXPECT_EQ(com::Get(record, "FName").ToString(), "Typed") << "what was typed stays for the next try";
   EXPECT_EQ(locks(), 1) << "only the holder's row";
+  // The right is asked before the lock: a user without it is told so, whoever holds the donor.
+  app->security->allowAll = false;
+  app->shell->boxes.clear();
+  const std::size_t reports = app->shell->errors.size();
+  EXPECT_FALSE(Save(*donor).ToBool());
+  ASSERT_EQ(app->shell->boxes.size(), 1u);
+  EXPECT_EQ(app->shell->boxes.front(),
+            "Not Authorized To Update Donor: Based on your current security settings, you are not authorized to "
+            "update a donor.  Contact your database administrator");
+  EXPECT_EQ(app->shell->errors.size(), reports) << "no lock message after the refused right";
+  app->security->allowAll = true;
   holder->Kill();
   EXPECT_TRUE(Save(*donor).ToBool()) << LastError();
   EXPECT_EQ(Scalar("SELECT fName" + where).ToString(), "Typed");
@@ -443,6 +454,66 @@ TEST_F(SaveTest, TheFriendlyDisplayIsWrittenFromTheNamesByProfile) {
   ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
   EXPECT_EQ(Scalar("SELECT friendlyDisplay FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(),
             "Iva Quote");
+}
+
+// An edit of a donor that is not dirty still saves its changed items and writes the link
+// columns and its history; the history entries take the caller's preset fields (every entry
+// the same preset description) and the defaults for the rest, and there are none without
+// HistoryRecord. The donor's row and its last action are left alone.
+TEST_F(SaveTest, ACleanDonorsEditSavesItsItemsAndWritesItsHistoryEntries) {
+  struct Case {
+    bool historyRecord;
+    const char* presetDescription;  // "": none
+    std::vector<std::string> entries;  // Action, Target, the phone's link, Description; oldest first
+  } cases[] = {
+      {true, "", {"2, 1, 1, Edited phone \"stored\" for donor \"Bo Li\"", "2, 1, 0, Edited donor \"Bo Li\""}},
+      {true, "Typed by the caller", {"2, 1, 1, Typed by the caller", "2, 1, 0, Typed by the caller"}},
+      {false, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.presetDescription) + (c.historyRecord ? " recorded" : " not recorded"));
+    auto first = SavedDonor("Bo", "Li");
+    AddItem(*first, "phone", "Cell", "555-9");
+    ASSERT_TRUE(Save(*first).ToBool()) << LastError();
+    const std::int32_t id = first->Id();
+    const std::string where = " FROM donor_donors WHERE id = " + std::to_string(id);
+    const std::string lastAction = Scalar("SELECT dateLastAction" + where).ToDisplayString();
+    Sql("UPDATE donor_donors SET FKphone = 0 WHERE id = " + std::to_string(id));  // D writes it back
+    Sql("DELETE FROM history_entities");
+    Sql("DELETE FROM history");
+
+    auto donor = Load(id);
+    com::Variant d(static_cast<com::IDispatch*>(donor.get()));
+    com::Put(d, "HistoryRecord", c.historyRecord);
+    if (*c.presetDescription) com::Put(com::Get(d, "HistoryEntry"), "Description", c.presetDescription);
+    std::int32_t phoneId = 0;
+    com::ForEach(donor->Phones(), [&](const com::Variant& p) {
+      com::Put(p, "IsDirty", true);
+      phoneId = com::Get(p, "id").ToInt32();
+    });
+    com::Put(d, "FKphone", phoneId);
+    donor->SetIsDirty(false);
+    Faults().calls.clear();
+    ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+
+    EXPECT_EQ(std::count(Faults().calls.begin(), Faults().calls.end(), "Update:phone"), 1);
+    EXPECT_EQ(Column("FKphone", id), phoneId);
+    EXPECT_EQ(Scalar("SELECT dateLastAction" + where).ToDisplayString(), lastAction);
+    std::vector<std::string> rows;
+    const com::Variant newest = Scalar("SELECT MAX(id) FROM history");
+    for (std::int32_t h = 1, last = newest.IsNull() ? 0 : newest.ToInt32(); h <= last; ++h) {
+      const std::string at = " FROM history WHERE id = " + std::to_string(h);
+      if (Count("history WHERE id = " + std::to_string(h)) == 0) continue;
+      EXPECT_EQ(Count("history_entities WHERE EntityCategory = 1 AND EntityId = " + std::to_string(id) +
+                      " AND HistoryId = " + std::to_string(h)),
+                1);
+      const std::int64_t phoneLink = Count("history_entities WHERE EntityCategory = 6 AND EntityId = " +
+                                           std::to_string(phoneId) + " AND HistoryId = " + std::to_string(h));
+      rows.push_back(Scalar("SELECT [Action]" + at).ToDisplayString() + ", " + Scalar("SELECT Target" + at).ToDisplayString() +
+                     ", " + std::to_string(phoneLink) + ", " + Scalar("SELECT Description" + at).ToDisplayString());
+    }
+    EXPECT_EQ(rows, c.entries);
+  }
 }
 
 TEST_F(SaveTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDeletedMeanwhile(); }
