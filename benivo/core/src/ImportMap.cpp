@@ -575,6 +575,12 @@ class MapWriter {
     out += "        <updatefield name=\"deleted\" type=\"BOOLEAN\" handler=\"command::static::False\" operator=\"=\" "
            "logic=\"AND\"/>\n";
     out += "      </update>\n";
+    // A row whose match cell is empty or only blanks finds no donor: its empty text would
+    // otherwise find a donor whose e-mail or display name is stored as an empty text, and book
+    // the row's gift to that donor.
+    out += "      <test>\n        <testfield type=\"BOOLEAN\" lhshandler=\"" +
+           Attr("command::isempty::SRC::" + columns_.at(MatchKey())) +
+           "\" rhshandler=\"command::static::False\" operator=\"==\" logic=\"\"/>\n      </test>\n";
     out += Trace("      ", "Name", "Donor");
     out += "    </table>\n";
   }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "com/guid.h"
@@ -74,6 +75,42 @@ inline constexpr const char* kReceiptingPayments =
     "INNER JOIN donor_gifts g ON g.Id = p.giftId INNER JOIN donor_donors d ON d.id = g.DonorId ORDER BY d.lName";
 // What a gift saved by hand for each donor has: the donor's receipt flag and group, list 2.
 inline constexpr const char* kReceiptingExpected = "Lee:1:1:1;Ng:0:2:1;Ode:1:3:1;";
+
+// Gifts matched by e-mail and by name against a database holding a donor whose e-mail and
+// display name are stored as empty texts: the row that names Ng finds Ng; the rows whose match
+// cell is empty or only blanks find no donor, not the one stored empty.
+inline constexpr const char* kEmptyMatchDonors =
+    "INSERT INTO donor_donors (display, fName, lName, email, deleted) VALUES ('Ng, Bo', 'Bo', 'Ng', 'bo@example.org', 0), "
+    "('', 'Al', 'Blank', '', 0)";
+inline constexpr const char* kEmptyMatchCsv =
+    "Name,Mail,Amount,Date\r\n\"Ng, Bo\",bo@example.org,40,2026-04-01\r\n,,7,2026-04-02\r\n  ,  ,9,2026-04-03\r\n";
+struct EmptyMatchRun {
+  const char *match, *columns;
+};
+inline constexpr EmptyMatchRun kEmptyMatchRuns[] = {{"email", "email=Mail\namount=Amount\ndate=Date"},
+                                                    {"name", "name=Name\namount=Amount\ndate=Date"}};
+// Each run's rows: the first imported, the two others not, for want of a donor.
+inline void ImportEmptyMatchGifts(ImportWizard& wizard, const std::filesystem::path& dir) {
+  std::ofstream(dir / "empty-match.csv", std::ios::binary) << kEmptyMatchCsv;
+  const std::string copy = wizard.PrepareTextSource((dir / "empty-match.csv").string());
+  for (const auto& run : kEmptyMatchRuns) {
+    wizard.WriteMap(6, copy, "", true, "gifts", run.match, run.columns);
+    for (std::int16_t mode : {2, 3}) {
+      auto outcome = wizard.Run(mode, 0);
+      ASSERT_EQ(outcome->Result, 0) << run.match << " " << mode << ": " << outcome->Message;
+      EXPECT_EQ(outcome->Records, 3) << run.match << " " << mode;
+      EXPECT_EQ(outcome->NotImported, 2) << run.match << " " << mode << ": " << outcome->Lines;
+      std::istringstream lines(outcome->Lines);
+      std::string line;
+      for (int row = 1; std::getline(lines, line); ++row)
+        EXPECT_TRUE(line.ends_with(row == 1 ? "\timported\t" : "\tnot imported\tNo donor was found for this row."))
+            << run.match << " " << mode << ": " << line;
+    }
+  }
+}
+// Each gift's donor: Ng's two (one a run), none of the donor stored empty.
+inline constexpr const char* kEmptyMatchGifts =
+    "SELECT d.lName FROM donor_gifts g INNER JOIN donor_donors d ON d.id = g.DonorId ORDER BY g.Amount, d.lName";
 
 // The donors module, whose `GetNewDonor` answers a new donor as the module makes one.
 inline void RegisterNewDonorModule(hostdouble::Application& app) {

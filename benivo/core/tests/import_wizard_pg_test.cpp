@@ -85,6 +85,14 @@ TEST_F(ImportServerTest, DonorsAreNamedAsByHandWithTheirStateAndCountry) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_list_states WHERE [value] = 'ME'"), "1;");
 }
 
+// The same on the server: a row whose e-mail or name cell is empty or only blanks books no
+// gift to the donor stored with both empty.
+TEST_F(ImportServerTest, ARowWithAnEmptyMatchCellFindsNoDonor) {
+  doc->Execute(kEmptyMatchDonors);
+  ImportEmptyMatchGifts(*wizard, dir);
+  EXPECT_EQ(Rows(kEmptyMatchGifts), "Ng;Ng;");
+}
+
 // The same on the server: each payment receipted and acknowledged as a gift saved by hand for
 // its donor.
 TEST_F(ImportServerTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {

@@ -479,6 +479,15 @@ TEST_F(ImportRunTest, GiftsFindTheirDonorByEmail) {
   EXPECT_NE(outcome->Lines.find("Row 3\tnot imported\tNo donor was found for this row."), std::string::npos) << outcome->Lines;
 }
 
+// A row whose e-mail or name cell is empty or only blanks books no gift to a donor whose e-mail
+// and display name are stored empty: it finds no donor and says so.
+TEST_F(ImportRunTest, ARowWithAnEmptyMatchCellFindsNoDonor) {
+  app->appDir = dir.string();
+  Query(kEmptyMatchDonors);
+  ImportEmptyMatchGifts(*wizard, dir);
+  EXPECT_EQ(Query("SELECT group_concat(lName, ';') FROM (" + std::string(kEmptyMatchGifts) + ")"), "Ng;Ng");
+}
+
 // An imported gift is receipted and acknowledged as a gift entered by hand for its donor: its
 // payment takes the donor's receipt flag and receipt group (a new donor's defaults, a found
 // donor's own) and joins the acknowledgement list when the gifts' default asks for it.
