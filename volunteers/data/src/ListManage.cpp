@@ -168,20 +168,21 @@ bool ListManage::UpdateManager(const Variant& Manager) {
   const std::string failure = "Manager could not be added/updated (Manager=" + m.Text("Display") + ", err=";
   const std::string list = ManagerList(m.Field("ObjectType"));
   if (m.IsNew()) {
-    // Not trapped: a list name that is neither list, a failing lock, donor or insert reaches
-    // the caller, with nothing written. The donor's lock is held while the entry is written;
-    // when another user holds it the document has told the user so, and the entry is written
-    // all the same.
-    if (list.empty()) com::Raise(1717, "ListManage", kNoSuchList);
+    // Not trapped: a failing lock, donor or insert (a list name that is neither list refused
+    // where the insert would be built) reaches the caller, with nothing written. The donor's
+    // lock is held while the entry is written; when another user holds it the document has
+    // told the user so, and the entry is written all the same.
     const Variant lock = events::kit::GetLock("donor", m.Int("FKDonorId"));
     const Variant donor =
         com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", m.Int("FKDonorId"));
     if (!IsObject(donor)) return false;
+    if (list.empty()) com::Raise(1717, "ListManage", kNoSuchList);
     Unit unit;
     SaveManager(m, list, unit);
     unit.Commit();
     return true;
   }
+  if (!m.IsDirty()) return false;  // nothing to write, whatever the list's name
   if (list.empty()) {
     ReportUnexpected(failure + kNoSuchList + ")", 1717);
     return false;
@@ -193,6 +194,7 @@ bool ListManage::DeleteManager(const Variant& Manager) {
   auto& m = As<cManager>(Manager, "ListManage");
   const std::string failure = "Manager could not be deleted (Manager=" + m.Text("Display") + ", err=";
   const std::string list = ManagerList(m.Field("ObjectType"));
+  if (m.IsNew()) return false;  // no row, whatever the list's name
   if (list.empty()) {
     ReportUnexpected(failure + kNoSuchList + ")", 1717);
     return false;
@@ -213,27 +215,29 @@ void ListManage::UpdateManagers(const Variant& Managers) {
   try {
     SaveList(list,
              [](events::kit::FieldRecord& r, Unit& unit) {
+               if (r.IsNew()) return;  // never stored: nothing to delete
                const std::string name = ManagerList(r.Field("ObjectType"));
                if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
-               if (!r.IsNew()) RemoveManager(name, r.Int("FKDonorId"), unit);
+               RemoveManager(name, r.Int("FKDonorId"), unit);
              },
              [](events::kit::FieldRecord& r, Unit& unit) {
                auto& m = static_cast<cManager&>(r);
                const std::string name = ManagerList(m.Field("ObjectType"));
                if (!m.IsNew()) {
+                 if (!m.IsDirty()) return;  // unchanged: nothing to write
                  if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
                  SaveManager(m, name, unit);
                  return;
                }
-               // Not trapped: a list name that is neither list, a failing lock, donor or insert
-               // of a new entry ends the list's save without a report and reaches the caller.
+               // Not trapped: a failing lock, donor or insert of a new entry (a list name that is
+               // neither list among them) ends the list's save without a report and reaches the caller.
                try {
-                 if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
                  // Held until the list is saved; a lock another user holds was reported, not refused.
                  unit.Keep(events::kit::GetLock("donor", m.Int("FKDonorId")));
                  const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor",
                                                  m.Int("FKDonorId"));
                  if (!IsObject(donor)) return;  // the donor is gone: nothing to list
+                 if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
                  SaveManager(m, name, unit);
                } catch (const com::ComError& e) {
                  throw PassedOn{e};

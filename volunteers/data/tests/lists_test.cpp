@@ -184,6 +184,42 @@ TEST_F(ListsTest, AManagerOfNoListIsRefusedAsItsSaveFails) {
   EXPECT_EQ(Count("volunteer_jobs"), "0");
 }
 
+// What is refused is the statement a name of no list would build: an entry that writes nothing
+// (never stored and deleted, stored and unchanged, or new with its donor gone) answers False
+// unreported, alone and in a list's save, as it does for either list.
+TEST_F(ListsTest, AManagerOfNoListThatWritesNothingIsNotRefused) {
+  const std::int32_t donor = InsertDonor("Grace Hopper");
+  struct Case {
+    const char* what;
+    bool isNew;
+    std::int32_t donor;
+    bool deleting;
+  } cases[] = {
+      {"a new entry deleted", true, donor, true},
+      {"a stored entry nobody changed", false, donor, false},
+      {"a new entry whose donor is gone", true, 9999, false},
+  };
+  for (const Case& c : cases) {
+    auto m = com::MakeObject<cManager>();
+    m->Put("FKDonorId", Variant(c.donor));
+    m->Store("ObjectType", Variant("jobmanagers (FKDonorId) VALUES (1); DROP TABLE volunteer_jobs; --"));
+    m->SetIsNew(Variant(c.isNew));
+    m->SetIsDirty(Variant(false));
+    const std::size_t reported = unexpected.size();
+    bool answer = true;
+    EXPECT_NO_THROW(answer = c.deleting ? lists->DeleteManager(Variant(m.get())) : lists->UpdateManager(Variant(m.get())))
+        << c.what;
+    EXPECT_FALSE(answer) << c.what;
+    auto managers = com::MakeObject<cManagers>();
+    Variant key(0);
+    managers->Add(Variant(m.get()), key);
+    if (c.deleting) managers->RemoveByKey(key, Variant(true));
+    EXPECT_NO_THROW(lists->UpdateManagers(Variant(managers.get()))) << c.what;
+    EXPECT_EQ(unexpected.size(), reported) << c.what << ::testing::PrintToString(unexpected);
+  }
+  EXPECT_EQ(Count("volunteer_list_jobmanagers"), "0");
+}
+
 TEST_F(ListsTest, AListSaveIsAllOrNothing) {
   auto keep = Project("Keep", 1, true), drop = Project("Drop", 2, true);
   lists->UpdateProject(Variant(keep.get()));

@@ -223,7 +223,7 @@ void DonorHandler::DeleteDonorListConfirmation(const Variant& Ev) {
   if (table.empty()) return;
   std::string count;
   {
-    ado::RowReader r(com::Call(events::kit::Document(), "GetDataSet", ListedVolunteers(table, "Count(" + table + ".Id) As VolCount")));
+    ado::RowReader r(com::Call(events::kit::Document(), "GetDataSet", ListedVolunteers(table, "Count(Id) As VolCount")));
     if (!r.AtEnd()) count = modkit::Text(r.Value(std::size_t{0}));
   }
   const std::string message = ListDeleteMessage(count, ListDeleteType(data));

@@ -8,7 +8,9 @@
 // and a list save stops at its first failure with nothing of it kept. After an insert the new
 // key is read back and the entry is no longer new, so saving it again updates the row; a saved
 // entry stays changed, and its every later save writes its row again. A
-// manager's ObjectType is taken in lower case and must name one of the two manager lists.
+// manager's ObjectType is taken in lower case and must name one of the two manager lists where
+// a statement is built from it; an entry that writes nothing (unchanged, never stored, its donor
+// gone) answers false whatever it names.
 // Failures are reported with the entry's name and the code 1717, and answer false; a failed
 // in-use check answers that the entry is in use. No state of its own.
 #pragma once
