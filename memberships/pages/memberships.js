@@ -184,11 +184,15 @@ function clipObject(name) {
   return o && (typeof o === 'object' || typeof o === 'function') ? o : null;
 }
 function isTrue(v) { return v === true || v === 'True' || v === 'true' || Number(v) === -1 || Number(v) === 1; }
-// The core's code list `key` (funds, campaigns, appeals) as [id, name] pairs after "(none)".
+// The core's code list `key` (funds, campaigns, appeals) as [id, name] pairs, "none" first: a
+// campaign or appeal list's row 1 is its stored "(none)" (what a gift names when nothing decides
+// it), so only a list without that row gets a "(none)" choice of 0.
 function codeChoices(key) {
-  return [[0, '(none)']].concat(itemsOf(window.external.Modules.Provider.Codes.GetList(key, false)).map(function (i) {
+  var items = itemsOf(window.external.Modules.Provider.Codes.GetList(key, false)).map(function (i) {
     return [Number(i.Id), text(i.Value)];
-  }));
+  });
+  var storedNone = items.some(function (i) { return i[0] === 1 && i[1] === '(none)'; });
+  return storedNone ? items : [[0, '(none)']].concat(items);
 }
 // The donors whose names hold the words (at most 50) as [{ id, name }]; the words are required,
 // the field `fieldId` refused without them.

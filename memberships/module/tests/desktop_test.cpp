@@ -114,6 +114,8 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   ASSERT_NO_FATAL_FAILURE(PressPrimary("Save"));
   Keep(shell, "memberships-03-program-added.png");
   ASSERT_EQ(Count("donor_list_membership_programs", "[Value] = 'Annual'"), "1") << program->Stderr();
+  // The campaign and appeal lists offer their stored "(none)" row once, and the program takes it.
+  EXPECT_EQ(Count("donor_list_membership_programs", "[Value] = 'Annual' AND FKCampaign = 1 AND FKAppeal = 1"), "1");
 
   // Its levels page: dues that are no amount are refused, then Gold with both benefits and the
   // lifetime Patron.
