@@ -402,6 +402,42 @@ TEST_F(SimpleListsTest, ToDoNotesCommitAndDeleteInTheirOwnWords) {
   EXPECT_EQ(own->Count(), 0);
 }
 
+// Saved answers read back as notes to add: each record is a New note keyed by its place, the
+// list's errors are cleared as the notes go in, and the next commit adds every one.
+TEST_F(SimpleListsTest, ToDoNotesLoadedAsNewAreKeyedByPlaceAndAddedByTheNextCommit) {
+  auto* todos = Master<ToDoList>("ToDoList");
+  ASSERT_TRUE(todos);
+  todos->Add("Held before");
+  todos->Errors()->Add(1, "", "left over");
+  xml::Document saved;
+  saved.LoadXml("<QBXMLMsgsRs><ToDoAddRs statusCode=\"0\"><ToDoRet><ListID>1-1</ListID><Notes>Call the board</Notes>"
+                "<IsDone>false</IsDone></ToDoRet></ToDoAddRs><ToDoAddRs statusCode=\"0\"><ToDoRet><ListID>2-1</ListID>"
+                "<Notes>Send the receipts</Notes><IsDone>true</IsDone></ToDoRet></ToDoAddRs></QBXMLMsgsRs>");
+  todos->LoadAsNew(*saved.documentElement()->childNodes());
+  EXPECT_EQ(todos->Errors()->Count(), 0);
+  ASSERT_EQ(todos->Count(), 2);
+  for (const auto& [key, notes] : {std::pair{"1~", "Call the board"}, std::pair{"2~", "Send the receipts"}}) {
+    com::ComPtr<ToDo> note(dynamic_cast<ToDo*>(todos->Item(com::Variant(key)).get()));
+    ASSERT_TRUE(note) << key;
+    EXPECT_EQ(note->Notes(), notes);
+    EXPECT_EQ(note->CollectionKey(), key);
+    EXPECT_EQ(note->ObjectState(), qoObjectStateNew);
+  }
+
+  processor->replies.push_back(Reply("<ToDoAddRs requestID=\"1\" statusCode=\"0\"><ToDoRet><ListID>1-2</ListID>"
+                                     "<Notes>Call the board</Notes></ToDoRet></ToDoAddRs><ToDoAddRs requestID=\"2\" "
+                                     "statusCode=\"0\"><ToDoRet><ListID>2-2</ListID><Notes>Send the receipts</Notes>"
+                                     "</ToDoRet></ToDoAddRs>"));
+  EXPECT_EQ(todos->Commit(), 0);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<ToDoAddRq requestID = \"1\"><ToDoAdd><Notes>Call the board</Notes>"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("<ToDoAddRq requestID = \"2\"><ToDoAdd><Notes>Send the receipts</Notes><IsActive>1</IsActive>"
+                      "<IsDone>1</IsDone></ToDoAdd></ToDoAddRq>"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(todos->Item(com::Variant("2~"))->ListID(), "2-2");
+}
+
 // Sales reps and customer messages query as the simple lists do: a full query empties the
 // list whatever the reply, and the date span sends its dates alone.
 TEST_F(SimpleListsTest, SalesRepsAndMessagesQueryAsTheSimpleLists) {

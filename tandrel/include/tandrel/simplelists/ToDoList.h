@@ -65,6 +65,15 @@ class ToDoList : public ListCollection<ToDo> {
   // `DoneStatus`: 1 all, 2 done only, 3 not done only; anything else raises before sending.
   std::int32_t GetByDoneStatus(std::int32_t DoneStatus, std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
 
+  // library-internal: the first record of each node as notes to add, New, keyed "1~", "2~"…
+  // by their place; the list is emptied first.
+  void LoadAsNew(const xml::NodeList& nodes) { LoadFromRetList(nodes); }
+  // A note stored in the list, by any road, first clears the list's errors.
+  void AddObject(const com::ComPtr<qcListObject>& oObject) override {
+    Errors()->Clear();
+    ListCollection<ToDo>::AddObject(oObject);
+  }
+
   const com::DispatchTable& Table() const override;
 
  protected:
