@@ -438,19 +438,23 @@ TEST_F(SimpleListsTest, ToDoNotesLoadedAsNewAreKeyedByPlaceAndAddedByTheNextComm
   EXPECT_EQ(todos->Item(com::Variant("2~"))->ListID(), "2-2");
 }
 
-// Sales reps and customer messages query as the simple lists do: a full query empties the
-// list whatever the reply, and the date span sends its dates alone.
-TEST_F(SimpleListsTest, SalesRepsAndMessagesQueryAsTheSimpleLists) {
+// Sales reps, customer messages and to-do notes query as the simple lists do: a full query
+// empties the list whatever the reply, and the date span sends its dates alone.
+TEST_F(SimpleListsTest, SalesRepsMessagesAndNotesQueryAsTheSimpleLists) {
   auto* reps = Master<SalesReps>("SalesReps");
   auto* messages = Master<CustomerMessages>("CustomerMessages");
-  ASSERT_TRUE(reps && messages);
+  auto* todos = Master<ToDoList>("ToDoList");
+  ASSERT_TRUE(reps && messages && todos);
   testing::ExpectQueryTexts(*processor, "<SalesRepQueryRs requestID=\"1\" statusCode=\"1\"/>",
                             {{"reps by date", [&] { reps->GetByDateSpan(com::Date{46023}, {}, 2); },
                               "<SalesRepQueryRq><MaxReturned>2</MaxReturned><FromModifiedDate>2026-01-01T00:00:00"
                               "</FromModifiedDate></SalesRepQueryRq>"},
                              {"messages by date", [&] { messages->GetByDateSpan({}, com::Date{46023}); },
                               "<CustomerMsgQueryRq><ToModifiedDate>2026-01-01T00:00:00</ToModifiedDate>"
-                              "</CustomerMsgQueryRq>"}});
+                              "</CustomerMsgQueryRq>"},
+                             {"notes by date", [&] { todos->GetByDateSpan(com::Date{46023}, com::Date{46024}, 5); },
+                              "<ToDoQueryRq><MaxReturned>5</MaxReturned><FromModifiedDate>2026-01-01T00:00:00"
+                              "</FromModifiedDate><ToModifiedDate>2026-01-02T00:00:00</ToModifiedDate></ToDoQueryRq>"}});
   reps->Add("AB");
   messages->Add("Thank you");
   processor->replies = {Reply("<SalesRepQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"),

@@ -10,6 +10,7 @@
 #include "com/variant.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcList.h"
+#include "tandrel/simplelists/SimpleList.h"
 
 namespace tandrel {
 
@@ -55,9 +56,10 @@ class ToDo : public qcListObject {
   com::Date reminderDate_{};
 };
 
-class ToDoList : public ListCollection<ToDo> {
+// Queries and commits as every simple list's, the date span with its dates alone among them.
+class ToDoList : public SimpleListBase<ToDo> {
  public:
-  ToDoList() : ListCollection<ToDo>(kToDoTraits) {}
+  ToDoList() : SimpleListBase<ToDo>(kToDoTraits) {}
 
   // A new note at the end of the list, without a key; master only (errors cleared first).
   com::ComPtr<ToDo> Add(const std::string& Notes = {}, bool IsActive = true, bool IsDone = false,
@@ -71,13 +73,12 @@ class ToDoList : public ListCollection<ToDo> {
   // A note stored in the list, by any road, first clears the list's errors.
   void AddObject(const com::ComPtr<qcListObject>& oObject) override {
     Errors()->Clear();
-    ListCollection<ToDo>::AddObject(oObject);
+    SimpleListBase<ToDo>::AddObject(oObject);
   }
 
   const com::DispatchTable& Table() const override;
 
  protected:
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
   // A commit is framed, sent and read on the list's own builder, the one its queries use.
   bool CommitsOnQueryBuilder() const override { return true; }
   void Loaded(qcListObject& element, std::size_t position) override;
