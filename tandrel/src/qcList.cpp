@@ -360,12 +360,14 @@ void qcList::LoadReply(const xml::Document& reply) {
 
 void qcList::LoadFromRetList(const xml::NodeList& nodes) {
   Clear();
+  std::size_t position = 0;
   for (const auto& node : nodes.Nodes()) {
     const com::ComPtr<xml::Node> record = node ? node->firstChild() : nullptr;
     if (!record) com::Raise(91, traits_.kind);  // a node without its record
     auto element = NewElementFor(*record);
     element->FromDom(*record);
     element->MarkNew();
+    Loaded(*element, ++position);  // a list whose keys are not full names keys the records by place
     AddObject(element);
   }
   if (traits_.hierarchical) LinkChildren(*this);

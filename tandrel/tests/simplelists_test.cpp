@@ -402,19 +402,59 @@ TEST_F(SimpleListsTest, ToDoNotesCommitAndDeleteInTheirOwnWords) {
   EXPECT_EQ(own->Count(), 0);
 }
 
-// Sales reps and customer messages query as the simple lists do: a full query empties the
-// list whatever the reply, and the date span sends its dates alone.
-TEST_F(SimpleListsTest, SalesRepsAndMessagesQueryAsTheSimpleLists) {
+// Saved answers read back as notes to add: each record is a New note keyed by its place, the
+// list's errors are cleared as the notes go in, and the next commit adds every one.
+TEST_F(SimpleListsTest, ToDoNotesLoadedAsNewAreKeyedByPlaceAndAddedByTheNextCommit) {
+  auto* todos = Master<ToDoList>("ToDoList");
+  ASSERT_TRUE(todos);
+  todos->Add("Held before");
+  todos->Errors()->Add(1, "", "left over");
+  xml::Document saved;
+  saved.LoadXml("<QBXMLMsgsRs><ToDoAddRs statusCode=\"0\"><ToDoRet><ListID>1-1</ListID><Notes>Call the board</Notes>"
+                "<IsDone>false</IsDone></ToDoRet></ToDoAddRs><ToDoAddRs statusCode=\"0\"><ToDoRet><ListID>2-1</ListID>"
+                "<Notes>Send the receipts</Notes><IsDone>true</IsDone></ToDoRet></ToDoAddRs></QBXMLMsgsRs>");
+  todos->LoadAsNew(*saved.documentElement()->childNodes());
+  EXPECT_EQ(todos->Errors()->Count(), 0);
+  ASSERT_EQ(todos->Count(), 2);
+  for (const auto& [key, notes] : {std::pair{"1~", "Call the board"}, std::pair{"2~", "Send the receipts"}}) {
+    com::ComPtr<ToDo> note(dynamic_cast<ToDo*>(todos->Item(com::Variant(key)).get()));
+    ASSERT_TRUE(note) << key;
+    EXPECT_EQ(note->Notes(), notes);
+    EXPECT_EQ(note->CollectionKey(), key);
+    EXPECT_EQ(note->ObjectState(), qoObjectStateNew);
+  }
+
+  processor->replies.push_back(Reply("<ToDoAddRs requestID=\"1\" statusCode=\"0\"><ToDoRet><ListID>1-2</ListID>"
+                                     "<Notes>Call the board</Notes></ToDoRet></ToDoAddRs><ToDoAddRs requestID=\"2\" "
+                                     "statusCode=\"0\"><ToDoRet><ListID>2-2</ListID><Notes>Send the receipts</Notes>"
+                                     "</ToDoRet></ToDoAddRs>"));
+  EXPECT_EQ(todos->Commit(), 0);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<ToDoAddRq requestID = \"1\"><ToDoAdd><Notes>Call the board</Notes>"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("<ToDoAddRq requestID = \"2\"><ToDoAdd><Notes>Send the receipts</Notes><IsActive>1</IsActive>"
+                      "<IsDone>1</IsDone></ToDoAdd></ToDoAddRq>"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(todos->Item(com::Variant("2~"))->ListID(), "2-2");
+}
+
+// Sales reps, customer messages and to-do notes query as the simple lists do: a full query
+// empties the list whatever the reply, and the date span sends its dates alone.
+TEST_F(SimpleListsTest, SalesRepsMessagesAndNotesQueryAsTheSimpleLists) {
   auto* reps = Master<SalesReps>("SalesReps");
   auto* messages = Master<CustomerMessages>("CustomerMessages");
-  ASSERT_TRUE(reps && messages);
+  auto* todos = Master<ToDoList>("ToDoList");
+  ASSERT_TRUE(reps && messages && todos);
   testing::ExpectQueryTexts(*processor, "<SalesRepQueryRs requestID=\"1\" statusCode=\"1\"/>",
                             {{"reps by date", [&] { reps->GetByDateSpan(com::Date{46023}, {}, 2); },
                               "<SalesRepQueryRq><MaxReturned>2</MaxReturned><FromModifiedDate>2026-01-01T00:00:00"
                               "</FromModifiedDate></SalesRepQueryRq>"},
                              {"messages by date", [&] { messages->GetByDateSpan({}, com::Date{46023}); },
                               "<CustomerMsgQueryRq><ToModifiedDate>2026-01-01T00:00:00</ToModifiedDate>"
-                              "</CustomerMsgQueryRq>"}});
+                              "</CustomerMsgQueryRq>"},
+                             {"notes by date", [&] { todos->GetByDateSpan(com::Date{46023}, com::Date{46024}, 5); },
+                              "<ToDoQueryRq><MaxReturned>5</MaxReturned><FromModifiedDate>2026-01-01T00:00:00"
+                              "</FromModifiedDate><ToModifiedDate>2026-01-02T00:00:00</ToModifiedDate></ToDoQueryRq>"}});
   reps->Add("AB");
   messages->Add("Thank you");
   processor->replies = {Reply("<SalesRepQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"),

@@ -10,6 +10,7 @@
 #include "com/variant.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcList.h"
+#include "tandrel/simplelists/SimpleList.h"
 
 namespace tandrel {
 
@@ -55,9 +56,10 @@ class ToDo : public qcListObject {
   com::Date reminderDate_{};
 };
 
-class ToDoList : public ListCollection<ToDo> {
+// Queries and commits as every simple list's, the date span with its dates alone among them.
+class ToDoList : public SimpleListBase<ToDo> {
  public:
-  ToDoList() : ListCollection<ToDo>(kToDoTraits) {}
+  ToDoList() : SimpleListBase<ToDo>(kToDoTraits) {}
 
   // A new note at the end of the list, without a key; master only (errors cleared first).
   com::ComPtr<ToDo> Add(const std::string& Notes = {}, bool IsActive = true, bool IsDone = false,
@@ -65,10 +67,18 @@ class ToDoList : public ListCollection<ToDo> {
   // `DoneStatus`: 1 all, 2 done only, 3 not done only; anything else raises before sending.
   std::int32_t GetByDoneStatus(std::int32_t DoneStatus, std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
 
+  // library-internal: the first record of each node as notes to add, New, keyed "1~", "2~"…
+  // by their place; the list is emptied first.
+  void LoadAsNew(const xml::NodeList& nodes) { LoadFromRetList(nodes); }
+  // A note stored in the list, by any road, first clears the list's errors.
+  void AddObject(const com::ComPtr<qcListObject>& oObject) override {
+    Errors()->Clear();
+    SimpleListBase<ToDo>::AddObject(oObject);
+  }
+
   const com::DispatchTable& Table() const override;
 
  protected:
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
   // A commit is framed, sent and read on the list's own builder, the one its queries use.
   bool CommitsOnQueryBuilder() const override { return true; }
   void Loaded(qcListObject& element, std::size_t position) override;
