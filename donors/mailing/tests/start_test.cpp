@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <tuple>
 #include <thread>
 
@@ -789,16 +791,25 @@ class Note : public com::Object {
   }
 };
 
-// The mailing pages' script over this test's host, with `job` as `__job` and `note` as `__note`.
-com::ComPtr<script::ScriptControl> MailingPages(com::IDispatch* app, MailingProcess* job, com::IDispatch* note) {
+// The mailing pages' script over this test's host, with `job` as `__job` and `note` as `__note`;
+// with `merging`, the scripts the pages merge the letters with as well (the preview's).
+com::ComPtr<script::ScriptControl> MailingPages(com::IDispatch* app, MailingProcess* job, com::IDispatch* note,
+                                                bool merging = false) {
   auto page = com::MakeObject<script::ScriptControl>();
   page->SetLanguage("JavaScript");
   page->AddObject("__app", app, false);
   page->AddObject("__job", job, false);
   if (note) page->AddObject("__note", note, false);
-  page->AddCode("var window = { external: __app };\n"
-                "function text(v) { return v === null || v === undefined ? '' : String(v); }");
-  page->AddCode(testing_support::ReadText(std::filesystem::path(BV_DONOR_PAGES) / "mailing-dialogs.js"));
+  page->AddCode("var window = { external: __app };");
+  const std::filesystem::path pages(BV_DONOR_PAGES);
+  if (merging) {
+    page->AddCode(testing_support::ReadText(pages / "../../../benivo/core/pages/provider.js"));
+    for (const char* script : {"donor.js", "letter-templates.js", "mailing-dialogs.js", "mailing-pages.js"})
+      page->AddCode(testing_support::ReadText(pages / script));
+  } else {
+    page->AddCode("function text(v) { return v === null || v === undefined ? '' : String(v); }");
+    page->AddCode(testing_support::ReadText(pages / "mailing-dialogs.js"));
+  }
   return page;
 }
 
@@ -886,6 +897,44 @@ TEST_F(StartTest, AFinishedReceiptMailingReceiptsItsDonationsOnce) {
   session->values.clear();
   EXPECT_EQ(start(), nullptr) << "a third run found donations to receipt";
   EXPECT_EQ(receipts().size(), 4u);
+}
+
+// A receipts mailing started as the receipts page starts it (send mail from mailing list 3), on
+// a new database with one gift to be receipted: its letter is a receipt letter of the library,
+// read whole into the job, and the letter's receipt fields show that payment's receipt number
+// and date as the letters are merged (the mailing pages' own merge).
+TEST_F(StartTest, ANewDatabasesReceiptsMailingPrintsTheReceiptLetterWithItsNumberAndDate) {
+  Sql("UPDATE donor_gifts_payments SET receipt = 0 WHERE id <> " + std::to_string(p1));
+  receiptDialog->On("Create", [](std::span<Variant>) { return Variant(true); });
+  receiptDialog->Set("DonationsRecordSet", mailing->GetDonationReceipts(false));
+  MailingProcess* job = Job(Start(1, Variant(2), Variant(3)));
+  ASSERT_NE(job, nullptr) << LastBox();
+  ASSERT_EQ(ItemIds(*job), std::vector<std::string>{std::to_string(p1)});
+  EXPECT_EQ(shell->navigations, (std::vector<std::string>{"quorvane://donor/mailing-edit-options"}));
+
+  const Variant letter = mailing->GetMailingTemplate(job->Template()->id);
+  ASSERT_TRUE(letter.IsObject() && !letter.IsNothing()) << "the receipts list names no letter: " << job->Template()->id;
+  EXPECT_EQ(com::Get(letter, "ListId").ToInt32(), 3) << job->Template()->name << " is no receipt letter";
+  EXPECT_EQ(com::Get(letter, "ContentType").ToInt32(), contentDonations);
+  EXPECT_EQ(job->Template()->name, com::Get(letter, "Name").ToDisplayString());
+  EXPECT_EQ(job->Template()->content, com::Get(letter, "Content").ToDisplayString());
+  // The merge fields the letter names.
+  std::set<std::string> fields;
+  static const std::regex field(R"re(MERGEFIELD (?:\\[a-z0-9]+ )*([A-Za-z0-9-]+))re");
+  const std::string content = job->Template()->content;
+  for (std::sregex_iterator it(content.begin(), content.end(), field), end; it != end; ++it) fields.insert((*it)[1]);
+  for (const char* receiptField : {"donation-receipt", "donation-receipt-receiptdatelong", "donation-receiptstatus"})
+    EXPECT_TRUE(fields.count(receiptField)) << "the letter names no " << receiptField;
+
+  // What the preparation does: the recipient with merge data becomes visible.
+  com::ForEach(job->Items(), [](const Variant& i) { dynamic_cast<benivo::ListItem*>(i.RawDispatch())->SetVisible(true); });
+  auto page = MailingPages(app.get(), job, nullptr, true);
+  page->ExecuteStatement("showReceiptNumbers(__job)");
+  const std::string merged =
+      page->Eval("var __item = __job.Items.Item(1); mergeValue(__item, 'donation-receipt') + '|' + "
+                 "mergeValue(__item, 'donation-receipt-receiptdatelong')").ToDisplayString();
+  const std::string today = Variant(com::Date{std::floor(benivo::clock::Now())}).ToDisplayString();
+  EXPECT_EQ(merged, "1|" + today) << "a new database's first receipt is number 1, dated the day it is printed";
 }
 
 // Two programs start a receipts mailing at once: one gets the job and keeps the lock while it
