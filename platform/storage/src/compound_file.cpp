@@ -1,5 +1,7 @@
 #include "storage/compound_file.h"
 
+#include "free_entries.h"
+
 #include <gsf/gsf.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +84,8 @@ Status WriteSingleStreamFile(const std::filesystem::path& target, std::string_vi
   const bool fileClosed =
       (gsf_output_is_closed(file.get()) || gsf_output_close(file.get())) && !gsf_output_error(file.get());
   if (writeFailed || !closed || !fileClosed) return fail("Could not write " + target.string() + " completely (is the disk full?).");
+  if (std::string why; !MarkFreeDirectoryEntries(temp, why))
+    return fail("Could not write " + target.string() + " completely: " + why + ".");
   std::filesystem::rename(temp, target, ec);
   if (ec) return fail("Could not save " + target.string() + ": " + ec.message() + ".", ec.value());
   return {true, {}};
