@@ -458,7 +458,8 @@ TEST_F(ItemKindsTest, TheFormsAndChecksOfAGroup) {
 // too, whose commit writes its modify through its own writer.
 TEST_F(ItemKindsTest, TheListElementFaceRefusesAModifyInEveryKind) {
   const std::vector<com::ComPtr<qcItem>> kinds = {com::MakeObject<ItemGroup>(), com::MakeObject<ItemSubtotal>(),
-                                                  com::MakeObject<ItemDiscount>(), com::MakeObject<ItemSalesTax>()};
+                                                  com::MakeObject<ItemDiscount>(), com::MakeObject<ItemSalesTax>(),
+                                                  com::MakeObject<ItemSalesTaxGroup>()};
   for (const auto& item : kinds) {
     xmlBldr b;
     EXPECT_EQ(testing::RaisedText([&] { item->ListObjectXMLModify(b); }),
@@ -735,6 +736,62 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
   }());
   EXPECT_EQ(pack->GroupLines()->Count(), 1);
   EXPECT_EQ(ErrorOf([&] { pack->SetDescription("x"); }), 0x800403EAu);
+}
+
+// A sales tax group read from a reply names its members by full name alone (the ListIDs the
+// reply gave stay behind), in both of its forms; it has no place in the item tree, is never
+// modified, and may be left without a collection of lines.
+TEST_F(ItemKindsTest, ASalesTaxGroupNamesItsMembersByFullNameAndIsOnlyAdded) {
+  const std::string ret =
+      "<ItemSalesTaxGroupRet><ListID>G1</ListID><TimeCreated>2026-03-01T10:00:00</TimeCreated><EditSequence>7"
+      "</EditSequence><Name>Both</Name><FullName>Tax:Both</FullName><IsActive>false</IsActive><ItemDesc>State and"
+      " county</ItemDesc><ItemSalesTaxRef><ListID>T1</ListID><FullName>State</FullName></ItemSalesTaxRef>"
+      "<SalesTaxCodeRef><FullName>Tax</FullName></SalesTaxCodeRef><Sublevel>2</Sublevel><ItemSalesTaxRef><ListID>T2"
+      "</ListID><FullName>County</FullName></ItemSalesTaxRef><Other>x</Other></ItemSalesTaxGroupRet>";
+  auto group = Read<ItemSalesTaxGroup>(ret);
+  EXPECT_EQ(group->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(group->FullName(), "Both");
+  EXPECT_EQ(group->CollectionKey(), "Both");
+  EXPECT_EQ(group->Parent(), "");
+  EXPECT_EQ(group->Sublevel(), 0);
+  EXPECT_EQ(group->SalesTaxCode(), "");
+  auto members = group->GroupLines();
+  ASSERT_EQ(members->Count(), 2);
+  for (std::int32_t at : {1, 2}) {
+    auto line = members->Item(com::Variant(at));
+    EXPECT_EQ(line->Item(), at == 1 ? "State" : "County");
+    EXPECT_FLOAT_EQ(line->Quantity(), 1);
+    EXPECT_EQ(line->ItemRef()->ListID(), "") << at;
+  }
+  const std::string refs =
+      "<ItemSalesTaxRef><FullName>State</FullName></ItemSalesTaxRef><ItemSalesTaxRef><FullName>County</FullName>"
+      "</ItemSalesTaxRef>";
+  EXPECT_EQ(Form(*group, 0), "<Name>Both</Name><IsActive>0</IsActive><ItemDesc>State and county</ItemDesc>" + refs);
+  group->SetUserData(com::Variant("mine"));
+  EXPECT_EQ(Form(*group, 2),
+            "<ListID>G1</ListID><TimeCreated>2026-03-01</TimeCreated><TimeModified>None</TimeModified><EditSequence>7"
+            "</EditSequence><Name>Both</Name><IsActive>false</IsActive><ItemDesc>State and county</ItemDesc>" +
+                refs + "<UserData>mine</UserData>");
+
+  // Only a New group is checked: a saved one passes with a member line of quantity 2.
+  members->Item(com::Variant(2))->SetQuantity(2);
+  EXPECT_TRUE(group->Validate());
+  // Its modify writer refuses and writes nothing.
+  xmlBldr b;
+  EXPECT_EQ(testing::RaisedText([&] { group->XMLModify(b); }),
+            "800403EB Tandrel: ItemSalesTaxGroup: XMLModify not supported");
+  EXPECT_EQ(b.GetXML().ToString(), "");
+
+  // Set to Nothing, the group has no members until its getter makes a new, empty collection.
+  com::ComPtr<com::IDispatch> late(group.get());
+  com::Put(late, "GroupLines", com::Variant(static_cast<com::IDispatch*>(nullptr)));
+  EXPECT_EQ(group->TaxRate().scaled, 0);
+  EXPECT_TRUE(group->ContainsTax("Both"));
+  EXPECT_FALSE(group->ContainsTax("State"));
+  EXPECT_EQ(Form(*group, 0), "<Name>Both</Name><IsActive>0</IsActive><ItemDesc>State and county</ItemDesc>");
+  EXPECT_EQ(group->GroupLines()->Count(), 0);
+  com::Put(late, "GroupLines", com::Variant(members));
+  EXPECT_EQ(group->GroupLines().get(), members.get());
 }
 
 TEST_F(LinesWithKindsTest, TheGridTreatsDiscountsAndGroupsByTheirKind) {

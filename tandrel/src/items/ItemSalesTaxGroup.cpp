@@ -41,16 +41,23 @@ com::ComPtr<itemGroupLines> ItemSalesTaxGroup::GroupLines() {
 void ItemSalesTaxGroup::SetGroupLines(const com::ComPtr<itemGroupLines>& lines) { lines_ = lines; }
 
 void ItemSalesTaxGroup::SetGroupLinesMember(const com::Variant& lines) {
+  // Nothing leaves the group without a collection until the getter makes a new one.
+  if (lines.IsNothing()) return SetGroupLines(nullptr);
   auto* held = dynamic_cast<itemGroupLines*>(lines.ToDispatch().get());
   if (!held) com::RaiseObjectRequired("Tandrel50");
   SetGroupLines(com::ComPtr<itemGroupLines>(held));
+}
+
+const std::vector<com::ComPtr<itemGroupLine>>& ItemSalesTaxGroup::HeldLines() const {
+  static const std::vector<com::ComPtr<itemGroupLine>> none;
+  return lines_ ? lines_->Lines() : none;
 }
 
 // The members' rates summed as currency adds (an overflow, not a wrapped number, beyond its
 // range); 0 for a group without members.
 com::Currency ItemSalesTaxGroup::TaxRate() const {
   return SumOfLines(
-      lines_->Lines(),
+      HeldLines(),
       [](const itemGroupLine& line) {
         com::ComPtr<qcListObject> hold;
         return MemberTax(line, hold).TaxRate();
@@ -65,7 +72,7 @@ com::Currency ItemSalesTaxGroup::CalculateTax(com::Currency amount) {
 
 com::Currency ItemSalesTaxGroup::CalculateMemberTaxes(com::Currency amount) {
   return SumOfLines(
-      lines_->Lines(),
+      HeldLines(),
       [amount](const itemGroupLine& line) {
         com::ComPtr<qcListObject> hold;
         return MemberTax(line, hold).CalculateTax(amount);
@@ -75,7 +82,7 @@ com::Currency ItemSalesTaxGroup::CalculateMemberTaxes(com::Currency amount) {
 
 bool ItemSalesTaxGroup::ContainsTax(const std::string& taxCode) {
   if (Name() == taxCode) return true;
-  for (const auto& line : lines_->Lines())
+  for (const auto& line : HeldLines())
     if (line->Item() == taxCode) return true;
   return false;
 }
@@ -103,15 +110,15 @@ bool ItemSalesTaxGroup::ReadField(const std::string& name, const xml::Node& fiel
 
 void ItemSalesTaxGroup::CheckFields() {
   CheckName(31);
-  for (const auto& line : lines_->Lines())
+  for (const auto& line : HeldLines())
     if (line->Quantity() != 1) Errors()->Add(kErrQuantityNotOne, line->Item(), "Quantity must be 1 for sales tax group lines");
   // From qbXML 3.0 the package takes a group only with a member.
-  if (lines_->Lines().empty() && VersionAtLeast(30000))
+  if (HeldLines().empty() && VersionAtLeast(30000))
     Errors()->Add(kErrLibrary, Name(), "A sales tax group needs at least one sales tax item.");
 }
 
 void ItemSalesTaxGroup::WriteMembers(xmlBldr& b) const {
-  for (const auto& line : lines_->Lines()) {
+  for (const auto& line : HeldLines()) {
     b.OpenAggregateOnly("ItemSalesTaxRef");
     b.CreateElement("FullName", line->Item());
     b.EndAggregate("ItemSalesTaxRef");

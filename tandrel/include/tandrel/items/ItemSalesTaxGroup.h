@@ -49,6 +49,8 @@ class ItemSalesTaxGroup : public qcItem, public qcItemTax {
 
  private:
   void SetGroupLinesMember(const com::Variant& lines);
+  // The lines held; none while the group holds no collection.
+  const std::vector<com::ComPtr<itemGroupLine>>& HeldLines() const;
   void WriteMembers(xmlBldr& b) const;
   std::string description_;
   com::ComPtr<itemGroupLines> lines_;
