@@ -361,6 +361,22 @@ TEST(ToolbarScript, LoadsInAnOpenShellOnlyAndTheEmptyOneOnlyFitsAndDisables) {
   RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 }
 
+// A script error of the toolbar is the main page's to route; without a main page to take it,
+// the page library routes it here.
+TEST(ToolbarScript, ScriptErrorsGoToTheMainPagesRouter) {
+  const PageCase cases[] = {
+      {"the main page's window_onerror gets the message, address and line",
+       "host.Shell.Panel = { Script: { window_onerror: rec('main.window_onerror') } };",
+       "window.onerror('Object required', 'res://qvapui.dll/toolbar', 12, 0, undefined); calls.join(' ')",
+       "main.window_onerror(Object required|res://qvapui.dll/toolbar|12)"},
+      {"an error object's own message is routed", "host.Shell.Panel = { Script: { window_onerror: rec('main') } };",
+       "window.onerror('Uncaught', 'u', 4, 1, new Error('bad index')); calls.join(' ')", "main(bad index|u|4)"},
+      {"without a main page the toolbar's own router records it", "",
+       "window.onerror('bad', 'u', 2); called('RecordError').join()", "RecordError(bad|2|u)"},
+  };
+  RunAll(cases, {"inc.js", "focus-walk.js", "toolbar-script.js"});
+}
+
 // The empty toolbar shows no slot and offers More when the collection holds more buttons than
 // its count of fitting slots; the menu's choices click only buttons the page has (none).
 TEST(ToolbarScript, TheEmptyToolbarOffersMoreForMoreButtonsThanFit) {

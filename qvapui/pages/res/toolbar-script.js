@@ -413,3 +413,15 @@ function FormTabHandler(ev) {
     }
   } catch (e) { }
 }
+
+// A script error of the toolbar goes to the main page's error router; while the main page
+// cannot take it (no page of its own yet), the page library's router of this page has it.
+window.onerror = function (message, url, line, column, error) {
+  var text = error && error.message !== undefined ? error.message : message;
+  try {
+    window.external.Shell.Panel.Script.window_onerror(text, url, line);
+    return true;
+  } catch (e) {
+    return typeof window_onerror === "function" ? window_onerror(text, url, line) : true;
+  }
+};
