@@ -153,6 +153,10 @@ TEST(PageLibrary, KeepsTheTabOrder) {
       {"collects inputs, objects and positive tab indexes", page,
        "var c = host.Shell.Page.Controls; [c.Count, c.list.map(function (e) { return e.id + e.attrs.ControlId; }).join(' ')].join()",
        "4,a1 l2 h3 o4"},
+      {"a page control element counts as an object, with a tab index of its own", "elements = ["
+       " El('bv-smartlistview', { id: 'g', tabIndex: 0 }), El('bv-flatmenu', { id: 'm', tabIndex: -1 }),"
+       " El('bv-buttondropdown', { id: 'b', tabIndex: 4 }), El('span', { id: 's', tabIndex: 0 })];",
+       "host.Shell.Page.Controls.list.map(function (e) { return e.id; }).join(' ')", "g b"},
       {"finalizing sorts and focuses the first", page,
        "qvml__FinalizeControls(); [host.Shell.Page.Controls.list.map(function (e) { return e.id; }).join(''),"
        " document.focused.id, currentControlIndex].join()",
