@@ -1,8 +1,8 @@
 // The UI handlers the host gives its browser controls: how a page looks (borders, scroll bars,
 // text selection), its context menu (the page's own), and window.external (the application
-// object, which the browser layer hands only to the program's own pages). WebpanelHandler
-// serves dialog and window pages; PageHandler the shell's panes, whose scrolling follows
-// whether the last page was a web page.
+// object, which the browser layer hands only to the program's own pages). PageHandler serves
+// the shell's main page, whose scrolling follows whether the last page was a web page; one
+// shared WebpanelHandler serves every other panel (the chrome panes, dialogs, windows).
 #pragma once
 
 #include <functional>

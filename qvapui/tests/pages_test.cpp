@@ -153,6 +153,10 @@ TEST(PageLibrary, KeepsTheTabOrder) {
       {"collects inputs, objects and positive tab indexes", page,
        "var c = host.Shell.Page.Controls; [c.Count, c.list.map(function (e) { return e.id + e.attrs.ControlId; }).join(' ')].join()",
        "4,a1 l2 h3 o4"},
+      {"a page control element counts as an object, with a tab index of its own", "elements = ["
+       " El('bv-smartlistview', { id: 'g', tabIndex: 0 }), El('bv-flatmenu', { id: 'm', tabIndex: -1 }),"
+       " El('bv-buttondropdown', { id: 'b', tabIndex: 4 }), El('span', { id: 's', tabIndex: 0 })];",
+       "host.Shell.Page.Controls.list.map(function (e) { return e.id; }).join(' ')", "g b"},
       {"finalizing sorts and focuses the first", page,
        "qvml__FinalizeControls(); [host.Shell.Page.Controls.list.map(function (e) { return e.id; }).join(''),"
        " document.focused.id, currentControlIndex].join()",
@@ -247,14 +251,20 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        "orders(qvml__ShownToolbarButtons([B(1, 'no'), B(2, 'yes'), B(3, 'boom')], 2,"
        " function (a) { if (a === 'boom') throw new Error('x'); return a === 'yes'; }))",
        "2"},
-      // Nobody signed in: the empty toolbar offers no module button, in More or elsewhere.
-      {"More shows for buttons that did not fit", make, "String(qvml__MoreShown({ more: true }, 3, false))", "true"},
-      {"the empty toolbar shows no More however many buttons there are", make,
-       "String(qvml__MoreShown({ more: true }, 3, true))", "false"},
-      {"the empty toolbar's More menu lists nothing", "var qvml__EmptyToolbar = true;",
-       "qvml__ToolbarCollection = function () { return [{ Title: 'Donors' }]; };"
-       " gButtons = [{ title: 'Donors', number: 3 }]; String(qvml__MoreMenuItems().length)",
-       "0"},
+      {"More shows for buttons that did not fit", make, "String(qvml__MoreShown({ more: true }, 3))", "true"},
+      {"More stays hidden when every button fits", make, "String(qvml__MoreShown({ more: false }, 3))", "false"},
+      // The empty toolbar counts its fitting slots from the first slot's width: (tools - 190 -
+      // 150) / slot, rounded with halves to even, never below 0; a slot without width fits all.
+      {"the empty toolbar's count of fitting slots", make,
+       "[qvml__EmptyToolbarFits(1000, 2), qvml__EmptyToolbarFits(600, 100), qvml__EmptyToolbarFits(590, 100),"
+       " qvml__EmptyToolbarFits(690, 100), qvml__EmptyToolbarFits(300, 100), qvml__EmptyToolbarFits(800, 0)].join()",
+       "330,3,2,4,0,Infinity"},
+      {"the empty toolbar's More menu lists the whole collection in its order, from 3",
+       "var qvml__EmptyToolbar = true;",
+       "qvml__ToolbarCollection = function () { return [{ Title: 'Donors' }, { Title: 'Gifts' }]; };"
+       " gButtons = [{ title: 'Other', number: 9 }];"
+       " qvml__MoreMenuItems().map(function (i) { return i.title + '/' + i.id; }).join(' ')",
+       "Donors/3 Gifts/4"},
       // The layout line names the visible buttons with their middles, then More and what is under it.
       {"the layout line with buttons under More", make,
        "qvml__ToolbarLayout(760, [{ title: 'Donors', number: 3 }, { title: 'Agenda', number: 4 }, { title: 'Mailings',"
@@ -353,6 +363,51 @@ TEST(ToolbarScript, LoadsInAnOpenShellOnlyAndTheEmptyOneOnlyFitsAndDisables) {
       {"a closed shell fits nothing", closed.c_str(), "ShowTools(); String(calls.length)", "0"},
   };
   RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
+}
+
+// A script error of the toolbar is the main page's to route; without a main page to take it,
+// the page library routes it here.
+TEST(ToolbarScript, ScriptErrorsGoToTheMainPagesRouter) {
+  const PageCase cases[] = {
+      {"the main page's window_onerror gets the message, address and line",
+       "host.Shell.Panel = { Script: { window_onerror: rec('main.window_onerror') } };",
+       "window.onerror('Object required', 'res://qvapui.dll/toolbar', 12, 0, undefined); calls.join(' ')",
+       "main.window_onerror(Object required|res://qvapui.dll/toolbar|12)"},
+      {"an error object's own message is routed", "host.Shell.Panel = { Script: { window_onerror: rec('main') } };",
+       "window.onerror('Uncaught', 'u', 4, 1, new Error('bad index')); calls.join(' ')", "main(bad index|u|4)"},
+      {"without a main page the toolbar's own router records it", "",
+       "window.onerror('bad', 'u', 2); called('RecordError').join()", "RecordError(bad|2|u)"},
+  };
+  RunAll(cases, {"inc.js", "focus-walk.js", "toolbar-script.js"});
+}
+
+// The empty toolbar shows no slot and offers More when the collection holds more buttons than
+// its count of fitting slots; the menu's choices click only buttons the page has (none).
+TEST(ToolbarScript, TheEmptyToolbarOffersMoreForMoreButtonsThanFit) {
+  struct Case {
+    const char* what;
+    int slotWidth, buttons;
+    const char* expected;  // More's display and enabled state, then what a choice did
+  } cases[] = {
+      {"an empty first slot leaves room for every button", 2, 30, "none false / "},
+      {"as many buttons as fit", 100, 3, "none false / "},
+      {"one button more than fits", 100, 4, " true / "},
+  };
+  for (const Case& c : cases) {
+    const std::string setup = std::string(kToolbarButtons) +
+        "var qvml__EmptyToolbar = true; host.Shell.IsOpen = true; host.Shell.UserPanel = {};"
+        "document.documentElement = { clientWidth: 600 };"
+        "elements.push(El('table', { id: 'tools', offsetWidth: 600 }), El('td', { id: 'toolspanel' }),"
+        " El('td', { id: 'tb1', offsetWidth: " + std::to_string(c.slotWidth) + " }));"
+        "host.Shell.Toolbar.Buttons = { Count: " + std::to_string(c.buttons) + ", Item: function (i) {"
+        "  return { Order: -1, Action: 'quorvane://m/' + i, Title: 'M' + i, ImageUp: '' }; } };"
+        "host.Shell.Navigate = rec('Navigate');";
+    const PageCase page{c.what, setup.c_str(),
+                        "ShowTools(); var more = document.getElementById('remdtools'); MenuMore_Click(3);"
+                        " [more.style.display, more.getAttribute('btnenabled'), '/', called('Navigate').join()].join(' ')",
+                        c.expected};
+    EXPECT_EQ(RunPage(page, {"focus-walk.js", "toolbar-script.js"}), c.expected) << c.what;
+  }
 }
 
 // Thirty buttons on a page of three slots, two of them showing: More offers the other 28, and

@@ -128,8 +128,10 @@ class FakeDonations : public com::Object {
   std::vector<std::string> calls;
   bool receipt = false;
   mutable int receiptAsked = 0;
-  bool HasReceipt(std::int32_t, const Variant&) const {
+  mutable bool askedForAnyPayment = false;  // HasReceipt's second argument: any payment of a pledge
+  bool HasReceipt(std::int32_t, const Variant& anyPayment) const {
     ++receiptAsked;
+    askedForAnyPayment = !anyPayment.IsMissing() && anyPayment.ToBool();
     return receipt;
   }
   void Delete(std::int32_t id) { calls.push_back("Delete " + std::to_string(id)); }
@@ -563,6 +565,38 @@ TEST_F(SummaryMenuTest, DeletingAGiftAsksFirstAndAPaymentNotReceivedIsExplained)
   app->document->paymentReceived = false;
   list->RunRowCommand(211);
   EXPECT_EQ(app->shell->navigations.back(), "quorvane://donation/fulledit-pledge?id=7");
+}
+
+TEST_F(SummaryMenuTest, DeletingAPledgeAsksWithItsReceiptNoteAndDeletesOnYes) {
+  app->document->row = {{"summarytype", Variant(4)}, {"id", Variant(12)}, {"giftid", Variant(7)}};
+  auto list = Open();
+  const std::string plain =
+      "Delete this Pledge: Deleting this pledge will void all transactions associated with each of \r\n"
+      "its payments.\r\n\r\n";
+  const std::string note =
+      "Note:  This pledge already has at least one payment with a receipt number or date. \r\n"
+      "You may be voiding a previously issued receipt by deleting this pledge.\r\n\r\n";
+  const std::string question = "Are you sure you want to delete this pledge?";
+  struct Case {
+    bool receipt;
+    std::int32_t answer;
+    std::string prompt;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {false, 7, plain + question, {}},
+      {true, 7, plain + note + question, {}},
+      {true, 6, plain + note + question, {"Delete 12"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    donations->receipt = c.receipt;
+    donations->calls.clear();
+    app->shell->answer = c.answer;
+    list->RunRowCommand(415);
+    EXPECT_EQ(app->shell->prompts.back(), c.prompt);
+    EXPECT_TRUE(donations->askedForAnyPayment);
+    EXPECT_EQ(donations->calls, c.calls);
+  }
 }
 
 }  // namespace

@@ -440,8 +440,11 @@ function AddControl(ctrlobj, element, attach, onfocus) {
   if (attach) element.addEventListener("focus", onfocus || OnControlFocus);
 }
 
+// A page control (a bv-… element) counts as an object element. A control element takes the
+// focus only with a tab index of its own, so one without (tab index -1) is no tab stop.
 function qvml__IsTabControl(element) {
   var name = String(element.nodeName).toUpperCase();
+  if (name.indexOf("BV-") === 0) name = "OBJECT";
   var tab = element.tabIndex;
   if (typeof tab !== "number") tab = parseInt(element.getAttribute && element.getAttribute("tabindex"), 10);
   if (isNaN(tab)) return false;

@@ -173,10 +173,25 @@ function qvml__ModuleLoaded(name) {
 
 function qvml__Show(id, show) { var e = qvml__Tb(id); if (e) e.style.display = show ? "" : "none"; }
 
-// Whether the More button shows: when module buttons did not fit, and never on the empty
-// toolbar, whose user (nobody is signed in) is offered no module button at all.
-function qvml__MoreShown(fit, collectionCount, emptyToolbar) {
-  return !emptyToolbar && fit.more && collectionCount > 0;
+// Whether the More button shows on the toolbar: when module buttons did not fit.
+function qvml__MoreShown(fit, collectionCount) {
+  return fit.more && collectionCount > 0;
+}
+
+// A number rounded to the nearest whole one, halves to the even one.
+function qvml__RoundHalfEven(x) {
+  var down = Math.floor(x), rest = x - down;
+  if (rest > 0.5) return down + 1;
+  if (rest < 0.5) return down;
+  return down % 2 === 0 ? down : down + 1;
+}
+
+// How many slots the empty toolbar counts as fitting: the width of `tools` less 190, less 150,
+// divided by the width of the first slot, rounded (halves to even), not below 0. A first slot
+// without width leaves room for every button.
+function qvml__EmptyToolbarFits(toolsWidth, slotWidth) {
+  if (!(slotWidth > 0)) return Infinity;
+  return Math.max(0, qvml__RoundHalfEven((toolsWidth - 190 - 150) / slotWidth));
 }
 
 // The room the module buttons have: the page's width less the toolbar's borders and every
@@ -194,9 +209,11 @@ function ShowTools() {
   if (!qvml__TbShellOpen()) return;
   var panel = qvml__Tb("toolspanel"), count = qvml__EmptyToolbar ? 0 : gButtons.length;
   var collectionCount = qvml__ToolbarCollection().length;
+  var tools = qvml__Tb("tools"), firstSlot = qvml__Tb("tb1");
+  var emptyFits = qvml__EmptyToolbar ? qvml__EmptyToolbarFits(tools ? tools.offsetWidth : 0, firstSlot ? firstSlot.offsetWidth : 0) : 0;
   // Every button and More shown once, to take their real widths.
   for (var i = 1; i <= 23; i++) { qvml__Show("tb" + i, i <= count); qvml__Show("tb" + i + "s", i < count); }
-  qvml__Show("remdtools", !qvml__EmptyToolbar && collectionCount > 0);
+  qvml__Show("remdtools", collectionCount > 0);
   if (panel) panel.style.width = "";
   var widths = [];
   for (var w = 1; w <= Math.min(count, qvml__SlotCount); w++) widths.push(qvml__Tb("tb" + w).offsetWidth);
@@ -210,8 +227,10 @@ function ShowTools() {
     qvml__Show("tb" + i, visible);
     qvml__Show("tb" + i + "s", visible && i < gButtonVisibleCount);
   }
-  if (panel) panel.style.width = Math.max(0, room + (fit.more ? 0 : moreWidth)) + "px";
-  var more = qvml__MoreShown(fit, collectionCount, qvml__EmptyToolbar);
+  // The empty toolbar shows no slot; its More is there when the collection has more buttons
+  // than its count of fitting slots.
+  var more = qvml__EmptyToolbar ? collectionCount > emptyFits : qvml__MoreShown(fit, collectionCount);
+  if (panel) panel.style.width = Math.max(0, room + (more ? 0 : moreWidth)) + "px";
   qvml__Show("remdtools", more);
   EnableButton(qvml__Tb("remdtools"), more);
   if (more && gButtonVisibleCount > 0) qvml__Show("tb" + gButtonVisibleCount + "s", true);
@@ -321,9 +340,11 @@ function KeyClick(btn, ev) {
 }
 
 // The More menu lists the module buttons that did not fit, by button number; the empty
-// toolbar offers none.
+// toolbar's lists every button of the collection in collection order, numbered from 3 (its
+// position + 2), and a choice clicks only a button the page has.
 function qvml__MoreMenuItems() {
-  if (qvml__EmptyToolbar) return [];
+  if (qvml__EmptyToolbar)
+    return qvml__ToolbarCollection().map(function (b, i) { return { title: String(b.Title), id: i + 3 }; });
   return gButtons.slice(gButtonVisibleCount).map(function (b) { return { title: b.title, id: b.number }; });
 }
 
@@ -392,3 +413,15 @@ function FormTabHandler(ev) {
     }
   } catch (e) { }
 }
+
+// A script error of the toolbar goes to the main page's error router; while the main page
+// cannot take it (no page of its own yet), the page library's router of this page has it.
+window.onerror = function (message, url, line, column, error) {
+  var text = error && error.message !== undefined ? error.message : message;
+  try {
+    window.external.Shell.Panel.Script.window_onerror(text, url, line);
+    return true;
+  } catch (e) {
+    return typeof window_onerror === "function" ? window_onerror(text, url, line) : true;
+  }
+};
