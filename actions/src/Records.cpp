@@ -215,6 +215,22 @@ void Assignees::Save(std::int32_t actionId, std::int32_t ownerId, const com::Var
   }
 }
 
+Assignees::SavedState Assignees::Keep() const {
+  SavedState state{{}, removed, removedKeys_};
+  for (const auto& a : items) state.items.emplace_back(a->id, a->isNew);
+  return state;
+}
+
+void Assignees::PutBack(const SavedState& state) {
+  // A save neither adds nor reorders the list, so the kept states stand in its order.
+  for (std::size_t i = 0; i < items.size() && i < state.items.size(); ++i) {
+    items[i]->id = state.items[i].first;
+    items[i]->isNew = state.items[i].second;
+  }
+  removed = state.removed;
+  removedKeys_ = state.removedKeys;
+}
+
 const com::DispatchTable& Assignees::Table() const {
   using C = Assignees;
   static const auto table = com::DispatchTable::Build<C>("Assignees")
@@ -298,6 +314,7 @@ void ActionRecord::Save() {
   const bool isNewRow = id == 0;
   const std::int32_t user = host::CurrentUserId();
   const std::int32_t keptId = id;
+  const Assignees::SavedState keptAssignees = assignees->Keep();
   try {
     host::InTransaction([&] {
       com::Variant rs;
@@ -350,7 +367,9 @@ void ActionRecord::Save() {
       assignees->Save(id, owner, defaultReminder);
     });
   } catch (...) {
-    id = keptId;  // the insert was rolled back with the rest
+    // The rows were rolled back with the rest: the record and its assignees stand as before.
+    id = keptId;
+    assignees->PutBack(keptAssignees);
     throw;
   }
   host::ForceUpdate();

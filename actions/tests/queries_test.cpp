@@ -243,6 +243,18 @@ TEST_F(QueriesTest, EntityAssignmentsByEntityNameTheirFirstUser) {
   ExpectGolden("byentity-gift", queries::ByEntitySql({}, nullptr, {}, {}, com::Variant(std::int32_t{3}),
                                                      queries::CurrentDialect()));
   EXPECT_EQ(queries::GetEntityAssignmentsByEntity({}, nullptr, {}, {}, com::Variant(std::int32_t{3}))->Count(), 0u);
+  // A payment of gift 3 tied to an action: that action's record assignments are the gift's.
+  Sql("INSERT INTO donor_gifts_payments (GiftId, actualDate, actualAmount) VALUES (3, " + DateLiteral(kToday) + ", 5)");
+  const std::string payment = Text("SELECT MAX(Id) FROM donor_gifts_payments");
+  const auto thanks = InsertAction(2, "Task", "Thank Ann", kToday + 4);
+  InsertAssignment(thanks, 7, true, 4);
+  InsertAssignment(thanks, ann, false);
+  Sql("UPDATE actions_actions SET actionFKPaymentId = " + payment + " WHERE actionId = " + std::to_string(thanks));
+  const auto gift = queries::AssignmentsOf(*queries::GetEntityAssignmentsByEntity({}, nullptr, {}, {}, com::Variant(std::int32_t{3})));
+  ASSERT_EQ(gift.size(), 1u);
+  EXPECT_EQ(gift[0]->title + "/" + std::to_string(gift[0]->entityId) + "/" + std::to_string(gift[0]->assigneeId),
+            "Thank Ann/" + std::to_string(ann) + "/7");
+  EXPECT_EQ(queries::GetEntityAssignmentsByEntity({}, nullptr, {}, {}, com::Variant(std::int32_t{4}))->Count(), 0u);
 }
 
 TEST_F(QueriesTest, GetActionsCountsTheAssignmentsThatPass) {

@@ -203,6 +203,95 @@ TEST_F(StateTest, ASaveOfARowThatIsGoneFailsAsTheDataLayerSaysAndWritesNothing) 
   }
 }
 
+// A save undone half-way leaves the record and its assignees as they were before it: saved
+// again, the assignee whose insert was rolled back is inserted again and the one taken off is
+// deleted, rather than a row id that no longer holds it being updated and the removal forgotten.
+TEST_F(StateTest, ASaveThatIsUndoneCanBeSavedAgain) {
+  const auto donor = InsertDonor("Ann Lee");
+  const auto id = SaveTask("Call Ann", donor);
+  com::Variant task = com::Call(S(), "GetActionFromActionId", id);
+  com::Variant assignees = com::Get(task, "Assignees");
+  com::Variant ann = com::Get(assignees, "Item", std::int32_t{2});
+  ASSERT_EQ(com::Get(ann, "EntityId").ToInt32(), donor);
+  com::Call(assignees, "Remove", com::Get(ann, "Id"));
+  com::Variant colleague = com::Call(S(), "NewAssignee", std::int32_t{8});
+  com::Put(colleague, "IsUser", true);
+  com::Call(assignees, "Add", colleague);
+  const auto before = AssignStates(id);
+  document->failAt = document->executes + 1;  // the removed assignee's delete, after the insert
+  EXPECT_NE(Error([&] { com::Call(task, "Save"); }).find("Injected failure"), std::string::npos);
+  EXPECT_EQ(AssignStates(id), before);
+  document->failAt = 0;
+  com::Call(task, "Save");
+  EXPECT_EQ(com::Get(task, "Id").ToInt32(), id);
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "0"}, {"8", "1", "0"}}));
+}
+
+// The title check counts only the space character as a blank, and the title is stored as held.
+TEST_F(StateTest, ATitleIsStoredAsHeldAndOnlySpacesCountAsBlank) {
+  const struct {
+    const char* title;
+    const char* refusal;  // "" when stored
+  } cases[] = {{"   ", "The title must not be empty"}, {"", "The title must not be empty"}, {" Spaced ", ""}, {"\t\t", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    com::Variant task = com::Call(S(), "NewTask");
+    com::Put(task, "Title", c.title);
+    AssignMe(task);
+    EXPECT_EQ(Error([&] { com::Call(task, "Save"); }), c.refusal);
+    if (*c.refusal) continue;
+    EXPECT_EQ(Text("SELECT actionTitle FROM actions_actions WHERE actionId = " + std::to_string(com::Get(task, "Id").ToInt32())),
+              c.title);
+  }
+}
+
+// A task saved without its dates stores the zero date-time (day 0, before day 1: the literal of
+// day 0 itself is Null) in both date columns and no completion.
+TEST_F(StateTest, ATaskWithoutDatesStoresTheZeroDateAndNoCompletion) {
+  com::Variant task = com::Call(S(), "NewTask");
+  com::Put(task, "Title", "Undated");
+  AssignMe(task);
+  com::Call(task, "Save");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_actions WHERE actionId = " + std::to_string(com::Get(task, "Id").ToInt32()) +
+                 " AND actionDateTimePrimary < " + DateLiteral(1) + " AND actionDateTimeSecondary < " + DateLiteral(1) +
+                 " AND actionDateCompleted IS NULL"),
+            "1");
+}
+
+// Writing ReminderTime gives it to the first assignee whose entity is the owner, user or not,
+// and always to the record; a later change of an event's start leaves the reminder as it was.
+TEST_F(StateTest, AReminderWrittenGoesToTheOwnersFirstAssigneeAndTheRecord) {
+  SetNow(kToday);
+  const com::Variant when(com::Date{kToday + 0.25});
+  const auto reminderOf = [](const com::Variant& assignee) {
+    return dynamic_cast<Assignee*>(assignee.RawDispatch())->reminder;
+  };
+  com::Variant task = com::Call(S(), "NewTask");
+  com::Variant assignees = com::Get(task, "Assignees");
+  for (const auto& [entity, isUser] : {std::pair{50, false}, {7, false}, {7, true}}) {
+    com::Variant a = com::Call(S(), "NewAssignee", std::int32_t{entity});
+    com::Put(a, "IsUser", isUser);
+    com::Call(assignees, "Add", a);
+  }
+  com::Put(task, "ReminderTime", when);
+  EXPECT_TRUE(reminderOf(com::Get(assignees, "Item", std::int32_t{1})).IsEmpty());
+  EXPECT_EQ(reminderOf(com::Get(assignees, "Item", std::int32_t{2})).ToDate().days, kToday + 0.25);
+  EXPECT_TRUE(reminderOf(com::Get(assignees, "Item", std::int32_t{3})).IsEmpty());
+  EXPECT_EQ(com::Get(task, "ReminderTime").ToDate().days, kToday + 0.25);
+
+  // No assignee of the owner: the record alone takes it.
+  com::Variant other = com::Call(S(), "NewTask");
+  com::Call(com::Get(other, "Assignees"), "Add", com::Call(S(), "NewAssignee", std::int32_t{50}));
+  com::Put(other, "ReminderTime", when);
+  EXPECT_TRUE(reminderOf(com::Get(com::Get(other, "Assignees"), "Item", std::int32_t{1})).IsEmpty());
+  EXPECT_EQ(com::Get(other, "ReminderTime").ToDate().days, kToday + 0.25);
+
+  com::Variant event = com::Call(S(), "NewEvent");
+  const double reminder = com::Get(event, "ReminderTime").ToDate().days;
+  com::Put(event, "StartTime", com::Variant(com::Date{kToday + 3}));
+  EXPECT_EQ(com::Get(event, "ReminderTime").ToDate().days, reminder);
+}
+
 // A new event starts at the next whole hour (past 23:00 on the next day), lasts half an hour and
 // reminds a quarter of an hour before; its saves write no audit column, and on a SQL Server
 // document a start before the server's oldest date is stored on that date at its own time.
@@ -340,7 +429,8 @@ TEST_F(StateTest, TheRecordsRefuseWhatTheyCannotStore) {
   EXPECT_EQ(Error([&] { com::Call(task, "Save"); }), "The title must not be empty");
   com::Put(task, "Title", " Spaced ");
   EXPECT_EQ(Error([&] { com::Call(task, "Save"); }), "This requires at least one assignee");
-  EXPECT_EQ(Error([&] { com::Put(task, "Owner", std::int32_t{0}); }), "The specified user id is not valid");
+  for (const com::Variant& none : {com::Variant(std::int32_t{0}), com::Variant()})
+    EXPECT_EQ(Error([&] { com::Put(task, "Owner", none); }), "The specified user id is not valid");
   EXPECT_EQ(com::Get(task, "Owner").ToInt32(), 7);
   EXPECT_EQ(Error([&] { com::Call(S(), "NewAssignee", std::int32_t{0}); }),
             "The EntityId for this Assignee is invalid: 0");

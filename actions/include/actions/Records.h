@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/dispatch.h"
@@ -99,6 +100,18 @@ class Assignees : public com::Object {
   com::ComPtr<com::IEnumVARIANT> NewEnum() const;
   // Saves every assignee, then deletes the removed ones; the first failure ends it.
   void Save(std::int32_t actionId, std::int32_t ownerId, const com::Variant& defaultReminder);
+
+  // What a save changes: each assignee's id and new flag, and the removed ones still to delete.
+  // An action's save keeps it before its transaction and puts it back when that is undone, so
+  // an assignee whose insert was rolled back is inserted again by the next save, instead of
+  // updating a row id the database may since have given to another assignment.
+  struct SavedState {
+    std::vector<std::pair<com::Variant, bool>> items;
+    std::vector<com::ComPtr<Assignee>> removed;
+    std::vector<std::string> removedKeys;
+  };
+  SavedState Keep() const;
+  void PutBack(const SavedState& state);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Assignees"; }

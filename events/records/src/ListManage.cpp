@@ -2,6 +2,7 @@
 #include "records/ListManage.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "ado/row_reader.h"
@@ -33,6 +34,8 @@ constexpr Column kLocationColumns[] = {
     {"Address", "Address", kText},        {"Phone", "Phone", kText},             {"Fax", "Fax", kText},
     {"Email", "Email", kText},            {"Notes", "Notes", kText},             {"Visible", "Visible", kFlag},
     {"[Order]", "Order", kNumber}};
+// A coordinator's description is read as well as written: its update sets Description, so an
+// entry loaded without it would blank the stored one at its next change.
 constexpr Column kCoordinatorColumns[] = {
     {"Description", "Description", kText}, {"Visible", "Visible", kFlag}, {"[Order]", "Order", kNumber}};
 
@@ -274,16 +277,28 @@ bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
   bool deleting = false;
   bool inserting = false;  // from a new coordinator's lock to its insert a failure goes to the caller
   std::vector<com::Variant> locks;  // the new coordinators' donors, held until the list is written
+  // The new entries written so far with the id each had: when the list is undone their rows are
+  // gone, so they are new again (a later save inserts them rather than updating no row).
+  std::vector<std::pair<LookupRecord*, com::Variant>> inserted;
+  const auto undo = [&] {
+    for (auto& [entry, id] : inserted) {
+      entry->SetIsNew(com::Variant(true));
+      entry->SetId(id);
+    }
+  };
   try {
     benivo::InDocumentTransaction(Document(), [&] {
       deleting = true;
       for (const com::Variant& gone : l->DeletedItems()->Items()) {
+        current = nullptr;
         current = AsRecord(gone, kind);
         if (!current->IsNew()) Delete(*current);
       }
       deleting = false;
       for (const com::Variant& item : l->View()) {
+        current = nullptr;
         current = AsRecord(item, kind);
+        if (current->IsNew()) inserted.emplace_back(current, current->Field("Id"));
         const bool newCoordinator = kind == LookupKind::Coordinator && current->IsNew();
         inserting = newCoordinator;
         // A donor held by another user (the core has shown its lock message) or gone: that
@@ -298,6 +313,7 @@ bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
     });
     return true;
   } catch (const com::ComError& e) {
+    undo();
     if (inserting) throw;
     com::Call(modkit::Shell(), "ErrorUnexpected",
               std::string(caption) + (deleting ? " could not be deleted (" : " could not be added/updated (") + caption + "=" +

@@ -73,6 +73,8 @@ constexpr FieldDef kLineFields[] = {{"Id", FieldType::Int32, kUntracked},
                                      {"Notes", FieldType::Text},
                                      BV_AUDIT(kUntracked)};
 // The groups' display text and the donor's name are loaded with a participant, never stored.
+// Notes is tracked: the data access writes a stored participant's row only when it changed, so
+// an edit of the notes alone would otherwise be lost.
 constexpr FieldDef kParticipantFields[] = {{"Id", FieldType::Int32},
                                             {"FKEventId", FieldType::Int32, kUntracked},
                                             {"FKdonorId", FieldType::Int32},

@@ -231,6 +231,27 @@ TEST_F(Lists, AWholeListSaveDeletesFirstAndPassesOverARefusedCoordinator) {
 
 }
 
+// A whole list undone by a failing entry leaves its new entries new: saved again, an entry is
+// inserted, rather than updating the row the undone save had given it (which holds nothing now,
+// or another entry inserted since).
+TEST_F(Lists, AWholeListUndoneLeavesItsNewEntriesNew) {
+  Variant list = com::Call(Manager(), "GetEventCategories", true);
+  Variant gala = NewItem("eventcategory", "Gala");
+  Variant key(0);
+  com::Call(list, "Add", gala, com::Variant::ByRef(key));
+  Variant stranger = NewItem("eventstatus", "Open");  // an entry of another list fails the save
+  Variant strangerKey(0);
+  com::Call(list, "Add", stranger, com::Variant::ByRef(strangerKey));
+  com::Call(Manager(), "UpdateEventCategories", list);
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0].rfind("Event category could not be added/updated (Event category=, err=", 0), 0u) << unexpected[0];
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcategories"), "0");
+  EXPECT_TRUE(dynamic_cast<LookupRecord*>(gala.RawDispatch())->IsNew());
+  EXPECT_TRUE(com::Call(Manager(), "UpdateEventCategory", gala).ToBool());
+  EXPECT_EQ(Rows("SELECT Name FROM events_list_eventcategories"), (std::vector<std::vector<std::string>>{{"Gala"}}));
+  EXPECT_EQ(Text("SELECT Id FROM events_list_eventcategories"), com::Get(gala, "Id").ToDisplayString());
+}
+
 TEST_F(Lists, KeysAndTablesThatAreNotTheListsAreRefused) {
   EXPECT_TRUE(com::Call(Manager(), "GetNewItem", "event status").IsNothing());
   ASSERT_EQ(unexpected.size(), 1u);

@@ -424,6 +424,14 @@ TEST_F(Records, ParticipantsCountAndKeepTheirGroups) {
   EXPECT_EQ(com::Get(com::Get(fresh, "InvitationGroups"), "Count").ToInt32(), 3);
   EXPECT_FALSE(com::Get(com::Call(com::Get(fresh, "InvitationGroups"), "ItemByKey", -2), "FKInvitationGroupId").IsEmpty());
 
+  // A group's Id is its invitation group, whatever that is put to; an empty list holds none.
+  Variant group = New<cEventParticipantGroup>();
+  com::Put(group, "FKInvitationGroupId", 9);
+  EXPECT_EQ(com::Get(group, "Id").ToInt32(), 9);
+  com::Put(group, "FKInvitationGroupId", 4);
+  EXPECT_EQ(com::Get(group, "Id").ToInt32(), 4);
+  EXPECT_FALSE(com::Call(New<cEventParticipantGroups>(), "Contains", 4).ToBool());
+
   auto loaded = com::MakeObject<cEventParticipantGroups>();
   Variant stored = New<cEventParticipant>();
   com::Put(stored, "FKEventId", 3);

@@ -8,7 +8,7 @@
 // the entry stored (IsNew cleared, IsDirty as it was), so saving it again updates it. A delete (the
 // entry's row and the events' references to it) and a whole-list save (deletions first, then
 // the entries) are one transaction each, stopping at the first failure, which is reported and
-// leaves nothing written; only a new coordinator's failed insert is not reported but goes on to
+// leaves nothing written (a list's new entries stay new); only a new coordinator's failed insert is not reported but goes on to
 // the caller. A new coordinator whose donor another user holds, or whose donor is gone, is not
 // written and the list's other entries are. The one table a caller names (GetAttributeValues) must be an
 // identifier. Coordinators are read with their description.
