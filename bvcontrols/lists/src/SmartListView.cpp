@@ -501,8 +501,10 @@ void SmartListView::OnHeadClick(std::int32_t column) {
   grid_.SetRedraw(false);
   if (DocumentType() == 1) {
     grid::Column& c = grid_.ColumnAt(static_cast<std::size_t>(column));
-    const std::string key = c.key, field = Trim(c.dataField);
-    if (!field.empty()) {
+    // The data field goes on as the column has it: the stored sort column must be the
+    // definition's Key for the default order to find it again.
+    const std::string key = c.key, field = c.dataField;
+    if (!Trim(field).empty()) {
       Fire("SortChangedBegin");
       for (std::size_t i = 0; i < grid_.ColumnCount(); ++i)
         if (grid_.ColumnAt(i).key != key) grid_.ColumnAt(i).sortIndicator = 0;

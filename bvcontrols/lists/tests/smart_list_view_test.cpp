@@ -433,6 +433,18 @@ TEST_F(SmartListViewTest, HeadingClicksOnSqlServerCycleTheDirectionAndStoreIt) {
   EXPECT_TRUE(site->events.empty());
 }
 
+// A heading click sorts by the column's data field as the definition names it, blanks and all,
+// so that the stored sort column is still the default order when the list is shown again.
+TEST_F(SmartListViewTest, AHeadingClickStoresTheDataFieldAsTheDefinitionNamesIt) {
+  lists.columns = {MakeColumn({"donor_name", "name", "Name"}), MakeColumn({"donor_city", "city ", "City"})};
+  Show();
+  view->GridNotify("headclick", Variant(std::int32_t{2}), {}, {}, {}, {}, {}, {});
+  EXPECT_EQ(lists.items->values["BaseSort"].ToString(), "city  ASC");
+  EXPECT_EQ(lists.values["columns/sortcolumn"], "city ");
+  view->RefreshList(Variant(false));
+  EXPECT_EQ(lists.items->values["BaseSort"].ToString(), "city  ASC");
+}
+
 // On Jet the grid sorts every row itself: a coded column by its display text without regard to
 // case, and a column without a caption too; only a captioned column's order is kept in the
 // column definitions.

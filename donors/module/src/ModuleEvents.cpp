@@ -32,6 +32,8 @@ struct Widget {
   modkit::WidgetEntry entry;
   bool needsEditRight;
 };
+// The pages are named by the module's folder as it is installed, "donor" (file names are
+// case-sensitive here).
 constexpr std::array<Widget, 4> kWidgets = {{
     {{"donor-stats", "Donor Statistics", 1, "DonorStats", "../donor/widget-donors-info.htm"}, false},
     {{"donor-recent", "Recent Donors", 1, "DonorRecent", "../donor/widget-donors-recent.htm"}, false},

@@ -242,25 +242,48 @@ TEST_F(ModuleEntry, RegistersItsWidgetsByRightAndFillsOnlyItsOwn) {
   denied = {"donors/edit", "donations/edit"};
   module->Execute("/qvml-event", nullptr);
   EXPECT_EQ(keys, (std::vector<std::string>{"donor-stats", "donor-recent", "social-feeds"}));
-  EXPECT_EQ(made.back()->Stored("ColumnSpan").ToInt32(), 2);
+  // The social news feed spans two columns, the others one.
+  std::vector<std::int32_t> spans;
+  for (const auto& w : made) spans.push_back(w->Stored("ColumnSpan").ToInt32());
+  EXPECT_EQ(spans, (std::vector<std::int32_t>{1, 1, 2}));
   EXPECT_EQ(made[0]->Stored("Content").ToString(),
             "<object id='DonorStats' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
             "data='../donor/widget-donors-info.htm' tabindex=-1></object>");
   keys.clear();
+  made.clear();
   denied = {"donors/edit"};
   module->Execute("/qvml-event", nullptr);
-  EXPECT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys, (std::vector<std::string>{"donor-stats", "donor-recent", "smartentry-pages", "social-feeds"}));
+  spans.clear();
+  for (const auto& w : made) spans.push_back(w->Stored("ColumnSpan").ToInt32());
+  EXPECT_EQ(spans, (std::vector<std::int32_t>{1, 1, 1, 2}));
 
-  // Content: the widget's own element; another module's widget is left alone.
-  auto document = app->Child("Shell")->Child("Page")->Child("Document");
+  // Content: the widget's own element, whose page's Init gets the widget's key and the
+  // location; another module's widget is left alone.
+  std::vector<std::string> inits;
+  app->Child("Shell")->Child("Page")->Child("Document")->On("getElementById", [&](std::span<com::Variant> a) {
+    auto element = com::MakeObject<Fake>("Element");
+    const std::string id = a[0].Deref().ToString();
+    element->Child("contentWindow")->On("Init", [&, id](std::span<com::Variant> b) {
+      inits.push_back(id + ":" + b[0].Deref().ToString() + "," + b[1].Deref().ToString());
+      return com::Variant();
+    });
+    return V(element);
+  });
   event->Value("Key", com::Variant("widgets-content"));
+  event->Child("Data")->Value("LocationKey", com::Variant("column-2"));
   event->Child("Data")->Child("Widget")->Value("Key", com::Variant("donor-recent"));
-  module->Execute("/qvml-event", nullptr);
-  EXPECT_EQ(app->Calls("App.shell.page.document.getelementbyid"),
-            std::vector<std::string>{"App.shell.page.document.getelementbyid(DonorRecent)"});
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(inits, std::vector<std::string>{"DonorRecent:donor-recent,column-2"});
   event->Child("Data")->Child("Widget")->Value("Key", com::Variant("gifts-recent"));
-  module->Execute("/qvml-event", nullptr);
-  EXPECT_EQ(app->Calls("App.shell.page.document.getelementbyid").size(), 1u);
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(inits.size(), 1u);
+  // A start page without the widget's element ends the handling with the failure.
+  app->Child("Shell")->Child("Page")->Child("Document")->On("getElementById", [](std::span<com::Variant>) {
+    return com::Variant::Null();
+  });
+  event->Child("Data")->Child("Widget")->Value("Key", com::Variant("donor-stats"));
+  EXPECT_TRUE(com::Failed(module->Execute("/qvml-event", nullptr)));
 }
 
 // An options request reaches the page of the module's own widget with the request's flag and
@@ -499,6 +522,40 @@ TEST_F(ModuleEntry, ADoubleClickBrowsesFromTheRowAndDonorTabsShowTheDonor) {
   }
   EXPECT_EQ(loads, std::vector<std::string>(4, "5 True"));
   EXPECT_EQ(shown, std::vector<const com::IDispatch*>(4, static_cast<const com::IDispatch*>(donor.get())));
+}
+
+// The map commands open their window on the module context with the call's own query string;
+// the two report events load the module's report file, its categories or its reports.
+TEST_F(ModuleEntry, OpensTheMapWindowsAndLoadsItsReportFile) {
+  Start();
+  auto query = com::MakeObject<Fake>("Query");
+  std::vector<std::string> windows;
+  context->On("LoadWindow", [&](std::span<com::Variant> a) {
+    const bool sameQuery = a[3].Deref().RawDispatch() == static_cast<com::IDispatch*>(query.get());
+    a[3] = com::Variant(sameQuery ? "the query" : "another query");
+    windows.push_back(Fake::ArgsText(a));
+    return com::Variant();
+  });
+  for (const char* url : {"/maps", "/maps-multiple"}) ASSERT_EQ(module->Execute(url, query.get()), com::S_OK) << url;
+  EXPECT_EQ(windows, (std::vector<std::string>{"1, maps.htm, maps, the query, Benivo Maps, 600, 480, 524288",
+                                               "1, maps-multiple.htm, mapsmultiple, the query, Benivo Maps, 600, 480, 524288"}));
+
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  struct Case {
+    const char* key;
+    const char* load;
+  };
+  for (const Case& c : {Case{"reports-categories", "(theme/donor-reports.xml, True)"},
+                        Case{"Reports-Categories-Reports", "(theme/donor-reports.xml, False)"}}) {
+    SCOPED_TRACE(c.key);
+    app->Log().clear();
+    context->Log().clear();
+    event->Value("Key", com::Variant(c.key));
+    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+    EXPECT_EQ(context->Log(), std::vector<std::string>{"Context.getuifile(1, donor-reports.xml)"});
+    EXPECT_EQ(app->Calls("App.modules.benivo.reports.loadreportsfromxml"),
+              std::vector<std::string>{std::string("App.modules.benivo.reports.loadreportsfromxml") + c.load});
+  }
 }
 
 TEST_F(ModuleEntry, OpensRecordsOfTheViewCommandsOnlyByNumber) {
