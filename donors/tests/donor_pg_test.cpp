@@ -11,6 +11,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/DatastoreSQL.h"
+#include "datastore/RecordLock.h"
 #include "donors/DonorCriteria.h"
 #include "aggregates_reference.h"
 #include "fixture.h"
@@ -581,6 +582,9 @@ TEST_F(DonorPgTest, ARefusedLockAsksTheUserAndGivingUpChangesNothing) {
   EXPECT_EQ(shown.height, 325);
   EXPECT_EQ(shown.message.rfind("All users must exit Benivo in order to update the summary information.", 0), 0u);
   EXPECT_EQ(shown.message.find("<<LOCKDBUSERS>>"), std::string::npos) << shown.message;
+  // The other session is a second program of this computer: the message names it.
+  EXPECT_NE(shown.message.find("<br><br>" + benivo::RecordLock::OwnComputerName() + "<br>"), std::string::npos)
+      << shown.message;
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'RefreshAggregatesLastUpdate'").ToInt32(), 0);
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }

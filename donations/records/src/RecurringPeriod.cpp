@@ -72,7 +72,8 @@ Period CurrentPeriod(std::int32_t status, double startDate, double endDate, std:
     to = step(k + 1) - 1;
   }
   p.start = static_cast<double>(from);
-  p.end = static_cast<double>(end != 0 && end < to ? end : to);
+  // An end date inside the period ends it as it stands, time of day and all.
+  p.end = end != 0 && end < to ? endDate : static_cast<double>(to);
   return p;
 }
 

@@ -332,7 +332,9 @@ bool DonationManage::UpdateRecurringProfile(com::Variant& profile, const com::Va
 }
 
 void DonationManage::UpdateRecurringProfileCurrentPeriod(com::Variant& profile) {
-  if (!IsProfile(profile)) {
+  // Only this module's profiles: an object that merely answers to a profile's names would have
+  // its id's row written.
+  if (!RecurringProfileState::Of(profile.Deref())) {
     host::ErrorUnexpected("The UpdateRecurringProfileCurrentPeriod method requires a valid recurring profile object",
                           com::Missing());
     return;

@@ -37,6 +37,8 @@ TEST(RecurringPeriodTest, SchedulesFromTheStartDate) {
       {1, 6, Day(2020, 2, 29), 0, Day(2023, 3, 5), Day(2023, 2, 28), Day(2024, 2, 28)},    // annually from a leap day: Feb 29 again in 2024
       {1, 3, Day(2024, 6, 12), 0, Day(2024, 6, 12), Day(2024, 6, 12), Day(2024, 7, 11)},   // starts today
       {1, 3, Day(2024, 1, 10), Day(2024, 6, 20), Day(2024, 6, 15), Day(2024, 6, 10), Day(2024, 6, 20)},  // end inside
+      {1, 3, Day(2024, 1, 10), Day(2024, 6, 20) + 0.5, Day(2024, 6, 15), Day(2024, 6, 10), Day(2024, 6, 20) + 0.5},  // as it stands
+      {1, 3, Day(2024, 1, 10), Day(2024, 6, 15) + 0.5, Day(2024, 6, 15), Day(2024, 6, 10), Day(2024, 6, 15) + 0.5},  // ends today
       {2, 3, Day(2024, 1, 10), 0, Day(2024, 6, 15), 0, 0},                                  // not active
       {1, 3, Day(2024, 7, 1), 0, Day(2024, 6, 15), 0, 0},                                   // not started
       {1, 3, Day(2024, 1, 1), Day(2024, 5, 1), Day(2024, 6, 15), 0, 0},                     // ended
@@ -173,6 +175,25 @@ TEST_F(RecurringProfilesTest, AnObjectThatIsNotAProfileIsRefusedBeforeAnyWrite) 
   EXPECT_FALSE(manage->UpdateRecurringProfile(foreign, com::Variant(false)));
   EXPECT_EQ(Count("donor_recurring_donation_profiles"), 0);
   EXPECT_EQ(LastError(), "DonationManage:InsertRecurringProfile:The object is not a recurring profile");
+}
+
+TEST_F(RecurringProfilesTest, ThePeriodOfAnythingButAProfileIsRefusedWithoutAWrite) {
+  com::Variant stored = NewProfile("Monthly gift", 3, Day(2023, 1, 31));
+  ASSERT_TRUE(manage->UpdateRecurringProfile(stored, com::Variant(false))) << LastError();
+  Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = NULL");
+  const std::pair<const char*, com::Variant> cases[] = {{"a look-alike", com::Variant(com::MakeObject<LookAlikeProfile>())},
+                                                        {"nothing", com::Variant::Nothing()},
+                                                        {"the profile's id", com::Get(stored, "id")}};
+  for (auto [name, given] : cases) {
+    SCOPED_TRACE(name);
+    app->shell->errors.clear();
+    manage->UpdateRecurringProfileCurrentPeriod(given);
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(LastError(), "The UpdateRecurringProfileCurrentPeriod method requires a valid recurring profile object");
+  }
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "CurrentPeriodStart IS NULL"), 1);
+  manage->UpdateRecurringProfileCurrentPeriod(stored);  // a profile is written
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "CurrentPeriodStart IS NULL"), 0);
 }
 
 TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {

@@ -398,8 +398,8 @@ const com::DispatchTable& EditRelationshipRoleDialog::Table() const {
 }
 
 void EditRelationshipRoleDialog::OnHandleInputValues() {
-  Input(title_, "title", "title");
-  Input(heading_, "heading", "heading");
+  Input(title_, "Title", "title");
+  Input(heading_, "Heading", "heading");
   Input(action, "Action", "action", true);
   Clip("role", role);
   Clip("List", list);

@@ -22,7 +22,7 @@ Variant ContactRecord::GetParent() const {
 
 void ContactRecord::SetParent(const Variant& v) {
   parentWeak_ = {};
-  parentOther_ = Variant();
+  parentOther_ = Variant::Nothing();
   if (auto* object = dynamic_cast<com::Object*>(v.RawDispatch()))
     parentWeak_ = com::WeakRef<com::Object>(object);
   else

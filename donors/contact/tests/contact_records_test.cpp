@@ -57,6 +57,23 @@ TEST_F(ContactRecordsTest, EmailAndPhoneSummariesAreEscaped) {
   EXPECT_EQ(p->HtmlSummary(), "555 &lt;1&gt;");
 }
 
+// A new record holds no parent object (Nothing, not Empty), and loses a parent of ours once
+// nothing else holds it.
+TEST_F(ContactRecordsTest, ANewRecordHasNoParentObject) {
+  const com::Variant records[] = {com::Variant(com::MakeObject<Address>()), com::Variant(com::MakeObject<EmailAddress>()),
+                                  com::Variant(com::MakeObject<PhoneNumber>())};
+  for (const com::Variant& record : records) {
+    SCOPED_TRACE(com::Get(record, "ObjectType").ToString());
+    EXPECT_TRUE(com::Get(record, "Parent").IsNothing());
+    {
+      com::Variant holder(com::MakeObject<Address>());
+      com::PutRef(record, "Parent", holder);
+      EXPECT_EQ(com::Get(record, "Parent").RawDispatch(), holder.RawDispatch());
+    }
+    EXPECT_TRUE(com::Get(record, "Parent").IsNothing());
+  }
+}
+
 TEST_F(ContactRecordsTest, EveryStoredFieldMarksTheRecordDirtyButSortAndTheFlagsDoNot) {
   for (const char* member : {"Seasonal", "BegMonth", "BegDay", "EndMonth", "EndDay", "Order", "Latitude", "DisplayName",
                              "Street1", "State", "fax"}) {

@@ -1,5 +1,6 @@
-// The current period of a recurring gift profile as whole OLE day numbers; both 0 when the
-// profile is not active today. Frequencies: 1 weekly, 2 biweekly, 3 monthly, 4 semimonthly,
+// The current period of a recurring gift profile as OLE day numbers (whole days, but for an
+// end date inside the period, which is given as it stands); both 0 when the profile is not
+// active today. Frequencies: 1 weekly, 2 biweekly, 3 monthly, 4 semimonthly,
 // 5 quarterly, 6 annually, any other monthly.
 #pragma once
 

@@ -51,7 +51,7 @@ class ContactRecord : public com::Object {
   // Parent is held weakly when it is one of ours: a page that points it at the collection or the
   // donor holding this record must not make a cycle that is never freed.
   com::WeakRef<com::Object> parentWeak_;
-  com::Variant parentOther_;
+  com::Variant parentOther_ = com::Variant::Nothing();  // no object, as a new record has
 };
 
 class Address : public ContactRecord {
