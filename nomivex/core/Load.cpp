@@ -375,6 +375,8 @@ bool Engine::Load_Gender_File() {
   // a file codes its first line without keep codes.
 
   if (!Read_Gender_Chunk()) return false;
+  // A file with no record at all is no gender file, whatever the chunk still holds from the load
+  // before (the version record of a file that held nothing else would pass for one).
   if (Gender_End == 'Y' || !Is(Gender_Chunk, 128, kVersionRecord)) {
     Close_Gender_File();
     std::memcpy(Record->Return_Code, "V00", 3);

@@ -23,19 +23,12 @@ std::vector<com::Variant> Elements(const com::Variant& value) {
   return out;
 }
 
-std::uint16_t Row16(std::int32_t v) {
-  if (v < 0 || v > 65535) throw com::ComError::FromNumber(kErrOverflow);
-  return static_cast<std::uint16_t>(v);
-}
-
 std::uint16_t Column8(std::int16_t v) {
   if (v < 0 || v > 255) throw com::ComError::FromNumber(kErrOverflow);
   return static_cast<std::uint16_t>(v);
 }
 
 }  // namespace
-
-void RowFace::SetRowNumber(std::int32_t v) { record_.RowNumber = Row16(v); }
 
 void RowFace::SetHeightInPoints(std::int16_t pixels) {
   const double twips = std::round(pixels * kTwipsPerPixel);
@@ -44,6 +37,7 @@ void RowFace::SetHeightInPoints(std::int16_t pixels) {
   record_.CustomHeight = true;
 }
 
+// The default-height bit is no height: a row never given one reads back 0, not a negative count.
 std::int16_t RowFace::HeightInPoints() const {
   return static_cast<std::int16_t>(std::nearbyint((record_.HeightTwips & 0x7FFF) / kTwipsPerPixel));
 }
@@ -83,8 +77,8 @@ void MergedCellsFace::SetMergedCells(const com::Variant& ranges) {
     for (const auto& r : Elements(ranges)) {
       const auto p = Elements(r);
       if (p.size() != 4) return;
-      out.push_back({static_cast<std::uint16_t>(p[0].ToInt32()), static_cast<std::uint16_t>(p[1].ToInt32()),
-                     static_cast<std::uint16_t>(p[2].ToInt32()), static_cast<std::uint16_t>(p[3].ToInt32())});
+      out.push_back({static_cast<std::uint16_t>(p[0].ToInt16()), static_cast<std::uint16_t>(p[1].ToInt16()),
+                     static_cast<std::uint16_t>(p[2].ToInt16()), static_cast<std::uint16_t>(p[3].ToInt16())});
     }
   } catch (const com::ComError&) {
     return;

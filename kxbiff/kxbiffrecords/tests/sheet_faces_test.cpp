@@ -112,8 +112,12 @@ TEST(SheetRecordFaces, TheRowsHeightIsInDisplayPixelsAndItsBitsFollowTheFields) 
   EXPECT_EQ(com::Get(row, "RecordSize").ToInt32(), 20);
   com::Put(row, "Hidden", false);  // assigned, not accumulated
   EXPECT_EQ(BytesOf(row)[16], 0x40 | 0x80);
-  EXPECT_THROW(com::Put(row, "RowNumber", std::int32_t{65536}), com::ComError);
   EXPECT_THROW(com::Put(row, "ExtendedFormatIndex", I16(4096)), com::ComError);
+  // The row number is a signed 16-bit number in two's complement: -1 is the last row.
+  com::Put(row, "RowNumber", I16(-1));
+  EXPECT_EQ(BytesOf(row)[4] | BytesOf(row)[5] << 8, 0xFFFF);
+  // A row never given a height is at the default one and reads back no pixels.
+  EXPECT_EQ(com::Get(Face<RowFace>(), "HeightInPoints").ToInt32(), 0);
   // The height is a whole number of pixels: a fraction is rounded to one first, halves to even.
   for (const auto& [pixels, twips] : {std::pair{20.5, 300}, std::pair{21.5, 330}, std::pair{2184.0, 32760}}) {
     com::Put(row, "HeightInPoints", pixels);
@@ -126,13 +130,16 @@ TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {
   EXPECT_THROW(com::Put(Face<RKFace>(), "Value", Variant(std::int32_t{536870912})), com::ComError);
   EXPECT_THROW(com::Put(Face<NumberFace>(), "Column", I16(256)), com::ComError);
   // A row beyond the 16-bit property's range overflows; rows past 32,767 are negative numbers.
-  for (const Variant& face : {Face<SelectionFace>(), Face<NumberFace>(), Face<RKFace>(), Face<BlankFace>(), Face<LabelSSTFace>()})
+  const std::pair<Variant, const char*> rows[] = {{Face<SelectionFace>(), "Row"}, {Face<NumberFace>(), "Row"},
+                                                  {Face<RKFace>(), "Row"},        {Face<BlankFace>(), "Row"},
+                                                  {Face<LabelSSTFace>(), "Row"},  {Face<RowFace>(), "RowNumber"}};
+  for (const auto& [face, property] : rows)
     for (std::int32_t row : {32768, 65535, -32769})
       try {
-        com::Put(face, "Row", Variant(row));
-        ADD_FAILURE() << row << " taken";
+        com::Put(face, property, Variant(row));
+        ADD_FAILURE() << property << " " << row << " taken";
       } catch (const com::ComError& e) {
-        EXPECT_EQ(e.number(), 6) << row;
+        EXPECT_EQ(e.number(), 6) << property << " " << row;
       }
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(256)), com::ComError);
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(-1)), com::ComError);
@@ -171,12 +178,16 @@ TEST(SheetRecordFaces, UnreadableRangesKeepThePreviousOnesAndXfZeroIsNoRowFormat
   const Bytes one = HexBytes("E5000A00 0100 0000 0100 0000 0200");
   EXPECT_EQ(BytesOf(merged), one);
   for (const Variant& ignored : {Variant("no list"), Array({Array({Variant(1), Variant(2)})}),
-                                 Array({Array({Variant("x"), Variant(1), Variant(0), Variant(2)})})}) {
+                                 Array({Array({Variant("x"), Variant(1), Variant(0), Variant(2)})}),
+                                 Array({Array({Variant(0), Variant(70000), Variant(0), Variant(2)})})}) {
     com::Put(merged, "MergedCells", ignored);
     EXPECT_EQ(BytesOf(merged), one);
   }
   EXPECT_TRUE(BytesOf(Face<MergedCellsFace>()).empty());
   com::Put(Face<MergedCellsFace>(), "MergedCells", Variant(5));  // never an error
+  // Rows past 32,767 come as negative numbers, as every 16-bit field takes them.
+  com::Put(merged, "MergedCells", Array({Array({Variant(-2), Variant(-1), Variant(0), Variant(2)})}));
+  EXPECT_EQ(BytesOf(merged), HexBytes("E5000A00 0100 FEFF FFFF 0000 0200"));
 
   const Variant row = Face<RowFace>();
   com::Put(row, "RowNumber", std::int32_t{5});

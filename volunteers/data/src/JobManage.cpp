@@ -153,11 +153,12 @@ Variant JobManage::GetJobsBySearch(const Variant& SearchClass) {
 
 bool JobManage::ValidateJob(const Variant& Job) {
   try {
-    auto* job = Maybe<cJob>(Job);
-    if (!job) {
+    // Nothing is told as a missing job; anything else that is no job fails as a wrong argument.
+    if (Job.Deref().IsNothing()) {
       ReportUnexpected("The Validate method requires a valid job object");
       return false;
     }
+    auto* job = &As<cJob>(Job, "JobManage");
     if (benivo::TrimBlanks(job->Text("Title")).empty()) {
       ReportUser("The job name is required.\r\n\r\nClick OK to continue and change the job name.", 1503);
       return false;
@@ -246,11 +247,11 @@ void JobManage::Save(cJob& job, Unit& unit) {
 bool JobManage::UpdateJob(const Variant& Job, const Variant& Validate) {
   cJob* job = nullptr;
   try {
-    job = Maybe<cJob>(Job);
-    if (!job) {
+    if (Job.Deref().IsNothing()) {
       ReportUnexpected("The Update method requires a valid job object");
       return false;
     }
+    job = &As<cJob>(Job, "JobManage");
   } catch (const com::ComError& e) {
     ReportUnexpected("JobManage:UpdateJob:" + e.description(), 1717);
     return false;
@@ -281,10 +282,13 @@ bool JobManage::DeleteJob(const Variant& JobId) {
     const std::string key = Num(id);
     Unit unit;
     // Everything that hangs on the job, as sets, then the job: its skills and schedules go, its
-    // hours stay without a job, its assignments and their notes go.
+    // hours stay without a job (each one changed by the user, as a save of the entry marks it),
+    // its assignments and their notes go.
     Execute("DELETE FROM volunteer_job_skills WHERE FKJobId = " + key);
     Execute("DELETE FROM volunteer_job_schedules WHERE FKJobId = " + key);
-    Execute("UPDATE volunteer_volunteer_hours SET FKJobId = NULL WHERE FKJobId = " + key);
+    Execute("UPDATE volunteer_volunteer_hours SET FKJobId = NULL, LastUpdateUser = " +
+            Sql(Variant(CurrentUserId()), kNumber) + ", LastUpdateDate = " + Sql(Variant(Now()), kDate) +
+            " WHERE FKJobId = " + key);
     for (const Variant& a : As<cAssignments>(job->Assignments(), "JobManage").View())
       AssignmentManage::Remove(As<cAssignment>(a, "JobManage"), true, unit);
     Execute("DELETE FROM volunteer_jobs WHERE Id = " + key);

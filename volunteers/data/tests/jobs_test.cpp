@@ -183,6 +183,29 @@ TEST_F(JobsTest, ValidationInOrder) {
   }
 }
 
+// Nothing as the job is told as a missing job; anything else that is no job is a failure of the
+// member, told as one; neither writes anything.
+TEST_F(JobsTest, SavingOrValidatingWithoutAJob) {
+  struct Case {
+    const char* what;
+    Variant job;
+    std::string update, validate;
+  } cases[] = {
+      {"nothing", Variant::Nothing(), "The Update method requires a valid job object",
+       "The Validate method requires a valid job object"},
+      {"a number", Variant(3), "JobManage:UpdateJob:Type mismatch", "JobManage:ValidateJob:Type mismatch"},
+      {"another record", jobs->GetNewJobCriteria(), "JobManage:UpdateJob:Type mismatch",
+       "JobManage:ValidateJob:Type mismatch"},
+  };
+  for (const Case& c : cases) {
+    unexpected.clear();
+    EXPECT_FALSE(jobs->UpdateJob(c.job, Variant(true))) << c.what;
+    EXPECT_FALSE(jobs->ValidateJob(c.job)) << c.what;
+    EXPECT_EQ(unexpected, (std::vector<std::string>{c.update, c.validate})) << c.what;
+  }
+  EXPECT_EQ(Count("volunteer_jobs"), "0");
+}
+
 TEST_F(JobsTest, ANewJobWithItsSubListsIsSavedOnceAndReadBack) {
   const std::int32_t trades = Category("Trades"), secret = Category("Secret", false);
   const std::int32_t saw = Skill(trades, "Saw"), code = Skill(secret, "Codes");
@@ -277,7 +300,10 @@ TEST_F(JobsTest, DeletingAJobKeepsItsHoursWithoutAJob) {
   EXPECT_TRUE(jobs->DeleteJob(Variant(id)));
   EXPECT_EQ(Count("volunteer_jobs"), "1");
   EXPECT_EQ(Count("volunteer_job_schedules") + Count("volunteer_job_skills"), "00");
-  EXPECT_EQ(Rows("SELECT FKJobId, Hours FROM volunteer_volunteer_hours"), (std::vector<std::vector<std::string>>{{"NULL", "4"}}));
+  // The hour is saved without its job, by the user who deleted it.
+  EXPECT_EQ(Rows("SELECT FKJobId, Hours, LastUpdateUser FROM volunteer_volunteer_hours"),
+            (std::vector<std::vector<std::string>>{{"NULL", "4", "7"}}));
+  EXPECT_EQ(Count("volunteer_volunteer_hours", "LastUpdateDate IS NULL"), "0");
   EXPECT_EQ(Count("volunteer_job_assignments"), "1");
   ExpectCountersMatchRows();
   EXPECT_FALSE(jobs->DeleteJob(Variant(id)));

@@ -31,14 +31,15 @@ class Window2Face : public RecordFace<Window2> {
 };
 
 // ROW; the height is a whole count of display pixels (15 twips each at 96 dpi), whatever its
-// name says; a negative height is refused (its sign would land in the default-height bit). The
-// row number is taken as a 32-bit number and written in 16 bits, so one outside 0–65,535 is
-// refused with the overflow error rather than cut to another row's number.
+// name says; a negative height is refused (its sign would land in the default-height bit), and
+// a row still at the default height reads back 0. The row number is a signed 16-bit number
+// written in two's complement, as the cells' rows are (-1 is row 65,535). The XF index shares
+// its word with the additional-space flags, so one outside 0–4,095 is refused.
 class RowFace : public RecordFace<Row> {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Row"; }
-  void SetRowNumber(std::int32_t v);
+  void SetRowNumber(std::int16_t v) { record_.RowNumber = static_cast<std::uint16_t>(v); }
   void SetFirstColumnNumber(std::int16_t v) { record_.FirstColumn = static_cast<std::uint16_t>(v); }
   std::int16_t FirstColumnNumber() const { return static_cast<std::int16_t>(record_.FirstColumn); }
   void SetLastColumnNumber(std::int16_t v) { record_.LastColumn = static_cast<std::uint16_t>(v); }
@@ -75,7 +76,8 @@ class DBCellFace : public RecordFace<DBCellRecord> {
   void SetRowOffset(std::int32_t v) { record_.RowOffset = static_cast<std::uint32_t>(v); }
 };
 
-// MERGEDCELLS: an array of ranges, each four numbers (first row, last row, first and last column).
+// MERGEDCELLS: an array of ranges, each four signed 16-bit numbers (first row, last row, first
+// and last column), written in two's complement.
 class MergedCellsFace : public RecordFace<MergedCells> {
  public:
   const com::DispatchTable& Table() const override;
