@@ -1,8 +1,12 @@
 // The editors' speed: a sheet set of 5,000 labels (3 x 10 with spacing) laid out, filled from
-// RTF label texts and written ready to print; and SuppressEmptyFields over letters of one page
-// each, with the time of a plain RTF read of the same letters in the same run for the ratio.
+// RTF label texts and written ready to print, beside the same label texts read and written as
+// HTML one by one (no sheets); and SuppressEmptyFields over letters of one page each, beside a
+// plain RTF read of the same letter in the same run. Counters: labels or pages a second, the
+// baseline's, and "ratio", the editor's time over the baseline's. Goals: at least 2,500 labels
+// and 1,000 pages a second.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,8 +14,15 @@
 #include "kxmail/MailEditor.h"
 #include "richtext/html.h"
 #include "richtext/rtf.h"
+#include "testing/bench_goal.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 std::string Label(int i) {
   return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt Donor " +
@@ -22,7 +33,11 @@ void LabelSheets(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   std::vector<std::string> labels;
   for (int i = 0; i < count; ++i) labels.push_back(Label(i));
+  richtext::HtmlOptions print;
+  print.print = true;
+  double editorSeconds = 0, plainSeconds = 0;
   for (auto _ : state) {
+    auto start = Clock::now();
     auto editor = com::MakeObject<kxlabel::LabelEditor>();
     editor->labelsAcross = 3;
     editor->labelsDown = 10;
@@ -32,14 +47,22 @@ void LabelSheets(benchmark::State& state) {
     editor->labelVerticalSpacing = 60;
     for (const auto& l : labels) editor->AddLabel(l);
     editor->PreviewLabels();
-    if (editor->Doc().TableCount() != (count + 29) / 30) state.SkipWithError("not one table a sheet");
-    richtext::HtmlOptions print;
-    print.print = true;
     benchmark::DoNotOptimize(richtext::WriteHtml(editor->Doc(), print));  // what printing lays out
+    const double seconds = SecondsSince(start);
+    editorSeconds += seconds;
+    state.SetIterationTime(seconds);
+    if (editor->Doc().TableCount() != (count + 29) / 30) state.SkipWithError("not one table a sheet");
+    start = Clock::now();
+    for (const auto& l : labels) benchmark::DoNotOptimize(richtext::WriteHtml(richtext::ReadRtf(l), print));
+    plainSeconds += SecondsSince(start);
   }
-  state.counters["labels/s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
+  const double labelsRun = static_cast<double>(count) * static_cast<double>(state.iterations());
+  state.counters["labels/s"] = labelsRun / editorSeconds;
+  state.counters["plain_labels/s"] = labelsRun / plainSeconds;
+  state.counters["ratio"] = editorSeconds / plainSeconds;
+  testing_support::GoalAtLeast("labels laid out", labelsRun / editorSeconds, 2500, " labels/s");
 }
-BENCHMARK(LabelSheets)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LabelSheets)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A one-page letter after a merge: address lines, two of them empty.
 std::string Letter() {
@@ -55,15 +78,27 @@ void SuppressEmptyFieldLines(benchmark::State& state) {
   const std::string rtf = Letter();
   const richtext::Document letter = richtext::ReadRtf(rtf);
   auto editor = com::MakeObject<kxmail::MailEditor>();
+  double editorSeconds = 0, plainSeconds = 0;
   for (auto _ : state) {
+    auto start = Clock::now();
     editor->Doc() = letter;
     editor->Doc().Changed();
     editor->SuppressEmptyFields(com::Variant(""), com::Variant(true));
+    const double seconds = SecondsSince(start);
+    editorSeconds += seconds;
+    state.SetIterationTime(seconds);
+    start = Clock::now();
+    benchmark::DoNotOptimize(richtext::ReadRtf(rtf).LineCount());
+    plainSeconds += SecondsSince(start);
   }
   if (editor->Doc().LineCount() != letter.LineCount() - 2) state.SkipWithError("the two empty lines did not go");
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  const double pages = static_cast<double>(state.iterations());
+  state.counters["pages/s"] = pages / editorSeconds;
+  state.counters["plain_read_pages/s"] = pages / plainSeconds;
+  state.counters["ratio"] = editorSeconds / plainSeconds;
+  testing_support::GoalAtLeast("SuppressEmptyFields", pages / editorSeconds, 1000, " pages/s");
 }
-BENCHMARK(SuppressEmptyFieldLines);
+BENCHMARK(SuppressEmptyFieldLines)->UseManualTime();
 
 // The same letter copied only: what SuppressEmptyFields costs beyond it is its own.
 void CopyLetter(benchmark::State& state) {

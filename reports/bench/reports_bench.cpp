@@ -1,8 +1,11 @@
 // The reports on a generated Jet database (1,000,000 donors unless told otherwise: --donors=N):
 // the first page of the Donor List over all donors (its keys, then the window of rows the grid
 // shows first) through the report engine, against the same two statements run by hand on the
-// engine in the same run; and the section templates' records per second over the first 20,000
-// donors, without and with one script call per record.
+// engine in the same run (goal: at most 1.5 times); the list view's records per second over the
+// Donor List's first 20,000 rows, window by window once the report is open, against the same
+// window statements by hand (goal: at least 5,000 a second); and the HTML section templates'
+// records per second over the first 20,000 donors, without and with one script call per record,
+// against the same rows read by hand (goal: at least 2,500 a second).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "../tests/fixture.h"
 #include "reports/ReportRows.h"
 #include "sql/translator.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_timing.h"
 
 namespace {
@@ -37,10 +41,11 @@ void ByHand(sqlite3* db, const std::string& jet) {
   if (bytes == 0) throw std::runtime_error("no rows by hand");
 }
 
-// The grid's buffer for the first window.
+// The grid's buffer for the window of 100 rows from `first`.
 class Buffer : public com::Object {
  public:
-  std::int32_t FirstRow() const { return 0; }
+  explicit Buffer(std::int32_t first = 0) : first_(first) {}
+  std::int32_t FirstRow() const { return first_; }
   std::int32_t RowCount() const { return 100; }
   void SetValue(std::int32_t, const std::string&, const com::Variant& v) { cells += v.IsNull() ? 0 : 1; }
   std::size_t cells = 0;
@@ -52,7 +57,12 @@ class Buffer : public com::Object {
                               .Done();
     return t;
   }
+
+ private:
+  std::int32_t first_;
 };
+
+constexpr std::int32_t kListed = 20000;
 
 class Bench : public reports::testing::ReportsFixture {
  public:
@@ -110,27 +120,59 @@ int main(int argc, char** argv) {
     const double engine = Median(5, firstPage);
     // The same reads by hand: the keys in order, then the first window's rows.
     const std::string keys = "SELECT d.id FROM donor_donors d WHERE (d.deleted = 0) ORDER BY d.[display], d.id";
-    std::vector<std::int64_t> first;
+    std::vector<std::int64_t> listed;  // the first kListed keys in the list's order
     {
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(raw, sql::Translate(keys, sql::Dialect::Jet, sql::Target::SQLite).c_str(), -1, &st, nullptr);
-      while (sqlite3_step(st) == SQLITE_ROW && first.size() < 100) first.push_back(sqlite3_column_int64(st, 0));
+      while (sqlite3_step(st) == SQLITE_ROW && listed.size() < static_cast<std::size_t>(kListed))
+        listed.push_back(sqlite3_column_int64(st, 0));
       sqlite3_finalize(st);
     }
-    std::string ids;
-    for (auto id : first) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-    const std::string window = "SELECT d.id AS donorid, d.[display] AS donorname, d.address1 AS address1, d.city AS city, "
-                               "d.state AS state, d.zip AS zip, d.phone AS phone, d.email AS email, t.[value] AS category, "
-                               "d.dateEntered AS dateentered FROM donor_donors d LEFT JOIN donor_list_donortypes t ON "
-                               "t.id = d.FKdonortype WHERE d.id IN (" + ids + ")";
+    // The window statement of the 100 keys from `from`.
+    auto window = [&](std::size_t from) {
+      std::string ids;
+      for (std::size_t i = from; i < std::min(from + 100, listed.size()); ++i) ids += (ids.empty() ? "" : ",") + std::to_string(listed[i]);
+      return "SELECT d.id AS donorid, d.[display] AS donorname, d.address1 AS address1, d.city AS city, "
+             "d.state AS state, d.zip AS zip, d.phone AS phone, d.email AS email, t.[value] AS category, "
+             "d.dateEntered AS dateentered FROM donor_donors d LEFT JOIN donor_list_donortypes t ON "
+             "t.id = d.FKdonortype WHERE d.id IN (" + ids + ")";
+    };
     const double hand = Median(5, [&] {
       ByHand(raw, keys);
-      ByHand(raw, window);
+      ByHand(raw, window(0));
     });
+    const double ratio = engine / hand;
     std::printf("jet  %-50s %9.1f ms   by hand %9.1f ms   ratio %5.2f   (%zu cells)\n",
-                "first page of the Donor List over all donors", engine, hand, engine / hand, cells);
+                "first page of the Donor List over all donors", engine, hand, ratio, cells);
+    testing_support::GoalAtMost("jet  first page of the Donor List against its reads by hand", ratio, 1.5, "x");
+    // The list view's windows over the first kListed rows, the report open.
+    {
+      auto e = host.Engine("[module]/donor-list.rpt", "donor-list");
+      e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+      e->Recordset = reports::ReportRows::OpenList(*e, std::nullopt, std::nullopt);
+      e->RenderReport(std::nullopt, std::nullopt);
+      const double windows = Median(3, [&] {
+        std::size_t seen = 0;
+        for (std::int32_t first = 0; first < kListed; first += 100) {
+          auto buffer = com::MakeObject<Buffer>(first);
+          e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+          seen += buffer->cells;
+        }
+        if (seen == 0) throw std::runtime_error("the list's windows are empty");
+      });
+      const double windowsByHand = Median(3, [&] {
+        for (std::size_t from = 0; from < listed.size(); from += 100) ByHand(raw, window(from));
+      });
+      const double rate = kListed / (windows / 1000);
+      std::printf("jet  %-50s %9.0f records/s   by hand %9.0f records/s   ratio %5.2f\n",
+                  "the Donor List's first 20,000 rows, window by window", rate, kListed / (windowsByHand / 1000),
+                  windows / windowsByHand);
+      testing_support::GoalAtLeast("jet  records listed", rate, 5000, " records/s");
+    }
     // Section templates over 20,000 donors.
     const std::string url = host.Definition("bench.rpt", kSections);
+    const double sectionRowsByHand =
+        Median(3, [&] { ByHand(raw, "SELECT d.id, d.[display], d.city FROM donor_donors d WHERE d.id <= 20000 ORDER BY d.id"); });
     for (const auto& [view, what] : {std::pair{1, "section templates, fields only"},
                                      std::pair{2, "section templates, one script call per record"}}) {
       auto e = host.Engine(url, "bench");
@@ -139,7 +181,9 @@ int main(int argc, char** argv) {
       e->Recordset = reports::ReportRows::Open(*e, view, 1);
       if (e->RenderReportRTF(buffer, err, view, 1) != 0) throw std::runtime_error(err.ToString());
       const double s = std::chrono::duration<double>(Clock::now() - start).count();
-      std::printf("jet  %-50s %9.0f records/s (%d records, %.2f s)\n", what, e->RowCount() / s, e->RowCount(), s);
+      std::printf("jet  %-50s %9.0f records/s (%d records, %.2f s)   their rows by hand %.3f s   ratio %5.2f\n", what,
+                  e->RowCount() / s, e->RowCount(), s, sectionRowsByHand / 1000, s * 1000 / sectionRowsByHand);
+      testing_support::GoalAtLeast(std::string("jet  ") + what + " as HTML", e->RowCount() / s, 2500, " records/s");
     }
     sqlite3_close(raw);
     host.TearDown();

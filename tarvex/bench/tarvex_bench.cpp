@@ -6,7 +6,6 @@
 // Built as tarvex_pg_bench, the tables are in a database of the PostgreSQL test server.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <string_view>
 
 #include "ado/catalog.h"
 #include "ado/connection.h"
@@ -195,38 +196,62 @@ BENCHMARK(BM_TransferFourTables)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The importer's memory is bounded by a source row, not by the source: the peak resident size
 // of an import of TARVEX_BENCH_MEMORY_RECORDS (default 1,000,000) records against that of
-// 10,000, each import in a process of its own (forked after its source is written and closed,
-// so that only the import's own growth differs). Goal: at most 1.2 times.
+// 10,000, each import in a fresh run of this program (`--import-peak=<map>`, started after its
+// source is written and closed), so that neither peak holds what this process did before.
+// Goal: at most 1.2 times.
+constexpr std::string_view kImportPeak = "--import-peak=";
+
+// The child's part: the import of the map, then its peak resident size in KB on stdout (-1
+// when the import failed). VmHWM, the high-water mark of this program's own memory: getrusage's
+// figure outlives exec and would hold the parent's.
+int ImportPeakChild(const std::string& map) {
+  auto importer = com::MakeObject<tarvex::Importer>();
+  auto context = importer->CreateImportContext();
+  context->LoadMapFile(map);
+  com::Variant v(static_cast<com::IDispatch*>(context.get()));
+  long peak = -1;
+  if (importer->Import(v) == 0) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmHWM:")) peak = std::atol(line.c_str() + 6);
+  }
+  std::printf("%ld\n", peak);
+  return 0;
+}
+
 long ImportPeakKb(const testing_support::TempDir& dir, int records) {
   const std::string name = std::to_string(records);
   auto in = Source(dir, records, "memory-in-" + name + ".bds");
   auto out = Destination(dir, "memory-out-" + name + ".bds");
-  std::ofstream((dir / ("memory-map-" + name + ".xml")).string()) << Map(in, out);
+  const std::string map = (dir / ("memory-map-" + name + ".xml")).string();
+  std::ofstream(map) << Map(in, out);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return -1;
+  std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
     close(pipeEnds[0]);
-    auto importer = com::MakeObject<tarvex::Importer>();
-    auto context = importer->CreateImportContext();
-    context->LoadMapFile((dir / ("memory-map-" + name + ".xml")).string());
-    com::Variant v(static_cast<com::IDispatch*>(context.get()));
-    long peak = importer->Import(v) == 0 ? 0 : -1;
-    if (peak == 0) {
-      rusage usage{};
-      getrusage(RUSAGE_SELF, &usage);
-      peak = usage.ru_maxrss;
-    }
-    [[maybe_unused]] auto written = write(pipeEnds[1], &peak, sizeof peak);
-    _exit(0);
+    close(pipeEnds[1]);
+    std::string argument = std::string(kImportPeak) + map;
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, argument.data(), nullptr};
+    execv(self, argv);
+    _exit(127);
   }
   close(pipeEnds[1]);
-  long peak = -1;
-  if (read(pipeEnds[0], &peak, sizeof peak) != static_cast<ssize_t>(sizeof peak)) peak = -1;
+  std::string answer;
+  char buffer[64];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  return peak;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  // The peak is the child's last line, whatever else it printed.
+  const std::size_t last = answer.find_last_not_of('\n');
+  if (last == std::string::npos) return -1;
+  const std::size_t line = answer.find_last_of('\n', last);
+  return std::atol(answer.c_str() + (line == std::string::npos ? 0 : line + 1));
 }
 
 void BM_ImportMemory(benchmark::State& state) {
@@ -254,4 +279,12 @@ BENCHMARK(BM_ImportMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kImportPeak))
+    return ImportPeakChild(std::string(std::string_view(argv[1]).substr(kImportPeak.size())));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "ado/connection.h"
+#include "ado/connection_values.h"
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
@@ -30,6 +31,16 @@ com::Variant AsVariant(com::IDispatch* p) { return p ? com::Variant(p) : com::Va
 // The logs go to the user's own data folder: they can hold values of the source.
 std::string PrivateLogFolder() { return win::PrivateDataFolder(); }
 using win::WritePrivateFile;
+
+// An import reads each source row once, in order, and writes each record's rows once; its keyed
+// look-ups find the upper pages of an index in a small cache and the rest in the system's file
+// cache. A file connection's default page cache (up to 64 MB each, taken as pages are read)
+// would make the import's memory grow with its files instead of staying that of a record.
+constexpr int kImportPageCacheKb = 1024;
+
+std::string WithImportPageCache(const std::string& connectionString) {
+  return ado::WithMaxBufferSize(connectionString, kImportPageCacheKb);
+}
 
 }  // namespace
 
@@ -240,7 +251,8 @@ void ImportContext::OpenInCn() {
       // dialect like a document file.
       if (imports::ServedSource::NeedsServing(InDSN)) served_ = std::make_unique<imports::ServedSource>(InDSN);
       if (!inCn_) inCn_ = com::MakeObject<ado::Connection>();
-      inCn_->Open(served_ ? served_->ConnectionString() : InDSN, std::string(), std::string(), std::int32_t{-1});
+      inCn_->Open(WithImportPageCache(served_ ? served_->ConnectionString() : InDSN), std::string(), std::string(),
+                  std::int32_t{-1});
     }
     inCnOpen_ = true;
   } catch (...) {
@@ -252,7 +264,7 @@ void ImportContext::OpenOutCn() {
   try {
     if (outCnOpen_) return;
     if (!outCn_) outCn_ = com::MakeObject<ado::Connection>();
-    outCn_->Open(OutDSN, std::string(), std::string(), std::int32_t{-1});
+    outCn_->Open(WithImportPageCache(OutDSN), std::string(), std::string(), std::int32_t{-1});
     outCnOpen_ = true;
   } catch (...) {
     ErrorContext(CaughtError(), "OpenOutCn");

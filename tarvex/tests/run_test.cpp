@@ -1,12 +1,14 @@
 // Whole imports from a document file into another: the modes, adding and updating rows, the
-// event handler, and a nested import refused.
+// event handler, a nested import refused, and the page cache its connections ask for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
+#include "ado/connection_values.h"
 #include "com/dispatch.h"
 #include "com/late.h"
 #include "ado/recordset.h"
@@ -161,6 +163,34 @@ TEST_F(RunTest, EachModeGoesAsFarAsItSays) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails e INNER JOIN donor_donors d ON e.FKdonorId = d.id "
                   "WHERE d.lname = 'Lee'"),
             1);
+}
+
+// A file connection's page cache grows with what it reads, up to 64 MB: the import's own
+// connections ask for 1 MB, so that its memory stays that of a record however large its files.
+// A size the map's connection strings give stands; a server's strings are left as they are.
+TEST_F(RunTest, TheImportsFileConnectionsAskForASmallPageCache) {
+  const bool files = std::string(tarvex_test::kOutputType) == "ACCESS";
+  const std::string plainIn = in, plainOut = out;
+  struct Case {
+    std::string extra;
+    std::optional<std::string> size;
+  } cases[] = {{"", files ? std::optional<std::string>("1024") : std::nullopt},
+               {";Jet OLEDB:Max Buffer Size=4096", files ? std::optional<std::string>("4096") : std::nullopt}};
+  for (const auto& c : cases) {
+    in = plainIn + (files ? c.extra : "");
+    out = plainOut + (files ? c.extra : "");
+    auto events = com::MakeObject<Events>();
+    std::optional<std::string> inSize = std::string("not read"), outSize = inSize;
+    events->atProgress = [&](int) {
+      inSize = ado::ConnectionStringValue(CurrentImportContext()->InCn()->ConnectionString(), "Jet OLEDB:Max Buffer Size");
+      outSize = ado::ConnectionStringValue(CurrentImportContext()->OutCn()->ConnectionString(), "Jet OLEDB:Max Buffer Size");
+    };
+    EXPECT_EQ(Import(Map(), importTransferData, events.get()), 0) << c.extra;
+    EXPECT_EQ(inSize, c.size) << c.extra;
+    EXPECT_EQ(outSize, c.size) << c.extra;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), 1) << c.extra;  // the import itself is the same
+    Exec(plainOut, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});
+  }
 }
 
 TEST_F(RunTest, AKeyFindsTheRowAgainAndNoKeyAlwaysAdds) {

@@ -3,9 +3,12 @@
 // - on PostgreSQL, one page of 50 of that list with the members' merge data, as the list's page
 //   asks for it, against the page statement alone run by hand on the engine in the same run
 //   (goal: at most 1.5 times);
-// - on both engines, the merge data of 100,000 recipients (goal: at least 20,000 a second).
+// - on both engines, the merge data of 100,000 recipients (goal: at least 20,000 a second),
+//   beside the engine's own read of the same recipients (their statement over a key table of
+//   the same ids, run by hand in the same run).
 // Each figure is the median of its runs; the program prints them and whether each goal is met.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +19,8 @@
 #include <vector>
 
 #include "../../bench/generator.h"
+#include "../src/Recipients.h"
+#include "ado/key_table.h"
 #include "com/late.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
@@ -70,18 +75,36 @@ class MailingBench : public testing::MailingFixture {
     }
     return Variant(items);
   }
-  // The merge data of 100,000 recipients; answers recipients a second.
-  double RecipientsPerSecond(const char* engine) {
+  // The merge data of 100,000 recipients beside `byHand`, the engine's read of the same rows (ms);
+  // answers recipients a second.
+  double RecipientsPerSecond(const char* engine, double byHand) {
     const double ms = Median(3, [&] {
       Variant items = Recipients(), flags(std::int32_t{2}), show(false);
       if (!mailing->PopulateMailingInfo(Variant(std::int32_t{-1}), items, flags, show).ToBool())
         throw std::runtime_error("the recipients' merge data failed: " + (Reports().empty() ? "" : Reports().back()));
     });
     const double rate = kMembers / (ms / 1000);
-    std::printf("%-4s merge data of %d recipients        %9.1f ms   %9.0f recipients/s   goal 20000/s %s\n", engine, kMembers,
-                ms, rate, rate >= 20000 ? "met" : "MISSED");
+    std::printf("%-4s merge data of %d recipients        %9.1f ms   %9.0f recipients/s   their read by hand %9.1f ms   "
+                "ratio %5.2f   goal 20000/s %s\n",
+                engine, kMembers, ms, rate, byHand, ms / byHand, rate >= 20000 ? "met" : "MISSED");
     std::fflush(stdout);
     return rate;
+  }
+  // The recipients' statement over a key table of their ids, made once; `read` runs the statement
+  // by hand and answers its row count. Answers the median time of the read in ms.
+  double RecipientsReadByHand(bool server, const std::function<std::size_t(const std::string&)>& read) {
+    const std::string table = "[benchKeys]";
+    Sql("CREATE TABLE " + table + " (Id int)");
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id = 1; id <= kMembers; ++id) ids.push_back(id);
+    for (const std::string& insert : ado::KeyTableInserts(table, "Id", ids)) Sql(insert);
+    Sql("CREATE INDEX idx_bench_id ON " + table + " (id)");
+    RecipientContext recipients;
+    recipients.sqlServer = server;
+    const std::string statement = RecipientStatement(-1, table, recipients);
+    return Median(3, [&] {
+      if (read(statement) != static_cast<std::size_t>(kMembers)) throw std::runtime_error("the recipients' read by hand lacks rows");
+    });
   }
 };
 
@@ -98,7 +121,21 @@ TEST_F(MailingBench, Jet) {
   d->OpenDataStore();
   UseDocument(d, 0);
   MakeList();
-  testing_support::GoalAtLeast("jet  merge data of the recipients", RecipientsPerSecond("jet"), 20000, " recipients/s");
+  sqlite3* raw = nullptr;
+  sqlite3_open(path.c_str(), &raw);
+  // Every column of every row read as text, as the merge copies them.
+  const double byHand = RecipientsReadByHand(false, [&](const std::string& jet) {
+    const std::string sql = sql::Translate(jet, sql::Dialect::Jet, sql::Target::SQLite);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(raw));
+    std::size_t rows = 0, bytes = 0;
+    for (; sqlite3_step(st) == SQLITE_ROW; ++rows)
+      for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+    sqlite3_finalize(st);
+    return bytes == 0 ? 0 : rows;
+  });
+  sqlite3_close(raw);
+  testing_support::GoalAtLeast("jet  merge data of the recipients", RecipientsPerSecond("jet", byHand), 20000, " recipients/s");
 }
 
 TEST_F(MailingBench, PostgreSql) {
@@ -145,7 +182,10 @@ TEST_F(MailingBench, PostgreSql) {
               "goal 1.5 %s\n", kPage, kMembers, ms, hand, ms / hand, ms / hand <= 1.5 ? "met" : "MISSED");
   std::fflush(stdout);
   testing_support::GoalAtMost("pg   page of a list with merge data against its statement by hand", ms / hand, 1.5, "x");
-  testing_support::GoalAtLeast("pg   merge data of the recipients", RecipientsPerSecond("pg"), 20000, " recipients/s");
+  const double byHand = RecipientsReadByHand(true, [&](const std::string& tsql) {
+    return client.Rows(sql::Translate(tsql, sql::Dialect::TSql, sql::Target::PostgreSQL)).size();
+  });
+  testing_support::GoalAtLeast("pg   merge data of the recipients", RecipientsPerSecond("pg", byHand), 20000, " recipients/s");
 }
 
 }  // namespace

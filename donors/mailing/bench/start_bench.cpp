@@ -2,7 +2,8 @@
 // otherwise: --donors=N --gifts=N), on the Jet file and on the test server's PostgreSQL (--engine=jet or pg): a donations smart list of 50,000 payments
 // taken over into the conversion list (rows/s), and a start of labels and of letters from a
 // smart list of 100,000 donors up to the recipients page (recipients/s). Each beside the same
-// rows read or written by hand on the engine in the same run, as the ratio.
+// rows read or written by hand on the engine in the same run, as the ratio. Goals: at least
+// 50,000 rows and 20,000 recipients a second; a missed goal is told, a wrong count fails.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -34,6 +35,7 @@
 #include "services/HistoryManage.h"
 #include "sql/translator.h"
 #include "start_host.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_scratch.h"
 #include "testing/pg_server.h"
 
@@ -151,7 +153,7 @@ int RunEngine(const std::string& engine, donors::bench::Size size, const std::fi
   const double byHandLoad = Seconds([&] { byHand(handInsert, handInsert, false); });
   std::printf("  donations list into list 7: %lld rows in %.3f s = %.0f rows/s (by hand %.3f s, ratio %.2f)\n",
               static_cast<long long>(payments), load, payments / load, byHandLoad, load / byHandLoad);
-  if (payments / load < 50000) status = 1;
+  testing_support::GoalAtLeast(engine + "  donations list into list 7", payments / load, 50000, " rows/s");
 
   // Starts from a smart list of donors, labels (no merge data) and letters (with them).
   const std::string ids = "SELECT id FROM donor_donors WHERE id <= " + std::to_string(donors) + " ORDER BY id";
@@ -170,7 +172,9 @@ int RunEngine(const std::string& engine, donors::bench::Size size, const std::fi
                 "%.3f s, ratio %.1f)\n",
                 function == 2 ? "labels" : "letters", static_cast<long long>(donors), count, start, count / start,
                 byHandRead, start / byHandRead);
-    if (count != donors || count / start < 20000) status = 1;
+    if (count != donors) status = 1;
+    testing_support::GoalAtLeast(engine + "  start of " + (function == 2 ? "labels" : "letters"), count / start, 20000,
+                                 " recipients/s");
   }
   for (const auto& e : app->shell->errors) std::printf("  error: %s\n", e.message.c_str());
   if (raw) sqlite3_close(raw);

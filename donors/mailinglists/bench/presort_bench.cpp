@@ -1,7 +1,8 @@
 // The presort of 100,000 letters: the trays built (1,000 trays of the six levels, four groups
 // each, the letters added), SortTrayContents and SortByTrayLevel, against a plain
 // std::stable_sort of the same letters by group and ZIP in the same run. Counters: letters per
-// second of each step and of the whole, and "ratio", the whole over the plain sort.
+// second of each step and of the whole, and "ratio", the whole over the plain sort. Goal: at
+// least 200,000 letters a second for the whole.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "mailinglists/Presort.h"
 #include "procedures/ListItems.h"
 #include "procedures/accessors.h"
+#include "testing/bench_goal.h"
 #include "testing/bench_timing.h"
 #include "testing/fake.h"
 
@@ -87,6 +89,7 @@ void BM_Presort(benchmark::State& state) {
   state.counters["letters_per_s"] = perSecond(build + contents + levels);
   state.counters["stable_sort_ms"] = plain;
   state.counters["ratio"] = (build + contents + levels) / plain;
+  testing_support::GoalAtLeast("presort of the trays", perSecond(build + contents + levels), 200000, " letters/s");
 }
 BENCHMARK(BM_Presort)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -27,11 +27,6 @@ using com::Variant;
 
 namespace {
 
-bool IsJetProvider(std::string_view p) {
-  return com::EqualsNoCase(p, "Microsoft.Jet.OLEDB.4.0") || com::EqualsNoCase(p, "Microsoft.ACE.OLEDB.12.0") ||
-         com::EqualsNoCase(p, "Microsoft.Jet.OLEDB") || com::EqualsNoCase(p, "Microsoft.ACE.OLEDB");
-}
-
 // "ALTER DATABASE PASSWORD new old": each password NULL, [bracketed], `quoted` or a bare word.
 bool ParsePasswordChange(std::string_view sql, std::string& newPw, std::string& oldPw) {
   std::size_t i = 0;
@@ -145,6 +140,7 @@ Opened OpenJet(const OpenRequest& r) {
   o.readOnly = (mode & adModeReadWrite) == adModeRead;
   o.computerName = detail::LocalComputerName();
   o.busyTimeoutMs = r.commandTimeout * 1000;
+  if (const auto size = r.cs.Get(detail::kMaxBufferSize)) o.cacheKb = detail::ParseMaxBufferSize(*size, o.cacheKb);
   return {std::make_unique<detail::SqliteEngine>(o), r.cs.GetOr("Provider"), mode ? mode : adModeShareDenyNone};
 }
 
@@ -170,7 +166,7 @@ struct ProviderRow {
   Opened (*open)(const OpenRequest&);
 };
 constexpr ProviderRow kProviders[] = {
-    {[](const detail::ConnectionString& cs) { return IsJetProvider(cs.GetOr("Provider")); }, OpenJet},
+    {[](const detail::ConnectionString& cs) { return detail::IsJetProvider(cs.GetOr("Provider")); }, OpenJet},
 #ifdef BV_ADO_HAVE_TRANSLATOR
     {[](const detail::ConnectionString& cs) { return detail::IsSqlServerProvider(cs.GetOr("Provider")); },
      OpenSqlServer},

@@ -4,7 +4,9 @@
 #include "ado/connection_values.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #include "ado/constants.h"
 #include "com/error.h"
@@ -171,12 +173,34 @@ int ParseMode(std::string_view text) {
   return mode;
 }
 
+bool IsJetProvider(std::string_view p) {
+  return com::EqualsNoCase(p, "Microsoft.Jet.OLEDB.4.0") || com::EqualsNoCase(p, "Microsoft.ACE.OLEDB.12.0") ||
+         com::EqualsNoCase(p, "Microsoft.Jet.OLEDB") || com::EqualsNoCase(p, "Microsoft.ACE.OLEDB");
+}
+
+int ParseMaxBufferSize(std::string_view text, int fallback) {
+  const std::string t = Trim(text);
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(t.c_str(), &end, 10);
+  const bool whole = !t.empty() && end && *end == '\0' && errno == 0;
+  return whole && v > 0 && v <= std::numeric_limits<int>::max() ? static_cast<int>(v) : fallback;
+}
+
 }  // namespace ado::detail
 
 namespace ado {
 
 std::optional<std::string> ConnectionStringValue(std::string_view connectionString, std::string_view key) {
   return detail::ConnectionString::Parse(connectionString).Get(key);
+}
+
+std::string WithMaxBufferSize(std::string_view connectionString, int kilobytes) {
+  const auto cs = detail::ConnectionString::Parse(connectionString);
+  if (!detail::IsJetProvider(cs.GetOr("Provider")) || cs.Get(detail::kMaxBufferSize)) return std::string(connectionString);
+  std::string out(connectionString);
+  if (!out.empty() && out.back() != ';') out += ';';
+  return out + std::string(detail::kMaxBufferSize) + "=" + std::to_string(kilobytes) + ";";
 }
 
 std::string QuoteConnectionValue(std::string_view value) {

@@ -31,6 +31,14 @@ std::string UnbraceOdbcValue(std::string_view value);
 // "Read|Share Deny None"); 0 when absent.
 int ParseMode(std::string_view text);
 
+// Whether `provider` names the Jet provider (Jet 4.0 or ACE 12.0, with or without the version).
+bool IsJetProvider(std::string_view provider);
+
+// The Jet provider's page cache in kilobytes: "Jet OLEDB:Max Buffer Size" as a whole number
+// above 0, else `fallback`.
+inline constexpr std::string_view kMaxBufferSize = "Jet OLEDB:Max Buffer Size";
+int ParseMaxBufferSize(std::string_view text, int fallback);
+
 // `text` without the values a caller must not read back (passwords), as ADO shows an opened
 // connection's string unless it says "Persist Security Info=True". Other pairs keep their form.
 std::string WithoutSecrets(std::string_view text);

@@ -1019,8 +1019,9 @@ void SqliteEngine::OpenFile(bool immutable) {
   SetBusyTimeout(options_.busyTimeoutMs);
   // SQLite's own page cache is 2 MB a connection: a donor database outgrows it long before its
   // indexes stop fitting in memory, and every page read past it is a system call, so a keyed
-  // look-up grew with the file. 64 MB (taken only as pages are read) keeps look-ups flat.
-  sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+  // look-up grew with the file. 64 MB (taken only as pages are read) keeps look-ups flat; a
+  // connection that reads and writes each row once (an import) asks for less.
+  sqlite3_exec(db_, ("PRAGMA cache_size=-" + std::to_string(options_.cacheKb)).c_str(), nullptr, nullptr, nullptr);
 }
 
 void SqliteEngine::Checkpoint() {

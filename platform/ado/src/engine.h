@@ -57,6 +57,8 @@ struct OpenOptions {
   bool readOnly = false;
   std::string computerName;
   int busyTimeoutMs = 30000;
+  // The connection's page cache ("Jet OLEDB:Max Buffer Size"), taken only as pages are read.
+  int cacheKb = 65536;
 };
 
 // Where a failure happened: the provider reports a duplicate key differently for an

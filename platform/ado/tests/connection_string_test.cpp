@@ -1,5 +1,6 @@
 // Connection strings read the way OLE DB reads them; values quoted so that they read back as
-// themselves; and the Format of dates whose patterns hold digits.
+// themselves; the Jet provider's buffer size asked for; and the Format of dates whose patterns
+// hold digits.
 #include <gtest/gtest.h>
 
 #include "ado/constants.h"
@@ -92,6 +93,24 @@ TEST(ConnectionValuesTest, QuotedValuesReadBackAsThemselves) {
   }
   EXPECT_EQ(QuoteConnectionValue("plain.xls"), "plain.xls");
   EXPECT_EQ(QuoteConnectionValue("a\"b;"), "\"a\"\"b;\"");
+}
+
+TEST(ConnectionValuesTest, ABufferSizeIsAskedOfTheJetProviderOnly) {
+  struct BufferCase {
+    const char* text;
+    const char* expected;
+  };
+  const BufferCase cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.bds", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.bds;Jet OLEDB:Max Buffer Size=1024;"},
+      {"provider=microsoft.ace.oledb.12.0;Data Source='/d/a;b.bds';", "provider=microsoft.ace.oledb.12.0;Data Source='/d/a;b.bds';Jet OLEDB:Max Buffer Size=1024;"},
+      // A size of the caller's own stays, as does any other provider's string.
+      {"Provider=Microsoft.Jet.OLEDB.4.0;jet oledb:max buffer size=4096;Data Source=/d/a.bds", "Provider=Microsoft.Jet.OLEDB.4.0;jet oledb:max buffer size=4096;Data Source=/d/a.bds"},
+      {"Provider=sqloledb;Data Source=/run/pg,5432;Initial Catalog=org", "Provider=sqloledb;Data Source=/run/pg,5432;Initial Catalog=org"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithMaxBufferSize(c.text, 1024), c.expected) << c.text;
+  EXPECT_EQ(ConnectionStringValue(WithMaxBufferSize(cases[1].text, 1024), "Data Source"), std::optional<std::string>("/d/a;b.bds"));
+  EXPECT_THROW(WithMaxBufferSize("Provider=Microsoft.Jet.OLEDB.4.0;Data Source='/d/a.bds", 1024), com::ComError);
 }
 
 TEST(FormatTest, DatesFormatWithDigitsAsLiterals) {

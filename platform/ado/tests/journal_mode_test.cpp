@@ -1,6 +1,7 @@
 // How a Jet file is kept on disk: a rollback journal with every commit synced, a file left in
 // write-ahead mode by an older version brought back to it, and read-only opens of a file
-// still in write-ahead mode where its log companions cannot be made.
+// still in write-ahead mode where its log companions cannot be made; and the page cache a
+// connection may take ("Jet OLEDB:Max Buffer Size").
 #include "fixture.h"
 
 #include <sqlite3.h>
@@ -98,6 +99,19 @@ TEST_F(JournalModeTest, WritersKeepARollbackJournalAndSyncEveryCommit) {
   EXPECT_EQ(Pragma(*conn_, "journal_mode"), "delete");
   EXPECT_EQ(HeaderMode(path_), 1);
   EXPECT_EQ(conn_->Execute("SELECT count(*) FROM t", affected, com::Missing())->Value(0).ToInt32(), 2);
+}
+
+TEST_F(JournalModeTest, TheBufferSizeAskedForBoundsTheConnectionsPageCache) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "-65536"},  // without a size: up to 64 MB
+      {"Jet OLEDB:Max Buffer Size=1024;", "-1024"},
+      {"Jet OLEDB:Max Buffer Size= 512 ;", "-512"},
+      {"Jet OLEDB:Max Buffer Size=0;", "-65536"},  // no size a cache can have: the default
+      {"Jet OLEDB:Max Buffer Size=-5;", "-65536"},
+      {"Jet OLEDB:Max Buffer Size=big;", "-65536"},
+      {"Jet OLEDB:Max Buffer Size=99999999999;", "-65536"},
+  };
+  for (const auto& [extra, cache] : cases) EXPECT_EQ(Pragma(*OpenFile(extra), "cache_size"), cache) << extra;
 }
 
 TEST_F(JournalModeTest, ReadOnlyOpensReadAFileLeftInWriteAheadMode) {

@@ -13,6 +13,11 @@ namespace ado {
 // The value of `key`, or nullopt. Raises adErrInvalidArgument for an unclosed quote.
 std::optional<std::string> ConnectionStringValue(std::string_view connectionString, std::string_view key);
 
+// `connectionString` with the Jet provider's page cache bounded to `kilobytes` ("Jet OLEDB:Max
+// Buffer Size"; without it a connection takes up to 64 MB as it reads); unchanged when it names
+// another provider or a size of its own. Raises adErrInvalidArgument for an unclosed quote.
+std::string WithMaxBufferSize(std::string_view connectionString, int kilobytes);
+
 // `value` written so that it reads back as itself: as it stands when it holds nothing that
 // a connection string reads specially, else in double quotes with inner ones doubled.
 std::string QuoteConnectionValue(std::string_view value);
