@@ -861,6 +861,13 @@ TEST_P(ExportAgainstThePackage, ElementsWithoutAColumnAreLoggedByTheirWriter) {
        "</CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT ListID, Name FROM customer", "5-1|Ann;",
        "(GenMakeDBRecs: Ann EmergencyContacts in table customer Bo 5-1)"},
+      // The key of the line is the last of the record's keys met before the element.
+      {"record keys",
+       "<ReceivePaymentToDepositQueryRs statusCode=\"0\"><ReceivePaymentToDepositRet><TxnID>9-1</TxnID>"
+       "<TxnLineID>9-2</TxnLineID><TxnType>ReceivePayment</TxnType><Shade>red</Shade></ReceivePaymentToDepositRet>"
+       "</ReceivePaymentToDepositQueryRs>",
+       "ReceivePaymentToDeposit", "SELECT TxnID, TxnLineID, TxnType FROM receivepaymenttodeposit",
+       "9-1|9-2|ReceivePayment;", "(GenMakeDBRecs:  Shade in table receivepaymenttodeposit red 9-2)"},
       {"update",
        "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
        "<Shade>red</Shade></CustomerRet></CustomerQueryRs>",

@@ -299,11 +299,11 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
     // Only a single-kind record of an overwrite or append trims its texts.
     const std::string text = hasChildren ? std::string() : mixed || update ? c->text() : OwnText(*c);
     elementText = hasChildren ? JoinedText(*c) : text;
+    // Each of the three is the record's key from where it stands (a deposit's undeposited
+    // payment names its line after its transaction), and clears what an earlier export left.
     if (name == "ListID" || name == "TxnID" || name == "TxnLineID") {
-      if (key.empty()) {
-        key = text;
-        DeleteDetailRows(kind, key);
-      }
+      key = text;
+      DeleteDetailRows(kind, key);
     }
     if (name == "Name" || name == "FullName") Module().currentFullName = text;
     if (name == "FullName" || name == "RefNumber") lastNameOrRef = text;
