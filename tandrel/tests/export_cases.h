@@ -54,16 +54,26 @@ TEST_P(ExportAgainstThePackage, AClassQueryIntoTheDatabaseLeavesTheListEmpty) {
 }
 
 // A card number reaches its table masked to its last four characters, whatever the reply held;
-// only the exchange with the package carries it whole.
+// only the exchange with the package carries it whole. A number longer than its column (25) is
+// cut first, then masked (a long-text column on MySQL keeps it whole); the card's other texts
+// keep their quote marks.
 TEST_P(ExportAgainstThePackage, ACardNumberIsMaskedInTheTable) {
-  auto doc = com::MakeObject<xml::Document>();
-  ASSERT_TRUE(doc->LoadXml(
-      "<QBXML><QBXMLMsgsRs><CustomerQueryRs requestID=\"1\" statusCode=\"0\"><CustomerRet><ListID>80000001-1</ListID>"
-      "<Name>Ann Smith</Name><FullName>Ann Smith</FullName><CreditCardInfo><CreditCardNumber>4111111111111111"
-      "</CreditCardNumber><NameOnCard>A Smith</NameOnCard></CreditCardInfo></CustomerRet></CustomerQueryRs>"
-      "</QBXMLMsgsRs></QBXML>"));
-  exportdb::ExportFirstResponse(*doc, target->Path(), "Customer");
-  EXPECT_EQ(Rows("SELECT Name, CreditCardNumber, NameOnCard FROM customer"), "Ann Smith|xxxxxxxxxxxx1111|A Smith;");
+  const std::string cut = target->SizesTexts() ? std::string(21, 'x') + "2345" : std::string(26, 'x') + "7890";
+  const struct { const char* number; const char* name; std::string row; } cases[] = {
+      {"4111111111111111", "A Smith", "Ann Smith|xxxxxxxxxxxx1111|A Smith;"},
+      {"123456789012345678901234567890", "A O\u2018Brien", "Ann Smith|" + cut + "|A O\u2018Brien;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    auto doc = com::MakeObject<xml::Document>();
+    ASSERT_TRUE(doc->LoadXml(std::string(
+        "<QBXML><QBXMLMsgsRs><CustomerQueryRs requestID=\"1\" statusCode=\"0\"><CustomerRet><ListID>80000001-1</ListID>"
+        "<Name>Ann Smith</Name><FullName>Ann Smith</FullName><CreditCardInfo><CreditCardNumber>") + c.number +
+        "</CreditCardNumber><NameOnCard>" + c.name + "</NameOnCard></CreditCardInfo></CustomerRet></CustomerQueryRs>"
+        "</QBXMLMsgsRs></QBXML>"));
+    exportdb::ExportFirstResponse(*doc, target->Path(), "Customer");
+    EXPECT_EQ(Rows("SELECT Name, CreditCardNumber, NameOnCard FROM customer"), c.row);
+  }
 }
 
 // Columns a record leaves unset stay Null, but on MySQL a long-text column (the memo
@@ -861,6 +871,13 @@ TEST_P(ExportAgainstThePackage, ElementsWithoutAColumnAreLoggedByTheirWriter) {
        "</CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT ListID, Name FROM customer", "5-1|Ann;",
        "(GenMakeDBRecs: Ann EmergencyContacts in table customer Bo 5-1)"},
+      // The key of the line is the last of the record's keys met before the element.
+      {"record keys",
+       "<ReceivePaymentToDepositQueryRs statusCode=\"0\"><ReceivePaymentToDepositRet><TxnID>9-1</TxnID>"
+       "<TxnLineID>9-2</TxnLineID><TxnType>ReceivePayment</TxnType><Shade>red</Shade></ReceivePaymentToDepositRet>"
+       "</ReceivePaymentToDepositQueryRs>",
+       "ReceivePaymentToDeposit", "SELECT TxnID, TxnLineID, TxnType FROM receivepaymenttodeposit",
+       "9-1|9-2|ReceivePayment;", "(GenMakeDBRecs:  Shade in table receivepaymenttodeposit red 9-2)"},
       {"update",
        "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
        "<Shade>red</Shade></CustomerRet></CustomerQueryRs>",

@@ -42,6 +42,9 @@ class ExportTarget {
   // How `Rows` shows a long-text column a record left unset ("" on MySQL, where such a column
   // is written as an empty text).
   virtual std::string UnsetLongText() const { return "NULL"; }
+  // Whether a text column of the schema has a size to cut to (MySQL keeps all but the keys and
+  // the shortest as long texts).
+  virtual bool SizesTexts() const { return true; }
 };
 using TargetFactory = std::function<std::unique_ptr<ExportTarget>(const std::string& testName)>;
 

@@ -29,6 +29,7 @@ class MySqlTarget : public ExportTarget {
   ado::Connection& Reader() override { return *reader_; }
   std::string CheckTable() const override { return "`check`"; }
   std::string UnsetLongText() const override { return ""; }
+  bool SizesTexts() const override { return false; }
 
  private:
   std::string connectionString_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "doctype_fixture.h"
 #include "doctypes/Bibliography.h"
@@ -109,15 +110,24 @@ TEST(LineTypesTest, TheBriefPresentationIsTheFirstLinesAfterLeadingWhiteSpace) {
     simple.Present(result, STRING("B"), &out);
     EXPECT_EQ(out.Str(), c.brief) << c.option << " " << c.text;
   }
+  // The bracket is written only for "HTML" exactly, called by its own name or through the
+  // engine's list hooks on the document type.
   FieldDb db;
   SIMPLE simple(&db);
-  Messages messages(dir.Path());
-  simple.BeforePresentList(STRING("html"));
-  simple.AfterPresentList(STRING("SUTRS"));
-  EXPECT_TRUE(messages.Lines.empty());
-  simple.BeforePresentList(STRING("HTML"));
-  simple.AfterPresentList(STRING("HTML"));
-  EXPECT_EQ(messages.Lines, (Fields{"<pre>", "</pre>"}));
+  DOCTYPE& type = simple;
+  const struct { const char* how; std::function<void(const STRING&)> begin, end; } ways[] = {
+      {"own", [&](const STRING& s) { simple.BeginPresentation(s); }, [&](const STRING& s) { simple.EndPresentation(s); }},
+      {"hooks", [&](const STRING& s) { type.BeforePresentList(s); }, [&](const STRING& s) { type.AfterPresentList(s); }},
+  };
+  for (const auto& w : ways) {
+    Messages messages(dir.Path());
+    w.begin(STRING("html"));
+    w.end(STRING("SUTRS"));
+    EXPECT_TRUE(messages.Lines.empty()) << w.how;
+    w.begin(STRING("HTML"));
+    w.end(STRING("HTML"));
+    EXPECT_EQ(messages.Lines, (Fields{"<pre>", "</pre>"})) << w.how;
+  }
 }
 
 TEST(MailFolderTest, FromAndArticleLines) {

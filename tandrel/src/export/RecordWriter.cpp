@@ -299,11 +299,11 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
     // Only a single-kind record of an overwrite or append trims its texts.
     const std::string text = hasChildren ? std::string() : mixed || update ? c->text() : OwnText(*c);
     elementText = hasChildren ? JoinedText(*c) : text;
+    // Each of the three is the record's key from where it stands (a deposit's undeposited
+    // payment names its line after its transaction), and clears what an earlier export left.
     if (name == "ListID" || name == "TxnID" || name == "TxnLineID") {
-      if (key.empty()) {
-        key = text;
-        DeleteDetailRows(kind, key);
-      }
+      key = text;
+      DeleteDetailRows(kind, key);
     }
     if (name == "Name" || name == "FullName") Module().currentFullName = text;
     if (name == "FullName" || name == "RefNumber") lastNameOrRef = text;
@@ -357,9 +357,16 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
     } else if (EndsWithNoCase(name, "ADDRESS")) {
       WriteAddressColumns(*c, table, row, name);
     } else if (upper == "CREDITCARDINFO") {
+      // The card's texts go as they came (no quote mark changed). The number is cut to its
+      // column before it is masked, so that its last four readable characters are stored.
       ForElements(*c, [&](const xml::Node& p) {
-        const std::string t = OwnText(p);
-        SetColumn(table, row, p.baseName(), p.baseName() == "CreditCardNumber" ? Masked(t) : t);
+        std::string t = OwnText(p);
+        if (p.baseName() == "CreditCardNumber") {
+          const int at = table.Find("CreditCardNumber");
+          if (at >= 0 && table.column(at).size > 4) t = CutChars(t, static_cast<std::size_t>(table.column(at).size));
+          t = Masked(t);
+        }
+        SetColumn(table, row, p.baseName(), t, false);
       });
     } else {
       SetColumn(table, row, name, hasChildren ? JoinedText(*c) : text, true,

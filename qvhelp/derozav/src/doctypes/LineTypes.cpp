@@ -13,11 +13,11 @@ SIMPLE::SIMPLE(IDBOBJ* db) : DOCTYPE(db) {
   Lines = lines < 1 ? 1 : lines;
 }
 
-void SIMPLE::BeforePresentList(const STRING& recordSyntax) {
+void SIMPLE::BeginPresentation(const STRING& recordSyntax) {
   if (recordSyntax == "HTML") derozav::Message(stdout, "<pre>\n");
 }
 
-void SIMPLE::AfterPresentList(const STRING& recordSyntax) {
+void SIMPLE::EndPresentation(const STRING& recordSyntax) {
   if (recordSyntax == "HTML") derozav::Message(stdout, "</pre>\n");
 }
 

@@ -8,8 +8,12 @@
 class SIMPLE : public DOCTYPE {
  public:
   explicit SIMPLE(IDBOBJ* db);
-  void BeforePresentList(const STRING& recordSyntax) override;
-  void AfterPresentList(const STRING& recordSyntax) override;
+  // The bracket around a result set shown in the HTML record syntax: "<pre>" before it and
+  // "</pre>" after it, on standard output. The engine's list hooks reach them.
+  void BeginPresentation(const STRING& recordSyntax);
+  void EndPresentation(const STRING& recordSyntax);
+  void BeforePresentList(const STRING& recordSyntax) override { BeginPresentation(recordSyntax); }
+  void AfterPresentList(const STRING& recordSyntax) override { EndPresentation(recordSyntax); }
   using DOCTYPE::Present;
   void Present(const RESULT& result, const STRING& elementSet, STRING* out) override;
   int GetLineCount() const { return Lines; }
