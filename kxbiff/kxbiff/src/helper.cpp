@@ -36,12 +36,12 @@ std::string ExcelHelper::ConvertColRowToAreaRef(std::int32_t columnFrom, std::in
 com::ComPtr<ExternSheet> ExcelWorkbook::ExternSheetTable() { return com::MakeObject<ExternSheet>(com::ComPtr<ExcelWorkbook>(this)); }
 
 void ExternSheet::SheetNameToIndex(const std::string& sheetName, com::Variant& sheetIndex) const {
-  sheetIndex = com::Variant(static_cast<std::int16_t>(book_->SheetNameToIndex(sheetName)));
+  sheetIndex = com::Variant(static_cast<std::int16_t>(book_->FindSheetIndex(sheetName)));
 }
 
 std::int16_t ExternSheet::AddEntry(const std::string& fromSheet, const std::string& toSheet) {
-  const std::int32_t from = book_->SheetNameToIndex(fromSheet);
-  const std::int32_t to = toSheet.empty() ? from : book_->SheetNameToIndex(toSheet);
+  const std::int32_t from = book_->FindSheetIndex(fromSheet);
+  const std::int32_t to = toSheet.empty() ? from : book_->FindSheetIndex(toSheet);
   if (from < 0 || to < 0) {
     book_->Report("Invalid Sheet Name", "Error");
     return 0;

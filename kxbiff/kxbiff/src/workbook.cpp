@@ -42,22 +42,7 @@ ExcelWorkbook::ExcelWorkbook() {
   window1_.OptionFlags = Window1::kHorizontalScrollBar | Window1::kVerticalScrollBar | Window1::kTabsAtBottom;
   // Until a choice of the active sheet is taken, the window shows the second sheet's tab.
   window1_.ActiveWorksheet = 1;
-  // XF 0–20: the Normal style, 14 style XFs, the default cell XF 15, and the Comma, Comma [0],
-  // Currency, Currency [0] and Percent styles.
-  struct BuiltIn { int type; std::uint16_t font, format; std::uint8_t used; };
-  std::vector<BuiltIn> table = {{1, 0, 0, 0}, {1, 1, 0, 0xF4}, {1, 1, 0, 0xF4}, {1, 2, 0, 0xF4}, {1, 2, 0, 0xF4}};
-  for (int i = 5; i <= 14; ++i) table.push_back({1, 0, 0, 0xF4});
-  table.push_back({0, 0, 0, 0});
-  for (std::uint16_t f : {43, 41, 44, 42, 9}) table.push_back({1, 1, f, 0xF8});
-  for (const BuiltIn& b : table) {
-    auto s = com::MakeObject<ExcelCellStyle>();
-    s->SetBuiltInType(b.type);
-    s->SetFontIndex(b.font);
-    s->SetFormatIndex(b.format);
-    s->SetUsedAttribute(b.used);
-    styleIndex_.emplace(s->Get(), static_cast<std::uint16_t>(styles_.size()));
-    styles_.push_back(s);
-  }
+  CreateBuiltInStyles();
   // Failures show the critical icon; the missing spreadsheet program after a good save is a
   // notice and shows the exclamation mark.
   sink_ = [](const std::string& text, const std::string& title) {
@@ -70,6 +55,30 @@ ExcelWorkbook::ExcelWorkbook() {
 }
 
 ExcelWorkbook::~ExcelWorkbook() = default;
+
+// XF 0–20: the Normal style, 14 style XFs, the default cell XF 15, and the Comma, Comma [0],
+// Currency, Currency [0] and Percent styles.
+void ExcelWorkbook::CreateBuiltInStyles() {
+  struct BuiltIn { int type; std::uint16_t font, format; std::uint8_t used; };
+  std::vector<BuiltIn> table = {{1, 0, 0, 0}, {1, 1, 0, 0xF4}, {1, 1, 0, 0xF4}, {1, 2, 0, 0xF4}, {1, 2, 0, 0xF4}};
+  for (int i = 5; i <= 14; ++i) table.push_back({1, 0, 0, 0xF4});
+  table.push_back({0, 0, 0, 0});
+  for (std::uint16_t f : {43, 41, 44, 42, 9}) table.push_back({1, 1, f, 0xF8});
+  for (const BuiltIn& b : table) {
+    auto s = com::MakeObject<ExcelCellStyle>();
+    s->SetBuiltInType(b.type);
+    s->SetFontIndex(b.font);
+    s->SetFormatIndex(b.format);
+    s->SetUsedAttribute(b.used);
+    AddCellStyle(*s);
+  }
+}
+
+void ExcelWorkbook::WriteBuiltInFormats(BinaryWriter& w) {
+  for (const char* hex : kBuiltInFormats) w.WriteBytes(HexToBytes(hex));
+}
+
+void ExcelWorkbook::WriteBuiltInStyles(BinaryWriter& w) { w.WriteBytes(HexToBytes(kBuiltInStyles)); }
 
 com::ComPtr<ExcelWorksheet> ExcelWorkbook::CreateSheet(const std::string& requested, bool visible) {
   std::string name = requested.empty() ? "Sheet" + std::to_string(sheets_.size() + 1) : requested;
@@ -156,6 +165,11 @@ std::uint16_t ExcelWorkbook::FontIndex(ExcelFont& font) {
     if (defaultFonts_[i]->Matches(font)) return static_cast<std::uint16_t>(i);
   for (std::size_t i = 0; i < fonts_.size(); ++i)
     if (fonts_[i]->Matches(font)) return static_cast<std::uint16_t>(i + 5);
+  return AddFont(font);
+}
+
+std::uint16_t ExcelWorkbook::AddFont(ExcelFont& font) {
+  if (font.name().empty()) return 0;
   fonts_.push_back(com::ComPtr<ExcelFont>(&font));
   return static_cast<std::uint16_t>(fonts_.size() + 4);
 }
@@ -164,6 +178,11 @@ std::uint16_t ExcelWorkbook::FormatIndex(ExcelFormat& format) {
   if (format.FormatString().empty()) return 0;
   auto it = formatIndex_.find(format.FormatString());
   if (it != formatIndex_.end()) return it->second;
+  return AddFormat(format);
+}
+
+std::uint16_t ExcelWorkbook::AddFormat(ExcelFormat& format) {
+  if (format.FormatString().empty()) return 0;
   formats_.push_back(com::ComPtr<ExcelFormat>(&format));
   const auto index = static_cast<std::uint16_t>(formats_.size() + 163);
   format.SetIndex(index);
@@ -175,16 +194,17 @@ std::uint16_t ExcelWorkbook::XfIndex(ExcelCellStyle& style) {
   if (auto it = saveCache_.find(&style); it != saveCache_.end()) return it->second;
   style.SetFontIndex(FontIndex(*style.Font()));
   style.SetFormatIndex(FormatIndex(*style.Format()));
-  std::uint16_t xf;
-  if (auto it = styleIndex_.find(style.Get()); it != styleIndex_.end()) {
-    xf = it->second;
-  } else {
-    if (styles_.size() >= 4050) throw BiffError(kErrOverflow, "A workbook holds at most 4,050 cell styles");
-    xf = static_cast<std::uint16_t>(styles_.size());
-    styles_.push_back(com::ComPtr<ExcelCellStyle>(&style));
-    styleIndex_.emplace(style.Get(), xf);
-  }
+  const auto found = styleIndex_.find(style.Get());
+  const std::uint16_t xf = found != styleIndex_.end() ? found->second : AddCellStyle(style);
   saveCache_.emplace(&style, xf);
+  return xf;
+}
+
+std::uint16_t ExcelWorkbook::AddCellStyle(ExcelCellStyle& style) {
+  if (styles_.size() >= 4050) throw BiffError(kErrOverflow, "A workbook holds at most 4,050 cell styles");
+  const auto xf = static_cast<std::uint16_t>(styles_.size());
+  styles_.push_back(com::ComPtr<ExcelCellStyle>(&style));
+  styleIndex_.emplace(style.Get(), xf);
   return xf;
 }
 
@@ -202,7 +222,7 @@ std::vector<std::string> ExcelWorkbook::SheetNames() const {
   return names;
 }
 
-std::int32_t ExcelWorkbook::SheetNameToIndex(std::string_view name) const {
+std::int32_t ExcelWorkbook::FindSheetIndex(std::string_view name) const {
   for (std::size_t i = 0; i < entryNames_.size(); ++i)
     if (com::EqualsNoCase(entryNames_[i], name)) return static_cast<std::int32_t>(i);
   return -1;
@@ -309,10 +329,10 @@ void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boun
   window.WriteTo(w);
   for (const auto& f : defaultFonts_) w.WriteBytes(f->Serialize());
   for (const auto& f : fonts_) w.WriteBytes(f->Serialize());
-  for (const char* hex : kBuiltInFormats) w.WriteBytes(HexToBytes(hex));
+  WriteBuiltInFormats(w);
   for (const auto& f : formats_) w.WriteBytes(f->Serialize());
   for (const auto& s : styles_) w.WriteBytes(s->Serialize());
-  w.WriteBytes(HexToBytes(kBuiltInStyles));
+  WriteBuiltInStyles(w);
   boundSheetAt.clear();
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     boundSheetAt.push_back(w.Position());

@@ -482,6 +482,47 @@ TEST(Workbook, TheLookupNumbersFontsFormatsAndStylesInTheOrderTheyAreAdded) {
   EXPECT_FALSE(styles[1].style->Matches(*styles[2].style));
 }
 
+// The appends behind the lookup add without matching: an equal font or format added twice is two
+// entries. A font without a name and a format without a code add nothing and answer 0; a format
+// added is told its index. Sheet entries are found by name without regard to case.
+TEST(Workbook, TheAppendsAddEveryEntryTheyAreGivenAndSheetsAreFoundByEntryName) {
+  auto book = Book();
+  auto bold = [] {
+    auto f = com::MakeObject<ExcelFont>();
+    f->SetBold(true);
+    return f;
+  };
+  auto nameless = com::MakeObject<ExcelFont>();
+  nameless->SetName("");
+  const struct {
+    com::ComPtr<ExcelFont> font;
+    std::uint16_t index;
+  } fonts[] = {{bold(), 5}, {bold(), 6}, {nameless, 0}, {bold(), 7}};
+  for (const auto& c : fonts) EXPECT_EQ(book->AddFont(*c.font), c.index);
+
+  const struct {
+    const char* code;
+    std::uint16_t index;
+  } formats[] = {{"0.00", 164}, {"0.00", 165}, {"", 0}};
+  for (const auto& c : formats) {
+    auto f = com::MakeObject<ExcelFormat>();
+    f->SetFormatString(c.code);
+    EXPECT_EQ(book->AddFormat(*f), c.index) << c.code;
+    if (c.index) EXPECT_EQ(f->Index(), c.index) << c.code;
+  }
+  auto plain = com::MakeObject<ExcelCellStyle>();
+  EXPECT_EQ(book->AddCellStyle(*plain), 21);
+  EXPECT_EQ(book->AddCellStyle(*com::MakeObject<ExcelCellStyle>()), 22);
+
+  book->CreateSheet("Data");
+  book->CreateSheet("Totals");
+  const struct {
+    const char* name;
+    std::int32_t index;
+  } sheets[] = {{"Data", 0}, {"TOTALS", 1}, {"Summary", -1}, {"", -1}};
+  for (const auto& c : sheets) EXPECT_EQ(book->FindSheetIndex(c.name), c.index) << c.name;
+}
+
 // A style counts as changed through its own properties or its font's and format's: a new font
 // put in its place changes nothing until the font itself is set. The whole border draws the four
 // sides in the system border colour and leaves the diagonal alone.

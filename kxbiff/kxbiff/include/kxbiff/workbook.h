@@ -632,13 +632,22 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   // The workbook stream as Save would write it, formulas calculated (for tests).
   Bytes BuildStream();
 
-  // What the sheets register while they are written.
+  // What the sheets register while they are written: the index of an equal entry collected
+  // before, else the entry is added.
   std::uint16_t FontIndex(ExcelFont& font);
   std::uint16_t FormatIndex(ExcelFormat& format);
   std::uint16_t XfIndex(ExcelCellStyle& style);
+  // The appends behind them. A font without a name and a format without a code are no entries
+  // (0, nothing added); otherwise the first font added is FONT 5 (the format has no FONT 4),
+  // the first format 164 (stored into the format), and a cell style is the next XF.
+  std::uint16_t AddFont(ExcelFont& font);
+  std::uint16_t AddFormat(ExcelFormat& format);
+  std::uint16_t AddCellStyle(ExcelCellStyle& style);
   SST& SharedStrings() noexcept { return sst_; }
   std::vector<std::string> SheetNames() const;
-  std::int32_t SheetNameToIndex(std::string_view name) const override;
+  // The 0-based position of the sheet entry named `name` without regard to case; -1 for none.
+  std::int32_t FindSheetIndex(std::string_view name) const;
+  std::int32_t SheetNameToIndex(std::string_view name) const override { return FindSheetIndex(name); }
   std::uint16_t AddEntry(std::uint16_t fromSheet, std::uint16_t toSheet) override;
   // Calculates every formula cell in dependency order; true when each has a number for its
   // result. Formulas that refer to each other in a circle get none; a formula that cannot be
@@ -656,6 +665,9 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   Bytes WriteStream();  // the stream of the calculated workbook; empty when a sheet could not be built
   void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
   void LaunchExcel();
+  void CreateBuiltInStyles();
+  static void WriteBuiltInFormats(BinaryWriter& w);
+  static void WriteBuiltInStyles(BinaryWriter& w);
   // The lookups of collected formats and styles by what they hold now: a collected object is
   // held by reference, so one changed since the last save is matched by its new values.
   void Reindex();
