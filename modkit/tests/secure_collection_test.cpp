@@ -92,6 +92,26 @@ TEST_F(SecureCollectionTest, MissingItemsAndItemsWithoutOperationRaise) {
   EXPECT_EQ(tabs->Count(), 1);
 }
 
+// A refused item is dropped as if never added: the kept ones stay in the order of adding and the
+// refused one's key stays free, so asking for it is the unknown-key error.
+TEST_F(SecureCollectionTest, ARefusedItemLeavesItsKeyFreeAndTheOthersInOrder) {
+  com::Call(tabs, "Add", Item("", "one"), "one");
+  com::Call(tabs, "Add", Item("donors/delete", "two"), "two");
+  com::Call(tabs, "Add", Item("donors/view", "three"), "three");
+  EXPECT_EQ(tabs->Count(), 2);
+  std::string order;
+  com::ForEach(com::Variant(tabs), [&](const com::Variant& v) { order += com::Get(v, "Title").ToString() + ","; });
+  EXPECT_EQ(order, "one,three,");
+  try {
+    com::Get(tabs, "Item", "two");
+    ADD_FAILURE() << "a refused item's key was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 5);
+  }
+  EXPECT_NO_THROW(com::Call(tabs, "Add", Item("", "two again"), "two"));
+  EXPECT_EQ(com::Get(com::Get(tabs, "Item", 3), "Title").ToString(), "two again");
+}
+
 // Five members in their order: Item the default member, NewEnum the enumeration member with no
 // second enumerator beside it.
 TEST_F(SecureCollectionTest, TheFiveMembersInOrderWithNewEnumAsTheEnumerator) {
