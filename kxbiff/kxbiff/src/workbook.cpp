@@ -85,27 +85,17 @@ com::ComPtr<ExcelWorksheet> ExcelWorkbook::CreateSheet(const std::string& reques
   if (com::Utf16Length(name) > 31) throw BiffError(kErrSubscript, "A sheet name has at most 31 characters: " + name);
   if (name.find_first_of(":\\/?*[]") != std::string::npos)
     throw BiffError(kErrSubscript, "A sheet name cannot hold : \\ / ? * [ or ]: " + name);
-  for (const auto& n : entryNames_)
-    if (com::EqualsNoCase(n, name)) throw BiffError(kErrSubscript, "There is a sheet named " + name + " already");
+  if (sheets_.Find(name) >= 0) throw BiffError(kErrSubscript, "There is a sheet named " + name + " already");
   auto sheet = com::MakeObject<ExcelWorksheet>(this, name, static_cast<std::uint16_t>(sheets_.size()));
-  sheets_.push_back(sheet);
+  sheets_.Add(sheet, name);
   sheetVisible_.push_back(visible);
-  entryNames_.push_back(name);
   return sheet;
 }
 
 com::ComPtr<ExcelWorksheet> ExcelWorkbook::GetSheet(const com::Variant& which) const {
   const com::Variant& v = which.Deref();
-  if (v.IsNumber()) {
-    std::int64_t n = v.ToInt64();
-    if (n == 0) n = 1;
-    if (n < 1 || n > static_cast<std::int64_t>(sheets_.size())) return {};
-    return sheets_[static_cast<std::size_t>(n - 1)];
-  }
-  const std::string name = v.ToString();
-  for (std::size_t i = 0; i < sheets_.size(); ++i)
-    if (com::EqualsNoCase(entryNames_[i], name)) return sheets_[i];
-  return {};
+  if (v.IsNumber() && v.ToInt64() == 0) return sheets_.Item(com::Variant(std::int32_t{1}));
+  return sheets_.Item(v);
 }
 
 void ExcelWorkbook::SetActiveSheet(const com::Variant& which) {
@@ -115,13 +105,7 @@ void ExcelWorkbook::SetActiveSheet(const com::Variant& which) {
   double number;
   if (v.IsNumber() || (v.IsString() && com::ParseNumber(v.RawString(), number))) {
     // A number is a 1-based position; a text that reads as one names the sheet (its key).
-    std::int64_t n = -1;
-    if (v.IsNumber()) {
-      n = v.ToInt64();
-    } else {
-      for (std::size_t i = 0; i < entryNames_.size() && n < 0; ++i)
-        if (com::EqualsNoCase(entryNames_[i], v.RawString())) n = static_cast<std::int64_t>(i) + 1;
-    }
+    const std::int64_t n = v.IsNumber() ? v.ToInt64() : sheets_.Find(v.RawString()) + 1;
     if (n < 1 || n > static_cast<std::int64_t>(sheets_.size()))
       throw com::ComError(static_cast<com::HRESULT>(kObjectErrorBase + 669), "{Rorur8}.{ExcelWorkbook}.{SetActiveSheet}",
                           v.ToString() + " is not a valid Sheet Number");
@@ -223,9 +207,7 @@ std::vector<std::string> ExcelWorkbook::SheetNames() const {
 }
 
 std::int32_t ExcelWorkbook::FindSheetIndex(std::string_view name) const {
-  for (std::size_t i = 0; i < entryNames_.size(); ++i)
-    if (com::EqualsNoCase(entryNames_[i], name)) return static_cast<std::int32_t>(i);
-  return -1;
+  return static_cast<std::int32_t>(sheets_.Find(name));
 }
 
 std::uint16_t ExcelWorkbook::AddEntry(std::uint16_t fromSheet, std::uint16_t toSheet) {
@@ -336,7 +318,7 @@ void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boun
   boundSheetAt.clear();
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     boundSheetAt.push_back(w.Position());
-    BoundSheet{0, static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), entryNames_[i]}.WriteTo(w);
+    BoundSheet{0, static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), sheets_.Key(i)}.WriteTo(w);
   }
   SupBook{static_cast<std::uint16_t>(sheets_.size())}.WriteTo(w);
   ExternSheetRecord{externSheets_}.WriteTo(w);
@@ -370,7 +352,7 @@ Bytes ExcelWorkbook::WriteStream() {
   const std::size_t globalsEnd = p;
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     w.SetPosition(static_cast<std::int64_t>(boundSheetAt[i]));
-    BoundSheet{static_cast<std::uint32_t>(p), static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), entryNames_[i]}.WriteTo(w);
+    BoundSheet{static_cast<std::uint32_t>(p), static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), sheets_.Key(i)}.WriteTo(w);
     p += sheets_[i]->BufferLength();
   }
   w.SetPosition(static_cast<std::int64_t>(globalsEnd));

@@ -523,6 +523,36 @@ TEST(Workbook, TheAppendsAddEveryEntryTheyAreGivenAndSheetsAreFoundByEntryName) 
   for (const auto& c : sheets) EXPECT_EQ(book->FindSheetIndex(c.name), c.index) << c.name;
 }
 
+// A sheet is found by its 1-based number (0 counts as 1) or by the name it was created with, in
+// any case; a sheet renamed later keeps that name as its key. A number or name with no sheet finds
+// nothing, and taking one out of the collection by an unknown index is ignored.
+TEST(Workbook, SheetsAreFoundByNumberOrByTheNameTheyWereCreatedWith) {
+  auto book = Book();
+  auto data = book->CreateSheet("Data", false);
+  auto second = book->CreateSheet();
+  data->SetSheetName("Totals");
+  const struct {
+    Variant which;
+    ExcelWorksheet* found;
+  } cases[] = {{Variant(std::int32_t{0}), data.get()}, {Variant(std::int32_t{1}), data.get()},
+               {Variant(2.0), second.get()},          {Variant("DATA"), data.get()},
+               {Variant("Sheet2"), second.get()},     {Variant("Totals"), nullptr},
+               {Variant(std::int32_t{3}), nullptr},   {Variant(std::int32_t{-1}), nullptr},
+               {Variant("2"), nullptr},               {Variant(), nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(book->GetSheet(c.which).get(), c.found) << c.which.ToDisplayString();
+  EXPECT_EQ(book->FindSheetIndex("Totals"), -1);
+
+  Worksheets sheets;
+  sheets.Add(data, "Data");
+  sheets.Add(second, "Sheet2");
+  sheets.Remove(Variant("Nowhere"));
+  sheets.Remove(Variant(std::int32_t{5}));
+  EXPECT_EQ(sheets.count(), 2u);
+  sheets.Remove(Variant("data"));
+  EXPECT_EQ(sheets.count(), 1u);
+  EXPECT_EQ(sheets.Item(Variant(std::int32_t{1})).get(), second.get());
+}
+
 // A style counts as changed through its own properties or its font's and format's: a new font
 // put in its place changes nothing until the font itself is set. The whole border draws the four
 // sides in the system border colour and leaves the diagonal alone.

@@ -21,6 +21,7 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "kxbiff/styles.h"
+#include "kxbiff/worksheets.h"
 #include "kxbiffrecords/formula.h"
 #include "kxbiffrecords/records.h"
 #include "kxbiffrecords/sst.h"
@@ -672,9 +673,9 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   // held by reference, so one changed since the last save is matched by its new values.
   void Reindex();
 
-  std::vector<com::ComPtr<ExcelWorksheet>> sheets_;
+  // The sheets under the names they were created with, and each one's BOUNDSHEET visibility.
+  Worksheets sheets_;
   std::vector<bool> sheetVisible_;
-  std::vector<std::string> entryNames_;
   std::string password_, fileName_, lastError_;
   bool openAfterSave_ = false, defaultFontChosen_ = false, activeChosen_ = false, hasFormulas_ = false;
   std::vector<com::ComPtr<ExcelFont>> defaultFonts_, fonts_;
