@@ -10,6 +10,7 @@
 // gifts and payments but their keys was dropped and made again by the upgrade's index step, the
 // one an upgraded database reaches its schema with.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "procedures/saved_lists.h"
 #include "receipt_forms.h"
 #include "sql/translator.h"
+#include "testing/bench_timing.h"
 #include "upgrade/SchemaChanges.h"
 
 namespace {
@@ -62,6 +64,9 @@ void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what,
   };
   const std::string sql = com::Get(page(), "PageSql").ToString();
   ComparePage(engine, what, [&] { return ReadAll(com::Get(page(), "Recordset")); }, sql, {Native(sql, engine.Server())}, rounds);
+  // Of the page's time, what making its statement takes (which the statement by hand does not).
+  std::printf("%-4s %-44s %10.3f ms\n", engine.Name().c_str(), "     of which making the statement",
+              testing_support::Median(rounds, [&] { com::Get(page(), "PageSql"); }));
 }
 
 void TimePages(PageEngine& engine, BenchHost& host, const donors::bench::PageOptions& o, const std::string& kind) {
@@ -155,9 +160,10 @@ void RunEngine(const std::string& name, const donors::bench::PageOptions& o, con
     else engine.Native("ANALYZE");
     TimePages(engine, host, o, "new");
     UpgradeIndexes(engine);
-    // A file's upgrade ends with its compaction, which connects the document again; until then its
-    // connection reads the pages far slower after the indexes were made on it.
-    if (!pg) {
+    // Timed on a connection of its own, as the next session reads them (a file's upgrade ends with
+    // its compaction, which connects again): the connection that made the indexes reads the pages
+    // slower until it connects again, the file's many times (BV_BENCH_SAME_CONNECTION=1 keeps it).
+    if (!std::getenv("BV_BENCH_SAME_CONNECTION")) {
       engine.Document().CloseDataStore();
       engine.Document().OpenDataStore();
     }

@@ -682,7 +682,7 @@ TEST_F(Schema30ServerRunTest, ANewAMovedAndAnUpgradedServerDatabaseHoldTheFirstP
   const auto made = FirstPageIndexes(Over(Variant(com::ComPtr<com::IDispatch>(fresh))));
   fresh->CloseDataStore();
   for (const char* index :
-       {"donor_donors: using btree (display nulls first)",                        // the donor list, the smart lists of donors
+       {"donor_donors: using btree (display nulls first, id nulls first)",        // the donor list, the smart lists of donors
         "donor_gifts: using btree (created nulls first, id nulls first)",         // the gift list by creation, smart lists of gifts
         "donor_gifts: using btree (donorid nulls first, giftdate nulls first, id nulls first, deleted nulls first, pledge "
         "nulls first, amount nulls first, acknowledged nulls first)",             // a donor's gifts
