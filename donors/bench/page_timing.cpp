@@ -37,8 +37,11 @@ double MedianOf(std::vector<double> v) {
 }  // namespace
 
 PageEngine::PageEngine(const std::string& name, Size size, const std::filesystem::path& dir, const std::string& title)
-    : name_(name), pg_(name == "pg") {
-  app_ = donormodules::InstallApp();
+    : PageEngine(name, size, dir, title, donormodules::InstallApp()) {}
+
+PageEngine::PageEngine(const std::string& name, Size size, const std::filesystem::path& dir, const std::string& title,
+                       com::ComPtr<donormodules::App> app)
+    : name_(name), pg_(name == "pg"), app_(std::move(app)) {
   doc_ = com::MakeObject<benivo::DocumentProvider>();
   double generation = 0;
   if (!pg_) {

@@ -28,6 +28,10 @@ class PageEngine {
   // Generates `size` into a new database of engine `name` ("jet" or "pg") under `dir`; `title`
   // names the server's database.
   PageEngine(const std::string& name, Size size, const std::filesystem::path& dir, const std::string& title);
+  // The same over the application double of a host the caller installed (a benchmark whose pages
+  // need more of the host than the donor classes' doubles).
+  PageEngine(const std::string& name, Size size, const std::filesystem::path& dir, const std::string& title,
+             com::ComPtr<donormodules::App> app);
   ~PageEngine();
 
   bool Server() const { return pg_; }

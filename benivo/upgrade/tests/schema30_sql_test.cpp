@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <set>
 
 #include "com/error.h"
 #include "com/late.h"
 #include "database_shape.h"
+#include "datastore/DataStoreJet.h"
+#include "datastore/DatabaseUpsize.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
 #include "upgrade/SchemaChanges.h"
@@ -648,6 +652,72 @@ TEST_F(Schema30ServerRunTest, AnUpgradedServerDatabaseDiffersFromANewOneOnlyAsLi
   AddNewDatabaseIndexes();
   EXPECT_EQ(IndexShapes(mine), upgraded);
   fresh->CloseDataStore();
+}
+
+// The indexes of the tables a user's first pages read (the donor list, the gift lists, a donor's
+// gifts, the receipts waiting, the smart lists), each "table: definition" without its name (a
+// name longer than the server keeps comes back cut), the key and the provider's prefix indexes
+// left out, sorted.
+std::vector<std::string> FirstPageIndexes(const Query& run) {
+  static const std::regex def(R"(CREATE (UNIQUE )?INDEX \S+ ON \S+ (USING \w+ \((.*)\).*))");
+  std::vector<std::string> out;
+  for (const auto& row : RowsOf(run, "SELECT tablename, indexname, indexdef FROM pg_indexes WHERE schemaname = 'dbo' AND "
+                                     "lower(tablename) IN ('donor_donors', 'donor_gifts', 'donor_gifts_payments')")) {
+    const auto bar = row.find('|'), second = row.find('|', bar + 1);
+    const std::string name = row.substr(bar + 1, second - bar - 1);
+    std::smatch m;
+    const std::string text = row.substr(second + 1);
+    if (name.ends_with("_pkey") || !std::regex_match(text, m, def) || IsPrefixIndex(m[3].str())) continue;
+    out.push_back(com::AsciiLower(row.substr(0, bar)) + (m[1].matched ? " unique: " : ": ") + com::AsciiLower(m[2].str()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A file moved to the server holds the indexes on the donors, gifts and payments a new server
+// database holds, and a schema-29 server database taken to 31 holds every one of them too: among
+// them each one a first page reads its rows in order from.
+TEST_F(Schema30ServerRunTest, ANewAMovedAndAnUpgradedServerDatabaseHoldTheFirstPagesIndexes) {
+  auto fresh = NewServerDatabase();
+  const auto made = FirstPageIndexes(Over(Variant(com::ComPtr<com::IDispatch>(fresh))));
+  fresh->CloseDataStore();
+  for (const char* index :
+       {"donor_donors: using btree (display nulls first, id nulls first)",        // the donor list, the smart lists of donors
+        "donor_gifts: using btree (created nulls first, id nulls first)",         // the gift list by creation, smart lists of gifts
+        "donor_gifts: using btree (donorid nulls first, giftdate nulls first, id nulls first, deleted nulls first, pledge "
+        "nulls first, amount nulls first, acknowledged nulls first)",             // a donor's gifts
+        "donor_gifts_payments: using btree (actualdate nulls first, giftid nulls first)",  // the gift list by day
+        "donor_gifts_payments: using btree (giftid nulls first, paymenttype nulls first, expectedamount nulls first, "
+        "actualamount nulls first, receiptedamount nulls first, expecteddate nulls first, actualdate nulls first)",
+        "donor_gifts_payments: using btree (id nulls first) where ((receipt <> 0) and (receiptnumber = 0) and (receiptdate "
+        "is null))"})                                                             // the receipts waiting
+    EXPECT_TRUE(std::binary_search(made.begin(), made.end(), std::string(index))) << index;
+
+  // A new file moved to the server ("Move this database to a server").
+  app->cacheDir = (dir / "cache").string();
+  app->providerHandler->documentType = 0;
+  auto file = com::MakeObject<DataStoreJet>();
+  file->CreateDatabase("Moved Friends", (dir / "").string(), "Ada");
+  file->Connect();
+  const std::string moved = "Moved " + std::to_string(::getpid()) + " " + std::to_string(std::time(nullptr));
+  UpsizeDatabase(*file, {moved, host, kLogin, kPassword, "Ada", (dir / "no-addins").string()}, com::Missing());
+  file->Disconnect();
+  app->providerHandler->documentType = 1;
+  auto movedDoc = com::MakeObject<DocumentProvider>();
+  movedDoc->SetDocumentType(1, true);
+  movedDoc->Load(ConnectionManagerSQL::GetFixedName(moved), "Ada", Variant(host), Variant(kLogin), Variant(kPassword));
+  movedDoc->OpenDataStore();
+  EXPECT_EQ(FirstPageIndexes(Over(Variant(com::ComPtr<com::IDispatch>(movedDoc)))), made);
+  movedDoc->CloseDataStore();
+
+  // The upgraded one: the fixture's tables come without indexes, so every one is the upgrade's
+  // (the steps' indexes on their own columns come beside them, as the comparison above lists).
+  ServerDatabaseAt29();
+  ServerDatabaseAt31();
+  const auto upgraded = FirstPageIndexes(Over(Variant(com::ComPtr<com::IDispatch>(doc))));
+  std::vector<std::string> lacking;
+  std::set_difference(made.begin(), made.end(), upgraded.begin(), upgraded.end(), std::back_inserter(lacking));
+  EXPECT_EQ(lacking, std::vector<std::string>{});
 }
 
 // A new server database beside a schema-29 one taken through 31: the row sources they share have

@@ -15,24 +15,13 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "donorsmodule/DonorFinder.h"
-#include "sql/translator.h"
+#include "donor_list_forms.h"
 #include "testing/bench_timing.h"
 
 namespace {
 
 using donors::module::DonorFinder;
-
-// The page's statement by hand: as the list writes it (in the server's dialect there), and its
-// 50 keys found first in the display-name order and then their rows.
-std::vector<std::string> HandForms(const std::string& page, bool server) {
-  const std::string sql = server ? sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL) : page;
-  const std::size_t from = page.find(" FROM "), order = page.find(" ORDER BY ");
-  const std::string top = page.substr(0, page.find(" id, "));  // "SELECT TOP n"
-  const std::string keys = top + " id" + page.substr(from);
-  std::string keysFirst = page.substr(0, order) + " AND id IN (" + keys + ")" + page.substr(order);
-  keysFirst.replace(0, top.size(), "SELECT");
-  return {sql, server ? sql::Translate(keysFirst, sql::Dialect::TSql, sql::Target::PostgreSQL) : keysFirst};
-}
+using donors::module::bench::HandForms;
 
 void RunEngine(const std::string& name, const donors::bench::PageOptions& o, const std::filesystem::path& dir) {
   donors::bench::PageEngine engine(name, o.size, dir, "Donor List Bench");
