@@ -252,13 +252,14 @@ com::Variant User::SetEmailPreferences(com::Variant& isConfig, com::Variant& ema
 // ---- Users ----
 
 const com::DispatchTable& Users::Table() const {
+  // The host's users interface: its enumerator is named NewEnum (DISPID -4, as for-each asks).
   static const auto table = com::DispatchTable::Build<Users>("Users")
-      .Get("Count", &Users::Count)
-      .Method("Add", &Users::Add)
-      .Method("Remove", &Users::Remove)
+      .Get("Count", &Users::Count, 1)
+      .Method("Add", &Users::Add, 2)
+      .Method("Remove", &Users::Remove, 3)
       .Get("Item", &Users::Item, com::DISPID_VALUE)
-      .NewEnum(&Users::NewEnum)
-      .Method("FromId", &Users::FromId)
+      .Get("NewEnum", &Users::NewEnum, com::DISPID_NEWENUM)
+      .Method("FromId", &Users::FromId, 4)
       .Done();
   return table;
 }

@@ -339,8 +339,7 @@ TEST_F(Fixture, TheMailObjectSendsWithTheSignedInUsersSettings) { \
   EXPECT_FALSE(security::SignedInMailAccount()); \
 } \
  \
-/* A hint is shown to anybody: one that holds the password is refused wherever a password and \
-   its hint are stored, and nothing changes. */ \
+/* The hint a password change gives is stored as given, also one that resembles the password. */ \
 TEST_F(Fixture, TheHintIsStoredAsGiven) { \
   SignIn("usersandroles", "Bea", "pw-bea"); \
   auto v = [](const std::string& s) { return com::Variant(s); }; \
