@@ -155,6 +155,41 @@ TEST_F(ClassesTest, ValidateChecksTheNameAndAsksForAParentOnlyWhenThereIsOne) {
   EXPECT_EQ(read->Errors()->Count(), 0);
 }
 
+// A later class's parent, looked up in this same list while the classes are checked, keeps the
+// failure of an earlier class on record: the whole list's check fails, and a commit sends only
+// the sound class and still reports the one it left out.
+TEST_F(ClassesTest, AParentLookedUpDuringTheChecksKeepsTheEarlierFailures) {
+  const std::string dept = "<ClassQueryRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000001-1", "Dept") +
+                           "</ClassQueryRs>";
+  struct Case {
+    const char* road;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"Validate", [&] { EXPECT_FALSE(classes->Validate()); }},
+      {"Commit, error mode on", [&] {
+         processor->replies.push_back(Reply("<ClassAddRs requestID=\"2\" statusCode=\"0\">" +
+                                            ClassRet("80000002-1", "Payroll") + "</ClassAddRs>"));
+         EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403FFu);
+         EXPECT_NE(processor->sent.back().find("<ClassAddRq requestID = \"2\"><ClassAdd><Name>Payroll</Name>"),
+                   std::string::npos);
+         EXPECT_EQ(processor->sent.back().find("requestID = \"1\""), std::string::npos);
+       }},
+  };
+  for (const auto& c : cases) {
+    classes->Clear();
+    classes->Add("");
+    classes->Add("Payroll", true, "Dept");
+    processor->replies.push_back(Reply(dept));
+    c.run();
+    ASSERT_EQ(classes->Errors()->Count(), 1) << c.road;
+    auto failure = classes->Errors()->Item(com::Variant(1));
+    EXPECT_EQ(static_cast<std::uint32_t>(failure->Number()), 0x800403F3u) << c.road;
+    EXPECT_EQ(failure->Field(), "") << c.road;
+    EXPECT_TRUE(classes->ItemExists(com::Variant("Dept"))) << c.road;
+  }
+}
+
 TEST_F(ClassesTest, AddKeysUnderTheParentAndRefusesOffTheMaster) {
   auto dept = classes->Add("Dept");
   auto payroll = classes->Add("Payroll", true, "Dept");

@@ -349,6 +349,18 @@ class qcList : public com::Object {
   std::int32_t balanceOperator_ = 0;  // the running `BalanceFilterScope`'s
   com::Currency balanceAmount_{};
   std::int32_t partialStatus_ = 0;  // a part answer's status, recorded once it is loaded  // the element of each request of the message, in order
+  // While the elements are walked for their checks, a check's own lookup in this list (a
+  // parent looked up by its full name) must not empty the errors the walk has recorded: the
+  // classes that failed would go unreported and the commit would seem to succeed.
+  int checkWalks_ = 0;
+  struct CheckWalk {
+    explicit CheckWalk(qcList& list) : list_(list) { ++list_.checkWalks_; }
+    ~CheckWalk() { --list_.checkWalks_; }
+    CheckWalk(const CheckWalk&) = delete;
+    CheckWalk& operator=(const CheckWalk&) = delete;
+    qcList& list_;
+  };
+  void ClearErrorsForLookup();
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
   com::ComPtr<xmlBldr> commitBuilder_;
