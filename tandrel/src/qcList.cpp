@@ -271,7 +271,7 @@ std::int32_t qcList::SendAndApply(bool sent) {
   options.applied = [this, own = std::move(options.applied)] {
     // The elements' ListIDs came with the replies, also when the commit goes on to raise.
     listIDsStale_ = true;
-    RekeyAfterCommit();
+    if (RekeysAfterCommit()) RekeyAfterCommit();
     if (own) own();
   };
   const std::int32_t count = FinishCommit(CommitBuilder(), sent, pending_, *errors_, traits_.kind, options);

@@ -251,6 +251,19 @@ TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
   EXPECT_EQ(processor->sent.size(), count);
 }
 
+// A class stays under the key it was added under, whatever name the package's answer gives
+// it: the key is read once, when the class joins the list.
+TEST_F(ClassesTest, ACommittedClassKeepsTheKeyItWasAddedUnder) {
+  auto admin = classes->Add("Admin");
+  processor->replies.push_back(Reply("<ClassAddRs requestID=\"1\" statusCode=\"0\">" +
+                                     ClassRet("80000004-1", "Administration") + "</ClassAddRs>"));
+  EXPECT_EQ(classes->Commit(), 0);
+  EXPECT_EQ(admin->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(admin->CollectionKey(), "Administration");
+  EXPECT_EQ(classes->Item(com::Variant("Admin")).get(), admin.get());
+  EXPECT_FALSE(classes->ItemExists(com::Variant("Administration")));
+}
+
 // `Commit(Member)` asks any object to validate; one that is not a class is then refused as
 // the wrong type, and one that fails is recorded and nothing is sent.
 TEST_F(ClassesTest, CommitOfAMemberValidatesItBeforeLookingForIt) {
@@ -390,6 +403,11 @@ TEST_F(ClassesTest, QueryTextsAndWhatAQueryLeavesLoaded) {
       // no bound and a count below 1 is no limit.
       {"date span from no date", [&] { classes->GetByDateSpan(com::Date{0}, com::Date{46024}); },
        "<ClassQueryRq><ToModifiedDate>2026-01-02T00:00:00</ToModifiedDate></ClassQueryRq>"},
+      {"name range, 5", [&] { classes->GetByNameRange("A", "M", 5); },
+       "<ClassQueryRq><MaxReturned>5</MaxReturned><NameRangeFilter><FromName>A</FromName><ToName>M</ToName>"
+       "</NameRangeFilter></ClassQueryRq>"},
+      {"name match, contains", [&] { classes->GetByNameMatch("Pay", 2); },
+       "<ClassQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Pay</Name></NameFilter></ClassQueryRq>"},
       {"all, -5", [&] { classes->GetAll(-5); },
        "<ClassQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></ClassQueryRq>"},
       {"by ListID, letter case differing from a held one", [&] {

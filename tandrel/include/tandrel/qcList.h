@@ -159,6 +159,9 @@ class qcList : public com::Object {
   // element holds is not taken: the element stays under its old key and the clash is recorded
   // (0x800403F9 on it with `DuplicateKeyText`, 0x800403FA on the list).
   void RekeyAfterCommit();
+  // False where an element keeps the key it was added under whatever the package's answer
+  // names it (the class list: its key is the full name as it was when the class was added).
+  virtual bool RekeysAfterCommit() const { return true; }
   // False where a list only reads: a New element in its commit raises "Insert not allowed".
   virtual bool AddsNewElements() const { return true; }
   // True where a list moves the elements it re-keyed after a commit to its end.
