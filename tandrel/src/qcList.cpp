@@ -113,6 +113,7 @@ bool qcList::Validate() {
   if (!ValidatesElements()) return true;
   const ReferenceMissScope misses;
   Errors()->Clear();
+  const CheckWalk walk(*this);
   bool valid = true;
   for (const auto& element : elements_) {
     if (element->Validate()) continue;
@@ -149,6 +150,7 @@ bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
   if (!WritesElementRequests()) return false;
   const ReferenceMissScope misses;
   Errors()->Clear();
+  const CheckWalk walk(*this);
   pending_.clear();
   bool wrote = false;
   std::int32_t counter = 0;
@@ -269,7 +271,7 @@ std::int32_t qcList::SendAndApply(bool sent) {
   options.applied = [this, own = std::move(options.applied)] {
     // The elements' ListIDs came with the replies, also when the commit goes on to raise.
     listIDsStale_ = true;
-    RekeyAfterCommit();
+    if (RekeysAfterCommit()) RekeyAfterCommit();
     if (own) own();
   };
   const std::int32_t count = FinishCommit(CommitBuilder(), sent, pending_, *errors_, traits_.kind, options);
@@ -709,10 +711,14 @@ com::ComPtr<qcListObject> qcList::ListIDForm(const std::string& id, std::optiona
   return nullptr;
 }
 
+void qcList::ClearErrorsForLookup() {
+  if (checkWalks_ == 0) Errors()->Clear();
+}
+
 com::ComPtr<qcListObject> qcList::GetByFullName(const std::string& sFullName) {
   if (sFullName.empty()) return nullptr;
   StartLookup();
-  Errors()->Clear();
+  ClearErrorsForLookup();
   if (auto found = byKey_.find(sFullName); found != byKey_.end()) return elements_[found->second];
   return QueryOne("FullName", sFullName);
 }
@@ -736,7 +742,7 @@ com::ComPtr<qcListObject> qcList::HeldByListID(const std::string& ListID) const 
 com::ComPtr<qcListObject> qcList::GetByListID(const std::string& sListID) {
   if (sListID.empty()) return nullptr;
   StartLookup();
-  Errors()->Clear();
+  ClearErrorsForLookup();
   if (auto held = HeldByListID(sListID)) return held;
   return QueryOne("ListID", sListID);
 }

@@ -155,6 +155,41 @@ TEST_F(ClassesTest, ValidateChecksTheNameAndAsksForAParentOnlyWhenThereIsOne) {
   EXPECT_EQ(read->Errors()->Count(), 0);
 }
 
+// A later class's parent, looked up in this same list while the classes are checked, keeps the
+// failure of an earlier class on record: the whole list's check fails, and a commit sends only
+// the sound class and still reports the one it left out.
+TEST_F(ClassesTest, AParentLookedUpDuringTheChecksKeepsTheEarlierFailures) {
+  const std::string dept = "<ClassQueryRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000001-1", "Dept") +
+                           "</ClassQueryRs>";
+  struct Case {
+    const char* road;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"Validate", [&] { EXPECT_FALSE(classes->Validate()); }},
+      {"Commit, error mode on", [&] {
+         processor->replies.push_back(Reply("<ClassAddRs requestID=\"2\" statusCode=\"0\">" +
+                                            ClassRet("80000002-1", "Payroll") + "</ClassAddRs>"));
+         EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403FFu);
+         EXPECT_NE(processor->sent.back().find("<ClassAddRq requestID = \"2\"><ClassAdd><Name>Payroll</Name>"),
+                   std::string::npos);
+         EXPECT_EQ(processor->sent.back().find("requestID = \"1\""), std::string::npos);
+       }},
+  };
+  for (const auto& c : cases) {
+    classes->Clear();
+    classes->Add("");
+    classes->Add("Payroll", true, "Dept");
+    processor->replies.push_back(Reply(dept));
+    c.run();
+    ASSERT_EQ(classes->Errors()->Count(), 1) << c.road;
+    auto failure = classes->Errors()->Item(com::Variant(1));
+    EXPECT_EQ(static_cast<std::uint32_t>(failure->Number()), 0x800403F3u) << c.road;
+    EXPECT_EQ(failure->Field(), "") << c.road;
+    EXPECT_TRUE(classes->ItemExists(com::Variant("Dept"))) << c.road;
+  }
+}
+
 TEST_F(ClassesTest, AddKeysUnderTheParentAndRefusesOffTheMaster) {
   auto dept = classes->Add("Dept");
   auto payroll = classes->Add("Payroll", true, "Dept");
@@ -214,6 +249,19 @@ TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
   const auto count = processor->sent.size();
   EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403EBu);
   EXPECT_EQ(processor->sent.size(), count);
+}
+
+// A class stays under the key it was added under, whatever name the package's answer gives
+// it: the key is read once, when the class joins the list.
+TEST_F(ClassesTest, ACommittedClassKeepsTheKeyItWasAddedUnder) {
+  auto admin = classes->Add("Admin");
+  processor->replies.push_back(Reply("<ClassAddRs requestID=\"1\" statusCode=\"0\">" +
+                                     ClassRet("80000004-1", "Administration") + "</ClassAddRs>"));
+  EXPECT_EQ(classes->Commit(), 0);
+  EXPECT_EQ(admin->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(admin->CollectionKey(), "Administration");
+  EXPECT_EQ(classes->Item(com::Variant("Admin")).get(), admin.get());
+  EXPECT_FALSE(classes->ItemExists(com::Variant("Administration")));
 }
 
 // `Commit(Member)` asks any object to validate; one that is not a class is then refused as
@@ -355,6 +403,11 @@ TEST_F(ClassesTest, QueryTextsAndWhatAQueryLeavesLoaded) {
       // no bound and a count below 1 is no limit.
       {"date span from no date", [&] { classes->GetByDateSpan(com::Date{0}, com::Date{46024}); },
        "<ClassQueryRq><ToModifiedDate>2026-01-02T00:00:00</ToModifiedDate></ClassQueryRq>"},
+      {"name range, 5", [&] { classes->GetByNameRange("A", "M", 5); },
+       "<ClassQueryRq><MaxReturned>5</MaxReturned><NameRangeFilter><FromName>A</FromName><ToName>M</ToName>"
+       "</NameRangeFilter></ClassQueryRq>"},
+      {"name match, contains", [&] { classes->GetByNameMatch("Pay", 2); },
+       "<ClassQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Pay</Name></NameFilter></ClassQueryRq>"},
       {"all, -5", [&] { classes->GetAll(-5); },
        "<ClassQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></ClassQueryRq>"},
       {"by ListID, letter case differing from a held one", [&] {

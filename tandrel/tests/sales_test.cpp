@@ -1686,6 +1686,27 @@ TEST_F(SalesTest, ARefusedQueryIsRecordedAndARefusedListKeepsWhatWasThere) {
   EXPECT_EQ(invoices->Errors()->Count(), 1);
 }
 
+// The name queries take `WithChildren` as a required argument; the array-of-Variant form of the
+// entity query takes it as optional. A call without it sends nothing.
+TEST_F(SalesTest, TheNameQueriesRequireWithChildren) {
+  const com::ComPtr<com::IDispatch> late(invoices);
+  const com::Variant names = com::Variant(com::SafeArray::FromVector({com::Variant("Ann")}));
+  processor->sent.clear();
+  for (const char* member : {"GetByEntity", "GetByAccount"})
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, member, names); }), 449u) << member;
+  for (const char* member : {"GetBySingleEntity", "GetBySingleAccount"})
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, member, std::string("Ann")); }), 449u) << member;
+  EXPECT_TRUE(processor->sent.empty());
+  processor->replies = {Rs("InvoiceQueryRs", "")};
+  EXPECT_EQ(com::Call(late, "GetByEntityV", names).ToInt32(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<EntityFilter><FullName>Ann</FullName></EntityFilter>"), std::string::npos);
+  processor->replies = {Rs("InvoiceQueryRs", "")};
+  EXPECT_EQ(com::Call(late, "GetBySingleAccount", std::string("AR"), true).ToInt32(), 0);
+  EXPECT_NE(processor->sent.back().find("<AccountFilter><FullNameWithChildren>AR</FullNameWithChildren>"),
+            std::string::npos);
+}
+
 TEST_F(SalesTest, TheLoaderKeysByTheKindsRuleAndAccountsWithChildrenTakeOneName) {
   struct Case {
     const char* collection;

@@ -159,6 +159,9 @@ class qcList : public com::Object {
   // element holds is not taken: the element stays under its old key and the clash is recorded
   // (0x800403F9 on it with `DuplicateKeyText`, 0x800403FA on the list).
   void RekeyAfterCommit();
+  // False where an element keeps the key it was added under whatever the package's answer
+  // names it (the class list: its key is the full name as it was when the class was added).
+  virtual bool RekeysAfterCommit() const { return true; }
   // False where a list only reads: a New element in its commit raises "Insert not allowed".
   virtual bool AddsNewElements() const { return true; }
   // True where a list moves the elements it re-keyed after a commit to its end.
@@ -349,6 +352,18 @@ class qcList : public com::Object {
   std::int32_t balanceOperator_ = 0;  // the running `BalanceFilterScope`'s
   com::Currency balanceAmount_{};
   std::int32_t partialStatus_ = 0;  // a part answer's status, recorded once it is loaded  // the element of each request of the message, in order
+  // While the elements are walked for their checks, a check's own lookup in this list (a
+  // parent looked up by its full name) must not empty the errors the walk has recorded: the
+  // classes that failed would go unreported and the commit would seem to succeed.
+  int checkWalks_ = 0;
+  struct CheckWalk {
+    explicit CheckWalk(qcList& list) : list_(list) { ++list_.checkWalks_; }
+    ~CheckWalk() { --list_.checkWalks_; }
+    CheckWalk(const CheckWalk&) = delete;
+    CheckWalk& operator=(const CheckWalk&) = delete;
+    qcList& list_;
+  };
+  void ClearErrorsForLookup();
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
   com::ComPtr<xmlBldr> commitBuilder_;

@@ -282,7 +282,7 @@ void SalesTxn::OnLineEvent(com::Variant& id, com::Variant& param) {
     }
     case qoEventWarning:
       if (kind_.rules.raisesWarning) {
-        const std::int32_t code = std::atoi(param.ToDisplayString().c_str());
+        const std::int32_t code = param.ToInt32();  // the lines send the code as text
         events_.Fire("Warning", code, EnumToDescription(code, qoeWarnings));
       }
       break;

@@ -241,11 +241,37 @@ const com::DispatchTable& SalesTxnList::Members() {
   return table;
 }
 
+std::int32_t SalesTxnList::GetByEntityForm(const com::Variant& list, bool children, std::optional<bool> lines,
+                                          std::optional<std::int32_t>, std::optional<std::int32_t> paid,
+                                          std::optional<std::string> path) {
+  return GetByEntity(ArrayTexts(list), children, lines.value_or(true), paid.value_or(1), path.value_or(""));
+}
+
+std::int32_t SalesTxnList::GetByAccountForm(const com::Variant& list, bool children, std::optional<bool> lines,
+                                           std::optional<std::int32_t>, std::optional<std::int32_t> paid,
+                                           std::optional<std::string> path) {
+  return GetByAccount(ArrayTexts(list), children, lines.value_or(true), paid.value_or(1), path.value_or(""));
+}
+
+std::int32_t SalesTxnList::GetBySingleEntityForm(const std::string& entity, bool children, std::optional<bool> lines,
+                                                std::optional<std::string> path) {
+  return GetBySingleEntity(entity, children, lines.value_or(true), path.value_or(""));
+}
+
+std::int32_t SalesTxnList::GetBySingleAccountForm(const std::string& account, bool children,
+                                                 std::optional<bool> lines, std::optional<std::string> path) {
+  return GetBySingleAccount(account, children, lines.value_or(true), path.value_or(""));
+}
+
 template <SalesKindId K>
 com::DispatchTable SalesTxnList::KindMembers() {
   constexpr std::size_t kind = static_cast<std::size_t>(K);
   return com::DispatchTable::Build<SalesTxnList>("SalesTxnList")
       .Method("Add", AddFormOf<CountOfNames(kAddParameters[kind])>())
+      .Method("GetByEntity", &SalesTxnList::GetByEntityForm)
+      .Method("GetByAccount", &SalesTxnList::GetByAccountForm)
+      .Method("GetBySingleEntity", &SalesTxnList::GetBySingleEntityForm)
+      .Method("GetBySingleAccount", &SalesTxnList::GetBySingleAccountForm)
       .Inherit(MembersByRules(SalesListRulesOf(K), Members()))
       .Done();
 }

@@ -106,6 +106,18 @@ class SalesTxnList : public DescribedTxnList {
 
  private:
   com::Variant GetMeMember(const com::Variant& txn);
+  // The name queries through dispatch, where `WithChildren` is required: a call without it is
+  // refused as missing an argument.
+  std::int32_t GetByEntityForm(const com::Variant& list, bool children, std::optional<bool> lines,
+                               std::optional<std::int32_t> max, std::optional<std::int32_t> paid,
+                               std::optional<std::string> path);
+  std::int32_t GetByAccountForm(const com::Variant& list, bool children, std::optional<bool> lines,
+                                std::optional<std::int32_t> max, std::optional<std::int32_t> paid,
+                                std::optional<std::string> path);
+  std::int32_t GetBySingleEntityForm(const std::string& entity, bool children, std::optional<bool> lines,
+                                     std::optional<std::string> path);
+  std::int32_t GetBySingleAccountForm(const std::string& account, bool children, std::optional<bool> lines,
+                                      std::optional<std::string> path);
   // `Add` through dispatch: the kind's parameters by position, each as given.
   com::ComPtr<qcTxnObject> AddFromDispatch(std::span<com::Variant* const> args) override;
 

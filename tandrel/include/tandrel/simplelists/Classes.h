@@ -16,6 +16,9 @@ class Classes : public SimpleList<Class> {
     static const auto table = MakeTable<Classes>("Classes");
     return table;
   }
+
+ protected:
+  bool RekeysAfterCommit() const override { return false; }
 };
 
 }  // namespace tandrel
