@@ -26,6 +26,7 @@ std::string g_program = BENIVO_PROGRAM;
 #include "testing/bench_scratch.h"
 #include "testing/bench_timing.h"
 #include "testing/named_identity.h"
+#include "testing/page_loaded.h"
 #include "testing/xvfb.h"
 
 namespace {
@@ -46,16 +47,6 @@ const std::vector<std::pair<const char*, const char*>> kSteps = {
     {"start_page", "startpage.htm"},
 };
 
-// Whether the trace says the page `name` has finished loading.
-bool Loaded(const std::string& trace, const std::string& name) {
-  for (std::size_t at = trace.find("Load complete"); at != std::string::npos; at = trace.find("Load complete", at + 1)) {
-    const std::size_t end = trace.find('\n', at);
-    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find(name) != std::string::npos)
-      return true;
-  }
-  return false;
-}
-
 struct Start {
   double total = -1;                 // ms to the start page's load; -1 when it never came
   std::vector<double> steps;         // ms at which each of kSteps first showed (-1: never)
@@ -72,7 +63,7 @@ Start StartOnce(const fs::path& home) {
     const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (std::size_t i = 0; i < kSteps.size(); ++i)
       if (result.steps[i] < 0 && trace.find(kSteps[i].second) != std::string::npos) result.steps[i] = now;
-    if (Loaded(trace, "startpage.htm")) {
+    if (testing_support::PageLoaded(trace, "startpage.htm")) {
       result.total = now;
       result.steps.back() = now;
       return result;
