@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,7 +119,10 @@ void ProgramToSignedInStartPage(benchmark::State& state) {
       }
       totals.push_back(s.total);
       for (std::size_t k = 0; k < kSteps.size(); ++k) steps[k].push_back(s.steps[k]);
-      fs::remove_all(home);
+      // The killed program's web processes may still be writing there: what is left goes with
+      // the scratch folder.
+      std::error_code ignored;
+      fs::remove_all(home, ignored);
     }
     state.SetIterationTime(MedianOf(totals) / 1000);
   }
