@@ -18,21 +18,12 @@ std::string g_program;
 #include "HostProcess.h"
 #include "testing/bench_scratch.h"
 #include "testing/named_identity.h"
+#include "testing/page_loaded.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quorvane::testing::HostProcess;
-
-// Whether a trace line says the page `name` has finished loading.
-bool Loaded(const std::string& trace, const std::string& name) {
-  for (std::size_t at = trace.find("Load complete"); at != std::string::npos; at = trace.find("Load complete", at + 1)) {
-    const std::size_t end = trace.find('\n', at);
-    if (trace.substr(at, end == std::string::npos ? std::string::npos : end - at).find(name) != std::string::npos)
-      return true;
-  }
-  return false;
-}
 
 // Starts `exe` with its own home folders and no display; seconds until its trace says the page
 // `name` has loaded (-1 when it never does). The program is then stopped.
@@ -41,7 +32,7 @@ double SecondsUntil(const std::string& exe, const fs::path& home, const std::str
   const auto start = std::chrono::steady_clock::now();
   HostProcess program(home, "start", "30");
   for (auto end = start + std::chrono::seconds(30); std::chrono::steady_clock::now() < end;) {
-    if (Loaded(program.Stderr(), name))
+    if (testing_support::PageLoaded(program.Stderr(), name))
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

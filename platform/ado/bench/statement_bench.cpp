@@ -1,10 +1,7 @@
 // Statements one at a time through the Jet provider against the raw sqlite3 API, in the same
-// run: parameterised inserts inside one transaction through an ADO Command (the importer's
-// shape) against one prepared statement bound again per row, and single-row INSERT, UPDATE and
-// keyed SELECT through Connection.Execute against prepare, step and finalize of the same text.
-// The inserts run in interleaved rounds (both orders) and report the median of the rounds'
-// ratios (goal: 1.2 at most); the single statements alternate the two and report the ratio of
-// their best runs. BV_BENCH_ROWS and BV_BENCH_ROUNDS change the inserts' rows and rounds.
+// run: single-row INSERT, UPDATE and keyed SELECT through Connection.Execute against prepare,
+// step and finalize of the same text, alternating the two and reporting the ratio of their best
+// runs. (The Command's inserts against a prepared loop are in command_inserts_bench.cpp.)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -25,7 +22,6 @@
 
 namespace {
 
-const int kInserts = static_cast<int>(testing_support::EnvCount("BV_BENCH_ROWS", 20000));
 constexpr int kSingles = 2000;
 
 std::string FreshPath(const char* what) {
@@ -48,53 +44,6 @@ com::ComPtr<ado::Connection> NewDatabase(const std::string& path) {
 
 using ado_bench::Seconds;
 
-// kInserts rows through a Command with three parameters, in one transaction.
-double CommandInserts(const com::ComPtr<ado::Connection>& conn) {
-  auto cmd = com::MakeObject<ado::Command>();
-  cmd->SetActiveConnection(com::Variant(conn));
-  cmd->SetCommandText("INSERT INTO gifts (Name, Amount, Given) VALUES (?, ?, ?)");
-  auto params = cmd->GetParameters();
-  params->Append(com::Variant(cmd->CreateParameter(com::Variant("n"), com::Variant(std::int32_t{ado::adVarWChar}),
-                                                   com::Variant(std::int32_t{ado::adParamInput}),
-                                                   com::Variant(std::int32_t{50}), com::Variant(""))));
-  params->Append(com::Variant(cmd->CreateParameter(com::Variant("a"), com::Variant(std::int32_t{ado::adCurrency}),
-                                                   com::Variant(std::int32_t{ado::adParamInput}),
-                                                   com::Variant(std::int32_t{8}), com::Variant(0.0))));
-  params->Append(com::Variant(cmd->CreateParameter(com::Variant("g"), com::Variant(std::int32_t{ado::adDate}),
-                                                   com::Variant(std::int32_t{ado::adParamInput}),
-                                                   com::Variant(std::int32_t{8}), com::Variant(0.0))));
-  return Seconds([&] {
-    conn->BeginTrans();
-    com::Variant affected;
-    for (int i = 0; i < kInserts; ++i) {
-      params->Item(com::Variant(std::int32_t{0}))->SetValue(com::Variant("Donor " + std::to_string(i)));
-      params->Item(com::Variant(std::int32_t{1}))->SetValue(com::Variant(i * 1.25));
-      params->Item(com::Variant(std::int32_t{2}))->SetValue(com::Variant::FromDate(45000.0 + i % 900));
-      cmd->Execute(affected, com::Missing(), com::Variant(std::int32_t{ado::adExecuteNoRecords}));
-    }
-    conn->CommitTrans();
-  });
-}
-
-// The same rows through one prepared statement.
-double RawInserts(sqlite3* db) {
-  return Seconds([&] {
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO gifts (Name, Amount, Given) VALUES (?, ?, ?)", -1, &s, nullptr);
-    for (int i = 0; i < kInserts; ++i) {
-      std::string name = "Donor " + std::to_string(i);
-      sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_double(s, 2, i * 1.25);
-      sqlite3_bind_double(s, 3, 45000.0 + i % 900);
-      if (sqlite3_step(s) != SQLITE_DONE) std::abort();  // a failing baseline would measure nothing
-      sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  });
-}
-
 sqlite3* OpenRaw(const std::string& path) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -107,8 +56,7 @@ sqlite3* OpenRaw(const std::string& path) {
 // overwriting of deleted rows and the foreign-key checks.
 void CompareOnTwoDatabases(benchmark::State& state, const char* name,
                            const std::function<double(const com::ComPtr<ado::Connection>&, int)>& measured,
-                           const std::function<double(sqlite3*, int)>& baseline, double units, const std::string& perUnit,
-                           bool rounds = false) {
+                           const std::function<double(sqlite3*, int)>& baseline, double units, const std::string& perUnit) {
   std::string adoPath = FreshPath((std::string(name) + "-ado").c_str()), rawPath = FreshPath((std::string(name) + "-raw").c_str());
   auto conn = NewDatabase(adoPath);
   NewDatabase(rawPath).reset();
@@ -117,25 +65,13 @@ void CompareOnTwoDatabases(benchmark::State& state, const char* name,
                "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; "
                "PRAGMA secure_delete=FAST; PRAGMA foreign_keys=ON",
                nullptr, nullptr, nullptr);
-  if (rounds)
-    ado_bench::AlternateRoundsAndReport(
-        state, 1, [&](int round) { return measured(conn, round); },
-        {{"ratio", [&](int round) { return baseline(raw, round); }}}, units, perUnit);
-  else
-    ado_bench::AlternateAndReport(
-        state, [&](int round) { return measured(conn, round); }, [&](int round) { return baseline(raw, round); }, units,
-        perUnit);
+  ado_bench::AlternateAndReport(
+      state, [&](int round) { return measured(conn, round); }, [&](int round) { return baseline(raw, round); }, units,
+      perUnit);
   sqlite3_close(raw);
   conn.reset();
   std::filesystem::remove(adoPath);
   std::filesystem::remove(rawPath);
-}
-
-void BM_CommandInsertsRatio(benchmark::State& state) {
-  CompareOnTwoDatabases(
-      state, "inserts", [](const com::ComPtr<ado::Connection>& c, int) { return CommandInserts(c); },
-      [](sqlite3* db, int) { return RawInserts(db); }, kInserts, "us_per_row", true);
-  ado_bench::ReportGoal(state, "ratio", 1.2);
 }
 
 // kSingles single-row statements of each shape through Execute, with the values in the text.
@@ -183,7 +119,6 @@ void BM_SingleStatementsRatio(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CommandInsertsRatio)->Unit(benchmark::kMillisecond)->Iterations(1 + testing_support::EnvCount("BV_BENCH_ROUNDS", 9));
 BENCHMARK(BM_SingleStatementsRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
