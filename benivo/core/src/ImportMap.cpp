@@ -625,6 +625,9 @@ class MapWriter {
     out += Field("paymentType", "INTEGER", 0, "command::static::" + std::to_string(kImportPaymentType));
     out += Field("expectedAmount", "CURRENCY", 0, FieldHandler("amount"));
     out += Field("actualAmount", "CURRENCY", 0, FieldHandler("amount"));
+    // Receipted in full, as the gift wizard receipts a gift whose receipted amount is not asked
+    // for: the table's default of 0 would print the whole gift on its receipt as not eligible.
+    out += Field("receiptedAmount", "CURRENCY", 0, FieldHandler("amount"));
     const std::string date = Has("date") ? FieldHandler("date") : std::string("command::now");
     out += Field("expectedDate", "DATE", 0, date);
     out += Field("actualDate", "DATE", 0, date);

@@ -11,11 +11,13 @@
 #include <string>
 
 #include "com/guid.h"
+#include "com/late.h"
 #include "com/registry.h"
 #include "contacts/outlook.h"
 #include "core/ImportDisplayName.h"
 #include "core/ImportEmailCheck.h"
 #include "core/ImportWizard.h"
+#include "datastore/DocumentProvider.h"
 #include "host/Application.h"
 #include "importhandlers/Register.h"
 #include "tarvex/Importer.h"
@@ -75,6 +77,25 @@ inline constexpr const char* kReceiptingPayments =
     "INNER JOIN donor_gifts g ON g.Id = p.giftId INNER JOIN donor_donors d ON d.id = g.DonorId ORDER BY d.lName";
 // What a gift saved by hand for each donor has: the donor's receipt flag and group, list 2.
 inline constexpr const char* kReceiptingExpected = "Lee:1:1:1;Ng:0:2:1;Ode:1:3:1;";
+
+// Each payment as a receipt states it, by donor: the amount received, the receipted (eligible)
+// amount and what is not receipted, which the donation history gives as the amount less the
+// receipted amount and a receipt letter prints as the advantage. Read through the document, so
+// in the engine's own dialect.
+inline std::string ReceiptedAmounts(DocumentProvider& doc) {
+  com::Variant rs = com::Call(&doc, "GetDataSet",
+                              "SELECT donorName, actualAmount, receiptedAmount, nonreceiptedAmount FROM "
+                              "vw_donor_donation_history ORDER BY donorName");
+  std::string out;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    for (std::int32_t i = 0; i < 4; ++i)
+      out += com::Get(rs, "Collect", i).ToDisplayString() + (i < 3 ? ":" : ";");
+  }
+  return out;
+}
+// An imported gift is receipted in full, as the gift wizard receipts a gift whose receipted
+// amount it does not ask for: nothing of it is stated as not eligible.
+inline constexpr const char* kReceiptedInFull = "Lee, Ann:25:25:0;Ng, Bo:40:40:0;Ode, Cy:7:7:0;";
 
 // Gifts matched by e-mail and by name against a database holding a donor whose e-mail and
 // display name are stored as empty texts: the row that names Ng finds Ng; the rows whose match

@@ -163,10 +163,11 @@ TEST_F(ImportRoad, ATextFilesBadRowsAreLeftOutWhole) {
                                        "The first 3 rows: 1 would be imported, 2 would not.",
                                        "SELECT COUNT(*) FROM donor_gifts_payments_transactions"));
   EXPECT_EQ(Query("SELECT group_concat(lName, ',') FROM donor_donors"), "Lee");
-  EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount || ':' || t.Amount || ':' || t.FKDebitAccount || ':' || "
-                  "t.FKCreditAccount FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id JOIN "
-                  "donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
-            "25:25:25:1:4");
+  // The gift's payment is receipted in full, as a gift entered by hand without a receipted amount.
+  EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount || ':' || p.receiptedAmount || ':' || t.Amount || ':' || "
+                  "t.FKDebitAccount || ':' || t.FKCreditAccount FROM donor_gifts g JOIN donor_gifts_payments p ON "
+                  "p.giftId = g.Id JOIN donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
+            "25:25:25:25:1:4");
 }
 
 // A text file of new donors with their e-mail addresses and cities: the preview says of each row

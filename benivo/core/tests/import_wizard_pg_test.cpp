@@ -93,8 +93,8 @@ TEST_F(ImportServerTest, ARowWithAnEmptyMatchCellFindsNoDonor) {
   EXPECT_EQ(Rows(kEmptyMatchGifts), "Ng;Ng;");
 }
 
-// The same on the server: each payment receipted and acknowledged as a gift saved by hand for
-// its donor.
+// The same on the server: each payment receipted (in full) and acknowledged as a gift saved by
+// hand for its donor.
 TEST_F(ImportServerTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {
   RegisterNewDonorModule(*app);
   doc->Execute(ReceiptingDonors("1"));
@@ -105,6 +105,7 @@ TEST_F(ImportServerTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {
   EXPECT_EQ(Rows("SELECT d.lName" + payments), "Lee;Ng;Ode;");
   EXPECT_EQ(Rows("SELECT CASE WHEN p.receipt = 1 THEN 1 ELSE 0 END" + payments), "1;0;1;");
   EXPECT_EQ(Rows("SELECT p.FKreceiptGroup" + payments), "1;2;3;");
+  EXPECT_EQ(ReceiptedAmounts(*doc), kReceiptedInFull);
   EXPECT_EQ(Rows("SELECT (SELECT COUNT(*) FROM donor_mailing_lists m WHERE m.FKListId = 2 AND m.FKContentId = p.id)" +
                  payments),
             "1;1;1;");

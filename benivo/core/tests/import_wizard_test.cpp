@@ -343,8 +343,8 @@ TEST_F(ImportRunTest, TheAccessTemplateGivesNewDonorsTheirTexts) {
 }
 
 // The shipped template of a workbook's gifts, run with the import handlers: a row whose donor
-// number is in the database is a gift with its payment and its ledger row on the fund's cash
-// accounts, as a gift saved by hand; a row of a donor not there is not imported.
+// number is in the database is a gift with its payment, receipted in full, and its ledger row on
+// the fund's cash accounts, as a gift saved by hand; a row of a donor not there is not imported.
 TEST_F(ImportRunTest, TheWorkbookTemplateBooksEachGiftOfAKnownDonor) {
   SqliteQuery(db, "INSERT INTO donor_donors (display, lName, deleted) VALUES ('Lee, Ann', 'Lee', 0)");
   const std::string donor = Query("SELECT MAX(id) FROM donor_donors");
@@ -353,10 +353,10 @@ TEST_F(ImportRunTest, TheWorkbookTemplateBooksEachGiftOfAKnownDonor) {
                                                {99999.0, 5.0, fx::DateSerial{46101}}}}});
   ASSERT_NO_FATAL_FAILURE(RunTemplate("excel-gifts.xml", "Data Source=gifts.xls", "Data Source=" + (dir / "gifts.xls").string()));
   EXPECT_EQ(Query("SELECT group_concat(g.DonorId || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || "
-                  "p.actualAmount || ':' || t.FKFund || ':' || t.FKDebitAccount || ':' || t.FKCreditAccount || ':' || "
+                  "p.actualAmount || ':' || p.receiptedAmount || ':' || t.FKFund || ':' || t.FKDebitAccount || ':' || t.FKCreditAccount || ':' || "
                   "t.Amount || ':' || t.[Action], ';') FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id "
                   "JOIN donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
-            donor + ":40:46100:40:1:1:4:40:Gift");
+            donor + ":40:46100:40:40:1:1:4:40:Gift");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts"), "1");
 }
 
@@ -490,7 +490,8 @@ TEST_F(ImportRunTest, ARowWithAnEmptyMatchCellFindsNoDonor) {
 
 // An imported gift is receipted and acknowledged as a gift entered by hand for its donor: its
 // payment takes the donor's receipt flag and receipt group (a new donor's defaults, a found
-// donor's own) and joins the acknowledgement list when the gifts' default asks for it.
+// donor's own), is receipted in full and joins the acknowledgement list when the gifts' default
+// asks for it.
 TEST_F(ImportRunTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {
   RegisterNewDonorModule(*app);
   Query(ReceiptingDonors("-1"));
@@ -498,6 +499,7 @@ TEST_F(ImportRunTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {
   app->appDir = dir.string();
   const std::string copy = ImportReceiptingGifts(*wizard, dir);
   EXPECT_EQ(Query("SELECT group_concat(row, '') FROM (" + std::string(kReceiptingPayments) + ")"), kReceiptingExpected);
+  EXPECT_EQ(ReceiptedAmounts(*doc), kReceiptedInFull);
   // A gift saved by hand names receipt group 1 on its own row.
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts WHERE FKdefaultReceiptGroup = 1 AND acknowledgedMailingList <> 0"), "3");
   // Without the acknowledgement default, a gift joins no list.

@@ -110,6 +110,14 @@ function amountFields(gift) {
   if (receipted === null || receipted === undefined || text(receipted) === '') receipted = gift.DonationAmount;
   return [['Amount', moneyText(gift.DonationAmount)], ['Receipted amount', moneyText(receipted)]];
 }
+// The receipted (deductible) amount a saved gift or payment of `amount` cents takes, in cents:
+// the one the wizard asked for (`asked`, NaN when it did not), else the whole amount for a new
+// gift or one that was receipted whole; null keeps the stored one (a part receipted on purpose).
+function receiptedCents(isNew, asked, storedAmount, storedReceipted, amount) {
+  if (!isNaN(asked)) return asked;
+  var whole = isNew || Math.round(Number(storedReceipted || 0) * 100) === Math.round(Number(storedAmount || 0) * 100);
+  return whole ? amount : null;
+}
 // A gift's receipt as its pages show it: whether one was issued (a receipt mailing gave it a
 // number or a day), is still to be issued (the gift is receipted) or none is wanted, with the
 // number and the day ('' before it is issued). The receipt mailings number receipts and the

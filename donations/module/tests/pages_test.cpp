@@ -311,6 +311,32 @@ TEST_F(DonationPagesTest, AGiftKeepsTheReceiptedAmountTheWizardAskedFor) {
     EXPECT_EQ(Js("String(receiptedCents(" + std::string(args) + "))"), receipted) << args;
 }
 
+// A received payment edited on its page: receipted whole, its receipted amount follows the new
+// amount (up or down); a part receipted on purpose, or nothing, is kept.
+TEST_F(DonationPagesTest, AnEditedPaymentReceiptedWholeStaysReceiptedWhole) {
+  page->AddCode(ScriptsOf("fulledit-payment.htm"));
+  page->ExecuteStatement("window.external.Shell = { Navigate: function () {} };");
+  struct Case {
+    const char *actual, *receipted, *typed;
+    const char* saved;  // amount, receipted amount, saves
+  };
+  const Case cases[] = {
+      {"100", "100", "120.00", "120 120 1"},
+      {"100", "100", "80.00", "80 80 1"},
+      {"100", "60", "120.00", "120 60 1"},
+      {"100", "0", "120.00", "120 0 1"},
+  };
+  for (const Case& c : cases) {
+    page->ExecuteStatement(std::string("__saves = 0; giftId = 5; payment = { actualAmount: ") + c.actual +
+                           ", receiptedAmount: " + c.receipted +
+                           ", Transactions: { Count: 0 }, Save: function () { __saves++; } };"
+                           "byId('amount').value = '" + c.typed + "'; byId('date').value = '1/15/2027';"
+                           "byId('paymenttype').value = '1'; savePayment();");
+    EXPECT_EQ(Js("payment.actualAmount + ' ' + payment.receiptedAmount + ' ' + __saves"), c.saved)
+        << c.actual << " receipted " << c.receipted << ", typed " << c.typed;
+  }
+}
+
 // A recurring profile made while a gift is entered starts with the gift's amount; a stored
 // profile, or one whose defaults give an amount, keeps its own.
 TEST_F(DonationPagesTest, ANewRecurringProfileStartsWithTheAmountOfTheGiftBeingEntered) {

@@ -169,6 +169,10 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   Key(XK_Return);
   std::this_thread::sleep_for(2500ms);
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKGrantId = 1 AND deleted = 0"), "1") << program->Stderr();
+  // ... received and receipted in full, so that its receipt states all of it as eligible.
+  EXPECT_EQ(Query(db, "SELECT p.actualAmount || ':' || p.receiptedAmount FROM donor_gifts_payments p "
+                      "JOIN donor_gifts g ON g.Id = p.giftId WHERE g.FKGrantId = 1"),
+            "4000:4000");
   Keep(shell, "grants-10-gift-recorded.png");
   // The grant's figures and the funder's, at the page's end.
   Click(shell, {900, 300});  // the page beside its fields

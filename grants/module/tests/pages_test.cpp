@@ -90,6 +90,17 @@ TEST_F(GrantPage, TheGiftFieldStartsWithWhatIsStillToComeOfTheAward) {
   EXPECT_EQ(Js(*page, "__gifts.length + ' ' + byId('giftamount').value"), "2 ");
 }
 
+// A gift recorded on the grant's page is receipted in full, as the gift wizard receipts one whose
+// receipted amount it does not ask for: its receipt states the whole amount as eligible.
+TEST_F(GrantPage, ARecordedGiftIsReceiptedInFull) {
+  auto page = Run(kHarness, ScriptsOf("grant-details.htm"));
+  page->Eval("window.external.Modules.donation.Donations.GetNewDonation = function () {"
+             "  return { FKFund: 1, receiptedAmount: 0, AddFund: function () {} }; };"
+             "init(); byId('giftamount').value = '1500'; addGift()");
+  ASSERT_EQ(Js(*page, "__gifts.length + ' ' + byId('giftmessage').textContent"), "1 ");
+  EXPECT_EQ(Js(*page, "String(__gifts[0].DonationAmount) + ' ' + String(__gifts[0].receiptedAmount)"), "1500.00 1500.00");
+}
+
 TEST_F(GrantPage, ANoteIsDatedWhenItIsWrittenAndListedWithItsDay) {
   auto page = Run(kHarness, ScriptsOf("grant-details.htm"));
   page->Eval("init(); byId('notetitle').value = 'Called the program officer'; addAction('note')");
