@@ -27,15 +27,14 @@ namespace {
 using Size = std::pair<Variant, Variant>;
 Size Sized(std::int32_t width, std::int32_t height) { return {Variant(width), Variant(height)}; }
 
-// Answers the return value as a Boolean, then clears the clipboard. A page that set no answer
+// Clears the clipboard, then answers the return value as a Boolean. A page that set no answer
 // (Empty) gives False; Null or text with no Boolean reading fails the verb with the conversion's
-// error before the clear, so the clipboard stays as the page left it, as it does after every
-// other failure of a verb. (Only the test before a read-back takes Null as False.)
+// error after the clear, so no entry of the closed page is left for the next dialog. (Only the
+// test before a read-back takes Null as False.)
 bool ClosedAsBoolean() {
-  const Variant answer = ReturnValue();
-  const bool result = !answer.Deref().IsEmpty() && answer.Deref().ToBool();
   ClearClipboard();
-  return result;
+  const Variant answer = ReturnValue();
+  return !answer.Deref().IsEmpty() && answer.Deref().ToBool();
 }
 Variant ClosedAsIs() {
   ClearClipboard();

@@ -206,8 +206,8 @@ TEST_F(FacadeTest, EachVerbStoresItsEntriesAndOpensItsPage) {
 }
 
 // A Boolean verb answers False when its page returns nothing; an answer with no Boolean
-// reading (text, Null) fails the verb before the clipboard is cleared, so it keeps what was
-// stored on it.
+// reading (text, Null) fails the verb after the clipboard is cleared: neither the verb's own
+// entries nor another caller's are left on it.
 TEST_F(FacadeTest, ABooleanVerbAnswersFalseForAPageThatReturnsNothingAndFailsOnAnAnswerWithNoBooleanReading) {
   Variant l(com::MakeObject<Bag>());
   struct Case {
@@ -240,10 +240,14 @@ TEST_F(FacadeTest, ABooleanVerbAnswersFalseForAPageThatReturnsNothingAndFailsOnA
       SCOPED_TRACE(answer.IsNull() ? "Null" : "text");
       host.dialog->clipboard->values.clear();
       host.dialog->clipboard->values["other"] = Variant("left by another caller");
-      host.PageAnswers(answer);
+      bool stored = false;
+      host.context->page = [&](FakeDialog& d) {
+        stored = !d.clipboard->Value(c.stored).IsEmpty();
+        d.returnValue = answer;
+      };
       EXPECT_THROW(c.call(f), com::ComError);
-      EXPECT_EQ(host.dialog->clipboard->Value("other").ToString(), "left by another caller");
-      EXPECT_FALSE(host.dialog->clipboard->Value(c.stored).IsEmpty());
+      EXPECT_TRUE(stored) << "the page got the verb's entries";
+      EXPECT_TRUE(host.dialog->clipboard->values.empty());
     }
   }
 }
