@@ -281,6 +281,8 @@ function saveRowAsGift(manage, row, donorId) {
   var gift = manage.GetNewDonation(donorId);
   for (var key in kSmartEntryGiftMembers)
     if (key in row.cells && row.cells[key] !== '') gift[kSmartEntryGiftMembers[key]] = giftValue(row, key);
+  // A row that names no receipted amount is receipted in full, as a gift entered on its page.
+  if (text(row.cells.receiptedamount).trim() === '') gift.receiptedAmount = gift.DonationAmount;
   if (manage.UpdateDonation(gift, false) !== true) throw new Error('The gift was not saved.');
 }
 

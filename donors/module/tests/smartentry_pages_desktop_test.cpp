@@ -652,6 +652,8 @@ TEST_F(SmartEntryStandardDesign, ARetriedRowReusesTheDonorItSaved) {
   EXPECT_EQ(designs->CallsOf("GetNewDonor").size(), 1u);
   ASSERT_EQ(newGifts.size(), 2u);
   EXPECT_EQ(newGifts[1]->values["DonorId"].ToInt32(), 501);
+  // Without a receipted amount of its own the gift is receipted in full.
+  EXPECT_DOUBLE_EQ(newGifts[1]->values["receiptedAmount"].ToDouble(), 40.0);
   ASSERT_FALSE(navigated.empty());
   EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
 }
