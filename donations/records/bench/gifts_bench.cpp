@@ -2,7 +2,9 @@
 // ledger rows over 60,000 donors unless told otherwise: --gifts=N --engines=jet,pg) it times
 // saving a new gift with two splits and one credit, and the search by donor for the first 50
 // gifts filled with their splits, each against the same statements run by hand on the engine
-// in the same run, and prints the times and ratios.
+// in the same run, and prints the times and ratios. The save is also timed in rounds alternated
+// with its rows written bare by hand and with every statement it runs by hand (the donor's read
+// and the history's entity rows too), so that a busy machine's swings meet all three alike.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -188,9 +190,12 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
   for (int i = 0; i < 20; ++i) insert();
   const double ours = Median(200, insert);
   const std::string yes = pg ? "1" : "-1", when = pg ? "timestamp '2023-03-01'" : "44986";
-  auto byHand = [&] {
-    // One bare durable commit of the same rows: the lock row, the gift with its rows, the
-    // lock row's removal.
+  // One bare durable commit of the same rows: the lock row, the gift with its rows, the lock
+  // row's removal. With `all`, the save's other statements too: the donor's small read before
+  // the lock (the save checks the donor and names it in the history text) and the history
+  // entry's two entity rows, one statement each as the history writes them.
+  auto handSave = [&](bool all) {
+    if (all) engine.read("SELECT id, display, receiptgifts, FKdefaultReceiptGroup FROM donor_donors WHERE id = 17");
     engine.exec(pg ? "BEGIN" : "BEGIN IMMEDIATE");
     engine.exec("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES "
                 "('donor', 17, 7, 'x', " + when + ", 1)");
@@ -206,9 +211,15 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     engine.exec("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (1, 18, 20)");
     engine.exec("INSERT INTO history (UserId, Source, \"group\", Action, Target, EntryDate, Description) VALUES (7, 2, 2, 1, 8, " +
                 when + ", 'x')");
+    if (all)
+      for (const char* entity : {"8, 1", "1, 17"})
+        engine.exec(std::string("INSERT INTO history_entities (HistoryId, EntityCategory, EntityId) SELECT MAX(Id), ") + entity +
+                    " FROM history");
     engine.exec("DELETE FROM INTERNAL_locks WHERE [key] = 'donor' AND [record] = 17");
     engine.exec("COMMIT");
   };
+  auto byHand = [&] { handSave(false); };
+  auto sameStatements = [&] { handSave(true); };
   if (pg) {  // the by-hand statements in PostgreSQL's own spelling
     auto raw = engine.exec;
     engine.exec = [raw](std::string sql) {
@@ -219,7 +230,20 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     };
   }
   const double hand = Median(200, byHand);
+  // The two forms by hand and the save again, alternated, so that all three meet the same load.
+  std::vector<double> bare, same, again;
+  for (int round = 0; round < 5; ++round) {
+    bare.push_back(Median(40, byHand));
+    same.push_back(Median(40, sameStatements));
+    again.push_back(Median(40, insert));
+  }
+  const auto middle = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
   Report("UpdateDonation: a new gift, two splits, one credit", ours, hand);
+  Report("  again, alternated with the two forms by hand (bare)", middle(again), middle(bare));
+  Report("  the same statements by hand (donor read, entities too)", middle(again), middle(same));
 
   // ---- the first 50 gifts of a donor ----
   donor = static_cast<std::int32_t>(donors / 2);
