@@ -7,7 +7,8 @@
 // --searches-only stops after them, --prefix=LETTERS searches another name prefix than Kab).
 // --load-only times the load alone and --search-only
 // the light prefix search alone (for profiling), --refresh-only the
-// refresh alone (after the server's one-donor updates; --update-only those alone),
+// refresh alone (after the server's one-donor updates and a payment's edit with its figures
+// followed by the database's triggers and without; --update-only those alone),
 // --refresh-steps each statement of the Jet refresh alone, --one-connection the
 // refresh without the database lock (a Jet refresh on one connection); --keep keeps the
 // generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one,
@@ -346,6 +347,36 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       Report(name, what, a[3], b[3]);
       if (a[3] > 1.5 * b[3]) std::printf("pg   the update misses its bound of 1.5x the rows read by hand\n");
       if (!app->shell->errors.empty()) throw std::runtime_error("the update failed: " + app->shell->errors.back().message);
+    }
+    // A payment's change written by a plain statement, its donors' figures followed by the
+    // database's triggers in that statement, against the same statements with the triggers
+    // standing aside: what following each change costs a save (medians of seven rounds).
+    std::vector<std::string> payments;
+    for (const auto& row : client->Rows("SELECT MIN(p.id) FROM donor_gifts_payments p JOIN donor_gifts g ON g.id = p.giftid "
+                                        "WHERE g.pledge = 0 GROUP BY g.donorid ORDER BY g.donorid LIMIT 20"))
+      payments.push_back(row[0]);
+    if (!payments.empty()) {
+      auto edits = [&] {
+        for (const auto& id : payments)
+          for (const char* by : {"+ 1", "- 1"})
+            if (const auto error = client->Exec(std::string("UPDATE donor_gifts_payments SET actualamount = actualamount ") +
+                                                by + " WHERE id = " + id);
+                !error.empty())
+              throw std::runtime_error("the payment's edit failed: " + error);
+      };
+      auto deferred = [&](bool on) { client->Exec(std::string("SELECT set_config('bv.figures_deferred', '") + (on ? "on" : "off") + "', false)"); };
+      std::vector<double> a, b;
+      for (int round = 0; round < 7; ++round) {
+        a.push_back(Millis(edits) / (2 * payments.size()));
+        deferred(true);
+        b.push_back(Millis(edits) / (2 * payments.size()));
+        deferred(false);
+      }
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      std::printf("pg   a payment's edit (mean of 40): %.3f ms with its donors' figures followed, %.3f ms without\n", a[3],
+                  b[3]);
+      std::fflush(stdout);
     }
     if (updateOnly) return;
   }
