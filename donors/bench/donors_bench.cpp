@@ -414,25 +414,30 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     return;
   }
   if (pg) {
-    // Against the full rewrite by hand: the rounds alternate the two, and the medians are compared.
-    // After each hand rewrite its rows are kept and the refresh that follows must leave the same.
-    auto hand = [&] {
+    // Against the full rewrite by hand, in one insert and with its rows made in parallel first: the
+    // rounds alternate them with the refresh, and the medians are compared, the refresh against the
+    // faster rewrite. After each rewrite its rows are kept and the refresh that follows must leave
+    // the same.
+    auto handIn = [&](bool parallel) {
       client->Exec("BEGIN");
-      for (const auto& s : donors::bench::HandRefresh())
+      for (const auto& s : donors::bench::HandRefresh(parallel))
         if (const auto error = client->Exec(s); !error.empty()) {
           client->Exec("ROLLBACK");
           throw std::runtime_error("the refresh by hand failed: " + error);
         }
       client->Exec("COMMIT");
     };
+    auto hand = [&] { handIn(false); };
+    auto handParallel = [&] { handIn(true); };
     // Each row is kept as a digest of its text, which keeps the copy and the comparison small.
     const std::string differing =
         "SELECT count(*) FROM bv_hand_rows h FULL JOIN donor_ext_aggregates a ON a.fkdonorid = h.fkdonorid "
         "WHERE h.digest IS DISTINCT FROM md5(a::text)";
-    std::vector<double> byHand, same, emptied;
+    std::vector<double> byHand, inParallel, same, emptied;
     long long wrong = 0;
     for (int round = 0; round < rounds; ++round) {
       byHand.push_back(Millis(hand));
+      inParallel.push_back(Millis(handParallel));
       client->Exec("DROP TABLE IF EXISTS bv_hand_rows");
       client->Exec("CREATE TABLE bv_hand_rows AS SELECT a.fkdonorid, md5(a::text) digest FROM donor_ext_aggregates a");
       same.push_back(Millis(refresh));
@@ -440,8 +445,9 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       client->Exec("TRUNCATE donor_ext_aggregates");
       emptied.push_back(Millis(refresh));
       wrong += std::stoll(client->Rows(differing).at(0).at(0));
-      std::printf("pg   round %d: by hand %.0f ms, refresh with nothing changed %.0f ms, into an empty table %.0f ms\n", round + 1,
-                  byHand.back(), same.back(), emptied.back());
+      std::printf("pg   round %d: by hand %.0f ms (rows made in parallel %.0f ms), refresh with nothing changed %.0f ms, "
+                  "into an empty table %.0f ms\n",
+                  round + 1, byHand.back(), inParallel.back(), same.back(), emptied.back());
       std::fflush(stdout);
     }
     client->Exec("DROP TABLE bv_hand_rows");
@@ -449,8 +455,10 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       std::sort(v.begin(), v.end());
       return v[v.size() / 2];
     };
-    const double h = middle(byHand), c = middle(emptied), w = middle(same);
-    std::printf("pg   %zu rounds, %lld rows differ between the refresh and the rewrite by hand\n", byHand.size(), wrong);
+    const double h = std::min(middle(byHand), middle(inParallel)), c = middle(emptied), w = middle(same);
+    std::printf("pg   %zu rounds, %lld rows differ between the refresh and the rewrite by hand; by hand %.0f ms in one "
+                "insert, %.0f ms with its rows made in parallel (medians)\n",
+                byHand.size(), wrong, middle(byHand), middle(inParallel));
     Report(name, "RefreshDonorAggregates, empty table (median)", c, h);
     Report(name, "RefreshDonorAggregates, nothing changed (median)", w, h);
     for (const auto& [what, ms] : {std::pair{"empty table", c}, std::pair{"nothing changed", w}})
