@@ -7,7 +7,8 @@
 // --searches-only stops after them, --prefix=LETTERS searches another name prefix than Kab).
 // --load-only times the load alone and --search-only
 // the light prefix search alone (for profiling), --refresh-only the
-// refresh alone (after the server's one-donor updates; --update-only those alone),
+// refresh alone (after the server's one-donor updates and a payment's edit with its figures
+// followed by the database's triggers and without; --update-only those alone),
 // --refresh-steps each statement of the Jet refresh alone, --one-connection the
 // refresh without the database lock (a Jet refresh on one connection); --keep keeps the
 // generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one,
@@ -347,6 +348,36 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       if (a[3] > 1.5 * b[3]) std::printf("pg   the update misses its bound of 1.5x the rows read by hand\n");
       if (!app->shell->errors.empty()) throw std::runtime_error("the update failed: " + app->shell->errors.back().message);
     }
+    // A payment's change written by a plain statement, its donors' figures followed by the
+    // database's triggers in that statement, against the same statements with the triggers
+    // standing aside: what following each change costs a save (medians of seven rounds).
+    std::vector<std::string> payments;
+    for (const auto& row : client->Rows("SELECT MIN(p.id) FROM donor_gifts_payments p JOIN donor_gifts g ON g.id = p.giftid "
+                                        "WHERE g.pledge = 0 GROUP BY g.donorid ORDER BY g.donorid LIMIT 20"))
+      payments.push_back(row[0]);
+    if (!payments.empty()) {
+      auto edits = [&] {
+        for (const auto& id : payments)
+          for (const char* by : {"+ 1", "- 1"})
+            if (const auto error = client->Exec(std::string("UPDATE donor_gifts_payments SET actualamount = actualamount ") +
+                                                by + " WHERE id = " + id);
+                !error.empty())
+              throw std::runtime_error("the payment's edit failed: " + error);
+      };
+      auto deferred = [&](bool on) { client->Exec(std::string("SELECT set_config('bv.figures_deferred', '") + (on ? "on" : "off") + "', false)"); };
+      std::vector<double> a, b;
+      for (int round = 0; round < 7; ++round) {
+        a.push_back(Millis(edits) / (2 * payments.size()));
+        deferred(true);
+        b.push_back(Millis(edits) / (2 * payments.size()));
+        deferred(false);
+      }
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      std::printf("pg   a payment's edit (mean of 40): %.3f ms with its donors' figures followed, %.3f ms without\n", a[3],
+                  b[3]);
+      std::fflush(stdout);
+    }
     if (updateOnly) return;
   }
 
@@ -383,25 +414,30 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     return;
   }
   if (pg) {
-    // Against the full rewrite by hand: the rounds alternate the two, and the medians are compared.
-    // After each hand rewrite its rows are kept and the refresh that follows must leave the same.
-    auto hand = [&] {
+    // Against the full rewrite by hand, in one insert and with its rows made in parallel first: the
+    // rounds alternate them with the refresh, and the medians are compared, the refresh against the
+    // faster rewrite. After each rewrite its rows are kept and the refresh that follows must leave
+    // the same.
+    auto handIn = [&](bool parallel) {
       client->Exec("BEGIN");
-      for (const auto& s : donors::bench::HandRefresh())
+      for (const auto& s : donors::bench::HandRefresh(parallel))
         if (const auto error = client->Exec(s); !error.empty()) {
           client->Exec("ROLLBACK");
           throw std::runtime_error("the refresh by hand failed: " + error);
         }
       client->Exec("COMMIT");
     };
+    auto hand = [&] { handIn(false); };
+    auto handParallel = [&] { handIn(true); };
     // Each row is kept as a digest of its text, which keeps the copy and the comparison small.
     const std::string differing =
         "SELECT count(*) FROM bv_hand_rows h FULL JOIN donor_ext_aggregates a ON a.fkdonorid = h.fkdonorid "
         "WHERE h.digest IS DISTINCT FROM md5(a::text)";
-    std::vector<double> byHand, same, emptied;
+    std::vector<double> byHand, inParallel, same, emptied;
     long long wrong = 0;
     for (int round = 0; round < rounds; ++round) {
       byHand.push_back(Millis(hand));
+      inParallel.push_back(Millis(handParallel));
       client->Exec("DROP TABLE IF EXISTS bv_hand_rows");
       client->Exec("CREATE TABLE bv_hand_rows AS SELECT a.fkdonorid, md5(a::text) digest FROM donor_ext_aggregates a");
       same.push_back(Millis(refresh));
@@ -409,8 +445,9 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       client->Exec("TRUNCATE donor_ext_aggregates");
       emptied.push_back(Millis(refresh));
       wrong += std::stoll(client->Rows(differing).at(0).at(0));
-      std::printf("pg   round %d: by hand %.0f ms, refresh with nothing changed %.0f ms, into an empty table %.0f ms\n", round + 1,
-                  byHand.back(), same.back(), emptied.back());
+      std::printf("pg   round %d: by hand %.0f ms (rows made in parallel %.0f ms), refresh with nothing changed %.0f ms, "
+                  "into an empty table %.0f ms\n",
+                  round + 1, byHand.back(), inParallel.back(), same.back(), emptied.back());
       std::fflush(stdout);
     }
     client->Exec("DROP TABLE bv_hand_rows");
@@ -418,8 +455,10 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       std::sort(v.begin(), v.end());
       return v[v.size() / 2];
     };
-    const double h = middle(byHand), c = middle(emptied), w = middle(same);
-    std::printf("pg   %zu rounds, %lld rows differ between the refresh and the rewrite by hand\n", byHand.size(), wrong);
+    const double h = std::min(middle(byHand), middle(inParallel)), c = middle(emptied), w = middle(same);
+    std::printf("pg   %zu rounds, %lld rows differ between the refresh and the rewrite by hand; by hand %.0f ms in one "
+                "insert, %.0f ms with its rows made in parallel (medians)\n",
+                byHand.size(), wrong, middle(byHand), middle(inParallel));
     Report(name, "RefreshDonorAggregates, empty table (median)", c, h);
     Report(name, "RefreshDonorAggregates, nothing changed (median)", w, h);
     for (const auto& [what, ms] : {std::pair{"empty table", c}, std::pair{"nothing changed", w}})

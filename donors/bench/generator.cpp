@@ -70,6 +70,9 @@ void GeneratePg(const std::string& database, Size size) {
     }
   } client{pg};
   client.Exec("SET search_path = dbo, public, tsql");  // where the provider keeps the tables
+  // A load of this size leaves the donors' figures to the refresh, as the move of a file does: the
+  // triggers that follow each change would recompute every donor after each statement.
+  client.Exec("SELECT set_config('bv.figures_deferred', 'on', false)");
   const std::string n = std::to_string(size.donors);
   client.Exec("BEGIN");
   client.Exec("INSERT INTO donor_list_status (value, visible) VALUES ('Active', 1)");

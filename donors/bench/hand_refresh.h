@@ -2,7 +2,9 @@
 // timed against: the gifts' received money written only where it differs, the table emptied, and
 // every row inserted by one statement that joins each donor to one grouped read per kind of row
 // (gifts, own payments, pledges, soft credits, overall giving, groups, mailing lists). The years
-// come from the reference's own statement, so both agree on where a fiscal year starts.
+// come from the reference's own statement, so both agree on where a fiscal year starts. In
+// `parallel` form the rows are made by one CREATE TABLE AS on up to seven workers (PostgreSQL runs
+// no INSERT's query in parallel) and then inserted: the best a rewrite by hand does on the server.
 #pragma once
 #include <string>
 #include <utility>
@@ -11,7 +13,7 @@
 
 namespace donors::bench {
 
-inline std::vector<std::string> HandRefresh() {
+inline std::vector<std::string> HandRefresh(bool parallel = false) {
   using Columns = std::vector<std::pair<std::string, std::string>>;
   Columns out;  // column of the table, its value in the final select
   std::string joins;
@@ -126,7 +128,7 @@ inline std::vector<std::string> HandRefresh() {
 
   std::string names = "fkdonorid", values = "d.id";
   for (const auto& [column, value] : out) names += ", " + column, values += ", " + value;
-  return {
+  std::vector<std::string> statements = {
       "UPDATE donor_gifts g SET amount = r.received, giftdate = r.firstreceived FROM (SELECT p.giftid, "
       "COALESCE(SUM(p.actualamount) FILTER (WHERE p.actualdate IS NOT NULL), 0) received, MIN(p.actualdate) "
       "firstreceived FROM donor_gifts_payments p GROUP BY p.giftid) r WHERE g.id = r.giftid AND (g.amount, g.giftdate) "
@@ -138,9 +140,19 @@ inline std::vector<std::string> HandRefresh() {
       "SET LOCAL enable_hashagg = off",
       donors::testing::reference::PgRefresh()[3],  // the years
       "ANALYZE bv_plain_years",  // one row: unanalysed, the planner takes it for many and joins badly
-      "TRUNCATE donor_ext_aggregates",
-      "INSERT INTO donor_ext_aggregates (" + names + ") SELECT " + values + " FROM donor_donors d" +
-          joins};
+  };
+  statements.push_back("TRUNCATE donor_ext_aggregates");
+  const std::string rows = "SELECT " + values + " FROM donor_donors d" + joins;
+  if (!parallel) {
+    statements.push_back("INSERT INTO donor_ext_aggregates (" + names + ") " + rows);
+    return statements;
+  }
+  statements.push_back("SET LOCAL max_parallel_workers_per_gather = 7");
+  statements.push_back("SET LOCAL parallel_tuple_cost = 0.001");
+  statements.push_back("CREATE TEMP TABLE bv_hand_made (" + names + ") AS " + rows);
+  statements.push_back("INSERT INTO donor_ext_aggregates (" + names + ") SELECT " + names + " FROM bv_hand_made");
+  statements.push_back("DROP TABLE bv_hand_made");
+  return statements;
 }
 
 }  // namespace donors::bench

@@ -482,11 +482,12 @@ TEST_F(DonorPgTest, TheProceduresCountTheMoneyReceivedInTheGiftsPayments) {
   EXPECT_EQ(Value(ann, "FirstDonationAmount").ToDisplayString(), "60");
 }
 
-// Each change as the records make it, then the update of the donors its caller names (the
-// gift's donor, a credit's old and new donor): every stored row is what a full refresh then
-// writes. Ann's payment credits Bob, Bob's credits Cy; Ann also has a pledge of two payments.
-// A credited donor's figures follow the payment they come from, named or not.
-TEST_F(DonorPgTest, EachChangesUpdateLeavesWhatTheRefreshWrites) {
+// Each change as the records make it: the database's own triggers leave every stored row as a
+// full refresh then writes it, in the change's transaction, and so does the update of the donors
+// the change's caller names afterwards (the gift's donor, a credit's old and new donor). Ann's
+// payment credits Bob, Bob's credits Cy; Ann also has a pledge of two payments. A credited
+// donor's figures follow the payment they come from, named or not.
+TEST_F(DonorPgTest, EachChangeAndItsUpdateLeaveWhatTheRefreshWrites) {
   const std::int32_t ann = InsertDonor({{"display", "'Ann'"}}), bob = InsertDonor({{"display", "'Bob'"}}),
                      cy = InsertDonor({{"display", "'Cy'"}});
   testing_support::PgClient client(benivo::ConnectionManagerSQL::GetFixedName(DisplayName()));
@@ -549,13 +550,32 @@ TEST_F(DonorPgTest, EachChangesUpdateLeavesWhatTheRefreshWrites) {
        {"DELETE FROM donor_gifts_payments WHERE giftid = " + giftOf + a + ")",
         "DELETE FROM donor_gifts WHERE id = " + giftOf + a + ")"},
        {ann}},
+      {"gifts of all three donors, each with a payment, in one statement each",
+       {"INSERT INTO donor_gifts (donorid, pledge, acknowledged, fkmatch) VALUES (" + a + ", 0, 1, 0), (" + b + ", 0, 1, 0), (" +
+            c + ", 0, 0, 0)",
+        "INSERT INTO donor_gifts_payments (giftid, expecteddate, actualdate, expectedamount, actualamount) SELECT g.id, "
+        "'2024-03-01', '2024-03-01', 10 + g.donorid, 10 + g.donorid FROM donor_gifts g WHERE NOT EXISTS (SELECT 1 FROM "
+        "donor_gifts_payments p WHERE p.giftid = g.id)"},
+       {ann, bob, cy}},
+      {"Bob's gifts and credits taken over by Cy (a merge's statements)",
+       {"UPDATE donor_gifts SET donorid = " + c + " WHERE donorid = " + b,
+        "UPDATE donor_gifts_payments_credits SET creditdonorid = " + c + " WHERE creditdonorid = " + b},
+       {bob, cy}},
   };
   Variant show(false);
+  ASSERT_EQ(rows().size(), 3u);
+  const auto followedFirst = rows();
   ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  EXPECT_EQ(followedFirst, rows()) << "the first gifts, payments and credits";
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     ASSERT_EQ(client.Exec("BEGIN"), "");
     for (const auto& sql : k.change) ASSERT_EQ(client.Exec(sql), "") << sql;
+    ASSERT_EQ(client.Exec("COMMIT"), "");
+    const auto followed = rows();
+    ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+    EXPECT_EQ(followed, rows()) << "by the change's own statements";
+    ASSERT_EQ(client.Exec("BEGIN"), "");
     for (const std::int32_t donor : k.updated) {
       const auto result = client.Rows("SELECT sp_update_donor_aggregates(" + std::to_string(donor) + ", 'N', 'Y', 'N')");
       ASSERT_EQ(result.size(), 1u);

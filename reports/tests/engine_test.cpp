@@ -777,9 +777,9 @@ TEST_F(EngineTest, ASetThatCannotCountItsRecordsShowsNoProgress) {
   }
 }
 
-// The giving reports read the gifts themselves: the stored aggregates, which nothing refreshed
-// here, stay empty, and the totals are those of the received payments (a payment still expected
-// and a deleted gift count for nothing).
+// The giving reports read the gifts themselves: the stored aggregates are emptied (a server's
+// follow the gifts as they are written), and the totals are those of the received payments (a
+// payment still expected and a deleted gift count for nothing).
 TEST_F(EngineTest, TheGivingReportsShowTheReceivedPaymentsWhateverTheStoredAggregatesHold) {
   Donors();
   const std::string ada = Text("SELECT id FROM donor_donors WHERE city = 'Springfield' AND email = 'ada@example.org'");
@@ -801,6 +801,7 @@ TEST_F(EngineTest, TheGivingReportsShowTheReceivedPaymentsWhateverTheStoredAggre
           Text("SELECT MAX(Id) FROM donor_gifts") + ", " + date(9) + ", " + when + ", " + amount + ", " +
           (when == "NULL" ? "0" : amount) + ")");
   }
+  Sql("UPDATE donor_ext_aggregates SET TotalDonations = 0, NumberDonations = 0, LastDonationDate = NULL");
   ASSERT_EQ(Text("SELECT COUNT(*) FROM donor_ext_aggregates WHERE TotalDonations <> 0"), "0");
   auto grid = Grid();
   auto rows = [&](const char* url, std::optional<std::int32_t> filter) {

@@ -28,6 +28,9 @@ class BatchUpdateTest : public SievraFixture {
 #else
     OpenJet();
 #endif
+    // Seeded as on a file, whose plain statements write no gift amounts or donor figures: a
+    // server's triggers that follow each change stand aside until the lists are stored.
+    if (SqlServer()) Sql("SELECT set_config('bv.figures_deferred', 'on', false)");
     Seed(*this, SqlServer());
     Sql("INSERT INTO donor_list_status ([value], [order]) VALUES ('Active', 1)");
     Sql("INSERT INTO donor_list_status ([value], [order]) VALUES ('Lapsed', 2)");
@@ -50,6 +53,7 @@ class BatchUpdateTest : public SievraFixture {
     Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKCreditAccount, FKDebitAccount, [Active], "
         "[Action], [Amount]) VALUES (1, 1, 4, 1, " + benivo::modCommon::VToSQL(Variant(true), benivo::icBOOLEAN) + ", 'Gift', 100)");
     Sql("UPDATE donor_gifts_payments SET receiptNumber = 7 WHERE Id IN (1, 3)");
+    if (SqlServer()) Sql("SELECT set_config('bv.figures_deferred', 'off', false)");
     const std::string byName = Sort("donor_display", "ASC");
     // Donors 1 and 5 (Baker, in MA too, is deleted); with NH also 2, who is in the group Board.
     ma = StoreList(ServicesVariant(), {"ma", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, byName, {}})->id;

@@ -128,6 +128,8 @@ inline void Seed(SievraFixture& f, bool) {
     double total, last;
     int gifts;
   } aggregates[] = {{1, 150, 100, 2}, {2, 500, 500, 1}, {4, 20, 20, 1}, {5, 75, 75, 1}};
+  // The stored figures as the cases give them, whatever a server's triggers made of the gifts.
+  for (const auto& a : aggregates) f.Sql("DELETE FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(a.donor));
   for (const auto& a : aggregates)
     f.Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, LastDonationAmount, NumberDonations) VALUES (" +
           std::to_string(a.donor) + ", " + std::to_string(static_cast<int>(a.total)) + ", " +

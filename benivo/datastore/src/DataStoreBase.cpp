@@ -14,6 +14,7 @@
 #include "datastore/JetTemplate.h"
 #include "host_calls.h"
 #include "procedures/win_functions.h"
+#include "schema/DonorAggregates.h"
 #include "store_shared.h"
 #include "store_users.h"
 #include "trim.h"
@@ -362,12 +363,24 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
     for (const char* name : kFiguresFunctions) names += std::string(names.empty() ? "'" : ", '") + name + "'";
     // One read of the functions' own settings. A database without them (not at this design)
     // is not this mend's to make whole.
-    bool lacking = false;
+    bool lacking = false, found = false;
     auto rs = Self().Query("SELECT proname, COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname IN (" +
                            names + ")");
-    for (; !rs->EOF_(); rs->MoveNext())
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      found = true;
       if (("," + com::ToLower(rs->Value(1).ToDisplayString()) + ",").find(",jit=off,") == std::string::npos) lacking = true;
+    }
     rs->Close();
+    if (found && !lacking) {
+      // A database that reached 31 before its giving figures followed each change in its own
+      // statement lacks the triggers that do it.
+      std::string triggers;
+      for (const auto& trigger : schema::FiguresFollowTriggers())
+        triggers += (triggers.empty() ? "'" : ", '") + trigger.name + "'";
+      auto held = Self().Query("SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal AND tgname IN (" + triggers + ")");
+      lacking = held->Value(0).ToInt32() < static_cast<std::int32_t>(schema::FiguresFollowTriggers().size());
+      held->Close();
+    }
     if (!lacking) return false;
     const bool began = manager_->BeginTrans() > 0;
     try {

@@ -566,12 +566,20 @@ UpsizeResult UpsizeDatabase(DataStoreJet& file, const UpsizeTarget& targetIn, co
     auto& manager = *store->Manager();
     const bool began = manager.BeginTrans() > 0;
     try {
+      // The donors' giving figures wait while the rows arrive (the triggers that follow each
+      // change would rewrite a donor's figures for every statement of its gifts, and the file's
+      // stored figures count soft credits as a file does): they are made once, by the server's
+      // own refresh, when every row is in, in the same transaction.
+      store->Execute("SELECT set_config('bv.figures_deferred', 'on', true)");
       std::size_t done = 0;
       for (const FileTable& t : tables) {
         auto at = serverTables.find(Lower(t.name));
         if (at != serverTables.end()) result.tables.push_back({t.name, CopyTable(*store, t, at->second)});
-        Progress(progress, 20 + 75.0 * static_cast<double>(++done) / static_cast<double>(tables.size()));
+        Progress(progress, 20 + 70.0 * static_cast<double>(++done) / static_cast<double>(tables.size()));
       }
+      store->Execute("SELECT set_config('bv.figures_deferred', 'off', true)");
+      store->Execute("exec sp_refresh_donor_aggregates");
+      Progress(progress, 95);
       if (began) manager.CommitTrans();
     } catch (...) {
       if (began) try { manager.RollbackTrans(); } catch (const com::ComError&) {}

@@ -18,6 +18,7 @@
 #include "datastore/DatabaseUpsize.h"
 #include "schema/EventsSchema.h"
 #include "sql_fixture.h"
+#include "testing/stored_figures.h"
 #include "xml/document.h"
 #include "xml/node.h"
 
@@ -151,6 +152,7 @@ TEST_F(UpsizeTest, EveryRowArrivesWithItsKeyAndValueAndTheFileStaysAsItWas) {
   testing_support::PgClient server(com::ToLower(moved.database));
   for (const UpsizeTable& t : moved.tables) {
     if (com::ToLower(t.name) == "internal_settings") continue;  // the new database keeps rows of its own
+    if (com::ToLower(t.name) == "donor_ext_aggregates") continue;  // the server's refresh makes a row per donor
     EXPECT_EQ(server.Value("SELECT count(*) FROM dbo." + com::ToLower(t.name)), std::to_string(t.rows)) << t.name;
   }
   EXPECT_EQ(server.Value("SELECT count(*) FROM dbo.history"), "1500");
@@ -182,6 +184,42 @@ TEST_F(UpsizeTest, EveryRowArrivesWithItsKeyAndValueAndTheFileStaysAsItWas) {
   file->Execute("UPDATE donor_donors SET fname = 'Zoe' WHERE id = 7");
 }
 
+// The moved database keeps its donors' giving figures as a server does: made by the server's own
+// refresh once every row is in (the file's stored figures, here stale, are not kept), and from
+// then on followed by the triggers a new server database has, in each change's own statement.
+TEST_F(UpsizeTest, TheMovedDatabasesFiguresAreTheServersAndFollowEachChange) {
+  file->Execute("INSERT INTO donor_donors (id, [display]) VALUES (7, 'Lane, Ada')");
+  file->Execute("INSERT INTO donor_donors (id, [display]) VALUES (8, 'Reed, Bo')");
+  file->Execute("INSERT INTO donor_gifts (id, DonorId, Amount, GiftDate, pledge, deleted, acknowledged) VALUES "
+                "(1, 7, 100, #2/1/2025#, 0, 0, -1)");
+  file->Execute("INSERT INTO donor_gifts_payments (id, giftId, expectedAmount, actualAmount, expectedDate, actualDate) VALUES "
+                "(1, 1, 100, 100, #2/1/2025#, #2/1/2025#)");
+  file->Execute("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, "
+                "ExcludeFromDonationDonorOverallGiving) VALUES (1, 8, 40, 0)");
+  file->Execute("DELETE FROM donor_ext_aggregates");
+  file->Execute("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations, NumberDonations) VALUES (7, 999, 9)");
+
+  const UpsizeResult moved = UpsizeDatabase(*file, Target("Friends Figures"), com::Missing());
+  testing_support::PgClient server(com::ToLower(moved.database));
+  server.Exec("SET search_path = dbo, public, tsql");
+  EXPECT_EQ(server.Value("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal AND tgname LIKE 'bv\\_%\\_figures\\_%'"),
+            "9");
+  const auto asRefreshed = [&](const std::string& what) {
+    const auto figures = testing_support::StoredFiguresAndRefreshed(com::ToLower(moved.database));
+    EXPECT_EQ(figures.stored, figures.refreshed) << what;
+  };
+  EXPECT_EQ(server.Value("SELECT totaldonations::text || ' ' || numberdonations || ' ' || totalsoftcredits::text FROM "
+                         "donor_ext_aggregates WHERE fkdonorid = 7"),
+            "100.0000 1 0.0000");
+  EXPECT_EQ(server.Value("SELECT totalsoftcredits::text FROM donor_ext_aggregates WHERE fkdonorid = 8"), "40.0000");
+  asRefreshed("as moved");
+  ASSERT_EQ(server.Exec("INSERT INTO donor_gifts_payments (giftid, expectedamount, actualamount, expecteddate, actualdate) "
+                        "VALUES (1, 50, 50, '2025-03-01', '2025-03-01')"),
+            "");
+  EXPECT_EQ(server.Value("SELECT totaldonations::text FROM donor_ext_aggregates WHERE fkdonorid = 7"), "150.0000");
+  asRefreshed("after a payment on the server");
+}
+
 // A file with every add-in installed and a row in each of their tables: the move makes every
 // table, view and stored query on the server, each table counted equal to the file's, and the
 // summary the user is shown names the counts.
@@ -208,7 +246,8 @@ TEST_F(UpsizeTest, EveryAddinsTablesViewsAndStoredQueriesGoToTheServer) {
       return;
     ++tables;
     EXPECT_TRUE(copied.count(lower)) << name;
-    if (lower != "internal_settings")
+    // The new database keeps settings of its own; the server's refresh makes a figures row per donor.
+    if (lower != "internal_settings" && lower != "donor_ext_aggregates")
       EXPECT_EQ(server.Value("SELECT count(*) FROM dbo." + lower), FileCount(name)) << name;
   });
   EXPECT_EQ(static_cast<int>(moved.tables.size()), tables);

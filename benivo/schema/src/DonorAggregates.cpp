@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace benivo::schema {
 
@@ -91,6 +92,25 @@ std::vector<std::string> ServerAggregateColumnStatements(const std::vector<std::
 void InstallServerAggregateColumns(const Target& target, const std::vector<std::string>& present) {
   if (!target.server) return;
   for (const auto& sql : ServerAggregateColumnStatements(present)) target.Execute(sql);
+}
+
+const std::vector<std::string>& FiguresFollowFunctions() {
+  static const std::vector<std::string> ids = {"bv_donor_figures_follow", "bv_gift_figures_follow",
+                                               "bv_payment_figures_follow", "bv_credit_figures_follow"};
+  return ids;
+}
+
+const std::vector<FiguresTrigger>& FiguresFollowTriggers() {
+  static const std::vector<FiguresTrigger> triggers = [] {
+    const std::pair<const char*, const char*> kinds[] = {
+        {"gift", "donor_gifts"}, {"payment", "donor_gifts_payments"}, {"credit", "donor_gifts_payments_credits"}};
+    std::vector<FiguresTrigger> out;
+    for (const auto& [kind, table] : kinds)
+      for (const char* statement : {"insert", "update", "delete"})
+        out.push_back({std::string("bv_") + kind + "_figures_" + statement, table});
+    return out;
+  }();
+  return triggers;
 }
 
 }  // namespace benivo::schema

@@ -71,9 +71,6 @@ void AddPledgeAggregates() {
   }
   for (const auto& sql : schema::PledgeAggregateStatements()) Execute(sql);
   InstallAggregateProcedures();
-  // A deleted soft credit takes its donor's figures with it in the same statement: the
-  // update of a payment's own donor no longer reaches the donor it credited.
-  for (const char* id : {"bv_credit_donors_follow_function", "bv_credit_donors_follow_trigger"}) InstallSqlProcedure(id, "");
 }
 
 void AddRecurringProfileColumns() {
@@ -116,6 +113,12 @@ const std::vector<std::string>& AggregateProcedureIds() {
 
 void InstallAggregateProcedures() {
   for (const auto& id : AggregateProcedureIds()) InstallSqlProcedure(id, "");
+  // The giving figures follow each change of gifts, payments and soft credits in its own
+  // statement. The earlier trigger that followed deleted soft credits alone goes: these cover it.
+  ExecuteIgnoringErrors("DROP TRIGGER IF EXISTS bv_credit_donors_follow ON donor_gifts_payments_credits");
+  ExecuteIgnoringErrors("DROP FUNCTION IF EXISTS bv_credit_donors_follow()");
+  for (const auto& id : schema::FiguresFollowFunctions()) InstallSqlProcedure(id, "");
+  for (const auto& trigger : schema::FiguresFollowTriggers()) InstallSqlProcedure(trigger.name, "");
 }
 
 std::vector<std::string> RecurringProfileStatements(bool server) {

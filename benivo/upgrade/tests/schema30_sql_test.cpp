@@ -20,6 +20,7 @@
 #include "datastore/DocumentProvider.h"
 #include "upgrade/SchemaChanges.h"
 #include "procedures/text.h"
+#include "schema/DonorAggregates.h"
 #include "schema/GiftRowSources.h"
 #include "schema/ListViews.h"
 #include "sql_fixture.h"
@@ -63,6 +64,8 @@ class Schema30SqlTest : public testds::SqlStoreTest {
     Exec("CREATE TABLE [dbo].[donor_mailing_lists]([FKListId] [int] NOT NULL, [FKContentId] [int] NOT NULL, CONSTRAINT "
          "[aaaaadonor_mailing_lists_PK] PRIMARY KEY CLUSTERED ([FKListId] ASC, [FKContentId] ASC))");
     Exec("CREATE TABLE [dbo].[donor_ext_aggregates]([FKDonorId] [int] NOT NULL)");
+    // Nor has it the triggers the step to 31 makes, which write the figures this table lacks.
+    for (const auto& trigger : schema::FiguresFollowTriggers()) Exec("DROP TRIGGER " + trigger.name + " ON " + trigger.table);
   }
   void TearDown() override {
     modProvider::SetDocumentProvider(nullptr);

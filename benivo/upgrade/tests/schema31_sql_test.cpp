@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
+#include "schema/DonorAggregates.h"
 #include "schema/GiftRowSources.h"
 #include "schema31_rows.h"
 #include "sql_fixture.h"
@@ -120,6 +122,14 @@ class Schema31SqlTest : public testds::SqlStoreTest {
   void ClearPage() {
     page().calls.clear();
     page().asked.clear();
+  }
+
+  // Rows written by plain statements as on a file, which writes no donor figures for them: the
+  // server's triggers that follow each change stand aside while `seed` runs.
+  void AsOnAFile(const std::function<void()>& seed) {
+    Exec("SELECT set_config('bv.figures_deferred', 'on', false)");
+    seed();
+    Exec("SELECT set_config('bv.figures_deferred', 'off', false)");
   }
 
   com::ComPtr<UpgradeDialog> dialog = com::MakeObject<UpgradeDialog>();
@@ -338,15 +348,59 @@ TEST_F(Schema31SqlTest, TheSigninGivesTheFiguresFunctionsTheirSettingsBack) {
   SetFiguresFunctionsInstaller(nullptr);
 }
 
+// The triggers that keep the giving figures in step with each change: the step makes them on a
+// database that has none (and drops the earlier trigger that followed deleted soft credits alone),
+// the sign-in's mend gives them back to a database at 31 that lacks any, and with them a payment
+// written by a plain statement moves its donor's figures in that statement.
+TEST_F(Schema31SqlTest, TheStepAndTheSigninGiveTheFiguresTriggers) {
+  std::vector<std::string> expected;
+  for (const auto& trigger : schema::FiguresFollowTriggers()) expected.push_back(trigger.name);
+  std::sort(expected.begin(), expected.end());
+  std::string names = "'bv_credit_donors_follow'";
+  for (const auto& name : expected) names += ", '" + name + "'";
+  const std::string held = "SELECT tgname FROM pg_trigger WHERE NOT tgisinternal AND tgname IN (" + names + ") ORDER BY tgname";
+  ASSERT_EQ(Rows(held), expected) << "a new database";
+  InstallSchemaSteps();
+  auto& store = dynamic_cast<DatastoreSQL&>(*doc->DataStore());
+  EXPECT_FALSE(store.MendFiguresFunctions()) << "nothing lacking";
+  const auto dropAll = [&] {
+    for (const auto& trigger : schema::FiguresFollowTriggers()) Exec("DROP TRIGGER " + trigger.name + " ON " + trigger.table);
+  };
+  dropAll();
+  Exec("CREATE OR REPLACE FUNCTION bv_credit_donors_follow() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NULL; END'");
+  Exec("CREATE OR REPLACE TRIGGER bv_credit_donors_follow AFTER DELETE ON donor_gifts_payments_credits REFERENCING OLD "
+       "TABLE AS bv_gone_credits FOR EACH STATEMENT EXECUTE FUNCTION bv_credit_donors_follow()");
+  OnlyServerGates({801});
+  EXPECT_EQ(Rows(held), expected) << "an upgraded database";
+  for (const std::string& lacking : {std::string("bv_payment_figures_insert"), std::string("")}) {
+    SCOPED_TRACE(lacking.empty() ? "none left" : lacking);
+    if (lacking.empty())
+      dropAll();
+    else
+      Exec("DROP TRIGGER " + lacking + " ON donor_gifts_payments");
+    EXPECT_TRUE(store.MendFiguresFunctions());
+    EXPECT_EQ(Rows(held), expected);
+  }
+  EXPECT_FALSE(store.MendFiguresFunctions()) << "mended";
+  Exec("INSERT INTO donor_donors (id, display) VALUES (7, 'Ada Lane')");
+  Exec("INSERT INTO donor_gifts (donorId, pledge, acknowledged, deleted) VALUES (7, 0, 1, 0)");
+  Exec("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) SELECT MAX(id), 25, "
+       "25, CONVERT(DATETIME, '2025-05-01'), CONVERT(DATETIME, '2025-05-01') FROM donor_gifts");
+  EXPECT_EQ(Rows("SELECT TotalDonations, NumberDonations FROM donor_ext_aggregates WHERE FKDonorId = 7"),
+            (std::vector<std::string>{"25|1"}));
+}
+
 // The same records give the same rows as on a file.
 TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
   ASSERT_TRUE(UpgradeToSchema31("30"));
-  SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))",
-               "DATEADD(year, -3, GetDate())", "1");
+  AsOnAFile([this] {
+    SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))",
+                 "DATEADD(year, -3, GetDate())", "1");
+  });
   for (const auto& expected : GiftRowsExpected()) EXPECT_EQ(Rows(expected.query), expected.rows) << expected.query;
   EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
             (std::vector<std::string>{"1|Gift", "2|Unfulfilled Pledge", "3|Gift"}));
-  SeedGiftListNames([this](const std::string& sql) { Exec(sql); });
+  AsOnAFile([this] { SeedGiftListNames([this](const std::string& sql) { Exec(sql); }); });
   const auto names = GiftListNamesExpected();
   EXPECT_EQ(Rows(names.query), names.rows);
 }
@@ -355,9 +409,12 @@ TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
 // records, as on a file.
 TEST_F(Schema31SqlTest, TheGiftListOfGiftsAsThePagesWriteThem) {
   ASSERT_TRUE(UpgradeToSchema31("30"));
-  const auto check = SeedGiftsAsThePagesDo(
-      [this](const std::string& sql) { Exec(sql); }, [this](const std::string& sql) { return Rows(sql); },
-      [](const std::string& date) { return "'" + date + "'"; }, "1", [](const std::string& column) { return column; });
+  GiftListCheck check;
+  AsOnAFile([&] {
+    check = SeedGiftsAsThePagesDo(
+        [this](const std::string& sql) { Exec(sql); }, [this](const std::string& sql) { return Rows(sql); },
+        [](const std::string& date) { return "'" + date + "'"; }, "1", [](const std::string& column) { return column; });
+  });
   EXPECT_EQ(Rows(check.query), check.rows);
   // The unordered twin the program's readers read holds the same rows (a server's list has no
   // order of its own either).
@@ -373,8 +430,10 @@ TEST_F(Schema31SqlTest, TheGiftListOfGiftsAsThePagesWriteThem) {
 // list and of its count.
 TEST_F(Schema31SqlTest, TheGiftListsFiguresAreThePaymentSummarysGiftByGift) {
   ASSERT_TRUE(UpgradeToSchema31("30"));
-  SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))",
-               "DATEADD(year, -3, GetDate())", "1");
+  AsOnAFile([this] {
+    SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))",
+                 "DATEADD(year, -3, GetDate())", "1");
+  });
   Exec("DELETE FROM donor_list_gifts_payment_subtype WHERE id = 7");
   Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (7, 'Unlisted', 77)");
   Exec("INSERT INTO donor_gifts (id, donorId, pledge, anonymous, deleted) VALUES (5, 2, 0, 0, 0)");

@@ -13,6 +13,7 @@
 
 #include "xml/document.h"
 #include "xml/node.h"
+#include "schema/DonorAggregates.h"
 #include "schema/GiftRowSources.h"
 #include "schema31_rows.h"
 #include "upgrade/Schema31.h"
@@ -567,6 +568,15 @@ TEST_F(Schema31Test, TheSchemaFileHoldsEveryProcedureTheStepInstalls) {
     auto node = install->SelectSingleNode("procedures/procedure[@id='" + id + "']");
     ASSERT_TRUE(node) << id;
     EXPECT_EQ(node->text().rfind("CREATE OR REPLACE FUNCTION " + id + "(", 0), 0u) << id;
+  }
+  std::vector<std::pair<std::string, std::string>> follow;  // id, the head of its statement
+  for (const auto& id : schema::FiguresFollowFunctions()) follow.push_back({id, "CREATE OR REPLACE FUNCTION " + id + "("});
+  for (const auto& t : schema::FiguresFollowTriggers())
+    follow.push_back({t.name, "CREATE OR REPLACE TRIGGER " + t.name + " AFTER"});
+  for (const auto& [id, head] : follow) {
+    auto node = install->SelectSingleNode("procedures/procedure[@id='" + id + "']");
+    ASSERT_TRUE(node) << id;
+    EXPECT_EQ(node->text().rfind(head, 0), 0u) << id;
   }
 }
 

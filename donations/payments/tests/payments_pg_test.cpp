@@ -3,12 +3,16 @@
 // type's change clearing what it gave up, and the honorarium lists' joins.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "com/error.h"
 #include "com/late.h"
+#include "datastore/ConnectionManagerSQL.h"
 #include "ledger/AccountingManage.h"
 #include "payments/Attributes.h"
 #include "payments_fixture.h"
 #include "server_fixture.h"
+#include "testing/stored_figures.h"
 
 namespace donations {
 namespace {
@@ -106,6 +110,59 @@ TEST_F(PaymentsPgTest, AnUnlinkedMatchingGiftsDonorIsRefreshedBeforeThePledgeDon
   ASSERT_GE(refreshed.size(), 2u);
   EXPECT_EQ(refreshed[refreshed.size() - 2], matchingDonor);
   EXPECT_EQ(refreshed.back(), pledgeDonor);
+}
+
+// With the donors module writing no figures (its double only counts the asks), the server's own
+// triggers keep them through the payments' saves: a pledge of three expected payments, the first
+// received, the second received too, then the third deleted; after each save every stored figure
+// is what a full refresh writes, and the pledge's figures are its donor's.
+TEST_F(PaymentsPgTest, EveryPaymentSaveLeavesTheFiguresAsTheRefreshWritesThem) {
+  const std::int32_t gift = ServerGift();
+  Sql("UPDATE donor_gifts SET pledge = 1 WHERE Id = " + std::to_string(gift));
+  const std::string donorId = Scalar("SELECT DonorId FROM donor_gifts WHERE Id = " + std::to_string(gift)).ToDisplayString();
+  const std::string database = benivo::ConnectionManagerSQL::GetFixedName(testing_support::TestDatabaseName(
+      ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
+  auto list = NewList();
+  for (const char* due : {"3/3/2021", "4/3/2021", "5/3/2021"}) {
+    auto p = list->AddPayment(com::Missing());
+    p->Set(Payment::kTypeId, com::Variant(std::int16_t{2}));
+    p->Set(Payment::kExpectedAmount, com::Variant(50));
+    p->SetExpectedDate(com::Variant(due).ToDate());
+  }
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    const char* figures;  // TotalPledged, TotalReceivedPledge, TotalOutstandingPledge, NumberPledges, TotalDonations
+  };
+  const auto payment = [&](std::size_t i) { return list->payments()[i]; };
+  const Step steps[] = {
+      {"three payments expected", [] {}, "150.0000|0.0000|150.0000|1|0.0000"},
+      {"the first received",
+       [&] {
+         payment(0)->Set(Payment::kActualAmount, com::Variant(50));
+         payment(0)->SetActualDate(com::Variant("3/4/2021").ToDate());
+       },
+       "150.0000|50.0000|100.0000|1|50.0000"},
+      {"the second received with less",
+       [&] {
+         payment(1)->Set(Payment::kActualAmount, com::Variant(30));
+         payment(1)->SetActualDate(com::Variant("4/4/2021").ToDate());
+       },
+       "150.0000|80.0000|50.0000|1|80.0000"},
+      {"the third deleted", [&] { list->DeletePayment(com::Variant(3)); }, "100.0000|80.0000|0.0000|1|80.0000"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    list->Save(com::Variant(gift));
+    const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+    EXPECT_EQ(figures.stored, figures.refreshed);
+    EXPECT_EQ(Scalar("SELECT CONCAT(TotalPledged, '|', TotalReceivedPledge, '|', TotalOutstandingPledge, '|', NumberPledges, "
+                     "'|', TotalDonations) FROM donor_ext_aggregates WHERE FKDonorId = " + donorId)
+                  .ToDisplayString(),
+              s.figures);
+  }
+  EXPECT_TRUE(app->shell->errors.empty()) << app->shell->errors.front().message;
 }
 
 TEST_F(PaymentsPgTest, PaymentTypesAndHonorariums) {

@@ -47,8 +47,11 @@ class DonorTotalsFixture : public Base {
     return f;
   }
 
-  void FiguresFollowEveryGiftChange() {
-    this->app->donor->donors->storeTotals = true;
+  // `donorsWrite`: the donors module's double writes the figures it is asked for; without it
+  // the database alone keeps them. `afterEach` runs after each step's own checks.
+  void FiguresFollowEveryGiftChange(bool donorsWrite = true,
+                                    const std::function<void(const std::string&)>& afterEach = {}) {
+    this->app->donor->donors->storeTotals = donorsWrite;
     auto& m = *this->manage;
     std::int32_t first = 0, second = 0;
     struct Step {
@@ -57,9 +60,9 @@ class DonorTotalsFixture : public Base {
       Figures donor, other;
     };
     const std::vector<Step> steps = {
-        {"a new gift of 100",
+        {"a new gift of 100 in two splits",
          [&] {
-           auto g = this->NewGift({{7, 100}});
+           auto g = this->NewGift({{7, 60}, {9, 40}});
            const bool ok = this->Save(*g);
            first = g->Long("GiftId");
            return ok;
@@ -69,7 +72,7 @@ class DonorTotalsFixture : public Base {
         {"its amount edited to 150",
          [&] {
            auto g = this->Load(first);
-           g->UpdateFund(com::Variant(7), com::Variant(150));
+           g->UpdateFund(com::Variant(7), com::Variant(110));
            return this->Save(*g);
          },
          {1500000, 1, 44986, 1500000},
@@ -113,6 +116,7 @@ class DonorTotalsFixture : public Base {
       ASSERT_TRUE(s.action()) << this->LastError();
       EXPECT_EQ(Of(this->donor), s.donor);
       EXPECT_EQ(Of(this->other), s.other);
+      if (afterEach) afterEach(s.name);
     }
   }
 };

@@ -12,6 +12,7 @@
 #include "donor_totals.h"
 #include "whole_actions.h"
 #include "testing/pg_server.h"
+#include "testing/stored_figures.h"
 
 namespace donations::testing {
 namespace {
@@ -50,6 +51,20 @@ class GiftPgTest : public WholeActionFixture {
 class GiftPgTotalsTest : public DonorTotalsFixture<GiftPgTest> {};
 
 TEST_F(GiftPgTotalsTest, FiguresFollowEveryGiftChange) { FiguresFollowEveryGiftChange(); }
+
+// With the donors module writing no figures at all, the server's own triggers keep them through
+// every save of the gift records (splits, an edit, a soft credit, a delete, a restore, a
+// permanent delete, a gift given to another donor): after each, every stored figure of every
+// donor is what a full refresh writes.
+TEST_F(GiftPgTotalsTest, TheDatabaseAloneKeepsEveryFigureThroughEachSave) {
+  const std::string database = benivo::ConnectionManagerSQL::GetFixedName(Name());
+  // Each donor with its row of figures first, as the donors module's save of a new donor gives it.
+  testing_support::StoredFiguresAndRefreshed(database);
+  FiguresFollowEveryGiftChange(false, [&](const std::string& step) {
+    const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+    EXPECT_EQ(figures.stored, figures.refreshed) << step;
+  });
+}
 
 TEST_F(GiftPgTest, SaveLoadEditDeleteRestore) {
   auto gift = NewGift({{7, 30}, {9, 70}});

@@ -237,7 +237,9 @@ ImportRefreshReport DonorServices::RunPostImportRefresh(std::optional<double> st
     }
     if (batch) {
       com::Call(host::Shell(), "DoEvents");
-      Execute("exec sp_refresh_batch_commit '" + table + "','Y','Y','Y'");
+      // The giving figures followed the imported gifts' own statements (the server's triggers):
+      // the donors' group and mailing-list texts are what is left to write.
+      Execute("exec sp_refresh_batch_commit '" + table + "','Y','N','Y'");
       com::Call(host::Shell(), "DoEvents");
       Execute("DROP table " + table);
     }

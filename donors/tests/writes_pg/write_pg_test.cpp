@@ -11,6 +11,7 @@
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
 #include "testing/pg_server.h"
+#include "testing/stored_figures.h"
 
 namespace donors::writetest {
 namespace {
@@ -127,6 +128,33 @@ TEST_F(WritePgTest, DeleteAndMergeRollBackOnAFaultAndCompleteWithout) {
   EXPECT_EQ(Dump(), kept);
   EXPECT_TRUE(Delete(*to, 1, true).ToBool()) << LastError();
   EXPECT_EQ(Count("donor_donors WHERE id = " + t), 0);
+}
+
+// A merge on the server: the survivor takes the merged donor's gifts with their payments and the
+// soft credit one of them gives a third donor; every stored figure is then what a full refresh
+// writes, the survivor counting both donors' gifts and the merged donor's row gone.
+TEST_F(WritePgTest, AMergeLeavesEveryFigureAsTheRefreshWritesIt) {
+  auto from = SavedDonor("Ray", "From");
+  auto to = SavedDonor("Ray", "To");
+  auto third = SavedDonor("Sam", "Third");
+  const std::string f = std::to_string(from->Id()), t = std::to_string(to->Id());
+  for (const auto& [donor, amount] : {std::pair{f, "40"}, std::pair{f, "25"}, std::pair{t, "60"}}) {
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, deleted) VALUES (" + donor + ", 0, 1, 0)");
+    Sql(std::string("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) SELECT "
+                    "MAX(id), ") + amount + ", " + amount + ", '2024-05-01', '2024-05-01' FROM donor_gifts");
+  }
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, "
+      "ExcludeFromDonationDonorOverallGiving) SELECT MIN(id), " + std::to_string(third->Id()) + ", 10, 0 FROM "
+      "donor_gifts_payments");
+  com::Variant text;
+  ASSERT_TRUE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool())
+      << LastError();
+  const auto figures = testing_support::StoredFiguresAndRefreshed(benivo::ConnectionManagerSQL::GetFixedName(Name()));
+  EXPECT_EQ(figures.stored, figures.refreshed);
+  EXPECT_EQ(Scalar("SELECT CONCAT(TotalDonations, '|', NumberDonations) FROM donor_ext_aggregates WHERE FKDonorId = " + t)
+                .ToDisplayString(),
+            "125.0000|3");
+  EXPECT_EQ(Count("donor_ext_aggregates WHERE FKDonorId = " + f), 0);
 }
 
 TEST_F(WritePgTest, ADeleteWorksWithoutTheGrantsActionsAndMembershipsTables) { DeleteWithoutNeighbourModules(); }

@@ -31,4 +31,16 @@ std::vector<std::string> PledgeAggregateStatements();
 std::vector<std::string> ServerAggregateColumnStatements(const std::vector<std::string>& present);
 void InstallServerAggregateColumns(const Target& target, const std::vector<std::string>& present);
 
+// What keeps a server donor's giving figures in step with every change of its gifts, payments and
+// soft credits, in the writing statement's transaction: the functions, then the statement
+// triggers (three a table: a trigger with transition tables serves one kind of statement), in the
+// order the server schema file holds them, each a procedure id of that file; a trigger is named
+// as its id.
+struct FiguresTrigger {
+  std::string name;
+  std::string table;
+};
+const std::vector<std::string>& FiguresFollowFunctions();
+const std::vector<FiguresTrigger>& FiguresFollowTriggers();
+
 }  // namespace benivo::schema

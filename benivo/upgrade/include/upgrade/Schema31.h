@@ -31,8 +31,10 @@ std::string UpdateWhereDiffers(const std::string& table, const std::vector<std::
 
 // The nine procedures the server's aggregate refresh is made of, in the order they are installed.
 const std::vector<std::string>& AggregateProcedureIds();
-// Drops and makes again each of them from the installed schema file, in that order (the step does
-// this; a sign-in does it where a server database's figures functions lack their own settings).
+// Drops and makes again each of them from the installed schema file, in that order, then the
+// functions and triggers that keep the giving figures in step with each change (the step does
+// this; a sign-in does it where a server database's figures functions lack their own settings or
+// those triggers).
 void InstallAggregateProcedures();
 
 // Columns a new database has and no earlier step makes, made first (before the server's
