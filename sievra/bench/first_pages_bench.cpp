@@ -52,9 +52,27 @@ std::string Native(const std::string& sql, bool pg) {
   return pg ? sql::Translate(sql, sql::Dialect::TSql, sql::Target::PostgreSQL) : sql;
 }
 
+// A gift's amount as the donation lists' builder files read it, by the gift's key.
+const std::string kGiftAmountRead =
+    "(SELECT Sum(gift_total.expectedAmount) FROM donor_gifts_payments AS gift_total WHERE gift_total.giftId = "
+    "donor_gifts.Id) As donation_amount, ";
+
+// A donation list's page by hand, its amounts read last: the page's distinct rows first (the
+// amount, a figure of the gift's key, decides nothing there), then each of its gifts' amount.
+// None when the page's statement reads no amount.
+std::vector<std::string> AmountsAfterThePage(const std::string& sql) {
+  const std::size_t at = sql.find(kGiftAmountRead);
+  if (at == std::string::npos) return {};
+  const std::string rows = sql.substr(0, at) + sql.substr(at + kGiftAmountRead.size());
+  return {"SELECT page.donation_date, (SELECT Sum(expectedAmount) FROM donor_gifts_payments WHERE giftId = page.donation_id) "
+          "As donation_amount, page.donation_donor, page.donation_payment_general_date, page.donation_payment_amount, "
+          "page.donation_id FROM (" + rows + ") As page ORDER BY page.donation_date DESC"};
+}
+
 // A smart list of the test cases' shape, its first page of 100 through a fresh item list each
-// time as the list's page opens it, against its statement run by hand.
-void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what, const sievra::testing::ListCase& c, int rounds) {
+// time as the list's page opens it, against its statement run by hand (and `more` forms of it).
+void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what, const sievra::testing::ListCase& c, int rounds,
+                   const std::function<std::vector<std::string>(const std::string&)>& more = nullptr) {
   auto list = sievra::testing::StoreList(host.ServicesVariant(), c);
   const auto page = [&] {
     Variant items = list->ItemList();
@@ -63,7 +81,10 @@ void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what,
     return items;
   };
   const std::string sql = com::Get(page(), "PageSql").ToString();
-  ComparePage(engine, what, [&] { return ReadAll(com::Get(page(), "Recordset")); }, sql, {Native(sql, engine.Server())}, rounds);
+  std::vector<std::string> forms{Native(sql, engine.Server())};
+  if (more)
+    for (const auto& form : more(sql)) forms.push_back(Native(form, engine.Server()));
+  ComparePage(engine, what, [&] { return ReadAll(com::Get(page(), "Recordset")); }, sql, forms, rounds);
   // Of the page's time, what making its statement takes (which the statement by hand does not).
   std::printf("%-4s %-44s %10.3f ms\n", engine.Name().c_str(), "     of which making the statement",
               testing_support::Median(rounds, [&] { com::Get(page(), "PageSql"); }));
@@ -122,7 +143,7 @@ void TimePages(PageEngine& engine, BenchHost& host, const donors::bench::PageOpt
                            {"donation_date", "donation_amount", "donation_donor", "donation_payment_general_date",
                             "donation_payment_amount"},
                            Sort("donation_date", "DESC"), {}},
-                  o.rounds);
+                  o.rounds, AmountsAfterThePage);
 }
 
 // Every index of the pages' tables but their keys dropped, then made again by the upgrade's

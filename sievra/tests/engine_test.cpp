@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "criteria_oracle.h"
+#include "gift_amount_forms.h"
 #include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
 #include "bvsdk/SchemaMerge.h"
@@ -49,6 +50,8 @@ class EngineTest : public SievraFixture {
 };
 
 TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, false); }
+
+TEST_F(EngineTest, AGiftsAmountReadByItsKeyGivesTheRowsOfTheGroupedForm) { ExpectGiftAmountsAsTheGroupedForm(*this, false); }
 
 TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) {
   ExpectListsEqualTheirOracles(*this, false, UpgradedCriteriaKeys());

@@ -1,6 +1,7 @@
 // The SQL generation on a SQL Server database (PostgreSQL): the same table of lists, golden
 // statements of the SQL Server schema, the same records.
 #include "criteria_oracle.h"
+#include "gift_amount_forms.h"
 #include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
 #include "com/enum.h"
@@ -18,6 +19,8 @@ class EnginePgTest : public SievraFixture {
 };
 
 TEST_F(EnginePgTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, true); }
+
+TEST_F(EnginePgTest, AGiftsAmountReadByItsKeyGivesTheRowsOfTheGroupedForm) { ExpectGiftAmountsAsTheGroupedForm(*this, true); }
 
 TEST_F(EnginePgTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefused(*this, true); }
 

@@ -20,6 +20,7 @@
 #include "procedures/common.h"
 #include "procedures/text.h"
 #include "procedures/win_functions.h"
+#include "sql/translator.h"
 #include "upgrade/IndexHelpers.h"
 #include "upgrade/UpgradeSql.h"
 #include "xml/document.h"
@@ -397,6 +398,20 @@ std::vector<SchemaFileIndex> JetTemplateIndexes() {
   return out;
 }
 
+namespace {
+// The name the server reads the index of a description's statement back by (lower case, without
+// its table): the one the statement's translation gives it, which folds a bracketed name's case
+// and cuts a name longer than PostgreSQL's 63 bytes, ending it with a hash of the whole.
+std::string ServerIndexReadName(const SchemaFileIndex& index) {
+  const std::string made = sql::Translate(index.statement, sql::Dialect::TSql, sql::Target::PostgreSQL);
+  const std::size_t open = made.find('"'), close = made.find('"', open + 1);
+  if (open == std::string::npos || close == std::string::npos) return com::AsciiLower(index.name);
+  const std::string stored = com::AsciiLower(made.substr(open + 1, close - open - 1));
+  const std::string prefix = com::AsciiLower(index.table) + ".";
+  return stored.starts_with(prefix) ? stored.substr(prefix.size()) : stored;
+}
+}  // namespace
+
 std::vector<std::string> AddNewDatabaseIndexes() {
   const bool server = modCommon::IsSqlServerDocument();
   std::set<std::string> tables;
@@ -434,7 +449,8 @@ std::vector<std::string> AddNewDatabaseIndexes() {
       }
       for (const auto& shape : shapes) present.insert(com::AsciiLower(shape.name));
     }
-    if (present.count(com::AsciiLower(index.name))) continue;
+    if (present.count(com::AsciiLower(index.name)) || (server && present.count(ServerIndexReadName(index))))
+      continue;
     // On a file an index over the same columns in the same order, as unique, serves under any
     // name; one of some rows only serves under its own.
     if (index.condition.empty() && std::any_of(shapes.begin(), shapes.end(), [&](const IndexShape& shape) {
@@ -455,7 +471,7 @@ std::vector<std::string> AddNewDatabaseIndexes() {
       Trace("Index " + index.name + " on " + index.table + " passed over: a column is missing");
       continue;
     }
-    // A name longer than the server keeps is read back shortened, so it may be there after all.
+    // A name the server keeps in another form (its table written otherwise) may still be there.
     Trace("Adding index " + index.name + " on " + index.table);
     DropIndex(index.name, index.table);
     if (index.unique) {

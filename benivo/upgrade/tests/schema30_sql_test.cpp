@@ -630,7 +630,8 @@ TEST_F(Schema30ServerRunTest, AnUpgradedServerDatabaseDiffersFromANewOneOnlyAsLi
             std::vector<std::string>{});
   // It holds every index of a new server database, by table, columns in order and uniqueness,
   // but those listed: the tables the fixture copies from the file chain come without the indexes
-  // and unique constraints the steps before 30 made there. Running the index sub-step again leaves
+  // and unique constraints the steps before 30 made there. Running the index sub-step again makes
+  // no index (a name longer than the server keeps is found as the server keeps it) and leaves
   // the same indexes.
   const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
   const auto tables = ServerCatalogNames(mine, false);
@@ -652,7 +653,7 @@ TEST_F(Schema30ServerRunTest, AnUpgradedServerDatabaseDiffersFromANewOneOnlyAsLi
                          "donor_list_emailnames unique: value nulls first", "donor_list_howacknowledged unique: id",
                          "donor_list_howacknowledged unique: value nulls first", "donor_list_phonenames unique: id",
                          "donor_list_phonenames unique: value nulls first"}));
-  AddNewDatabaseIndexes();
+  EXPECT_EQ(AddNewDatabaseIndexes(), std::vector<std::string>{});
   EXPECT_EQ(IndexShapes(mine), upgraded);
   fresh->CloseDataStore();
 }
@@ -721,6 +722,21 @@ TEST_F(Schema30ServerRunTest, ANewAMovedAndAnUpgradedServerDatabaseHoldTheFirstP
   std::vector<std::string> lacking;
   std::set_difference(made.begin(), made.end(), upgraded.begin(), upgraded.end(), std::back_inserter(lacking));
   EXPECT_EQ(lacking, std::vector<std::string>{});
+}
+
+// The index step run on a new server database makes no index: those whose names (with their
+// table in front) are longer than PostgreSQL keeps are found under the names the server stores.
+TEST_F(Schema30ServerRunTest, TheIndexStepMakesNoIndexANewServerDatabaseHolds) {
+  auto fresh = NewServerDatabase();
+  app->providerHandler->documentType = 1;
+  modProvider::SetDocumentProvider(fresh);
+  const auto described = SchemaFileIndexes();
+  EXPECT_TRUE(std::any_of(described.begin(), described.end(), [](const SchemaFileIndex& index) {
+    return index.table.size() + 1 + index.name.size() > 63;
+  }));
+  EXPECT_EQ(AddNewDatabaseIndexes(), std::vector<std::string>{});
+  modProvider::SetDocumentProvider(doc);
+  fresh->CloseDataStore();
 }
 
 // A new server database beside a schema-29 one taken through 31: the row sources they share have
