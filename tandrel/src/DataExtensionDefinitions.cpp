@@ -7,6 +7,7 @@
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
@@ -15,6 +16,8 @@
 namespace tandrel {
 
 namespace {
+
+constexpr const char* kNotMemberText = "The specified object is not a member of the collection";
 
 // The children of the first response of a reply (its records), found by element.
 com::ComPtr<xml::Node> FirstResponse(const xml::Document& reply) {
@@ -188,11 +191,15 @@ bool DataExtensionDefinitions::AddRequest(DataExtensionDefinition& d, std::int32
   }
 }
 
-std::int32_t DataExtensionDefinitions::Commit(const com::ComPtr<DataExtensionDefinition>& Member) {
+void DataExtensionDefinitions::BeginCommit() {
   if (!VersionAtLeast(30000)) RequireApplicationFields();
   RequireMaster();
   Errors()->Clear();
   Builder().NewClear();
+}
+
+std::int32_t DataExtensionDefinitions::Commit(const com::ComPtr<DataExtensionDefinition>& Member) {
+  BeginCommit();
   std::vector<com::ComPtr<qcBase>> pending;
   if (!Member) {
     std::int32_t position = 0;
@@ -207,7 +214,7 @@ std::int32_t DataExtensionDefinitions::Commit(const com::ComPtr<DataExtensionDef
     std::size_t position = 0;
     for (std::size_t i = 0; i < definitions_.size() && position == 0; ++i)
       if (definitions_[i].get() == Member.get()) position = i + 1;
-    if (position == 0) errors_->Add(kErrNotMember, "DataExtDef", "The specified object is not a member of the collection");
+    if (position == 0) errors_->Add(kErrNotMember, "DataExtDef", kNotMemberText);
     else if (AddRequest(*Member, static_cast<std::int32_t>(position))) pending.push_back(Member);
   }
   // A message that cannot be sent raises the builder's own error, whatever the error mode.
@@ -220,8 +227,17 @@ std::int32_t DataExtensionDefinitions::Commit(const com::ComPtr<DataExtensionDef
 std::int32_t DataExtensionDefinitions::CommitMember(const com::Variant& member) {
   if (member.IsMissing() || member.IsEmpty() || !member.ToDispatch()) return Commit(nullptr);
   auto* d = dynamic_cast<DataExtensionDefinition*>(member.ToDispatch().get());
-  if (!d) com::RaiseTypeMismatch("DataExtDef");
+  if (!d) return CommitForeign(member.ToDispatch());
   return Commit(d);
+}
+
+std::int32_t DataExtensionDefinitions::CommitForeign(const com::ComPtr<com::IDispatch>& member) {
+  BeginCommit();
+  // Any other object is asked its `Validate` by name; whatever it answers, it is no member and
+  // nothing is sent.
+  if (!com::Call(member, "Validate").ToBool()) errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
+  else errors_->Add(kErrNotMember, "DataExtDef", kNotMemberText);
+  return FinishCommit(Builder(), false, {}, *errors_, "DataExtDef", {.transportRaises = true});
 }
 
 bool DataExtensionDefinitions::RenameMember(const com::Variant& definition, const std::string& newName) {

@@ -314,6 +314,36 @@ TEST_F(CustomFields, DefinitionsTakeTheCollectionsOwnerAndAnUnsentCommitRaisesAs
   }
 }
 
+// An object that is no definition is asked its `Validate` by name and then recorded, as failing
+// or as no member; nothing is sent, and the error mode raises the commit's failure.
+TEST_F(CustomFields, ACommitOfAnotherObjectRecordsItsValidationOrThatItIsNoMember) {
+  auto fields = com::MakeObject<DataExtensionDefinitions>();
+  fields->SetIsMaster(true);
+  fields->SetOwnerID("0");
+  fields->Add("Fund", qbDataExtTypeSTR255TYPE);
+  auto valid = com::MakeObject<DataExtensionDefinitions>();
+  auto invalid = com::MakeObject<DataExtensionDefinitions>();
+  invalid->SetIsMaster(true);
+  invalid->Add(std::string(32, 'n'), qbDataExtTypeSTR255TYPE);  // a name too long to validate
+  const struct {
+    com::ComPtr<DataExtensionDefinitions> member;
+    std::uint32_t number;
+    std::string field;
+  } cases[] = {{valid, 0x800403FEu, "DataExtDef"}, {invalid, 0x800403F3u, "0"}};
+  for (const auto& c : cases) {
+    const auto before = processor->sent.size();
+    State().session.errorMode = false;
+    EXPECT_EQ(com::Call(fields, "Commit", com::Variant(c.member)).ToInt32(), 1) << c.field;
+    ASSERT_EQ(fields->Errors()->Count(), 1) << c.field;
+    EXPECT_EQ(static_cast<std::uint32_t>(fields->Errors()->Item(com::Variant(1))->Number()), c.number);
+    EXPECT_EQ(fields->Errors()->Item(com::Variant(1))->Field(), c.field);
+    State().session.errorMode = true;
+    EXPECT_EQ(ErrorOf([&] { com::Call(fields, "Commit", com::Variant(c.member)); }), 0x800403FFu) << c.field;
+    EXPECT_EQ(processor->sent.size(), before) << c.field;
+  }
+  EXPECT_EQ(fields->Item(com::Variant(1))->ObjectState(), qoObjectStateNew);
+}
+
 TEST_F(CustomFields, ValuesAreMadeFromTheDefinitionsAndWrittenByTypeAndState) {
   processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" + DefRet("Price", "PRICETYPE", "") +
                                      DefRet("Amount", "AMTTYPE", "") + DefRet("When", "DATETIMETYPE", "") +

@@ -163,6 +163,10 @@ class DataExtensionDefinitions : public com::Object {
   }
   com::Variant GetAllMember(std::optional<std::string> path) { return com::Variant(GetAll(path.value_or(""))); }
   std::int32_t CommitMember(const com::Variant& member);
+  // A commit of an object that is no definition: recorded as failing or as no member.
+  std::int32_t CommitForeign(const com::ComPtr<com::IDispatch>& member);
+  // What every commit does first: the checks, then its errors cleared and a new request.
+  void BeginCommit();
   std::int32_t Commit2() { return Commit(nullptr); }
   bool RenameMember(const com::Variant& definition, const std::string& newName);
   com::Variant LoadFromXmlMember(const std::string& path) {
