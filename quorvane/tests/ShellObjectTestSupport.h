@@ -68,6 +68,7 @@ class ScriptedModule final : public com::Object, public IQuorvaneUserModule {
  public:
   static inline std::function<void(const std::string& url)> onNavigate;
   static inline bool saveTask = true;
+  static inline com::HRESULT answer = com::S_OK;  // what Navigate answers
   static inline std::vector<std::string> events;
   QUORVANE_UNKNOWN_FROM_OBJECT
   com::HRESULT Load(std::string& hostname) override {
@@ -79,7 +80,7 @@ class ScriptedModule final : public com::Object, public IQuorvaneUserModule {
   com::HRESULT Navigate(const std::string& url, bool& save) override {
     save = saveTask;
     if (onNavigate) onNavigate(url);
-    return com::S_OK;
+    return answer;
   }
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override {
     services.reset();
@@ -154,6 +155,7 @@ class ShellObjectFixture : public ShellFixture {
     RecordingControls::seen.clear();
     ScriptedModule::onNavigate = nullptr;
     ScriptedModule::saveTask = true;
+    ScriptedModule::answer = com::S_OK;
     ScriptedModule::events.clear();
   }
 

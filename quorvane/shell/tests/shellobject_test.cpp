@@ -187,6 +187,20 @@ TEST_F(ShellObjectTest, TheHistoryDrivesTheNavigationButtons) {
   EXPECT_FALSE(Logged("provider: NotifyNavigate quorvane://help/topic")) << "no consent check";
 }
 
+// A module whose Navigate fails: the caller hears the failure rather than the buttons' S_OK, and
+// the task is still kept and the buttons updated as for any task the module did not refuse.
+TEST_F(ShellObjectTest, AModulesFailedNavigationReachesTheCaller) {
+  OpenShellWithModules();
+  ASSERT_EQ(TheShellObject().Navigate("quorvane://donor/a", Variant::Missing()), com::S_OK);
+  const std::size_t kept = TheShellObject().Queues().BackSize(0);
+  calls.clear();
+  ScriptedModule::answer = com::E_FAIL;
+  EXPECT_EQ(TheShellObject().Navigate("quorvane://nest/broken", Variant::Missing()), com::E_FAIL);
+  EXPECT_EQ(TheShellObject().Queues().BackSize(0), kept + 1);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "toolbar: EnableBack"), calls.end());
+  EXPECT_FALSE(Host().busyGate.Held());
+}
+
 TEST_F(ShellObjectTest, TransferRunsAfterTheNextMainPageLoadAndStopsTheScript) {
   mainFunctions["OnShellStop"] = [](web::PageCall& c) -> Variant { c.Raise("stopping"); };
   OpenShellWithModules();
