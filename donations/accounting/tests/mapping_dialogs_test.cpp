@@ -124,5 +124,19 @@ TEST_F(MappingDialogsTest, TheFirstMappingTestsAnswerChoosesThePageAndItsFailure
   EXPECT_TRUE(context->loads.empty());
 }
 
+// The class mapping has no instructions page: it opens on its list whatever the first mapping's
+// state, and never asks the export.
+TEST_F(MappingDialogsTest, TheClassMappingAlwaysOpensOnItsList) {
+  const auto list = com::MakeObject<donations::testing::StepDialog>();
+  app->modules = com::MakeObject<hostdouble::Modules>();  // an export asked would fail the Create
+  const Variant controller(com::MakeObject<DialogMapClassesToQB>());
+  for (const char* field : {"UnmappedClasses", "MappedClasses"}) com::PutRef(controller, field, Variant(list));
+  context->loads.clear();
+  context->page = [&] { dialog->returnValue = Variant(true); };
+  com::Call(controller, "Create");
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_NE(context->loads[0].file.find("dialog-map-classesto-QB.htm"), std::string::npos) << context->loads[0].file;
+}
+
 }  // namespace
 }  // namespace donations::accounting

@@ -95,6 +95,8 @@ void Vendor::SetEligibleFor1099(bool value) {
   eligibleFor1099_ = value;
 }
 
+// A reference read from the package carries its ListID, which the bodies write before the full
+// name: it is dropped with a new name, or the old type or terms would go out instead.
 void Vendor::SetVendorType(const std::string& fullName) {
   CheckModify(V3);
   vendorType_->SetListID("");
