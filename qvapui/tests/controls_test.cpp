@@ -24,7 +24,8 @@ namespace {
 using com::Variant;
 
 // The library serves six classes, each by its versioned and its version-independent ProgID
-// and by CLSID; the two buttons its type library declares cannot be made.
+// and by CLSID; the two buttons its type library declares cannot be made. Nothing registers
+// them, so activation answers as it does for any class without keys.
 TEST(LibraryClasses, TheSixClassesAreServedAndTheDeclaredButtonsAreNot) {
   RegisterLibraryOnce();
   com::ClassRegistry& r = com::ClassRegistry::Instance();
@@ -40,7 +41,8 @@ TEST(LibraryClasses, TheSixClassesAreServedAndTheDeclaredButtonsAreNot) {
                                 "QUORVANE.Button.1", "QUORVANE.Flatbutton"};
   for (const char* name : declaredOnly) {
     com::ComPtr<com::IUnknown> made;
-    EXPECT_TRUE(com::Failed(r.CreateInstance(name, made))) << name;
+    EXPECT_EQ(r.CreateInstance(name, made), com::REGDB_E_CLASSNOTREG) << name;
+    EXPECT_FALSE(made) << name;
     EXPECT_FALSE(r.IsRegistered(name)) << name;
   }
 }
