@@ -772,8 +772,9 @@ TEST_P(ExportAgainstThePackage, AFailingDeleteEndsTheOverwriteAndKeepsTheOldRows
   EXPECT_EQ(lines, 1u) << text;
 }
 
-// A line's own text has its typographic quote marks made apostrophes; the aggregate of an
-// item in the items answer, and a payroll detail, keep their texts as they came.
+// A line's own text has its typographic quote marks made apostrophes, and "?" and what the code
+// page lacks made blanks; the aggregate of an item in the items answer, and a payroll detail,
+// keep their texts as they came.
 TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKeepsThem) {
   const std::string quoted = "Bob\xE2\x80\x98s";
   struct Case {
@@ -783,9 +784,9 @@ TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKee
   };
   const Case cases[] = {
       {"invoice line", "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>"
-                       "<InvoiceLineRet><TxnLineID>8-1</TxnLineID><Other1>" + quoted + "</Other1></InvoiceLineRet>"
+                       "<InvoiceLineRet><TxnLineID>8-1</TxnLineID><Other1>" + quoted + "?x\xC4\x83y</Other1></InvoiceLineRet>"
                        "</InvoiceRet></InvoiceQueryRs>",
-       "Invoice", "SELECT Other1 FROM invoicelinedetail", "Bob's;"},
+       "Invoice", "SELECT Other1 FROM invoicelinedetail", "Bob's x y;"},
       {"item's aggregate", "<ItemQueryRs statusCode=\"0\"><ItemNonInventoryRet><ListID>1-1</ListID><Name>Mug</Name>"
                            "<SalesAndPurchase><SalesDesc>" + quoted + "</SalesDesc></SalesAndPurchase>"
                            "</ItemNonInventoryRet></ItemQueryRs>",

@@ -81,15 +81,29 @@ TEST(ExportDialect, NamesOutsideLettersDigitsAndUnderscoreAreRefused) {
   EXPECT_EQ(d.Quote("CustomField_10"), "[CustomField_10]");
 }
 
-TEST(ExportText, CleaningKeepsQuestionMarksAndUnicode) {
+// The argument gets only the apostrophes; the stored copy also has a blank for "?" and for
+// every character Windows-1252 lacks.
+TEST(ExportText, CleaningMakesApostrophesThenBlanksWhatTheCodePageLacks) {
   struct Case {
-    std::string in, out;
+    std::string in, stored, argument;
   };
-  for (const Case& c : {Case{"It\xE2\x80\x98s", "It's"}, Case{"caf\xC3\xA9 ?", "caf\xC3\xA9 ?"},
-                        Case{"acute\xC2\xB4", "acute'"}, Case{"\xE2\x82\xAC 5", "\xE2\x82\xAC 5"}}) {
+  const std::string stefanescu = "\xC8\x98tef\xC4\x83nescu";  // Ș and ă are not in the code page
+  for (const Case& c : {
+           Case{"Plain text 42", "Plain text 42", "Plain text 42"},
+           Case{"What?", "What ", "What?"},
+           Case{"a\xC2\x90" "b", "a'b", "a'b"},
+           Case{"It\xE2\x80\x98s", "It's", "It's"},
+           Case{"acute\xC2\xB4", "acute'", "acute'"},
+           Case{"Bob\xE2\x80\x98s?", "Bob's ", "Bob's?"},
+           Case{stefanescu, " tef nescu", stefanescu},
+           Case{"\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC", " \xC3\xB3" "d  \xE2\x82\xAC", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC"},
+           Case{"caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D", "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D",
+                "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D"},
+           Case{"tab\there\r\n", "tab\there\r\n", "tab\there\r\n"},
+       }) {
     std::string arg = c.in;
-    EXPECT_EQ(CleanExportText(arg), c.out);
-    EXPECT_EQ(arg, c.out);
+    EXPECT_EQ(CleanExportText(arg), c.stored) << c.in;
+    EXPECT_EQ(arg, c.argument) << c.in;
   }
 }
 

@@ -106,7 +106,11 @@ std::string CleanExportText(std::string& text) {
     }
   }
   text = out;
-  return out;
+  // Through the ANSI code page a character it lacks reads as "?", the same byte as "?" itself;
+  // the stored copy has a blank for every such byte, while the argument keeps its question marks.
+  std::string ansi = com::Utf8ToCp1252(out);
+  std::replace(ansi.begin(), ansi.end(), '?', ' ');
+  return com::Cp1252ToUtf8(ansi);
 }
 
 // A reference's full name is at most 255 characters; in an overwrite or append of the items,

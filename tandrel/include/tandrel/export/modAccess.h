@@ -33,7 +33,8 @@ void GenMakeDBRecs(const xml::Node& response, const std::string& target, const s
 void ExportFirstResponse(const xml::Node& reply, const std::string& target, const std::string& tableName);
 
 // The text as the export stores it: U+0090, U+2018 and U+00B4 become apostrophes (also in
-// the argument); every other character, "?" included, is kept (the targets store Unicode).
+// the argument); then, in the copy returned only, "?" and every character Windows-1252 lacks
+// become blanks. The result stays UTF-8.
 std::string CleanExportText(std::string& text);
 // The object type of an export table (-1 when it has none).
 std::int32_t TableObjectType(const std::string& tableName);
