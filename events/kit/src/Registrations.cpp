@@ -95,8 +95,11 @@ void AddChooserReports(const com::Variant& eventData, std::span<const AddinRepor
   }
 }
 
-void RegisterMailingEntries(std::span<const MailingEntry> entries) {
-  const com::Variant info = com::Call(com::Get(modkit::Sdk(), "Mailings"), "Info");
+com::Variant MailingsInfo() { return com::Call(com::Get(modkit::Sdk(), "Mailings"), "Info"); }
+
+void RegisterMailingEntries(std::span<const MailingEntry> entries) { RegisterMailingEntries(MailingsInfo(), entries); }
+
+void RegisterMailingEntries(const com::Variant& info, std::span<const MailingEntry> entries) {
   const com::Variant missing = com::Variant::Missing();
   for (const MailingEntry& e : entries) {
     const com::Variant types = e.mailingTypes.empty() ? missing : com::Variant(e.mailingTypes);

@@ -50,10 +50,11 @@ std::string AssignmentSelect() {
          "va.FKJobId=vj.Id ";
 }
 
-}  // namespace
-
-std::vector<E> VolunteerMailingEntries(bool sql) {
-  std::vector<E> out = {
+// The registrations come in three steps, the dialect asked afresh before each step that has one:
+// the profile, manager and total joins (no dialect); the to-date joins of the dialect, the latest
+// hours with its job and the nine mappings; the lookups of the dialect.
+std::vector<E> ProfileEntries() {
+  return {
       {E::Query, "volunteer-profiles", "vp.ScreenDate,vp.State As VolunteerState ,vp.StateString As VolunteerStateString ",
        " LEFT JOIN vw_volunteer_profiles vp ON T1.donorId = vp.FKdonorId "},
       {E::Query, "volunteer-managers", "vm.VolunteerManagerName",
@@ -64,6 +65,11 @@ std::vector<E> VolunteerMailingEntries(bool sql) {
       {E::Query, "volunteer-hours-info",
        "(SELECT SUM(vhs.Hours) FROM volunteer_volunteer_hours vhs WHERE vhs.FKDonorId = vhi.FKDonorId) As TotalHours",
        " LEFT JOIN volunteer_volunteer_info vhi ON T1.donorId = vhi.FKDonorId "},
+  };
+}
+
+std::vector<E> HoursEntries(bool sql) {
+  std::vector<E> out = {
       ToDateEntry(sql, false),
       ToDateEntry(sql, true),
       // The donor's latest hour row by key: the latest day, of those the highest id (the donor's key
@@ -88,22 +94,32 @@ std::vector<E> VolunteerMailingEntries(bool sql) {
       {"volunteer-total-hours-month-to-date", "TotalHoursMTD"},
   };
   for (const auto& [id, field] : mappings) out.push_back({E::FieldMapping, id, field, ""});
+  return out;
+}
 
+std::vector<E> LookupEntries(bool sql) {
   const std::string jobTitle =
       sql ? "IsNull(vj.title,'(No job selected)')" : "IIf(IsNull(vj.title),\"(No job selected)\",vj.title)";
-  out.push_back({E::FieldLookup, "volunteer-hours-table",
-                 "SELECT vh.id, vh.startdate, hours, " + jobTitle +
-                     " As JobTitle FROM volunteer_volunteer_hours vh LEFT JOIN volunteer_jobs vj ON vh.FKJobId = vj.Id "
-                     "WHERE FKDonorId = <<donorId>>",
-                 events::kit::LookupLayout({{"Date", 1500, "StartDate", false},
-                                            {"Hours", 0, "Hours", false},
-                                            {"Job", 0, "JobTitle", false}})});
   const std::string assignments =
       events::kit::LookupLayout({{"Start Date", 1500, "StartDate", false}, {"Job Name", 0, "JobTitle", false}});
-  out.push_back({E::FieldLookup, "volunteer-assignment-table", AssignmentSelect() + "WHERE va.FKDonorId = <<donorId>>",
-                 assignments});
-  out.push_back({E::FieldLookup, "volunteer-current-assignment-table",
-                 AssignmentSelect() + "WHERE va.Completed = 0 AND va.FKDonorId = <<donorId>>", assignments});
+  return {
+      {E::FieldLookup, "volunteer-hours-table",
+       "SELECT vh.id, vh.startdate, hours, " + jobTitle +
+           " As JobTitle FROM volunteer_volunteer_hours vh LEFT JOIN volunteer_jobs vj ON vh.FKJobId = vj.Id "
+           "WHERE FKDonorId = <<donorId>>",
+       events::kit::LookupLayout(
+           {{"Date", 1500, "StartDate", false}, {"Hours", 0, "Hours", false}, {"Job", 0, "JobTitle", false}})},
+      {E::FieldLookup, "volunteer-assignment-table", AssignmentSelect() + "WHERE va.FKDonorId = <<donorId>>", assignments},
+      {E::FieldLookup, "volunteer-current-assignment-table",
+       AssignmentSelect() + "WHERE va.Completed = 0 AND va.FKDonorId = <<donorId>>", assignments},
+  };
+}
+
+}  // namespace
+
+std::vector<E> VolunteerMailingEntries(bool sql) {
+  std::vector<E> out = ProfileEntries();
+  for (auto&& step : {HoursEntries(sql), LookupEntries(sql)}) out.insert(out.end(), step.begin(), step.end());
   return out;
 }
 
@@ -118,8 +134,12 @@ void MailingHandler::LoadMailingFields() {
                                      "volunteer-center-mailing-fields");
 }
 
+// No error is caught: a failing call ends the event with what was registered before it kept.
 void MailingHandler::MailingInfoInit() {
-  events::kit::RegisterMailingEntries(VolunteerMailingEntries(benivo::modCommon::IsSqlServerDocument()));
+  const com::Variant info = events::kit::MailingsInfo();
+  events::kit::RegisterMailingEntries(info, ProfileEntries());
+  events::kit::RegisterMailingEntries(info, HoursEntries(benivo::modCommon::IsSqlServerDocument()));
+  events::kit::RegisterMailingEntries(info, LookupEntries(benivo::modCommon::IsSqlServerDocument()));
 }
 
 const com::DispatchTable& MailingHandler::Table() const {

@@ -250,6 +250,44 @@ TEST_F(Registrations, TheMailingDataIsRegisteredOnceAndTheFieldSchemaOnlyWhenItI
   EXPECT_TRUE(userErrors.empty());
 }
 
+// The dialect is read after the first three joins and again before the lookups. Nothing is
+// caught: a provider failing at either read ends the event with its error, and what was
+// registered before it stays.
+TEST_F(Registrations, AFailingDialectReadEndsTheMailingDataAndKeepsWhatCameBefore) {
+  const auto all = addin::VolunteerMailingEntries(SqlServer());
+  struct Case {
+    int failingRead;
+    std::size_t queries, fields;
+  } cases[] = {{1, 3, 0}, {2, 7, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failingRead);
+    mailings = com::MakeObject<bvsdk::Mailings>();
+    app->Child("Modules")->Child("Benivo")->Set("Mailings", Variant(mailings.get()));
+    int reads = 0;
+    app->Child("Provider")->On("GetDocumentType", [&](std::span<Variant>) {
+      if (++reads == c.failingRead) throw com::ComError(com::DISP_E_EXCEPTION, "Provider", "The database is not open.");
+      return Variant(std::int32_t{SqlServer() ? 1 : 0});
+    });
+    try {
+      Fire("mailing-data");
+      ADD_FAILURE() << "the provider's error did not reach the caller";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), "The database is not open.");
+    }
+    EXPECT_EQ(reads, c.failingRead);
+    const Variant info = com::Call(Variant(mailings.get()), "Info");
+    std::vector<std::string> queries, fields, expectedQueries, expectedFields;
+    com::ForEach(info, [&](const Variant& q) { queries.push_back(com::Get(q, "Id").ToString()); });
+    com::ForEach(com::Get(info, "FieldMappings"), [&](const Variant& f) { fields.push_back(com::Get(f, "Id").ToString()); });
+    for (const MailingEntry& e : all) {
+      auto& into = e.kind == MailingEntry::Query ? expectedQueries : expectedFields;
+      if (into.size() < (e.kind == MailingEntry::Query ? c.queries : c.fields)) into.push_back(e.id);
+    }
+    EXPECT_EQ(queries, expectedQueries);
+    EXPECT_EQ(fields, expectedFields);
+  }
+}
+
 TEST_F(Registrations, TheKeyJoinsOverTheHoursGiveTheRowsOfTheGroupedTables) {
   const std::int32_t ann = Profile("Ann"), bob = Profile("Bob"), cy = Profile("Cy"), dee = InsertDonor("Dee");
   const std::int32_t gardening = Job("Gardening", 2);

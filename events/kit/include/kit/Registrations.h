@@ -66,8 +66,13 @@ struct MailingEntry {
   std::string mailingTypes;  // empty: not passed
 };
 
-// Registers `entries` in order with the SDK's mailing registry. A query's join holding the
-// fiscal-year macros gets the core's fiscal start in place of them and is registered in lower case.
+// The SDK's mailing registry (`Mailings.Info`).
+com::Variant MailingsInfo();
+
+// Registers `entries` in order with the SDK's mailing registry (`info`, or the one taken now). A
+// query's join holding the fiscal-year macros gets the core's fiscal start in place of them and is
+// registered in lower case.
+void RegisterMailingEntries(const com::Variant& info, std::span<const MailingEntry> entries);
 void RegisterMailingEntries(std::span<const MailingEntry> entries);
 
 // The merge-field schema file is added by `AddMailingFieldSchema` (kit/AddinAnswers.h).
