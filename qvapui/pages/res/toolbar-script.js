@@ -209,11 +209,13 @@ function ShowTools() {
   if (!qvml__TbShellOpen()) return;
   var panel = qvml__Tb("toolspanel"), count = qvml__EmptyToolbar ? 0 : gButtons.length;
   var collectionCount = qvml__ToolbarCollection().length;
-  var tools = qvml__Tb("tools"), firstSlot = qvml__Tb("tb1");
-  var emptyFits = qvml__EmptyToolbar ? qvml__EmptyToolbarFits(tools ? tools.offsetWidth : 0, firstSlot ? firstSlot.offsetWidth : 0) : 0;
   // Every button and More shown once, to take their real widths.
   for (var i = 1; i <= 23; i++) { qvml__Show("tb" + i, i <= count); qvml__Show("tb" + i + "s", i < count); }
   qvml__Show("remdtools", collectionCount > 0);
+  // The empty toolbar's slots are measured as it shows them (none), not as a signed-in toolbar
+  // left them: a slot still showing a module's button would count too few fitting slots.
+  var tools = qvml__Tb("tools"), firstSlot = qvml__Tb("tb1");
+  var emptyFits = qvml__EmptyToolbar ? qvml__EmptyToolbarFits(tools ? tools.offsetWidth : 0, firstSlot ? firstSlot.offsetWidth : 0) : 0;
   if (panel) panel.style.width = "";
   var widths = [];
   for (var w = 1; w <= Math.min(count, qvml__SlotCount); w++) widths.push(qvml__Tb("tb" + w).offsetWidth);
