@@ -185,14 +185,14 @@ function clipObject(name) {
 }
 function isTrue(v) { return v === true || v === 'True' || v === 'true' || Number(v) === -1 || Number(v) === 1; }
 // The core's code list `key` (funds, campaigns, appeals) as [id, name] pairs, "none" first: a
-// campaign or appeal list's row 1 is its stored "(none)" (what a gift names when nothing decides
-// it), so only a list without that row gets a "(none)" choice of 0.
+// fund list gets a "(none)" choice of 0, a campaign or appeal list only when it lacks its stored
+// "(none)" row.
 function codeChoices(key) {
   var items = itemsOf(window.external.Modules.Provider.Codes.GetList(key, false)).map(function (i) {
     return [Number(i.Id), text(i.Value)];
   });
-  var storedNone = items.some(function (i) { return i[0] === 1 && i[1] === '(none)'; });
-  return storedNone ? items : [[0, '(none)']].concat(items);
+  var none = [0, '(none)'];
+  return key === 'fund' ? [none].concat(items) : withStoredNone(items, function (i) { return i[0]; }, none);
 }
 // The donors whose names hold the words (at most 50) as [{ id, name }]; the words are required,
 // the field `fieldId` refused without them.

@@ -282,6 +282,12 @@ function OnPageInit() {
     clip['put:Value'](pageCaptionKey, title);
   } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
 }
+// A campaign or appeal list to choose from, "none" first: its row 1 is the stored "(none)", what a
+// gift names when nothing decides it; a list without that row gets `none` (the caller's own
+// "(none)" choice) in front. `idOf` reads an item's id.
+function withStoredNone(items, idOf, none) {
+  return items.some(function (x) { return String(idOf(x)) === '1'; }) ? items : [none].concat(items);
+}
 // A program text that breaks its lines with <br> as plain text with line breaks: any other
 // markup in it stays text.
 function breaksAsLines(text) { return String(text).replace(/<br\s*\/?>/gi, '\n'); }

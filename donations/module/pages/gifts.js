@@ -85,10 +85,10 @@ function giftCodes() {
   return { campaign: campaignsOf(codes.List(), false),
            appeal: pairs(codes.GiftSources(true)).map(function (s) { s.visible = !!shown[s.id]; return s; }) };
 }
-// A campaign or appeal list to choose from, "none" first: row 1 is "none" (what a gift names when
-// nothing decides it); a database without that row gets a "(none)" choice of `noneValue`.
+// A campaign or appeal list to choose from, "none" first; a database without the stored row gets
+// a "(none)" choice of `noneValue`.
 function withNone(list, noneValue) {
-  return codeName(list, 1) ? list : [{ id: noneValue, name: '(none)', visible: true }].concat(list);
+  return withStoredNone(list, function (x) { return x.id; }, { id: noneValue, name: '(none)', visible: true });
 }
 // The choices of a gift's campaign or appeal: "none" first, then the visible items and the one
 // the gift names (`chosen`) even when it is hidden now, so that saving the gift keeps it.
