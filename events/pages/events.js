@@ -90,22 +90,23 @@ function cellOf(items) {
   items.forEach(function (x, i) { if (i) span.appendChild(document.createTextNode(' ')); span.appendChild(x); });
   return span;
 }
-// The select `id` filled with the visible entries of a lookup list ("(none)" first, 0).
-function fillSelect(id, list, selected) {
+// The select `id` filled with `items` in their order, `selected` chosen; an id it lacks chooses
+// the first.
+function fillOptions(id, items, selected) {
   var sel = byId(id);
   sel.innerHTML = '';
-  var none = document.createElement('option');
-  none.value = '0';
-  none.textContent = '(none)';
-  sel.appendChild(none);
-  itemsOf(list).forEach(function (item) {
+  items.forEach(function (item) {
     var o = document.createElement('option');
     o.value = String(item.Id);
     o.textContent = text(item.Name) || text(item.DonorName) || ('#' + item.Id);
     sel.appendChild(o);
   });
   sel.value = String(Number(selected) || 0);
-  if (sel.value === '') sel.value = '0';
+  if (sel.value === '' && sel.options.length) sel.value = sel.options[0].value;
+}
+// The select `id` filled with the visible entries of a lookup list ("(none)" first, 0).
+function fillSelect(id, list, selected) {
+  fillOptions(id, [{ Id: 0, Name: '(none)' }].concat(itemsOf(list)), selected);
 }
 // ---- days: shown and typed in the user's short-date form as the donations pages do it
 // (donation.js over the core's page helpers; year-month-day is taken too), times as hh:mm ----
@@ -167,21 +168,23 @@ function statusText(s) {
   return '';
 }
 // The gift codes an event or activity is booked to: the donations module's campaigns (id, name
-// and four more columns a row) and appeals (id and name a pair).
+// and four more columns a row) and appeals (id and name a pair), each "none" first: the stored
+// "(none)" row a new event names, or a "(none)" of 0 where a database lacks it.
 function giftCodes() {
   var codes = window.external.CreateObject('Donations.Campaigns'), a = codes.List() || [], s = codes.GiftSources() || [];
-  var out = { campaigns: [], appeals: [] };
-  // The lists' own "(none)" rows are the select's none already (fillSelect puts it first).
-  for (var i = 0; i + 5 < a.length; i += 6) if (text(a[i + 1]) !== '(none)') out.campaigns.push({ Id: a[i], Name: text(a[i + 1]) });
-  for (var j = 0; j + 1 < s.length; j += 2) if (text(s[j + 1]) !== '(none)') out.appeals.push({ Id: s[j], Name: text(s[j + 1]) });
+  var out = { campaigns: [], appeals: [] }, none = { Id: 0, Name: '(none)' }, idOf = function (x) { return x.Id; };
+  for (var i = 0; i + 5 < a.length; i += 6) out.campaigns.push({ Id: a[i], Name: text(a[i + 1]) });
+  for (var j = 0; j + 1 < s.length; j += 2) out.appeals.push({ Id: s[j], Name: text(s[j + 1]) });
+  out.campaigns = withStoredNone(out.campaigns, idOf, none);
+  out.appeals = withStoredNone(out.appeals, idOf, none);
   return out;
 }
 // The campaign and appeal selects (`campaignId`, `appealId`) of `record`; a code that is gone
 // shows as none, and so is stored as none.
 function showGiftCodes(record, campaignId, appealId) {
   var codes = giftCodes();
-  fillSelect(campaignId, { Count: codes.campaigns.length, Item: function (i) { return codes.campaigns[i - 1]; } }, record.FKCampaignId);
-  fillSelect(appealId, { Count: codes.appeals.length, Item: function (i) { return codes.appeals[i - 1]; } }, record.FKAppealId);
+  fillOptions(campaignId, codes.campaigns, record.FKCampaignId);
+  fillOptions(appealId, codes.appeals, record.FKAppealId);
 }
 function keepGiftCodes(record, campaignId, appealId) {
   record.FKCampaignId = Number(byId(campaignId).value) || 0;

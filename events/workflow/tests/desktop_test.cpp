@@ -117,6 +117,8 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   Keep(shell, "events-workflow-02-event.png");
   ASSERT_EQ(Query(db, "SELECT Name || ' ' || CAST(RevenueGoal AS INTEGER) FROM events_event_info"), "Spring Gala 2500")
       << program->Stderr();
+  // Left at "(none)", the event names the stored none row, as a new gift does.
+  EXPECT_EQ(Query(db, "SELECT FKCampaignId || ' ' || FKAppealId FROM events_event_info"), "1 1");
 
   // An activity: the Activities tab (the first of the others), "Add an activity", Dinner at 150.
   ASSERT_NO_FATAL_FAILURE(PressTab(0));
@@ -140,6 +142,7 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 2));
   ASSERT_EQ(Query(db, "SELECT Name || ' ' || CAST(ListPrice AS INTEGER) FROM events_event_activities"), "Dinner 150")
       << program->Stderr();
+  EXPECT_EQ(Query(db, "SELECT FKCampaignId || ' ' || FKAppealId FROM events_event_activities"), "1 1");
 
   // Both donors invited: the Participants tab (after Overview; Activities is the current one),
   // "Invite several donors", every donor found ticked, Invite.
