@@ -686,6 +686,23 @@ TEST_P(ExportAgainstThePackage, AGroupsMemberLinesEndItsRow) {
             "7-1|G-1|M-1;7-1|G-1|M-2;");
 }
 
+// A detail row's "Desc" goes to the target's column for it, in a line, a group's member line
+// and an item's aggregate alike.
+TEST_P(ExportAgainstThePackage, ADetailRowsDescGoesToTheTargetsColumn) {
+  bool cancelled = false;
+  SendReply("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>"
+            "<InvoiceLineRet><TxnLineID>L-1</TxnLineID><Desc>Flowers</Desc></InvoiceLineRet>"
+            "<InvoiceLineGroupRet><TxnLineID>G-1</TxnLineID><InvoiceLineRet><TxnLineID>M-1</TxnLineID><Desc>Vase</Desc>"
+            "</InvoiceLineRet></InvoiceLineGroupRet></InvoiceRet></InvoiceQueryRs>",
+            target->Path(), "Invoice", cancelled);
+  const std::string desc = target->DescColumn();
+  EXPECT_EQ(Rows("SELECT TxnLineID, " + desc + " FROM invoicelinedetail ORDER BY TxnLineID"), "L-1|Flowers;M-1|Vase;");
+  SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name>"
+            "<SalesOrPurchase><Desc>Hourly</Desc></SalesOrPurchase></ItemServiceRet></ItemQueryRs>",
+            target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT " + desc + " FROM salesorpurchasedetail"), "Hourly;");
+}
+
 // A sales-tax group's items are rows of their table under the group's ListID, whether the group
 // names them by reference or holds them as aggregates, in the group table's own export and in
 // the items answer.
