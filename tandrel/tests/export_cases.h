@@ -671,6 +671,65 @@ TEST_P(ExportAgainstThePackage, GroupLinesKeyTheirMembersAndRecordsKeepTheirDays
   EXPECT_EQ(Rows("SELECT BillAddress_City, BillAddress_Province FROM invoice"), "Leeds|West Yorkshire;");
 }
 
+// A group's member lines come after its own fields and end the group: whatever follows them is
+// no field of the group's row.
+TEST_P(ExportAgainstThePackage, AGroupsMemberLinesEndItsRow) {
+  bool cancelled = false;
+  SendReply("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>"
+            "<InvoiceLineGroupRet><TxnLineID>G-1</TxnLineID><IsPrintItemsInGroup>true</IsPrintItemsInGroup>"
+            "<InvoiceLineRet><TxnLineID>M-1</TxnLineID></InvoiceLineRet>"
+            "<InvoiceLineRet><TxnLineID>M-2</TxnLineID></InvoiceLineRet><TotalAmount>5.00</TotalAmount>"
+            "</InvoiceLineGroupRet></InvoiceRet></InvoiceQueryRs>",
+            target->Path(), "Invoice", cancelled);
+  EXPECT_EQ(Rows("SELECT TxnLineID, TotalAmount FROM invoicelinegroupdetail"), "G-1|NULL;");
+  EXPECT_EQ(Rows("SELECT IDKey, GroupIDKey, TxnLineID FROM invoicelinedetail ORDER BY TxnLineID"),
+            "7-1|G-1|M-1;7-1|G-1|M-2;");
+}
+
+// A detail row's "Desc" goes to the target's column for it, in a line, a group's member line
+// and an item's aggregate alike.
+TEST_P(ExportAgainstThePackage, ADetailRowsDescGoesToTheTargetsColumn) {
+  bool cancelled = false;
+  SendReply("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>"
+            "<InvoiceLineRet><TxnLineID>L-1</TxnLineID><Desc>Flowers</Desc></InvoiceLineRet>"
+            "<InvoiceLineGroupRet><TxnLineID>G-1</TxnLineID><InvoiceLineRet><TxnLineID>M-1</TxnLineID><Desc>Vase</Desc>"
+            "</InvoiceLineRet></InvoiceLineGroupRet></InvoiceRet></InvoiceQueryRs>",
+            target->Path(), "Invoice", cancelled);
+  const std::string desc = target->DescColumn();
+  EXPECT_EQ(Rows("SELECT TxnLineID, " + desc + " FROM invoicelinedetail ORDER BY TxnLineID"), "L-1|Flowers;M-1|Vase;");
+  SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name>"
+            "<SalesOrPurchase><Desc>Hourly</Desc></SalesOrPurchase></ItemServiceRet></ItemQueryRs>",
+            target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT " + desc + " FROM salesorpurchasedetail"), "Hourly;");
+}
+
+// A sales-tax group's items are rows of their table under the group's ListID, whether the group
+// names them by reference or holds them as aggregates, in the group table's own export and in
+// the items answer.
+TEST_P(ExportAgainstThePackage, ASalesTaxGroupsItemsAreRowsOfTheirTable) {
+  const std::string group =
+      "<ItemSalesTaxGroupRet><ListID>4-1</ListID><Name>County</Name>"
+      "<ItemSalesTaxRef><ListID>5-1</ListID><FullName>City tax</FullName></ItemSalesTaxRef>"
+      "<ItemSalesTaxRet><ListID>5-2</ListID><FullName>State tax</FullName></ItemSalesTaxRet></ItemSalesTaxGroupRet>";
+  struct Case {
+    const char* what;
+    std::string response, table;
+  };
+  const Case cases[] = {
+      {"its own table", "<ItemSalesTaxGroupQueryRs statusCode=\"0\">" + group + "</ItemSalesTaxGroupQueryRs>",
+       "ItemSalesTaxGroup"},
+      {"items answer", "<ItemQueryRs statusCode=\"0\">" + group + "</ItemQueryRs>", "Items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows("SELECT IDKey, ItemSalesTaxRef_ListID, ItemSalesTaxRef_FullName FROM itemsalestaxgrouplinedetail "
+                   "ORDER BY ItemSalesTaxRef_ListID"),
+              "4-1|5-1|City tax;4-1|5-2|State tax;");
+  }
+}
+
 // An overwrite of bills takes out the bills' rows of the line and link tables they share with
 // checks, and only theirs: the bills' rows are not doubled and a check's rows stay.
 TEST_P(ExportAgainstThePackage, AnOverwriteOfBillsKeepsTheChecksRowsOfTheSharedTables) {

@@ -39,6 +39,9 @@ class ExportTarget {
   virtual ado::Connection& Reader() = 0;
   // The check table as the target's statements name it.
   virtual std::string CheckTable() const { return "[check]"; }
+  // The column of an element "Desc" as a query names it (MySQL, where DESC is a keyword, calls
+  // it "Description").
+  virtual std::string DescColumn() const { return "[Desc]"; }
   // How `Rows` shows a long-text column a record left unset ("" on MySQL, where such a column
   // is written as an empty text).
   virtual std::string UnsetLongText() const { return "NULL"; }

@@ -28,6 +28,7 @@ class MySqlTarget : public ExportTarget {
   }
   ado::Connection& Reader() override { return *reader_; }
   std::string CheckTable() const override { return "`check`"; }
+  std::string DescColumn() const override { return "Description"; }
   std::string UnsetLongText() const override { return ""; }
   bool SizesTexts() const override { return false; }
 

@@ -16,6 +16,7 @@
 #include "tandrel/DataExtensions.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Vendors.h"
+#include "tandrel/payments/BillPayments.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -435,6 +436,33 @@ TEST_F(VendorsTest, OpenBillsAndCreditsComeFromOneQueryAndReplaceTheLastAnswer) 
   State().session.versionNumber = 60000;
   EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(vendor), "HaveOpenBillsAndCredits").ToBool());
   EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(vendor), "AddPaymentForPosting").ToInt32(), 0);
+}
+
+// The pending payment is a new bill payment, made on the first read and held by the vendor
+// alone until it is handed to the company's bill payments; without a session none is made.
+TEST_F(VendorsTest, ThePendingPaymentIsMadeOnlyInASession) {
+  auto* payments = Master<BillPayments>("BillPayments");
+  auto vendor = com::MakeObject<Vendor>();  // no name yet: no payee to look up
+  auto pending = vendor->Payment();
+  ASSERT_TRUE(dynamic_cast<BillPayment*>(pending.get()));
+  EXPECT_EQ(vendor->Payment().get(), pending.get());
+  EXPECT_EQ(payments->Count(), 0);
+  EXPECT_EQ(vendor->AddPaymentForPosting(), 0);
+  EXPECT_EQ(payments->Count(), 1);
+  EXPECT_NE(vendor->Payment().get(), pending.get());
+
+  ResetLibraryState();
+  auto alone = com::MakeObject<Vendor>();
+  for (int read = 0; read < 2; ++read) {  // nothing is held after a refusal
+    try {
+      alone->Payment();
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E8u);
+      EXPECT_EQ(e.source(), "Tandrel");
+      EXPECT_EQ(e.description(), "QBConnect has not been called, or it failed");
+    }
+  }
 }
 
 // One message for every request, ids by position; the vendors the package added then follow

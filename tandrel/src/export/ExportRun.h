@@ -153,17 +153,28 @@ class Run {
   // Writes the children of `record` into `row` of `table` and its detail rows (`kind` is the
   // record's table, lower case).
   void WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::Row& row, const std::string& kind);
-  // One detail row of an aggregate; but in an overwrite or append of the mixed answers its
-  // failures are logged under "DoLineItemUpdate" and the detail table's base name.
-  void WriteDetailRow(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
-  void WriteDetailRowOf(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
-  void WriteMemberLine(const xml::Node& line, const std::string& table, const std::string& key,
-                       const std::string& groupKey);
-  // `ofRecord`: the reference is the record's own (its full name is cut to 255 characters).
-  void WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name,
-                       bool ofRecord = false);
+  // The record's reference `name` (its text in `elementText`): the `_ListID` and `_FullName`
+  // columns of the record's row, the full name cut to 255 characters; in a sales-tax group
+  // (`kind`), a row of the group's items under `key` instead. Nothing for a reference without text.
+  void WriteRefColumns(const xml::Node& ref, const std::string& kind, const std::string& name, const std::string& key,
+                       TableWriter& table, TableWriter::Row& row);
+  // A line's reference `name`: the column `<name>_<child>` of each child whose column name ends
+  // in "ID" or "FullName", trimmed.
+  void WriteLineRefColumns(const std::string& name, const xml::Node& ref, TableWriter& table, TableWriter::Row& row);
   void WriteAddressColumns(const xml::Node& address, TableWriter& table, TableWriter::Row& row,
                            const std::string& name);
+  // One member line of a group: a row of `members` under the record's key and, when there is
+  // one, the group's TxnLineID as `GroupIDKey`. The row is queued; the caller sends the group's.
+  void WriteLineRow(const xml::Node& line, TableWriter& members, const std::string& key, const std::string& groupKey);
+  // The row of one line or aggregate in `<base>detail` (with a group's member lines and an
+  // employee's payroll details) in a single kind's export and in the update path; its
+  // failures are logged under "DoLineItemUpdate" with the table's base name.
+  void DoLineItemUpdate(const xml::Node& aggregate, const std::string& base, const std::string& key);
+  // The row of one aggregate in `<name>detail` in an overwrite or append of the items, terms
+  // and entity answers: every child kept as it came, trimmed; a data extension's owner is
+  // `ownerType`, the record's own type.
+  void WriteAggregateDetailRow(const xml::Node& aggregate, const std::string& name, const std::string& key,
+                               const std::string& ownerType);
   void WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule);
   // On MySQL, the long-text columns a record's row left unset become empty texts (not Null).
   void FillUnsetLongTexts(const TableWriter& table, TableWriter::Row& row) const;
@@ -176,6 +187,15 @@ class Run {
   void LogError(std::int32_t number, const std::string& description, const std::string& column = {});
 
  private:
+  // An element's column name: on MySQL "Desc" is "Description".
+  std::string ElementName(const xml::Node& element) const;
+  TableWriter::Row NewDetailRow(TableWriter& table, const std::string& base, const std::string& key,
+                                const std::string& ownerType);
+  // A member of a sales-tax group given as an aggregate: its part `name` in `ItemSalesTaxRef_<name>`.
+  void WriteSalesTaxMember(const xml::Node& part, const std::string& name, TableWriter& table, TableWriter::Row& row);
+  // An employee's Earnings, SickHours or VacationHours: a row of `<name>detail` under the key,
+  // its texts kept as they came.
+  void WritePayrollDetailRow(const xml::Node& payroll, const std::string& name, const std::string& key);
   std::map<std::string, std::unique_ptr<TableWriter>> writers_;
 };
 

@@ -80,6 +80,19 @@ bool IsGroupTable(const std::string& base) {
   return tail == "linegroup" || tail == "groupline";
 }
 
+// The payroll details of an employee's payroll info, each a row of its own table.
+bool IsPayrollDetail(const std::string& name) {
+  const std::string upper = AsciiUpper(name);
+  return upper == "EARNINGS" || upper == "SICKHOURS" || upper == "VACATIONHOURS";
+}
+
+// The text of the element that follows `n` (a linked transaction's TxnType follows its TxnID).
+std::string NextElementText(const xml::Node& n) {
+  for (auto s = n.nextSibling(); s; s = s->nextSibling())
+    if (s->Type() == xml::NodeType::Element) return OwnText(*s);
+  return {};
+}
+
 std::string Masked(const std::string& number) {
   if (number.size() <= 4) return number;
   return std::string(number.size() - 4, 'x') + number.substr(number.size() - 4);
@@ -131,15 +144,43 @@ static std::string RefFullName(const std::string& text, bool joinWords) {
   return CutChars(name, 255);
 }
 
-void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name,
-                          bool ofRecord) {
+std::string Run::ElementName(const xml::Node& element) const {
+  std::string name = element.baseName();
+  if (dialect.IsMySql() && name == "Desc") name = "Description";
+  return name;
+}
+
+void Run::WriteRefColumns(const xml::Node& ref, const std::string& kind, const std::string& name,
+                          const std::string& recordKey, TableWriter& table, TableWriter::Row& row) {
+  if (elementText.empty()) return;  // a reference without any text writes nothing
+  // A sales-tax group's reference names one of its items: a row of their table. The group's
+  // earlier rows there went with its other detail rows (the table emptied in an overwrite, the
+  // record's own rows in the update path), so none is deleted here.
+  if (com::EqualsNoCase(kind, "ItemSalesTaxGroup")) {
+    auto& w = Writer("itemsalestaxgrouplinedetail");
+    auto member = w.NewRow();
+    SetValue(w, member, "IDKey", com::Variant(recordKey));
+    WriteLineRefColumns(name, ref, w, member);
+    w.Insert(member);
+    return;
+  }
+  // The ListID and FullName come from the reference's own children, so that one naming its
+  // record by full name alone keeps the whole name; a part without text is left unset.
   ForElements(ref, [&](const xml::Node& c) {
     const std::string child = c.baseName();
-    if (ofRecord && OwnText(c).empty()) return;  // a record's reference leaves an empty part unset
-    if (EndsWith(child, "ID")) SetColumn(table, row, name + "_ListID", OwnText(c), false);
+    const std::string text = OwnText(c);
+    if (text.empty()) return;
+    if (EndsWith(child, "ID")) SetColumn(table, row, name + "_ListID", text, false);
     else if (EndsWith(child, "FullName"))
-      SetColumn(table, row, name + "_FullName", ofRecord ? RefFullName(OwnText(c), mixed && !update) : OwnText(c),
-                false);
+      SetColumn(table, row, name + "_FullName", RefFullName(text, mixed && !update), false);
+  });
+}
+
+void Run::WriteLineRefColumns(const std::string& name, const xml::Node& ref, TableWriter& table,
+                              TableWriter::Row& row) {
+  ForElements(ref, [&](const xml::Node& c) {
+    const std::string column = name + "_" + c.baseName();
+    if (EndsWith(column, "ID") || EndsWith(column, "FullName")) SetColumn(table, row, column, OwnText(c), false);
   });
 }
 
@@ -189,29 +230,53 @@ void Run::WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWr
   if (const int p = position(*list); p > 0) SetColumn(table, row, "CustomField" + std::to_string(p), value);
 }
 
-void Run::WriteMemberLine(const xml::Node& line, const std::string& tableName, const std::string& recordKey,
-                          const std::string& groupKey) {
-  auto& w = Writer(tableName);
-  auto row = w.NewRow();
-  SetValue(w, row, "IDKey", com::Variant(recordKey));
-  if (!groupKey.empty()) SetValue(w, row, "GroupIDKey", com::Variant(groupKey));
+void Run::WriteLineRow(const xml::Node& line, TableWriter& members, const std::string& recordKey,
+                       const std::string& groupKey) {
+  auto row = members.NewRow();
+  SetValue(members, row, "IDKey", com::Variant(recordKey));
+  if (!groupKey.empty()) SetValue(members, row, "GroupIDKey", com::Variant(groupKey));
   ForElements(line, [&](const xml::Node& c) {
-    std::string name = c.baseName();
-    if (dialect.IsMySql() && name == "Desc") name = "Description";
+    const std::string name = ElementName(c);
     element = name;
     if (name == "DataExtRet") {
-      if (VersionAtLeast(20000)) WriteCustomField(c, w, row, CustomFieldRule::Item);
+      if (VersionAtLeast(20000)) WriteCustomField(c, members, row, CustomFieldRule::Item);
     } else if (EndsWith(name, "Ref")) {
-      WriteRefColumns(c, w, row, name);  // a member line's references are not fetched
+      WriteLineRefColumns(name, c, members, row);  // a member line's references are not fetched
     } else {
-      SetColumn(w, row, name, OwnText(c));
+      SetColumn(members, row, name, OwnText(c));
     }
+  });
+  members.Insert(row);
+}
+
+TableWriter::Row Run::NewDetailRow(TableWriter& table, const std::string& base, const std::string& recordKey,
+                                   const std::string& ownerType) {
+  // Every detail row carries its record's key, whatever children the aggregate has: a row
+  // without it (an employee's payroll info holding only its hours) would belong to no record.
+  auto row = table.NewRow();
+  SetValue(table, row, "IDKey", com::Variant(recordKey));
+  if (base == "DataExt") SetValue(table, row, "OwnerType", com::Variant(ownerType));
+  return row;
+}
+
+void Run::WriteSalesTaxMember(const xml::Node& part, const std::string& name, TableWriter& table,
+                              TableWriter::Row& row) {
+  SetColumn(table, row, "ItemSalesTaxRef_" + name, OwnText(part), false);
+}
+
+void Run::WritePayrollDetailRow(const xml::Node& payroll, const std::string& name, const std::string& recordKey) {
+  auto& w = Writer(name + "detail");
+  auto row = w.NewRow();
+  SetValue(w, row, "IDKey", com::Variant(recordKey));
+  ForElements(payroll, [&](const xml::Node& p) {
+    const std::string field = ElementName(p);
+    if (EndsWith(field, "Ref")) WriteLineRefColumns(field, p, w, row);
+    else SetColumn(w, row, field, OwnText(p), false);
   });
   w.Insert(row);
 }
 
-void Run::WriteDetailRow(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
-  if (mixed && !update) return WriteDetailRowOf(aggregate, base, recordKey);
+void Run::DoLineItemUpdate(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
   struct Label {
     Run& run;
     std::string procedure;
@@ -225,65 +290,68 @@ void Run::WriteDetailRow(const xml::Node& aggregate, const std::string& base, co
     }
   } label(*this, base);
   try {
-    WriteDetailRowOf(aggregate, base, recordKey);
+    auto& w = Writer(base + "detail");
+    // A data extension's owner: the table as the caller named it, or in the update path of the
+    // items, terms and entity answers the record's own type.
+    auto row = NewDetailRow(w, base, recordKey, mixed ? recordType : exportTableName);
+    const bool group = IsGroupTable(base);
+    std::string groupKey;
+    for (auto c = aggregate.firstChild(); c; c = c->nextSibling()) {
+      if (c->Type() != xml::NodeType::Element) continue;
+      YieldByTime();
+      const std::string name = ElementName(*c);
+      element = name;
+      if (base == "ItemSalesTaxGroupLine") {
+        WriteSalesTaxMember(*c, name, w, row);
+      } else if (EndsWith(name, "Ref")) {
+        WriteLineRefColumns(name, *c, w, row);
+        CollectListReference(com::AsciiLower(base), name, *c);
+      } else if (name == "DataExtRet") {
+        WriteCustomField(*c, w, row, CustomFieldRule::Item);
+      } else if (name == "OwnerID") {
+        // A data extension that names its owner fills the custom-field columns only: no row.
+        return;
+      } else if (IsPayrollDetail(name)) {
+        WritePayrollDetailRow(*c, name, recordKey);
+      } else if (group && EndsWith(name, "LineRet")) {
+        // The member lines come last in a group: this one and every later one are rows of the
+        // member table under the group's TxnLineID, sent together, and they end the group.
+        std::string member = name.substr(0, name.size() - 3);
+        if (member == "ItemLine") member = "TxnItemLine";
+        auto& members = Writer(member + "detail");
+        for (auto m = c; m; m = m->nextSibling())
+          if (m->Type() == xml::NodeType::Element && EndsWith(m->baseName(), "LineRet"))
+            WriteLineRow(*m, members, recordKey, groupKey);
+        members.Flush();
+        break;
+      } else {
+        const std::string text = OwnText(*c);
+        if (base == "LinkedTxn" && name == "TxnID") CollectLinkedOrder(text, NextElementText(*c));
+        if (group && name == "TxnLineID") groupKey = text;
+        SetColumn(w, row, name, text, true, Cut::LineSpare);
+      }
+    }
+    w.Insert(row);
   } catch (const com::ComError& e) {
     LogError(e.number(), e.description(), element);
     throw;
   }
 }
 
-void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
-  const bool group = IsGroupTable(base);
-  auto& w = Writer(base + "detail");
-  auto row = w.NewRow();
-  SetValue(w, row, "IDKey", com::Variant(recordKey));
-  // A data extension's owner: the table as the caller named it, or the record's own type.
-  if (base == "DataExt") SetValue(w, row, "OwnerType", com::Variant(mixed ? recordType : exportTableName));
-  std::string groupKey;
-  for (auto c = aggregate.firstChild(); c; c = c->nextSibling()) {
-    if (c->Type() != xml::NodeType::Element) continue;
-    YieldByTime();
-    std::string name = c->baseName();
-    if (dialect.IsMySql() && name == "Desc") name = "Description";
-    element = name;
-    const std::string upper = AsciiUpper(name);
-    // A line's or a record's data extension with an owner fills the custom-field columns only:
-    // no row. In an overwrite or append of the items, terms and entity answers the aggregate's
-    // row is written whole, its owner a column like the others.
-    if (name == "OwnerID" && !(mixed && !update)) return;
-    if (EndsWith(name, "Ref")) {
-      WriteRefColumns(*c, w, row, name);
-      CollectListReference(com::AsciiLower(base), name, *c);
-    } else if (name == "DataExtRet") {
-      WriteCustomField(*c, w, row, CustomFieldRule::Item);
-    } else if (upper == "EARNINGS" || upper == "SICKHOURS" || upper == "VACATIONHOURS") {
-      auto& pw = Writer(name + "detail");
-      auto prow = pw.NewRow();
-      SetValue(pw, prow, "IDKey", com::Variant(recordKey));
-      ForElements(*c, [&](const xml::Node& p) {
-        if (EndsWith(p.baseName(), "Ref")) WriteRefColumns(p, pw, prow, p.baseName());
-        else SetColumn(pw, prow, p.baseName(), OwnText(p), false);
-      });
-      pw.Insert(prow);
-    } else if (group && EndsWith(name, "LineRet")) {
-      std::string member = name.substr(0, name.size() - 3);
-      if (member == "ItemLine") member = "TxnItemLine";
-      WriteMemberLine(*c, member + "detail", recordKey, groupKey);
-    } else if (EndsWithNoCase(name, "ADDRESS")) {
-      WriteAddressColumns(*c, w, row, name);
-    } else {
-      const std::string text = OwnText(*c);
-      if (base == "LinkedTxn" && name == "TxnID") {
-        auto next = c->nextSibling();
-        while (next && next->Type() != xml::NodeType::Element) next = next->nextSibling();
-        if (next && next->baseName() == "TxnType") CollectLinkedOrder(text, OwnText(*next));
-      }
-      if (group && name == "TxnLineID") groupKey = text;
-      // A line's own field is cleaned and keeps room to spare; an item's aggregate keeps its text.
-      const bool line = !(mixed && !update);
-      SetColumn(w, row, name, text, line, line ? Cut::LineSpare : Cut::ToColumn);
-    }
-  }
+void Run::WriteAggregateDetailRow(const xml::Node& aggregate, const std::string& name, const std::string& recordKey,
+                                  const std::string& ownerType) {
+  YieldByTime();
+  auto& w = Writer(name + "detail");
+  auto row = NewDetailRow(w, name, recordKey, ownerType);
+  ForElements(aggregate, [&](const xml::Node& c) {
+    const std::string field = ElementName(c);
+    element = field;
+    if (name == "ItemSalesTaxGroupLine") WriteSalesTaxMember(c, field, w, row);
+    else if (IsPayrollDetail(field)) WritePayrollDetailRow(c, field, recordKey);
+    else if (EndsWith(field, "Ref")) WriteLineRefColumns(field, c, w, row);
+    else SetColumn(w, row, field, OwnText(c), false);
+  });
+  YieldByTime();
   w.Insert(row);
 }
 
@@ -292,8 +360,7 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
   for (auto c = record.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
     YieldByTime();
-    std::string name = c->baseName();
-    if (dialect.IsMySql() && name == "Desc") name = "Description";
+    const std::string name = ElementName(*c);
     element = name;
     const bool hasChildren = [&] {
       for (auto g = c->firstChild(); g; g = g->nextSibling())
@@ -340,19 +407,12 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
       } else {
         EmptyDetailTableOnce(base + "detail", kind);
       }
-      WriteDetailRow(*c, base, key);
+      // An overwrite or append of the items, terms and entity answers writes each aggregate
+      // whole under the record's own type; the other paths write lines with their members.
+      if (mixed && !update) WriteAggregateDetailRow(*c, base, key, recordType);
+      else DoLineItemUpdate(*c, base, key);
     } else if (EndsWith(name, "Ref")) {
-      if (elementText.empty()) {
-        // a reference without any text writes nothing
-      } else if (kind == "itemsalestaxgroup" && name == "ItemSalesTaxRef") {
-        auto& w = Writer("itemsalestaxgrouplinedetail");
-        auto detail = w.NewRow();
-        SetValue(w, detail, "IDKey", com::Variant(key));
-        WriteRefColumns(*c, w, detail, name);
-        w.Insert(detail);
-      } else {
-        WriteRefColumns(*c, table, row, name, true);
-      }
+      WriteRefColumns(*c, kind, name, key, table, row);
       CollectListReference(kind, name, *c);
     } else if (EndsWithNoCase(name, "ADDRESSBLOCK") || name == "CreditCardTxnInfo") {
       // A card transaction's aggregate holds the card number whole: no column takes it, and the

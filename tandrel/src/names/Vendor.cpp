@@ -10,6 +10,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/modSystem.h"
+#include "tandrel/names/BillPaymentMaker.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/qcTxnList.h"
@@ -209,7 +210,19 @@ com::ComPtr<txnLinkedTransactions> Vendor::OpenList(const com::ComPtr<txnLinkedT
 }
 
 namespace {
-// The company's bill payments, the collection a vendor's payment is made by and posted to.
+BillPaymentMaker billPaymentMaker = nullptr;
+}  // namespace
+
+void SetBillPaymentMaker(BillPaymentMaker maker) { billPaymentMaker = maker; }
+
+com::ComPtr<qcTxnObject> NewBillPayment() {
+  if (!billPaymentMaker)
+    com::Raise(static_cast<std::int32_t>(0x80004005u), "Vendor", "The bill payments are not part of this program.");
+  return billPaymentMaker();
+}
+
+namespace {
+// The company's bill payments, the collection a vendor's payment is posted to.
 qcTxnList& CompanyBillPayments() {
   RequireSession();
   auto* company = dynamic_cast<Company*>(State().session.company.get());
@@ -221,9 +234,11 @@ qcTxnList& CompanyBillPayments() {
 
 com::ComPtr<qcTxnObject> Vendor::Payment() {
   if (!payment_) {
-    payment_ = CompanyBillPayments().NewMember();
+    // The payee is one of the session's entities: without a session no payment is made.
+    RequireSession();
+    payment_ = NewBillPayment();
     // Held before the payee is set: an unknown name raises, and the payment stays without one.
-    if (!Name().empty()) com::Put(payment_, "Payee", Name());
+    com::Put(payment_, "Payee", Name());
   }
   return payment_;
 }

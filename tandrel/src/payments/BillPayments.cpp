@@ -10,6 +10,7 @@
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
+#include "tandrel/names/BillPaymentMaker.h"
 #include "tandrel/xmlBldr.h"
 #include "MemberSubset.h"
 
@@ -46,6 +47,12 @@ void WriteRef(qcListObjectRef& ref, xmlBldr& b, const char* tag) {
   std::string name = tag;
   ref.XMLInsert(b, name);
 }
+
+// A vendor's pending payment is made here (the names cannot include the payments).
+[[maybe_unused]] const bool billPaymentMakerSet = [] {
+  SetBillPaymentMaker([]() -> com::ComPtr<qcTxnObject> { return com::MakeObject<BillPayment>(); });
+  return true;
+}();
 }  // namespace
 
 // ---- the payment ----
