@@ -213,7 +213,11 @@ TEST(DonorPages, TheImportOfDonorsAndGiftsStartsTheImportOfTheKindChosen) {
   EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"),
             "Choose what the file holds: new donors and their gifts, or changes to donors.");
   EXPECT_EQ(Js(*page, "__navigated.length"), "0");
-  for (const char* kind : {"new", "update"}) {
+  // "new" is the new-database wizard's own start, whose steps the import pages would show.
+  const std::string markup = testing_support::ReadText(kInstalled / "manage-database-import-source.htm");
+  EXPECT_NE(markup.find("value=\"donors\"> New donors and their gifts"), std::string::npos);
+  EXPECT_EQ(markup.find("value=\"new\""), std::string::npos);
+  for (const char* kind : {"donors", "update"}) {
     page->ExecuteStatement(std::string("__navigated = []; __chosen = { value: '") + kind + "' }; next();");
     EXPECT_EQ(Js(*page, "__session['import-start-type']"), kind);
     EXPECT_EQ(Js(*page, "__navigated.join(',')"), "quorvane://provider/import-source");
