@@ -72,7 +72,10 @@ std::optional<Manifest> Manifest::Parse(const std::string& text, std::string* re
   Manifest manifest;
   com::ComPtr<xml::Node> root = document->documentElement();
   if (!root) return manifest;
-  if (auto updates = root->SelectSingleNode("/manifest/updates")) manifest.info = updates->Attribute("info");
+  if (auto updates = root->SelectSingleNode("/manifest/updates")) {
+    manifest.hasUpdates = true;
+    manifest.info = updates->Attribute("info");
+  }
   bool ignored = false;
   manifest.content = ReadSets(root, "content", ignored);
   manifest.patch = ReadSets(root, "patch", manifest.hasPatchChildren);

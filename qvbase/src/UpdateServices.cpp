@@ -164,7 +164,9 @@ com::Variant UpdateServices::UpdateInfoLink() {
     const std::string text = FetchManifest();
     if (text.empty()) return com::Variant(std::string());
     auto manifest = Manifest::Parse(text);
-    if (!manifest) return com::Variant(std::string());
+    // A manifest without its updates element has no attribute to read: the empty text. The
+    // element without the attribute answers Null.
+    if (!manifest || !manifest->hasUpdates) return com::Variant(std::string());
     return manifest->info ? com::Variant(*manifest->info) : com::Variant::Null();
   } catch (const com::ComError&) {
     return com::Variant(std::string());  // no link is shown when the details cannot be had

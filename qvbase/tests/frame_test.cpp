@@ -2,6 +2,9 @@
 // checks as the host and the status bar's menu reach them.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "UpdateHost.h"
 #include "com/late.h"
 #include "qvbase/StandardModule.h"
@@ -147,17 +150,35 @@ TEST_F(UpdateChecks, AutoCheckRefreshesContentAndHonoursTheSetting) {
 }
 
 TEST_F(UpdateChecks, TheWizardsQuestionsReadTheManifest) {
-  host.manifest = "<manifest><updates info='http://notes'><patch></patch>"
-                  "<upgrade><set id='u' access='4'/></upgrade></updates></manifest>";
-  EXPECT_EQ(services->UpdateInfoLink().ToDisplayString(), "http://notes");
-  EXPECT_TRUE(services->DoUpdatesRequireShutdown());
-  EXPECT_EQ(services->GetUpdatesAccessRights(), 4);
-  host.manifest = "<manifest><updates><patch/></updates></manifest>";
-  EXPECT_TRUE(services->UpdateInfoLink().IsNull());
-  EXPECT_FALSE(services->DoUpdatesRequireShutdown());
-  host.manifest = "";
-  EXPECT_EQ(services->UpdateInfoLink().ToDisplayString(), "");
-  EXPECT_EQ(services->GetUpdatesAccessRights(), 0);
+  struct Case {
+    const char* what;
+    const char* manifest;
+    std::optional<std::string> link;  // nothing: Null
+    bool shutdown;
+    std::int32_t rights;
+  };
+  const Case cases[] = {
+      {"a link, an upgrade", "<manifest><updates info='http://notes'><patch></patch>"
+                             "<upgrade><set id='u' access='4'/></upgrade></updates></manifest>",
+       "http://notes", true, 4},
+      {"no info attribute", "<manifest><updates><patch><set access='1'/></patch></updates></manifest>",
+       std::nullopt, false, 1},
+      {"no updates element", "<manifest><other info='http://notes'/></manifest>", "", false, 0},
+      {"no manifest", "", "", false, 0},
+      {"not XML", "<manifest><updates info='x'>", "", false, 0},
+  };
+  for (const auto& c : cases) {
+    host.manifest = c.manifest;
+    const com::Variant link = services->UpdateInfoLink();
+    if (c.link) {
+      EXPECT_TRUE(link.IsString()) << c.what;
+      EXPECT_EQ(link.ToDisplayString(), *c.link) << c.what;
+    } else {
+      EXPECT_TRUE(link.IsNull()) << c.what;
+    }
+    EXPECT_EQ(services->DoUpdatesRequireShutdown(), c.shutdown) << c.what;
+    EXPECT_EQ(services->GetUpdatesAccessRights(), c.rights) << c.what;
+  }
 }
 
 TEST_F(UpdateChecks, TheResultsPageIsToldWhenNoServiceIsConfigured) {

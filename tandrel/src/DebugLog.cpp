@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "com/strings.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/LibraryState.h"
 
@@ -12,11 +13,12 @@ namespace tandrel {
 
 namespace {
 
-// Appends `text` and CR LF; the file is made 0600 when it is created. False on any failure.
+// Appends `text` and CR LF in the ANSI code page (Windows-1252), the form the log's readers
+// take; the file is made 0600 when it is created. False on any failure.
 bool AppendLine(const std::string& path, std::string_view text, bool truncate) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0600);
   if (fd < 0) return false;
-  std::string line(text);
+  std::string line = com::Utf8ToCp1252(text);
   line += "\r\n";
   bool ok = true;
   for (std::size_t done = 0; ok && done < line.size();) {

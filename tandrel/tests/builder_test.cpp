@@ -372,7 +372,7 @@ TEST_F(Builder, TheDebugLogMasksSecretsAndIsPrivate) {
   b->CreateElement("SIN", "123");
   b->EndAggregate("EmployeeAddRq");
   p->replies.push_back("<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs><EmployeeAddRs requestID=\"1\" statusCode=\"0\">"
-                       "<NiNumber>AB123456C</NiNumber></EmployeeAddRs></QBXMLMsgsRs></QBXML>");
+                       "<NiNumber>AB123456C</NiNumber><Name>Ren\u00e9e \u20ac \u4e2d</Name></EmployeeAddRs></QBXMLMsgsRs></QBXML>");
   b->NewSendRequest();
   SetDebugLogPath("");
   std::ifstream in(path);
@@ -380,12 +380,15 @@ TEST_F(Builder, TheDebugLogMasksSecretsAndIsPrivate) {
   all << in.rdbuf();
   const std::string log = all.str();
   EXPECT_EQ(log.substr(0, log.find("\r\n")),
-            "<TandrelLog CompanyPath=\"C:\\Caf\u00e9 A+B's.QBW\" qbXMLVersion=\"6.0\" ProductName=\"Stand-in &lt;US&gt;\" "
+            "<TandrelLog CompanyPath=\"C:\\Caf\xe9 A+B's.QBW\" qbXMLVersion=\"6.0\" ProductName=\"Stand-in &lt;US&gt;\" "
             "MajorVersion=\"13\" "
             "MinorVersion = \"0\" TandrelVersion=\"5.0.0\">");
   EXPECT_NE(log.find("\r\n<OUTGOING>\r\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><QBXML>"), std::string::npos);
   EXPECT_NE(log.find("<SSN>xxxxxxx6789</SSN><CreditCardNumber>xxxxxxxxxxxx1111</CreditCardNumber><SIN>123</SIN>"),
             std::string::npos);
+  // The lines are in the ANSI code page: what it lacks is written as "?" (the builder's own
+  // messages are ASCII, their other characters written as references).
+  EXPECT_NE(log.find("<Name>Ren\xe9" "e \x80 ?</Name>"), std::string::npos);
   EXPECT_NE(log.find("\r\n<RETURNS>\r\n<QBXML>"), std::string::npos);
   EXPECT_NE(log.find("<NiNumber>xxxxx456C</NiNumber>"), std::string::npos);
   EXPECT_EQ(log.find("123-45"), std::string::npos);
@@ -401,6 +404,11 @@ TEST_F(Builder, ALogInAMissingFolderIsNoError) {
   EXPECT_EQ(State().session.debugLogPath, "");
   p->replies.push_back("<QBXML><QBXMLMsgsRs><HostQueryRs statusCode=\"0\"/></QBXMLMsgsRs></QBXML>");
   EXPECT_NO_THROW(b->QueryFullTableExecute("HostQueryRq", 0));
+  // A log whose folder went away after it was opened: each line is lost, the send goes on.
+  State().session.debugLogPath = "/nonexistent-folder/debug.log";
+  p->replies.push_back("<QBXML><QBXMLMsgsRs><HostQueryRs statusCode=\"3100\"/></QBXMLMsgsRs></QBXML>");
+  EXPECT_TRUE(b->QueryFullTableExecute("HostQueryRq", 0));
+  EXPECT_EQ(b->ErrNumber(), 3100);
 }
 
 // Late-bound, the filters take an array of names from its lower to its upper bound.

@@ -27,7 +27,8 @@ struct ManifestSet {
 };
 
 struct Manifest {
-  std::optional<std::string> info;
+  bool hasUpdates = false;          // the document has /manifest/updates
+  std::optional<std::string> info;  // its info attribute, when it has one
   std::vector<ManifestSet> content, patch, upgrade;
   bool hasPatchChildren = false, hasUpgradeChildren = false;
 

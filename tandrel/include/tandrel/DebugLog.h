@@ -17,7 +17,8 @@ struct DebugLogHeader {
 // while a path is set ends the old file with "</TandrelLog>" and goes on in the new one without
 // an opening line. A file that cannot be written leaves no log.
 void SetDebugLogPath(const std::string& path, const DebugLogHeader& header = {});
-// Appends one line (without the XML declarations the builder writes) when a log is set.
+// Appends one line (without the XML declarations the builder writes) when a log is set. Every
+// line of the file, the opening one too, is written in the ANSI code page (Windows-1252).
 void WriteDebugLine(std::string_view text);
 // The text with every secret element's value masked to its last four characters.
 std::string MaskSecrets(std::string_view text);

@@ -31,6 +31,9 @@ STRING SYNONYMS::FileName(const char* suffix) const {
   return name;
 }
 
+// The term ends at the first delimiter and may be empty: reading the first token instead would
+// skip an empty term's delimiter and give the next word, so a table opened from the index would
+// no longer be in the order it was written in, and its binary searches would miss.
 STRING SYNONYMS::TermAt(FILE* syn, int32_t offset) const {
   char line[kLineLimit];
   if (!LineAt(syn, offset, line)) return STRING("");
