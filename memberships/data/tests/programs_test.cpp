@@ -3,9 +3,11 @@
 
 #include "ado/constants.h"
 #include "com/enum.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
+#include "procedures/common.h"
 
 namespace memberships::testing {
 namespace {
@@ -399,6 +401,60 @@ TEST_F(ProgramsTest, StatusesReadAsACodeListKeepTheirTypeWhenSavedAgain) {
   com::Put(inactive, "value", Variant("Lapsed"));
   lists->UpdateFieldItems(statuses);
   EXPECT_EQ(Count("donor_list_membership_statuses", "Id = 3 AND [Value] = 'Lapsed' AND StatusType = 3"), "1");
+}
+
+// A code list of the core is read from the table its list names (visible rows unless asked, in
+// their order) and written back there; a table the caller names must be that one, and a key the
+// core does not know fails with its error.
+TEST_F(ProgramsTest, ACoreCodeListIsReadAndWrittenThroughItsOwnTable) {
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetListAttributes", [this](std::span<Variant> a) {
+    const std::string key = a[0].Deref().ToString();
+    const std::string table =
+        Text("SELECT tableName FROM donor_lists WHERE [key] = " + benivo::modCommon::ExactTextLiteral(key));
+    if (table.empty()) com::Raise(9, "GetList", "List key '" + key + "' was not found.");
+    auto list = com::MakeObject<Fake>("List");
+    list->Set("Table", Variant(table));
+    return Variant(list.get());
+  });
+  const std::string table = "donor_mailing_template_categories";
+  Sql("UPDATE " + table + " SET [Visible] = 0 WHERE [Value] = 'Archived Letters'");
+  const struct {
+    bool includeHidden;
+    std::string where;
+  } cases[] = {{false, " WHERE [Visible] <> 0"}, {true, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.includeHidden);
+    std::vector<std::string> expected, read;
+    for (const auto& row : Rows("SELECT [Value] FROM " + table + c.where + " ORDER BY [Order]")) expected.push_back(row[0]);
+    com::ForEach(lists->GetFieldItems("lettercategories", Variant(""), Variant(c.includeHidden)), [&](const Variant& item) {
+      EXPECT_EQ(com::Get(item, "ObjectKey").ToString(), "lettercategories");
+      EXPECT_EQ(com::Get(item, "ObjectTable").ToString(), table);
+      read.push_back(com::Get(item, "value").ToString());
+    });
+    EXPECT_EQ(read, expected);
+  }
+  Variant added = lists->GetNewFieldItem("lettercategories", Variant(""));
+  EXPECT_EQ(com::Get(added, "ObjectTable").ToString(), table);
+  com::Put(added, "value", Variant("Grant Letters"));
+  com::Put(added, "Visible", Variant(true));
+  EXPECT_TRUE(lists->UpdateFieldItem(added));
+  EXPECT_EQ(Count(table, "[Value] = 'Grant Letters' AND [Default] = 0"), "1");
+  // Only the list's own table is read or written.
+  const struct {
+    const char* key;
+    const char* table;
+    std::int32_t error;
+  } refused[] = {{"lettercategories", "donor_donors", 5}, {"nosuchlist", "", 9}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.key);
+    try {
+      lists->GetFieldItems(r.key, Variant(r.table), Variant(true));
+      ADD_FAILURE() << "read";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), r.error) << e.description();
+    }
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
 TEST_F(ProgramsTest, AListItemIsWrittenOnlyWhenNewOrChangedAndNeverItsDefault) {
