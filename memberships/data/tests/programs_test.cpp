@@ -3,11 +3,9 @@
 
 #include "ado/constants.h"
 #include "com/enum.h"
-#include "com/error.h"
 #include "com/late.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
-#include "procedures/common.h"
 
 namespace memberships::testing {
 namespace {
@@ -407,15 +405,6 @@ TEST_F(ProgramsTest, StatusesReadAsACodeListKeepTheirTypeWhenSavedAgain) {
 // their order) and written back there; a table the caller names must be that one, and a key the
 // core does not know fails with its error.
 TEST_F(ProgramsTest, ACoreCodeListIsReadAndWrittenThroughItsOwnTable) {
-  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetListAttributes", [this](std::span<Variant> a) {
-    const std::string key = a[0].Deref().ToString();
-    const std::string table =
-        Text("SELECT tableName FROM donor_lists WHERE [key] = " + benivo::modCommon::ExactTextLiteral(key));
-    if (table.empty()) com::Raise(9, "GetList", "List key '" + key + "' was not found.");
-    auto list = com::MakeObject<Fake>("List");
-    list->Set("Table", Variant(table));
-    return Variant(list.get());
-  });
   const std::string table = "donor_mailing_template_categories";
   Sql("UPDATE " + table + " SET [Visible] = 0 WHERE [Value] = 'Archived Letters'");
   const struct {
@@ -454,6 +443,24 @@ TEST_F(ProgramsTest, ACoreCodeListIsReadAndWrittenThroughItsOwnTable) {
       EXPECT_EQ(e.number(), r.error) << e.description();
     }
   }
+  // The membership lists read as code lists take their table from the registry too; their own
+  // readers and saves do not need it.
+  Sql("DELETE FROM donor_lists WHERE [key] = 'membershipstatus'");
+  for (const bool asNew : {false, true}) {
+    try {
+      if (asNew) lists->GetNewFieldItem("membershipstatus", Variant(""));
+      else lists->GetFieldItems("membershipstatus", Variant(""), Variant(true));
+      ADD_FAILURE() << "a list the registry does not know was read";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 9) << e.description();
+    }
+  }
+  Variant statuses = lists->GetMembershipStatuses(Variant(true));
+  ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 3);
+  Variant pending = com::Call(statuses, "ItemByKey", "2");
+  com::Put(pending, "value", Variant("Waiting"));
+  EXPECT_TRUE(lists->UpdateMembershipStatus(pending));
+  EXPECT_EQ(Count("donor_list_membership_statuses", "Id = 2 AND [Value] = 'Waiting' AND StatusType = 2"), "1");
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
