@@ -385,6 +385,12 @@ TEST_F(GrantTest, NewGrantTakesTheListDefaultsAndTheFundersOwn) {
   for (const auto& c : cases) EXPECT_EQ(G(own).Int(c.field), c.value) << c.field;
   EXPECT_TRUE(G(own).IsNew());
   EXPECT_FALSE(G(own).IsDirty());
+  // A funder without a rating, manager or writer gives none to the grant either.
+  const std::int32_t bare = InsertDonor("Mill Trust");
+  Sql("UPDATE donor_donors SET FKGrantRating = NULL, FKGrantManager = NULL, FKGrantWriter = NULL WHERE id = " +
+      std::to_string(bare));
+  const Variant unrated = manage->GetNewGrant(Variant(bare));
+  for (const char* f : {"FKGrantRating", "FKGrantManager", "FKGrantWriter"}) EXPECT_EQ(G(unrated).Int(f), 0) << f;
 }
 
 // The notes are asked for by the grant (no entity, the "Note" group); the next task by a
