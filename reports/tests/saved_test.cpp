@@ -103,6 +103,19 @@ TEST_F(SavedTest, EveryUsersSavedReportsAreFoundChangedAndDeletedAlike) {
   EXPECT_EQ(Engine(url, shared->ReportKey)->Caption(), "Saved Base (Saved Report Does Not Exist)");
 }
 
+// A change to a saved report that another user deleted in the meantime is not written anywhere:
+// it is told and answered False, so the saving page does not say it was saved.
+TEST_F(SavedTest, AChangeToASavedReportDeletedElsewhereIsToldAndAnsweredFalse) {
+  auto r = Save("Soon gone", false);
+  Sql("DELETE FROM donor_saved_reports WHERE Id = " + std::to_string(r->Id));
+  com::Put(AsArg(r), "Name", std::string("Renamed"));
+  EXPECT_FALSE(services->GetReportManage()->UpdateSavedReport(AsArg(r)));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "ReportManage:EditSavedReport:The saved report no longer exists.");
+  EXPECT_EQ(errorCodes[0], 1717);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_saved_reports"), "0");
+}
+
 TEST_F(SavedTest, BadInputIsReportedAndStoresNothing) {
   auto manage = services->GetReportManage();
   auto r = manage->GetNewSavedReport();

@@ -7,6 +7,7 @@
 #include "com/strings.h"
 #include "data/Event.h"
 #include "records/Lookups.h"
+#include "records/SubRecords.h"
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
 #include "procedures/text.h"
@@ -31,9 +32,13 @@ constexpr auto kText = FieldType::Text;
 constexpr DialogInput kAddEventIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
                                        {"EventInfo", "EventInfo", true, true}};
 constexpr const char* kAddEventProps[] = {"Title", "Heading", "Description", "EventInfo"};
+// An object property that holds one kind of record.
+template <class Record>
+bool IsA(const com::Variant& v) {
+  return dynamic_cast<Record*>(v.RawDispatch()) != nullptr;
+}
 // The event handed to the add and copy pages is an event record and nothing else.
-bool IsEvent(const com::Variant& v) { return dynamic_cast<cEvent*>(v.RawDispatch()) != nullptr; }
-constexpr kit::DialogObject kEventInfo[] = {{"EventInfo", IsEvent}};
+constexpr kit::DialogObject kEventInfo[] = {{"EventInfo", IsA<cEvent>}};
 
 constexpr DialogInput kDeleteEventIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
                                           {"EventId", "eventid", false, true}};
@@ -154,6 +159,11 @@ constexpr DialogOutput kReservationActivityOut[] = {{"eventreservationactivity",
 constexpr const char* kReservationActivityProps[] = {"Title", "Heading", "Action", "EventId", "ReservationId",
                                                      "EventReservationActivities", "EventReservationActivity"};
 constexpr DialogTyped kReservationActivityTyped[] = {{"EventId", kInt}, {"ReservationId", kInt}};
+// The booked-activity and payments dialogs hold the reservation's own records: another object is
+// a type error, from a caller and from the page's answer alike.
+constexpr kit::DialogObject kReservationActivityObjects[] = {
+    {"EventReservationActivities", IsA<cEventReservationActivities>},
+    {"EventReservationActivity", IsA<cEventReservationActivity>}};
 
 constexpr DialogInput kChooseTypeIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
                                          {"DefaultChoice", "defaultchoice"}, {"DonorId", "donorid"}};
@@ -181,6 +191,7 @@ constexpr DialogInput kPaymentsIn[] = {{"Title", "title"}, {"Heading", "heading"
 constexpr DialogOutput kPaymentsOut[] = {{"returnaction", "ReturnAction", kText}};
 constexpr const char* kPaymentsProps[] = {"Title", "Heading", "Action", "EventId", "EventReservation", "ReturnAction"};
 constexpr DialogTyped kPaymentsTyped[] = {{"EventId", kInt}, {"ReturnAction", kText}};
+constexpr kit::DialogObject kPaymentsObjects[] = {{"EventReservation", IsA<cEventReservation>}};
 
 // ---- activity reservation fields ----
 constexpr DialogInput kAddFieldIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
@@ -291,7 +302,8 @@ const DialogDefinition kDefinitions[] = {
      ChildPolicy::Close, kAddFieldTyped}, kAddFieldFixed), kAddFieldWriteOnly),
     {"EditEventActivityFieldDialog", "editeventactivityfield", 468, 550, kEditFieldIn, kNoOutputs, kEditFieldProps},
     MethodsAfterTheTexts({"EditReservationActivityDialog", "editeventreservationactivity", 468, 550, kReservationActivityIn,
-     kReservationActivityOut, kReservationActivityProps, ChildPolicy::Close, kReservationActivityTyped}),
+     kReservationActivityOut, kReservationActivityProps, ChildPolicy::Close, kReservationActivityTyped, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, false, kReservationActivityObjects}),
     Fixed({"SendEventMailingDialog", "sendeventmailing", 550, 500, kMailingIn, kMailingOut, kMailingProps, ChildPolicy::Close, kMailingTyped,
      nullptr, nullptr, MailingCreated}, kMailingFixed),
     MethodsAfterTheTexts({"ParticipantMessageDialog", "participantmessage", 200, 500, kMessageIn, kNoOutputs, kMessageProps,
@@ -301,7 +313,8 @@ const DialogDefinition kDefinitions[] = {
     MethodsAfterTheTexts(Fixed({"SelectEventReservationDialog", "selecteventreservation", 468, 550, kSelectReservationIn,
      kSelectReservationOut, kSelectReservationProps, ChildPolicy::Close, kSelectReservationTyped}, kSelectReservationFixed)),
     MethodsAfterTheTexts(Fixed({"EditReservationPaymentsDialog", "editeventreservationpayments", 468, 550, kPaymentsIn, kPaymentsOut,
-     kPaymentsProps, ChildPolicy::Close, kPaymentsTyped}, kPaymentsFixed)),
+     kPaymentsProps, ChildPolicy::Close, kPaymentsTyped, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
+     kPaymentsObjects}, kPaymentsFixed)),
 };
 
 const DialogDefinition kStateDefinition{"HandleEventsStateDialog", "handleeventstate", 468, 550, kStateIn, kStateOut, kStateProps,

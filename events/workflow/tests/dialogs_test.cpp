@@ -427,20 +427,43 @@ TEST_F(Controllers, TheAddFieldDialogTakesTheActivityButGivesItBackToNoOne) {
   EXPECT_EQ(handed, activity.get());
 }
 
-TEST_F(Controllers, TheAddAndCopyDialogsTakeOnlyAnEventRecord) {
-  for (const char* key : {"addevent", "copyevent"}) {
-    SCOPED_TRACE(key);
-    const Variant controller = NewEventsDialog(key);
-    auto event = com::MakeObject<cEvent>();
-    com::PutRef(controller, "EventInfo", Variant(event.get()));
-    try {
-      com::PutRef(controller, "EventInfo", Variant(com::MakeObject<testing_support::Fake>("Event").get()));
-      ADD_FAILURE() << "another object was taken";
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), 13);
+// The add and copy dialogs take an event record only, the booked-activity dialog the
+// reservation's activity and list of activities only, the payments dialog a reservation only:
+// another object (another record among them) is a type error and the one held stays.
+TEST_F(Controllers, TheRecordDialogsTakeOnlyTheirOwnKindOfRecord) {
+  const Variant event(com::MakeObject<cEvent>().get()), reservation(com::MakeObject<cEventReservation>().get()),
+      booked(com::MakeObject<cEventReservationActivity>().get()),
+      bookings(com::MakeObject<cEventReservationActivities>().get());
+  const struct {
+    const char* key;
+    const char* property;
+    Variant own, other;
+  } cases[] = {{"addevent", "EventInfo", event, reservation},
+               {"copyevent", "EventInfo", event, booked},
+               {"editeventreservationactivity", "EventReservationActivity", booked, reservation},
+               {"editeventreservationactivity", "EventReservationActivities", bookings, booked},
+               {"editeventreservationpayments", "EventReservation", reservation, event}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.property);
+    const Variant controller = NewEventsDialog(c.key);
+    com::PutRef(controller, c.property, c.own);
+    for (const Variant& wrong : {c.other, Variant(com::MakeObject<testing_support::Fake>("Record").get())}) {
+      try {
+        com::PutRef(controller, c.property, wrong);
+        ADD_FAILURE() << "another object was taken";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 13);
+      }
     }
-    EXPECT_EQ(com::Get(controller, "EventInfo").RawDispatch(), event.get());
+    EXPECT_EQ(com::Get(controller, c.property).RawDispatch(), c.own.RawDispatch());
   }
+  // The booked activity the page leaves is taken back only as such a record.
+  const Variant edit = NewEventsDialog("editeventreservationactivity");
+  page = [&] {
+    dialog->clipboard->SetValueRef("eventreservationactivity", Variant(com::MakeObject<testing_support::Fake>("Other").get()));
+    dialog->SetReturnValue(Variant(true));
+  };
+  EXPECT_THROW(com::Call(edit, "Create"), com::ComError);
 }
 
 TEST_F(Controllers, AMissingRequiredObjectIsReportedAndThePageOpensAllTheSame) {

@@ -61,7 +61,9 @@ class Verbs : public ::testing::Test {
       manage->On(check, [this, check](std::span<Variant> a) {
         checks.push_back(std::string(check) + " " + a[0].Deref().ToString() + " " + a[1].Deref().ToString());
         if (!valid) a[2].Deref() = Variant(reason);
-        else if (a.size() > 3) a[3].Deref() = Variant(record.get());
+        else if (a.size() > 3)
+          a[3].Deref() = booking && std::string(check) == "IsValidEventReservationAction" ? Variant(booking.get())
+                                                                                           : Variant(record.get());
         return Variant(valid);
       });
     // A new participant list and participant as the manager makes them.
@@ -98,6 +100,13 @@ class Verbs : public ::testing::Test {
   com::ComPtr<Fake> addin, manage;
   com::ComPtr<Fake> services = com::MakeObject<Fake>("Services");
   com::ComPtr<Fake> record = com::MakeObject<Fake>("Record");
+  // The reservation a reservation's check hands out, when a test sets one (else `record`).
+  com::ComPtr<cEventReservation> booking;
+  void BookReservation(std::int32_t id, std::int32_t donorId) {
+    booking = com::MakeObject<cEventReservation>();
+    booking->SetId(Variant(id));
+    booking->Put("FKdonorId", Variant(donorId));
+  }
   com::ComPtr<Fake> participants = com::MakeObject<Fake>("Participants");
   com::ComPtr<Fake> participant = com::MakeObject<Fake>("Participant");
   com::ComPtr<hostdouble::FakeDialog> dialog = com::MakeObject<hostdouble::FakeDialog>();
@@ -642,7 +651,14 @@ TEST_F(Verbs, AMailingGoesToTheManagerWithTheDialogsAnswers) {
 // in that order, and nothing else (no amount, whatever the reservation still owes).
 TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
   const auto money = [](std::int64_t dollars) { return com::Currency{dollars * com::Currency::kScale}; };
-  record->Set("Id", Variant(9)).Set("FKdonorId", Variant(3));
+  BookReservation(9, 3);
+  // One booked line of 300.
+  auto lines = com::MakeObject<cEventReservationActivities>();
+  auto line = com::MakeObject<cEventReservationActivity>();
+  line->Put("Price", Variant(money(300)));
+  line->Put("Quantity", Variant(1));
+  lines->Append(Variant(line.get()));
+  manage->On("GetEventReservationActivities", [&](std::span<Variant>) { return Variant(lines.get()); });
   auto donor = com::MakeObject<Fake>("Donor");
   donor->Set("EntityType", Variant(0));
   app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetDonor", [&](std::span<Variant>) { return Variant(donor.get()); });
@@ -660,8 +676,8 @@ TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
   };
   for (const std::int64_t paid : {0, 100, 300}) {
     SCOPED_TRACE(std::to_string(paid) + " paid of 300");
-    record->Child("Activities")->Set("TotalExpected", Variant(money(300)));
-    record->Set("TotalPaid", Variant(money(paid)));
+    booking->Put("AmountPaid", Variant(money(paid)));
+    ASSERT_EQ(com::Get(com::Get(Variant(booking.get()), "Activities"), "TotalExpected").ToCurrency(), money(300));
     started = 0;
     stored.clear();
     com::Call(Verbs_(), "EditEventReservationPayments", 5, 9);
@@ -683,7 +699,7 @@ TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
 // the verb itself never refreshes. A reservation whose donor is gone is told, refreshes and
 // leaves the dialog's store as it was.
 TEST_F(Verbs, APaymentIsAskedForByItsWordAndADonorGoneStartsNothing) {
-  record->Set("Id", Variant(9)).Set("FKdonorId", Variant(3));
+  BookReservation(9, 3);
   auto donor = com::MakeObject<Fake>("Donor");
   Variant found(donor.get());
   app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetDonor", [&](std::span<Variant>) { return found; });
@@ -816,19 +832,14 @@ TEST_F(Verbs, ANewReservationsPageOpensInTheWindowOrClosesTheDialogOntoIt) {
 
 // A booked activity added to a reservation held by its page: the dialog starts on a new one of
 // the manager's, and a True answer appends the one the page left (the one handed in unless the
-// page stored another) under the list's temporary key, marks the page and refreshes; a cancel
-// changes nothing.
+// page stored another) under the list's first free temporary key, marks the page and refreshes;
+// a cancel changes nothing.
 TEST_F(Verbs, AnAddedBookedActivityIsTheOneThePageLeft) {
   auto reservation = com::MakeObject<Fake>("Reservation");
   reservation->Set("Id", Variant(0)).Set("FKEventId", Variant(5));
-  auto activities = reservation->Child("Activities");
-  std::vector<com::IDispatch*> added;
-  activities->On("Add", [&](std::span<Variant> a) {
-    added.push_back(a[0].Deref().RawDispatch());
-    a[1].Deref() = Variant(-static_cast<std::int32_t>(added.size()));
-    return Variant();
-  });
-  auto fresh = com::MakeObject<Fake>("Fresh"), other = com::MakeObject<Fake>("Other");
+  auto activities = com::MakeObject<cEventReservationActivities>();
+  reservation->Set("Activities", Variant(activities.get()));
+  auto fresh = com::MakeObject<cEventReservationActivity>(), other = com::MakeObject<cEventReservationActivity>();
   manage->On("GetNewEventReservationActivity", [&](std::span<Variant>) { return Variant(fresh.get()); });
   Variant handed;
   page = [&] { handed = dialog->Clip("eventreservationactivity"); };
@@ -836,36 +847,45 @@ TEST_F(Verbs, AnAddedBookedActivityIsTheOneThePageLeft) {
   EXPECT_EQ(handed.RawDispatch(), fresh.get());
   page = [&] { dialog->clipboard->SetValueRef("eventreservationactivity", Variant(other.get())); };
   com::Call(Verbs_(), "AddEventReservationActivity", Variant(reservation.get()));
-  EXPECT_EQ(added, (std::vector<com::IDispatch*>{fresh.get(), other.get()}));
-  EXPECT_EQ(fresh->values["Id"].ToInt32(), -1);
-  EXPECT_EQ(other->values["Id"].ToInt32(), -2);
+  const auto added = [&] {
+    std::vector<com::IDispatch*> out;
+    for (const Variant& item : activities->View()) out.push_back(item.RawDispatch());
+    return out;
+  };
+  EXPECT_EQ(added(), (std::vector<com::IDispatch*>{fresh.get(), other.get()}));
+  EXPECT_EQ(fresh->Int("Id"), -1);
+  EXPECT_EQ(other->Int("Id"), -2);
+  EXPECT_EQ(com::Call(Variant(activities.get()), "ItemByKey", -2).RawDispatch(), other.get());
   EXPECT_EQ(Log("App.shell.page.setmodified").size(), 2u);
   EXPECT_EQ(Refreshes(), 2);
   answer = false;
   com::Call(Verbs_(), "AddEventReservationActivity", Variant(reservation.get()));
-  EXPECT_EQ(added.size(), 2u);
+  EXPECT_EQ(added().size(), 2u);
   EXPECT_EQ(Refreshes(), 2);
 }
 
-// The edit works on the booked activity in the list itself and the removal asks nothing; both mark
-// the page and refresh, a cancelled edit neither, and a removal the check refuses removes nothing.
+// The edit works on the booked activity in the list itself and the removal asks nothing and keeps
+// the removed one among the list's deleted items; both mark the page and refresh, a cancelled
+// edit neither, and a removal the check refuses removes nothing.
 TEST_F(Verbs, AnEditedOrRemovedBookedActivityStaysInItsListOrGoesWithoutAQuestion) {
   auto reservation = com::MakeObject<Fake>("Reservation");
   reservation->Set("Id", Variant(0)).Set("FKEventId", Variant(5));
-  auto activities = reservation->Child("Activities");
-  std::vector<std::string> listCalls;
-  for (const char* member : {"Add", "RemoveByKey"})
-    activities->On(member, [&, member](std::span<Variant> a) {
-      listCalls.push_back(std::string(member) + " " + a[0].Deref().ToDisplayString());
-      return Variant();
-    });
-  auto booked = com::MakeObject<Fake>("Booked");
+  auto activities = com::MakeObject<cEventReservationActivities>();
+  reservation->Set("Activities", Variant(activities.get()));
+  auto booked = com::MakeObject<cEventReservationActivity>(), second = com::MakeObject<cEventReservationActivity>();
+  for (const auto& a : {booked, second}) {
+    Variant key(std::int32_t{0});
+    activities->Add(Variant(a.get()), key);
+  }
+  const auto keyed = [&](std::int32_t key) { return com::Call(Variant(activities.get()), "ItemByKey", key).RawDispatch(); };
   Variant handed;
   page = [&] { handed = dialog->Clip("eventreservationactivity"); };
   com::Call(Verbs_(), "EditEventReservationActivity", Variant(booked.get()), Variant(reservation.get()));
   EXPECT_EQ(handed.RawDispatch(), booked.get());
   EXPECT_EQ(shown, (std::vector<std::string>{"editeventreservationactivity"}));
-  EXPECT_TRUE(listCalls.empty());
+  EXPECT_EQ(activities->Count(), 2);
+  EXPECT_EQ(keyed(-1), booked.get());
+  EXPECT_EQ(keyed(-2), second.get());
   EXPECT_EQ(Log("App.shell.page.setmodified").size(), 1u);
   EXPECT_EQ(Refreshes(), 1);
 
@@ -876,7 +896,9 @@ TEST_F(Verbs, AnEditedOrRemovedBookedActivityStaysInItsListOrGoesWithoutAQuestio
 
   page = nullptr;
   com::Call(Verbs_(), "DeleteEventReservationActivity", Variant(-2), Variant(reservation.get()));
-  EXPECT_EQ(listCalls, (std::vector<std::string>{"RemoveByKey -2"}));
+  EXPECT_EQ(activities->Count(), 1);
+  ASSERT_EQ(activities->DeletedItems()->Count(), 1u);
+  EXPECT_EQ(activities->DeletedItems()->Item(std::size_t{1}).RawDispatch(), second.get());
   EXPECT_TRUE(Log("App.shell.msgprompt").empty());
   EXPECT_EQ(shown.size(), 2u);  // no dialog for the removal
   EXPECT_EQ(Log("App.shell.page.setmodified").size(), 2u);
@@ -885,7 +907,7 @@ TEST_F(Verbs, AnEditedOrRemovedBookedActivityStaysInItsListOrGoesWithoutAQuestio
 
   valid = false;
   com::Call(Verbs_(), "DeleteEventReservationActivity", Variant(-1), Variant(reservation.get()));
-  EXPECT_EQ(listCalls.size(), 1u);
+  EXPECT_EQ(activities->Count(), 1);
   EXPECT_EQ(Log("App.shell.page.setmodified").size(), 2u);
 }
 

@@ -85,10 +85,7 @@ Variant GrantsManage::GetNewGrant(const Variant& DonorId) {
   // The funder's own defaults of rating, manager and writer.
   const Variant d = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", donor);
   if (d.IsObject() && !d.IsNothing()) {
-    for (const char* f : {"FKGrantRating", "FKGrantManager", "FKGrantWriter"}) {
-      const Variant v = com::Get(d, f);
-      if (!Blank(v)) g->Put(f, v);
-    }
+    for (const char* f : {"FKGrantRating", "FKGrantManager", "FKGrantWriter"}) g->Put(f, com::Get(d, f));
   }
   g->SetIsNew(Variant(true));
   g->SetIsDirty(Variant(false));

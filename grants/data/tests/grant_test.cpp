@@ -371,6 +371,50 @@ TEST_F(GrantTest, NewGrantTakesTheListDefaultsAndTheFundersOwn) {
     EXPECT_EQ(G(g).Int(f), 1) << f;
   EXPECT_EQ(G(g).Int("FKFund"), 0);
   EXPECT_EQ(G(g).StatusType(), 0);  // New
+  // A funder that is found gives the grant its own rating, manager and writer; the rest stay the
+  // list defaults.
+  const std::int32_t funder = InsertDonor("Arts Council"), manager = InsertDonor("Ann"), writer = InsertDonor("Bob");
+  Sql("UPDATE donor_donors SET FKGrantRating = 3, FKGrantManager = " + std::to_string(manager) +
+      ", FKGrantWriter = " + std::to_string(writer) + " WHERE id = " + std::to_string(funder));
+  const Variant own = manage->GetNewGrant(Variant(funder));
+  const struct {
+    const char* field;
+    std::int32_t value;
+  } cases[] = {{"FKDonorId", funder}, {"FKGrantRating", 3}, {"FKGrantManager", manager}, {"FKGrantWriter", writer},
+               {"FKGrantType", 1},   {"FKGrantTarget", 1}, {"FKFund", 0}};
+  for (const auto& c : cases) EXPECT_EQ(G(own).Int(c.field), c.value) << c.field;
+  EXPECT_TRUE(G(own).IsNew());
+  EXPECT_FALSE(G(own).IsDirty());
+  // A funder without a rating, manager or writer gives none to the grant either.
+  const std::int32_t bare = InsertDonor("Mill Trust");
+  Sql("UPDATE donor_donors SET FKGrantRating = NULL, FKGrantManager = NULL, FKGrantWriter = NULL WHERE id = " +
+      std::to_string(bare));
+  const Variant unrated = manage->GetNewGrant(Variant(bare));
+  for (const char* f : {"FKGrantRating", "FKGrantManager", "FKGrantWriter"}) EXPECT_EQ(G(unrated).Int(f), 0) << f;
+}
+
+// The notes are asked for by the grant (no entity, the "Note" group); the next task by a
+// criteria of the "Task" group, pending, started or ended, of any user, for the grant.
+TEST_F(GrantTest, TheActionsAreAskedForTheGrantsNotesAndTasks) {
+  auto actions = app->Child("Modules")->Child("Actions");
+  std::vector<std::string> asked;
+  actions->On("GetEntityAssignmentsByEntity", [&](std::span<Variant> a) {
+    asked.push_back((a[0].Deref().IsMissing() ? std::string("no entity") : a[0].Deref().ToDisplayString()) + ", " +
+                    com::Get(a[1], "Group").ToString() + ", grant " + a[2].Deref().ToDisplayString());
+    return Assignments();
+  });
+  actions->On("GetAssignments", [&](std::span<Variant> a) {
+    asked.push_back(com::Get(a[0], "Group").ToString() + ", state " + com::Get(a[0], "AssignmentState").ToDisplayString() +
+                    ", user " + com::Get(a[0], "IsUser").ToDisplayString() + ", grant " +
+                    com::Get(a[0], "GrantId").ToDisplayString());
+    return Assignments();
+  });
+  assignments = {{"Plain", kMarch5, false}, {"Alert", kMarch5 + 1, true}};
+  EXPECT_TRUE(manage->GrantHasAlertNotes(Variant(std::int32_t{4})));
+  Variant task;
+  ASSERT_TRUE(manage->GetNextTaskForGrant(Variant(std::int32_t{4}), task));
+  EXPECT_EQ(com::Get(task, "Title").ToString(), "Plain");  // the first in the collection's order
+  EXPECT_EQ(asked, (std::vector<std::string>{"no entity, Note, grant 4", "Task, state 7, user False, grant 4"}));
 }
 
 TEST_F(GrantTest, AlertNotesAndTheNextTask) {

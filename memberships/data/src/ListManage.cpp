@@ -30,13 +30,19 @@ constexpr const char* kBenefitTable = "donor_list_membership_benefits";
 bool Flag(const Variant& v) { return Given(v) && !v.Deref().IsNull() && v.Deref().ToBool(); }
 std::string Yes(bool v) { return Sql(Variant(v), kBool); }
 
-// The table of a list: the membership lists' own, else the core's code list's for the key; a
-// different table named by the caller is refused, so a page cannot point a write elsewhere.
+// The table a list is read from: the one the core's code lists give for the key; a different
+// table named by the caller is refused, so a page cannot point a statement elsewhere.
 std::string ListTable(const std::string& key, const Variant& given) {
-  return donors::mailinglists::OwnTableOnly(key, given,
-                                            key == kStatusKey    ? std::string(kStatusTable)
-                                            : key == kBenefitKey ? std::string(kBenefitTable)
-                                                                 : donors::mailinglists::FieldTableOf(key));
+  return donors::mailinglists::OwnTableOnly(key, given, donors::mailinglists::FieldTableOf(key));
+}
+
+// The table an item is written to: the membership lists' own for their items, else the code
+// list's for its key; an item naming another table is refused.
+std::string ItemTable(const cFieldItem& item) {
+  const Variant named(item.objectTable);
+  if (item.objectKey == kStatusKey) return donors::mailinglists::OwnTableOnly(item.objectKey, named, kStatusTable);
+  if (item.objectKey == kBenefitKey) return donors::mailinglists::OwnTableOnly(item.objectKey, named, kBenefitTable);
+  return ListTable(item.objectKey, named);
 }
 
 cFieldItem* AsItem(const Variant& v) { return donors::mailinglists::AsFieldItem<cFieldItem>(v); }
@@ -82,7 +88,7 @@ bool SaveItem(Variant& FieldItem, const char* extra) {
   cFieldItem* item = AsItem(FieldItem);
   try {
     cFieldItem& f = RequireItem(FieldItem);
-    const std::string table = ListTable(f.objectKey, Variant(f.objectTable));
+    const std::string table = ItemTable(f);
     const std::string extraValue = !extra                       ? std::string()
                                    : std::string(extra) == "Cost" ? Sql(Variant(f.money), kNumber)
                                                                   : Sql(Variant(f.itemType), kNumber);
@@ -118,7 +124,7 @@ bool DeleteItem(Variant& FieldItem, const std::function<void(const std::string&)
     if (f.isNew) return false;
     const std::string id = Sql(Variant(f.id), kNumber);
     Unit unit;
-    Execute("DELETE FROM " + ListTable(f.objectKey, Variant(f.objectTable)) + " WHERE Id = " + id);
+    Execute("DELETE FROM " + ItemTable(f) + " WHERE Id = " + id);
     if (after) after(id);
     unit.Commit();
     return true;

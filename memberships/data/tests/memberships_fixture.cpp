@@ -53,6 +53,16 @@ void MembershipsDb::SetUp() {
         " WHERE id = " + std::to_string(donor->Stored("Id").ToInt32()));
     return Variant(true);
   });
+  // The core's code lists' tables, as the lists' registry names them.
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetListAttributes", [this](std::span<Variant> a) {
+    const std::string key = a[0].Deref().ToString();
+    const std::string table =
+        Text("SELECT tableName FROM donor_lists WHERE [key] = " + benivo::modCommon::ExactTextLiteral(key));
+    if (table.empty()) com::Raise(9, "GetList", "List key '" + key + "' was not found.");
+    auto list = com::MakeObject<Fake>("List");
+    list->Set("Table", Variant(table));
+    return Variant(list.get());
+  });
   // The core's code list of the statuses: every stored status, hidden ones too when asked.
   app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [this](std::span<Variant> a) {
     auto list = com::MakeObject<com::Collection>();

@@ -1,6 +1,7 @@
 // The memberships data's tests' host: the events records' test host (a real document of this
 // build's back end with the core's schema, which holds the membership tables; the shell's
-// messages recorded; rights the test decides) with the donors module's short donor, the core's
+// messages recorded; rights the test decides) with the core's code lists' tables (from the
+// lists' registry), the donors module's short donor, the core's
 // history written to its tables in the document (so it rolls back with the save), the whole donor
 // with its member-since date and its save, and the donations module's gift deletion, which a test may refuse.
 #pragma once

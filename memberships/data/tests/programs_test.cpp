@@ -401,6 +401,69 @@ TEST_F(ProgramsTest, StatusesReadAsACodeListKeepTheirTypeWhenSavedAgain) {
   EXPECT_EQ(Count("donor_list_membership_statuses", "Id = 3 AND [Value] = 'Lapsed' AND StatusType = 3"), "1");
 }
 
+// A code list of the core is read from the table its list names (visible rows unless asked, in
+// their order) and written back there; a table the caller names must be that one, and a key the
+// core does not know fails with its error.
+TEST_F(ProgramsTest, ACoreCodeListIsReadAndWrittenThroughItsOwnTable) {
+  const std::string table = "donor_mailing_template_categories";
+  Sql("UPDATE " + table + " SET [Visible] = 0 WHERE [Value] = 'Archived Letters'");
+  const struct {
+    bool includeHidden;
+    std::string where;
+  } cases[] = {{false, " WHERE [Visible] <> 0"}, {true, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.includeHidden);
+    std::vector<std::string> expected, read;
+    for (const auto& row : Rows("SELECT [Value] FROM " + table + c.where + " ORDER BY [Order]")) expected.push_back(row[0]);
+    com::ForEach(lists->GetFieldItems("lettercategories", Variant(""), Variant(c.includeHidden)), [&](const Variant& item) {
+      EXPECT_EQ(com::Get(item, "ObjectKey").ToString(), "lettercategories");
+      EXPECT_EQ(com::Get(item, "ObjectTable").ToString(), table);
+      read.push_back(com::Get(item, "value").ToString());
+    });
+    EXPECT_EQ(read, expected);
+  }
+  Variant added = lists->GetNewFieldItem("lettercategories", Variant(""));
+  EXPECT_EQ(com::Get(added, "ObjectTable").ToString(), table);
+  com::Put(added, "value", Variant("Grant Letters"));
+  com::Put(added, "Visible", Variant(true));
+  EXPECT_TRUE(lists->UpdateFieldItem(added));
+  EXPECT_EQ(Count(table, "[Value] = 'Grant Letters' AND [Default] = 0"), "1");
+  // Only the list's own table is read or written.
+  const struct {
+    const char* key;
+    const char* table;
+    std::int32_t error;
+  } refused[] = {{"lettercategories", "donor_donors", 5}, {"nosuchlist", "", 9}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.key);
+    try {
+      lists->GetFieldItems(r.key, Variant(r.table), Variant(true));
+      ADD_FAILURE() << "read";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), r.error) << e.description();
+    }
+  }
+  // The membership lists read as code lists take their table from the registry too; their own
+  // readers and saves do not need it.
+  Sql("DELETE FROM donor_lists WHERE [key] = 'membershipstatus'");
+  for (const bool asNew : {false, true}) {
+    try {
+      if (asNew) lists->GetNewFieldItem("membershipstatus", Variant(""));
+      else lists->GetFieldItems("membershipstatus", Variant(""), Variant(true));
+      ADD_FAILURE() << "a list the registry does not know was read";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 9) << e.description();
+    }
+  }
+  Variant statuses = lists->GetMembershipStatuses(Variant(true));
+  ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 3);
+  Variant pending = com::Call(statuses, "ItemByKey", "2");
+  com::Put(pending, "value", Variant("Waiting"));
+  EXPECT_TRUE(lists->UpdateMembershipStatus(pending));
+  EXPECT_EQ(Count("donor_list_membership_statuses", "Id = 2 AND [Value] = 'Waiting' AND StatusType = 2"), "1");
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 TEST_F(ProgramsTest, AListItemIsWrittenOnlyWhenNewOrChangedAndNeverItsDefault) {
   const std::int32_t mug = Benefit("Mug");
   Variant benefits = lists->GetMembershipBenefits(Variant(true));
