@@ -11,6 +11,7 @@
 #include "MFileSystemLib.h"
 #include "Volumes.h"
 #include "com/error.h"
+#include "com/strings.h"
 
 namespace qvfsl {
 namespace {
@@ -84,7 +85,7 @@ bool VolumeKeepsStreams(const qvfsl::OpenFile& file) {
   std::string point, type;
   if (!FindMount(item->PlatformPath(), point, type)) return false;
   auto volume = ThreadVolumes()->BindToVolume(point);
-  return volume->FileSystemName() == "ntfs" || volume->PersistentAcls();
+  return com::ToLower(volume->FileSystemName()) == "ntfs" || volume->PersistentAcls();
 }
 
 // ---- reader ----
@@ -122,6 +123,14 @@ const com::DispatchTable& BackupStreamReader::Table() const {
       .Method("CloseStream", &BackupStreamReader::CloseStream)
       .Done();
   return table;
+}
+
+BackupStreamReader::~BackupStreamReader() {
+  try {
+    CloseStream();
+  } catch (...) {
+    // A release has no one to report to.
+  }
 }
 
 void BackupStreamReader::SetBufferSize(std::int32_t size) {
@@ -287,6 +296,14 @@ const com::DispatchTable& BackupStreamWriter::Table() const {
       .Method("CloseStream", &BackupStreamWriter::CloseStream)
       .Done();
   return table;
+}
+
+BackupStreamWriter::~BackupStreamWriter() {
+  try {
+    CloseStream();
+  } catch (...) {
+    // A release has no one to report to.
+  }
 }
 
 void BackupStreamWriter::Open(com::ComPtr<qvfsl::OpenFile> file, com::ComPtr<FileStream> stream) {
