@@ -229,7 +229,14 @@ bool BackupStreamReader::GetNextStream() {
 
 std::int32_t BackupStreamReader::ReadStream() {
   return WithSource("BackupStreamReader", [&] {
-    if (current_ >= streams_.size()) RaiseInvalidArgument();
+    // Closed (or never opened) there is nothing to read from; past the last stream there is
+    // only nothing left to read.
+    if (streams_.empty()) RaiseInvalidArgument();
+    if (current_ >= streams_.size()) {
+      contentLength_ = 0;
+      bufferedHeader_ = false;
+      return 0;
+    }
     const Stream& s = streams_[current_];
     const bool toTheEnd = plainRead_ && !plainSize_;
     const std::uint64_t remaining = toTheEnd ? buffer_.size() : s.size - bytesRead_;

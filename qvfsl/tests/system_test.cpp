@@ -131,6 +131,7 @@ TEST_F(SystemTest, BackupReaderWalksTheStreamsOfAFile) {
     EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), 0);
     while (com::Call(reader, "GetNextStream").ToBool()) EXPECT_NE(com::Get(reader, "StreamType").ToInt32(), StreamData);
     EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), StreamInvalid);
+    EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), 0);  // past the last stream: nothing
     // Closed, the reader reads no more, but starts again from the file's first stream.
     com::Call(reader, "CloseStream");
     EXPECT_EQ(ErrorOf([&] { com::Call(reader, "ReadStream"); }), com::ComError::FromNumber(5).hr());
