@@ -11,6 +11,7 @@
 #include "MFileSystemLib.h"
 #include "Volumes.h"
 #include "com/error.h"
+#include "com/strings.h"
 
 namespace qvfsl {
 namespace {
@@ -84,7 +85,7 @@ bool VolumeKeepsStreams(const qvfsl::OpenFile& file) {
   std::string point, type;
   if (!FindMount(item->PlatformPath(), point, type)) return false;
   auto volume = ThreadVolumes()->BindToVolume(point);
-  return volume->FileSystemName() == "ntfs" || volume->PersistentAcls();
+  return com::ToLower(volume->FileSystemName()) == "ntfs" || volume->PersistentAcls();
 }
 
 // ---- reader ----
@@ -122,6 +123,14 @@ const com::DispatchTable& BackupStreamReader::Table() const {
       .Method("CloseStream", &BackupStreamReader::CloseStream)
       .Done();
   return table;
+}
+
+BackupStreamReader::~BackupStreamReader() {
+  try {
+    CloseStream();
+  } catch (...) {
+    // A release has no one to report to.
+  }
 }
 
 void BackupStreamReader::SetBufferSize(std::int32_t size) {
@@ -220,7 +229,14 @@ bool BackupStreamReader::GetNextStream() {
 
 std::int32_t BackupStreamReader::ReadStream() {
   return WithSource("BackupStreamReader", [&] {
-    if (current_ >= streams_.size()) RaiseInvalidArgument();
+    // Closed (or never opened) there is nothing to read from; past the last stream there is
+    // only nothing left to read.
+    if (streams_.empty()) RaiseInvalidArgument();
+    if (current_ >= streams_.size()) {
+      contentLength_ = 0;
+      bufferedHeader_ = false;
+      return 0;
+    }
     const Stream& s = streams_[current_];
     const bool toTheEnd = plainRead_ && !plainSize_;
     const std::uint64_t remaining = toTheEnd ? buffer_.size() : s.size - bytesRead_;
@@ -287,6 +303,14 @@ const com::DispatchTable& BackupStreamWriter::Table() const {
       .Method("CloseStream", &BackupStreamWriter::CloseStream)
       .Done();
   return table;
+}
+
+BackupStreamWriter::~BackupStreamWriter() {
+  try {
+    CloseStream();
+  } catch (...) {
+    // A release has no one to report to.
+  }
 }
 
 void BackupStreamWriter::Open(com::ComPtr<qvfsl::OpenFile> file, com::ComPtr<FileStream> stream) {

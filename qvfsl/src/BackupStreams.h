@@ -38,6 +38,8 @@ using PlainWrite = std::function<void(const std::uint8_t*, std::size_t)>;
 class BackupStreamReader : public com::Object {
  public:
   BackupStreamReader() { SetBufferSize(131072); }
+  // Ends the reading as `CloseStream` does.
+  ~BackupStreamReader() override;
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "BackupStreamReader"; }
 
@@ -114,6 +116,8 @@ class BackupStreamReader : public com::Object {
 
 class BackupStreamWriter : public com::Object {
  public:
+  // Ends the writing as `CloseStream` does: the last attributes go on and the target closes.
+  ~BackupStreamWriter() override;
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "BackupStreamWriter"; }
 

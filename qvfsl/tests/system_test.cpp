@@ -93,6 +93,13 @@ TEST_F(SystemTest, BackupWriterCountsTheHeaderAndClosesItsFile) {
   com::Call(writer, "CloseStream");
   EXPECT_EQ(com::Get(target, "Handle").ToInt64(), 0);
   EXPECT_EQ(Read("dst.bin"), "twelve bytes");
+
+  // A writer let go without its close closes the target all the same.
+  com::Variant dropped = com::Call(fs_, "OpenBackupStreamWriter", At("other.bin"));
+  const com::Variant other = com::Get(dropped, "OpenFile");
+  ASSERT_GT(com::Get(other, "Handle").ToInt64(), 0);
+  dropped = com::Variant();
+  EXPECT_EQ(com::Get(other, "Handle").ToInt64(), 0);
 }
 
 // A file read without its security: the data stream comes first, unnamed; an empty stream reads
@@ -124,6 +131,7 @@ TEST_F(SystemTest, BackupReaderWalksTheStreamsOfAFile) {
     EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), 0);
     while (com::Call(reader, "GetNextStream").ToBool()) EXPECT_NE(com::Get(reader, "StreamType").ToInt32(), StreamData);
     EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), StreamInvalid);
+    EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), 0);  // past the last stream: nothing
     // Closed, the reader reads no more, but starts again from the file's first stream.
     com::Call(reader, "CloseStream");
     EXPECT_EQ(ErrorOf([&] { com::Call(reader, "ReadStream"); }), com::ComError::FromNumber(5).hr());

@@ -726,8 +726,11 @@ TEST_F(CustomFields, AddressRules) {
   const Case cases[] = {
       {&Address::SetLine1, 41, "Line1", true},       {&Address::SetLine1, 42, "Line1", false},
       {&Address::SetCity, 31, "City", true},         {&Address::SetCity, 32, "City", false},
-      {&Address::SetState, 22, "State", false},      {&Address::SetPostalCode, 14, "Postal Code", false},
-      {&Address::SetCountry, 32, "Country", false},  {&Address::SetLine5, 100, "", true},
+      {&Address::SetState, 21, "State", true},       {&Address::SetState, 22, "State", false},
+      {&Address::SetPostalCode, 13, "Postal Code", true},
+      {&Address::SetPostalCode, 14, "Postal Code", false},
+      {&Address::SetCountry, 31, "Country", true},   {&Address::SetCountry, 32, "Country", false},
+      {&Address::SetLine5, 100, "", true},           {&Address::SetNote, 100, "", true},
   };
   for (const auto& c : cases) {
     Address a;

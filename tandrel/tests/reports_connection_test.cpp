@@ -153,6 +153,22 @@ TEST_F(ReportsAgainstThePackage, Refresh2HandsBackTheReplyByReference) {
   EXPECT_GT(r->ReportRows()->Count(), 0);
 }
 
+// A report the package is asked to show is not read: no rows, and the title stays as it was.
+TEST_F(ReportsAgainstThePackage, AShownReportIsNotRead) {
+  auto r = com::MakeObject<Report>();
+  r->BaseReport = 38;
+  ASSERT_EQ(r->Refresh(), 0);
+  ASSERT_GT(r->ReportRows()->Count(), 0);
+  const std::string title = r->Title;
+  r->DisplayReport = true;
+  std::string reply;
+  EXPECT_EQ(r->Refresh2(reply), 0);
+  EXPECT_NE(reply.find("<GeneralSummaryReportQueryRs"), std::string::npos);
+  EXPECT_EQ(r->ReportRows()->Count(), 0);
+  EXPECT_EQ(r->MaxRows, 0);
+  EXPECT_EQ(r->Title, title);
+}
+
 TEST_F(ReportsAgainstThePackage, A3151IsRetriedOnceWithoutTheRefusedSetting) {
   auto r = com::MakeObject<Report>();
   r->BaseReport = 38;

@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "member_names.h"
+#include "test_list.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
@@ -186,6 +187,61 @@ TEST_F(ReportRequest, CustomDetailGetsItsTwelveColumnsOnce) {
   EXPECT_NE(first.find("<SummarizeRowsBy>TotalOnly</SummarizeRowsBy><IncludeColumn>TxnType</IncludeColumn>"
                        "<IncludeColumn>Date</IncludeColumn>"),
             std::string::npos);
+}
+
+// The query text at its edges: no macro, no period; a custom period without a start; one name
+// and one id under WithChildren (each list counted by itself); a return value outside 1 to 3;
+// the basis below qbXML 2.1; DisplayReport only where the package's request has it (3.0 on).
+TEST_F(ReportRequest, TheQueryTextAtItsEdges) {
+  struct Case {
+    const char* what;
+    std::int64_t version;
+    std::function<void(Report&)> set;
+    const char* body;  // between the report type and the closing tag
+  };
+  const Case cases[] = {
+      {"no macro", 130000, [](Report& r) { r.StartDate = com::Date{46023}; }, ""},
+      {"a custom period from no date", 130000,
+       [](Report& r) {
+         r.EndDate = com::Date{46387};
+         r.SetDateMacro(25);
+       },
+       "<ReportPeriod><FromReportDate>None</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"},
+      {"one name and one id with their children", 130000,
+       [](Report& r) {
+         auto f = r.Filters()->EntityFilter();
+         f->SetWithChildren(true);
+         f->FullNames()->Add("Ann");
+         f->ListIds()->Add("C1");
+       },
+       "<ReportEntityFilter><FullNameWithChildren>Ann</FullNameWithChildren><ListIDWithChildren>C1"
+       "</ListIDWithChildren></ReportEntityFilter>"},
+      {"rows and columns returned outside 1 to 3", 130000,
+       [](Report& r) {
+         r.ReturnRows = 4;
+         r.ReturnColumns = -1;
+       },
+       ""},
+      {"the basis below 2.1", 20000, [](Report& r) { r.SetBasis("Accrual"); }, ""},
+      {"the basis from 2.1", 21000, [](Report& r) { r.SetBasis("Accrual"); }, "<ReportBasis>Accrual</ReportBasis>"},
+      {"shown from 3.0", 30000, [](Report& r) { r.DisplayReport = true; }, "<DisplayReport>1</DisplayReport>"},
+      {"not shown below 3.0", 21000, [](Report& r) { r.DisplayReport = true; }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    State().session.versionNumber = c.version;
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = 38;
+    c.set(*r);
+    EXPECT_EQ(r->SaveToXml(), std::string("<GeneralSummaryReportQueryRq><GeneralSummaryReportType>BalanceSheetPrevYearComp"
+                                          "</GeneralSummaryReportType>") +
+                                  c.body + "</GeneralSummaryReportQueryRq>");
+  }
+  // A chosen column the answer marked unsupported (no field) cannot be asked for.
+  auto r = com::MakeObject<Report>();
+  r->BaseReport = 28;
+  r->ColumnHeaders()->Add(0);
+  EXPECT_EQ(testing::RaisedNumber([&] { r->SaveToXml(); }), static_cast<std::uint32_t>(kErrInvalidEnumValue));
 }
 
 TEST_F(ReportRequest, RefusedSettings) {

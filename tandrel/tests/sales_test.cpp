@@ -979,6 +979,25 @@ TEST_F(SalesTest, ValidateDropsUnusedEndLinesAndChecksByKind) {
   saved->SetObjectState(qoObjectStateDirty);
   EXPECT_TRUE(saved->Validate());
   EXPECT_EQ(saved->Errors()->Count(), 0);
+
+  // The blank line dropped from a changed invoice leaves its lines Dirty, so the modify sends
+  // them without it; where lines cannot be modified the check passes and they stay Clean.
+  struct Drop {
+    std::int64_t version;
+    std::int32_t linesState;
+  };
+  for (const Drop d : {Drop{130000, qoObjectStateDirty}, Drop{20000, qoObjectStateClean}}) {
+    SCOPED_TRACE(d.version);
+    State().session.versionNumber = d.version;
+    auto changed = Saved<Invoice>("Invoice", "<InvoiceLineRet><TxnLineID>L1</TxnLineID><Desc>a</Desc></InvoiceLineRet>"
+                                             "<InvoiceLineRet><TxnLineID>L2</TxnLineID></InvoiceLineRet>");
+    changed->SetObjectState(qoObjectStateDirty);
+    ASSERT_EQ(changed->HeldItemLines().ObjectState(), qoObjectStateClean);
+    EXPECT_TRUE(changed->Validate());
+    EXPECT_EQ(changed->HeldItemLines().Count(), 1);
+    EXPECT_EQ(changed->HeldItemLines().ObjectState(), d.linesState);
+    EXPECT_EQ(changed->ObjectState(), qoObjectStateDirty);
+  }
 }
 
 // The account check of a changed invoice or credit memo: none for an empty account, the type

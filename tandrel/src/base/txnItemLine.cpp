@@ -1064,6 +1064,12 @@ void txnItemLines::MarkModified(bool strict) {
   state_ = qoObjectStateDirty;
 }
 
+void txnItemLines::DropFromEnd(std::size_t count) {
+  if (lines_.size() <= count) return;
+  if (AboveTwo()) MarkModified(false);
+  lines_.resize(count);
+}
+
 void txnItemLines::RequireEditable() const {
   if (isGroupLines_ && !expandingGroup_)
     com::Raise(kErrGroupMembersFixed, "Tandrel:txnItemLines", "Line items within item groups cannot be changed");

@@ -225,6 +225,8 @@ std::string Report::SaveToXml() {
   Text t;
   t.Open(rq);
   t.Element(std::string(Prefix(family)) + "ReportType", d->GetXMLTag());
+  // The package's requests take DisplayReport from qbXML 3.0 on; an earlier message holding it
+  // is refused whole.
   if (DisplayReport && VersionAtLeast(30000)) t.Element("DisplayReport", "1");
   if (family == kBudget) {
     // A budget year left at 0 asks for the library's standing default year.
@@ -285,6 +287,7 @@ std::string Report::SaveToXml() {
     if (ReportCalendar != 0) t.Element("ReportCalendar", EnumToXml(ReportCalendar, qoeReportCalendar));
     static const char* const rowCol[] = {"", "ActiveOnly", "NonZero", "All"};
     if (ReturnRows >= 1 && ReturnRows <= 3) t.Element("ReturnRows", rowCol[ReturnRows]);
+    // The package's element for the columns returned is "ReturnColumns" (no "ReturnCols").
     if (ReturnColumns >= 1 && ReturnColumns <= 3) t.Element("ReturnColumns", rowCol[ReturnColumns]);
   }
   if ((takes & kIncludeAccounts) && InUseAccountsOnly) t.Element("IncludeAccounts", "InUse");

@@ -340,7 +340,7 @@ bool SalesTxn::Validate() {
                         ((r.usedLine & kUsedByAmount) && line->Amount().scaled != 0);
       if (used) lastUsed = position;
     }
-    HeldItemLines().TruncateTo(static_cast<std::size_t>(lastUsed));
+    HeldItemLines().DropFromEnd(static_cast<std::size_t>(lastUsed));
     const bool linked = r.linksCountAsLines && LinkedTxns() && LinkedTxns()->Count() > 0;
     if (HeldItemLines().Count() == 0 && !linked)
       errors.Add(kErrNoLines, std::to_string(position), "Transactions must have at least one line item");
