@@ -165,6 +165,16 @@ void DonorManage::DeleteDonor(const com::Variant& donorArg, const com::Variant& 
   DeleteDonorDone(donorArg, deleteTypeArg, refreshArg, validateArg);
 }
 
+void DonorManage::DeleteIndividual(const com::Variant& donorId, const com::Variant& deleteType,
+                                   const com::Variant& refresh) {
+  DeleteDonorDone(GetSmallDonor(donorId.Deref().ToInt32()), deleteType, refresh, com::Missing());
+}
+
+void DonorManage::DeleteOrganization(const com::Variant& orgId, const com::Variant& deleteType,
+                                     const com::Variant& refresh) {
+  DeleteIndividual(orgId, deleteType, refresh);
+}
+
 com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const com::Variant& deleteTypeArg,
                                           const com::Variant& refreshArg, const com::Variant& validateArg) {
   if (!Allowed("donors/delete")) {

@@ -274,6 +274,9 @@ const com::DispatchTable& DonorManage::Table() const {
                                 // Added for the donations' household lists: after the interface's
                                 // own members, so that theirs keep their numbers.
                                 .Method("GetSmallHouseholdMembers", &DonorManage::GetSmallHouseholdMembers)
+                                // For the donor list cache's delete, after them as well.
+                                .Method("DeleteIndividual", &DonorManage::DeleteIndividual)
+                                .Method("DeleteOrganization", &DonorManage::DeleteOrganization)
                                 .Done();
   return table;
 }

@@ -63,6 +63,10 @@ class DonorManage : public com::Object {
   // The same, answering True when the change was made (the merge goes on only then).
   com::Variant DeleteDonorDone(const com::Variant& donor, const com::Variant& deleteType, const com::Variant& refresh,
                                const com::Variant& validateAndConfirm);
+  // The same by the donor's id, for the list pages that hold a row of a donor list, not a donor:
+  // an individual by its donorId, an organization by its orgId.
+  void DeleteIndividual(const com::Variant& donorId, const com::Variant& deleteType, const com::Variant& refresh);
+  void DeleteOrganization(const com::Variant& orgId, const com::Variant& deleteType, const com::Variant& refresh);
 
   // ---- in-place changes, accounting ids, the summary, alert notes ----
   void ConvertContactToDonor(const com::Variant& donorId);

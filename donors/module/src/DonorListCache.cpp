@@ -85,21 +85,20 @@ void DonorListCache::EditDonor(const com::Variant&) {
                 Text(cache_.CurrentField(kind == 0 ? "donorId" : "orgId")));
 }
 
-// An individual is deleted by its donorId, an organization by its orgId; both go through the
-// donor manager's deletion of the donor with that id (no reason given, the user confirmed).
+// An individual is deleted by its donorId, an organization by its orgId, through the donor
+// manager's delete of that kind (a delete, not a restore; the lists refreshed afterwards).
 void DonorListCache::DeleteDonor(const com::Variant&) {
   if (!CheckCache()) return;
   const int kind = DonorKind();
   if (kind < 0) return;
-  const com::Variant manage = com::Get(Services(), "DonorManage");
-  const com::Variant id = cache_.CurrentField(kind == 0 ? "donorId" : "orgId");
-  const com::Variant donor = com::Call(manage, "GetSmallDonor", id.ToInt32());
-  com::Call(manage, "DeleteDonor", donor, std::int32_t{0}, true);
+  com::Call(com::Get(Services(), "DonorManage"), kind == 0 ? "DeleteIndividual" : "DeleteOrganization",
+            cache_.CurrentField(kind == 0 ? "donorId" : "orgId"), std::int32_t{0}, true);
 }
 
-// The list verbs open the smart list's own pages for the cached list.
+// The list verbs go to the services' DonorLists with the cached list's id.
 void DonorListCache::OpenList(std::string_view verb) {
-  com::Call(Shell(), "Navigate", "quorvane://sievra/list-" + std::string(verb) + "?id=" + Text(ListId()));
+  const char* member = verb == "browse" ? "Browse" : verb == "edit" ? "Edit" : "Report";
+  com::Call(com::Get(Services(), "DonorLists"), member, ListId());
 }
 
 com::Variant DonorListCache::ListType() { return CheckCache() ? com::Get(cache_.ListClass(), "ContentType") : com::Variant(); }

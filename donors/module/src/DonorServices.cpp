@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
+#include "donorsmodule/DonorLists.h"
 #include "donorsmodule/modCommon.h"
 #include "host.h"
 #include "procedures/accessors.h"
@@ -270,6 +271,11 @@ ImportRefreshReport DonorServices::RunPostImportRefresh(std::optional<double> st
   return report;
 }
 
+com::Variant DonorServices::GetDonorLists() {
+  if (!donorLists_) donorLists_ = com::ComPtr<com::IDispatch>(com::MakeObject<DonorLists>().get());
+  return com::Variant(donorLists_);
+}
+
 const com::DispatchTable& DonorServices::Table() const {
   static const auto table = [] {
     auto b = com::DispatchTable::Build<DonorServices>("_DonorServices");
@@ -292,6 +298,8 @@ const com::DispatchTable& DonorServices::Table() const {
         .Method("GetEditableRecordset", &DonorServices::GetEditableRecordset)
         .Method("GetDonor", &DonorServices::GetDonor)
         .Method("GetDonors", &DonorServices::GetDonors);
+    // After the interface's own members, so that theirs keep their numbers.
+    b.Get("DonorLists", &DonorServices::GetDonorLists);
     return b.Done();
   }();
   return table;

@@ -259,5 +259,49 @@ TEST_F(ListCache, DonorVerbsFollowTheListsContentType) {
   }
 }
 
+// The list verbs and the delete reach the donor module's services by the names pages know:
+// DonorLists' Browse, Edit and Report with the cached list's id, and the donor manager's
+// DeleteIndividual or DeleteOrganization with the current row's id, 0 and True.
+TEST_F(ListCache, ListVerbsAndTheDeleteGoToTheServicesByName) {
+  const std::int32_t ada = Scalar("SELECT MIN(id) FROM donor_donors").ToInt32();
+  struct Case {
+    com::Variant type;
+    std::string deleted;  // the donor manager's call, "" for none
+  };
+  const Case cases[] = {
+      {com::Variant(std::int32_t{0}), "DeleteIndividual(" + std::to_string(ada) + ", 0, True)"},
+      {com::Variant(std::int32_t{1}), "DeleteOrganization(" + std::to_string(ada + 100) + ", 0, True)"},
+      {com::Variant("donors"), ""},
+  };
+  auto donor = com::MakeObject<Fake>("donor");
+  app->modules->Register("donor", com::ComPtr<com::IDispatch>(donor.get()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    content = c.type;
+    donor->Child("DonorManage")->calls.clear();
+    donor->Child("DonorLists")->calls.clear();
+    auto cache = com::MakeObject<DonorListCache>();
+    cache->Create(com::Variant(std::int32_t{7}));
+    cache->DeleteDonor(com::Variant(std::int32_t{3}));
+    cache->Browse();
+    cache->Edit();
+    cache->Report();
+    EXPECT_EQ(donor->Child("DonorManage")->calls,
+              c.deleted.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.deleted});
+    EXPECT_EQ(donor->Child("DonorLists")->calls, (std::vector<std::string>{"Browse(7)", "Edit(7)", "Report(7)"}));
+  }
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
+// DonorLists, one object of the services, opens the list's own pages of the smart-list module.
+TEST_F(ListCache, TheServicesDonorListsOpenTheListsPages) {
+  const com::Variant lists = com::Get(com::Variant(com::ComPtr<com::IDispatch>(services.get())), "DonorLists");
+  EXPECT_EQ(lists.RawDispatch(), com::Get(com::Variant(com::ComPtr<com::IDispatch>(services.get())), "DonorLists").RawDispatch());
+  for (const char* verb : {"Browse", "Edit", "Report"}) com::Call(lists, verb, std::int32_t{7});
+  EXPECT_EQ(app->shell->navigations,
+            (std::vector<std::string>{"quorvane://sievra/list-browse?id=7", "quorvane://sievra/list-edit?id=7",
+                                      "quorvane://sievra/list-report?id=7"}));
+}
+
 }  // namespace
 }  // namespace donors::module::testing

@@ -165,6 +165,28 @@ TEST_F(DeleteMergeTest, TheDeleteMemberAnswersNothing) {
   EXPECT_EQ(Dump(), before);
 }
 
+// The list cache's delete by id: an individual's or an organization's donor id, the delete type
+// and the refresh, as DeleteDonor takes them after the donor; an id of no donor is the unset
+// donor's error, and nothing changes.
+TEST_F(DeleteMergeTest, TheDeletesByIdDeleteTheDonorOfThatId) {
+  const com::Variant m(static_cast<com::IDispatch*>(manage.get()));
+  for (const char* member : {"DeleteIndividual", "DeleteOrganization"}) {
+    SCOPED_TRACE(member);
+    auto donor = SavedDonor("ById", member);
+    app->shell->errors.clear();
+    EXPECT_TRUE(com::Call(m, member, donor->Id(), std::int32_t{0}, true).IsEmpty());
+    EXPECT_TRUE(IsDeleted(donor->Id()));
+    EXPECT_TRUE(app->shell->errors.empty());
+    com::Call(m, member, donor->Id(), std::int32_t{2}, false);
+    EXPECT_FALSE(IsDeleted(donor->Id()));
+  }
+  const std::string before = Dump();
+  com::Call(m, "DeleteIndividual", std::int32_t{987654}, std::int32_t{0}, true);
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message, "DonorManage:DeleteDonor:Object variable or With block variable not set");
+  EXPECT_EQ(Dump(), before);
+}
+
 // A type other than 0, 1 and 2 is asked about without a verb, changes no row and writes no
 // history, yet the listeners hear of it and the page is refreshed; a veto changes nothing and
 // fires no "donor-delete".

@@ -29,7 +29,7 @@ class DonorListCache : public benivo::modModule::ListCacheObject {
 
  private:
   bool CheckCache() override;  // false (after telling the user) when nothing valid is cached
-  // The smart list's own page "list-<verb>" for the cached list.
+  // The services' DonorLists member of the verb ("Browse", "Edit", "Report") for the cached list.
   void OpenList(std::string_view verb) override;
   int DonorKind();
 };

@@ -38,6 +38,8 @@ class DonorServices : public com::Object {
   com::Variant GetEditableRecordset(const std::string& key, com::Variant& recordset, const com::Variant& id);
   com::Variant GetDonor(std::int32_t donorId);
   com::Variant GetDonors(const std::string& filter, const com::Variant& includeDeleted);
+  // The saved donor lists' pages (DonorLists), made on first read and kept.
+  com::Variant GetDonorLists();
 
   // The refresh with its report, for the module's own callers.
   ImportRefreshReport RunPostImportRefresh(std::optional<double> start, std::optional<double> end,
@@ -48,6 +50,7 @@ class DonorServices : public com::Object {
 
  private:
   std::array<com::ComPtr<com::IDispatch>, kManagers> managers_{};
+  com::ComPtr<com::IDispatch> donorLists_;
 };
 
 // Raw SQL fragments (GetDonors' filter) are taken only inside such a scope, which the module's
