@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../tests/fixture.h"
+#include "../tests/gift_amount_forms.h"
 #include "../tests/list_cases.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -69,10 +70,20 @@ std::vector<std::string> AmountsAfterThePage(const std::string& sql) {
           "page.donation_id FROM (" + rows + ") As page ORDER BY page.donation_date DESC"};
 }
 
+// The smart list of gifts' further forms: its statement with the amounts worked out with every
+// row (the item list's statement before its late form), and that statement by hand with its
+// amounts read last.
+std::vector<std::string> GiftPageForms(const Variant& items) {
+  const std::string inside = sievra::testing::WithAmountsInside(items, "PageSql");
+  std::vector<std::string> forms{inside};
+  for (const auto& form : AmountsAfterThePage(inside)) forms.push_back(form);
+  return forms;
+}
+
 // A smart list of the test cases' shape, its first page of 100 through a fresh item list each
 // time as the list's page opens it, against its statement run by hand (and `more` forms of it).
 void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what, const sievra::testing::ListCase& c, int rounds,
-                   const std::function<std::vector<std::string>(const std::string&)>& more = nullptr) {
+                   const std::function<std::vector<std::string>(const Variant&)>& more = nullptr) {
   auto list = sievra::testing::StoreList(host.ServicesVariant(), c);
   const auto page = [&] {
     Variant items = list->ItemList();
@@ -83,7 +94,7 @@ void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what,
   const std::string sql = com::Get(page(), "PageSql").ToString();
   std::vector<std::string> forms{Native(sql, engine.Server())};
   if (more)
-    for (const auto& form : more(sql)) forms.push_back(Native(form, engine.Server()));
+    for (const auto& form : more(page())) forms.push_back(Native(form, engine.Server()));
   ComparePage(engine, what, [&] { return ReadAll(com::Get(page(), "Recordset")); }, sql, forms, rounds);
   // Of the page's time, what making its statement takes (which the statement by hand does not).
   std::printf("%-4s %-44s %10.3f ms\n", engine.Name().c_str(), "     of which making the statement",
@@ -143,7 +154,7 @@ void TimePages(PageEngine& engine, BenchHost& host, const donors::bench::PageOpt
                            {"donation_date", "donation_amount", "donation_donor", "donation_payment_general_date",
                             "donation_payment_amount"},
                            Sort("donation_date", "DESC"), {}},
-                  o.rounds, AmountsAfterThePage);
+                  o.rounds, GiftPageForms);
 }
 
 // Every index of the pages' tables but their keys dropped, then made again by the upgrade's

@@ -53,6 +53,10 @@ TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) {
 
 TEST_F(EngineTest, AGiftsAmountReadByItsKeyGivesTheRowsOfTheGroupedForm) { ExpectGiftAmountsAsTheGroupedForm(*this, false); }
 
+TEST_F(EngineTest, AListOfPaymentsWorksItsAmountsOutOverThePageAndGivesTheSameRows) {
+  ExpectLateAmountsAsTheAmountsInside(*this, false);
+}
+
 TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) {
   ExpectListsEqualTheirOracles(*this, false, UpgradedCriteriaKeys());
 }
