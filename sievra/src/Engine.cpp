@@ -282,6 +282,7 @@ bool ReadsOnlyItsOwnColumn(const std::string& transform) {
     if (std::find(brought.begin(), brought.end(), q) == brought.end()) return false;
   return true;
 }
+
 struct SortField {
   std::string key, table, order, direction, alias;
 };
