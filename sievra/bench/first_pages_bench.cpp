@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../tests/fixture.h"
+#include "../tests/gift_amount_forms.h"
 #include "../tests/list_cases.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -69,13 +70,26 @@ std::vector<std::string> AmountsAfterThePage(const std::string& sql) {
           "page.donation_id FROM (" + rows + ") As page ORDER BY page.donation_date DESC"};
 }
 
+// The smart list of gifts' further forms: its statement with the amounts worked out with every
+// row (the item list's statement before its late form), and that statement by hand with its
+// amounts read last.
+std::vector<std::string> GiftPageForms(const Variant& items) {
+  const std::string inside = sievra::testing::WithAmountsInside(items, "PageSql");
+  std::vector<std::string> forms{inside};
+  for (const auto& form : AmountsAfterThePage(inside)) forms.push_back(form);
+  return forms;
+}
+
 // A smart list of the test cases' shape, its first page of 100 through a fresh item list each
-// time as the list's page opens it, against its statement run by hand (and `more` forms of it).
+// time as the list's page opens it, against its statement run by hand (and `more` forms of it);
+// `inside` reads it with every column worked out with its rows (the item list's late form set
+// aside), as the list read it before it had one.
 void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what, const sievra::testing::ListCase& c, int rounds,
-                   const std::function<std::vector<std::string>(const std::string&)>& more = nullptr) {
+                   const std::function<std::vector<std::string>(const Variant&)>& more = nullptr, bool inside = false) {
   auto list = sievra::testing::StoreList(host.ServicesVariant(), c);
   const auto page = [&] {
     Variant items = list->ItemList();
+    if (inside) com::Put(items, "PageQuery", std::string());
     com::Put(items, "BasePerPage", 100);
     com::Put(items, "BasePageNumber", 1);
     return items;
@@ -83,7 +97,7 @@ void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what,
   const std::string sql = com::Get(page(), "PageSql").ToString();
   std::vector<std::string> forms{Native(sql, engine.Server())};
   if (more)
-    for (const auto& form : more(sql)) forms.push_back(Native(form, engine.Server()));
+    for (const auto& form : more(page())) forms.push_back(Native(form, engine.Server()));
   ComparePage(engine, what, [&] { return ReadAll(com::Get(page(), "Recordset")); }, sql, forms, rounds);
   // Of the page's time, what making its statement takes (which the statement by hand does not).
   std::printf("%-4s %-44s %10.3f ms\n", engine.Name().c_str(), "     of which making the statement",
@@ -137,13 +151,15 @@ void TimePages(PageEngine& engine, BenchHost& host, const donors::bench::PageOpt
                   ListCase{"gave in the last 12 months", "donors", {{{"donor-gave", Preset(pg, "Last 12 Months")}}}, {},
                            {"donor_display"}, Sort("donor_display", "ASC"), {}},
                   o.rounds);
-  if (wanted("a smart list of gifts"))
-    SmartListPage(engine, host, named("a smart list of gifts, first 100"),
-                  ListCase{"given in the last 12 months", "donations", {{{"donation-date", Preset(pg, "Last 12 Months")}}}, {},
-                           {"donation_date", "donation_amount", "donation_donor", "donation_payment_general_date",
-                            "donation_payment_amount"},
-                           Sort("donation_date", "DESC"), {}},
-                  o.rounds, AmountsAfterThePage);
+  const ListCase gifts{"given in the last 12 months", "donations", {{{"donation-date", Preset(pg, "Last 12 Months")}}}, {},
+                       {"donation_date", "donation_amount", "donation_donor", "donation_payment_general_date",
+                        "donation_payment_amount"},
+                       Sort("donation_date", "DESC"), {}};
+  if (wanted("a smart list of gifts")) {
+    SmartListPage(engine, host, named("a smart list of gifts, first 100"), gifts, o.rounds, GiftPageForms);
+    SmartListPage(engine, host, named("the same, amounts inside"), gifts, o.rounds,
+                  [](const Variant& items) { return AmountsAfterThePage(com::Get(items, "PageSql").ToString()); }, true);
+  }
 }
 
 // Every index of the pages' tables but their keys dropped, then made again by the upgrade's

@@ -232,6 +232,57 @@ std::shared_ptr<const SchemaIndex> CurrentSchemaIndex() {
 struct SelectField {
   std::string key, alias;
 };
+// A column of the statement's select list: its field, its expression and its alias.
+struct SelectedColumn {
+  std::string key, alias, expression;
+  FieldDefinition def;
+};
+
+// Whether a transform reads the list's rows through its own column alone: every qualifier it
+// uses names a table it brings in itself (a sub-select's table or alias). Quoted texts and
+// numbers are skipped; a qualifier it does not bring in is a column of the list's other tables.
+bool ReadsOnlyItsOwnColumn(const std::string& transform) {
+  const std::string t = Replaced(transform, "??fieldname??", " ");
+  std::vector<std::string> words, qualifiers, brought;  // upper-cased; "" for a sign or a value
+  for (std::size_t i = 0; i < t.size();) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    std::string word;
+    if (c == '\'' || c == '"') {
+      const std::size_t end = t.find(static_cast<char>(c), i + 1);
+      i = end == std::string::npos ? t.size() : end + 1;
+    } else if (c == '[') {
+      const std::size_t end = t.find(']', i);
+      if (end == std::string::npos) return false;
+      word = t.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else if (std::isalpha(c) || c == '_') {
+      const std::size_t start = i;
+      while (i < t.size() && (std::isalnum(static_cast<unsigned char>(t[i])) || t[i] == '_')) ++i;
+      word = t.substr(start, i - start);
+    } else if (std::isdigit(c)) {
+      while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.')) ++i;
+    } else {
+      ++i;
+      if (std::isspace(c)) continue;
+    }
+    if (word.empty()) {
+      words.emplace_back();
+      continue;
+    }
+    word = Upper(word);
+    if (i < t.size() && t[i] == '.') qualifiers.push_back(word);
+    const std::string before = words.empty() ? std::string() : words.back();
+    if (before == "FROM" || before == "JOIN") brought.push_back(word);
+    // A table given an alias is known by the alias alone.
+    else if (before == "AS" && words.size() >= 2 && !brought.empty() && brought.back() == words[words.size() - 2])
+      brought.back() = word;
+    words.push_back(word);
+  }
+  for (const auto& q : qualifiers)
+    if (std::find(brought.begin(), brought.end(), q) == brought.end()) return false;
+  return true;
+}
+
 struct SortField {
   std::string key, table, order, direction, alias;
 };
@@ -255,6 +306,9 @@ struct SmartListEngine::State {
   std::vector<SortField> orderBy;
   std::vector<std::pair<std::string, std::string>> rows;
   std::string statement, selectText, fromText, joinPrefix, criteriaText, sortText;
+  // The statement's late form (the item list's PageQuery, LateSelect and LateColumns): empty
+  // when no computed column can be worked out over the page's rows alone.
+  std::string pageStatement, pageSelectText, lateSelect, lateColumns;
   com::ComPtr<xml::Document> whereDocument;
   // Whether a joined table can repeat a row of the entry table, and whether the entry's id is
   // selected: without the first and with the second, DISTINCT removes nothing.
@@ -273,6 +327,10 @@ struct SmartListEngine::State {
     joinPrefix.clear();
     criteriaText.clear();
     sortText.clear();
+    pageStatement.clear();
+    pageSelectText.clear();
+    lateSelect.clear();
+    lateColumns.clear();
     whereDocument = nullptr;
     toManyJoin = entryIdSelected = false;
   }
@@ -946,6 +1004,7 @@ struct SmartListEngine::State {
     if (auto pre = Child(*typeNode, "prejoin"))
       for (auto& c : Elements(*pre))
         if (Upper(Attr(*c, "id")) != Upper(entry)) AddJoin(entry, Attr(*c, "id"), joined, list);
+    std::vector<SelectedColumn> columns;
     for (const auto& f : select) {
       const FieldDefinition def = schema->Field(f.key, list.contentType);
       if (!def.id.empty() && !def.table.empty()) {
@@ -955,11 +1014,13 @@ struct SmartListEngine::State {
         if (!f.alias.empty()) expr += " As " + f.alias;
         AddJoin(entry, def.table, joined, list);
         selectText += expr + ", ";
+        columns.push_back({f.key, f.alias, expr, def});
       } else {
         host::ReportUnexpected("Smartlist field '" + f.key + "' is undefined.");
       }
     }
     if (EndsWith(selectText, ", ")) selectText = selectText.substr(0, selectText.size() - 2) + " ";
+    PlanLateColumns(columns);
     for (const auto& t : from)
       if (Upper(t) != Upper(entry)) AddJoin(entry, t, joined, list);
     const std::string exclude = GetExcludeQuery(list);
@@ -1005,9 +1066,41 @@ struct SmartListEngine::State {
     }
     if (!selectText.empty()) statement = "SELECT " + selectText + " ";
     if (!fromText.empty()) statement += "FROM " + joinPrefix + fromText + " ";
+    if (!lateColumns.empty() && !fromText.empty()) pageStatement = "SELECT " + pageSelectText + " FROM " + joinPrefix + fromText + " ";
     if (!criteriaText.empty()) com::Call(target, "appendfilter", "(" + criteriaText + ")");
     if (!where.empty()) com::Call(target, "appendfilter", where);
     if (!sortText.empty()) com::Put(target, "BaseSort", sortText);
+  }
+
+  // The computed columns worked out over the page's rows only, once DISTINCT has chosen them: a
+  // column whose transform is a function of a column the page holds as it is (the gift's amount
+  // of its id) and which the list's sort does not use. DISTINCT over the page's other columns
+  // keeps the same rows, as such a column can tell no two of them apart; the list then sorts and
+  // removes the repeated rows of its join to many without working out each row's amount first.
+  void PlanLateColumns(const std::vector<SelectedColumn>& columns) {
+    std::string page, late, names;
+    for (const auto& c : columns) {
+      if (c.alias.empty()) return;  // the outer statement names every column by its alias
+      std::optional<std::string> over;
+      const bool sorted = std::any_of(orderBy.begin(), orderBy.end(), [&](const SortField& o) { return o.key == c.key; });
+      if (!c.def.transform.empty() && !sorted && ReadsOnlyItsOwnColumn(c.def.transform))
+        for (const auto& held : columns)
+          if (held.def.transform.empty() && Upper(held.def.table) == Upper(c.def.table) && Upper(held.def.id) == Upper(c.def.id)) {
+            over = Replaced(c.def.transform, "??fieldname??", "listPage." + held.alias);
+            break;
+          }
+      if (over) {
+        late += *over + " As " + c.alias + ", ";
+        names += (names.empty() ? "" : ", ") + c.alias;
+      } else {
+        page += c.expression + ", ";
+        late += "listPage." + c.alias + ", ";
+      }
+    }
+    if (names.empty()) return;
+    pageSelectText = page.substr(0, page.size() - 2) + " ";
+    lateSelect = late.substr(0, late.size() - 2);
+    lateColumns = names;
   }
 
   std::string BuildBaseQuery(SmartList& list, const com::Variant& itemList, bool exclusion) {
@@ -1019,6 +1112,12 @@ struct SmartListEngine::State {
     AssembleStatement(list);
     const std::string out = statement;
     distinctNeeded = toManyJoin || !entryIdSelected;
+    // Only a list that removes repeated rows gains by its late form; the exclusion query is joined whole.
+    if (!exclusion && distinctNeeded && !pageStatement.empty()) {
+      com::Put(target, "PageQuery", pageStatement);
+      com::Put(target, "LateSelect", lateSelect);
+      com::Put(target, "LateColumns", lateColumns);
+    }
     Clear();
     return out;
   }

@@ -53,6 +53,10 @@ TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) {
 
 TEST_F(EngineTest, AGiftsAmountReadByItsKeyGivesTheRowsOfTheGroupedForm) { ExpectGiftAmountsAsTheGroupedForm(*this, false); }
 
+TEST_F(EngineTest, AListOfPaymentsWorksItsAmountsOutOverThePageAndGivesTheSameRows) {
+  ExpectLateAmountsAsTheAmountsInside(*this, false);
+}
+
 TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) {
   ExpectListsEqualTheirOracles(*this, false, UpgradedCriteriaKeys());
 }
@@ -188,6 +192,48 @@ TEST_F(EngineTest, AFieldKeyMatchesInAnyCaseACategoryIdExactly) {
   const Outcome other = RunOne(*this, "KC-UPPER", "1:0:0");
   EXPECT_TRUE(other.failed);
   EXPECT_NE(other.text.find("Smartlist category KC-UPPER is undefined."), std::string::npos) << other.text;
+}
+
+// A list with a join to many works a computed column out over the rows DISTINCT kept only when
+// it is a function of a column the list selects as it is, reads no other table's column and is
+// not sorted on; the list's rows are the same either way.
+TEST_F(EngineTest, AComputedColumnIsWorkedOutLateOnlyWhenItIsAFunctionOfAColumnTheRowsHold) {
+  Seed(*this, false);
+  MergeModuleSchema(
+      "<builder><schema><fields><field key=\"lc_gift\" id=\"Id\" table=\"lc_gifts\" type=\"NUMBER\"/>"
+      "<field key=\"lc_amount\" id=\"Id\" table=\"lc_gifts\" type=\"CURRENCY\" transform=\"(SELECT Sum(p.expectedAmount) "
+      "FROM donor_gifts_payments AS p WHERE p.giftId = ??fieldname??)\"/>"
+      "<field key=\"lc_named\" id=\"Id\" table=\"lc_gifts\" type=\"STRING\" transform=\"??fieldname?? &amp; donor_donors.fName\"/>"
+      "<field key=\"lc_unaliased\" id=\"Id\" table=\"lc_gifts\" type=\"CURRENCY\" transform=\"(SELECT Sum(expectedAmount) "
+      "FROM donor_gifts_payments p WHERE p.giftId = ??fieldname??)\"/></fields>"
+      "<joins><join entry=\"donor_donors\"><table to=\"lc_gifts\"><join type=\"INNER JOIN donor_gifts AS\"/>"
+      "<link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables><table id=\"lc_gifts\" type=\"STANDARD\"/>"
+      "</tables></schema></builder>",
+      "lc", "Late columns");
+  // Ordered to the row: by the key, then the gift (which the sort so selects).
+  const auto byGift = [](const std::string& key, const std::string& direction) {
+    return "<params><orderby><field key=\"" + key + "\" order=\"1\" direction=\"" + direction +
+           "\"/><field key=\"lc_gift\" order=\"2\" direction=\"ASC\"/></orderby></params>";
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> select;
+    std::string params, late;
+  } cases[] = {
+      {"the amount beside its gift", {"donor_display", "lc_gift", "lc_amount"}, byGift("donor_display", "ASC"), "lc_amount"},
+      {"the amount without its gift", {"donor_display", "lc_amount"}, Sort("donor_display", "ASC"), ""},
+      {"sorted by the amount", {"donor_display", "lc_gift", "lc_amount"}, byGift("lc_amount", "DESC"), ""},
+      {"a text naming the donor's column", {"donor_display", "lc_gift", "lc_named"}, byGift("donor_display", "ASC"), ""},
+      {"a sub-select's table known by an alias it was not given with AS", {"donor_display", "lc_gift", "lc_unaliased"},
+       byGift("donor_display", "ASC"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    com::Variant items = BuildList(ServicesVariant(), {"late", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, c.select, c.params, {}})
+                             ->ItemList();
+    EXPECT_EQ(com::Get(items, "LateColumns").ToString(), c.late);
+    EXPECT_EQ(Rows(com::Get(items, "Recordset")), Rows(com::Variant(doc->Execute(WithAmountsInside(items)))));
+  }
 }
 
 // How each kind of value enters its formula: an amount without its currency sign and thousands

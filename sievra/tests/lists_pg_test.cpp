@@ -22,6 +22,10 @@ TEST_F(EnginePgTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement)
 
 TEST_F(EnginePgTest, AGiftsAmountReadByItsKeyGivesTheRowsOfTheGroupedForm) { ExpectGiftAmountsAsTheGroupedForm(*this, true); }
 
+TEST_F(EnginePgTest, AListOfPaymentsWorksItsAmountsOutOverThePageAndGivesTheSameRows) {
+  ExpectLateAmountsAsTheAmountsInside(*this, true);
+}
+
 TEST_F(EnginePgTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefused(*this, true); }
 
 TEST_F(EnginePgTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) {

@@ -121,6 +121,9 @@ const com::DispatchTable& ItemList::Table() const {
       .Property("RecordLimit", &ItemList::RecordLimit, &ItemList::SetRecordLimit)
       .Property("IsSubQuery", &ItemList::IsSubQuery, &ItemList::SetIsSubQuery)
       .Property("ShowDistinct", &ItemList::ShowDistinct, &ItemList::SetShowDistinct)
+      .Property("PageQuery", &ItemList::PageQuery, &ItemList::SetPageQuery)
+      .Property("LateSelect", &ItemList::LateSelect, &ItemList::SetLateSelect)
+      .Property("LateColumns", &ItemList::LateColumns, &ItemList::SetLateColumns)
       .Property("BasePerPage", &ItemList::BasePerPage, &ItemList::SetBasePerPage)
       .Property("BasePageNumber", &ItemList::BasePageNumber, &ItemList::SetBasePageNumber)
       .Method("appendfilter", &ItemList::AppendFilter)
@@ -137,6 +140,11 @@ const com::DispatchTable& ItemList::Table() const {
 }
 
 namespace {
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+  return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+}
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 
@@ -227,8 +235,96 @@ bool ItemList::SqlServer() const {
   }
 }
 
+namespace {
+
+// A column name as a sort item or a list of names gives it: without blanks, brackets or direction.
+std::string BareName(std::string name) {
+  name = Trimmed(name);
+  const std::size_t blank = name.rfind(' ');
+  if (blank != std::string::npos &&
+      (com::EqualsNoCase(name.substr(blank + 1), "ASC") || com::EqualsNoCase(name.substr(blank + 1), "DESC")))
+    name = Trimmed(name.substr(0, blank));
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  return name;
+}
+
+std::vector<std::string> BareNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    if (std::string name = BareName(list.substr(start, comma - start)); !name.empty()) names.push_back(name);
+    start = comma + 1;
+  }
+  return names;
+}
+
+// The names of the late form's columns ("listPage.name" or "… As name"), in their order; none
+// when one has a name of neither form.
+std::vector<std::string> OutputNames(const std::string& select) {
+  std::vector<std::string> names;
+  int depth = 0;
+  char quote = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= select.size(); ++i) {
+    const char c = i < select.size() ? select[i] : ',';
+    if (quote) {
+      if (i == select.size()) return {};
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') quote = c;
+    else if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (c == ',' && depth == 0) {
+      const std::string item = Trimmed(select.substr(start, i - start));
+      start = i + 1;
+      std::string lower = item;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const std::size_t as = lower.rfind(" as ");
+      std::string name = lower.rfind("listpage.", 0) == 0 ? item.substr(9) : as == std::string::npos ? "" : Trimmed(item.substr(as + 4));
+      if (name.empty()) return {};
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+// The outer statement names the page's columns by their names alone: a sort item that is
+// qualified, or a column worked out late, needs the rows' own statement.
+bool ItemList::LateFormServes() const {
+  if (pageQuery_.empty() || lateSelect_.empty()) return false;
+  const std::vector<std::string> late = BareNames(lateColumns_);
+  for (const std::string& item : BareNames(baseSort_)) {
+    if (item.find('.') != std::string::npos) return false;
+    for (const std::string& column : late)
+      if (com::EqualsNoCase(item, column)) return false;
+  }
+  return true;
+}
+
+const std::string& ItemList::RowsQuery() const { return LateFormServes() ? pageQuery_ : baseQuery_; }
+
+std::string ItemList::WithLateColumns(const std::string& rows) const {
+  return LateFormServes() ? "SELECT " + lateSelect_ + " FROM (" + rows + ") listPage" : rows;
+}
+
+// Rows the sort leaves tied come in the order of their other columns, as the server's DISTINCT
+// sorts them: the same order on every engine and every read, whatever order the page's rows
+// were chosen in.
+std::string ItemList::LateOrder(const std::string& order) const {
+  std::string out = order;
+  const std::vector<std::string> sorted = BareNames(order);
+  for (const std::string& name : OutputNames(lateSelect_)) {
+    const auto same = [&](const std::string& s) { return com::EqualsNoCase(s, BareName(name)); };
+    if (std::none_of(sorted.begin(), sorted.end(), same)) out += ", " + name;
+  }
+  return out;
+}
+
 std::string ItemList::Head(const std::string& extra, bool withLimit) const {
-  std::string sql = baseQuery_;
+  std::string sql = RowsQuery();
   std::string words;
   if (showDistinct_) words += "DISTINCT ";
   if (withLimit && recordLimit_ > 0) words += "TOP " + std::to_string(recordLimit_) + " ";
@@ -255,15 +351,18 @@ std::string ItemList::Sql() const { return SqlWith({}); }
 
 std::string ItemList::SqlWith(const std::string& extra) const {
   std::string sql = Head(extra, true);
-  if (!baseSort_.empty()) sql += " ORDER BY " + baseSort_;
-  return sql;
+  // A row limit keeps the first rows of the sort: the rows' statement is sorted for it.
+  if (LateFormServes() && recordLimit_ > 0 && !baseSort_.empty()) sql += " ORDER BY " + baseSort_;
+  if (!LateFormServes()) return baseSort_.empty() ? sql : sql + " ORDER BY " + baseSort_;
+  sql = WithLateColumns(sql);
+  return baseSort_.empty() ? sql : sql + " ORDER BY " + LateOrder(baseSort_);
 }
 
 std::string ItemList::SqlText() const {
   if (!isSubQuery_) return Sql();
   std::string sql = Head({}, true);
   if (recordLimit_ > 0 && !baseSort_.empty()) sql += " ORDER BY " + baseSort_;
-  return sql;
+  return WithLateColumns(sql);
 }
 
 namespace {
@@ -287,11 +386,6 @@ constexpr EarliestDetailSort kEarliestDetailSorts[] = {
      "paymentType IN (SELECT ls.id FROM donor_list_gifts_payment_subtype AS ls INNER JOIN donor_list_gifts_payment_type AS lt "
      "ON ls.type = lt.id)",
      "deleted = 0"}};
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
-  return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
-}
 
 const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const std::string& sort) {
   const std::size_t comma = sort.find(',');
@@ -386,13 +480,17 @@ std::string ItemList::PageSql() const {
     com::Variant cursor(cursorType_), lock(1);
     return com::Call(com::Get(app_, "Document"), "GetDataSet", sql, com::Ref(cursor), com::Ref(lock));
   };
+  // The page's rows, chosen by the rows' statement; their late columns are worked out over them.
+  const auto page = [&](const std::string& rows) {
+    return LateFormServes() ? WithLateColumns(rows) + " ORDER BY " + LateOrder(order) : rows;
+  };
   if (recordLimit_ <= 0 && !showDistinct_ && app_)
-    if (std::string bounded = BoundedPageSql(baseQuery_, Conditions(), order, server,
+    if (std::string bounded = BoundedPageSql(RowsQuery(), Conditions(), order, server,
                                              static_cast<std::int64_t>(pageNumber_ - 1) * perPage_, perPage_, read);
         !bounded.empty())
-      return bounded;
-  if (server) return body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";
-  return body + " ORDER BY " + order + " LIMIT " + count + " OFFSET " + offset;
+      return page(bounded);
+  if (server) return page(body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY");
+  return page(body + " ORDER BY " + order + " LIMIT " + count + " OFFSET " + offset);
 }
 
 com::Variant ItemList::Open(const std::string& sql, std::int32_t lockType) {
@@ -423,6 +521,9 @@ std::string ItemList::ToQuerystring() const {
     if (value != unset) state.emplace_back(name, std::to_string(value));
   };
   text("basequery", baseQuery_);
+  text("pagequery", pageQuery_);
+  text("lateselect", lateSelect_);
+  text("latecolumns", lateColumns_);
   text("basefilter", baseFilter_);
   for (const auto& f : filters_) text("filter", f);
   text("basesort", baseSort_);

@@ -30,6 +30,11 @@ class ObjectFactory : public com::Object {
 // statement itself so that an index can serve it. Sort items are names with an optional
 // ASC or DESC, nothing else; the row limit and the page are whole numbers. A caller that opened
 // the rows itself may hand the list its record set instead.
+//
+// A list may also carry a late form of its statement: `PageQuery`, the base query without the
+// columns it names in `LateColumns`, chooses the rows (and the page), and `LateSelect` works out
+// every column over those rows only, the derived table `listPage`. The late form serves while the
+// sort names only columns the page holds; a sort on a late column reads the base query as it is.
 class ItemList : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
@@ -54,6 +59,12 @@ class ItemList : public com::Object {
   void SetIsSubQuery(bool v) { isSubQuery_ = v; }
   bool ShowDistinct() const { return showDistinct_; }
   void SetShowDistinct(bool v) { showDistinct_ = v; }
+  std::string PageQuery() const { return pageQuery_; }
+  void SetPageQuery(const std::string& v) { pageQuery_ = v; }
+  std::string LateSelect() const { return lateSelect_; }
+  void SetLateSelect(const std::string& v) { lateSelect_ = v; }
+  std::string LateColumns() const { return lateColumns_; }
+  void SetLateColumns(const std::string& v) { lateColumns_ = v; }
   std::int32_t BasePerPage() const { return perPage_; }
   void SetBasePerPage(const com::Variant& v);
   std::int32_t BasePageNumber() const { return pageNumber_; }
@@ -79,6 +90,15 @@ class ItemList : public com::Object {
  private:
   com::Variant Open(const std::string& sql, std::int32_t lockType);
   std::string SqlWith(const std::string& extra) const;
+  // Whether the late form serves the current sort: every item a column the page holds.
+  bool LateFormServes() const;
+  // The base query the rows are chosen by: the page query while the late form serves.
+  const std::string& RowsQuery() const;
+  // The statement `rows` (which chose the rows) with every column worked out over its rows, when
+  // the late form serves; `rows` itself otherwise.
+  std::string WithLateColumns(const std::string& rows) const;
+  // The late form's sort: `order`, then the page's other columns.
+  std::string LateOrder(const std::string& order) const;
   // SELECT [DISTINCT] [TOP n] … WHERE …, without a sort.
   std::string Head(const std::string& extra, bool withLimit) const;
   // The base filter and the appended filters, in their order.
@@ -87,6 +107,7 @@ class ItemList : public com::Object {
 
   com::ComPtr<com::IDispatch> app_;
   std::string baseQuery_, baseFilter_, baseSort_;
+  std::string pageQuery_, lateSelect_, lateColumns_;
   std::vector<std::string> filters_;
   com::Variant handed_;
   std::int32_t cursorType_ = -1, lockType_ = -1;

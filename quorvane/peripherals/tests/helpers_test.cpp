@@ -72,6 +72,53 @@ TEST_F(HelpersTest, TheItemListCombinesItsPartsAndReadsThroughTheDocument) {
   EXPECT_EQ(description, "The key column name is not valid.");
 }
 
+// A list with a late form chooses its rows (and its page) without its late columns, then works
+// them out over those rows only, sorted again with the ties in the order of the other columns;
+// a sort on a late column, or on a qualified name, reads the base query as it is.
+TEST_F(HelpersTest, TheItemListWorksItsLateColumnsOutOverTheRowsItChose) {
+  const std::string total = "(SELECT Sum(x) FROM t WHERE t.k = ";
+  const std::string late = "listPage.a, " + total + "listPage.id) As total, listPage.id";
+  const std::string rows = "SELECT DISTINCT a, g.id As id FROM g WHERE (a > 1)";
+  const std::string whole = "SELECT DISTINCT a, " + total + "g.id) As total, g.id As id FROM g WHERE (a > 1)";
+  const auto over = [&](const std::string& chosen) { return "SELECT " + late + " FROM (" + chosen + ") listPage"; };
+  struct Case {
+    std::string sort;
+    std::int32_t limit;
+    std::string sql, sqltext, page;  // the page: the second of ten
+  } cases[] = {
+      {"a DESC", 0, over(rows) + " ORDER BY a DESC, total, id", over(rows),
+       over(rows + " ORDER BY a DESC LIMIT 10 OFFSET 10") + " ORDER BY a DESC, total, id"},
+      {"[id], a", 0, over(rows) + " ORDER BY [id], a, total", over(rows),
+       over(rows + " ORDER BY [id], a LIMIT 10 OFFSET 10") + " ORDER BY [id], a, total"},
+      // The row limit keeps the first rows of the sort, inside.
+      {"a", 5, over("SELECT DISTINCT TOP 5 a, g.id As id FROM g WHERE (a > 1) ORDER BY a") + " ORDER BY a, total, id",
+       over("SELECT DISTINCT TOP 5 a, g.id As id FROM g WHERE (a > 1) ORDER BY a"),
+       over("SELECT * FROM (SELECT DISTINCT TOP 5 a, g.id As id FROM g WHERE (a > 1) ORDER BY a) lim ORDER BY a LIMIT 10 OFFSET 10") +
+           " ORDER BY a, total, id"},
+      {"total DESC", 0, whole + " ORDER BY total DESC", whole, whole + " ORDER BY total DESC LIMIT 10 OFFSET 10"},
+      {"a, TOTAL", 0, whole + " ORDER BY a, TOTAL", whole, whole + " ORDER BY a, TOTAL LIMIT 10 OFFSET 10"},
+      {"g.a", 0, whole + " ORDER BY g.a", whole, whole + " ORDER BY g.a LIMIT 10 OFFSET 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sort);
+    auto list = Make("QUORVANE_1_12.ItemList");
+    com::Put(list, "BaseQuery", "SELECT a, " + total + "g.id) As total, g.id As id FROM g");
+    com::Put(list, "PageQuery", std::string("SELECT a, g.id As id FROM g"));
+    com::Put(list, "LateSelect", late);
+    com::Put(list, "LateColumns", std::string("total"));
+    com::Put(list, "ShowDistinct", true);
+    com::Put(list, "IsSubQuery", true);
+    com::Call(list, "appendfilter", std::string("a > 1"));
+    com::Put(list, "BaseSort", c.sort);
+    com::Put(list, "RecordLimit", c.limit);
+    EXPECT_EQ(com::Get(list, "Sql").ToString(), c.sql);
+    EXPECT_EQ(com::Get(list, "sqltext").ToString(), c.sqltext);
+    com::Put(list, "BasePerPage", 10);
+    com::Put(list, "BasePageNumber", 2);
+    EXPECT_EQ(com::Get(list, "PageSql").ToString(), c.page);
+  }
+}
+
 // The list writes its own state as query text: what is set, each value encoded so that none adds
 // a parameter, appended filters in their order, defaults left out.
 TEST_F(HelpersTest, TheItemListWritesItsStateAsAQueryString) {
@@ -96,6 +143,12 @@ TEST_F(HelpersTest, TheItemListWritesItsStateAsAQueryString) {
        },
        "basefilter=a%20%3D%201%26listid%3D9&filter=b%20%3D%20%27x%27&filter=c%20%3C%202&recordlimit=10&cursortype=3"
        "&locktype=1&showdistinct=True"},
+      {[](const auto& l) {
+         com::Put(l, "PageQuery", "SELECT a FROM t");
+         com::Put(l, "LateSelect", "listPage.a, 2 As b");
+         com::Put(l, "LateColumns", "b");
+       },
+       "pagequery=SELECT%20a%20FROM%20t&lateselect=listPage.a%2C%202%20As%20b&latecolumns=b"},
   };
   for (const Case& c : cases) {
     auto list = Make("QUORVANE_1_12.ItemList");
