@@ -350,6 +350,56 @@ std::function<void()>& FiguresFunctionsInstaller() {
 
 void SetFiguresFunctionsInstaller(std::function<void()> install) { FiguresFunctionsInstaller() = std::move(install); }
 
+namespace {
+struct IndexesMender {
+  std::function<bool()> lacking, mend;
+};
+IndexesMender& NewDatabaseIndexesMender() {
+  static IndexesMender mender;
+  return mender;
+}
+}  // namespace
+
+void SetNewDatabaseIndexesMender(std::function<bool()> lacking, std::function<bool()> mend) {
+  NewDatabaseIndexesMender() = {std::move(lacking), std::move(mend)};
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::InMendTransaction(const std::string& failed, const std::function<bool()>& mend) {
+  const bool began = manager_->BeginTrans() > 0;
+  try {
+    const bool done = mend();
+    if (began) manager_->CommitTrans();
+    return done;
+  } catch (const std::exception& e) {
+    if (began) try { manager_->RollbackTrans(); } catch (const com::ComError&) {}
+    const auto* error = dynamic_cast<const com::ComError*>(&e);
+    datastore::TraceStore(failed + (error ? error->description() : std::string(e.what())));
+    return false;
+  }
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::MendNewDatabaseIndexes() {
+  const auto& mender = NewDatabaseIndexesMender();
+  if (!mender.lacking || !mender.mend) return false;
+  AssertValid();
+  EnsureConnected();
+  // The read comes first and alone: a file's transaction takes its write lock, which a database
+  // that lacks nothing (every sign-in but one) should not wait for, nor a file opened to read.
+  try {
+    if (!mender.lacking()) return false;
+  } catch (const com::ComError& e) {
+    datastore::TraceStore("The indexes of a new database could not be compared: " + e.description());
+    return false;
+  }
+  // A file this user may only read, another program making them at the same moment: the
+  // database stays as it was and the next sign-in tries again.
+  const bool made = InMendTransaction("The indexes of a new database were not made: ", mender.mend);
+  if (made) datastore::TraceStore("The indexes of a new database that this one lacked were made");
+  return made;
+}
+
 template <class Derived, class Manager, class Lock>
 bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
   if constexpr (!std::is_same_v<Derived, DatastoreSQL>) {
@@ -382,20 +432,13 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
       held->Close();
     }
     if (!lacking) return false;
-    const bool began = manager_->BeginTrans() > 0;
-    try {
-      install();
-      if (began) manager_->CommitTrans();
-    } catch (const std::exception& e) {
-      if (began) try { manager_->RollbackTrans(); } catch (const com::ComError&) {}
-      // Another program installing them at the same moment, a login that may not, a schema file
-      // that cannot be read: the functions stay as they were and are tried again at the next
-      // sign-in, which goes on.
-      const auto* error = dynamic_cast<const com::ComError*>(&e);
-      datastore::TraceStore("The donors' figures functions were not installed again: " +
-                            (error ? error->description() : std::string(e.what())));
+    // Another program installing them at the same moment, a login that may not, a schema file
+    // that cannot be read: the functions stay as they were and are tried again.
+    if (!InMendTransaction("The donors' figures functions were not installed again: ", [&install] {
+          install();
+          return true;
+        }))
       return false;
-    }
     datastore::TraceStore("The donors' figures functions were installed again with their own settings");
     return true;
   }
@@ -444,6 +487,8 @@ void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
   }
   // Not remembered: a database restored from an older copy may bring the older functions back.
   MendFiguresFunctions();
+  // Not remembered either: a later build's list may hold an index this database has never had.
+  MendNewDatabaseIndexes();
 }
 
 template class DataStoreBase<DataStoreJet, ConnectionManagerJet, RecordLockJet>;
