@@ -157,6 +157,30 @@ std::vector<SchemaFileIndex> LackingIndexes(bool server, bool trace) {
   return lacking;
 }
 
+// The tables of the indexes made ("table.index"), each once, in their order.
+std::vector<std::string> TablesOf(const std::vector<std::string>& made) {
+  std::vector<std::string> tables;
+  for (const auto& index : made) {
+    const std::string table = index.substr(0, index.find('.'));
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+  }
+  return tables;
+}
+
+// The engine's statistics of `tables` brought up to date on the document's own connection, so
+// that its next plans weigh the indexes just made: a new index has none, a dropped one took its
+// rows with it, and a file's connection plans by the statistics it loaded until it reads them
+// again, which ANALYZE does. Without them a file reads the donor list through the index of the
+// deleted flag and sorts every donor (the flag's index taken for a selective one). A server
+// samples each table itself.
+void RefreshIndexStatistics(const std::vector<std::string>& tables) {
+  if (tables.empty()) return;
+  // Every row of each index is read: a sample (PRAGMA analysis_limit) counts the rows of a flag
+  // that every donor shares as a thousand, and the donor list is read through it again.
+  const bool server = modCommon::IsSqlServerDocument();
+  for (const auto& table : tables) Execute((server ? "UPDATE STATISTICS " : "ANALYZE ") + Bracket(table));
+}
+
 }  // namespace
 
 bool NewDatabaseIndexesLacking() { return !LackingIndexes(modCommon::IsSqlServerDocument(), false).empty(); }
@@ -180,6 +204,7 @@ std::vector<std::string> AddNewDatabaseIndexes() {
     }
     added.push_back(index.table + "." + index.name);
   }
+  RefreshIndexStatistics(TablesOf(added));
   return added;
 }
 

@@ -7,7 +7,9 @@
 #include "database_shape.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/JetTemplate.h"
+#include "sql/translator.h"
 #include "upgrade/NewDatabaseIndexes.h"
+#include "upgrade/SchemaChanges.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -31,6 +33,27 @@ class NewFileIndexesTest : public UpgradeTest {
   ado::Connection& Connection() {
     const Variant connection = com::Call(modDocHelper::GetConnectionManager(), "GetConnection");
     return *dynamic_cast<ado::Connection*>(connection.RawDispatch());
+  }
+  // The plan of the donor list's first page (as the donor list writes it) on the document's own
+  // connection, its steps joined by "; ".
+  std::string DonorListPlan() {
+    const std::string page = sql::Translate(
+        "SELECT TOP 50 id, display, citystate, phone, email, entitytype FROM donor_donors WHERE deleted = 0 ORDER BY "
+        "display, id",
+        sql::Dialect::Jet, sql::Target::SQLite);
+    Variant rs = com::Call(doc, "Execute", "EXPLAIN QUERY PLAN " + page);
+    std::string plan;
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      plan += (plan.empty() ? "" : "; ") + com::Get(com::Call(rs, "Fields", std::string("detail")), "Value").ToDisplayString();
+    com::Call(rs, "Close");
+    return plan;
+  }
+  // 4,096 donors, none deleted, each of its own name.
+  void FillDonors() {
+    Exec("INSERT INTO donor_donors (display, deleted, entitytype) VALUES ('Ada', 0, 0)");
+    for (int i = 0; i < 12; ++i)
+      Exec("INSERT INTO donor_donors (display, deleted, entitytype) SELECT display & '" + std::to_string(i) +
+           "', deleted, entitytype FROM donor_donors");
   }
   bool HasIndex(const std::string& table, const std::string& index) {
     const auto indexes = FileIndexesOf(Connection(), table);
@@ -64,6 +87,24 @@ TEST_F(NewFileIndexesTest, AnIndexServesByItsColumnsUnderAnyName) {
   Exec("DROP INDEX [idx_donor_donors_companyname] ON [donor_donors]");
   Exec("CREATE INDEX [idx_companyname_id] ON [donor_donors] ([CompanyName], [id])");
   EXPECT_EQ(modUpgrade::AddNewDatabaseIndexes(), std::vector<std::string>{"donor_donors.idx_donor_donors_companyname"});
+}
+
+// The index step drops and makes the donors' indexes on a file whose statistics the connection
+// has loaded: the dropped indexes' statistics go with them and the new ones have none, so the
+// connection would read the donor list through the deleted flag's index and sort every donor.
+// Their statistics made anew on the same connection, its first page walks the display index.
+TEST_F(NewFileIndexesTest, AfterTheIndexStepTheSameConnectionReadsTheDonorListByItsDisplayIndex) {
+  FillDonors();
+  Exec("ANALYZE");
+  const std::string byDisplay = "SCAN donor_donors USING INDEX donor_donors.idx_donor_donors_display";
+  ASSERT_EQ(DonorListPlan(), byDisplay);
+  modUpgrade::DropTableIndexes("donor_donors", "");
+  EXPECT_EQ(modUpgrade::AddNewDatabaseIndexes().size(), 5u);
+  EXPECT_EQ(DonorListPlan(), byDisplay);
+  // The sign-in's mend of one index does the same.
+  Exec("DROP INDEX [idx_donor_donors_display] ON [donor_donors]");
+  Store().MendDatabase();
+  EXPECT_EQ(DonorListPlan(), byDisplay);
 }
 
 }  // namespace

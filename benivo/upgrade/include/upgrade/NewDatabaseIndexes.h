@@ -35,7 +35,10 @@ bool NewDatabaseIndexesLacking();
 // uniqueness on a file (an index of some rows only by name). Tables the database does not have,
 // and indexes over a column it lacks, are passed over. Each is dropped first (a missing one is
 // no failure), so a second run leaves the same indexes; a unique one that the rows refuse is
-// left out (traced), any other failure goes to the caller. Returns "table.index" of those made.
+// left out (traced), any other failure goes to the caller. The statistics of the tables it made
+// an index on are then made anew on the document's connection, so the next plans of that
+// connection weigh them. Returns "table.index" of
+// those made.
 std::vector<std::string> AddNewDatabaseIndexes();
 
 // The sign-in's mend of a database at the current schema that NewDatabaseIndexesLacking found
