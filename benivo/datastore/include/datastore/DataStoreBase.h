@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ado/recordset.h"
 #include "com/collection.h"
@@ -99,6 +100,13 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // Answers whether it made any; a failure is undone, traced and tried at the next sign-in. A
   // program without a mender (SetNewDatabaseIndexesMender) answers false.
   bool MendNewDatabaseIndexes();
+  // A file's first pages' tables (the donors, their gifts and payments) analysed where they hold
+  // rows and have no statistics (the program's files are made without any), or hold 25 times the
+  // rows they were analysed with: without them the engine reads the donor list through the
+  // deleted flag's index and sorts every donor. Checked at every sign-in with two reads; the
+  // analysis in one transaction, a failure undone and traced. Answers whether it analysed any; a
+  // server, which keeps its statistics itself, answers false.
+  bool MendFileStatistics();
 
   // The late-bound faces of the members above whose arguments are optional or passed back:
   // `errMsg` receives the validation message; an omitted cursor location is the store's own
@@ -128,6 +136,9 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // succeeds; undone when it fails, traced after `failed`, and answered false, so the sign-in
   // goes on and the next one tries again.
   bool InMendTransaction(const std::string& failed, const std::function<bool()>& mend);
+  // A file's first pages' tables that MendFileStatistics analyses: those holding rows without
+  // statistics, or 25 times the rows they were analysed with. A missing table fails.
+  std::vector<std::string> TablesDueForStatistics();
 
   com::ComPtr<Manager> manager_;
   std::string path_;  // the file (Jet) or the database's name on the server
