@@ -1,7 +1,10 @@
 // The data stores' shared members (see DataStoreBase.h), instantiated for both stores.
 #include "datastore/DataStoreBase.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -350,6 +353,117 @@ std::function<void()>& FiguresFunctionsInstaller() {
 
 void SetFiguresFunctionsInstaller(std::function<void()> install) { FiguresFunctionsInstaller() = std::move(install); }
 
+namespace {
+struct IndexesMender {
+  std::function<bool()> lacking, mend;
+};
+IndexesMender& NewDatabaseIndexesMender() {
+  static IndexesMender mender;
+  return mender;
+}
+}  // namespace
+
+void SetNewDatabaseIndexesMender(std::function<bool()> lacking, std::function<bool()> mend) {
+  NewDatabaseIndexesMender() = {std::move(lacking), std::move(mend)};
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::InMendTransaction(const std::string& failed, const std::function<bool()>& mend) {
+  const bool began = manager_->BeginTrans() > 0;
+  try {
+    const bool done = mend();
+    if (began) manager_->CommitTrans();
+    return done;
+  } catch (const std::exception& e) {
+    if (began) try { manager_->RollbackTrans(); } catch (const com::ComError&) {}
+    const auto* error = dynamic_cast<const com::ComError*>(&e);
+    datastore::TraceStore(failed + (error ? error->description() : std::string(e.what())));
+    return false;
+  }
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::MendNewDatabaseIndexes() {
+  const auto& mender = NewDatabaseIndexesMender();
+  if (!mender.lacking || !mender.mend) return false;
+  AssertValid();
+  EnsureConnected();
+  // The read comes first and alone: a file's transaction takes its write lock, which a database
+  // that lacks nothing (every sign-in but one) should not wait for, nor a file opened to read.
+  try {
+    if (!mender.lacking()) return false;
+  } catch (const com::ComError& e) {
+    datastore::TraceStore("The indexes of a new database could not be compared: " + e.description());
+    return false;
+  }
+  // A file this user may only read, another program making them at the same moment: the
+  // database stays as it was and the next sign-in tries again.
+  const bool made = InMendTransaction("The indexes of a new database were not made: ", mender.mend);
+  if (made) datastore::TraceStore("The indexes of a new database that this one lacked were made");
+  return made;
+}
+
+template <class Derived, class Manager, class Lock>
+std::vector<std::string> DataStoreBase<Derived, Manager, Lock>::TablesDueForStatistics() {
+  static const char* const kTables[3] = {"donor_donors", "donor_gifts", "donor_gifts_payments"};
+  // An upper bound of the rows each table has, read from its key's index alone, and whether
+  // the file keeps statistics at all; then the rows each table had when it was analysed (the
+  // first figure of its indexes' statistics).
+  auto held = Self().Query("SELECT (SELECT Max(id) FROM donor_donors), (SELECT Max(id) FROM donor_gifts), "
+                           "(SELECT Max(id) FROM donor_gifts_payments), (SELECT COUNT(*) FROM sqlite_master WHERE "
+                           "name = 'sqlite_stat1')");
+  double rows[3];
+  for (int i = 0; i < 3; ++i) {
+    const com::Variant value = held->Value(i);
+    rows[i] = value.IsNull() || value.IsEmpty() ? 0 : value.ToDouble();
+  }
+  const bool kept = held->Value(3).ToInt32() > 0;
+  held->Close();
+  std::map<std::string, double> analysed;
+  if (kept) {
+    auto stat = Self().Query("SELECT tbl, stat FROM sqlite_stat1 WHERE tbl IN ('donor_donors', 'donor_gifts', "
+                             "'donor_gifts_payments')");
+    for (; !stat->EOF_(); stat->MoveNext()) {
+      double& made = analysed[com::ToLower(stat->Value(0).ToDisplayString())];
+      made = std::max(made, std::atof(stat->Value(1).ToDisplayString().c_str()));
+    }
+    stat->Close();
+  }
+  std::vector<std::string> due;
+  for (int i = 0; i < 3; ++i) {
+    const auto at = analysed.find(kTables[i]);
+    if (rows[i] > 0 && (at == analysed.end() || rows[i] >= 25 * at->second)) due.push_back(kTables[i]);
+  }
+  return due;
+}
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::MendFileStatistics() {
+  if constexpr (!std::is_same_v<Derived, DataStoreJet>) {
+    return false;
+  } else {
+    AssertValid();
+    EnsureConnected();
+    std::vector<std::string> due;
+    try {
+      due = TablesDueForStatistics();
+    } catch (const com::ComError& e) {
+      // A file without those tables (not a donors' database) has nothing of theirs to analyse.
+      datastore::TraceStore("The file's statistics could not be compared: " + e.description());
+      return false;
+    }
+    if (due.empty()) return false;
+    // A file this user may only read keeps planning without them; the next sign-in tries again.
+    if (!InMendTransaction("The file's statistics were not made: ", [&] {
+          for (const auto& table : due) Execute("ANALYZE [" + table + "]");
+          return true;
+        }))
+      return false;
+    datastore::TraceStore("The statistics of " + std::to_string(due.size()) + " of the first pages' tables were made");
+    return true;
+  }
+}
+
 template <class Derived, class Manager, class Lock>
 bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
   if constexpr (!std::is_same_v<Derived, DatastoreSQL>) {
@@ -382,20 +496,13 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
       held->Close();
     }
     if (!lacking) return false;
-    const bool began = manager_->BeginTrans() > 0;
-    try {
-      install();
-      if (began) manager_->CommitTrans();
-    } catch (const std::exception& e) {
-      if (began) try { manager_->RollbackTrans(); } catch (const com::ComError&) {}
-      // Another program installing them at the same moment, a login that may not, a schema file
-      // that cannot be read: the functions stay as they were and are tried again at the next
-      // sign-in, which goes on.
-      const auto* error = dynamic_cast<const com::ComError*>(&e);
-      datastore::TraceStore("The donors' figures functions were not installed again: " +
-                            (error ? error->description() : std::string(e.what())));
+    // Another program installing them at the same moment, a login that may not, a schema file
+    // that cannot be read: the functions stay as they were and are tried again.
+    if (!InMendTransaction("The donors' figures functions were not installed again: ", [&install] {
+          install();
+          return true;
+        }))
       return false;
-    }
     datastore::TraceStore("The donors' figures functions were installed again with their own settings");
     return true;
   }
@@ -444,6 +551,10 @@ void DataStoreBase<Derived, Manager, Lock>::MendDatabase() {
   }
   // Not remembered: a database restored from an older copy may bring the older functions back.
   MendFiguresFunctions();
+  // Not remembered either: a later build's list may hold an index this database has never had.
+  MendNewDatabaseIndexes();
+  // Nor this: the tables grow.
+  MendFileStatistics();
 }
 
 template class DataStoreBase<DataStoreJet, ConnectionManagerJet, RecordLockJet>;

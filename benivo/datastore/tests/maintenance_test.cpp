@@ -141,6 +141,49 @@ TEST_F(CreateTest, AnOlderFileGetsTheStoredQueriesAtItsMend) {
   EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='db_mended_stored_queries'"), 1);
 }
 
+// The donor list's first page on the store's connection: its plan's steps joined by "; ".
+std::string DonorListPlan(DataStoreJet& store) {
+  auto rs = store.Query("EXPLAIN QUERY PLAN SELECT id, display, citystate, phone, email, entitytype FROM donor_donors "
+                        "WHERE deleted = 0 ORDER BY display, id LIMIT 50");
+  std::string plan;
+  for (; !rs->EOF_(); rs->MoveNext()) plan += (plan.empty() ? "" : "; ") + rs->Value(3).ToDisplayString();
+  rs->Close();
+  return plan;
+}
+
+// Doubles the donors `times` times (the first a donor of its own when there is none).
+void DoubleDonors(DataStoreJet& store, int times) {
+  if (Count(store, "SELECT COUNT(*) FROM donor_donors") == 0)
+    store.Execute("INSERT INTO donor_donors (display, deleted, entitytype) VALUES ('Ada', 0, 0)");
+  for (int i = 0; i < times; ++i)
+    store.Execute("INSERT INTO donor_donors (display, deleted, entitytype) SELECT display & '" + std::to_string(i) +
+                  "', deleted, entitytype FROM donor_donors");
+}
+
+// A new file has no statistics, so that once it holds donors the donor list is read through the
+// deleted flag's index and every donor sorted; the sign-in analyses the donors once they are
+// there, and again once they are 25 times as many, and the list then walks the display index.
+TEST_F(CreateTest, TheSigninAnalysesTheFirstPagesTablesOnceTheyHoldRowsAndAsTheyGrow) {
+  auto store = com::MakeObject<DataStoreJet>();
+  store->CreateDatabase("Growing", dir.string(), "Ada");
+  EXPECT_FALSE(store->MendFileStatistics()) << "nothing to analyse";
+  DoubleDonors(*store, 0);
+  EXPECT_TRUE(store->MendFileStatistics()) << "one donor";
+  EXPECT_FALSE(store->MendFileStatistics());
+  DoubleDonors(*store, 4);
+  EXPECT_FALSE(store->MendFileStatistics()) << "16 donors";
+  DoubleDonors(*store, 1);
+  EXPECT_TRUE(store->MendFileStatistics()) << "32 donors";
+
+  auto fresh = com::MakeObject<DataStoreJet>();
+  fresh->CreateDatabase("Imported", dir.string(), "Ada");
+  DoubleDonors(*fresh, 12);
+  EXPECT_EQ(DonorListPlan(*fresh),
+            "SEARCH donor_donors USING INDEX donor_donors.idx_donor_donors_deleted (deleted=?); USE TEMP B-TREE FOR ORDER BY");
+  fresh->MendDatabase();
+  EXPECT_EQ(DonorListPlan(*fresh), "SCAN donor_donors USING INDEX donor_donors.idx_donor_donors_display");
+}
+
 TEST_F(CreateTest, RefusalsLeaveNothingBehind) {
   WriteFile(dir / "taken.bds", "");
   struct Case {

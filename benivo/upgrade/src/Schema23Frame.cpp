@@ -11,6 +11,7 @@
 #include "core/DialogTemplate.h"
 #include "core/ProviderServices.h"
 #include "datastore/DataStoreBase.h"
+#include "upgrade/NewDatabaseIndexes.h"
 #include "upgrade/Schema23.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
@@ -90,6 +91,8 @@ void InstallSchemaSteps() {
   SetUpgradeStep(31, [](const std::string& startSchema) { return UpgradeToSchema31(startSchema); });
   // A server database already at 31 whose figures functions lack their settings gets them at sign-in.
   SetFiguresFunctionsInstaller(InstallAggregateProcedures);
+  // A database already at 31 that lacks an index a new database has gets it at sign-in.
+  SetNewDatabaseIndexesMender(NewDatabaseIndexesLacking, MendNewDatabaseIndexes);
 }
 
 }  // namespace benivo::modUpgrade

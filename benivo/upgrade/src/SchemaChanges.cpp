@@ -15,12 +15,10 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
-#include "datastore/JetTemplate.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
 #include "procedures/win_functions.h"
-#include "sql/translator.h"
 #include "upgrade/IndexHelpers.h"
 #include "upgrade/UpgradeSql.h"
 #include "xml/document.h"
@@ -385,110 +383,6 @@ std::vector<SchemaFileIndex> SchemaFileIndexes() {
   for (std::int32_t i = 0; nodes && i < nodes->length(); ++i)
     if (auto index = ParseSchemaFileIndex(nodes->item(i)->text())) out.push_back(std::move(*index));
   return out;
-}
-
-// The index statements of the Jet template's description, in its order.
-std::vector<SchemaFileIndex> JetTemplateIndexes() {
-  std::vector<SchemaFileIndex> out;
-  for (std::string statement : JetTemplate::Statements()) {
-    statement = TrimBlanks(statement);
-    if (!statement.empty() && statement.back() == ';') statement.pop_back();
-    if (auto index = ParseSchemaFileIndex(statement)) out.push_back(std::move(*index));
-  }
-  return out;
-}
-
-namespace {
-// The name the server reads the index of a description's statement back by (lower case, without
-// its table): the one the statement's translation gives it, which folds a bracketed name's case
-// and cuts a name longer than PostgreSQL's 63 bytes, ending it with a hash of the whole.
-std::string ServerIndexReadName(const SchemaFileIndex& index) {
-  const std::string made = sql::Translate(index.statement, sql::Dialect::TSql, sql::Target::PostgreSQL);
-  const std::size_t open = made.find('"'), close = made.find('"', open + 1);
-  if (open == std::string::npos || close == std::string::npos) return com::AsciiLower(index.name);
-  const std::string stored = com::AsciiLower(made.substr(open + 1, close - open - 1));
-  const std::string prefix = com::AsciiLower(index.table) + ".";
-  return stored.starts_with(prefix) ? stored.substr(prefix.size()) : stored;
-}
-}  // namespace
-
-std::vector<std::string> AddNewDatabaseIndexes() {
-  const bool server = modCommon::IsSqlServerDocument();
-  std::set<std::string> tables;
-  if (server) {
-    for (const auto& name : ColumnTexts(GetDataSet("SELECT name FROM sysobjects WHERE type = 'U' ORDER BY name"), "name"))
-      tables.insert(com::AsciiLower(name));
-  } else {
-    auto catalog = com::MakeObject<ado::Catalog>();
-    catalog->SetActiveConnection(com::Call(modDocHelper::GetConnectionManager(), "GetConnection"));
-    auto items = catalog->Tables();
-    for (std::int32_t i = 0; i < items->Count(); ++i) {
-      const Variant item = items->Item(Variant(i));
-      if (com::Get(item, "Type").ToDisplayString() == "TABLE") tables.insert(com::AsciiLower(com::Get(item, "Name").ToDisplayString()));
-    }
-  }
-  const auto lowered = [](std::vector<std::string> names) {
-    for (auto& n : names) n = com::AsciiLower(n);
-    return names;
-  };
-  std::vector<std::string> added;
-  std::string table, columnsOf;
-  std::set<std::string> present, columns;
-  std::vector<IndexShape> shapes;  // a file table's indexes
-  for (const auto& index : server ? SchemaFileIndexes() : JetTemplateIndexes()) {
-    const std::string lower = com::AsciiLower(index.table);
-    if (!tables.count(lower)) continue;  // a table of a new database no step makes
-    if (lower != table) {
-      table = lower;
-      present.clear();
-      shapes = server ? std::vector<IndexShape>{} : CatalogIndexes(index.table);
-      // A name may come back with its table in front where the table's name has capitals.
-      for (const auto& name : server ? ServerIndexes(index.table, "") : std::vector<std::string>{}) {
-        const std::string lowerName = com::AsciiLower(name);
-        present.insert(lowerName.starts_with(table + ".") ? lowerName.substr(table.size() + 1) : lowerName);
-      }
-      for (const auto& shape : shapes) present.insert(com::AsciiLower(shape.name));
-    }
-    if (present.count(com::AsciiLower(index.name)) || (server && present.count(ServerIndexReadName(index))))
-      continue;
-    // On a file an index over the same columns in the same order, as unique, serves under any
-    // name; one of some rows only serves under its own.
-    if (index.condition.empty() && std::any_of(shapes.begin(), shapes.end(), [&](const IndexShape& shape) {
-          return lowered(shape.columns) == lowered(index.columns) && (shape.unique || shape.primaryKey) == index.unique;
-        }))
-      continue;
-    if (lower != columnsOf) {
-      columnsOf = lower;
-      columns.clear();
-      Variant rs = GetDataSet("SELECT * FROM " + Bracket(index.table) + " WHERE 1 = 0");
-      const Variant fields = com::Get(rs, "Fields");
-      for (std::int32_t i = 0, n = com::Get(fields, "Count").ToInt32(); i < n; ++i)
-        columns.insert(com::AsciiLower(ValueText(com::Get(com::Call(fields, "Item", i), "Name"))));
-      com::Call(rs, "Close");
-    }
-    if (!std::all_of(index.columns.begin(), index.columns.end(),
-                     [&](const std::string& c) { return columns.count(com::AsciiLower(c)) > 0; })) {
-      Trace("Index " + index.name + " on " + index.table + " passed over: a column is missing");
-      continue;
-    }
-    // A name the server keeps in another form (its table written otherwise) may still be there.
-    Trace("Adding index " + index.name + " on " + index.table);
-    DropIndex(index.name, index.table);
-    if (index.unique) {
-      // Rows an older database let through twice keep a unique index away; they stay as they are.
-      try {
-        Execute(index.statement);
-      } catch (const com::ComError& e) {
-        Trace("Index " + index.name + " on " + index.table + " not made: " + e.description());
-        continue;
-      }
-    } else {
-      Execute(index.statement);
-    }
-    present.insert(com::AsciiLower(index.name));
-    added.push_back(index.table + "." + index.name);
-  }
-  return added;
 }
 
 std::string GetTextAfterPrefix(const std::string& prefix, const std::string& text) {

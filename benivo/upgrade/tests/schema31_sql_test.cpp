@@ -17,6 +17,7 @@
 #include "schema/GiftRowSources.h"
 #include "schema31_rows.h"
 #include "sql_fixture.h"
+#include "upgrade/NewDatabaseIndexes.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/modUpgrade.h"
@@ -388,6 +389,38 @@ TEST_F(Schema31SqlTest, TheStepAndTheSigninGiveTheFiguresTriggers) {
        "25, CONVERT(DATETIME, '2025-05-01'), CONVERT(DATETIME, '2025-05-01') FROM donor_gifts");
   EXPECT_EQ(Rows("SELECT TotalDonations, NumberDonations FROM donor_ext_aggregates WHERE FKDonorId = 7"),
             (std::vector<std::string>{"25|1"}));
+}
+
+// A server database that reached 31 before an index joined the list a new one is made with gets
+// it at its next sign-in, with its table's statistics, once; a new database lacks none. A mend that fails half-way is undone
+// whole and the sign-in goes on.
+TEST_F(Schema31SqlTest, TheSigninGivesADatabaseAt31TheIndexItLacksOnce) {
+  const std::string held = "SELECT indexname FROM pg_indexes WHERE schemaname = 'dbo' AND tablename = 'donor_donors' AND "
+                           "indexname LIKE '%idx_donor_donors_display_id'";
+  ASSERT_EQ(Rows(held).size(), 1u);
+  auto& store = dynamic_cast<DatastoreSQL&>(*doc->DataStore());
+  SetNewDatabaseIndexesMender(NewDatabaseIndexesLacking, MendNewDatabaseIndexes);
+  EXPECT_FALSE(store.MendNewDatabaseIndexes()) << "a new database";
+  Exec("DROP INDEX [idx_donor_donors_display_id] ON [donor_donors]");
+  ASSERT_EQ(Rows(held).size(), 0u);
+  // The table's statistics are made with the index (the server counts a table it never
+  // analysed as -1 rows).
+  const std::string counted = "SELECT c.reltuples FROM pg_class c INNER JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                              "n.nspname = 'dbo' AND c.relname = 'donor_donors'";
+  ASSERT_EQ(Rows(counted), std::vector<std::string>{"-1"});
+  store.MendDatabase();
+  EXPECT_EQ(Rows(held).size(), 1u);
+  EXPECT_EQ(Rows(counted), std::vector<std::string>{"0"});
+  EXPECT_FALSE(store.MendNewDatabaseIndexes()) << "a second sign-in";
+  Exec("DROP INDEX [idx_donor_donors_display_id] ON [donor_donors]");
+  SetNewDatabaseIndexesMender(NewDatabaseIndexesLacking, [] {
+    MendNewDatabaseIndexes();
+    com::Raise(1717, "Upgrade", "The schema file holds no indexes to install.");
+    return true;
+  });
+  EXPECT_NO_THROW(store.MendDatabase());
+  EXPECT_EQ(Rows(held).size(), 0u);
+  SetNewDatabaseIndexesMender(nullptr, nullptr);
 }
 
 // The same records give the same rows as on a file.

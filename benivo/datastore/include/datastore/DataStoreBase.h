@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ado/recordset.h"
 #include "com/collection.h"
@@ -23,6 +24,10 @@ extern const char* const kFiguresFunctions[4];
 // What installs the figures' functions from the schema file (the upgrade registers its own);
 // an empty one leaves MendFiguresFunctions without effect.
 void SetFiguresFunctionsInstaller(std::function<void()> install);
+// What finds whether a database lacks an index a new one of its engine has (a read only), and
+// what makes them, answering whether it made any (the upgrade registers its own); without them
+// MendNewDatabaseIndexes has no effect.
+void SetNewDatabaseIndexesMender(std::function<bool()> lacking, std::function<bool()> mend);
 
 template <class Derived, class Manager, class Lock>
 class DataStoreBase : public com::Object, public UserDataRows {
@@ -89,6 +94,19 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // them. A file, a database without them, or a program without an installer
   // (SetFiguresFunctionsInstaller) answers false.
   bool MendFiguresFunctions();
+  // A database that reached its schema before an index joined the list a new database is made
+  // with gets the indexes it lacks in one transaction; checked at every sign-in with one
+  // catalogue read outside any transaction, so an index added by a later build arrives too.
+  // Answers whether it made any; a failure is undone, traced and tried at the next sign-in. A
+  // program without a mender (SetNewDatabaseIndexesMender) answers false.
+  bool MendNewDatabaseIndexes();
+  // A file's first pages' tables (the donors, their gifts and payments) analysed where they hold
+  // rows and have no statistics (the program's files are made without any), or hold 25 times the
+  // rows they were analysed with: without them the engine reads the donor list through the
+  // deleted flag's index and sorts every donor. Checked at every sign-in with two reads; the
+  // analysis in one transaction, a failure undone and traced. Answers whether it analysed any; a
+  // server, which keeps its statistics itself, answers false.
+  bool MendFileStatistics();
 
   // The late-bound faces of the members above whose arguments are optional or passed back:
   // `errMsg` receives the validation message; an omitted cursor location is the store's own
@@ -114,6 +132,13 @@ class DataStoreBase : public com::Object, public UserDataRows {
   void AssertValid() const;
   void EnsureConnected();
   Derived& Self() { return static_cast<Derived&>(*this); }
+  // Runs a sign-in mend in a transaction of its own, answering what it answers: committed when it
+  // succeeds; undone when it fails, traced after `failed`, and answered false, so the sign-in
+  // goes on and the next one tries again.
+  bool InMendTransaction(const std::string& failed, const std::function<bool()>& mend);
+  // A file's first pages' tables that MendFileStatistics analyses: those holding rows without
+  // statistics, or 25 times the rows they were analysed with. A missing table fails.
+  std::vector<std::string> TablesDueForStatistics();
 
   com::ComPtr<Manager> manager_;
   std::string path_;  // the file (Jet) or the database's name on the server

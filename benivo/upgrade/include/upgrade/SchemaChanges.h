@@ -16,6 +16,7 @@
 
 #include "com/variant.h"
 #include "upgrade/LookupLists.h"
+#include "upgrade/NewDatabaseIndexes.h"  // the index list of a new database, which the steps share
 
 namespace benivo::modUpgrade {
 
@@ -45,29 +46,6 @@ void DropConstraint(const std::string& table, const std::string& constraint);
 // Server: (re)creates one procedure from the installed schema file. With a marker it runs once
 // per database (the setting "<id>-<marker>" holds when it ran); without one, on every call.
 void InstallSqlProcedure(const std::string& procedureId, const std::string& marker);
-
-// An index statement of the schema file a new server database is made from: its table, its
-// name and columns (without brackets), the condition of the rows it holds (empty for all) and
-// the statement as the file holds it.
-struct SchemaFileIndex {
-  std::string table, name, statement;
-  std::vector<std::string> columns;
-  bool unique = false;
-  std::string condition;
-};
-// The table and name of "CREATE [UNIQUE] INDEX name ON table (columns) [WHERE condition]", or
-// none for another text.
-std::optional<SchemaFileIndex> ParseSchemaFileIndex(const std::string& statement);
-// Every index statement of the installed schema file, in its order.
-std::vector<SchemaFileIndex> SchemaFileIndexes();
-// Makes each index a new database of the open document's engine has (the server's schema file,
-// the Jet template's description) that a table of the open database lacks: by name on a server
-// (whose catalogue reads give no columns), by name or by columns in order and uniqueness on a
-// file (an index of some rows only by name). Tables the database does not have, and indexes over a column it lacks, are passed over.
-// Each is dropped first (a missing one is no failure), so a second run leaves the same indexes;
-// a unique one that the rows refuse is left out (traced), any other failure goes to the caller.
-// Returns "table.index" of those made.
-std::vector<std::string> AddNewDatabaseIndexes();
 
 // The text after `prefix` (given in lower case) when the trimmed text begins with it, in the
 // text's own case and trimmed; otherwise "".
