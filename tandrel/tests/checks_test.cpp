@@ -337,6 +337,46 @@ TEST_F(ChecksTest, ValidationTotalsTheLinesOnlyWhenItDropsSome) {
   }
 }
 
+// A changed check read back drops its blank end lines as removing them would: where lines can
+// be modified both collections turn Dirty and the modify carries the lines kept, without the
+// dropped ones; at qbXML 2.0 the check still passes and its lines stay Clean.
+TEST_F(ChecksTest, ASavedChangedCheckDropsItsBlankEndLinesAsRemovingThemWould) {
+  const std::string lines =
+      kExpenseLine + "<ExpenseLineRet><TxnLineID>E2</TxnLineID></ExpenseLineRet><ItemLineRet><TxnLineID>L1"
+                     "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef></ItemLineRet><ItemLineRet>"
+                     "<TxnLineID>L2</TxnLineID></ItemLineRet>";
+  struct Case {
+    std::int64_t version;
+    std::int32_t linesState;
+  };
+  for (const Case c : {Case{130000, qoObjectStateDirty}, Case{20000, qoObjectStateClean}}) {
+    SCOPED_TRACE(c.version);
+    State().session.versionNumber = 130000;
+    auto read = ReadCheck(CheckRet("T1", lines));
+    State().session.versionNumber = c.version;
+    read->SetAmountIncludesVAT(true);  // a change a saved check takes
+    ASSERT_EQ(read->ObjectState(), qoObjectStateDirty);
+    ASSERT_EQ(read->HeldItemLines().ObjectState(), qoObjectStateClean);
+    EXPECT_TRUE(read->Validate());
+    EXPECT_EQ(read->HeldItemLines().Count(), 1);
+    EXPECT_EQ(read->HeldExpenseLines().Count(), 1);
+    EXPECT_EQ(read->HeldItemLines().ObjectState(), c.linesState);
+    EXPECT_EQ(read->HeldExpenseLines().ObjectState(), c.linesState);
+    if (c.version < 60000) continue;  // no check goes as a modify before 6.0
+
+    processor->sent.clear();
+    processor->replies = {Reply(Rs("CheckModRs", "1", 0, CheckRet("T1", kExpenseLine)))};
+    EXPECT_EQ(checks->Commit(), 0);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    const std::string& sent = processor->sent[0];
+    EXPECT_NE(sent.find("<CheckMod><TxnID>T1</TxnID>"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("<ExpenseLineMod><TxnLineID>E1</TxnLineID>"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("<ItemLineMod><TxnLineID>L1</TxnLineID>"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("E2"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("L2"), std::string::npos) << sent;
+  }
+}
+
 TEST_F(ChecksTest, TheBodiesFollowTheKindTheEditionAndTheVersion) {
   auto check = checks->Add("Checking", {}, com::Date{39203}, {}, false, "Rent");
   check->Address()->SetCity("Springfield");

@@ -306,6 +306,26 @@ TEST_F(PaymentsTest, ADepositDropsItsTrailingEmptyLinesAndNeedsOne) {
   EXPECT_EQ(deposit->Total(), Money(15));
 }
 
+// A deposit is never sent as a modify, and its lines once read refuse removal: so does its
+// check's drop of unused end lines, at every version. Only the library-internal state write
+// makes a read deposit anything but Clean; its lines then stay as they were.
+TEST_F(PaymentsTest, AReadDepositsLinesRefuseTheDropOfTheirUnusedEnd) {
+  for (const std::int64_t version : {130000, 20000}) {
+    SCOPED_TRACE(version);
+    State().session.versionNumber = version;
+    auto read = Read<Deposit>(
+        "<DepositRet><TxnID>D1</TxnID><DepositTotal>5.00</DepositTotal><DepositLineRet><TxnLineID>1</TxnLineID>"
+        "<AccountRef><FullName>Bank</FullName></AccountRef><Amount>5.00</Amount></DepositLineRet><DepositLineRet>"
+        "<TxnLineID>2</TxnLineID><AccountRef><FullName>Bank</FullName></AccountRef></DepositLineRet></DepositRet>");
+    EXPECT_TRUE(read->Validate());  // a Clean deposit's lines are not looked at
+    EXPECT_EQ(read->DepositLines()->Count(), 2);
+    read->SetObjectState(qoObjectStateDirty);
+    EXPECT_EQ(testing::RaisedText([&] { read->Validate(); }), "800403EA DepositLines: Field cannot be modified");
+    EXPECT_EQ(read->DepositLines()->Count(), 2);
+    EXPECT_EQ(read->Total(), Money(5));
+  }
+}
+
 // A deposit's add body: the date and memo always, the account only when named, the cash-back
 // aggregate only with an amount (without its account when none is named). Once read, it
 // refuses its fields but takes a cash-back amount and keeps its account on an empty name; a

@@ -9,7 +9,9 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "fake_processor.h"
 #include "member_names.h"
+#include "schema_check.h"
 #include "test_list.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
@@ -313,25 +315,33 @@ TEST_F(ReportRequest, ASavedQueryReadsBack) {
   EXPECT_EQ(loaded->SaveToXml(), text);
 }
 
-// A query text is written whatever the session's version (it is also a saved definition); only
-// sending it needs qbXML 2.0, and 3.0 for budget and payroll reports.
-TEST_F(ReportRequest, OnlySendingNeedsTheVersionOfTheReport) {
+// A query text is written whatever the session's version (it is also a saved definition), and
+// sent at it: where the package's message set lacks the report's request, the package's
+// refusal of the message is what the caller gets, not an error of the library's own.
+TEST_F(ReportRequest, AQueryIsWrittenAndSentWhateverTheVersion) {
+  const schema_check::Paused olderSetsLackTheseRequests;
+  auto processor = com::MakeObject<testing::FakeProcessor>();
+  processor->fail = true;
+  processor->failure = static_cast<std::int32_t>(0x80040400u);
+  processor->failureText = "QuickBooks found an error when parsing the provided XML text stream.";
+  State().session.processor = processor;
   struct Case {
     std::int32_t report;
+    const char* versionText;
     std::int64_t version;
   };
-  for (const Case& c : {Case{38, 0}, Case{38, 10000}, Case{73, 20000}, Case{83, 21000}}) {
+  for (const Case& c : {Case{38, "1.0", 10000}, Case{73, "2.0", 20000}, Case{83, "2.1", 21000}}) {
     SCOPED_TRACE(c.report);
+    State().session.qbxmlVersion = c.versionText;
     State().session.versionNumber = c.version;
+    processor->sent.clear();
     auto r = com::MakeObject<Report>();
     r->BaseReport = c.report;
-    EXPECT_NE(r->SaveToXml().find("ReportQueryRq>"), std::string::npos);
-    try {
-      r->Refresh();
-      ADD_FAILURE() << "sent";
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), kErrVersion);
-    }
+    const std::string query = r->SaveToXml();
+    EXPECT_NE(query.find("ReportQueryRq>"), std::string::npos);
+    EXPECT_EQ(testing::RaisedText([&] { r->Refresh(); }), "80040400 XMLBldr: " + processor->failureText);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    EXPECT_NE(processor->sent[0].find(query), std::string::npos);
   }
 }
 

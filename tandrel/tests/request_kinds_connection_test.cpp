@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "package_fixture.h"
+#include "schema_check.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
@@ -165,7 +166,8 @@ TEST_F(RequestKinds, AJournalEntryGoesAtEveryVersionAndIsDeletedFromTwo) {
 }
 
 // One report of each family with the options every family is offered, at 13.0 and at the
-// oldest version that has the family's request; below it, refused before anything is sent.
+// oldest version that has the family's request; below it, sent as well and refused by the
+// package as a message it cannot read, which is what the caller gets.
 TEST_F(RequestKinds, EachReportFamilyGoesFromItsOldestVersion) {
   struct Family {
     std::int32_t report;
@@ -205,14 +207,17 @@ TEST_F(RequestKinds, EachReportFamilyGoesFromItsOldestVersion) {
       }
     }
     At(f.below.text, f.below.number);
-    peer->Control({"forget"});
+    const schema_check::Paused refusedByThePackage;
+    auto below = report();
+    const std::string query = below->SaveToXml();
+    const std::string request = query.substr(1, query.find('>') - 1);
     try {
-      report()->Refresh();
-      ADD_FAILURE() << "sent below its version";
+      below->Refresh();
+      ADD_FAILURE() << "taken below its version";
     } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), kErrVersion);
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040400u);
+      EXPECT_NE(e.description().find(request), std::string::npos) << e.description();
     }
-    EXPECT_TRUE(peer->Control({"recorded"}).empty());
   }
 }
 

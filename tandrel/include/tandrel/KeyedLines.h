@@ -55,6 +55,18 @@ com::Currency SumOfLines(const Lines& lines, Amount amount, const char* source) 
   return SumOfLines(lines, amount, [](const auto&) { return false; }, source);
 }
 
+// Drops lines from the end until `count` remain, as the collection's `Remove` of each would
+// leave it: `removing` runs once before any line goes, with the collection's own rule for a
+// saved collection (it marks it changed, or refuses). No amount event: the owner recomputes
+// what its lines sum to when this answers that lines went.
+template <class Lines, class Removing>
+bool DropLinesFromEnd(Lines& lines, std::size_t count, Removing removing) {
+  if (lines.size() <= count) return false;
+  removing();
+  lines.resize(count);
+  return true;
+}
+
 template <class T>
 class KeyedLines {
  public:

@@ -145,7 +145,8 @@ bool BankingTxn::Validate() {
   errors.Clear();
   CheckAccount(errors);
   if (state_ != qoObjectStateClean) {
-    // Trailing blank lines go; a blank line between filled ones stays.
+    // Trailing blank lines go as their removal would, so a saved collection that loses some
+    // turns Dirty and a modify sends it without them; a blank line between filled ones stays.
     std::int32_t kept = 0, position = 0;
     for (const auto& line : itemLines_->Lines()) {
       ++position;
@@ -153,8 +154,7 @@ bool BankingTxn::Validate() {
       if (!valid) errors.Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
       if (!valid || !line->Item().empty()) kept = position;
     }
-    const bool droppedItems = itemLines_->Count() > kept;
-    itemLines_->TruncateTo(static_cast<std::size_t>(kept));
+    const bool droppedItems = itemLines_->DropFromEnd(static_cast<std::size_t>(kept));
     std::int32_t keptExpenses = 0, examined = 0;
     for (const auto& line : expenseLines_->Lines()) {
       ++examined;
@@ -162,9 +162,8 @@ bool BankingTxn::Validate() {
     }
     // Dropping lines changes the total as removing them would; a check that keeps all its lines
     // keeps the amount it holds.
-    const bool dropped = droppedItems || expenseLines_->Count() > keptExpenses;
-    expenseLines_->TruncateTo(static_cast<std::size_t>(keptExpenses));
-    if (dropped) RecomputeAmount();
+    const bool droppedExpenses = expenseLines_->DropFromEnd(static_cast<std::size_t>(keptExpenses));
+    if (droppedItems || droppedExpenses) RecomputeAmount();
     if (itemLines_->Count() == 0 && expenseLines_->Count() == 0)
       errors.Add(kErrNoLines, std::to_string(examined), "Transactions must have at least one line item");
   }

@@ -272,6 +272,12 @@ void txnExpenseLines::Remove(const com::Variant& vntIndexKey) {
   RaiseAmountChange();
 }
 
+bool txnExpenseLines::DropFromEnd(std::size_t count) {
+  return DropLinesFromEnd(lines_, count, [this] {
+    if (VersionAtLeast(20001)) Guard();
+  });
+}
+
 void txnExpenseLines::AddFromDom(const xml::Node& node) {
   auto line = com::MakeObject<txnExpenseLine>();
   line->SetOwnerType(ownerType_);

@@ -1064,10 +1064,10 @@ void txnItemLines::MarkModified(bool strict) {
   state_ = qoObjectStateDirty;
 }
 
-void txnItemLines::DropFromEnd(std::size_t count) {
-  if (lines_.size() <= count) return;
-  if (AboveTwo()) MarkModified(false);
-  lines_.resize(count);
+bool txnItemLines::DropFromEnd(std::size_t count) {
+  return DropLinesFromEnd(lines_, count, [this] {
+    if (AboveTwo()) MarkModified(false);
+  });
 }
 
 void txnItemLines::RequireEditable() const {

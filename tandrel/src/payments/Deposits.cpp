@@ -10,6 +10,7 @@
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Account.h"
 #include "tandrel/modQBObjLib.h"
@@ -179,12 +180,16 @@ const com::DispatchTable& DepositLine::Table() const {
   return table;
 }
 
+void DepositLines::RequireNew() const {
+  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "DepositLines", "Field cannot be modified");
+}
+
 com::ComPtr<DepositLine> DepositLines::Add(const std::string& TxnId, const std::string& TxnLineId,
                                            const std::string& Account, com::Currency Amount,
                                            const std::string& CheckNumber, const std::string& Class,
                                            const std::string& Entity, const std::string& Memo,
                                            const std::string& PaymentMethod, std::int16_t Before) {
-  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "DepositLines", "Field cannot be modified");
+  RequireNew();
   auto line = com::MakeObject<DepositLine>();
   line->SetTxnId(TxnId);
   line->SetTxnLineId(TxnLineId);
@@ -223,9 +228,13 @@ com::ComPtr<DepositLine> DepositLines::Item(const com::Variant& vntIndexKey) con
 }
 
 void DepositLines::Remove(const com::Variant& vntIndexKey) {
-  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "DepositLines", "Field cannot be modified");
+  RequireNew();
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(LocatePosition(vntIndexKey, lines_.size())));
   if (sink_) sink_->Notify(qoEventAmountChange);
+}
+
+bool DepositLines::DropFromEnd(std::size_t count) {
+  return DropLinesFromEnd(lines_, count, [this] { RequireNew(); });
 }
 
 com::Currency DepositLines::Total() const {
@@ -338,11 +347,9 @@ bool Deposit::Validate() {
       // A payment line is used whatever amount it shows: the package deposits the payment's.
       if (line->Amount().scaled != 0 || !line->TxnId().empty()) last = position;
     }
-    // Only a removal moves the total, as a removed line's amount change would.
-    if (lines_->Count() > last) {
-      lines_->TruncateTo(static_cast<std::size_t>(last));
-      total_ = lines_->Total();
-    }
+    // The unused lines go as their removal would; only a removal moves the total, as a
+    // removed line's amount change would.
+    if (lines_->DropFromEnd(static_cast<std::size_t>(last))) total_ = lines_->Total();
     if (lines_->Count() == 0) errors.Add(kErrNoLines, "DepositLines", "Transactions must have at least one line item");
   }
   return errors.Count() == 0;

@@ -300,11 +300,10 @@ std::string Report::SaveToXml() {
 std::int32_t Report::RunReportQuery(std::string* replyText) {
   for (int attempt = 1;; ++attempt) {
     builder_.NewClear();
-    const std::string query = SaveToXml();
-    // The package answers report queries from qbXML 2.0 on, budget and payroll reports from 3.0.
-    const std::int32_t family = Descriptor(BaseReport)->ReportType();
-    RequireVersion(family == kBudget || family == kPayrollDetail || family == kPayrollSummary ? 30000 : 20000);
-    builder_.InsertRawXML(query);
+    // Sent at whatever version the session speaks: a package whose message set lacks the
+    // report's request (before qbXML 2.0, 3.0 for budget and payroll reports) refuses it, and
+    // its refusal is what the caller gets.
+    builder_.InsertRawXML(SaveToXml());
     auto reply = builder_.NewSendRequest();
     if (replyText) *replyText = reply ? reply->xml() : std::string();
     if (DisplayReport) return 0;

@@ -102,10 +102,10 @@ class txnExpenseLines : public com::Object {
   // Empties the collection as a reply is read again (no guard).
   void Reset() { lines_.clear(); }
   void AdoptLine(const com::ComPtr<txnExpenseLine>& line) { lines_.push_back(line); }
-  // Drops lines from the end until `count` remain (no guard, no event).
-  void TruncateTo(std::size_t count) {
-    if (lines_.size() > count) lines_.resize(count);
-  }
+  // Drops lines from the end until `count` remain, as `txnItemLines::DropFromEnd` does: a
+  // saved collection turns Dirty above qbXML 2.0 and keeps its state below; no amount event.
+  // Answers whether any went.
+  bool DropFromEnd(std::size_t count);
   const std::vector<com::ComPtr<txnExpenseLine>>& Lines() const { return lines_; }
 
   const com::DispatchTable& Table() const override;

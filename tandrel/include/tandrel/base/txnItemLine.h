@@ -271,16 +271,13 @@ class txnItemLines : public com::Object {
   void Reset() { lines_.clear(); }
   // Takes a line another reading of the same transaction made (no guard, no event).
   void AdoptLine(const com::ComPtr<txnItemLine>& line) { lines_.push_back(line); }
-  // Drops lines from the end until `count` remain (no guard, no event).
-  void TruncateTo(std::size_t count) {
-    if (lines_.size() > count) lines_.resize(count);
-  }
   // Drops lines from the end until `count` remain, as `Remove` of each would: a saved
   // collection turns Dirty, so a modify sends the lines without them. Where the session cannot
   // modify lines (qbXML 2.0 and below) the collection keeps its state instead of raising as
   // `Remove` does: a saved transaction ending in blank lines must still pass its validation.
-  // No amount event: the lines dropped are the unused ones, which carry no amount.
-  void DropFromEnd(std::size_t count);
+  // No amount event: the lines dropped are the unused ones, which carry no amount. Answers
+  // whether any went.
+  bool DropFromEnd(std::size_t count);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "txnItemLines"; }

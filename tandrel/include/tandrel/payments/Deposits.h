@@ -108,9 +108,9 @@ class DepositLines : public com::Object {
   void AddFromDom(const xml::Node& node);
   void XMLInsert(xmlBldr& b) const;
   const std::vector<com::ComPtr<DepositLine>>& Lines() const { return lines_; }
-  void TruncateTo(std::size_t n) {
-    if (lines_.size() > n) lines_.resize(n);
-  }
+  // Drops lines from the end until `count` remain, as `Remove` of each would: a collection
+  // read from a reply refuses (0x800403EA). No amount event; answers whether any went.
+  bool DropFromEnd(std::size_t count);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DepositLines"; }
@@ -121,6 +121,8 @@ class DepositLines : public com::Object {
                                      std::optional<std::string> check, std::optional<std::string> klass,
                                      std::optional<std::string> entity, std::optional<std::string> memo,
                                      std::optional<std::string> method, std::optional<std::int16_t> before);
+  // `Add` and `Remove` change only a collection that is still New.
+  void RequireNew() const;
   std::vector<com::ComPtr<DepositLine>> lines_;
   com::ComPtr<qcErrors> errors_;
   std::int32_t state_ = qoObjectStateNew;
