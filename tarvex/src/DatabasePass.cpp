@@ -100,7 +100,8 @@ void RunParsers(xSource& source, TraceLog& log) {
 }
 
 // A query on the source reads the input and writes its literals in the input's form; one on the
-// destination, the output's.
+// destination, the output's. The output's form on the input would compare wrongly: a server
+// output writes a yes/no True as 1, which no Access or Excel row (True is -1) equals.
 void RunQueries(ImportContext& context, xSource& source) {
   if (!source.HasQuery()) return;
   for (std::size_t i = 1; i <= source.Queries.Count(); ++i) {

@@ -300,15 +300,20 @@ com::Variant xParser::Evaluate(xSource& source, TraceLog* trace) {
 
 bool xParser::Execute(xSource& source, TraceLog* trace) {
   try {
-    std::string text = LiteralText(Evaluate(source, trace));
+    Evaluate(source, trace);
+    // The kind decides before the value is read as text: a parser of another kind answers
+    // false whatever its value, and a value that is no text fails with the new parts object
+    // already in place of the last record's.
     if (ParseType == 1) {
       auto address = com::MakeObject<xAddress>();
       Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
+      std::string text = LiteralText(Value);
       return address->Parse(text);
     }
     if (ParseType == 3) {
       auto name = com::MakeObject<xFullName>();
       Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
+      std::string text = LiteralText(Value);
       return name->Parse(text);
     }
     return false;

@@ -267,6 +267,32 @@ TEST(NamedParser, ExecuteSplitsTheHandlersValueOrKeepsItsObjectForAnotherKind) {
   EXPECT_EQ(com::Get(object, "Value").ToDispatch().get(), static_cast<com::IDispatch*>(other.get()));
 }
 
+// The kind decides before the value is read as text: a value that is no text leaves a parser of
+// another kind answering False, and fails an address's run with the new parts in place.
+TEST(NamedParser, ItsKindDecidesBeforeTheValueIsReadAsText) {
+  auto source = com::MakeObject<xSource>();
+  auto& query = source->Queries.List().AddQuery("q", "", "t", "", "q");
+  query.cFields.List().AddField("f", 200, 0, "", com::Variant(std::string()), "", 0, 0, "", "", false, "f", "");
+  query.cFields.At(1).Value = com::Variant::Nothing();
+  auto& parser = source->Parsers.List().AddParser("p", 1, "command::auto::12 Main St", "", "p");
+  auto object = AsVariant(&parser);
+  com::Call(object, "Execute", AsVariant(source.get()));
+  const auto before = com::Get(object, "Obj").ToDispatch();
+  ASSERT_TRUE(before);
+  com::Put(object, "Handler", std::string("query::q::f"));
+  com::Put(object, "HandlerParam1", std::string("q"));
+  com::Put(object, "HandlerParam2", std::string("f"));
+
+  com::Put(object, "ParseType", std::int16_t{2});
+  EXPECT_FALSE(com::Call(object, "Execute", AsVariant(source.get())).ToBool());
+  EXPECT_EQ(com::Get(object, "Obj").ToDispatch().get(), before.get());
+
+  com::Put(object, "ParseType", std::int16_t{1});
+  EXPECT_EQ(RaisedText([&] { com::Call(object, "Execute", AsVariant(source.get())); }).rfind("Executing parser", 0), 0u);
+  const auto after = com::Get(object, "Obj").ToDispatch();
+  EXPECT_TRUE(after && after.get() != before.get()) << "the last record's parts are gone";
+}
+
 TEST(NamedQuery, TypeSourceStaysOnceSetAndAFixedStatementIsKept) {
   auto query = com::MakeObject<xQuery>();
   auto object = AsVariant(query.get());
