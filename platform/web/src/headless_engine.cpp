@@ -44,7 +44,7 @@ const PageDefinition* HeadlessEngine::FindPage(std::string_view url) const {
 }
 
 HRESULT HeadlessEngine::CreateControl(win::HWND container, std::string_view url,
-                                      ComPtr<IWebBrowser2>& out) {
+                                      ComPtr<IWebBrowser2>& out, std::string_view) {
   auto browser = com::MakeObject<HeadlessBrowser>(*this, nullptr, std::string());
   HRESULT hr = browser->Attach(container, url);
   if (com::Failed(hr)) return hr;

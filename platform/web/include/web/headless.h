@@ -116,8 +116,9 @@ class HeadlessEngine final : public BrowserEngine {
   const PageDefinition* FindPage(std::string_view url) const;
   const OriginPolicy& Origins() const { return origins_; }
 
-  HRESULT CreateControl(win::HWND container, std::string_view url,
-                        ComPtr<IWebBrowser2>& out) override;
+  // Pages run in the program's own process here: the process group changes nothing.
+  HRESULT CreateControl(win::HWND container, std::string_view url, ComPtr<IWebBrowser2>& out,
+                        std::string_view processGroup) override;
 
   // One turn of the message loop, `count` times: the clock moves 10 ms on and the queue is
   // dispatched.
