@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
   if (HasDisplay()) {
     gtk::DesktopBackEndOptions backEnd;
     backEnd.ownFolder = std::filesystem::path(program).parent_path().string();
+    // The sign-in page loads in a web process started while the libraries load.
+    backEnd.spareView = true;
     desktopBackEnd = gtk::InstallDesktopBackEnd(backEnd);
     gtk::BridgeHost::SetFailureWording(quorvane::PageFailureText);
   }

@@ -38,21 +38,24 @@ struct PaneSetup {
   Pane pane;
   std::string_view url;
   bool main;  // the main page's own handler and the load events
+  std::string_view process;  // the page process shared with other panes; empty: its own
 };
+
+constexpr std::string_view kShared = kShellPagesProcess;
 
 // Creation order; the destruction runs backwards with the main page last.
 constexpr PaneSetup kPanes[] = {
-    {Pane::Toolbar, "res://qvapui.dll/toolbar", false},
-    {Pane::MainPage, "", true},
-    {Pane::TitleBar, "res://qvapui.dll/pageheader", false},
-    {Pane::NavigationBar, "res://qvapui.dll/pagefooter", false},
-    {Pane::TaskMenu, "res://qvapui.dll/taskmenu", false},
-    {Pane::StatusBar, "res://qvapui.dll/statusbar", false},
-    {Pane::UserPanel, "res://qvapui.dll/userpanel", false},
-    {Pane::LeftBorder, "res://qvapui.dll/borderleft", false},
-    {Pane::RightBorder, "res://qvapui.dll/borderright", false},
-    {Pane::UserBand, "res://qvapui.dll/borderbottom", false},
-    {Pane::PrintPanel, "res://qvapui.dll/customprint", false},
+    {Pane::Toolbar, "res://qvapui.dll/toolbar", false, kShared},
+    {Pane::MainPage, "", true, {}},
+    {Pane::TitleBar, "res://qvapui.dll/pageheader", false, kShared},
+    {Pane::NavigationBar, "res://qvapui.dll/pagefooter", false, kShared},
+    {Pane::TaskMenu, "res://qvapui.dll/taskmenu", false, kShared},
+    {Pane::StatusBar, "res://qvapui.dll/statusbar", false, kShared},
+    {Pane::UserPanel, "res://qvapui.dll/userpanel", false, kShared},
+    {Pane::LeftBorder, "res://qvapui.dll/borderleft", false, kShared},
+    {Pane::RightBorder, "res://qvapui.dll/borderright", false, kShared},
+    {Pane::UserBand, "res://qvapui.dll/borderbottom", false, kShared},
+    {Pane::PrintPanel, "res://qvapui.dll/customprint", false, {}},
 };
 
 ShellRunState& State() { return RunState(); }
@@ -225,7 +228,8 @@ com::HRESULT InitializeShellPanes(win::HWND window) {
   for (const PaneSetup& setup : kPanes) {
     auto& slot = st.panes[static_cast<std::size_t>(setup.pane)];
     slot = std::make_unique<WebPanel>();
-    com::HRESULT hr = slot->Create(setup.url, window, setup.main ? st.mainHandler.get() : st.sharedHandler.get(), setup.main);
+    com::HRESULT hr = slot->Create(setup.url, window, setup.main ? st.mainHandler.get() : st.sharedHandler.get(),
+                                   setup.main, {}, setup.process);
     Frame().SetPaneWindow(setup.pane, slot->Window());
     if (com::Failed(hr)) return hr;
   }

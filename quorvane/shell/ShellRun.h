@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/ShellFrame.h"
@@ -48,6 +49,11 @@ bool IsShellOpen();
 win::HWND OpenDialogWindow();
 // The browser panel of a pane; null before the panes exist and after DestroyShell.
 WebPanel* ShellPanel(Pane pane);
+// The page process the shell's bars, borders and user panel share with the help window: their
+// pages call the program but never wait on each other. The main page (whose calls may wait on
+// a dialog or a load) and the print pane (printed and pictured while a caller waits) keep
+// processes of their own.
+inline constexpr std::string_view kShellPagesProcess = "shell-pages";
 // The UI handlers: the main page's, and the one every other pane shares.
 com::IDispatch* MainPageHandler();
 com::IDispatch* SharedPageHandler();

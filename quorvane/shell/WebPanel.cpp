@@ -69,7 +69,7 @@ WebPanel::WebPanel() = default;
 WebPanel::~WebPanel() { Release(); }
 
 com::HRESULT WebPanel::Create(std::string_view url, win::HWND parent, com::IDispatch* handler,
-                              bool withEvents, std::string_view frameName) {
+                              bool withEvents, std::string_view frameName, std::string_view processGroup) {
   if (!handler) return com::E_POINTER;
   url_ = std::string(url);
   RegisterPanelClass();
@@ -78,7 +78,7 @@ com::HRESULT WebPanel::Create(std::string_view url, win::HWND parent, com::IDisp
 
   std::string first = withEvents || url.empty() ? std::string(kBlankPage) : std::string(url);
   com::ComPtr<web::IWebBrowser2> control;
-  com::HRESULT hr = web::CreateBrowserControl(window_, first, control);
+  com::HRESULT hr = web::CreateBrowserControl(window_, first, control, processGroup);
   if (com::Failed(hr)) return hr;
   if (auto ui = com::ComPtr<com::IDispatch>(handler).As<web::IDocHostUIHandlerDispatch>())
     control->SetExternalUIHandler(ui.get());

@@ -32,8 +32,10 @@ class WebPanel {
   WebPanel& operator=(const WebPanel&) = delete;
 
   // `url` empty: the blank page. A panel with events loads its first page through Navigate.
+  // Panels of one `processGroup` share a page process (web::CreateBrowserControl says which
+  // pages may).
   com::HRESULT Create(std::string_view url, win::HWND parent, com::IDispatch* handler,
-                      bool withEvents, std::string_view frameName = {});
+                      bool withEvents, std::string_view frameName = {}, std::string_view processGroup = {});
   // S_FALSE while a load of a panel with events is pending: nothing is navigated.
   com::HRESULT Navigate(std::string_view url, std::string_view targetFrame = {});
   com::HRESULT Reload();

@@ -161,7 +161,10 @@ win::LRESULT HostWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
       return 1;
     case win::WM_CREATE:
       panel_ = std::make_unique<WebPanel>();
-      if (com::Failed(panel_->Create({}, hwnd, SharedPageHandler(), true, id_))) return -1;
+      // The help window's page is the user panel's, and shares the shell's pages' process.
+      if (com::Failed(panel_->Create({}, hwnd, SharedPageHandler(), true, id_,
+                                     kind_ == WindowKind::Help ? kShellPagesProcess : std::string_view())))
+        return -1;
       if (style_ & win::WS_VISIBLE) win::ShowWindow(hwnd, win::SW_SHOWNORMAL);
       win::UpdateWindow(hwnd);
       return 0;

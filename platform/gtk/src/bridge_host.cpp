@@ -47,6 +47,7 @@ struct Link {
 
 struct Connection {
   int fd = -1;
+  pid_t process = 0;  // the web process at the other end
   guint watch = 0;
   std::uint32_t nextNest = 0;
   // The host's requests waiting on this connection's stack, and answers the page gave to one
@@ -336,6 +337,7 @@ void BridgeHost::Impl::Accept() {
   }
   auto c = std::make_unique<Connection>();
   c->fd = fd;
+  c->process = peer.pid;
   c->link->host = this;
   c->link->connection = c.get();
   auto* watch = new Watch{this, c.get()};
@@ -568,6 +570,11 @@ void BridgeHost::PageProcessGone(std::uint64_t page) {
 }
 
 bool BridgeHost::ScriptTurnOpen(std::uint64_t page) const { return impl_->openTurns.count(page) > 0; }
+
+int BridgeHost::PageProcess(std::uint64_t page) const {
+  auto it = impl_->pages.find(page);
+  return it != impl_->pages.end() && it->second ? static_cast<int>(it->second->process) : 0;
+}
 
 bool BridgeHost::HasExternal(std::uint64_t page, int waitMs) {
   RunUntil([&] { return impl_->pagesWithExternal.count(page) > 0 || impl_->gonePages.count(page) > 0; }, waitMs);

@@ -9,7 +9,9 @@
 #include "com/error.h"
 #include "gtk/bridge_host.h"
 #include "gtk/cairo_canvas.h"
+#include "gtk/web_panel.h"
 #include "gtk_browser.h"
+#include "spare_view.h"
 #include "menu_widgets.h"
 #include "web/page_control.h"
 #include "win/canvas.h"
@@ -204,8 +206,12 @@ gboolean TakeDesktopFocus(GtkWidget* window, GdkEvent*, gpointer data) {
 
 }  // namespace
 
-GtkBrowserEngine::GtkBrowserEngine(BridgeHost& host)
+GtkBrowserEngine::GtkBrowserEngine(BridgeHost& host, bool spareView)
     : host_(host), previous_(web::CurrentBrowserEngine()) {
+  if (spareView) {
+    spare_ = std::make_unique<SpareView>(host);
+    spare_->Prepare();
+  }
   web::SetBrowserEngine(this);
   win::Desktop::Current().SetWindowObserver(this);
   // A page element's rectangle is placed through the window of the view showing its page.
@@ -550,11 +556,23 @@ void GtkBrowserEngine::OnWindowChange(win::HWND hwnd, win::WindowChange change) 
 }
 
 com::HRESULT GtkBrowserEngine::CreateControl(win::HWND container, std::string_view url,
-                                             com::ComPtr<web::IWebBrowser2>& out) {
+                                             com::ComPtr<web::IWebBrowser2>& out, std::string_view processGroup) {
   win::HWND root = win::GetAncestor(container, win::GA_ROOT);
   if (win::IsNull(root)) root = container;
-  auto browser = com::MakeObject<GtkBrowser>(host_, container, root);
-  browser->Attach(EnsureLayout(root));
+  GtkWidget* view = nullptr;
+  if (!processGroup.empty()) {
+    for (const ComPtr<GtkBrowser>& b : Browsers())
+      if (b->ProcessGroup() == processGroup && b->View()) {
+        view = NewPanelView(host_, b->View());
+        break;
+      }
+  } else if (spare_) {
+    // The ready process goes to a control of its own (a main page, a dialog), which its user
+    // waits for; a group's first control starts the group's process.
+    view = spare_->Take();
+  }
+  auto browser = com::MakeObject<GtkBrowser>(host_, container, root, std::string(processGroup));
+  browser->Attach(EnsureLayout(root), view);
   std::erase_if(browsers_, [](const com::WeakRef<GtkBrowser>& w) { return w.Expired(); });
   browsers_.emplace_back(browser);
   out = browser;

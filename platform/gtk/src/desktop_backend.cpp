@@ -106,7 +106,7 @@ bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
                                                              : options.extensionFolder,
                              options.ownFolder, options.pageCallTimeoutMs};
   b->host = std::make_unique<BridgeHost>(std::move(bridge));
-  b->engine = std::make_unique<GtkBrowserEngine>(*b->host);
+  b->engine = std::make_unique<GtkBrowserEngine>(*b->host, options.spareView);
   GtkBrowserEngine* engine = b->engine.get();
   b->desktop->SetServices(std::make_shared<GtkUiServices>(
       [engine](win::HWND hwnd) { return engine->WindowOf(hwnd); }));

@@ -100,14 +100,14 @@ HRESULT Fail(HRESULT hr, std::string description) {
 
 }  // namespace
 
-GtkBrowser::GtkBrowser(BridgeHost& host, win::HWND container, win::HWND root)
-    : host_(host), container_(container), root_(root) {}
+GtkBrowser::GtkBrowser(BridgeHost& host, win::HWND container, win::HWND root, std::string processGroup)
+    : host_(host), container_(container), root_(root), processGroup_(std::move(processGroup)) {}
 
 GtkBrowser::~GtkBrowser() { Detach(); }
 
-void GtkBrowser::Attach(GtkWidget* layout) {
+void GtkBrowser::Attach(GtkWidget* layout, GtkWidget* view) {
   layout_ = layout;
-  panel_ = std::make_unique<WebPanel>(host_, layout);
+  panel_ = std::make_unique<WebPanel>(host_, layout, 640, 480, view);
   g_signal_connect(panel_->View(), "load-changed", G_CALLBACK(&GtkBrowser::OnLoadChanged), this);
   g_signal_connect(panel_->View(), "decide-policy", G_CALLBACK(&GtkBrowser::OnDecidePolicy), this);
   g_signal_connect(panel_->View(), "load-failed", G_CALLBACK(&GtkBrowser::OnLoadFailed), this);
@@ -143,6 +143,8 @@ void GtkBrowser::Detach() {
   panel_.reset();
   layout_ = nullptr;
 }
+
+GtkWidget* GtkBrowser::View() const noexcept { return panel_ ? panel_->View() : nullptr; }
 
 void GtkBrowser::GrabFocus() {
   if (!panel_) return;

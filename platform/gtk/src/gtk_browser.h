@@ -33,7 +33,8 @@ class GtkFrame;
 
 class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleCommandTarget> {
  public:
-  GtkBrowser(BridgeHost& host, win::HWND container, win::HWND root);
+  // `processGroup`: the controls of one non-empty group show their pages in one web process.
+  GtkBrowser(BridgeHost& host, win::HWND container, win::HWND root, std::string processGroup = {});
   ~GtkBrowser() override;
 
   const com::DispatchTable& Table() const override;
@@ -58,8 +59,12 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   HRESULT Exec(const com::GUID* group, std::uint32_t command, std::uint32_t option, Variant* in,
                Variant* out) override;
 
-  // Puts the view into `layout` (a GtkFixed of the root's GTK window) at the container's place.
-  void Attach(GtkWidget* layout);
+  // Puts `view` (NewPanelView's; null: a new one) into `layout` (a GtkFixed of the root's GTK
+  // window) at the container's place.
+  void Attach(GtkWidget* layout, GtkWidget* view = nullptr);
+  const std::string& ProcessGroup() const noexcept { return processGroup_; }
+  // The WebKitWebView while the control is attached, else null.
+  GtkWidget* View() const noexcept;
   void Place();
   // The view takes the keyboard within its window, unless another widget there has it.
   void GrabFocus();
@@ -112,6 +117,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   std::map<std::uint64_t, ComPtr<GtkFrame>> frames_;  // the current page's, by frame id
   std::uint64_t generation_ = kBlankGeneration;
   std::string frameName_;
+  const std::string processGroup_;
   web::ReadyState state_ = web::ReadyState::Uninitialized;
   bool announced_ = false;  // the host's Navigate2 already fired the next BeforeNavigate2
   bool noCompletion_ = false;  // the load under way failed without a page of its own

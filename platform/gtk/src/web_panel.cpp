@@ -163,16 +163,29 @@ void AddPanelStyle(WebKitWebView* view) {
 
 }  // namespace
 
-WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height)
+GtkWidget* NewPanelView(BridgeHost& host, GtkWidget* related) {
+  GtkWidget* view = nullptr;
+  if (related) {
+    // The related view's settings and user content (the sheet and the date script) come with
+    // its process.
+    view = webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(related));
+    g_object_ref_sink(view);
+    return view;
+  }
+  view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.Context(), nullptr));
+  g_object_ref_sink(view);
+  // The program's pages are files of its install folder, and a page calls the pages it hosts in
+  // its frames (the start page's widgets, the preview tabs): file pages may reach each other.
+  webkit_settings_set_allow_file_access_from_file_urls(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), TRUE);
+  AddPanelStyle(WEBKIT_WEB_VIEW(view));
+  return view;
+}
+
+WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height, GtkWidget* view)
     : host_(host), state_(std::make_unique<State>()) {
   State& s = *state_;
   s.host = &host;
-  s.view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.Context(), nullptr));
-  g_object_ref_sink(s.view);
-  // The program's pages are files of its install folder, and a page calls the pages it hosts in
-  // its frames (the start page's widgets, the preview tabs): file pages may reach each other.
-  webkit_settings_set_allow_file_access_from_file_urls(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(s.view)), TRUE);
-  AddPanelStyle(WEBKIT_WEB_VIEW(s.view));
+  s.view = view ? view : NewPanelView(host);
   g_signal_connect(s.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e,
                                                           gpointer d) {
     if (e == WEBKIT_LOAD_FINISHED) static_cast<State*>(d)->loading = false;

@@ -5,6 +5,7 @@
 // window.external even when the host offers one.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -418,6 +419,66 @@ TEST_F(BrowserEngineTest, ANewControlShowsAnEmptyDocumentAndOnlyLoadsThatEndComp
       if (e.id == web::DISPID_DOCUMENTCOMPLETE) completed.push_back(e.url);
     EXPECT_EQ(completed, std::vector<std::string>{last});
   }
+}
+
+// The panels' computed `contain` of a drop-down list, which the panels' own sheet sets.
+const char kSheetPage[] = R"HTML(<!doctype html><html><head><script>
+function listContain(x) { return getComputedStyle(document.getElementById('list')).contain; }
+</script></head><body><select id="list"><option>one</option></select></body></html>)HTML";
+
+TEST_F(BrowserEngineTest, ControlsOfOneProcessGroupShareAWebProcessWithThePanelsSheetAndScripts) {
+  web::ResourceRegistry::Global().Register("gtkengine", "sheet.html", kSheetPage);
+  struct Made {
+    const char* group;
+    int y;
+    ComPtr<Sink> sink = com::MakeObject<Sink>();
+    ComPtr<web::IWebBrowser2> browser;
+  };
+  Made made[] = {{"bars", 0}, {"bars", 70}, {"bars", 140}, {"", 210}, {"", 280}};
+  for (Made& m : made) {
+    win::HWND pane = win::CreateWindowEx(0, "GtkEngineTestFrame", "", win::WS_CHILD | win::WS_VISIBLE, 0, m.y, 300, 60, top_);
+    ASSERT_EQ(web::CreateBrowserControl(pane, "", m.browser, m.group), com::S_OK);
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(m.browser->Advise(m.sink.get(), cookie), com::S_OK);
+    ASSERT_EQ(m.browser->Navigate2(Variant("res://gtkengine/sheet.html"), Variant::Missing(), Variant::Missing(),
+                                   Variant::Missing(), Variant::Missing()), com::S_OK);
+  }
+  std::vector<int> processes;
+  for (Made& m : made) {
+    ASSERT_TRUE(RunUntil([&] { return m.sink->Completed(); }, kLoadMs)) << m.y;
+    const std::uint64_t page = webkit_web_view_get_page_id(WEBKIT_WEB_VIEW(ViewAt(m.y)));
+    ASSERT_TRUE(RunUntil([&] { return host_->PageProcess(page) != 0; }, kLoadMs)) << m.y;
+    processes.push_back(host_->PageProcess(page));
+    // Each page of the shared process keeps its own script and the panels' sheet.
+    Variant result;
+    ASSERT_EQ(CallScript("listContain", Variant(), result, m.browser.get()), com::S_OK) << m.y;
+    EXPECT_EQ(result.ToString(), "paint") << m.y;
+  }
+  EXPECT_EQ(processes[1], processes[0]);
+  EXPECT_EQ(processes[2], processes[0]);
+  EXPECT_NE(processes[3], processes[0]) << "a control without a group has a process of its own";
+  EXPECT_NE(processes[4], processes[3]);
+}
+
+TEST_F(BrowserEngineTest, ASpareViewGivesTheNextControlItsStartedProcessWithoutItsEmptyPage) {
+  engine_.reset();
+  engine_ = std::make_unique<GtkBrowserEngine>(*host_, true);
+  Open("res://gtkengine/page.html");
+  // The spare's empty page is nothing the control tells of: its first page completes first.
+  ASSERT_FALSE(sink_->events.empty());
+  for (const Event& e : sink_->events) EXPECT_NE(e.url, "about:blank");
+  EXPECT_EQ(sink_->Count(web::DISPID_DOCUMENTCOMPLETE), 1u);
+  Variant result;
+  ASSERT_EQ(CallScript("twice", Variant(21), result), com::S_OK);
+  EXPECT_EQ(result.ToInt32(), 42);
+  // The panels' sheet came with the view made ahead.
+  web::ResourceRegistry::Global().Register("gtkengine", "sheet.html", kSheetPage);
+  sink_->events.clear();
+  ASSERT_EQ(browser_->Navigate2(Variant("res://gtkengine/sheet.html"), Variant::Missing(), Variant::Missing(),
+                                Variant::Missing(), Variant::Missing()), com::S_OK);
+  ASSERT_TRUE(RunUntil([&] { return sink_->Completed(); }, kLoadMs));
+  ASSERT_EQ(CallScript("listContain", Variant(), result), com::S_OK);
+  EXPECT_EQ(result.ToString(), "paint");
 }
 
 TEST_F(BrowserEngineTest, ACancelledNavigationLeavesThePageAndBadRequestsFail) {

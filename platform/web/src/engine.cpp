@@ -15,7 +15,7 @@ void SetBrowserEngine(BrowserEngine* engine) { g_engine.store(engine); }
 BrowserEngine* CurrentBrowserEngine() { return g_engine.load(); }
 
 HRESULT CreateBrowserControl(win::HWND container, std::string_view url,
-                             ComPtr<IWebBrowser2>& out) {
+                             ComPtr<IWebBrowser2>& out, std::string_view processGroup) {
   out.reset();
   if (!win::IsWindow(container)) return com::E_INVALIDARG;
   BrowserEngine* engine = CurrentBrowserEngine();
@@ -23,7 +23,7 @@ HRESULT CreateBrowserControl(win::HWND container, std::string_view url,
     com::SetErrorInfo({com::E_FAIL, "web", "No browser engine is installed."});
     return com::E_FAIL;
   }
-  return engine->CreateControl(container, url, out);
+  return engine->CreateControl(container, url, out, processGroup);
 }
 
 }  // namespace web

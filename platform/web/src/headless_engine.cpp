@@ -44,8 +44,9 @@ const PageDefinition* HeadlessEngine::FindPage(std::string_view url) const {
 }
 
 HRESULT HeadlessEngine::CreateControl(win::HWND container, std::string_view url,
-                                      ComPtr<IWebBrowser2>& out) {
+                                      ComPtr<IWebBrowser2>& out, std::string_view processGroup) {
   auto browser = com::MakeObject<HeadlessBrowser>(*this, nullptr, std::string());
+  browser->SetProcessGroup(std::string(processGroup));
   HRESULT hr = browser->Attach(container, url);
   if (com::Failed(hr)) return hr;
   std::erase_if(browsers_, [](const com::WeakRef<HeadlessBrowser>& w) { return w.Expired(); });

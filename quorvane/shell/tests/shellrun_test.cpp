@@ -506,6 +506,30 @@ TEST_F(ShellRunTest, AThemeChangeReloadsTheThemedPanesAndTheHelpWindowAndUpdates
   EXPECT_EQ(TheShell()->Theme(), "slate");
 }
 
+// The bars, borders and user panel never wait on each other's pages and share one page process
+// with the help window; the main page waits on dialogs and loads, and the print pane is printed
+// and pictured while its caller waits: each keeps a process of its own.
+TEST_F(ShellRunTest, TheShellsBarsShareAPageProcessWhileTheMainPageAndThePrintPaneHaveTheirOwn) {
+  OpenedShell();
+  struct Case {
+    Pane pane;
+    bool shared;
+  };
+  const Case cases[] = {{Pane::Toolbar, true},      {Pane::MainPage, false},    {Pane::TitleBar, true},
+                        {Pane::NavigationBar, true}, {Pane::TaskMenu, true},     {Pane::StatusBar, true},
+                        {Pane::UserPanel, true},     {Pane::LeftBorder, true},   {Pane::RightBorder, true},
+                        {Pane::UserBand, true},      {Pane::PrintPanel, false}};
+  for (const Case& c : cases) {
+    auto browser = engine->BrowserIn(ShellPanel(c.pane)->Window());
+    ASSERT_TRUE(browser) << static_cast<int>(c.pane);
+    EXPECT_EQ(browser->ProcessGroup(), c.shared ? std::string(kShellPagesProcess) : std::string())
+        << static_cast<int>(c.pane);
+  }
+  auto help = engine->BrowserIn(win::GetWindow(RunHooks().helpWindow(), win::GW_CHILD));
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->ProcessGroup(), kShellPagesProcess);
+}
+
 TEST_F(ShellRunTest, TheHelpWindowIsPlacedFromItsSettingsOrBesideTheShell) {
   struct Case {
     const char* name;

@@ -61,6 +61,8 @@ class BridgeHost {
   // Whether a script of the page has called the host and its process has not yet run its loop
   // again since: the script may still be running, between two of its calls.
   bool ScriptTurnOpen(std::uint64_t page) const;
+  // The id of the web process the page introduced itself from last; 0 before it has.
+  int PageProcess(std::uint64_t page) const;
 
   // Whether the page's top frame got window.external, waiting up to `waitMs` for the news.
   bool HasExternal(std::uint64_t page, int waitMs);

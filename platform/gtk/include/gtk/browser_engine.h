@@ -21,16 +21,20 @@ namespace gtk {
 
 class BridgeHost;
 class GtkBrowser;
+class SpareView;
 
 class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObserver {
  public:
-  explicit GtkBrowserEngine(BridgeHost& host);
+  // `spareView`: a view is kept ready ahead of need, its web process started (spare_view.h).
+  explicit GtkBrowserEngine(BridgeHost& host, bool spareView = false);
   ~GtkBrowserEngine() override;
   GtkBrowserEngine(const GtkBrowserEngine&) = delete;
   GtkBrowserEngine& operator=(const GtkBrowserEngine&) = delete;
 
-  com::HRESULT CreateControl(win::HWND container, std::string_view url,
-                             com::ComPtr<web::IWebBrowser2>& out) override;
+  // A control of a process group shows its page in the web process of the group's other
+  // live controls (a related view), so the group starts one process rather than one each.
+  com::HRESULT CreateControl(win::HWND container, std::string_view url, com::ComPtr<web::IWebBrowser2>& out,
+                             std::string_view processGroup) override;
   void OnWindowChange(win::HWND hwnd, win::WindowChange change) override;
 
   // The GTK window showing a top-level window of the layer (null when there is none).
@@ -69,6 +73,7 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
   std::map<std::uint32_t, Mirror> mirrors_;
   std::vector<com::WeakRef<GtkBrowser>> browsers_;
   web::BrowserEngine* previous_;
+  std::unique_ptr<SpareView> spare_;
   bool accepting_ = false;  // taking the desktop's placement: not to be moved back
 };
 

@@ -17,6 +17,10 @@ struct DesktopBackEndOptions {
   std::string extensionFolder;  // the bridge extension's folder; empty: next to this library
   std::string ownFolder;        // file: pages under this folder are the program's own
   int pageCallTimeoutMs = 20000;
+  // A panel view is kept ready ahead of need with its web process started, so a program's
+  // first page (and each dialog after) starts on a process that is up (an idle process's
+  // memory for a page that loads at once).
+  bool spareView = false;
 };
 
 // True when installed (or already installed); false, with nothing changed, when there is no

@@ -23,9 +23,10 @@ class BridgeHost;
 
 class WebPanel {
  public:
-  // `container` null: the panel gets a top-level window of `width` × `height`.
+  // `container` null: the panel gets a top-level window of `width` × `height`. `view`: one
+  // NewPanelView made (the panel takes its reference); null: a new one in a process of its own.
   explicit WebPanel(BridgeHost& host, GtkWidget* container = nullptr, int width = 640,
-                    int height = 480);
+                    int height = 480, GtkWidget* view = nullptr);
   ~WebPanel();
   WebPanel(const WebPanel&) = delete;
   WebPanel& operator=(const WebPanel&) = delete;
@@ -57,6 +58,11 @@ class WebPanel {
   BridgeHost& host_;
   std::unique_ptr<State> state_;
 };
+
+// A view in the host's web context as every panel has it: file pages reach each other, and the
+// panels' style sheet and date script apply. With `related`, its page shares that view's web
+// process, settings and user content. The caller owns the one reference.
+GtkWidget* NewPanelView(BridgeHost& host, GtkWidget* related = nullptr);
 
 // Saves what the window shows on screen as a PNG; false when it cannot be read.
 bool SaveWindowPng(GtkWidget* window, const std::string& path);

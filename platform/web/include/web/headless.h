@@ -116,8 +116,9 @@ class HeadlessEngine final : public BrowserEngine {
   const PageDefinition* FindPage(std::string_view url) const;
   const OriginPolicy& Origins() const { return origins_; }
 
-  HRESULT CreateControl(win::HWND container, std::string_view url,
-                        ComPtr<IWebBrowser2>& out) override;
+  // Pages run in the program's own process here: the process group is only recorded.
+  HRESULT CreateControl(win::HWND container, std::string_view url, ComPtr<IWebBrowser2>& out,
+                        std::string_view processGroup) override;
 
   // One turn of the message loop, `count` times: the clock moves 10 ms on and the queue is
   // dispatched.
@@ -202,6 +203,9 @@ class HeadlessBrowser final : public Implements<IWebBrowser2, IOleCommandTarget>
   HeadlessBrowser* Frame(std::string_view name) const;
   const std::string& FrameName() const { return frameName_; }
   void SetFrameName(std::string name) { frameName_ = std::move(name); }
+  // The process group the host made the control with (the engine itself runs none).
+  const std::string& ProcessGroup() const { return processGroup_; }
+  void SetProcessGroup(std::string group) { processGroup_ = std::move(group); }
   HeadlessBrowser* Top();
   // Host flags the UI handler gave for the current page.
   std::uint32_t HostFlags() const { return hostFlags_; }
@@ -230,6 +234,7 @@ class HeadlessBrowser final : public Implements<IWebBrowser2, IOleCommandTarget>
   HeadlessEngine& engine_;
   HeadlessBrowser* parent_;
   std::string frameName_;
+  std::string processGroup_;
   win::HWND container_ = win::NullWindow, view_ = win::NullWindow, viewChild_ = win::NullWindow,
             documentWindow_ = win::NullWindow;
   win::WNDPROC containerProc_;
