@@ -16,6 +16,7 @@
 #include "aggregates_reference.h"
 #include "fixture.h"
 #include "testing/pg_server.h"
+#include "testing/stored_figures.h"
 
 namespace donors::testing {
 namespace {
@@ -159,7 +160,8 @@ TEST_F(DonorPgTest, TheDatabasesProceduresKeepTheAggregates) {
 // a pledge of three payments of 50 (received F less a year, one overdue, one due next year),
 // Bob's payment of 80 the day after F less a year crediting Ann 25, and a credit of 30 to Bob on
 // Ann's payment of 100 excluded from her overall giving. Checked after the refresh, then after
-// the update of Ann with each flag alone over a stale row.
+// the update of Ann with each flag alone over a stale row (the giving part on a database without
+// the triggers that keep those figures).
 TEST_F(DonorPgTest, EveryFigureOfTheAggregatesIsCurrent) {
   const std::int32_t ann = InsertDonor({{"display", "'Ann'"}}), bob = InsertDonor({{"display", "'Bob'"}});
   Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
@@ -260,6 +262,9 @@ TEST_F(DonorPgTest, EveryFigureOfTheAggregatesIsCurrent) {
   check("after the mailing lists' update", {"GroupNameString", "TotalSoftCredits", "OverdueAmount", "PFYTotalPledged"});
   manage->UpdateDonorAggregates(ann, Variant(true), Variant(false), Variant(false));
   check("after the groups' update", {"TotalSoftCredits", "OverdueAmount", "PFYTotalPledged"});
+  // Where the triggers keep the giving figures the update leaves them to them; a database
+  // without the triggers gets them from the update.
+  ASSERT_EQ(client.Exec("DROP TRIGGER bv_gift_figures_update ON donor_gifts"), "");
   ASSERT_EQ(client.Exec(staleRow), "");
   manage->UpdateDonorAggregates(ann, Variant(false), Variant(true), Variant(false));
   check("after the giving update", {"GroupNameString", "MailingListNameString"});
@@ -585,6 +590,74 @@ TEST_F(DonorPgTest, EachChangeAndItsUpdateLeaveWhatTheRefreshWrites) {
     ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
     EXPECT_EQ(updated, rows());
   }
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+// Where the triggers keep the giving figures, the update of a donor writes only its group and
+// list texts: the row function is not called (counted by the server's statistics of the
+// transaction), and every row is still what the refresh writes. Where they stand aside for the
+// transaction, or are missing (a database that reached 31 before them), the update makes the
+// giving figures itself.
+TEST_F(DonorPgTest, TheUpdateLeavesTheGivingFiguresToTheTriggersWhereTheyKeepThem) {
+  const std::int32_t ann = InsertDonor({{"display", "'Ann'"}}), bob = InsertDonor({{"display", "'Bob'"}});
+  const std::string a = std::to_string(ann);
+  const std::string database = benivo::ConnectionManagerSQL::GetFixedName(DisplayName());
+  Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order]) VALUES ('Gala', -1, 1)");
+  Variant show(false);
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  auto gift = [](std::int32_t donor) {
+    return "WITH g AS (INSERT INTO donor_gifts (donorid, pledge, acknowledged, fkmatch) VALUES (" + std::to_string(donor) +
+           ", 0, 0, 0) RETURNING id) INSERT INTO donor_gifts_payments (giftid, expecteddate, actualdate, expectedamount, "
+           "actualamount) SELECT g.id, localtimestamp, localtimestamp, 25, 25 FROM g";
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // in a session of its own, before the update's session
+    std::vector<std::string> change;  // in the update's transaction, before the update
+    std::int32_t donor;
+    bool recomputed;
+  };
+  const std::vector<Case> cases = {
+      {"the triggers in place",
+       {},
+       {gift(ann), "INSERT INTO donor_donorgroups (fkdonorid, fkgroupid) SELECT " + a + ", MAX(id) FROM donor_list_group",
+        "INSERT INTO donor_mailing_lists (fklistid, fkcontentid, listguid) SELECT MAX(id), " + a + ", '' FROM "
+        "donor_list_mailinglists"},
+       ann,
+       false},
+      {"the triggers standing aside for the transaction", {}, {"SET LOCAL bv.figures_deferred = on", gift(bob)}, bob, true},
+      {"a trigger missing",
+       {"DROP TRIGGER bv_payment_figures_insert ON donor_gifts_payments"},
+       {gift(ann), "DELETE FROM donor_donorgroups WHERE fkdonorid = " + a},
+       ann,
+       true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    {
+      testing_support::PgClient setup(database);
+      setup.Exec("SET search_path = dbo, public, tsql");
+      for (const auto& sql : k.before) ASSERT_EQ(setup.Exec(sql), "") << sql;
+    }
+    testing_support::PgClient client(database);
+    client.Exec("SET search_path = dbo, public, tsql");
+    ASSERT_EQ(client.Exec("SET track_functions = 'all'"), "");
+    ASSERT_EQ(client.Exec("BEGIN"), "");
+    for (const auto& sql : k.change) ASSERT_EQ(client.Exec(sql), "") << sql;
+    const std::string callsBefore = client.Value(
+        "SELECT COALESCE(SUM(calls), 0) FROM pg_stat_xact_user_functions WHERE funcname = 'sp_donor_aggregate_rows'");
+    client.Rows("SELECT sp_update_donor_aggregates(" + std::to_string(k.donor) + ", 'Y', 'Y', 'Y')");
+    const std::string callsAfter = client.Value(
+        "SELECT COALESCE(SUM(calls), 0) FROM pg_stat_xact_user_functions WHERE funcname = 'sp_donor_aggregate_rows'");
+    EXPECT_EQ(callsAfter != callsBefore, k.recomputed) << callsBefore << " → " << callsAfter;
+    ASSERT_EQ(client.Exec("COMMIT"), "");
+    const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+    EXPECT_EQ(figures.stored, figures.refreshed);
+  }
+  EXPECT_EQ(Value(ann, "GroupNameString").ToDisplayString(), "");
+  EXPECT_EQ(Value(ann, "MailingListNameString").ToDisplayString(), "Gala");
+  EXPECT_EQ(Value(ann, "NumberDonations").ToDisplayString(), "2");
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 

@@ -477,12 +477,16 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
     for (const char* name : kFiguresFunctions) names += std::string(names.empty() ? "'" : ", '") + name + "'";
     // One read of the functions' own settings. A database without them (not at this design)
     // is not this mend's to make whole.
+    // The one-donor update of an earlier form recomputes the giving figures the triggers keep:
+    // the current one names the setting in which it keeps whether they stand.
     bool lacking = false, found = false;
-    auto rs = Self().Query("SELECT proname, COALESCE(array_to_string(proconfig, ','), '') FROM pg_proc WHERE proname IN (" +
-                           names + ")");
+    auto rs = Self().Query("SELECT proname, COALESCE(array_to_string(proconfig, ','), ''), proname <> "
+                           "'sp_update_donor_aggregates' OR position('bv.figures_followed' IN prosrc) > 0 FROM pg_proc "
+                           "WHERE proname IN (" + names + ")");
     for (; !rs->EOF_(); rs->MoveNext()) {
       found = true;
       if (("," + com::ToLower(rs->Value(1).ToDisplayString()) + ",").find(",jit=off,") == std::string::npos) lacking = true;
+      if (!rs->Value(2).ToBool()) lacking = true;
     }
     rs->Close();
     if (found && !lacking) {

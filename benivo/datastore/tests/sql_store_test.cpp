@@ -141,6 +141,23 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   EXPECT_EQ(other->Name(), displayName + " two");
 }
 
+// The sign-in's mend installs the figures' functions again where the one-donor update is of its
+// earlier form (recomputing the giving figures the triggers keep); the current one is left alone.
+TEST_F(SqlStoreTest, TheSigninReinstallsAnUpdateThatRecomputesWhatTheTriggersKeep) {
+  auto store = OpenStore();
+  int installs = 0;
+  SetFiguresFunctionsInstaller([&] { ++installs; });
+  EXPECT_FALSE(store->MendFiguresFunctions()) << "a new database";
+  testing_support::PgClient client(com::ToLower(database));
+  client.Exec("SET search_path = dbo, public, tsql");
+  ASSERT_EQ(client.Exec("CREATE OR REPLACE FUNCTION sp_update_donor_aggregates(integer, text, text, text) RETURNS "
+                        "integer LANGUAGE sql SET jit = off AS 'SELECT 0'"),
+            "");
+  EXPECT_TRUE(store->MendFiguresFunctions()) << "the earlier form";
+  EXPECT_EQ(installs, 1);
+  SetFiguresFunctionsInstaller(nullptr);
+}
+
 // A new database offers the United States' states, the District of Columbia and the territories
 // by postal code, with their names, after the hidden "no state" item (id 1).
 TEST_F(SqlStoreTest, ANewDatabaseOffersTheStatesByPostalCode) {

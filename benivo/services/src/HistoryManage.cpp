@@ -2,8 +2,8 @@
 //
 // An entry and its links are written in one transaction level: the entry's row through a new
 // record of the document, which reads the generated id back for that very insert (so neither a
-// missing id nor one from a trigger can reach the links), then one statement per link. A failure
-// rolls the level back before it is reported, so nothing of the entry stays.
+// missing id nor one from a trigger can reach the links), then one statement for all its links.
+// A failure rolls the level back before it is reported, so nothing of the entry stays.
 #include "services/HistoryManage.h"
 
 #include <cctype>
@@ -233,10 +233,14 @@ bool HistoryManage::InsertHistoryEntry(const Variant& oHistoryEntry) {
     com::Call(row, "Close");
     if (newId.IsNull() || newId.IsEmpty() || newId.ToInt32() == 0)
       com::Raise(3021, kSource, "the new history row has no id");
-    for (const auto& [entityId, category] : links) {
-      services::Execute("INSERT INTO history_entities  (HistoryId, EntityId, EntityCategory) VALUES (" +
-                        modCommon::VToSQL(newId, icNUMBER) + ", " + std::to_string(entityId) + ", " +
-                        std::to_string(category) + ") ");
+    if (!links.empty()) {
+      // Every link in one statement: one round trip however many the entry names.
+      const std::string historyId = modCommon::VToSQL(newId, icNUMBER);
+      std::string rows;
+      for (const auto& [entityId, category] : links)
+        rows += (rows.empty() ? "(" : ", (") + historyId + ", " + modCommon::VToSQL(Variant(entityId), icNUMBER) + ", " +
+                modCommon::VToSQL(Variant(category), icNUMBER) + ")";
+      services::Execute("INSERT INTO history_entities (HistoryId, EntityId, EntityCategory) VALUES " + rows);
     }
     tx.Commit();
     open = nullptr;

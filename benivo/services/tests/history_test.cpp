@@ -4,12 +4,16 @@
 // columns.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "ado/constants.h"
+#include "ado/recordset.h"
 #include "db_fixture.h"
 #include "procedures/clock.h"
 #include "services/HistoryManage.h"
@@ -126,6 +130,44 @@ TEST_F(HistoryTest, TheLinksGetTheEntrysOwnIdEvenWhenATriggerInsertsElsewhere) {
   EXPECT_EQ(id, 1);
   EXPECT_EQ(Scalar("SELECT HistoryId FROM history_entities").ToInt32(), id);
   EXPECT_EQ(Scalar("SELECT MAX(Id) FROM audit").ToInt32(), 6);
+}
+
+// However many links an entry names, they are written by one statement (on the server a
+// statement trigger counts the statements and the rows each wrote); an entry without links
+// writes none.
+TEST_F(HistoryTest, TheLinksOfAnEntryAreWrittenInOneStatement) {
+#if BV_SERVICES_PG
+  testing_support::PgClient server(com::ToLower(database));
+  ASSERT_EQ(server.Exec("CREATE TABLE dbo.link_statements (id serial PRIMARY KEY, n integer);"
+                        "CREATE FUNCTION dbo.count_links() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN INSERT INTO dbo.link_statements (n) SELECT count(*) FROM written; RETURN NULL; END $$;"
+                        "CREATE TRIGGER count_links AFTER INSERT ON dbo.history_entities REFERENCING NEW TABLE AS written "
+                        "FOR EACH STATEMENT EXECUTE FUNCTION dbo.count_links();"),
+            "");
+#endif
+  const std::vector<std::vector<std::pair<int, int>>> cases = {{{5, 1}, {6, 8}, {7, 1}}, {{9, 2}}, {}};
+  for (const auto& links : cases) {
+    SCOPED_TRACE(links.size());
+    Run("DELETE FROM history_entities");
+    auto e = history->GetNewHistoryEntry();
+    e->SetDescription("linked");
+    for (const auto& [entity, category] : links) e->AddEntity(entity, category);
+    ASSERT_TRUE(history->InsertHistoryEntry(Variant(e)));
+    const std::int32_t id = Scalar("SELECT MAX(Id) FROM history").ToInt32();
+    std::vector<std::pair<int, int>> stored;
+    com::Variant rows = com::Call(doc, "GetDataSet", "SELECT HistoryId, EntityId, EntityCategory FROM history_entities ORDER BY EntityId");
+    auto* rs = dynamic_cast<ado::Recordset*>(rows.RawDispatch());
+    ASSERT_NE(rs, nullptr);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      EXPECT_EQ(rs->Value(0).ToInt32(), id);
+      stored.emplace_back(rs->Value(1).ToInt32(), rs->Value(2).ToInt32());
+    }
+    rs->Close();
+    EXPECT_EQ(stored, links);
+  }
+#if BV_SERVICES_PG
+  EXPECT_EQ(server.Value("SELECT string_agg(n::text, ' ' ORDER BY id) FROM dbo.link_statements"), "3 1");
+#endif
 }
 
 TEST_F(HistoryTest, AnEntryThatIsNotNewIsNotStored) {

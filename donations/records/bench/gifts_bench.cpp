@@ -4,7 +4,10 @@
 // gifts filled with their splits, each against the same statements run by hand on the engine
 // in the same run, and prints the times and ratios. The save is also timed in rounds alternated
 // with its rows written bare by hand and with every statement it runs by hand (the donor's read
-// and the history's entity rows too), so that a busy machine's swings meet all three alike.
+// and the history's entity rows too), so that a busy machine's swings meet all three alike; on
+// the server once more with the donors' figures triggers standing aside on both connections
+// (their one-donor recomputations outweigh every round trip of either side). The generated
+// server database is loaded with those triggers aside and refreshed once at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -96,6 +99,9 @@ void GeneratePg(const std::string& database, std::int64_t gifts, std::int64_t do
     if (!error.empty()) throw std::runtime_error("gifts_bench: " + error);
   };
   const std::string g = std::to_string(gifts), d = std::to_string(donors);
+  // A load of this size leaves the donors' figures to one refresh at its end, as the move of a
+  // file does: the triggers that follow each change would recompute every donor per statement.
+  run("SELECT set_config('bv.figures_deferred', 'on', false)");
   run("BEGIN");
   run("INSERT INTO donor_donors (id, display, receiptgifts, fkdefaultreceiptgroup, deleted) OVERRIDING SYSTEM VALUE "
       "SELECT i, 'Donor ' || i, 0, 1, 0 FROM generate_series(1, " + d + ") i");
@@ -112,7 +118,9 @@ void GeneratePg(const std::string& database, std::int64_t gifts, std::int64_t do
   for (const char* t : {"donor_donors", "donor_gifts", "donor_gifts_payments", "donor_gifts_payments_transactions"})
     run(std::string("SELECT setval(pg_get_serial_sequence('") + t + "', 'id'), (SELECT MAX(id) FROM " + t + "))");
   run("COMMIT");
+  run("SELECT set_config('bv.figures_deferred', 'off', false)");
   run("ANALYZE");
+  run("SELECT sp_refresh_donor_aggregates()");
 }
 
 // One way of running statements by hand on an engine, in its own dialect.
@@ -193,7 +201,7 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
   // One bare durable commit of the same rows: the lock row, the gift with its rows, the lock
   // row's removal. With `all`, the save's other statements too: the donor's small read before
   // the lock (the save checks the donor and names it in the history text) and the history
-  // entry's two entity rows, one statement each as the history writes them.
+  // entry's two entity rows, in one statement as the history writes them.
   auto handSave = [&](bool all) {
     if (all) engine.read("SELECT id, display, receiptgifts, FKdefaultReceiptGroup FROM donor_donors WHERE id = 17");
     engine.exec(pg ? "BEGIN" : "BEGIN IMMEDIATE");
@@ -212,9 +220,8 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     engine.exec("INSERT INTO history (UserId, Source, \"group\", Action, Target, EntryDate, Description) VALUES (7, 2, 2, 1, 8, " +
                 when + ", 'x')");
     if (all)
-      for (const char* entity : {"8, 1", "1, 17"})
-        engine.exec(std::string("INSERT INTO history_entities (HistoryId, EntityCategory, EntityId) SELECT MAX(Id), ") + entity +
-                    " FROM history");
+      engine.exec("INSERT INTO history_entities (HistoryId, EntityCategory, EntityId) SELECT MAX(Id), 8, 1 FROM history "
+                  "UNION ALL SELECT MAX(Id), 1, 17 FROM history");
     engine.exec("DELETE FROM INTERNAL_locks WHERE [key] = 'donor' AND [record] = 17");
     engine.exec("COMMIT");
   };
@@ -230,20 +237,36 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     };
   }
   const double hand = Median(200, byHand);
-  // The two forms by hand and the save again, alternated, so that all three meet the same load.
-  std::vector<double> bare, same, again;
-  for (int round = 0; round < 5; ++round) {
-    bare.push_back(Median(40, byHand));
-    same.push_back(Median(40, sameStatements));
-    again.push_back(Median(40, insert));
-  }
-  const auto middle = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   Report("UpdateDonation: a new gift, two splits, one credit", ours, hand);
-  Report("  again, alternated with the two forms by hand (bare)", middle(again), middle(bare));
-  Report("  the same statements by hand (donor read, entities too)", middle(again), middle(same));
+  // The two forms by hand and the save again, alternated, so that all three meet the same load.
+  const auto alternated = [&](const char* bareLine, const char* sameLine) {
+    std::vector<double> bare, same, again;
+    for (int round = 0; round < 5; ++round) {
+      bare.push_back(Median(40, byHand));
+      same.push_back(Median(40, sameStatements));
+      again.push_back(Median(40, insert));
+    }
+    const auto middle = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    Report(bareLine, middle(again), middle(bare));
+    Report(sameLine, middle(again), middle(same));
+  };
+  alternated("  again, alternated with the two forms by hand (bare)", "  the same statements by hand (donor read, entities too)");
+  if (pg) {
+    // On the server the figures' triggers recompute each donor a statement's rows lead to (the
+    // giver, the credited donor) on both sides alike, which outweighs every round trip; with
+    // them standing aside on both connections the save's own statements are what is compared.
+    const auto deferred = [&](bool on) {
+      const std::string sql = std::string("SELECT set_config('bv.figures_deferred', '") + (on ? "on" : "off") + "', false)";
+      doc->Execute(sql);
+      engine.exec(sql);
+    };
+    deferred(true);
+    alternated("  the figures' triggers aside: bare form by hand", "  the figures' triggers aside: the same statements by hand");
+    deferred(false);
+  }
 
   // ---- the first 50 gifts of a donor ----
   donor = static_cast<std::int32_t>(donors / 2);

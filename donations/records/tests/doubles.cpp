@@ -422,10 +422,13 @@ void HistoryManage::InsertHistoryEntry(const com::Variant& entry) {
        Lit(com::Get(entry, "Source"), 3) + ", " + Lit(com::Get(entry, "Group"), 3) + ", " + Lit(com::Get(entry, "Action"), 3) +
        ", " + Lit(com::Get(entry, "Target"), 3) + ", " + Lit(com::Variant(com::Date{benivo::clock::Now()}), 1) + ", " +
        Lit(com::Get(entry, "Description"), 5) + ")");
+  // Every link in one statement, as the history manager writes them.
+  std::string links;
   com::ForEach(com::Get(entry, "HistoryEntities"), [&](const com::Variant& e) {
-    Exec("INSERT INTO history_entities (HistoryId, EntityCategory, EntityId) SELECT MAX(Id), " +
-         Lit(com::Get(e, "EntityCategory"), 3) + ", " + Lit(com::Get(e, "EntityId"), 3) + " FROM history");
+    links += (links.empty() ? "SELECT MAX(Id), " : " UNION ALL SELECT MAX(Id), ") + Lit(com::Get(e, "EntityCategory"), 3) +
+             ", " + Lit(com::Get(e, "EntityId"), 3) + " FROM history";
   });
+  if (!links.empty()) Exec("INSERT INTO history_entities (HistoryId, EntityCategory, EntityId) " + links);
   ++inserted;
 }
 

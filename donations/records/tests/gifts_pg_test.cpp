@@ -48,7 +48,20 @@ class GiftPgTest : public WholeActionFixture {
 };
 
 // The server's procedure gives the same figures as the Jet statements (donor_totals_test.cpp).
-class GiftPgTotalsTest : public DonorTotalsFixture<GiftPgTest> {};
+class GiftPgTotalsTest : public DonorTotalsFixture<GiftPgTest> {
+ protected:
+  // Every step of the gift changes, after which every stored figure of every donor is what a full
+  // refresh writes; each donor has its row of figures first, as the donors module's save of a new
+  // donor gives it.
+  void EveryStepLeavesWhatTheRefreshWrites(bool donorsWrite) {
+    const std::string database = benivo::ConnectionManagerSQL::GetFixedName(Name());
+    testing_support::StoredFiguresAndRefreshed(database);
+    FiguresFollowEveryGiftChange(donorsWrite, [&](const std::string& step) {
+      const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+      EXPECT_EQ(figures.stored, figures.refreshed) << step;
+    });
+  }
+};
 
 TEST_F(GiftPgTotalsTest, FiguresFollowEveryGiftChange) { FiguresFollowEveryGiftChange(); }
 
@@ -56,15 +69,12 @@ TEST_F(GiftPgTotalsTest, FiguresFollowEveryGiftChange) { FiguresFollowEveryGiftC
 // every save of the gift records (splits, an edit, a soft credit, a delete, a restore, a
 // permanent delete, a gift given to another donor): after each, every stored figure of every
 // donor is what a full refresh writes.
-TEST_F(GiftPgTotalsTest, TheDatabaseAloneKeepsEveryFigureThroughEachSave) {
-  const std::string database = benivo::ConnectionManagerSQL::GetFixedName(Name());
-  // Each donor with its row of figures first, as the donors module's save of a new donor gives it.
-  testing_support::StoredFiguresAndRefreshed(database);
-  FiguresFollowEveryGiftChange(false, [&](const std::string& step) {
-    const auto figures = testing_support::StoredFiguresAndRefreshed(database);
-    EXPECT_EQ(figures.stored, figures.refreshed) << step;
-  });
-}
+TEST_F(GiftPgTotalsTest, TheDatabaseAloneKeepsEveryFigureThroughEachSave) { EveryStepLeavesWhatTheRefreshWrites(false); }
+
+// With the donors module's update after each save as well (the server's procedure, which leaves
+// the giving figures to the triggers and writes the group and list texts), every stored figure
+// of every donor is still what a full refresh writes.
+TEST_F(GiftPgTotalsTest, EachSaveAndTheDonorsUpdateLeaveEveryFigureAsTheRefreshWrites) { EveryStepLeavesWhatTheRefreshWrites(true); }
 
 TEST_F(GiftPgTest, SaveLoadEditDeleteRestore) {
   auto gift = NewGift({{7, 30}, {9, 70}});

@@ -88,8 +88,9 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // refresh's) gets them from the schema description; a server database has its procedures.
   bool MendStoredQueries();
   // A server database whose donors' figures functions lack their own settings (made before the
-  // functions carried them, at the same design version), or that lacks any of the triggers that
-  // keep the giving figures in step with each change, has them installed again, in one
+  // functions carried them, at the same design version), whose one-donor update still recomputes
+  // the giving figures those triggers keep, or that lacks any of the triggers that keep the
+  // giving figures in step with each change, has them installed again, in one
   // transaction; checked at every sign-in with two catalogue reads. Answers whether it installed
   // them. A file, a database without them, or a program without an installer
   // (SetFiguresFunctionsInstaller) answers false.
