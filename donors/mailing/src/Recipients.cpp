@@ -1,14 +1,16 @@
 // PopulateMailingInfo: every recipient's merge data at once. The items' record ids go into a key
-// table of this call (500 to a statement), one statement reads all recipients
-// (RecipientStatements.cpp), and each row's columns are copied into its item; with the e-mail
-// flag 4 the donors' further addresses come from one more read for all of them. The key table
-// never outlives the call, and a failure tells the caller.
+// table of this call (500 to a statement, the table made, filled and indexed in one
+// transaction), one statement reads all recipients (RecipientStatements.cpp), and each row's
+// columns are copied into its item by position, found by name once (RecipientRows.h); with the
+// e-mail flag 4 the donors' further addresses come from one more read for all of them. The key
+// table never outlives the call, and a failure tells the caller.
 #include <algorithm>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "ContactHost.h"
+#include "RecipientRows.h"
 #include "Recipients.h"
 #include "Sources.h"
 #include "ado/key_table.h"
@@ -30,39 +32,136 @@ namespace host = donors::contact;
 
 namespace {
 
-struct CustomColumn {
-  std::string name;
+constexpr std::size_t kUnfound = static_cast<std::size_t>(-1);
+const std::string kEmail = "email", kEmailOut = "emailout", kTempDisplay = "tempdisplay", kTempAddress = "tempaddress";
+
+// One merge value: the item's key and the statement's column it is copied from, the column's
+// position found by name once, on the first row.
+struct Put {
+  std::string key, column;
+  std::size_t position = kUnfound;
 };
+using Puts = std::vector<Put>;
+
+Puts Same(std::initializer_list<const char*> keys) {
+  Puts out;
+  for (const char* k : keys) out.push_back({k, k});
+  return out;
+}
+Puts& operator+=(Puts& puts, const Puts& more) {
+  puts.insert(puts.end(), more.begin(), more.end());
+  return puts;
+}
 
 // The custom field columns of the definitions, in their order. A definition outside the block of
 // custom columns the statements return fails the run when its column is read.
-std::vector<CustomColumn> CustomColumnsOf(const char* definitions) {
-  std::vector<CustomColumn> out;
+Puts CustomColumnsOf(const char* definitions) {
+  Puts out;
   const Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
   com::ForEach(com::Call(fields, definitions), [&](const Variant& def) {
     const bool dropList = com::Get(def, "FieldType").ToInt32() == 2;
-    out.push_back({(dropList ? "FKcustom" : "custom") + std::to_string(com::Get(def, "id").ToInt32())});
+    const std::string name = (dropList ? "FKcustom" : "custom") + std::to_string(com::Get(def, "id").ToInt32());
+    out.push_back({name, name});
   });
   return out;
 }
 
-class Copier {
- public:
-  Copier(ado::RowReader& rows, benivo::ListItem& item) : rows_(rows), item_(item) {}
-  // Writes the column under the key when it is not Null.
-  void Put(const char* key, const char* column = nullptr) {
-    const Variant v = Value(column ? column : key);
-    if (!v.IsNull()) item_.SetInfo(Variant(key), v);
-  }
-  void Same(std::initializer_list<const char*> keys) {
-    for (const char* k : keys) Put(k);
-  }
-  Variant Value(const char* column) { return rows_.Value(column); }
+// What a row of the recipient statement writes into its item, in the order it is written (a
+// later value under the same key replaces an earlier one): the columns the code reads itself,
+// the common values, then those of the content type before its one-line description and after
+// it (the custom fields, the other modules' columns). Columns are found by name on the first row
+// and read by position after; a column the statement lacks fails the run where it is read, as a
+// look-up by name there does.
+struct CopyPlan {
+  Put id{"", "Id"}, donorId{"", "Donorid"}, profile{"", "profile"}, display{"", "display"}, email{"", "email"},
+      fkEmail{"", "FKemail"}, acknowledged{"", "acknowledged"}, actualDate{"", "actualdate"},
+      recordDonor{"recordDonorId", "basedonorId"};
+  Puts common, before, after;
+  bool found = false;
 
- private:
-  ado::RowReader& rows_;
-  benivo::ListItem& item_;
+  CopyPlan(std::int32_t type, const Puts& custom, const std::map<std::string, bool>& loaded) {
+    common = Same({"display", "donotmail", "donotemail", "donotsolicit", "FKStatus", "address", "city", "state", "zip",
+                    "profile", "entitytype", "FKdonortype", "salutationFormal", "salutationInformal", "addresseeFormal",
+                    "addresseeInformal", "FKstatus", "FKsource", "memberSince", "assignedTo", "renewalDate", "GroupNameString",
+                    "MailingListNameString"});
+    Puts modules;
+    if (loaded.at("grants")) modules += Same({"donationgrantname"});
+    if (loaded.at("memberships")) modules += Same({"donationmembershipdisplay"});
+    if (loaded.at("events")) modules += Same({"donationeventname"});
+    if (type == -1) {
+      before = custom;
+    } else if (type == 4) {
+      before = Same({"acknowledged", "PledgeTotal", "pledge"});
+      before += {{"DonationCampaign", "campaigndisplay"}, {"PledgeFund", "funddisplay"}};
+      before += Same({"pledgeDate", "pledgeType", "FKdonationsource", "solicitor", "directedYesNo", "directedPurpose",
+                      "FKHonorarium", "FKHonorarium2", "donationanonymousYesNo", "closed", "pledgeacknowledgedYesNo",
+                      "pledgehowAcknowledged", "pledgeacknowledgeddate"});
+      after = custom;
+      after += modules;
+    } else {
+      before = Same({"acknowledged", "expectedamount", "actualamount", "actualdate", "pledge"});
+      before += {{"DonationCampaign", "campaigndisplay"}, {"DonationFund", "funddisplay"}};
+      before += Same({"receiptedamount", "nonreceiptedamount", "donationType", "paymentType", "FKdonationsource", "solicitor",
+                      "directedYesNo", "directedPurpose", "FKHonorarium", "FKHonorarium2", "donationanonymousYesNo",
+                      "acknowledgedYesNo", "howAcknowledged", "acknowledgeddate", "donationrecurringprofilename"});
+      before += {{"fundraisingeventname", "VaredIdadidEventName"},
+                 {"fundraisingteamname", "VaredIdadidTeamName"},
+                 {"fundraisername", "VaredIdadidFundraiserName"}};
+      if (type == 5)
+        before += Same({"primarydisplay", "softcreditamount", "softcreditacknowledged", "softcreditacknowledgedYesNo",
+                        "softcredithowAcknowledged", "softcreditacknowledgeddate"});
+      after = custom;
+      after += modules;
+    }
+  }
+
+  void Find(RecipientRows& rows) {
+    if (found) return;
+    auto find = [&](Put& p) {
+      try {
+        p.position = rows.Column(p.column);
+      } catch (const com::ComError&) {
+        p.position = kUnfound;  // raised again where the column is read
+      }
+    };
+    for (Put* p : {&id, &donorId, &profile, &display, &email, &fkEmail, &acknowledged, &actualDate, &recordDonor}) find(*p);
+    for (Puts* puts : {&common, &before, &after})
+      for (Put& p : *puts) find(p);
+    found = true;
+  }
 };
+
+// The column of the put, raising where the statement lacks it.
+std::size_t At(RecipientRows& rows, const Put& p) { return p.position == kUnfound ? rows.Column(p.column) : p.position; }
+Variant ValueOf(RecipientRows& rows, const Put& p) { return rows.Value(At(rows, p)); }
+
+// Stores the text under the key as ListItem::SetInfo does (the item is marked changed), without
+// the key's Variant.
+void Store(benivo::ListItem& item, const std::string& key, const std::string& text) {
+  item.PutInfoQuiet(key, text);
+  item.SetIsDirty(true);
+}
+void Store(benivo::ListItem& item, const std::string& key, const Variant& v) {
+  try {
+    Store(item, key, v.ToString());
+  } catch (const com::ComError&) {
+    item.SetIsDirty(true);  // a value without a text form leaves the key as it was
+  }
+}
+
+// Writes the column under the put's key when it is not Null.
+void Write(RecipientRows& rows, benivo::ListItem& item, const Put& p) {
+  const std::size_t column = At(rows, p);
+  if (rows.IsNull(column)) return;
+  try {
+    Store(item, p.key, rows.Text(column));
+  } catch (const com::ComError&) {
+    item.SetIsDirty(true);
+  }
+}
+void Write(RecipientRows& rows, benivo::ListItem& item, const Puts& puts) {
+  for (const Put& p : puts) Write(rows, item, p);
+}
 
 // An amount that is not there shows as none: one such row must not end the whole mailing's run.
 std::string Money(const std::string& text) {
@@ -114,6 +213,24 @@ void WriteAllAddresses(std::vector<Mail>& mails) {
   mails.clear();
 }
 
+// The items' record ids, each once, in the order of the items: a list item's read directly, any
+// other item's through its FKEntityId.
+std::vector<std::int32_t> DistinctRecordIds(const Variant& collection) {
+  std::vector<std::int32_t> ids;
+  com::ForEach(collection, [&](const Variant& v) {
+    auto* item = v.IsObject() ? dynamic_cast<benivo::ListItem*>(v.RawDispatch()) : nullptr;
+    ids.push_back(item ? item->FKEntityId() : com::Get(v, "FKEntityId").ToInt32());
+  });
+  std::vector<std::int32_t> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return ids;
+  std::unordered_set<std::int32_t> seen;
+  std::vector<std::int32_t> distinct;
+  for (std::int32_t id : ids)
+    if (seen.insert(id).second) distinct.push_back(id);
+  return distinct;
+}
+
 }  // namespace
 
 Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Variant& vMailingListItems, Variant& flags,
@@ -139,18 +256,17 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     const std::string user = com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
     table = "[tempKeys" + user + benivo::modWinFunctions::CreateGuidString() + "]";
     DropQuietly(table);
-    host::Execute("CREATE TABLE " + table + " (Id int)");
-    std::vector<std::int32_t> ids;
-    std::set<std::int32_t> seen;
-    com::ForEach(collection, [&](const Variant& v) {
-      const std::int32_t id = com::Get(v, "FKEntityId").ToInt32();
-      if (seen.insert(id).second) ids.push_back(id);
+    const std::vector<std::int32_t> ids = DistinctRecordIds(collection);
+    host::DoEvents();
+    // Made, filled and indexed in one transaction: a commit of each statement of its own (a
+    // synced write on a file) took most of the call. No window messages run inside it, so no
+    // page script's write joins it.
+    host::InTransaction([&] {
+      host::Execute("CREATE TABLE " + table + " (Id int)");
+      for (const std::string& insert : ado::KeyTableInserts(table, "Id", ids)) host::Execute(insert);
+      host::Execute("CREATE INDEX idx_id ON " + table + " (id)");
     });
-    for (const std::string& insert : ado::KeyTableInserts(table, "Id", ids)) {
-      host::DoEvents();
-      host::Execute(insert);
-    }
-    host::Execute("CREATE INDEX idx_id ON " + table + " (id)");
+    host::DoEvents();
 
     RecipientContext context;
     context.sqlServer = host::IsSqlServer();
@@ -161,91 +277,58 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     context.loaded = [&](const std::string& m) { return loaded[m]; };
     const std::string sql = RecipientStatement(type, table, context);
     if (sql.empty()) com::Raise(5, "MailingManage", "A mailing of content type " + std::to_string(type) + " has no recipients.");
-    const std::vector<CustomColumn> custom = CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2");
+    CopyPlan plan(type, CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2"), loaded);
 
-    host::ForEachRow(sql, [&](ado::RowReader& rows) {
+    RecipientRows rows(host::Open(sql));
+    for (; !rows.AtEnd(); rows.MoveNext()) {
       Breathe();
-      const Variant key = rows.Value("Id");
-      const Variant found = items->ItemByKey(key);
+      plan.Find(rows);
+      const Variant found = items->ItemByKey(ValueOf(rows, plan.id));
       auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
       // A row the items do not hold gives no item to write to.
       if (!item) com::Raise(91, "MailingManage", "Object variable or With block variable not set");
-      Copier c(rows, *item);
-      const Variant donorId = c.Value("Donorid"), profile = c.Value("profile");
+      const Variant donorId = ValueOf(rows, plan.donorId), profile = ValueOf(rows, plan.profile);
       item->SetId(donorId.IsNull() ? 0 : donorId.ToInt32());
       item->SetEntityType(profile.IsNull() ? std::int16_t{0} : static_cast<std::int16_t>(profile.ToInt32()));
-      c.Put("recordDonorId", "basedonorId");
-      if (Variant d = c.Value("display"); !d.IsNull()) item->SetDisplay(d.ToString());
-      c.Same({"display", "donotmail", "donotemail", "donotsolicit", "FKStatus", "address", "city", "state", "zip", "profile",
-              "entitytype", "FKdonortype", "salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal",
-              "FKstatus", "FKsource", "memberSince", "assignedTo", "renewalDate", "GroupNameString", "MailingListNameString"});
-      const Variant email = c.Value("email");
-      if (!email.IsNull()) c.Put("email");
+      Write(rows, *item, plan.recordDonor);
+      if (const std::size_t display = At(rows, plan.display); !rows.IsNull(display)) item->SetDisplay(rows.Text(display));
+      Write(rows, *item, plan.common);
+      const Variant email = ValueOf(rows, plan.email);
+      if (!email.IsNull()) Store(*item, kEmail, email);
       if (!allAddresses) {
-        if (!email.IsNull()) c.Put("emailout", "email");
+        if (!email.IsNull()) Store(*item, kEmailOut, email);
       } else {
-        const Variant fk = c.Value("FKemail");
+        const Variant fk = ValueOf(rows, plan.fkEmail);
         mails.push_back({item, donorId.IsNull() ? 0 : donorId.ToInt32(), fk.IsNull() ? 0 : fk.ToInt32(),
                          email.IsNull() ? std::string() : email.ToString()});
       }
-      auto customs = [&] {
-        for (const CustomColumn& col : custom) c.Put(col.name.c_str());
-      };
-      auto moduleValues = [&] {
-        if (loaded["grants"]) c.Put("donationgrantname");
-        if (loaded["memberships"]) c.Put("donationmembershipdisplay");
-        if (loaded["events"]) c.Put("donationeventname");
-      };
+      Write(rows, *item, plan.before);
       if (type == -1) {
-        customs();
-        item->SetInfo(Variant("tempdisplay"), Variant(item->Display()));
-        item->SetInfo(Variant("tempaddress"),
-                      donors::module::modCommon::FormatAddressLine(Variant(item->Info(Variant("address"))), Variant(""),
-                                                                   Variant(item->Info(Variant("city"))),
-                                                                   Variant(item->Info(Variant("state"))),
-                                                                   Variant(item->Info(Variant("zip"))), Variant("")));
+        Store(*item, kTempDisplay, Variant(item->Display()));
+        Store(*item, kTempAddress,
+              donors::module::modCommon::FormatAddressLine(Variant(item->Info(Variant("address"))), Variant(""),
+                                                           Variant(item->Info(Variant("city"))),
+                                                           Variant(item->Info(Variant("state"))),
+                                                           Variant(item->Info(Variant("zip"))), Variant("")));
       } else if (type == 4) {
-        c.Put("acknowledged");
-        c.Put("PledgeTotal");
-        c.Put("pledge");
-        c.Put("DonationCampaign", "campaigndisplay");
-        c.Put("PledgeFund", "funddisplay");
-        c.Same({"pledgeDate", "pledgeType", "FKdonationsource", "solicitor", "directedYesNo", "directedPurpose",
-                "FKHonorarium", "FKHonorarium2", "donationanonymousYesNo", "closed", "pledgeacknowledgedYesNo",
-                "pledgehowAcknowledged", "pledgeacknowledgeddate"});
-        const Variant ack = c.Value("acknowledged");
+        const Variant ack = ValueOf(rows, plan.acknowledged);
         const bool acknowledged = !ack.IsNull() && ack.ToBool();
-        item->SetInfo(Variant("tempdisplay"), Variant(Money(item->Info(Variant("PledgeTotal"))) +
-                                                      (acknowledged ? " acknowledged" : "") + " pledge by " +
-                                                      item->Info(Variant("display"))));
-        customs();
-        moduleValues();
+        Store(*item, kTempDisplay, Variant(Money(item->Info(Variant("PledgeTotal"))) + (acknowledged ? " acknowledged" : "") +
+                                           " pledge by " + item->Info(Variant("display"))));
       } else {
-        c.Same({"acknowledged", "expectedamount", "actualamount", "actualdate", "pledge"});
-        c.Put("DonationCampaign", "campaigndisplay");
-        c.Put("DonationFund", "funddisplay");
-        c.Same({"receiptedamount", "nonreceiptedamount", "donationType", "paymentType", "FKdonationsource", "solicitor",
-                "directedYesNo", "directedPurpose", "FKHonorarium", "FKHonorarium2", "donationanonymousYesNo",
-                "acknowledgedYesNo", "howAcknowledged", "acknowledgeddate", "donationrecurringprofilename"});
-        c.Put("fundraisingeventname", "VaredIdadidEventName");
-        c.Put("fundraisingteamname", "VaredIdadidTeamName");
-        c.Put("fundraisername", "VaredIdadidFundraiserName");
-        if (type == 5)
-          c.Same({"primarydisplay", "softcreditamount", "softcreditacknowledged", "softcreditacknowledgedYesNo",
-                  "softcredithowAcknowledged", "softcreditacknowledgeddate"});
-        const Variant ack = c.Value("acknowledged");
+        const Variant ack = ValueOf(rows, plan.acknowledged);
         const bool acknowledged = !ack.IsNull() && ack.ToBool();
         const std::string text =
-            !c.Value("actualdate").IsNull()
+            !ValueOf(rows, plan.actualDate).IsNull()
                 ? std::string(acknowledged ? "Acknowledged payment by " : "Payment by ") + item->Info(Variant("display")) +
                       " of " + Money(item->Info(Variant("actualamount"))) + " on " + item->Info(Variant("actualdate"))
                 : "Unreceived payment by " + item->Info(Variant("display")) + " of " +
                       Money(item->Info(Variant("expectedamount")));
-        item->SetInfo(Variant("tempdisplay"), Variant(text));
-        customs();
-        moduleValues();
+        Store(*item, kTempDisplay, Variant(text));
       }
-    });
+      Write(rows, *item, plan.after);
+    }
+    rows.Close();
 
     WriteAllAddresses(mails);
     DropQuietly(table);

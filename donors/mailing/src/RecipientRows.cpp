@@ -1,0 +1,53 @@
+// Reading a recipient statement's rows (see RecipientRows.h).
+#include "RecipientRows.h"
+
+#include <utility>
+
+#include "ado/recordset.h"
+
+namespace donors::mailing {
+
+using com::Variant;
+
+RecipientRows::RecipientRows(Variant recordset) : reader_(std::move(recordset)) {
+  const Variant& rs = reader_.recordset();
+  if (auto* typed = reader_.HasRecordset() ? dynamic_cast<ado::Recordset*>(rs.RawDispatch()) : nullptr;
+      typed && !reader_.AtEnd())
+    block_ = typed->Rows();
+}
+
+bool RecipientRows::AtEnd() { return block_ ? row_ >= block_->rows() : reader_.AtEnd(); }
+
+void RecipientRows::MoveNext() {
+  if (block_)
+    ++row_;
+  else
+    reader_.MoveNext();
+}
+
+bool RecipientRows::IsNull(std::size_t column) {
+  return block_ ? column < block_->width() && block_->IsNull(row_, column) : reader_.Value(column).IsNull();
+}
+
+Variant RecipientRows::Value(std::size_t column) {
+  // A position past the last column raises as the record set does.
+  if (!block_ || column >= block_->width()) return reader_.Value(column);
+  return block_->Value(row_, column);
+}
+
+std::string RecipientRows::Text(std::size_t column) {
+  if (block_ && column < block_->width()) switch (block_->Kind(row_, column)) {
+      case com::VT_BSTR: return std::string(block_->Text(row_, column));
+      case com::VT_I1:
+      case com::VT_UI1:
+      case com::VT_I2:
+      case com::VT_UI2:
+      case com::VT_I4:
+      case com::VT_UI4:
+      case com::VT_I8: return std::to_string(block_->Int(row_, column));
+      default: break;
+    }
+  return Value(column).ToString();
+}
+
+}  // namespace donors::mailing

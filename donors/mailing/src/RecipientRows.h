@@ -1,0 +1,45 @@
+// The rows of a recipient statement as PopulateMailingInfo copies them (Recipients.cpp): a
+// record set of the data layer is read from its block of rows, so a Null or a text cell costs no
+// Variant; any other record set through its fields (ado::RowReader). Columns are found by name
+// without regard to case, the first of a name as the record set's Fields find it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ado/row_block.h"
+#include "ado/row_reader.h"
+#include "com/variant.h"
+
+namespace donors::mailing {
+
+class RecipientRows {
+ public:
+  explicit RecipientRows(com::Variant recordset);
+  RecipientRows(const RecipientRows&) = delete;
+  RecipientRows& operator=(const RecipientRows&) = delete;
+
+  bool AtEnd();
+  void MoveNext();
+  // The position of the column `name`; raises "Item cannot be found in the collection…" (3265)
+  // when the statement has none.
+  std::size_t Column(std::string_view name) { return reader_.Column(name); }
+
+  bool IsNull(std::size_t column);
+  com::Variant Value(std::size_t column);
+  // The cell's text as com::Variant::ToString gives it (raising as it does for a value without
+  // one); a text or a whole number without the Variant.
+  std::string Text(std::size_t column);
+
+  // Closes the record set, once.
+  void Close() { reader_.Close(); }
+
+ private:
+  ado::RowReader reader_;
+  std::optional<ado::RowBlock> block_;
+  std::size_t row_ = 0;
+};
+
+}  // namespace donors::mailing

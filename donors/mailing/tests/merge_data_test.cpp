@@ -1,0 +1,144 @@
+// The recipients' merge data as a whole: every value PopulateMailingInfo leaves in the items of
+// each content type, on a small database with accented names, a donor without an address, a
+// household, custom fields of both kinds, a received, an unreceived and a pledged gift and a soft
+// credit, against the reviewed dumps of tests/data (made by the copy that looked each column up
+// by name in every row, before the copy by position).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "com/enum.h"
+#include "com/late.h"
+#include "mailing_fixture.h"
+#include "procedures/ListItems.h"
+#include "services/CustomFields.h"
+
+namespace donors::mailing::testing {
+namespace {
+
+using com::Variant;
+
+// Every key the merge data of any content type can write, in the dump's order.
+const char* const kKeys[] = {
+    "guid", "recordDonorId", "display", "donotmail", "donotemail", "donotsolicit", "FKStatus", "address", "city", "state",
+    "zip", "profile", "entitytype", "FKdonortype", "salutationFormal", "salutationInformal", "addresseeFormal",
+    "addresseeInformal", "FKsource", "memberSince", "assignedTo", "renewalDate", "GroupNameString",
+    "MailingListNameString", "email", "emailout", "tempdisplay", "tempaddress", "custom1", "FKcustom100", "custom2",
+    "acknowledged", "PledgeTotal", "pledge", "DonationCampaign", "PledgeFund", "pledgeDate", "pledgeType",
+    "FKdonationsource", "solicitor", "directedYesNo", "directedPurpose", "FKHonorarium", "FKHonorarium2",
+    "donationanonymousYesNo", "closed", "pledgeacknowledgedYesNo", "pledgehowAcknowledged", "pledgeacknowledgeddate",
+    "expectedamount", "actualamount", "actualdate", "DonationFund", "receiptedamount", "nonreceiptedamount",
+    "donationType", "paymentType", "acknowledgedYesNo", "howAcknowledged", "acknowledgeddate",
+    "donationrecurringprofilename", "fundraisingeventname", "fundraisingteamname", "fundraisername", "primarydisplay",
+    "softcreditamount", "softcreditacknowledged", "softcreditacknowledgedYesNo", "softcredithowAcknowledged",
+    "softcreditacknowledgeddate"};
+
+class MergeDataTest : public MailingFixture {
+ protected:
+  void SetUp() override {
+    MailingFixture::SetUp();
+    OpenDocument("Merge data");
+    app->core->fields = com::MakeObject<benivo::CustomFields>();
+  }
+  std::int32_t Last(const char* table) { return Scalar(std::string("SELECT MAX(Id) FROM ") + table).ToInt32(); }
+  static std::string Id(std::int32_t id) { return std::to_string(id); }
+
+  // The items of `ids`, as the recipient builders make them; an item may hold a value already.
+  static com::ComPtr<benivo::ListItems> Items(const std::vector<std::int32_t>& ids) {
+    auto items = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : ids) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKEntityId(id);
+      item->SetInfo(Variant("guid"), Variant(id));
+      item->SetIsDirty(false);
+      Variant key(id), sort(true);
+      items->Add(Variant(item), key, sort);
+    }
+    return items;
+  }
+  // Each item's properties and every value it holds, one line each.
+  static std::string Dump(const std::string& kind, benivo::ListItems& items) {
+    std::string out;
+    com::ForEach(Variant(com::ComPtr<benivo::ListItems>(&items)), [&](const Variant& v) {
+      auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
+      out += kind + " " + std::to_string(item->FKEntityId()) + ": id=" + std::to_string(item->id()) +
+             " EntityType=" + std::to_string(item->EntityType()) + " Display=" + item->Display() +
+             " dirty=" + (item->IsDirty() ? "1" : "0") + "\n";
+      for (const char* key : kKeys)
+        if (item->HasInfo(key)) out += std::string("  ") + key + "=" + item->Info(Variant(key)) + "\n";
+    });
+    return out;
+  }
+};
+
+TEST_F(MergeDataTest, EveryContentTypesValuesAreTheReviewedOnes) {
+  // Every slot has its hidden definition; three are put to use, one of each kind and a gift's.
+  Sql("UPDATE donor_field_metadata SET caption = 'Remarque', [type] = 1, visible = " + True() + " WHERE id = 1");
+  Sql("UPDATE donor_field_metadata SET caption = 'Région', [type] = 2, visible = " + True() + " WHERE id = 100");
+  Sql("UPDATE donor_field_gifts_metadata SET caption = 'Mémo', [type] = 1, visible = " + True() + " WHERE id = 2");
+  const std::int32_t zoe = InsertDonor({{"display", "'Ærø, Zoë'"}, {"address", "'5 Rue de l''Église'"},
+                                        {"city", "'São Paulo'"}, {"state", "'SP'"}, {"zip", "'01000'"},
+                                        {"salutationFormal", "'Chère Zoë'"}, {"addresseeInformal", "'Zoë'"},
+                                        {"custom1", "'Açaí ñandú'"}, {"FKcustom100", "7"}, {"FKstatus", "2"}});
+  const std::int32_t bo = InsertDonor({{"display", "'Bo'"}});  // no address at all
+  const std::int32_t household = InsertDonor({{"display", "'The Ørsteds'"}, {"profile", "3"}, {"address", "'9 Fjord Vej'"},
+                                              {"city", "'Århus'"}, {"zip", "'8000'"}});
+  const std::int32_t home = InsertEmail(zoe, "Home", "zoe@exämple.org");
+  InsertEmail(zoe, "Work", "zoe@work.example.org");
+  Sql("UPDATE donor_donors SET FKEmail = " + Id(home) + ", email = 'zoe@exämple.org' WHERE id = " + Id(zoe));
+  Sql("INSERT INTO donor_funds ([value]) VALUES ('Fonds général')");
+  const std::int32_t fund = Last("donor_funds");
+  Sql("INSERT INTO donor_campaigns ([value]) VALUES ('Été 2026')");
+  const std::int32_t campaign = Last("donor_campaigns");
+
+  // A gift received and acknowledged, one still to come, and a pledge of two payments.
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes, FKcampaign, custom2, directed, directedpurpose) "
+      "VALUES (" + Id(zoe) + ", 0, " + True() + ", '', " + Id(campaign) + ", 'Don d''été', " + True() + ", 'Bibliothèque')");
+  const std::int32_t gift = Last("donor_gifts");
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount, actualDate, acknowledged, "
+      "FKFund) VALUES (" + Id(gift) + ", 120.5, 120.5, 100, '2026-07-14', " + True() + ", " + Id(fund) + ")");
+  const std::int32_t received = Last("donor_gifts_payments");
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + Id(household) + ", 0, 0, '')");
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+      Id(Last("donor_gifts")) + ", 40, 0, 0)");
+  const std::int32_t unreceived = Last("donor_gifts_payments");
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes, FKfund) VALUES (" + Id(household) + ", " + True() +
+      ", 0, '', " + Id(fund) + ")");
+  const std::int32_t pledge = Last("donor_gifts");
+  for (const char* amount : {"25", "35"})
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" + Id(pledge) +
+        ", " + amount + ", 0, 0)");
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" + Id(received) + ", " +
+      Id(bo) + ", 20)");
+  const std::int32_t credit = Last("donor_gifts_payments_credits");
+
+  struct Case {
+    const char* kind;
+    std::int32_t type, flags;
+    std::vector<std::int32_t> ids;
+  } cases[] = {{"donors", -1, 4, {zoe, bo, household}},
+               {"payments", 2, 0, {received, unreceived}},
+               {"pledges", 4, 0, {pledge}},
+               {"softcredits", 5, 0, {credit}}};
+  std::string dump;
+  for (const Case& c : cases) {
+    auto items = Items(c.ids);
+    // A Null column leaves what the item held before.
+    if (c.type == -1) dynamic_cast<benivo::ListItem*>(items->ItemByKey(Variant(bo)).RawDispatch())->PutInfoQuiet("city", "Earlier");
+    Variant list(items), flags(c.flags), show(false);
+    ASSERT_TRUE(mailing->PopulateMailingInfo(Variant(c.type), list, flags, show).ToBool()) << Reports().front();
+    dump += Dump(c.kind, *items);
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  const std::string file = std::string(BV_MAILING_DATA) + "/merge-data" + (kServer ? "-tsql" : "-jet") + ".txt";
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << file;
+  const std::string reviewed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(dump, reviewed) << file;
+}
+
+}  // namespace
+}  // namespace donors::mailing::testing
