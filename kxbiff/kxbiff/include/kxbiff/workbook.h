@@ -160,6 +160,10 @@ class ExcelFooter : public ExcelHeaderFooter {
   ExcelFooter() : ExcelHeaderFooter(sid::kFooter) {}
 };
 
+// The cell kinds published to callers with the writer's other enumerations. No member takes or
+// answers them: a cell's own kind codes are those of CellTypeOf below.
+enum enumCellType : std::int32_t { ctBlank = 0, ctLabel = 1, ctFormula = 2, ctNumber = 3 };
+
 // The value kinds of a cell (its CellType): blank 1, text 2, number 3, formula 4, date 5.
 std::int32_t CellTypeOf(const com::Variant& v);
 
