@@ -268,7 +268,9 @@ com::ComPtr<com::IDispatch> FolderItem::OpenStreamWriter() {
   return OpenStream(OpenOrCreate, static_cast<std::int32_t>(AccessReadWrite), ShareRead, static_cast<std::int32_t>(SequentialScan | RandomAccess));
 }
 
-// Writing truncates the file and appending writes at its end, as the modes say.
+// Writing truncates the file and appending writes at its end, as the modes say: a text
+// stream written from the start of an existing file would leave the tail of a longer old
+// text behind it, and an append would write over the file's first lines.
 com::ComPtr<TextStream> FolderItem::OpenTextStream(std::optional<std::int32_t> ioModeArg, std::optional<std::int32_t> shareArg) {
   CheckBound();
   std::int32_t ioMode = ioModeArg.value_or(0) & (ForReading | ForWriting | ForAppending);
