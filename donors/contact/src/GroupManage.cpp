@@ -128,7 +128,8 @@ void GroupManage::WriteAggregates(std::int32_t donorId, const Variant& groups, b
 
 Variant GroupManage::GetGroups(const Variant& DonorId) {
   try {
-    const bool forDonor = !DonorId.IsMissing() && !DonorId.Deref().IsEmpty();
+    // Only a missing donor asks for the whole list; an Empty one is donor 0, who has none.
+    const bool forDonor = !DonorId.Deref().IsMissing();
     const std::string sql =
         forDonor ? std::string("SELECT ") + kGroupColumns +
                        " FROM donor_donorgroups dg INNER JOIN donor_list_group g ON g.id = dg.FKGroupId WHERE "
@@ -334,7 +335,8 @@ bool GroupManage::UpdateDonorGroups(const Variant& oGroups, std::int32_t DonorId
 
 bool GroupManage::UpdateDonorGroupsAggregates(std::int32_t DonorId, const Variant& Groups) {
   try {
-    const Variant groups = Groups.IsMissing() || Groups.Deref().IsEmpty() ? GetGroups(Variant(DonorId)) : Groups.Deref();
+    // Only a missing collection is read afresh; anything else given is walked as it is.
+    const Variant groups = Groups.Deref().IsMissing() ? GetGroups(Variant(DonorId)) : Groups.Deref();
     WriteAggregates(DonorId, groups, true);
     return true;
   } catch (const com::ComError& e) {

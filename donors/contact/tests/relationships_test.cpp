@@ -348,6 +348,31 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_FALSE(groups->DeleteDonorGroups(0, com::Missing()));
 }
 
+// Only an argument left out stands for "all": an Empty donor is donor 0, who has no groups, and
+// an Empty collection of groups is no collection, told as the failure it is without a write.
+TEST_F(RelationshipTest, OnlyALeftOutArgumentStandsForEveryGroup) {
+  auto groups = com::MakeObject<GroupManage>();
+  Sql("INSERT INTO donor_list_group ([value], [order], [visible]) VALUES ('Board', 1, -1)");
+  Sql("INSERT INTO donor_list_group ([value], [order], [visible]) VALUES ('Friends', 2, -1)");
+  const std::string board = std::to_string(Scalar("SELECT MIN(id) FROM donor_list_group").ToInt32());
+  Sql("INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) VALUES (" + std::to_string(ann) + ", " + board + ")");
+  const struct {
+    const char* what;
+    Variant donor;
+    std::int32_t count;
+  } cases[] = {{"left out", com::Missing(), 2}, {"Empty", Variant(), 0}, {"Ann", Variant(ann), 1}, {"Acme", Variant(acme), 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(com::Get(groups->GetGroups(c.donor), "Count").ToInt32(), c.count) << c.what;
+
+  const std::string aggregates = "SELECT GroupNameString FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(ann);
+  EXPECT_FALSE(groups->UpdateDonorGroupsAggregates(ann, Variant()));
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_EQ(Reports().back().rfind("Error Source::UpdateDonorGroupsAggregates::", 0), 0u) << Reports().back();
+  EXPECT_TRUE(Column(aggregates).empty());
+  EXPECT_TRUE(groups->UpdateDonorGroupsAggregates(ann, com::Missing()));
+  EXPECT_EQ(Column(aggregates), std::vector<std::string>{"Board"});
+}
+
 // A donor's group aggregates: the row is inserted first and updated only where the donor has one
 // already, whose other figures stay; an insert refused for another reason is told in the
 // database's words and nothing more is written.
