@@ -20,6 +20,9 @@ build: configure
 
 # A test that fails in the parallel run is run once more alone: the desktop roads wait on real
 # windows and timers, which a fully loaded machine can upset. A failure that stays, fails.
+# Every test counts as one processor, the desktop roads too (each has its own display and
+# home, and mostly waits: the longest uses under a tenth of a processor), so JOBS roads run
+# side by side with the other tests instead of half as many.
 test: build
 	cd $(BUILD_DIR) && (ctest --output-on-failure -j $(JOBS) --timeout 600 || ctest --output-on-failure --rerun-failed --timeout 600)
 

@@ -24,14 +24,15 @@ function(bv_add_test name)
     target_link_options(${name} PRIVATE ${BV_ASAN_FLAGS})
   endif()
   # A desktop test runs a display server and web processes of its own and mostly waits on real
-  # timers (a road of 40 s uses about 2 s of processor): each counts as two processors, so a
-  # parallel run keeps a processor free beside each and eight processors run four. Desktop
+  # timers (the longest road, 157 s, uses 13 s of processor, children included): it counts as
+  # one processor like any other test, so eight processors run eight roads side by side. Each
+  # has its own display, home and database, so none shares a resource with another. Desktop
   # tests are the longest: a build that has not run its tests yet (no cost data) starts them
   # first, so that the short ones fill the processors beside them instead of leaving the
   # desktop tests to run last, few at a time.
   set(properties PROCESSORS 1)
   if("gui" IN_LIST T_LABELS)
-    set(properties PROCESSORS 2 COST 60)
+    set(properties PROCESSORS 1 COST 60)
   endif()
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")

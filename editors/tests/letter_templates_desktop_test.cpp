@@ -171,7 +171,7 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   Keep(dialog.window, "letters-dialog-filled.png");
   Key(XK_Return);
   ASSERT_TRUE(WaitForLoads(road, "mailing-template-editor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   const std::string id = Query("SELECT id FROM donor_mailing_templates WHERE [name] = 'Spring Appeal'");
   ASSERT_FALSE(id.empty()) << road.Stderr();
   Keep(shell, "letters-editor-empty.png");

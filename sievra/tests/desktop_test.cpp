@@ -199,7 +199,7 @@ class SievraDesktop : public ProgramRoad {
     ASSERT_TRUE(next) << "the criteria page has no Next >";
     Click(shell, {next->x, next->y + 6});
     ASSERT_TRUE(WaitForLoads(*program, "list-process-builder-preview.htm", before + 1, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     Keep(shell, picture);
   }
 
@@ -210,7 +210,7 @@ class SievraDesktop : public ProgramRoad {
     ASSERT_TRUE(donors);
     Click(shell, {40, donors->y});
     ASSERT_TRUE(WaitForLoads(*program, page, before + 1, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
   }
 
   // The program's dialog window (a top-level window other than the shell), waited for.
@@ -231,7 +231,7 @@ class SievraDesktop : public ProgramRoad {
     const int asks = Loads(program->Stderr(), "list-dialog-content-type.htm", kPreparingToLoad) + 1;
     Click(shell, *button);
     ASSERT_TRUE(WaitForLoads(*program, "list-overview.htm", overviews, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
     Keep(shell, prefix + "-overview.png");
     ASSERT_TRUE(create) << "the overview has no New SmartList\n" << program->Stderr();
@@ -247,7 +247,7 @@ class SievraDesktop : public ProgramRoad {
     ASSERT_TRUE(ok) << "the content type has no OK\n" << program->Stderr();
     Click(dialog, {ok->x, ok->y + 6});
     ASSERT_TRUE(WaitForLoads(*program, "list-process-builder-add-criteria.htm", criteria, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     // The navigation bar along the foot of the page shows its "Next >" (it was left blank when
     // the page before had no bar).
     int height = 0;
@@ -287,12 +287,12 @@ class SievraDesktop : public ProgramRoad {
   void ChooseUpdate(const std::string& prefix, int downs, int visit) {
     Click(shell, *button);
     ASSERT_TRUE(WaitForLoads(*program, "list-overview.htm", visit, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     auto manage = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
     ASSERT_TRUE(manage);
     Click(shell, {RunEnd(shell, kAction, *manage) + 40, manage->y + 6});
     ASSERT_TRUE(WaitForLoads(*program, "manage-batchupdates.htm", visit, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     Keep(shell, prefix + "-choice.png");
     auto group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
     ASSERT_TRUE(group) << "no updates on the page";
@@ -352,7 +352,7 @@ class SievraDesktop : public ProgramRoad {
     std::this_thread::sleep_for(2s);
     ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
     ASSERT_TRUE(WaitForLoads(*program, "list-process-builder-add-criteria.htm", 1, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     dialog = OpenCriteriaDialog(prefix + "-builder.png");
     ASSERT_NE(dialog, 0u) << program->Stderr();
     ChooseCriterion(dialog, "Last");
@@ -362,7 +362,7 @@ class SievraDesktop : public ProgramRoad {
     std::this_thread::sleep_for(2s);
     ASSERT_NO_FATAL_FAILURE(SaveListAs("Lov names"));
     ASSERT_TRUE(WaitForLoads(*program, "manage-batchupdates-select-smartlist.htm", 2, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     Keep(shell, prefix + "-list-chosen.png");
   }
 
@@ -413,7 +413,7 @@ TEST_F(SievraDesktop, AUserBuildsSavesAndOpensADonorList) {
   Keep(dialog, "sievra-save.png");
   Click(dialog, {save->x, save->y + 6});
   const bool back = WaitForLoads(road, "list-overview.htm", 2, 15s);
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "sievra-saved.png");
   ASSERT_TRUE(back) << "the builder did not return to the overview\n" << road.Stderr();
   EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) || ':' || MIN([type]) FROM donor_saved_lists WHERE name = 'Lovelaces'"),
@@ -427,7 +427,7 @@ TEST_F(SievraDesktop, AUserBuildsSavesAndOpensADonorList) {
   ASSERT_TRUE(open) << "the saved list is not among the lists\n" << road.Stderr();
   Click(shell, {open->x, open->y + 6});
   const bool opened = WaitForLoads(road, "list-browse-list.htm", 1, 15s);
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   Keep(shell, "sievra-opened.png");
   ASSERT_TRUE(opened) << road.Stderr();
   EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the opened list shows an error";
@@ -522,20 +522,20 @@ TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAnd
   const int overviews = Seen("list-overview.htm");
   ASSERT_NO_FATAL_FAILURE(SaveListAs("In Massachusetts"));
   ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", overviews + 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
   ASSERT_TRUE(create);
   auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
   ASSERT_TRUE(open) << "the saved list is not among the lists";
   Click(shell, {open->x, open->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "list-browse-list.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   Keep(shell, "sievra-panels-opened.png");
   const std::vector<int> rules = RuleRows(shell, kRule, 200, kBelowBars);
   ASSERT_EQ(rules.size(), 3u) << "the opened list shows other than its two donors";
   DoubleClick(shell, {60 + 180, rules[0] + 10});
   const bool details = WaitForLoads(road, "details-donor.htm", 1, 15s);
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   Keep(shell, "sievra-panels-donor.png");
   ASSERT_TRUE(details) << "a double click on a row opens no donor\n" << road.Stderr();
   // The donor's page shows the donor's fields (their labels in the page's blue), not "No donor
@@ -550,7 +550,7 @@ TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAnd
   ASSERT_TRUE(next) << "the browse bar offers no next donor";
   Click(shell, {next->x, next->y - 5});
   const bool stepped = WaitForLoads(road, "details-donor.htm", 2, 15s);
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   Keep(shell, "sievra-panels-next-donor.png");
   ASSERT_TRUE(stepped) << "the browse bar's next donor opens no donor\n" << road.Stderr();
   auto previous = WaitForColour(shell, kAction, 3s, 8, bar->y);
@@ -595,7 +595,7 @@ TEST_F(SievraDesktop, LeavingTheBuilderThroughTheToolbarLetsANewListStart) {
     Click(ask->window, {ask->width / 4, ask->height - 16});
   }
   const bool left = WaitForLoads(road, "donor-overview.htm", 1, 15s);
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "sievra-leave-donors.png");
   ASSERT_TRUE(left) << "the builder was not left for the donors\n" << road.Stderr();
 
@@ -657,7 +657,7 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   ASSERT_TRUE(another);
   Click(shell, *another);
   ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
   ASSERT_TRUE(group);
   Click(shell, {group->x - 60, group->y + 34});
@@ -689,7 +689,7 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   ASSERT_TRUE(another);
   Click(shell, *another);
   ASSERT_TRUE(WaitForLoads(road, "manage-batchupdates.htm", 3, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
   ASSERT_TRUE(group);
   Click(shell, {group->x - 60, group->y + 34});
@@ -843,7 +843,7 @@ TEST_F(SievraDesktop, ABatchUpdateLeavesTheDonorAnotherProgramHoldsAndShowsTheHi
   ASSERT_TRUE(history) << "the message has no See the History";
   Click(shell, *history);
   ASSERT_TRUE(WaitForLoads(road, "manage-benivo-history.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   Keep(shell, "sievra-held-history.png");
   EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the history shows an error";
   holder.Kill();

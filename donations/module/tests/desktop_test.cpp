@@ -76,7 +76,7 @@ class DonationsDesktop : public ProgramRoad {
   void EnterAGift(const char* amount, int loads, const std::string& prefix) {
     Click(shell, *button);
     ASSERT_TRUE(WaitForLoads(*program, "donation-overview.htm", loads, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
     ASSERT_TRUE(find) << program->Stderr();
     auto enter = WaitForColour(shell, kAction, 5s, 8, find->y + 6);
@@ -87,7 +87,7 @@ class DonationsDesktop : public ProgramRoad {
     // The new gift: the amount typed, the donor chosen (no donor is chosen for the user: the
     // donors' Find a Donor dialog finds her), Save.
     ASSERT_TRUE(WaitForLoads(*program, "fulledit-donation.htm", loads, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(2s);
+    Settle(2s);
     auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
     auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
     if (!field || !save) Keep(shell, (prefix + "-new-gift.png").c_str());
@@ -99,7 +99,7 @@ class DonationsDesktop : public ProgramRoad {
     Keep(shell, (prefix + "-new-gift.png").c_str());
     Click(shell, {save->x, save->y + 6});
     const bool saved = WaitForLoads(*program, "details-donation.htm", loads, 15s);
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     Keep(shell, (prefix + "-gift.png").c_str());
     ASSERT_TRUE(saved) << "the gift was not saved\n" << program->Stderr();
   }
@@ -116,7 +116,7 @@ class DonationsDesktop : public ProgramRoad {
     // Edit's right edge is read along its top, above its caption.
     Click(shell, {RunEnd(shell, kAction, {edit->x, edit->y + 1}) + 40, edit->y + 6});
     ASSERT_TRUE(WaitForLoads(*program, "donation-view.htm", loads, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
   }
 
   // The first link of `colour` on the shell's page (kept as `picture`) followed: `page` loads for
@@ -127,7 +127,7 @@ class DonationsDesktop : public ProgramRoad {
     ASSERT_TRUE(found) << missing << "\n" << program->Stderr();
     Click(shell, {found->x, found->y - 3});
     ASSERT_TRUE(WaitForLoads(*program, page, loads, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
   }
 
   // The wizard's dialog page `page` shown (its `count`-th start), kept as <picture>, then its
@@ -208,7 +208,7 @@ class DonationsDesktop : public ProgramRoad {
                          const std::string& prefix) {
     ASSERT_TRUE(WaitForLoads(*program, page, count, 15s)) << program->Stderr();
     const bool saved = WaitForLoads(*program, stored, storedCount, 15s);
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     Keep(shell, (prefix + "-stored.png").c_str());
     ASSERT_TRUE(saved) << page << " did not store the record the wizard took\n" << program->Stderr();
   }
@@ -235,7 +235,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   ASSERT_TRUE(edit);
   Click(shell, {edit->x, edit->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "fulledit-donation.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(field && save);
@@ -246,7 +246,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   Keep(shell, "donations-edit-gift.png");
   Click(shell, {save->x, save->y + 6});
   const bool edited = WaitForLoads(road, "details-donation.htm", 3, 15s);
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donations-gift-edited.png");
   if (!edited) {
     // The edit of a stored gift updates its acknowledgement list through the donors module's
@@ -278,7 +278,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   // above its caption.
   Click(shell, {RunEnd(shell, kAction, {edit->x, edit->y + 1}) + 40, edit->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
 
   // "Gift wizard…": the wizard's dialog on the list's donor (no donor to choose first), its
   // first page the donor's open pledges ("No, this is a new gift" chosen), then the gift.
@@ -361,14 +361,14 @@ TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEd
   ASSERT_TRUE(edit) << road.Stderr();
   Click(shell, {edit->x, edit->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "fulledit-pledge.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   ASSERT_NO_FATAL_FAILURE(TypeInto(shell, "150", kBelowBars, 90));
   Keep(shell, "donations-pledge-edit.png");
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(save);
   Click(shell, {save->x, save->y + 6});
   const bool edited = WaitForLoads(road, "details-pledge.htm", 3, 15s);
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donations-pledge-edited.png");
   ASSERT_TRUE(edited) << "the pledge was not saved again\n" << road.Stderr();
   EXPECT_EQ(Query(db, "SELECT group_concat(CAST(ExpectedAmount * 100 AS INTEGER), ',') FROM (SELECT ExpectedAmount "
@@ -390,7 +390,7 @@ TEST_F(DonationsDesktop, AUserEntersAPledgeWithItsScheduleThroughTheWizardThenEd
   // Yes, the first of its two buttons along its foot.
   Click(ask->window, {ask->width / 4, ask->height - 16});
   const bool gone = WaitForLoads(road, "donation-view.htm", 3, 15s);
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donations-pledge-deleted.png");
   ASSERT_TRUE(gone) << "the pledge was not deleted: deleted="
                     << Query(db, "SELECT deleted FROM donor_gifts WHERE pledge <> 0") << "\n" << road.Stderr();
@@ -539,14 +539,14 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   HostProcess& road = *program;
   Click(shell, *button);
   ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(find) << road.Stderr();
   auto enter = WaitForColour(shell, kAction, 5s, 8, find->y + 6);
   ASSERT_TRUE(enter);
   Click(shell, {enter->x, enter->y - 3});
   ASSERT_TRUE(WaitForLoads(road, "fulledit-donation.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
 
   // Each bad input is refused with its message and stores nothing: an amount that is no amount,
   // one whose thousands mark stands between no groups of three digits, an amount below zero, a day no calendar has, a date in neither the short-date form nor
@@ -616,7 +616,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   ASSERT_TRUE(save);
   Click(shell, {save->x, save->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "details-donation.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donations-road-gift.png");
   // 20 December 2026 is day 46376 of the program's calendar.
   EXPECT_EQ(Query(db, "SELECT CAST(actualAmount * 100 AS INTEGER) || ':' || CAST(actualDate AS INTEGER) FROM "
@@ -658,12 +658,12 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   EXPECT_TRUE(WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars)) << "the donor's gifts show no pledge";
   Click(shell, *button);
   ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(find);
   Click(shell, {find->x, find->y - 3});
   ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 3, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donations-road-donation-list.png");
   auto listedPledge = WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars);
   EXPECT_TRUE(listedPledge) << "the donation list shows no pledge";
@@ -697,12 +697,12 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   auto fromTheOverview = [&](int loads, int n, const char* page, int pageLoads) {
     Click(shell, *button);
     ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     auto link = NthLink(shell, n, kBelowBars);
     ASSERT_TRUE(link) << road.Stderr();
     Click(shell, {link->x, link->y - 3});
     ASSERT_TRUE(WaitForLoads(road, page, pageLoads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
   };
   // "Financial and accounting settings…" (the overview's fifth link), then "Accounts…".
   ASSERT_NO_FATAL_FAILURE(fromTheOverview(1, 5, "manage-accounting.htm", 1));
@@ -711,7 +711,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   ASSERT_TRUE(accountsLink);
   Click(shell, {accountsLink->x, accountsLink->y - 3});
   ASSERT_TRUE(WaitForLoads(road, "manage-data-field-account.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
 
   // Add opens the account dialog; its OK: `name` typed into the name field (none when empty).
   auto openAdd = [&](const char* title) -> ::Window {
@@ -755,7 +755,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   ASSERT_TRUE(fundsLink);
   Click(shell, {fundsLink->x, fundsLink->y - 3});
   ASSERT_TRUE(WaitForLoads(road, "manage-data-field-fund.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   dialog = openAdd("Fund");
   ASSERT_NE(dialog, 0u) << "Add opens no fund dialog\n" << road.Stderr();
   ASSERT_NO_FATAL_FAILURE(okWith(dialog, ""));
@@ -790,7 +790,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   ASSERT_TRUE(save);
   Click(shell, {save->x, save->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "details-donation.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donations-funds-gift-stored.png");
   EXPECT_EQ(Query(db, "SELECT FKfund FROM donor_gifts"), fund);
   // The gift's Ledger (the button after "The donor's gifts", beside Edit): its row books to the fund.
@@ -798,7 +798,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   ASSERT_TRUE(edit);
   Click(shell, {RunEnd(shell, kAction, {edit->x, edit->y + 1}) + 200, edit->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "ledger-view.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donations-funds-ledger.png");
   EXPECT_EQ(Query(db, "SELECT FKFund || ':' || CAST(Amount * 100 AS INTEGER) FROM donor_gifts_payments_transactions WHERE Active <> 0"),
             fund + ":7500");
@@ -828,17 +828,17 @@ TEST_F(DonationsDesktop, AFundDeletedOnItsPageIsNamedByNoEventAtOnce) {
   // "Financial and accounting settings…" (the overview's fifth link), then "Funds…" (its first).
   Click(shell, *button);
   ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   auto settings = NthLink(shell, 5, kBelowBars);
   ASSERT_TRUE(settings) << road.Stderr();
   Click(shell, {settings->x, settings->y - 3});
   ASSERT_TRUE(WaitForLoads(road, "manage-accounting.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   auto funds = NthLink(shell, 1, kBelowBars);
   ASSERT_TRUE(funds);
   Click(shell, {funds->x, funds->y - 3});
   ASSERT_TRUE(WaitForLoads(road, "manage-data-field-fund.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donations-fund-delete-list.png");
 
   // The first row, just under the rule below the list's headings, chosen; Delete is then enabled.

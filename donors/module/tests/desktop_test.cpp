@@ -66,12 +66,12 @@ class DonorsDesktop : public ProgramRoad {
     HostProcess& road = *program;
     Click(shell, *button);
     ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
     ASSERT_TRUE(find) << road.Stderr();
     Click(shell, {find->x, find->y - 3});
     ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
   }
   // On the donor list: `name` typed into its search and the first donor found opened (the
   // donor page's `loads`-th load); the picture `found` kept on the way.
@@ -88,7 +88,7 @@ class DonorsDesktop : public ProgramRoad {
     ASSERT_TRUE(link) << "no donor is found by " << name;
     Click(shell, {link->x, link->y - 3});
     ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
   }
   // FindAndOpen, then Edit (the edit page's `loads`-th load); the picture `opened` kept too.
   void FindOpenAndEdit(const std::string& name, int loads, const char* found, const char* opened) {
@@ -99,7 +99,7 @@ class DonorsDesktop : public ProgramRoad {
     Keep(shell, opened);
     Click(shell, {edit->x, edit->y + 6});
     ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
   }
 };
 
@@ -159,7 +159,7 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
 
   // The donor list: a name typed into its search, Return.
   ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   ASSERT_TRUE(WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars)) << "the donor list shows no donors";
   // Open the donor found, then Edit.
   ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Love", 1, "donors-find.png", "donors-details.png"));
@@ -259,7 +259,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   ASSERT_TRUE(add);
   Click(shell, {add->x, add->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   auto first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save) << road.Stderr();
@@ -348,7 +348,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   ASSERT_TRUE(save);
   Click(shell, {save->x, save->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donors-add-details.png");
   EXPECT_EQ(Query(db, "SELECT lname || '|' || address || '|' || citystate || '|' || phone || '|' || email FROM donor_donors"),
             "Hopper|12 Elm St|Springfield 62704|555-0100|grace.hopper@navy.mil");
@@ -374,7 +374,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   Type("Grace Brewster");
   Click(shell, {save->x, save->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 3, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donors-add-edited.png");
   EXPECT_EQ(Query(db, "SELECT fname FROM donor_donors"), "Grace Brewster");
 
@@ -383,7 +383,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   ASSERT_TRUE(drop);
   ASSERT_NO_FATAL_FAILURE(PressAndAnswerYes(*drop, "Delete this Donor", "donors-add-delete.png"));
   const bool listed = WaitForLoads(road, "donor-view.htm", 3, 15s);
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "donors-add-deleted.png");
   ASSERT_TRUE(listed) << "the list did not come back after the delete: deleted="
                       << Query(db, "SELECT deleted FROM donor_donors") << "\n" << road.Stderr();

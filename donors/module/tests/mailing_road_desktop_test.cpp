@@ -156,7 +156,7 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   ASSERT_FALSE(commands.empty());
   Click(shell, {commands[0].x + 100, commands[0].y - 3});
   ASSERT_TRUE(WaitForLoads(road, "mailing-labels.htm", 1, 20s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   Keep(shell, "mailingroad-labels.png");
   // Options... (the page's second button, after Label sheet...): presort order on.
   Click(shell, {450, kBelowBars + 50});  // on the page's heading
@@ -394,7 +394,7 @@ TEST_F(MailingRoadDesktop, TheLetterIsChosenAndChangedEnvelopesPrintOnTheirSizeA
   ASSERT_FALSE(commands.empty());
   Click(shell, {commands[0].x + 170, commands[0].y - 3});
   ASSERT_TRUE(WaitForLoads(road, "mailing-envelopes.htm", 1, 20s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   Keep(shell, "mailingpages-envelopes.png");
   const auto envelopesPrinted = std::filesystem::file_time_type::clock::now();
   ASSERT_TRUE(ClickGreen(road, nullptr, 0));
@@ -414,7 +414,7 @@ TEST_F(MailingRoadDesktop, TheLetterIsChosenAndChangedEnvelopesPrintOnTheirSizeA
   ASSERT_TRUE(print);
   Click(shell, {RunEnd(shell, kGo, *print) + 40, print->y + 4});  // "Finish the mailing", beside it
   ASSERT_TRUE(WaitForLoads(road, "mailing-finish.htm", 1, 20s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   const auto done = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
   ASSERT_TRUE(done);
   Click(shell, {done->x - 120, done->y + 4});  // "Save the mailing...", left of Done
@@ -433,7 +433,7 @@ TEST_F(MailingRoadDesktop, TheLetterIsChosenAndChangedEnvelopesPrintOnTheirSizeA
   // The mailing history from the Mailing Center: the mailing listed; a day that is none refused.
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Mailings", "mailingpages-no-mailings-button.png"));
   ASSERT_TRUE(WaitForLoads(road, "mailing-center.htm", 1, 20s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "mailing-history.htm"));
   Keep(shell, "mailingpages-history.png");
   Click(shell, {450, kBelowBars + 50});  // on the page's heading, then to the first day
@@ -485,7 +485,7 @@ TEST_F(MailingRoadDesktop, LabelsAndEnvelopesKeepAccentsAndStreetLinesAndLeaveOu
     ASSERT_FALSE(commands.empty());
     Click(shell, {commands[0].x + print.offset, commands[0].y - 3});
     ASSERT_TRUE(WaitForLoads(road, print.page, 1, 20s)) << road.Stderr();
-    std::this_thread::sleep_for(2s);
+    Settle(2s);
     const auto printed = std::filesystem::file_time_type::clock::now();
     ASSERT_TRUE(ClickGreen(road, nullptr, 0));
     ASSERT_TRUE(PrintToFile(prefix + "-print-dialog.png")) << road.Stderr();

@@ -200,7 +200,7 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
     ASSERT_NO_FATAL_FAILURE(PressGo(wizard));
   }
   ASSERT_TRUE(WaitForLoads(*program, "details-donation.htm", 1, 20s)) << program->Stderr();
-  std::this_thread::sleep_for(1500ms);
+  Settle(1500ms);
   Keep(shell, "events-workflow-11-gift.png");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKReservationId = 1 AND DonorId = " + donor), "1");
 

@@ -72,14 +72,14 @@ class MailingRoad : public ProgramRoad {
     using namespace std::chrono_literals;
     Click(shell, *button);
     if (!WaitForLoads(road, "list-overview.htm", 1, 15s)) return false;
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
     if (!create) return false;
     auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
     if (!open) return false;
     Click(shell, {open->x, open->y + 6});
     if (!WaitForLoads(road, "list-browse-list.htm", 1, 15s)) return false;
-    std::this_thread::sleep_for(2s);
+    Settle(2s);
     return true;
   }
   // The saved list's "Send mail" (its first command): the letters' options page.
@@ -90,7 +90,7 @@ class MailingRoad : public ProgramRoad {
     ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
     Click(shell, {links[0].x + 4, links[0].y - 3});
     ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) << road.Stderr();
-    std::this_thread::sleep_for(2s);
+    Settle(2s);
   }
   // The `nth` button of the letter's row on the options page (Choose a letter, Letter library,
   // Read the letter, Change it for this mailing), reached with Tab from the page's heading; then
@@ -117,7 +117,7 @@ class MailingRoad : public ProgramRoad {
     Key(XK_Return);
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(ClickGreen(road, "mailing-edit-options.htm", 2)) << road.Stderr();
-    std::this_thread::sleep_for(2s);
+    Settle(2s);
   }
   // On the page that changes the letter for the mailing: the letter's text emptied (the library's
   // donor letter has two lines); `use` is where "Use in this mailing" is.
@@ -138,17 +138,17 @@ class MailingRoad : public ProgramRoad {
     ASSERT_TRUE(use);
     Click(shell, {use->x, use->y + 4});
     ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", loads, 20s)) << road.Stderr();
-    std::this_thread::sleep_for(2s);
+    Settle(2s);
   }
   // From the options page: the letters prepared and previewed (`prefix`-preview.png), then one
   // copy printed to the file printer; `text` is the PDF's text (`prefix`-letters.pdf).
   void PreviewAndPrintTheLetters(quorvane::testing::HostProcess& road, const std::string& prefix, std::string& text) {
     using namespace std::chrono_literals;
     ASSERT_TRUE(ClickGreen(road, "mailing-preview.htm", 1)) << road.Stderr();
-    std::this_thread::sleep_for(3s);
+    Settle(3s);
     Keep(shell, prefix + "-preview.png");
     ASSERT_TRUE(ClickGreen(road, "mailing-produce.htm", 1)) << road.Stderr();
-    std::this_thread::sleep_for(2s);
+    Settle(2s);
     ASSERT_TRUE(ClickGreen(road, nullptr, 0));
     ASSERT_TRUE(WaitForNamedWindow("Print Mailing", 15s)) << road.Stderr();
     std::this_thread::sleep_for(1500ms);

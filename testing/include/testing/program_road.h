@@ -74,8 +74,12 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
       if (!button) SaveShot(shell, missingPicture);
     }
     ASSERT_TRUE(button) << "the module's button is not on the toolbar\n" << program->Stderr();
-    std::this_thread::sleep_for(1s);
+    Settle(1s);
   }
+
+  // The display at rest (`limit` at most) after a page has loaded: the whole screen, since the
+  // page may be a dialog's over the shell, and a dialog's picture can come from the shell's.
+  static void Settle(std::chrono::milliseconds limit) { WaitForStill(DefaultRootWindow(X()), limit); }
 
   static int WindowWidth(::Window window) {
     XWindowAttributes attributes{};
@@ -120,18 +124,18 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
            << (last == std::string::npos ? std::string("none traced") : trace.substr(last, trace.find('\n', last) - last));
   }
 
-  // Waits for the `count`-th load of `page` in the road's trace (15 s at most), then `settle`
-  // while the page lays itself out.
+  // Waits for the `count`-th load of `page` in the road's trace (15 s at most), then for the
+  // page to lay itself out (its picture at rest, `settle` at most).
   void WaitForPage(const std::string& page, int count = 1, std::chrono::milliseconds settle = 1500ms) {
     ASSERT_TRUE(WaitForLoads(*program, page, count, 15s)) << page << " did not load\n" << program->Stderr();
-    std::this_thread::sleep_for(settle);
+    Settle(settle);
   }
 
   // The dialog window `title` once its page `page` has loaded (the `count`-th load), settled.
   ::Window WaitForDialog(const std::string& title, const std::string& page, int count = 1) {
     EXPECT_TRUE(WaitForLoads(*program, page, count, 15s)) << page << "\n" << program->Stderr();
     ::Window w = WaitForWindow(title, 10s);
-    std::this_thread::sleep_for(1200ms);
+    Settle(1200ms);
     return w;
   }
 
@@ -258,7 +262,7 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
   std::string ExportReportCsv(Point exportAt, Point nameAt, const std::filesystem::path& file, const std::string& picture) {
     Click(shell, exportAt);
     EXPECT_TRUE(WaitForLoads(*program, "export.htm", 1, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
+    Settle(1500ms);
     Click(shell, nameAt);
     SelectAll();
     Type(file.string());
@@ -296,7 +300,7 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
   void ReachPage(const std::string& page, std::chrono::milliseconds limit, const std::string& picture,
                  const std::string& missingScreen, const std::string& what) {
     const bool reached = WaitForLoads(*program, page, 1, limit);
-    std::this_thread::sleep_for(2s);
+    Settle(2s);
     Keep(shell, picture);
     if (!reached) Keep(DefaultRootWindow(X()), missingScreen);
     ASSERT_TRUE(reached) << what << " did not reach " << page << "\n" << program->Stderr();

@@ -357,6 +357,43 @@ inline std::optional<Point> WaitForColour(::Window window, std::uint32_t rgb, st
   return std::nullopt;
 }
 
+// Whether two pictures hold the same pixels (a window resized in between never does).
+inline bool SamePicture(GdkPixbuf* a, GdkPixbuf* b) {
+  if (!a || !b || gdk_pixbuf_get_width(a) != gdk_pixbuf_get_width(b) ||
+      gdk_pixbuf_get_height(a) != gdk_pixbuf_get_height(b) || gdk_pixbuf_get_rowstride(a) != gdk_pixbuf_get_rowstride(b) ||
+      gdk_pixbuf_get_n_channels(a) != gdk_pixbuf_get_n_channels(b))
+    return false;
+  guint lengthA = 0, lengthB = 0;
+  const guint8* pixelsA = gdk_pixbuf_get_pixels_with_length(a, &lengthA);
+  const guint8* pixelsB = gdk_pixbuf_get_pixels_with_length(b, &lengthB);
+  return lengthA == lengthB && std::equal(pixelsA, pixelsA + lengthA, pixelsB);
+}
+
+// Waits until the window's picture has stayed the same for `still` (a page that has loaded and
+// laid itself out), `limit` at most: a road goes on as soon as the page has settled, and never
+// later than the fixed pause it stands for. True when the picture came to rest in time.
+inline bool WaitForStill(::Window window, std::chrono::milliseconds limit, std::chrono::milliseconds still = 500ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  GdkPixbuf* last = Capture(window);
+  auto since = std::chrono::steady_clock::now();
+  bool rested = false;
+  while (!rested && std::chrono::steady_clock::now() + 100ms <= end) {
+    std::this_thread::sleep_for(100ms);
+    GdkPixbuf* now = Capture(window);
+    if (SamePicture(last, now)) {
+      rested = std::chrono::steady_clock::now() - since >= still;
+      if (now) g_object_unref(now);
+      continue;
+    }
+    if (last) g_object_unref(last);
+    last = now;
+    since = std::chrono::steady_clock::now();
+  }
+  if (last) g_object_unref(last);
+  if (!rested) std::this_thread::sleep_until(end);
+  return rested;
+}
+
 // The runs of the colour in the window's picture, top to bottom, at least 25 pixels apart (one
 // per button, link or field row).
 inline std::vector<Point> Runs(::Window window, std::uint32_t rgb, int minRun, int fromY) {

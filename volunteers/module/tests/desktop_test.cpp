@@ -189,12 +189,12 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   Key(XK_Tab);
   Key(XK_space);
   EXPECT_TRUE(WaitForLoads(*program, "jobfindresults.htm", 1, 15s)) << "no job list\n" << program->Stderr();
-  std::this_thread::sleep_for(1s);
+  Settle(1s);
   Keep(hours.window, "volunteers-10b-hours-job-list.png");
   Key(XK_space);  // OK, which has the focus
   EXPECT_TRUE(WaitForLoads(*program, "dialog-edit-volunteerhour.htm", 1, 15s)) << "not back on the hours page\n"
                                                                                 << program->Stderr();
-  std::this_thread::sleep_for(1s);
+  Settle(1s);
   Keep(hours.window, "volunteers-10c-hours-job-found.png");
   Press(hours, kOk);
   std::this_thread::sleep_for(2s);
@@ -258,19 +258,19 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
     Type("nobody");
     Key(XK_Return);
     ASSERT_TRUE(WaitForLoads(*program, "volunteerfindresults.htm", ++results, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1s);
+    Settle(1s);
     Press(pick, kOk);
     EXPECT_TRUE(WaitForColour(pick.window, kRefused, 5s, 2)) << "no message when no volunteer is chosen";
     Keep(pick.window, picture);
     Key(XK_Return);  // Back
     ASSERT_TRUE(WaitForLoads(*program, "findvolunteer.htm", ++searches, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1s);
+    Settle(1s);
     Press(pick, {165, 149});  // the name's field, "nobody" kept in it
     SelectAll();
     Type("hopper");
     Key(XK_Return);
     ASSERT_TRUE(WaitForLoads(*program, "volunteerfindresults.htm", ++results, 15s)) << program->Stderr();
-    std::this_thread::sleep_for(1s);
+    Settle(1s);
     Keep(pick.window, std::string(picture).replace(std::string(picture).find(".png"), 4, "-results.png"));
     Press(pick, kOk);
   };
@@ -298,7 +298,7 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 7, "findvolunteer.htm", searches + 1));
   ASSERT_NO_FATAL_FAILURE(findVolunteer("volunteers-14-summary-find.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm"));
-  std::this_thread::sleep_for(2s);
+  Settle(2s);
   Keep(shell, "volunteers-15-summary-report.png");
 
   // A second job needing Cooking, required (from the title: description, project, New
@@ -380,11 +380,11 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   std::this_thread::sleep_for(1s);
   Press(jobHours, {263, 83});  // "Find a volunteer…", beside the empty list
   EXPECT_TRUE(WaitForLoads(*program, "volunteerfindresults.htm", results + 1, 15s)) << "no volunteer list\n" << program->Stderr();
-  std::this_thread::sleep_for(1s);
+  Settle(1s);
   Keep(jobHours.window, "volunteers-28-job-hours-volunteer-list.png");
   Key(XK_space);  // OK, which has the focus
   ASSERT_TRUE(WaitForLoads(*program, "dialog-edit-jobhour.htm", 1, 15s)) << "not back on the hours page\n" << program->Stderr();
-  std::this_thread::sleep_for(1s);
+  Settle(1s);
   Keep(jobHours.window, "volunteers-29-job-hours-volunteer-found.png");
   Type("3");  // the hours, which have the cursor
   Key(XK_Return);
