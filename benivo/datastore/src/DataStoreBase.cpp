@@ -479,10 +479,13 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
     // is not this mend's to make whole.
     // The one-donor update of an earlier form recomputes the giving figures the triggers keep:
     // the current one names the setting in which it keeps whether they stand.
+    // The row function of an earlier form plans its fiscal year's look-ups again for every use
+    // of the year's bounds: the current one reads them behind an OFFSET 0.
     bool lacking = false, found = false;
-    auto rs = Self().Query("SELECT proname, COALESCE(array_to_string(proconfig, ','), ''), proname <> "
-                           "'sp_update_donor_aggregates' OR position('bv.figures_followed' IN prosrc) > 0 FROM pg_proc "
-                           "WHERE proname IN (" + names + ")");
+    auto rs = Self().Query("SELECT proname, COALESCE(array_to_string(proconfig, ','), ''), CASE proname WHEN "
+                           "'sp_update_donor_aggregates' THEN position('bv.figures_followed' IN prosrc) > 0 WHEN "
+                           "'sp_donor_aggregate_rows' THEN position('d OFFSET 0) t)' IN prosrc) > 0 ELSE true END "
+                           "FROM pg_proc WHERE proname IN (" + names + ")");
     for (; !rs->EOF_(); rs->MoveNext()) {
       found = true;
       if (("," + com::ToLower(rs->Value(1).ToDisplayString()) + ",").find(",jit=off,") == std::string::npos) lacking = true;

@@ -141,20 +141,40 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   EXPECT_EQ(other->Name(), displayName + " two");
 }
 
-// The sign-in's mend installs the figures' functions again where the one-donor update is of its
-// earlier form (recomputing the giving figures the triggers keep); the current one is left alone.
-TEST_F(SqlStoreTest, TheSigninReinstallsAnUpdateThatRecomputesWhatTheTriggersKeep) {
+// The sign-in's mend installs the figures' functions again where one is of an earlier form: the
+// one-donor update recomputing the giving figures the triggers keep, or the row function planning
+// its fiscal year's look-ups for every use of the year's bounds. The current ones are left alone.
+TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
+  const struct {
+    const char* form;
+    const char* function;  // its signature
+    const char* earlier;   // a stand-in of the earlier form
+  } cases[] = {
+      {"an update that recomputes what the triggers keep", "sp_update_donor_aggregates(integer, text, text, text)",
+       "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0'"},
+      {"a row function that plans its fiscal year's look-ups for every use",
+       "sp_donor_aggregate_rows(bigint, bigint, timestamp, timestamp, boolean)",
+       "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0 FROM (SELECT 1 d) t'"},
+  };
   auto store = OpenStore();
   int installs = 0;
   SetFiguresFunctionsInstaller([&] { ++installs; });
   EXPECT_FALSE(store->MendFiguresFunctions()) << "a new database";
   testing_support::PgClient client(com::ToLower(database));
   client.Exec("SET search_path = dbo, public, tsql");
-  ASSERT_EQ(client.Exec("CREATE OR REPLACE FUNCTION sp_update_donor_aggregates(integer, text, text, text) RETURNS "
-                        "integer LANGUAGE sql SET jit = off AS 'SELECT 0'"),
-            "");
-  EXPECT_TRUE(store->MendFiguresFunctions()) << "the earlier form";
-  EXPECT_EQ(installs, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    const std::string current = client.Value(std::string("SELECT pg_get_functiondef('") + c.function + "'::regprocedure)");
+    const std::string drop = std::string("DROP FUNCTION ") + c.function;
+    ASSERT_EQ(client.Exec(drop), "");
+    ASSERT_EQ(client.Exec(std::string("CREATE FUNCTION ") + c.function + " " + c.earlier), "");
+    installs = 0;
+    EXPECT_TRUE(store->MendFiguresFunctions()) << "the earlier form";
+    EXPECT_EQ(installs, 1);
+    ASSERT_EQ(client.Exec(drop), "");
+    ASSERT_EQ(client.Exec(current), "");
+    EXPECT_FALSE(store->MendFiguresFunctions()) << "the current form again";
+  }
   SetFiguresFunctionsInstaller(nullptr);
 }
 
