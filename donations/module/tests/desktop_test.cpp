@@ -512,9 +512,10 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
   ASSERT_NO_FATAL_FAILURE(
       NextOn(dialog, "dialog-donation-acknowledgement.htm", "donations-recurring-acknowledgement.png"));
   ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-donation.htm", 2, "details-donation.htm", 2, "donations-recurring"));
-  ASSERT_EQ(Query(db, "SELECT COUNT(*) || ':' || MIN(name) || ':' || CAST(MIN(amount) * 100 AS INTEGER) FROM "
-                      "donor_recurring_donation_profiles"),
-            "1:Weekly gift:2500");
+  // Its monthly equivalent, which the profiles' reports add up: 25 a week is 108.33 a month.
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) || ':' || MIN(name) || ':' || CAST(MIN(amount) * 100 AS INTEGER) || ':' || "
+                      "CAST(ROUND(MIN(monthlyAmount) * 100) AS INTEGER) FROM donor_recurring_donation_profiles"),
+            "1:Weekly gift:2500:10833");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE CAST(actualAmount * 100 AS INTEGER) = 2500 AND "
                       "FKRecurringProfileId = (SELECT id FROM donor_recurring_donation_profiles)"),
             "1");
