@@ -14,7 +14,7 @@ std::string ExcelHelper::SheetName(const com::Variant& sheet, const char* member
   const bool zero = v.IsString() && v.RawString() == "0";
   if (const auto found = book_->GetSheet(zero ? com::Variant(std::int32_t{1}) : v)) return found->sheetName();
   throw com::ComError(static_cast<com::HRESULT>(kObjectErrorBase + 669), std::string("{Rorur8}.{ExcelHelper}.{") + member + "}",
-                      v.ToString() + " is not a valid Sheet Name");
+                      (v.IsNull() ? std::string() : v.ToString()) + " is not a valid Sheet Name");  // Null joins as no text
 }
 
 std::string ExcelHelper::ConvertColRowToRef(std::int16_t columnNumber, std::int16_t rowNumber,

@@ -1326,6 +1326,8 @@ TEST(Workbook, TheHelperWritesReferenceTextsAndRefusesASheetTheWorkbookHasNot) {
        "3 is not a valid Sheet Name"},
       {[&] { com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{2}, I{2}, "Data", "Nowhere"); },
        "{Rorur8}.{ExcelHelper}.{ConvertColRowToAreaRef}", "Nowhere is not a valid Sheet Name"},
+      {[&] { com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{2}, I{2}, Variant::Null()); },
+       "{Rorur8}.{ExcelHelper}.{ConvertColRowToAreaRef}", " is not a valid Sheet Name"},
   };
   for (const Bad& b : bad) {
     try {
