@@ -77,8 +77,9 @@ void cUserHandler::Load(const com::Variant& context, const std::string& destinat
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto row = rs->GetFields();
     const std::int32_t id = row->Item(com::Variant("userid"))->Value().ToInt32();
+    // Without a sign-in column the full name is the user's sign-in, and the cache holds it.
     if (hasSignin_) Remember(benivo::ValueText(row->Item(com::Variant("signin"))->Value()), id, *users_);
-    Remember(benivo::ValueText(row->Item(com::Variant("fullName"))->Value()), id, *fullNames_);
+    Remember(benivo::ValueText(row->Item(com::Variant("fullName"))->Value()), id, hasSignin_ ? *fullNames_ : *users_);
   }
   rs->Close();
   loadedDsn_ = destination;
@@ -113,7 +114,7 @@ std::optional<std::int32_t> cUserHandler::InsertUser(const com::Variant& context
     throw;
   }
   Remember(signin, id, *users_);
-  Remember(signin, id, *fullNames_);
+  if (hasSignin_) Remember(signin, id, *fullNames_);
   return id;
 }
 

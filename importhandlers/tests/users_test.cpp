@@ -59,6 +59,14 @@ TEST_F(UserHandlerTest, NamesAreMatchedAndANewUserIsMadeInactiveOnce) {
   EXPECT_EQ(Rows(out, "SELECT [value], [order], [default], visible, FKuserid FROM donor_list_assignedto ORDER BY id"),
             (std::vector<std::string>{"Admin|3|1|1|1", "newbie|4|1|1|5"}));
   EXPECT_THROW(User(5), com::ComError);  // a Null is no name
+  // The cache's own members show the users read (the first of two equal names) and the one added.
+  EXPECT_EQ(handler->Count(), 4);
+  EXPECT_EQ(com::Get(handler->Item(Variant("JSMITH")), "UserId").ToInt32(), 2);
+  EXPECT_EQ(com::Get(handler->Item(Variant("ann")), "UserId").ToInt32(), 3);
+  handler->Remove(Variant("newbie"));
+  EXPECT_EQ(handler->Count(), 3);
+  handler->Reset();
+  EXPECT_EQ(handler->Count(), 0);
 }
 
 // Each handler object reads the users at its first value and keeps what it read: a name

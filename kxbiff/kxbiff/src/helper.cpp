@@ -14,17 +14,17 @@ std::string ExcelHelper::SheetName(const com::Variant& sheet, const char* member
   const bool zero = v.IsString() && v.RawString() == "0";
   if (const auto found = book_->GetSheet(zero ? com::Variant(std::int32_t{1}) : v)) return found->sheetName();
   throw com::ComError(static_cast<com::HRESULT>(kObjectErrorBase + 669), std::string("{Rorur8}.{ExcelHelper}.{") + member + "}",
-                      v.ToString() + " is not a valid Sheet Name");
+                      (v.IsNull() ? std::string() : v.ToString()) + " is not a valid Sheet Name");  // Null joins as no text
 }
 
-std::string ExcelHelper::ConvertColRowToRef(std::int32_t columnNumber, std::int32_t rowNumber,
+std::string ExcelHelper::ConvertColRowToRef(std::int16_t columnNumber, std::int16_t rowNumber,
                                             const com::Variant& sheet) const {
   const std::string prefix = sheet.IsMissing() ? "" : SheetName(sheet, "ConvertColRowToRef") + "!";
   return prefix + ColumnLetters(columnNumber) + std::to_string(rowNumber);
 }
 
-std::string ExcelHelper::ConvertColRowToAreaRef(std::int32_t columnFrom, std::int32_t rowFrom, std::int32_t columnTo,
-                                                std::int32_t rowTo, const com::Variant& sheetFrom,
+std::string ExcelHelper::ConvertColRowToAreaRef(std::int16_t columnFrom, std::int16_t rowFrom, std::int16_t columnTo,
+                                                std::int16_t rowTo, const com::Variant& sheetFrom,
                                                 const com::Variant& sheetTo) const {
   std::string prefix;
   if (!sheetFrom.IsMissing()) prefix = SheetName(sheetFrom, "ConvertColRowToAreaRef");
@@ -48,6 +48,8 @@ std::int16_t ExternSheet::AddEntry(const std::string& fromSheet, const std::stri
   }
   return static_cast<std::int16_t>(book_->AddEntry(static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to)));
 }
+
+Bytes ExternSheet::Serialize() const { return ExternSheetRecord{book_->externSheets_}.Serialize(); }
 
 const com::DispatchTable& ExternSheet::Table() const {
   using S = ExternSheet;

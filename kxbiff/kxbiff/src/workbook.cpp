@@ -302,7 +302,7 @@ bool ExcelWorkbook::Calculate() {
   }
 }
 
-void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt) {
+void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<Boundsheet>& entries) {
   BOF{BofType::kWorkbookGlobals}.WriteTo(w);
   // The file format lets the active tab name only a sheet the workbook has: a workbook of one
   // sheet whose active sheet was never taken shows that sheet.
@@ -315,13 +315,15 @@ void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boun
   for (const auto& f : formats_) w.WriteBytes(f->Serialize());
   for (const auto& s : styles_) w.WriteBytes(s->Serialize());
   WriteBuiltInStyles(w);
-  boundSheetAt.clear();
+  entries.assign(sheets_.size(), Boundsheet());
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
-    boundSheetAt.push_back(w.Position());
-    BoundSheet{0, static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), sheets_.Key(i)}.WriteTo(w);
+    entries[i].sheetName(sheets_.Key(i));
+    entries[i].Visible(sheetVisible_[i] ? 1 : 0);
+    entries[i].StreamOffset(static_cast<std::int32_t>(w.Position()));
+    w.WriteBytes(entries[i].WriteRecord());
   }
   SupBook{static_cast<std::uint16_t>(sheets_.size())}.WriteTo(w);
-  ExternSheetRecord{externSheets_}.WriteTo(w);
+  w.WriteBytes(ExternSheetTable()->Serialize());
   sst_.WriteWithIndex(w);
   WriteEof(w);
 }
@@ -346,13 +348,14 @@ Bytes ExcelWorkbook::WriteStream() {
   SetDefaultFont("Tahoma", 10);
   saveCache_.clear();
   BinaryWriter w;
-  std::vector<std::size_t> boundSheetAt;
-  WriteGlobals(w, boundSheetAt);
+  std::vector<Boundsheet> entries;
+  WriteGlobals(w, entries);
   std::size_t p = w.Position();
   const std::size_t globalsEnd = p;
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
-    w.SetPosition(static_cast<std::int64_t>(boundSheetAt[i]));
-    BoundSheet{static_cast<std::uint32_t>(p), static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), sheets_.Key(i)}.WriteTo(w);
+    w.SetPosition(entries[i].StreamOffset());
+    entries[i].SheetOffset(static_cast<std::uint32_t>(p));
+    w.WriteBytes(entries[i].WriteRecord());
     p += sheets_[i]->BufferLength();
   }
   w.SetPosition(static_cast<std::int64_t>(globalsEnd));

@@ -1240,6 +1240,38 @@ TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {
   EXPECT_NE(std::search(stream.begin(), stream.end(), record.begin(), record.end()), stream.end());
 }
 
+// Without an entry the table has no record, and a workbook whose formulas name no other sheet
+// writes no EXTERNSHEET.
+TEST(Workbook, ASheetRangeTableWithoutEntriesWritesNoRecord) {
+  auto book = Book();
+  book->CreateSheet("Data");
+  book->GetSheet(Variant(std::int32_t{1}))->AddCell(1, 1, Variant("=1+2"));
+  EXPECT_TRUE(book->ExternSheetTable()->Serialize().empty());
+  for (const Record& r : Records(book->BuildStream())) EXPECT_NE(r.sid, 0x0017);
+  com::Call(Variant(book->ExternSheetTable().get()), "AddEntry", "data", "");
+  EXPECT_EQ(book->ExternSheetTable()->Serialize(), FromHex("17 00 08 00 01 00 00 00 00 00 00 00"));
+}
+
+// A sheet's entry gives its BOUNDSHEET from what it holds now: written first with no offset at
+// the place it remembers, then again there with the sheet's offset, over the same bytes.
+TEST(Workbook, ASheetEntryIsRewrittenInPlaceWithItsOffset) {
+  Boundsheet entry;
+  entry.sheetName("Data");
+  entry.Visible(0);
+  EXPECT_EQ(entry.sheetName(), "Data");
+  BinaryWriter w;
+  w.WriteBytes(Bytes(6, 0xEE));
+  entry.StreamOffset(static_cast<std::int32_t>(w.Position()));
+  w.WriteBytes(entry.WriteRecord());
+  w.WriteBytes(Bytes(2, 0xEE));
+  w.SetPosition(entry.StreamOffset());
+  entry.SheetOffset(0x0464);
+  entry.Visible(-1);
+  w.WriteBytes(entry.WriteRecord());
+  EXPECT_EQ(entry.StreamOffset(), 6);
+  EXPECT_EQ(w.Stream(), FromHex("EE EE EE EE EE EE 85 00 0C 00 64 04 00 00 00 00 04 00 44 61 74 61 EE EE"));
+}
+
 TEST(Workbook, SubtotalsAreWrittenWithoutAValueAndTheFormulasOnThemToo) {
   Folder f;
   auto book = Book();
@@ -1276,7 +1308,7 @@ TEST(Workbook, TheHelperWritesReferenceTextsAndRefusesASheetTheWorkbookHasNot) {
       {com::Call(helper, "ConvertColRowToRef", I{28}, I{5}, I{1}), "Data!AB5"},
       {com::Call(helper, "ConvertColRowToRef", I{28}, I{5}, I{0}), "Data!AB5"},
       {com::Call(helper, "ConvertColRowToRef", I{28}, I{5}, "0"), "Data!AB5"},
-      {com::Call(helper, "ConvertColRowToRef", I{256}, I{65536}, "summary"), "Summary!IV65536"},
+      {com::Call(helper, "ConvertColRowToRef", I{256}, I{32767}, "summary"), "Summary!IV32767"},
       {com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{2}, I{2}, "Data"), "Data!A1:B2"},
       {com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{3}, I{10}, "Data", "Summary"), "Data:Summary!A1:C10"},
       {com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{3}, I{10}, none, I{2}), "Summary!A1:C10"},
@@ -1294,6 +1326,8 @@ TEST(Workbook, TheHelperWritesReferenceTextsAndRefusesASheetTheWorkbookHasNot) {
        "3 is not a valid Sheet Name"},
       {[&] { com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{2}, I{2}, "Data", "Nowhere"); },
        "{Rorur8}.{ExcelHelper}.{ConvertColRowToAreaRef}", "Nowhere is not a valid Sheet Name"},
+      {[&] { com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{2}, I{2}, Variant::Null()); },
+       "{Rorur8}.{ExcelHelper}.{ConvertColRowToAreaRef}", " is not a valid Sheet Name"},
   };
   for (const Bad& b : bad) {
     try {
@@ -1303,6 +1337,18 @@ TEST(Workbook, TheHelperWritesReferenceTextsAndRefusesASheetTheWorkbookHasNot) {
       EXPECT_EQ(static_cast<std::uint32_t>(e.hr()), 0x8004029Du);
       EXPECT_EQ(e.source(), b.source);
       EXPECT_EQ(e.description(), b.description);
+    }
+  }
+  // Columns and rows are 16-bit numbers: one past 32,767 fails with 6 (overflow) before any sheet is looked up.
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { com::Call(helper, "ConvertColRowToRef", I{1}, I{32768}); },
+           [&] { com::Call(helper, "ConvertColRowToRef", I{40000}, I{1}, "Nowhere"); },
+           [&] { com::Call(helper, "ConvertColRowToAreaRef", I{1}, I{1}, I{2}, I{65536}, "Data"); }}) {
+    try {
+      call();
+      ADD_FAILURE() << "a number past 16 bits was taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6);
     }
   }
   // The helper keeps its workbook: held alone, it still answers.

@@ -20,6 +20,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "kxbiff/boundsheet.h"
 #include "kxbiff/styles.h"
 #include "kxbiff/worksheets.h"
 #include "kxbiffrecords/formula.h"
@@ -668,7 +669,8 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   friend class ExternSheet;
   void Report(const std::string& text, const std::string& title);
   Bytes WriteStream();  // the stream of the calculated workbook; empty when a sheet could not be built
-  void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
+  // The globals; `entries` gets each sheet's entry, as written there with no sheet offset yet.
+  void WriteGlobals(BinaryWriter& w, std::vector<Boundsheet>& entries);
   void LaunchExcel();
   void CreateBuiltInStyles();
   static void WriteBuiltInFormats(BinaryWriter& w);
@@ -704,10 +706,11 @@ class ExcelHelper : public com::Object {
   explicit ExcelHelper(com::ComPtr<ExcelWorkbook> book) : book_(std::move(book)) {}
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ExcelHelper"; }
-  std::string ConvertColRowToRef(std::int32_t columnNumber, std::int32_t rowNumber,
+  // Columns and rows are 16-bit, as a sheet's are: a number past 32,767 fails with 6 (overflow).
+  std::string ConvertColRowToRef(std::int16_t columnNumber, std::int16_t rowNumber,
                                  const com::Variant& sheet = com::Variant::Missing()) const;
-  std::string ConvertColRowToAreaRef(std::int32_t columnFrom, std::int32_t rowFrom, std::int32_t columnTo,
-                                     std::int32_t rowTo, const com::Variant& sheetFrom = com::Variant::Missing(),
+  std::string ConvertColRowToAreaRef(std::int16_t columnFrom, std::int16_t rowFrom, std::int16_t columnTo,
+                                     std::int16_t rowTo, const com::Variant& sheetFrom = com::Variant::Missing(),
                                      const com::Variant& sheetTo = com::Variant::Missing()) const;
 
  private:
@@ -729,6 +732,8 @@ class ExternSheet : public com::Object {
   IExternSheet& Sheets() const { return *book_; }
   // The entry of the sheets from … to; an empty `toSheet` is the one sheet `fromSheet`.
   std::int16_t AddEntry(const std::string& fromSheet, const std::string& toSheet);
+  // The EXTERNSHEET record of the entries; empty when there is none, so no record is written.
+  Bytes Serialize() const;
 
  private:
   com::ComPtr<ExcelWorkbook> book_;
