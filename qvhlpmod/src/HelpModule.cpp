@@ -101,7 +101,9 @@ bool HelpModuleStub::Route(const std::string& path) {
     return false;
   } else {
     std::string module, file;
-    if (path.size() > 1 && path[0] == '/' && SplitPair(path.substr(1), module, file) && !module.empty() && !file.empty())
+    // Two parts, either of them possibly empty: a document that does not exist shows the
+    // missing page, as a key of the same form does.
+    if (path.size() > 1 && path[0] == '/' && SplitPair(path.substr(1), module, file))
       pages.OpenDocumentByFile(module, file);
   }
   return true;

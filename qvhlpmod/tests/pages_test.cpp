@@ -153,6 +153,8 @@ TEST_F(HelpPagesTest, DocumentsByFileNameKeyAndPathWithTheMissingPageBeforeNotFo
       {"/open-document", {{"key", ""}, {"id", ""}}, ""},
       {"/donor/details-donor", {}, "The gifts of a donor."},
       {"/donor/details-donor/more", {}, ""},
+      {"/donor/", {}, "No help yet."},  // two parts, the second empty: no such document
+      {"/open-document", {{"key", "donor/"}}, "No help yet."},
       {"/Contents", {}, ""},  // routes are compared as written
   };
   for (const auto& c : cases) {

@@ -80,6 +80,11 @@ TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
     code->SetDescription(c.description);
     EXPECT_EQ(code->Validate(), c.errors.empty()) << c.name;
     EXPECT_EQ(Numbers(*code->Errors()), c.errors) << c.name;
+    // A tax code has no setters: one read and made New again is checked by the same rules.
+    auto tax = Loaded<TaxCode>("<TaxCodeRet><Name>" + c.name + "</Name><Desc>" + c.description + "</Desc></TaxCodeRet>");
+    tax->SetObjectState(qoObjectStateNew);
+    EXPECT_EQ(tax->Validate(), c.errors.empty()) << "tax code " << c.name;
+    EXPECT_EQ(Numbers(*tax->Errors()), c.errors) << "tax code " << c.name;
   }
   EXPECT_EQ(Written(*codes->Add("Non", "", false, true)), "<Name>Non</Name><IsActive>1</IsActive><IsTaxable>0</IsTaxable><Desc></Desc>");
   auto read = Loaded<SalesTaxCode>(
@@ -294,6 +299,7 @@ TEST(FlatElements, ChildrenIsNoCollectionWhereTheKindHasNone) {
        "<PayrollItemNonWageRet><Name>N</Name></PayrollItemNonWageRet>", false},
       {"Template", com::MakeObject<Template>(), "<TemplateRet><Name>T</Name></TemplateRet>", false},
       {"SalesTaxCode", com::MakeObject<SalesTaxCode>(), "<SalesTaxCodeRet><Name>T</Name></SalesTaxCodeRet>", true},
+      {"TaxCode", com::MakeObject<TaxCode>(), "<TaxCodeRet><Name>T</Name></TaxCodeRet>", false},
       {"ShipMethod", com::MakeObject<ShipMethod>(), "<ShipMethodRet><Name>UPS</Name></ShipMethodRet>", false},
       {"PaymentMethod", com::MakeObject<PaymentMethod>(), "<PaymentMethodRet><Name>Cash</Name></PaymentMethodRet>",
        false},
@@ -641,6 +647,10 @@ TEST_F(FlatListsTest, TaxCodesAreReadAndFoundByName) {
         << member;
   }
   EXPECT_EQ(Written(*com::MakeObject<TaxCode>()), "<Name></Name><IsActive>true</IsActive><Desc></Desc>");
+  // The object's modify writer and the list-element face refuse in words of their own.
+  xmlBldr b;
+  EXPECT_EQ(testing::RaisedText([&] { read->XMLModify(b); }), "800403EB Tandrel: TaxCode: XMLModify not supported");
+  EXPECT_EQ(testing::RaisedText([&] { read->ListObjectXMLModify(b); }), "800403EB Tandrel: TaxCode: Modify not supported");
 
   auto* taxCodes = Master<TaxCodes>("TaxCodes");
   ASSERT_TRUE(taxCodes);

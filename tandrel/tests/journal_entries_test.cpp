@@ -624,6 +624,34 @@ TEST_F(JournalEntriesTest, ACommitSavesTheApplicationFieldsOfEveryEntry) {
       << processor->sent[before + 2];
 }
 
+// The list's check asks every entry, without stopping at the first that fails, and names each
+// one that fails by its key; identity, not equality, finds an entry's position.
+TEST_F(JournalEntriesTest, TheListsCheckAsksEveryEntryAndNamesEachThatFails) {
+  auto first = NewEntry("A");  // no lines: fails
+  auto good = NewEntry("B");
+  Line(*good, "Checking", 10, true);
+  Line(*good, "Gifts", 10, false);
+  auto third = NewEntry("C");  // no lines: fails
+  entries->Errors()->Add(1, "stale", "from an earlier call");
+  EXPECT_FALSE(entries->Validate());
+  EXPECT_EQ(Numbers(*entries->Errors()), (std::vector<std::uint32_t>{0x800403F3u, 0x800403F3u}));
+  EXPECT_EQ(Field(*entries->Errors(), 1), first->CollectionKey());
+  EXPECT_EQ(Field(*entries->Errors(), 2), third->CollectionKey());
+  EXPECT_EQ(entries->Errors()->Item(com::Variant(1))->Description(),
+            "Indicated object failed validation.  Check object's errors for details.");
+  EXPECT_GT(first->Errors()->Count(), 0);
+  EXPECT_GT(third->Errors()->Count(), 0);  // asked after the first failure too
+  EXPECT_EQ(good->Errors()->Count(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  EXPECT_EQ(entries->IndexOf(good.get()), 2);
+  auto twin = Read(EntryRet("T9", kTwoLines));
+  auto held = Read(EntryRet("T9", kTwoLines));
+  entries->AddLoaded(held);
+  EXPECT_EQ(entries->IndexOf(held.get()), 4);
+  EXPECT_EQ(entries->IndexOf(twin.get()), 0);  // equal to a held entry, yet another object
+}
+
 TEST_F(JournalEntriesTest, CommittingOneMember) {
   auto good = NewEntry();
   Line(*good, "Checking", 1, true);

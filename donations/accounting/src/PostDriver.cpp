@@ -32,7 +32,9 @@ std::int32_t CountOf(const com::Variant& list) {
   return com::Get(list, "Count").ToInt32();
 }
 
-// The batch row is kept while ledger rows name it.
+// The batch row is kept while ledger rows name it: a post that marked its rows and recorded the
+// batch can still fail afterwards (closing the connection), and deleting the row then would
+// lose the record of where those rows were posted.
 bool BatchInUse(std::int32_t batchId) {
   ado::RowReader rows(host::Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE postBatchId = " +
                                   host::Num(batchId)));

@@ -39,6 +39,7 @@ std::int32_t TaxCode::XMLQueryRs(xmlBldr& b) {
 }
 
 std::int32_t TaxCode::XMLModify(xmlBldr&) { RaiseLibraryError("TaxCode", "XMLModify not supported"); }
+std::int32_t TaxCode::ListObjectXMLModify(xmlBldr&) { RaiseLibraryError("TaxCode", "Modify not supported"); }
 
 namespace {
 // The interface's members in its order and no other (the list element's own members are the

@@ -161,6 +161,8 @@ class QBManage : public com::Object {
   void ShowProgress(PostContext& post, const std::string& text);
 
   com::ComPtr<tandrel::QBConnection> connection_;
+  // A post lets window messages run while it works, so the dialog could start a second post of
+  // the same rows, which would send their journal entries to the package twice.
   bool posting_ = false;
 };
 

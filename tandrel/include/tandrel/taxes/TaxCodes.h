@@ -15,6 +15,8 @@ inline constexpr ListTraits kTaxCodeTraits{"TaxCode", 54, 54, false, false};
 
 class TaxCode : public FlatListElement {
  public:
+  TaxCode() { HoldNoChildren(); }  // a tax code has no children collection at all
+
   const ListTraits& Traits() const override { return kTaxCodeTraits; }
 
   std::string Description() const { return description_; }
@@ -28,6 +30,8 @@ class TaxCode : public FlatListElement {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
+  // The list-element interface refuses the modify in its own words.
+  std::int32_t ListObjectXMLModify(xmlBldr& b) override;
   const com::DispatchTable& Table() const override;
 
  protected:
