@@ -142,6 +142,13 @@ std::string DonorFinder::FindSql(const std::string& field, const std::string& se
          where + " ORDER BY " + display + ", id";
 }
 
+std::string DonorFinder::NewestSql(std::int32_t pageSize) {
+  return "SELECT TOP " + std::to_string(std::clamp(pageSize, 1, 500)) +
+         " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE deleted = 0 ORDER BY id DESC";
+}
+
+com::Variant DonorFinder::Newest(std::int32_t pageSize) { return Run(NewestSql(pageSize)); }
+
 std::string DonorFinder::NamesSql(const std::string& ids) {
   std::vector<std::int64_t> list;
   std::size_t at = 0;
@@ -205,6 +212,7 @@ const com::DispatchTable& DonorFinder::Table() const {
                                 .Method("Find", &DonorFinder::Find)
                                 .Method("FindAfter", &DonorFinder::FindAfter)
                                 .Method("Names", &DonorFinder::Names)
+                                .Method("Newest", &DonorFinder::Newest)
                                 .Done();
   return table;
 }

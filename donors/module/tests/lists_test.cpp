@@ -46,6 +46,13 @@ TEST_F(Finder, PagesThroughTheLiveDonorsByName) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 6);
 }
 
+TEST_F(Finder, TheNewestDonorsComeFirstWhateverTheirNames) {
+  for (const char* name : {"Carter", "Zed", "Able", "Moe"}) Donor(name);
+  Sql("UPDATE donor_donors SET deleted = -1 WHERE display = 'Moe'");
+  EXPECT_EQ(Names(finder->Newest(2)), (std::vector<std::string>{"Able", "Zed"}));
+  EXPECT_EQ(Names(finder->Newest(10)), (std::vector<std::string>{"Able", "Zed", "Carter"}));
+}
+
 TEST_F(Finder, FindsByEveryPlaceWithOrWithoutAccents) {
   FillFinderFixture([&](const std::string& sql) { Sql(sql); });
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");

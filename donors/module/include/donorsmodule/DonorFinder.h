@@ -31,6 +31,10 @@ class DonorFinder : public com::Object {
   com::Variant FindAfter(const std::string& field, const std::string& search, const std::string& lastDisplay,
                          std::int32_t lastId, std::int32_t pageSize);
   static bool IsField(const std::string& field);
+  // The donors added last, the newest first (the start page's recent donors), in the same
+  // columns; served by the primary key, however many donors there are.
+  com::Variant Newest(std::int32_t pageSize);
+  static std::string NewestSql(std::int32_t pageSize);
   // The names of the donors whose ids `ids` lists (decimal numbers separated by commas, at most
   // kMaxNames of them), in one statement: a flat array of id, display and whether the donor is
   // deleted, three values a donor, in id order. Anything in the list but a whole number is
