@@ -294,6 +294,19 @@ std::uint64_t DateToFileTime(com::Date date) {
   (void)kIntervalsPerDay;
 }
 
+namespace {
+// The offset of local time from UTC at a moment, in 100-ns intervals.
+std::int64_t LocalOffset(std::uint64_t ft) {
+  const struct timespec ts = TimespecFromFileTime(ft);
+  struct tm local {};
+  localtime_r(&ts.tv_sec, &local);
+  return static_cast<std::int64_t>(local.tm_gmtoff) * 10000000;
+}
+}  // namespace
+
+std::uint64_t FileTimeToLocal(std::uint64_t ft) { return ft == 0 ? 0 : ft + LocalOffset(ft); }
+std::uint64_t LocalToFileTime(std::uint64_t ft) { return ft == 0 ? 0 : ft - LocalOffset(ft); }
+
 std::uint64_t VariantToFileTime(const com::Variant& value) {
   if (value.IsObject()) {
     if (auto* ft = dynamic_cast<Win32FileTime*>(value.RawDispatch())) return ft->Value64();

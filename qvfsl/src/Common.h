@@ -110,6 +110,9 @@ struct timespec TimespecFromFileTime(std::uint64_t fileTime);
 // Whole seconds, UTC, as a Date; raises "Could not convert date." outside the Date range.
 com::Date FileTimeToDate(std::uint64_t fileTime);
 std::uint64_t DateToFileTime(com::Date date);
+// UTC and local file time, by the local offset at that moment; a time of 0 stays 0.
+std::uint64_t FileTimeToLocal(std::uint64_t fileTime);
+std::uint64_t LocalToFileTime(std::uint64_t fileTime);
 // A Win32FileTime object, a precise Decimal or anything that converts to a Date; error 5
 // (source "MFileSystemLib") otherwise.
 std::uint64_t VariantToFileTime(const com::Variant& value);

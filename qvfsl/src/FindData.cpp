@@ -111,24 +111,12 @@ void Win32FileTime::SetPreciseValue(const com::Variant& value) { value_ = WholeN
 com::Date Win32FileTime::Value() const { return FileTimeToDate(value_); }
 void Win32FileTime::SetValue(com::Date value) { value_ = DateToFileTime(value); }
 
-namespace {
-// The offset of local time from UTC at a moment, in 100-ns intervals.
-std::int64_t LocalOffset(std::uint64_t ft) {
-  const struct timespec ts = TimespecFromFileTime(ft);
-  struct tm local {};
-  localtime_r(&ts.tv_sec, &local);
-  return static_cast<std::int64_t>(local.tm_gmtoff) * 10000000;
-}
-}  // namespace
-
 com::ComPtr<com::IDispatch> Win32FileTime::ConvertToLocal() const {
-  if (value_ == 0) return com::MakeObject<Win32FileTime>(0);
-  return com::MakeObject<Win32FileTime>(value_ + LocalOffset(value_));
+  return com::MakeObject<Win32FileTime>(FileTimeToLocal(value_));
 }
 
 com::ComPtr<com::IDispatch> Win32FileTime::ConvertToUtc() const {
-  if (value_ == 0) return com::MakeObject<Win32FileTime>(0);
-  return com::MakeObject<Win32FileTime>(value_ - LocalOffset(value_));
+  return com::MakeObject<Win32FileTime>(LocalToFileTime(value_));
 }
 
 }  // namespace qvfsl

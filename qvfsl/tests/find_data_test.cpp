@@ -115,6 +115,11 @@ TEST_F(FindDataTest, ZeroTimeConvertsToZero) {
   auto zero = com::MakeObject<Win32FileTime>(0);
   for (const auto& converted : {zero->ConvertToLocal(), zero->ConvertToUtc()})
     EXPECT_EQ(dynamic_cast<Win32FileTime*>(converted.get())->Value64(), 0u);
+  EXPECT_EQ(FileTimeToLocal(0), 0u);
+  EXPECT_EQ(LocalToFileTime(0), 0u);
+  // Mid-January, away from any change of the clocks: local and back is the time itself.
+  const std::uint64_t winter = DateToFileTime(com::Variant("2024-01-15 12:00:00").ToDate());
+  EXPECT_EQ(LocalToFileTime(FileTimeToLocal(winter)), winter);
 }
 
 // The word, tick and Decimal arithmetic of the shared procedures.

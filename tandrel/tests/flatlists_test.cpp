@@ -499,10 +499,25 @@ TEST_F(FlatListsTest, WageItemsAndPriceLevelsRaiseInTheirOwnWords) {
       {"level modify", [&] { level->XMLModify(b); }, "800403EB Tandrel: PriceLevel: XMLModify not allowed"},
       {"level commit", [&] { static_cast<qcList*>(levels)->Commit(); },
        "800403FD PriceLevel: This operation is only permitted on the master collection"},
+      {"level add", [&] { levels->Add("Staff"); },
+       "800403FD PriceLevel: This operation is only permitted on the master collection"},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::RaisedText(c.call), c.raised) << c.what;
   EXPECT_EQ(wage->ExpenseAccount(), "");
   EXPECT_EQ(read->WageType(), 0);
+  EXPECT_EQ(levels->Count(), 0);
+}
+
+// A master list's add holds the level under its name, New, with the flag given.
+TEST_F(FlatListsTest, AMasterPriceLevelListAddsANewLevel) {
+  auto levels = com::MakeObject<PriceLevels>();
+  levels->SetIsMaster(true);
+  auto level = levels->Add("Members", false);
+  EXPECT_EQ(level->ObjectState(), qoObjectStateNew);
+  EXPECT_FALSE(level->IsActive());
+  EXPECT_EQ(levels->Item(com::Variant("MEMBERS")).get(), static_cast<qcListObject*>(level.get()));
+  EXPECT_EQ(ErrorOf([&] { levels->Add("members"); }), 457u);
+  EXPECT_EQ(levels->Count(), 1);
 }
 
 TEST_F(FlatListsTest, DateSpansCarryTheDatesAlone) {

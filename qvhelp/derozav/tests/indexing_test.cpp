@@ -327,6 +327,17 @@ TEST(IndexingTest, AnEmptyQueueAndMergesOfEqualKeysAndEmptySubIndexes) {
     EXPECT_FALSE(Exists(dir.File("two.inx.1")));
     EXPECT_FALSE(Exists(dir.File("two.num")));
   }
+
+  // Blocks of one entry (3 readers, 219 bytes): once one reader is left, the rest of its file is
+  // copied as it stands, so a position no record holds is written without a lookup.
+  dir.Write("two.inx.1", "");
+  dir.Write("two.inx.2", Le(0) + Le(5) + Le(999));
+  dir.Write("two.inx.3", "");
+  dir.Write("two.num", "3\n");
+  ::testing::internal::CaptureStdout();
+  indexed->GetIndex()->MergeSubIndexes(3 * 73);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout().find("Lookup failed"), std::string::npos);
+  EXPECT_EQ(ReadWords(dir.File("two.inx")), (std::vector<uint32_t>{0, 5, 999}));
 }
 
 TEST(IndexingTest, ARecordNotShorterThanTheBudgetStopsTheRunUnlessTheBudgetHoldsIt) {

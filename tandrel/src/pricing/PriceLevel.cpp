@@ -157,7 +157,15 @@ const com::DispatchTable& PriceLevel::Table() const {
   return table;
 }
 
-// Queries only: the list has no add, delete or commit of its own.
+com::ComPtr<PriceLevel> PriceLevels::Add(const std::string& Name, bool IsActive) {
+  auto level = com::MakeObject<PriceLevel>();
+  level->SetName(Name);
+  level->SetIsActive(IsActive);
+  AddNew(level);
+  return level;
+}
+
+// Queries only: the list answers no add, delete or commit late bound.
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kPriceLevelsOrder[] = {

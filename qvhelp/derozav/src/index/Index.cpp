@@ -319,6 +319,16 @@ class SUBINDEXREADER {
   void Advance() {
     if (++At >= Block.size()) Load();
   }
+  // The last reader left: the rest of its block, then the rest of its file, as they stand
+  // (no key is needed any more, so no record text is read).
+  void CopyRest(FILE* out) {
+    if (At < Block.size()) Db->GpFwrite(Block.data() + At, 4, Block.size() - At, out);
+    Block.clear();
+    At = 0;
+    if (!File) return;
+    std::vector<uint32_t> chunk(static_cast<size_t>(BlockSize));
+    for (size_t got; (got = Db->GpFread(chunk.data(), 4, chunk.size(), File)) > 0;) Db->GpFwrite(chunk.data(), 4, got, out);
+  }
 
  private:
   void Load() {
@@ -392,7 +402,10 @@ void INDEX::MergeInto(const std::vector<int>& subIndexes, const STRING& target, 
     derozav::ErrorText(target.Str());
     return;
   }
-  for (;;) {
+  const auto left = [&] {
+    return std::count_if(readers.begin(), readers.end(), [](const auto& r) { return !r->Exhausted(); });
+  };
+  while (left() > 1) {
     int candidate = -1;
     for (int i = 0; i < n; ++i) {
       if (readers[static_cast<size_t>(i)]->Exhausted()) continue;
@@ -400,11 +413,12 @@ void INDEX::MergeInto(const std::vector<int>& subIndexes, const STRING& target, 
       if (candidate < 0 || std::strcmp(readers[static_cast<size_t>(i)]->Key(), readers[static_cast<size_t>(candidate)]->Key()) < 0)
         candidate = i;
     }
-    if (candidate < 0) break;
     uint32_t gp = readers[static_cast<size_t>(candidate)]->Position();
     Db->GpFwrite(&gp, 4, 1, out);
     readers[static_cast<size_t>(candidate)]->Advance();
   }
+  for (const auto& reader : readers)
+    if (!reader->Exhausted()) reader->CopyRest(out);
   std::fclose(out);
   readers.clear();
   for (int s : subIndexes) std::remove(SubIndexName(s).GetBuffer());

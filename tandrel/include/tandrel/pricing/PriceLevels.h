@@ -82,6 +82,10 @@ class PriceLevels : public ListCollection<PriceLevel> {
   // Saved records loaded as New ones, to be added by the next commit.
   using qcList::LoadFromRetList;
 
+  // ---- library-internal ----
+  // A new level under its name, New; master only, so the company's list always refuses it.
+  com::ComPtr<PriceLevel> Add(const std::string& Name, bool IsActive = true);
+
   const com::DispatchTable& Table() const override;
 
  protected:
