@@ -167,7 +167,9 @@ void Module::LoadResources(ModuleDef& def) {
   const com::Variant shell = HostShell::Shell();
   const std::string base = def.base;
   // Widgets and buttons are added once; a help file that could not be fetched is tried again
-  // with the next command without adding them a second time.
+  // with the next command without adding them a second time. Adding them again would stack a
+  // copy per command, and Terminate takes down one button per title: the copies would stay on
+  // the toolbar after the add-in is gone.
   if (!widgetsAndButtonsAdded_) {
     const com::Variant startPage = com::Get(shell, "StartPage");
     const std::string cacheDir = com::Get(app, "CacheDir").ToString();

@@ -216,6 +216,8 @@ TEST_F(Addin, RemoteHelpFilesShareOneTemporaryNameInTurn) {
   EXPECT_TRUE(module->ResourcesLoaded());
 }
 
+// Retried commands add no second widget or button: Terminate takes down one button per title,
+// so a second copy would stay on the toolbar after the add-in is gone.
 TEST_F(Addin, AMissingHelpFileIsRetriedWithoutAddingWidgetsAgain) {
   std::filesystem::remove(base + "help.qvc");
   Run("/idle");
@@ -224,10 +226,14 @@ TEST_F(Addin, AMissingHelpFileIsRetriedWithoutAddingWidgetsAgain) {
   EXPECT_EQ(app->shell->buttonList.size(), 1u);
   ASSERT_EQ(app->shell->reports.size(), 2u);
   EXPECT_EQ(app->shell->reports[0].message, "Help file does not exist:help.qvc");
+  EXPECT_EQ(app->shell->reports[1].message, "Help file does not exist:help.qvc");
   EXPECT_FALSE(module->ResourcesLoaded());
   WriteAll(base + "help.qvc", "back");
   Run("/idle");
   EXPECT_TRUE(module->ResourcesLoaded());
+  EXPECT_EQ(app->shell->buttonList.size(), 1u);
+  EXPECT_EQ(module->Terminate(), com::S_OK);
+  EXPECT_TRUE(app->shell->buttonList.empty());
 }
 
 // A remote help file that cannot be fetched is reported with the download's text and ends the
