@@ -682,6 +682,32 @@ TEST_F(WorkflowTest, DeleteOpensItsDialogForAMembershipThatStillExists) {
   EXPECT_TRUE(context->loads.empty());
 }
 
+// Without a membership the summary asks for one first: a cancelled finder opens no report and
+// leaves the session alone; a chosen one is the report's source.
+TEST_F(WorkflowTest, TheSummaryWithoutAMembershipAsksForOneAndStopsWhenTheFinderIsCancelled) {
+  std::vector<std::string> sources;
+  app->Child("Modules")->Child("Benivo")->Child("Reports")->On("GetReportTaskString", [&sources](std::span<Variant> a) {
+    sources.push_back(a[2].Deref().ToDisplayString());
+    return Variant("quorvane://reports/report-show?report-name=membership-summary");
+  });
+  std::vector<std::string> handed;
+  context->Answer({}, false, &handed);
+  com::Call(Verbs(), "ShowSummaryReport");
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-membership-find.htm");
+  ASSERT_FALSE(handed.empty());
+  EXPECT_EQ(handed[0], "title=Show Membership Summary");
+  EXPECT_TRUE(sources.empty());
+  EXPECT_TRUE(navigated.empty());
+  EXPECT_TRUE(app->Child("Session")->Stored("Value").IsEmpty());
+
+  context->Answer({{"membershipid", Variant(40)}}, true, nullptr);
+  com::Call(Verbs(), "ShowSummaryReport");
+  EXPECT_EQ(sources, std::vector<std::string>{"40"});
+  EXPECT_EQ(app->Child("Session")->Stored("Value").ToString(), "true");
+  EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://reports/report-show?report-name=membership-summary"});
+}
+
 // Another user holds the membership: each verb asks for the lock first and the document tells
 // the holder. A report that stops ends the verb there, with nothing asked, opened or navigated;
 // a report that returns lets the edit go on to its page, while the delete and the activation,
