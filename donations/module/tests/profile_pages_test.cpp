@@ -1,7 +1,7 @@
 // The recurring profile's page, headless: Edit and Delete follow the user's rights, Edit opens
 // the profile's dialog and a confirmed edit shows the profile as stored now, a confirmed delete
 // goes to the donor's gifts, the customise dialog works on the session's settings and the
-// sections follow them.
+// sections follow them; the profile's dialog says why a profile gone meanwhile cannot be edited.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,11 +14,13 @@ namespace donations::module {
 namespace {
 
 // Elements by id, made on first use; the program: the profile 7 of donor 12 (`__gone` deletes
-// it), the rights held (`__rights`), the session's settings, and dialogs that record their
-// inputs and answer `__answer` (`__onCreate` runs first, as the dialog's page would).
+// it), the rights held (`__rights`), the session's settings, the dialog's clipboard, and
+// dialogs that record their inputs and answer `__answer` (`__onCreate` runs first, as the
+// dialog's page would).
 const char* kHarness = R"JS(
 var __els = {}, __rights = {}, __session = {}, __dialogs = [], __went = [], __reads = 0, __gone = false,
-    __answer = true, __onCreate = null, __profiles = {};
+    __answer = true, __onCreate = null, __profiles = {}, __clip = {};
+function Ref(v) { this.value = v; }
 function El(id) { this.id = id; this.value = ''; this.disabled = false; this.title = ''; this.style = {}; this.children = []; }
 Object.defineProperty(El.prototype, 'textContent', {
   get: function () { return this._text !== undefined ? this._text : this.children.map(function (c) { return c.textContent; }).join(''); },
@@ -41,12 +43,17 @@ function __dialog(key) {
 var window = { external: {
   Provider: { Utils: { FormatDate: function (v, picture) { return picture === 'Currency' ? '$1,234,567.89' : '11/22/2033'; } } },
   Shell: { QueryString: { Item: function (name) { return name === 'id' ? '7' : null; } },
+           Dialog: { ClipBoard: { 'get:Value': function (name) { return __clip[name]; }, 'put:Value': function (name, v) { __clip[name] = v; } } },
            Navigate: function (url) { __went.push(url); }, Trace: function () {} },
   Security: { IsAllowed: function (op) { return __rights[op] === true; } },
   Session: { Value: function (name) { return __session[name]; }, 'put:Value': function (name, v) { __session[name] = v; } },
   CreateObject: function (name) { throw new Error(name + ' is not installed'); },
   Modules: { donation: {
-    Donations: { GetRecurringProfile: function (id) { __reads++; return __gone ? null : __profiles[id] || null; } },
+    Donations: { GetRecurringProfile: function (id) { __reads++; return __gone ? null : __profiles[id] || null; },
+                 IsValidRecurringProfileAction: function (id, action, message, found) {
+                   if (!__gone) { found.value = __profiles[id]; return true; }
+                   message.value = 'The recurring profile no longer exists.</br></br>The request to Edit the recurring profile is no longer valid.';
+                   return false; } },
     Dialogs: { NewDialog: __dialog },
     Accounting: { GetFund: function () { return { Name: 'General Fund' }; } },
     AttributeManage: { GetPaymentTypes: function () { throw new Error('no payment types'); } } } } } };
@@ -147,6 +154,19 @@ TEST_F(ProfilePageTest, TheSectionsFollowTheSettingsTheCustomiseDialogLeaves) {
   EXPECT_EQ(sections(), "shown,shown,none,shown");
   Run("init();");
   EXPECT_EQ(sections(), "shown,shown,none,shown");
+}
+
+// The profile's dialog opened on a profile deleted meanwhile says so, the gift manager's
+// reason line by line, and offers no OK.
+TEST(ProfileDialogPage, AProfileGoneMeanwhileIsSaidLineByLine) {
+  auto dialog = com::MakeObject<script::ScriptControl>();
+  dialog->SetLanguage("JavaScript");
+  dialog->AddCode(kHarness);
+  dialog->AddCode(ScriptsOf("../../recurring/pages/dialog-edit-donation-recurring-profile.htm"));
+  dialog->ExecuteStatement("__gone = true; __clip = { action: 2, recurringid: 7, recurringdonorid: 12 }; init();");
+  EXPECT_EQ(dialog->Eval("byId('message').textContent").ToDisplayString(),
+            "The recurring profile no longer exists.\n\nThe request to Edit the recurring profile is no longer valid.");
+  EXPECT_EQ(dialog->Eval("String(byId('ok').disabled)").ToDisplayString(), "true");
 }
 
 }  // namespace
