@@ -128,14 +128,18 @@ function receiptFields(gift) {
   return [['Receipt', status], ['Receipt number', number ? String(number) : ''], ['Receipt date', day]];
 }
 // The recurring profile a gift belongs to, as its pages name it: {id, name}, the name as the
-// profile's list shows it, or null for a gift of no profile. A profile that cannot be read is
-// named by its number.
+// profile's list shows it, or null for a gift of no profile. A gift still naming a profile that
+// is gone (deleted before its payments were let go of it) has no profile either: its link would
+// open a page that fails. A profile that cannot be read is named by its number.
 function giftProfile(gift) {
   var id = Number(gift.FKRecurringProfileId) || 0;
-  if (!id) return null;
+  if (id <= 0) return null;
   var name = '';
-  try { var p = gifts().GetRecurringProfile(id); name = p ? text(p.Name) : ''; }
-  catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  try {
+    var p = gifts().GetRecurringProfile(id);
+    if (!p || !Number(p.id)) return null;
+    name = text(p.Name);
+  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
   return { id: id, name: name || 'Recurring profile ' + id };
 }
 // The gift's further details the record holds, as [caption, text] rows, each only when it holds

@@ -14,7 +14,9 @@
 // acknowledgement), stored by its finish, finds it with its schedule on the donor's list,
 // edits a payment and deletes it (donations-pledge-*.png); a fourth enters a gift whose options
 // make and choose a recurring profile, opens the profile from the gift's page and finds it with
-// the gift under it on the donor's list (donations-recurring-*.png). A fifth refuses a gift's bad
+// the gift under it on the donor's list, edits it from its page (an amount that is no amount
+// refused, then a new amount and frequency stored and shown) and deletes it, the gift staying
+// under no profile (donations-recurring-*.png). A fifth refuses a gift's bad
 // amount, a misplaced thousands mark ("2,5"), an amount below zero,
 // impossible day, date in the wrong form and missing donor, each with its message, then stores it, a pledge and a payment
 // on the pledge, and finds each in the donor's gifts and the donation list (donations-road-*.png).
@@ -533,6 +535,86 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
                                         "details-donation-recurring-profile.htm", 2));
   Keep(shell, "donations-recurring-from-gift.png");
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the profile lists no gift";
+
+  // "Customize..." (the button before Delete): the donations made under the profile unticked
+  // (the third box) and OK, and the page shows them no more.
+  auto drop = WaitForColour(shell, kDelete, 10s, 8, kBelowBars);
+  ASSERT_TRUE(drop) << "the profile's page has no Delete\n" << road.Stderr();
+  const int dropLeft = 2 * drop->x - RunEnd(shell, kDelete, *drop);
+  Click(shell, {dropLeft - 30, drop->y + 6});
+  dialog = WaitForDialog("Customize Recurring Profile Details", "dialog-customize-recurringprofile-details.htm");
+  ASSERT_NE(dialog, 0u) << "no customise dialog on the display";
+  for (int box = 0; box < 3; ++box) Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog, "donations-recurring-customize.png");
+  auto done = WaitForColour(dialog, kSave, 10s, 8);
+  ASSERT_TRUE(done) << "the customise dialog has no OK";
+  Click(dialog, {done->x, done->y + 6});
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-recurring-customized.png");
+  EXPECT_FALSE(WaitForColour(shell, kGiftLink, 2s, 8, kBelowBars)) << "the page still shows the donations";
+
+  // Edit, the first button of the profile's page: its dialog refuses an amount that is no
+  // amount and stores nothing; 60.00 a quarter is stored, its monthly equivalent with it, and
+  // the page shows the profile as stored.
+  const std::string stored = "SELECT CAST(amount * 100 AS INTEGER) || ':' || frequency || ':' || "
+                             "CAST(ROUND(monthlyAmount * 100) AS INTEGER) FROM donor_recurring_donation_profiles";
+  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(edit) << "the profile's page has no Edit\n" << road.Stderr();
+  Click(shell, {edit->x, edit->y + 6});
+  dialog = WaitForDialog("Edit Recurring Profile", "dialog-edit-donation-recurring-profile.htm", 2);
+  ASSERT_NE(dialog, 0u) << "no profile dialog on the display";
+  Keep(dialog, "donations-recurring-edit.png");
+  auto field = WaitForColour(dialog, kField, 10s, 150);
+  ASSERT_TRUE(field) << road.Stderr();
+  auto ok = WaitForColour(dialog, kSave, 10s, 8);
+  ASSERT_TRUE(ok) << "the profile dialog has no OK";
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "2,5", field->y + 34));
+  Click(dialog, {ok->x, ok->y + 6});
+  const auto refused = WaitForColour(dialog, kMessage, 5s, 3);
+  Keep(dialog, "donations-recurring-edit-refused.png");
+  EXPECT_TRUE(refused) << "the dialog took 2,5 without a word\n" << road.Stderr();
+  EXPECT_NE(WaitForWindow("Edit Recurring Profile", 2s), 0u) << "the dialog closed on an amount that is no amount";
+  EXPECT_EQ(Query(db, stored), "2500:1:10833");
+  // The amount mended, then the frequency after it chosen by its first letter.
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog, "60", field->y + 34));
+  Key(XK_Tab);
+  Type("q");
+  std::this_thread::sleep_for(500ms);
+  Keep(dialog, "donations-recurring-edit-quarterly.png");
+  Click(dialog, {ok->x, ok->y + 6});
+  const std::string shown = "Recurring profile shown: Weekly gift, Quarterly, $60.00, Active";
+  const bool reshown = road.WaitFor(shown, 15s);
+  Settle(1500ms);
+  Keep(shell, "donations-recurring-edited.png");
+  EXPECT_TRUE(reshown) << "the page does not show the edited profile\n" << road.Stderr();
+  EXPECT_EQ(Query(db, stored), "6000:5:2000");
+
+  // Delete, the last of the page's buttons, confirmed in its dialog: the profile is gone, the
+  // gift given under it stays with the donor under no profile, and the donor's gifts follow.
+  Click(shell, {drop->x, drop->y + 6});
+  dialog = WaitForDialog("Delete Recurring Profile", "dialog-delete-donation-recurring-profile.htm");
+  ASSERT_NE(dialog, 0u) << "no delete dialog on the display";
+  Keep(dialog, "donations-recurring-delete.png");
+  auto confirm = WaitForColour(dialog, kDelete, 10s, 8);
+  ASSERT_TRUE(confirm) << "the delete dialog has no Delete";
+  Click(dialog, {confirm->x, confirm->y + 6});
+  const bool gone = WaitForLoads(road, "donation-view.htm", 3, 15s);
+  Settle(1500ms);
+  Keep(shell, "donations-recurring-deleted.png");
+  ASSERT_TRUE(gone) << "the page did not go to the donor's gifts\n" << road.Stderr();
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_recurring_donation_profiles"), "0");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE FKRecurringProfileId <> 0"), "0");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments p JOIN donor_gifts g ON g.id = p.giftId WHERE "
+                      "g.deleted = 0 AND CAST(p.actualAmount * 100 AS INTEGER) = 2500"),
+            "1");
+  EXPECT_FALSE(WaitForColour(shell, kRecurringLink, 2s, 8, kBelowBars)) << "the deleted profile is still listed";
+  // The gift (the latest, first on the list) opened: it names no profile.
+  ASSERT_NO_FATAL_FAILURE(FollowTheLink(kGiftLink, "donations-recurring-list-after.png", "the donor's list shows no gift",
+                                        "details-donation.htm", 4));
+  Keep(shell, "donations-recurring-gift-after.png");
+  EXPECT_FALSE(WaitForColour(shell, kRecurringLink, 2s, 8, kBelowBars)) << "the gift still names the deleted profile";
 }
 
 TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationListAndTheDonorsGifts) {

@@ -7,20 +7,11 @@
 
 #include <filesystem>
 
+#include "page_scripts.h"
 #include "script/ScriptControl.h"
-#include "testing/page_scripts.h"
 
 namespace donations::module {
 namespace {
-
-const std::filesystem::path kPages = BV_DONATION_PAGES;
-
-// The page's scripts and the ones it includes, in page order.
-std::string ScriptsOf(const std::string& page) {
-  return testing_support::PageScripts(
-      kPages / page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
-                      {"donation.js", std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js"}});
-}
 
 // The page's document and host as far as the scripts reach them; `__form` is the program's
 // text of 22 November 2033, from which the pages learn the user's short-date form.
@@ -403,13 +394,22 @@ TEST_F(DonationPagesTest, AGiftShowsItsReceiptItsProfileAndTheDetailsItHolds) {
   }
   const std::pair<const char*, const char*> profiles[] = {
       {"{ FKRecurringProfileId: 12 }", "12 Monthly gift"},
-      {"{ FKRecurringProfileId: 13 }", "13 Recurring profile 13"},  // one that cannot be read
+      // One that is gone (deleted while a payment still named it): no profile, and no link to a
+      // page that would fail.
+      {"{ FKRecurringProfileId: 13 }", "none"},
       {"{ FKRecurringProfileId: 0 }", "none"},
+      {"{ FKRecurringProfileId: -3 }", "none"},
   };
-  for (const auto& [gift, named] : profiles)
-    EXPECT_EQ(Js("(function (p) { return p ? p.id + ' ' + p.name : 'none'; })(giftProfile(" + std::string(gift) + "))"),
-              named)
-        << gift;
+  auto named = [&](const std::string& gift) {
+    return Js("(function (p) { return p ? p.id + ' ' + p.name : 'none'; })(giftProfile(" + gift + "))");
+  };
+  for (const auto& [gift, shown] : profiles) EXPECT_EQ(named(gift), shown) << gift;
+  // One that cannot be read is named by its number.
+  page->ExecuteStatement(
+      "var __read = window.external.Modules.donation.Donations.GetRecurringProfile;"
+      "window.external.Modules.donation.Donations.GetRecurringProfile = function () { throw new Error('offline'); };");
+  EXPECT_EQ(named("{ FKRecurringProfileId: 13 }"), "13 Recurring profile 13");
+  page->ExecuteStatement("window.external.Modules.donation.Donations.GetRecurringProfile = __read;");
   // The further details: only those the gift holds, in their order.
   const std::pair<const char*, const char*> details[] = {
       {"{ Solicitor: 'Grace', Directed: true, DirectedPurpose: 'Roof', FKHonorarium: 3, checkNumber: '1017',"
