@@ -1,6 +1,6 @@
 // The list grid on the desktop back end under a private Xvfb: rows of an HTML column grow to
 // their text (and follow a column resize by hand, a new default height and the fixed-height
-// type), a long list whose rows have different heights scrolls to the right rows, and a grid of
+// type; SetRowHeight() fits them to their content), a long list whose rows have different heights scrolls to the right rows, and a grid of
 // 100,000 plain rows scrolls at the speed it always had (the figure is kept beside the pictures).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -62,6 +62,7 @@ function DragNoteEdge(dx) {
   document.dispatchEvent(new MouseEvent('mouseup', { bubbles: true, clientX: x + dx, clientY: y }));
   return 'ok';
 }
+function SetRowTwips(n) { List1.Rows.Item(n).Height = 600; return 'ok'; }
 function SetType(t) { List1.SetSpecialColumnType(1, t); return 'ok'; }
 function SetHeight(twips) { if (twips) List1.SetRowHeight(twips); else List1.SetRowHeight(); return 'ok'; }
 function ScrollTop(y) { Body().scrollTop = y; return String(Body().scrollTop); }
@@ -164,13 +165,23 @@ TEST_F(ListControlPage, HtmlRowsAreAsTallAsTheirTextAndFollowAResizeTheDefaultAn
   Save("listcontrol-html-fixed.png");
   EXPECT_EQ(fixed, (std::vector<int>{40, 40, 40, 40}));
   EXPECT_EQ(Text("ModelHeight", Variant(std::int32_t{2})), "600");
+  // SetRowHeight() fits them to their content all the same.
+  Call("SetHeight", Variant(std::int32_t{0}));
+  const std::vector<int> fitted = SettledHeights();
+  ASSERT_EQ(fitted.size(), 4u);
+  EXPECT_EQ(fitted[1], tall[1]);
+  EXPECT_EQ(fitted[2], tall[2]);
+  EXPECT_EQ(fitted[0], 40);
   EXPECT_EQ(Text("LastError"), "");
 }
 
-// Rows without a type keep one height, until SetRowHeight() fits them to their content.
+// Rows without a type keep one height, or the one set by hand, until SetRowHeight() fits them
+// to their content.
 TEST_F(ListControlPage, PlainRowsKeepOneHeightUntilFittedToTheirContent) {
   Show(Rows(kNotes), 0);
   EXPECT_EQ(SettledHeights(), (std::vector<int>{20, 20, 20, 20}));
+  Call("SetRowTwips", Variant(std::int32_t{2}));
+  EXPECT_EQ(SettledHeights(), (std::vector<int>{20, 40, 20, 20}));
   Call("SetHeight", Variant(std::int32_t{0}));
   const std::vector<int> fitted = SettledHeights();
   ASSERT_EQ(fitted.size(), 4u);
