@@ -196,6 +196,7 @@ TEST_F(ListControlPage, PlainRowsKeepOneHeightUntilFittedToTheirContent) {
 TEST_F(ListControlPage, RowsOfDifferentHeightsScrollToTheRightRows) {
   std::vector<std::string> notes;
   for (int i = 0; i < 3000; ++i) notes.push_back(i % 3 == 1 ? "a&lt;br&gt;b&lt;br&gt;c" : "one");
+  const auto start = std::chrono::steady_clock::now();
   Show(Rows(notes), 1);
   SettledHeights();
   const std::vector<int> h = SettledHeights();
@@ -204,11 +205,10 @@ TEST_F(ListControlPage, RowsOfDifferentHeightsScrollToTheRightRows) {
   ASSERT_GT(tall, 20);
   // Every row measured: 2,000 short rows and 1,000 tall ones.
   const int extent = 2000 * 20 + 1000 * tall;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(gtk::RunUntil([&] { return Variant(Text("Extent")).ToInt32() == extent; }, 20000)) << Text("Extent") << " " << extent;
   std::ofstream(std::string(BV_BVCONTROLS_ARTEFACTS) + "/listcontrol-measure.txt")
       << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
-      << " ms after the first paint until every one of 3,000 growing rows was measured\n";
+      << " ms from opening the page until every one of 3,000 growing rows was measured\n";
   // Row 1501 (position 1500) starts after 1000 short rows and 500 tall ones.
   Call("ScrollTop", Variant(std::int32_t{1000 * 20 + 500 * tall}));
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("TopRow").rfind("1500|Donor 1501", 0) == 0; }, 5000)) << Text("TopRow");
