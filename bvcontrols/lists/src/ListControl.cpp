@@ -47,6 +47,7 @@ double ReadWidth(const std::string& text) {
 
 ListControl::ListControl() {
   grid_.SetDataMode(1);
+  grid_.SetRowsGrow(htmlRowsGrow_);
   grid_.SetSelectionListener([this] { SelectionChanged(); });
 }
 
@@ -230,6 +231,10 @@ void ListControl::SetSpecialColumnType(const Variant& colPos, const Variant& spe
       c.markup = grid::CellMarkup::kLink;
     }
   }
+  // HTML cells (drawn by the first stage) size their rows while HTML rows grow; the last HTML
+  // type set says whether they do.
+  c.growsRow = c.drawStage == 11;
+  grid_.SetRowsGrow(htmlRowsGrow_);
   grid_.ColumnsChanged();
 }
 

@@ -309,6 +309,33 @@ TEST_F(ListControlTest, HtmlCellsKeepOnlySafeTagsAndTheLastTypeDecidesGrowing) {
   EXPECT_EQ(list->GridModel().ColumnAt(1).width, static_cast<float>(ListControl::kAutoWidthMarker));
 }
 
+// HTML cells size their rows while HTML rows grow (the last HTML type set decides); the page
+// measures them and the rows answer what it measured. SetRowHeight with a height sets the
+// default height (twips), without one it fits every row to its content.
+TEST_F(ListControlTest, HtmlRowsGrowUntilTheLastHtmlTypeKeepsThemFixed) {
+  grid::Grid& g = list->GridModel();
+  EXPECT_FALSE(g.ColumnAt(1).growsRow) << "a column never typed";
+  list->SetSpecialColumnType(Variant(std::int32_t{1}), Variant(std::int32_t{columnHTML}));
+  EXPECT_TRUE(g.RowsGrow());
+  EXPECT_TRUE(g.ColumnAt(1).growsRow);
+  Notify("heights", Variant(static_cast<std::int32_t>(g.Version())), Variant(std::int32_t{0}), Variant("20,47"));
+  EXPECT_EQ(list->GetRowValue(Variant(std::int32_t{2}), Variant(std::int32_t{1})).ToString(), "Austin");
+  EXPECT_DOUBLE_EQ(g.RowHeight(2), 47 * 15);
+  // HTML that is a link too is drawn as a link: it sizes no row.
+  list->SetSpecialColumnType(Variant(std::int32_t{0}), Variant(std::int32_t{columnHTML | columnLink}));
+  EXPECT_FALSE(g.ColumnAt(0).growsRow);
+  list->SetSpecialColumnType(Variant(std::int32_t{0}), Variant(std::int32_t{columnHTMLFixedHeight}));
+  EXPECT_FALSE(g.RowsGrow()) << "the fixed-height type set last";
+  EXPECT_DOUBLE_EQ(g.RowHeight(2), 300);
+  EXPECT_EQ(g.ModelJson().find("\"grow\""), std::string::npos);
+
+  list->SetRowHeight(Variant(std::int32_t{450}));
+  EXPECT_DOUBLE_EQ(g.DefaultRowHeight(), 450);
+  EXPECT_NE(g.ModelJson().find("\"rowHeight\":30"), std::string::npos);
+  list->SetRowHeight(Variant::Missing());
+  EXPECT_NE(g.ModelJson().find("\"fit\":[0,2]"), std::string::npos) << "every data row fits its content";
+}
+
 // An HTML column at the auto-width marker takes, when the page draws, what the other columns
 // leave of a 400-pixel (6000-twip) grid, less 20 twips; only while HTML rows grow.
 TEST_F(ListControlTest, AnAutoWidthHtmlColumnFillsTheGridWhenDrawn) {

@@ -1,6 +1,10 @@
 // The base of the grid-showing controls (GridControl.h).
 #include "bvcontrols/GridControl.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "bvcontrols/GridObject.h"
 #include "bvcontrols/GridCollections.h"
 #include "com/error.h"
@@ -73,6 +77,16 @@ void GridControl::GridNotify(const std::string& name, const com::Variant& a, con
     grid_.ReportView(Int(a), Int(b));
     OnViewShown();
     if (name == "scroll") OnViewChange();
+  } else if (name == "heights") {
+    // What the page measured of rows that grow: version, first view row, "h,h,…" in pixels.
+    std::vector<double> pixels;
+    const std::string text = c.IsMissing() || c.IsNull() ? std::string() : c.ToString();
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find(',', at), text.size());
+      pixels.push_back(std::strtod(text.c_str() + at, nullptr));
+      at = end + 1;
+    }
+    grid_.ReportRowHeights(static_cast<std::uint64_t>(a.ToInt64()), b.ToInt64(), pixels);
   } else if (name == "colwidth") {
     if (grid::Column* col = grid_.FindColumn(a.ToString())) {
       col->width = b.ToDouble();

@@ -6,6 +6,45 @@
   if (window.BvGridView) return;
   const MARGIN = 8;
   const MOST = 400;  // rows drawn at once, whatever the element's height says
+  const ROOM = 5;    // pixels a grown row has beyond its tallest content
+  const CHUNK = 200; // rows measured at a time out of view
+
+  // The heights of rows that are not all one height, in pixels: a Fenwick tree, so the offset of
+  // a row and the row at an offset take log n steps whatever the length of the list.
+  class BvRowHeights {
+    constructor(n, base) {
+      this.n = n;
+      this.h = new Float64Array(n).fill(base);
+      this.t = new Float64Array(n + 1);
+      this.total = n * base;
+      for (let i = 1; i <= n; i++) {
+        this.t[i] += base;
+        const j = i + (i & -i);
+        if (j <= n) this.t[j] += this.t[i];
+      }
+      this.step = 1;
+      while (this.step * 2 <= n) this.step *= 2;
+    }
+    get(i) { return this.h[i]; }
+    set(i, v) {
+      const d = v - this.h[i];
+      if (!d) return;
+      this.h[i] = v;
+      this.total += d;
+      for (let k = i + 1; k <= this.n; k += k & -k) this.t[k] += d;
+    }
+    // The sum of the heights of rows 0 .. i - 1.
+    offset(i) { let s = 0; for (let k = i; k > 0; k -= k & -k) s += this.t[k]; return s; }
+    // The row that covers offset y (the last one past the end).
+    at(y) {
+      let pos = 0;
+      for (let step = this.step; step; step >>= 1) {
+        const next = pos + step;
+        if (next <= this.n && this.t[next] <= y) { pos = next; y -= this.t[next]; }
+      }
+      return Math.max(0, Math.min(pos, this.n - 1));
+    }
+  }
 
   class BvGridView {
     constructor(host, fetch, notify) {
@@ -54,10 +93,123 @@
         if (/^style\.[a-z0-9]+\.[a-z-]+$/.test(k)) this.host.style.setProperty('--bv-' + k.slice(6).replace('.', '-'), v);
       }
       this.drawHead();
-      this.spacer.style.height = (m.rows * m.rowHeight) + 'px';
-      const wantTop = m.top * m.rowHeight;
-      if (Math.abs(this.body.scrollTop - wantTop) >= m.rowHeight) this.body.scrollTop = wantTop;
+      this.layOutHeights();
+      this.spacer.style.height = this.extent() + 'px';
+      if (!this.hs) {
+        const wantTop = m.top * m.rowHeight;
+        if (Math.abs(this.body.scrollTop - wantTop) >= m.rowHeight) this.body.scrollTop = wantTop;
+      } else if (m.rows > 0) {
+        const top = Math.max(0, Math.min(m.top, m.rows - 1));
+        if (this.hs.at(this.body.scrollTop) !== top) this.body.scrollTop = this.hs.offset(top);
+      }
       this.draw();
+    }
+    // Rows of one height keep nothing. Otherwise every row's height is kept: those set by hand
+    // as given, and rows that grow (their columns' `grow`) or are fitted (`fit`, every shown
+    // cell) measured: the rows drawn at once, the others a chunk at a time in the background.
+    // Anything a row's layout depends on measures them all anew.
+    layOutHeights() {
+      const m = this.model;
+      const key = [m.version, m.rows, m.rowHeight, m.wrap, JSON.stringify(m.fit || null), JSON.stringify(m.heights || null),
+        m.columns.map(c => (c.hidden ? '-' : c.width) + (c.grow ? 'g' : '')).join(' ')].join('|');
+      if (key === this.heightsKey) return;
+      this.heightsKey = key;
+      this.growCols = [];
+      this.shownCols = [];
+      m.columns.forEach((c, i) => {
+        if (c.hidden) return;
+        this.shownCols.push(i);
+        if (c.grow) this.growCols.push(i);
+      });
+      this.measuring = this.growCols.length > 0 || !!m.fit;
+      if (!this.measuring && !(m.heights && m.heights.length)) { this.hs = null; return; }
+      this.hs = new BvRowHeights(m.rows, m.rowHeight);
+      this.measured = new Uint8Array(m.rows);
+      for (const [i, h] of m.heights || []) if (i < m.rows) { this.hs.set(i, h); this.measured[i] = 1; }
+      this.measureAt = 0;
+      if (this.measuring) this.measureLater();
+    }
+    extent() { return this.hs ? this.hs.total : this.model.rows * this.model.rowHeight; }
+    offsetOf(i) { return this.hs ? this.hs.offset(i) : i * this.model.rowHeight; }
+    heightOf(i) { return this.hs ? this.hs.get(i) : this.model.rowHeight; }
+    // Lays the counted cells of the rows ([view row, window row]) out in a hidden box at their
+    // columns' widths, and gives each row the height its tallest content needs and some room,
+    // never less than the default height. Group rows keep the default.
+    measureRows(list) {
+      const m = this.model;
+      if (!this.probe) this.probe = this.div('bv-grid-probe', this.body);
+      const cells = [];
+      const frag = document.createDocumentFragment();
+      for (const [i, r] of list) {
+        this.measured[i] = 1;
+        if (!r || r.g !== undefined) continue;
+        const fitted = m.fit && i >= m.fit[0] && i <= m.fit[1];
+        for (const ci of fitted ? this.shownCols : this.growCols) {
+          const cell = this.cell(m.columns[ci], r.c[ci]);
+          frag.appendChild(cell);
+          cells.push([i, cell]);
+        }
+      }
+      this.probe.replaceChildren(frag);
+      const tall = new Map();
+      if (cells.length) {
+        const st = getComputedStyle(cells[0][1]);
+        const pad = (parseFloat(st.paddingTop) || 0) + (parseFloat(st.paddingBottom) || 0);
+        for (const [i, cell] of cells) {
+          const need = Math.ceil(cell.getBoundingClientRect().height - pad) + ROOM;
+          if (need > (tall.get(i) || 0)) tall.set(i, need);
+        }
+      }
+      this.probe.replaceChildren();
+      for (const [i] of list) this.hs.set(i, Math.max(m.rowHeight, tall.get(i) || 0));
+    }
+    // The control keeps what the page measured (its rows' heights), for view rows a .. b - 1.
+    report(a, b) {
+      const hs = [];
+      for (let i = a; i < b; i++) hs.push(this.hs.get(i));
+      this.notify('heights', this.model.version, a, hs.join(','));
+    }
+    // After rows above it changed height, the row at the top stays where it was in view.
+    keepTop(top, before) {
+      this.spacer.style.height = this.hs.total + 'px';
+      const after = this.hs.offset(top);
+      if (after !== before) this.body.scrollTop += after - before;
+    }
+    measureLater() {
+      if (this.measureQueued) return;
+      this.measureQueued = true;
+      setTimeout(() => { this.measureQueued = false; this.measureChunk(); }, 0);
+    }
+    // The next rows not yet measured (one window, not kept in the cache), then the next, until
+    // every row is: the scroll bar then spans every row at its own height.
+    measureChunk() {
+      const m = this.model;
+      if (!m || !this.measuring || !this.hs) return;
+      const n = m.rows;
+      let a = this.measureAt;
+      while (a < n && this.measured[a]) a++;
+      this.measureAt = a;
+      if (a >= n) return;
+      let b = a;
+      while (b < n && b - a < CHUNK && !this.measured[b]) b++;
+      const w = JSON.parse(this.fetch(a, b - a));
+      if (w.version !== m.version) return;  // new rows are on their way; they are measured anew
+      const list = [];
+      for (let i = a; i < b; i++) list.push([i, w.rows[i - a]]);
+      const top = this.hs.at(this.body.scrollTop), before = this.hs.offset(top);
+      this.measureRows(list);
+      this.report(a, b);
+      this.keepTop(top, before);
+      this.measureLater();
+    }
+    cell(c, v) {
+      const cell = document.createElement('div');
+      cell.className = 'bv-grid-cell' + (c.align === 3 ? ' bv-right' : '') + (c.hand ? ' bv-hand' : '') + (c.grow ? ' bv-grow' : '');
+      cell.style.width = c.width + 'px';
+      cell.dataset.key = c.key;
+      if (v && typeof v === 'object') { cell.innerHTML = v.h; cell.classList.add('bv-markup'); }
+      else cell.textContent = v == null ? '' : v;
+      return cell;
     }
     drawHead() {
       const m = this.model;
@@ -101,20 +253,41 @@
       if (!m) return;
       const rh = m.rowHeight;
       const height = this.body.clientHeight || 300;
-      const top = Math.floor(this.body.scrollTop / rh);
-      const visible = Math.min(MOST, Math.max(1, Math.ceil(height / rh)));
+      // No row is lower than the default: as many rows as fit at that height cover the view.
+      const most = Math.min(MOST, Math.max(1, Math.ceil(height / rh)));
+      let top = this.hs ? this.hs.at(this.body.scrollTop) : Math.floor(this.body.scrollTop / rh);
       const first = Math.max(0, top - MARGIN);
-      const count = visible + 2 * MARGIN;
+      const count = most + 2 * MARGIN;
       this.rows(first, count);
+      let visible = most;
+      if (this.hs) {
+        if (this.measuring) {
+          const list = [];
+          for (let i = first; i < Math.min(m.rows, first + count); i++)
+            if (!this.measured[i] && this.cache.has(i)) list.push([i, this.cache.get(i)]);
+          if (list.length) {
+            const before = this.hs.offset(top);
+            this.measureRows(list);
+            this.report(list[0][0], list[list.length - 1][0] + 1);
+            this.keepTop(top, before);
+          }
+        }
+        const scrollTop = this.body.scrollTop;
+        top = this.hs.at(scrollTop);
+        let k = top;
+        for (let y = this.hs.offset(top); k < m.rows && y < scrollTop + height && k - top < MOST; k++) y += this.hs.get(k);
+        visible = Math.max(1, k - top);
+      }
       const sel = new Set(m.selected);
       const frag = document.createDocumentFragment();
       const last = Math.min(m.rows, first + count);
-      for (let i = first; i < last; i++) {
+      const y0 = this.offsetOf(first);
+      for (let i = first, y = 0; i < last; y += this.heightOf(i), i++) {
         const r = this.cache.get(i);
         const row = document.createElement('div');
         row.dataset.pos = i;
-        row.style.top = ((i - first) * rh) + 'px';
-        row.style.height = rh + 'px';
+        row.style.top = y + 'px';
+        row.style.height = this.heightOf(i) + 'px';
         if (!r) { row.className = 'bv-grid-row'; frag.appendChild(row); continue; }
         if (r.g !== undefined) {
           // A group heading (or footer, r.f): its caption indented by level, a toggle, and
@@ -152,21 +325,11 @@
           }
         } else {
           row.className = 'bv-grid-row' + (sel.has(i) ? ' bv-sel' : '') + (i === m.current ? ' bv-cur' : '');
-          m.columns.forEach((c, ci) => {
-            if (c.hidden) return;
-            const cell = document.createElement('div');
-            cell.className = 'bv-grid-cell' + (c.align === 3 ? ' bv-right' : '') + (c.hand ? ' bv-hand' : '');
-            cell.style.width = c.width + 'px';
-            cell.dataset.key = c.key;
-            const v = r.c[ci];
-            if (v && typeof v === 'object') { cell.innerHTML = v.h; cell.classList.add('bv-markup'); }
-            else cell.textContent = v == null ? '' : v;
-            row.appendChild(cell);
-          });
+          m.columns.forEach((c, ci) => { if (!c.hidden) row.appendChild(this.cell(c, r.c[ci])); });
         }
         frag.appendChild(row);
       }
-      this.layer.style.transform = 'translateY(' + (first * rh) + 'px)';
+      this.layer.style.transform = 'translateY(' + y0 + 'px)';
       this.layer.replaceChildren(frag);
       const view = (top + (m.heading ? 1 : 0)) + ':' + visible;
       if (view !== this.lastView) {
@@ -214,7 +377,12 @@
         document.removeEventListener('mousemove', move, true);
         document.removeEventListener('mouseup', up, true);
         setTimeout(() => { this.resizing = false; }, 0);
-        this.notify('colwidth', col.key, Math.round(Math.max(8, width + ev.clientX - start) * 15));
+        // The rows take the new width at once (and rows that grow are measured again).
+        col.width = Math.round(Math.max(8, width + ev.clientX - start));
+        this.layOutHeights();
+        this.spacer.style.height = this.extent() + 'px';
+        this.draw();
+        this.notify('colwidth', col.key, col.width * 15);
       };
       document.addEventListener('mousemove', move, true);
       document.addEventListener('mouseup', up, true);

@@ -175,6 +175,7 @@ void Grid::RemoveAllRows() {
   if (unbound_) unbound_->RemoveAll();
   rowData_.clear();
   rowHeights_.clear();
+  fitHeights_.clear();
   tags_.clear();
   Rebuild();
 }
@@ -371,6 +372,8 @@ double Grid::RowHeight(std::int64_t position) const {
   if (rec) {
     auto it = rowHeights_.find(*rec);
     if (it != rowHeights_.end()) return it->second;
+    auto fit = fitHeights_.find(*rec);
+    if (fit != fitHeights_.end()) return fit->second;
   }
   return defaultRowHeight_;
 }
@@ -401,9 +404,34 @@ void Grid::SetWordWrap(bool on) {
   Changed(false);
 }
 
-void Grid::FitRowHeights(std::int64_t, std::int64_t) {
-  // The page lays rows out to their content when the grid wraps; nothing is measured here.
-  Changed(false);
+void Grid::FitRowHeights(std::int64_t from, std::int64_t to) {
+  if (to < from) std::swap(from, to);
+  const std::int64_t first = std::max<std::int64_t>(from, headingRows_) - headingRows_;
+  const std::int64_t last = std::min<std::int64_t>(to, static_cast<std::int64_t>(TotalRowCount()) - 1) - headingRows_;
+  if (last < first) return;
+  // Heights set by hand give way to the content's.
+  for (std::int64_t vi = first; vi <= last && !rowHeights_.empty(); ++vi)
+    if (auto rec = RecordAt(vi + headingRows_)) rowHeights_.erase(*rec);
+  fitFrom_ = first;
+  fitTo_ = last;
+  Changed(true);  // a new version: the page measures again
+}
+
+void Grid::SetRowsGrow(bool on) {
+  if (rowsGrow_ == on) return;
+  rowsGrow_ = on;
+  fitHeights_.clear();
+  Changed(true);
+}
+
+void Grid::ReportRowHeights(std::uint64_t version, std::int64_t first, const std::vector<double>& pixels) {
+  if (version != version_) return;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    auto rec = RecordAt(first + static_cast<std::int64_t>(i) + headingRows_);
+    if (!rec || !(pixels[i] > 0)) continue;
+    // Never below the default: a short row keeps the height every plain row has.
+    fitHeights_[*rec] = std::max(defaultRowHeight_, std::round(pixels[i] * kTwipsPerPixel));
+  }
 }
 
 // ---- sort and groups ----
@@ -706,6 +734,8 @@ void Grid::Rebuild() {
   selected_.clear();
   current_ = -1;
   top_ = headingRows_;
+  fitHeights_.clear();
+  fitFrom_ = fitTo_ = -1;
   if (!levels_.empty()) {
     Regroup();
     return;
@@ -734,9 +764,12 @@ std::string Grid::ModelJson() const {
     if (i) j += ',';
     j += "{\"key\":" + Json(c.key) + ",\"caption\":" + Json(c.caption) + ",\"width\":" + std::to_string(Pixels(c.width)) +
          ",\"hidden\":" + (c.hidden ? "true" : "false") + ",\"align\":" + std::to_string(c.alignment) +
-         ",\"sort\":" + std::to_string(c.sortIndicator) + (c.hand ? ",\"hand\":true}" : "}");
+         ",\"sort\":" + std::to_string(c.sortIndicator) + (c.hand ? ",\"hand\":true" : "") +
+         (rowsGrow_ && c.growsRow ? ",\"grow\":true}" : "}");
   }
   j += "],\"rows\":" + std::to_string(ViewRowCount());
+  if (fitFrom_ >= 0) j += ",\"fit\":[" + std::to_string(fitFrom_) + "," + std::to_string(fitTo_) + "]";
+  j += HeightsJson();
   j += ",\"heading\":" + std::string(headingRows_ > 0 ? "true" : "false");
   j += ",\"headingHeight\":" + std::to_string(Pixels(headingHeight_));
   j += ",\"rowHeight\":" + std::to_string(std::max(1L, Pixels(defaultRowHeight_)));
@@ -765,6 +798,27 @@ std::string Grid::ModelJson() const {
   }
   j += "}}}";
   return j;
+}
+
+std::string Grid::HeightsJson() const {
+  if (rowHeights_.empty()) return {};
+  std::vector<std::pair<std::size_t, double>> rows;  // view row, twips
+  if (groupKey_.empty() && order_.empty()) {
+    for (const auto& [rec, twips] : rowHeights_)
+      if (rec < DataRowCount()) rows.emplace_back(rec, twips);
+    std::sort(rows.begin(), rows.end());
+  } else {
+    const std::size_t n = ViewRowCount();
+    for (std::size_t vi = 0; vi < n; ++vi)
+      if (auto rec = RecordAt(static_cast<std::int64_t>(vi) + headingRows_)) {
+        auto it = rowHeights_.find(*rec);
+        if (it != rowHeights_.end()) rows.emplace_back(vi, it->second);
+      }
+  }
+  std::string j = ",\"heights\":[";
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    j += (i ? ",[" : "[") + std::to_string(rows[i].first) + "," + std::to_string(std::max(1L, Pixels(rows[i].second))) + "]";
+  return j + "]";
 }
 
 std::string Grid::WindowJson(std::int64_t first, std::int64_t count) const {

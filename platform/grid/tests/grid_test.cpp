@@ -379,6 +379,46 @@ TEST(GridEdit, UnboundCellsTakeValuesTagsAndRowDataBoundOnesRefuse) {
   EXPECT_EQ(bound.CellText(1, 1), "Name 1");
 }
 
+// Rows that grow: the model tells the page which columns size rows and which rows fit every
+// cell; the page's measurements are kept by record (so they follow a sort), never below the
+// default height, and dropped when they were taken of rows that have changed since.
+TEST(GridHeights, MeasuredHeightsAreKeptForTheRowsTheyWereTakenOf) {
+  Grid g;
+  Recorder view;
+  g.SetView(&view);
+  AddColumns(g);
+  g.ColumnAt(1).growsRow = true;
+  g.SetDataSource(Variant(People(5)));
+  EXPECT_EQ(g.ModelJson().find("\"grow\""), std::string::npos) << "no growing until the grid's rows grow";
+  g.SetRowsGrow(true);
+  EXPECT_NE(g.ModelJson().find("\"key\":\"name\",\"caption\":\"Name\",\"width\":96,\"hidden\":false,\"align\":1,\"sort\":0,\"grow\":true}"),
+            std::string::npos) << g.ModelJson();
+  EXPECT_EQ(g.ModelJson().find("\"fit\""), std::string::npos);
+
+  // View rows 0 .. 2 (positions 1 .. 3): 45 px, 12 px (below the default of 20) and none.
+  g.ReportRowHeights(g.Version(), 0, {45, 12, 0});
+  EXPECT_DOUBLE_EQ(g.RowHeight(1), 675);
+  EXPECT_DOUBLE_EQ(g.RowHeight(2), 300);
+  EXPECT_DOUBLE_EQ(g.RowHeight(3), 300);
+  EXPECT_DOUBLE_EQ(g.RowHeight(0), g.HeadingHeight()) << "the heading keeps its own height";
+  g.ReportRowHeights(g.Version() - 1, 3, {90});
+  EXPECT_DOUBLE_EQ(g.RowHeight(4), 300) << "a report of rows that have changed since";
+
+  // Sorted backwards, the first record's height stands at the last position.
+  g.Sort("name", 2, 0);
+  EXPECT_DOUBLE_EQ(g.RowHeight(5), 675);
+  // Heights set by hand go to the page (view row, pixels); a fit of every row clears them.
+  g.SetRowHeight(2, 600);
+  EXPECT_NE(g.ModelJson().find("\"heights\":[[1,40]]"), std::string::npos) << g.ModelJson();
+  g.FitRowHeights(0, static_cast<std::int64_t>(g.TotalRowCount()));
+  EXPECT_NE(view.patches.back().find("\"fit\":[0,4]"), std::string::npos) << view.patches.back();
+  EXPECT_EQ(view.patches.back().find("\"heights\""), std::string::npos);
+  // New rows drop what was measured and fitted.
+  g.SetDataSource(Variant(People(3)));
+  EXPECT_DOUBLE_EQ(g.RowHeight(1), 300);
+  EXPECT_EQ(view.patches.back().find("\"fit\""), std::string::npos);
+}
+
 TEST(GridValueList, FindsByValueWhateverTheNumberType) {
   ValueList list;
   list.Add(Variant(std::int32_t{1}), Variant("Active"));

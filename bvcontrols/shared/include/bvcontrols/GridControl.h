@@ -39,7 +39,8 @@ class GridControl : public web::PageControl, public ScriptSafe<>, protected grid
   }
   // For the renderer: a gesture ("mousedown", "mouseup", "dblclick", "headclick", "keydown",
   // "expand" (a group row's toggle), "groupby" (a heading dropped on the group box),
-  // "scroll", "view", "colwidth") with its arguments.
+  // "scroll", "view", "colwidth", "heights" (what the page measured of rows that grow) with
+  // its arguments.
   void GridNotify(const std::string& name, const com::Variant& a, const com::Variant& b, const com::Variant& c,
                   const com::Variant& d, const com::Variant& e, const com::Variant& f, const com::Variant& g);
   // The last hit test the page reported for a point (the press position).

@@ -81,6 +81,9 @@ struct Column {
   ValueList values;
   CellMarkup markup = CellMarkup::kText;
   bool hand = false;  // the pointer shows a hand over the column's data cells (cells that report clicks)
+  // While the grid's rows grow (`SetRowsGrow`), the column's cells give their rows the height
+  // their wrapped content needs at the column's width.
+  bool growsRow = false;
   // Turns a cell value into its text; unset: the value's display text (through the value list).
   std::function<std::string(const com::Variant&)> format;
   // The text a sort by display text (sort type 1) compares, without regard to case, for a cell
@@ -193,8 +196,18 @@ class Grid {
   void SetDefaultRowHeight(double twips);
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool on);
-  // Rows that grow to their content: the page measures them (browser layout).
+  // Rows that grow to their content. The page lays the content out and measures it (it is the
+  // one that draws HTML); what it measured comes back through `ReportRowHeights`, and
+  // `RowHeight` answers it. A row is never lower than the default height.
+  // Positions `from` .. `to` fit the content of every shown cell (until the rows change).
   void FitRowHeights(std::int64_t from, std::int64_t to);
+  // While on, every data row fits the content of the columns that grow rows (`growsRow`),
+  // measured again when the rows, the column widths or the default height change.
+  void SetRowsGrow(bool on);
+  bool RowsGrow() const { return rowsGrow_; }
+  // The page's measurements: the heights in pixels of the view rows from `first` on, laid out
+  // for the rows of `version` (a report for rows that have changed since is dropped).
+  void ReportRowHeights(std::uint64_t version, std::int64_t first, const std::vector<double>& pixels);
 
   // ---- sort and groups ----
   // Sorts the data rows by one column (order 1 ascending, 2 descending; sort type 1 compares
@@ -285,6 +298,8 @@ class Grid {
   // Reading cells moves a bound record set; this puts it back on the current row.
   void KeepCursor() const;
   void Changed(bool rowsChanged);
+  // The heights set by hand, for the page: ",\"heights\":[[view row, pixels], …]", or nothing.
+  std::string HeightsJson() const;
   std::uint64_t CellKey(std::size_t record, std::size_t column) const { return (static_cast<std::uint64_t>(record) << 16) | column; }
   std::string SortKeyText(std::size_t record, std::size_t column, std::int32_t sortType) const;
   // What a sort or a grouping compares for a cell: its display text for sort type 1, else its
@@ -317,7 +332,10 @@ class Grid {
   std::function<void(bool, std::size_t)> sortListener_;
   std::unordered_map<std::uint64_t, com::Variant> tags_;
   std::unordered_map<std::size_t, com::Variant> rowData_;
-  std::unordered_map<std::size_t, double> rowHeights_;
+  std::unordered_map<std::size_t, double> rowHeights_;  // set by the caller (twips)
+  std::unordered_map<std::size_t, double> fitHeights_;  // measured by the page (twips)
+  bool rowsGrow_ = false;
+  std::int64_t fitFrom_ = -1, fitTo_ = -1;  // view rows that fit every cell; -1: none
   std::int32_t headingRows_ = 1;
   double defaultRowHeight_ = 300, headingHeight_ = 325;
   bool wordWrap_ = false, redraw_ = true, enabled_ = true, pending_ = false, pendingRows_ = false;
