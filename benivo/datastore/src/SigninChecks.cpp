@@ -3,6 +3,9 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
+
+#include "datastore/DataStoreJet.h"
 
 namespace benivo::datastore {
 
@@ -12,6 +15,7 @@ struct Checks {
   std::mutex guard;
   int depth = 0;
   std::set<std::string> valid;
+  com::ComPtr<DataStoreJet> handed;
 };
 
 Checks& TheChecks() {
@@ -29,8 +33,11 @@ SigninChecks::SigninChecks() {
 
 SigninChecks::~SigninChecks() {
   Checks& c = TheChecks();
+  com::ComPtr<DataStoreJet> handed;  // let go (and disconnected) outside the lock
   std::lock_guard lock(c.guard);
-  if (--c.depth == 0) c.valid.clear();
+  if (--c.depth > 0) return;
+  c.valid.clear();
+  handed = std::move(c.handed);
 }
 
 bool SigninChecks::FoundValid(const std::string& key) {
@@ -43,6 +50,22 @@ void SigninChecks::RememberValid(const std::string& key) {
   Checks& c = TheChecks();
   std::lock_guard lock(c.guard);
   if (c.depth > 0) c.valid.insert(key);
+}
+
+void SigninChecks::HandOn(com::ComPtr<DataStoreJet> store) {
+  if (!store || !store->IsValid()) return;
+  Checks& c = TheChecks();
+  com::ComPtr<DataStoreJet> earlier;
+  std::lock_guard lock(c.guard);
+  if (c.depth == 0) return;
+  earlier = std::exchange(c.handed, std::move(store));
+}
+
+com::ComPtr<DataStoreJet> SigninChecks::TakeHanded(const std::string& key) {
+  Checks& c = TheChecks();
+  std::lock_guard lock(c.guard);
+  if (c.depth == 0 || !c.handed || DataStoreJet::PathKey(c.handed->Path()) != key) return nullptr;
+  return std::exchange(c.handed, nullptr);
 }
 
 }  // namespace benivo::datastore

@@ -44,15 +44,6 @@ std::int32_t ProbeRows(DataStoreJet& store) {
   return n;
 }
 
-// The lines the stores traced under "DataStore" since the last call, in order.
-std::vector<std::string> TakeStoreTraces(hostdouble::Application& app) {
-  std::vector<std::string> lines;
-  for (const auto& t : app.shell->traces)
-    if (t.filter == "DataStore") lines.push_back(t.message);
-  app.shell->traces.clear();
-  return lines;
-}
-
 TEST_F(StoreTest, ValidationNamesWhatIsWrongWithTheFile) {
   std::string notDb = (dir / "notes.bds").string(), noSettings = (dir / "empty.bds").string();
   std::ofstream(notDb) << "just some text, not a database";
@@ -145,7 +136,7 @@ TEST_F(StoreTest, TheCommonMembersAnswerByName) {
 // The store traces its life under "DataStore": attaching and the verdict, connecting once
 // (a second Connect does nothing), disconnecting.
 TEST_F(StoreTest, TracesEachStepOnce) {
-  auto traced = [&] { return TakeStoreTraces(*app); };
+  auto traced = [&] { return TakeStoreTraces(); };
   app->shell->traces.clear();
   auto store = OpenStore(path);
   EXPECT_EQ(traced(), (std::vector<std::string>{"Attaching to datastore: " + path, "Validation successful: " + path}));
@@ -169,7 +160,7 @@ TEST_F(StoreTest, TracesEachStepOnce) {
 // nested scope's end forgets nothing. Once the sign-in is over the next attach probes the file
 // again and finds what it is now.
 TEST_F(StoreTest, ASigninChecksItsFileOnceAndTheNextSigninAfresh) {
-  auto traced = [&] { return TakeStoreTraces(*app); };
+  auto traced = [&] { return TakeStoreTraces(); };
   const std::string wrong = (dir / "org.mdb").string();
   const std::string refused = "Validation failed: This file is not a valid Benivo database. The file extension .bds "
                               "is expected., " + wrong;
