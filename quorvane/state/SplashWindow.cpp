@@ -3,8 +3,7 @@
 // desktop lends it.
 #include "state/SplashWindow.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 #include <vector>
 
 #include "win/bitmap.h"
@@ -85,11 +84,15 @@ void SplashWindow::Create() {
   // window empty (black) until the shell opens and then take it away: a flash, not a picture.
   // The desktop is let draw it first; without a desktop of its own (in-process services)
   // nothing draws it.
+  // The wait lets the desktop's loop run whatever it has as it comes: a pause between single
+  // turns left the drawing behind the start-up's own desktop work (the first web process
+  // coming up) for some 80 ms.
   if (win::Desktop::Current().InProcess()) return;
   for (const std::uint64_t end = win::GetTickCount64() + kFirstPaintWaitMs;
-       !g_painted && win::IsWindow(window_) && win::GetTickCount64() < end;) {
-    win::PumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+       win::PumpMessages() && !g_painted && win::IsWindow(window_);) {
+    const std::uint64_t now = win::GetTickCount64();
+    if (now >= end) break;
+    win::MsgWaitForMultipleObjects({}, false, static_cast<win::DWORD>(std::min<std::uint64_t>(end - now, 5)));
   }
 }
 

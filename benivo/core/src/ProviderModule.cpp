@@ -21,6 +21,7 @@
 #include "core/SecurityProvider.h"
 #include "core/WizardTaskmenu.h"
 #include "core/modHelper.h"
+#include "datastore/SigninChecks.h"
 #include "security/modSecurityHelper.h"
 #include "files/shell_open.h"
 #include "imports/served_source.h"
@@ -255,6 +256,9 @@ std::string OpenDatabaseForSignin() {
   if (SecuritySignedIn()) return "signed-in";
   Provider* provider = CurrentProvider();
   if (!provider) com::Raise(91, "Benivo.ProviderModule", "The application provider is not loaded.");
+  // The probe, the document's load, the security model's read and the sign-in each attach the
+  // file: it is checked once for all of them, and afresh at the next sign-in.
+  const datastore::SigninChecks checks;
   // The database the identity opened last (a file, or a database on a server), else the
   // embedded default one. A chosen file that has gone (a removed drive, a moved file) leads to
   // the page that asks for a database; a server that cannot be reached or refuses the login to

@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/strings.h"
 #include "datastore/JetDatabaseHelper.h"
+#include "datastore/SigninChecks.h"
 #include "host_calls.h"
 #include "store_shared.h"
 #include "trim.h"
@@ -41,7 +42,15 @@ std::string DataStoreJet::PathKey(const std::string& path) {
 void DataStoreJet::Attach(const std::string& path) {
   path_ = path;
   datastore::TraceStore("Attaching to datastore: " + path_);
-  ValidateDatabase(path_, validationMessage_);
+  // The sign-in under way found the file valid a moment ago: its later attaches take that
+  // finding rather than probing the file again.
+  const std::string key = PathKey(path_);
+  if (datastore::SigninChecks::FoundValid(key)) {
+    validationMessage_.clear();
+    datastore::TraceStore("Found valid earlier in this sign-in: " + path_);
+    return;
+  }
+  if (ValidateDatabase(path_, validationMessage_)) datastore::SigninChecks::RememberValid(key);
 }
 
 bool DataStoreJet::HasSettingsTable(const std::string& path) const {

@@ -4,6 +4,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/JetDatabaseHelper.h"
+#include "datastore/SigninChecks.h"
 #include "host_calls.h"
 #include "procedures/accessors.h"
 
@@ -29,13 +30,22 @@ void DocumentProviderJet::Load(const std::string& path, const std::string& appUs
   // password among them) would only mislead the next start into looking for that server.
   for (const char* server : {"last-database-host", "last-database-username", "last-database-password"})
     datastore::SetProviderPreference(server, "");
+  // A sign-in opens this file next: it takes this store, connected by the name's read.
+  datastore::SigninChecks::HandOn(store);
 }
 
 void DocumentProviderJet::Document_OpenDataStore() {
+  const std::string path = datastore::ProviderPreference("last-database-path");
+  if (auto handed = datastore::SigninChecks::TakeHanded(DataStoreJet::PathKey(path))) {
+    store_ = std::move(handed);
+    return;
+  }
   store_ = com::MakeObject<DataStoreJet>();
-  store_->Attach(datastore::ProviderPreference("last-database-path"));
+  store_->Attach(path);
   store_->Validate();
 }
+
+void DocumentProviderJet::Closed(com::ComPtr<DataStoreJet> store) { datastore::SigninChecks::HandOn(std::move(store)); }
 
 void DocumentProviderJet::Document_OpenDataStoreAsNew(const std::string& path, const std::string& appUserName) {
   AssertClosed();

@@ -94,8 +94,10 @@ void StoreBackEnd<StoreT>::Document_CloseDataStore() {
   }
   preferences_.Drop();
   openedAsNew_ = false;
+  com::ComPtr<StoreT> closed = std::move(store_);
   store_ = nullptr;
   if (failure) std::rethrow_exception(failure);
+  Closed(std::move(closed));
 }
 
 template <class StoreT>

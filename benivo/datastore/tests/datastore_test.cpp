@@ -19,6 +19,7 @@
 #include "com/late.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DataStoreJet.h"
+#include "datastore/SigninChecks.h"
 #include "store_fixture.h"
 #include "testing/contenders.h"
 #include "testing/slot_order.h"
@@ -135,13 +136,7 @@ TEST_F(StoreTest, TheCommonMembersAnswerByName) {
 // The store traces its life under "DataStore": attaching and the verdict, connecting once
 // (a second Connect does nothing), disconnecting.
 TEST_F(StoreTest, TracesEachStepOnce) {
-  auto traced = [&] {
-    std::vector<std::string> lines;
-    for (const auto& t : app->shell->traces)
-      if (t.filter == "DataStore") lines.push_back(t.message);
-    app->shell->traces.clear();
-    return lines;
-  };
+  auto traced = [&] { return TakeStoreTraces(); };
   app->shell->traces.clear();
   auto store = OpenStore(path);
   EXPECT_EQ(traced(), (std::vector<std::string>{"Attaching to datastore: " + path, "Validation successful: " + path}));
@@ -158,6 +153,35 @@ TEST_F(StoreTest, TracesEachStepOnce) {
                           "Attaching to datastore: " + wrong,
                           "Validation failed: This file is not a valid Benivo database. The file extension .bds is "
                           "expected., " + wrong}));
+}
+
+// One sign-in checks its file once: while it is under way the later attaches of a file found
+// valid take that finding (and say so), a file found wanting is probed at each attach, and a
+// nested scope's end forgets nothing. Once the sign-in is over the next attach probes the file
+// again and finds what it is now.
+TEST_F(StoreTest, ASigninChecksItsFileOnceAndTheNextSigninAfresh) {
+  auto traced = [&] { return TakeStoreTraces(); };
+  const std::string wrong = (dir / "org.mdb").string();
+  const std::string refused = "Validation failed: This file is not a valid Benivo database. The file extension .bds "
+                              "is expected., " + wrong;
+  app->shell->traces.clear();
+  {
+    const datastore::SigninChecks signin;
+    EXPECT_TRUE(OpenStore(path)->IsValid());
+    { const datastore::SigninChecks nested; }
+    EXPECT_TRUE(OpenStore(path)->IsValid());
+    EXPECT_FALSE(OpenStore(wrong)->IsValid());
+    EXPECT_FALSE(OpenStore(wrong)->IsValid());
+    EXPECT_EQ(traced(), (std::vector<std::string>{"Attaching to datastore: " + path, "Validation successful: " + path,
+                                                  "Attaching to datastore: " + path,
+                                                  "Found valid earlier in this sign-in: " + path,
+                                                  "Attaching to datastore: " + wrong, refused,
+                                                  "Attaching to datastore: " + wrong, refused}));
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a database any more";
+  std::string why;
+  EXPECT_FALSE(OpenStore(path)->IsValid(&why));
+  EXPECT_EQ(why, "This file is not a valid Benivo database. Make sure you select the correct database.");
 }
 
 // Validation only reads: a file the store refuses is left byte for byte as it was, and no

@@ -12,6 +12,7 @@
 #include "com/strings.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
+#include "datastore/SigninChecks.h"
 #include "store_fixture.h"
 
 namespace benivo::testds {
@@ -33,6 +34,30 @@ class DocumentTest : public StoreTest {
   std::string LastError() const { return app->shell->errors.empty() ? "" : app->shell->errors.back().message; }
   com::ComPtr<DocumentProvider> doc;
 };
+
+// One sign-in connects to its file once: the store the load connected to read the name is the
+// one every opening after it uses, handed on by each close and let go at the sign-in's end;
+// an opening after the sign-in attaches and checks the file afresh.
+TEST_F(DocumentTest, OneSigninConnectsOnceAndAnOpeningAfterItAfresh) {
+  TakeStoreTraces();
+  {
+    const datastore::SigninChecks signin;
+    doc->Load(path, "Ada");
+    doc->OpenDataStore();
+    const com::ComPtr<com::IDispatch> first = doc->DataStore();
+    doc->CloseDataStore();
+    doc->OpenDataStore();
+    EXPECT_EQ(doc->DataStore().get(), first.get());
+    EXPECT_EQ(TakeStoreTraces(), (std::vector<std::string>{"Attaching to datastore: " + path,
+                                                           "Validation successful: " + path,
+                                                           "Connecting to datastore: " + path}));
+    doc->CloseDataStore();
+  }
+  EXPECT_EQ(TakeStoreTraces(), std::vector<std::string>{"Disconnecting from datastore: " + path});
+  doc->OpenDataStore();
+  EXPECT_EQ(TakeStoreTraces(),
+            (std::vector<std::string>{"Attaching to datastore: " + path, "Validation successful: " + path}));
+}
 
 TEST_F(DocumentTest, GuardsNameWhatIsMissing) {
   struct Case { bool session; bool open; const char* member; const char* message; };

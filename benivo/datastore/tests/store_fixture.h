@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/Application.h"
 #include "procedures/accessors.h"
@@ -34,6 +35,14 @@ class StoreTest : public ::testing::Test {
   void TearDown() override {
     modQuorvane::SetApplication(nullptr);
     std::filesystem::remove_all(dir);
+  }
+  // The lines the stores traced under "DataStore" since the last call, in order.
+  std::vector<std::string> TakeStoreTraces() {
+    std::vector<std::string> lines;
+    for (const auto& t : app->shell->traces)
+      if (t.filter == "DataStore") lines.push_back(t.message);
+    app->shell->traces.clear();
+    return lines;
   }
 
   com::ComPtr<hostdouble::Application> app;

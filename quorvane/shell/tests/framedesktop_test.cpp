@@ -91,13 +91,8 @@ TEST(FrameDesktopTest, TheShellPaintsItsOwnFrameAndItsCloseButtonCloses) {
   ResetHost();
 }
 
-// The splash on the desktop: a window of the picture's size without the desktop's frame, which
-// shows the picture itself (kept as splash.png), and goes on Close.
-TEST(FrameDesktopTest, TheSplashShowsItsPicture) {
-  ResetHost();
-  win::Desktop desktop;
-  ASSERT_TRUE(gtk::InstallDesktopBackEnd());
-  // A 40 x 30 picture, 24 bits, stored bottom up: the left half red, the right half blue.
+// A 40 x 30 picture, 24 bits, stored bottom up: the left half red, the right half blue.
+std::string WriteSplashPicture() {
   auto le = [](std::uint32_t v, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
@@ -107,11 +102,34 @@ TEST(FrameDesktopTest, TheSplashShowsItsPicture) {
   for (int x = 0; x < 40; ++x) row += x < 20 ? std::string("\x00\x00\xff", 3) : std::string("\xff\x00\x00", 3);
   std::string bits;
   for (int y = 0; y < 30; ++y) bits += row;
-  const std::string folder = QUORVANE_ARTEFACTS;
-  const std::string bmp = folder + "/splash-picture.bmp";
+  const std::string bmp = std::string(QUORVANE_ARTEFACTS) + "/splash-picture.bmp";
   std::ofstream(bmp, std::ios::binary | std::ios::trunc)
       << "BM" + le(54 + std::uint32_t(bits.size()), 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(40, 4) + le(30, 4) +
              le(1, 2) + le(24, 2) + std::string(24, '\0') + bits;
+  return bmp;
+}
+
+// The colour on the display at the splash's left half (red once its picture is drawn).
+std::uint32_t SplashLeftOnScreen(win::HWND splash) {
+  win::RECT at;
+  win::GetWindowRect(splash, at);
+  GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), at.left, at.top, 40, 30);
+  if (!screen) return 0;
+  const guchar* p = gdk_pixbuf_get_pixels(screen) + 15 * gdk_pixbuf_get_rowstride(screen) +
+                    5 * gdk_pixbuf_get_n_channels(screen);
+  const std::uint32_t colour = (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+  g_object_unref(screen);
+  return colour;
+}
+
+// The splash on the desktop: a window of the picture's size without the desktop's frame, which
+// shows the picture itself (kept as splash.png), and goes on Close.
+TEST(FrameDesktopTest, TheSplashShowsItsPicture) {
+  ResetHost();
+  win::Desktop desktop;
+  ASSERT_TRUE(gtk::InstallDesktopBackEnd());
+  const std::string folder = QUORVANE_ARTEFACTS;
+  const std::string bmp = WriteSplashPicture();
 
   SplashWindow& splash = SplashWindow::Instance();
   ASSERT_EQ(splash.Show(bmp, -1), 1);
@@ -120,17 +138,7 @@ TEST(FrameDesktopTest, TheSplashShowsItsPicture) {
   ASSERT_NE(window, nullptr);
   // Shown, the picture is on the display already, before the start-up goes on (nothing here
   // runs the loop): a splash left to be drawn later showed black until the shell took it away.
-  {
-    win::RECT at;
-    win::GetWindowRect(hwnd, at);
-    GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), at.left, at.top, 40, 30);
-    ASSERT_NE(screen, nullptr);
-    const guchar* p = gdk_pixbuf_get_pixels(screen) + 15 * gdk_pixbuf_get_rowstride(screen) +
-                      5 * gdk_pixbuf_get_n_channels(screen);
-    EXPECT_EQ((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2], 0xFF0000u)
-        << "the splash is shown before its picture is drawn";
-    g_object_unref(screen);
-  }
+  EXPECT_EQ(SplashLeftOnScreen(hwnd), 0xFF0000u) << "the splash is shown before its picture is drawn";
   EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(window)));
   ASSERT_TRUE(gtk::RunUntil([&] { return gtk_widget_get_allocated_width(window) == 40; }, 5000));
   gtk::RunUntil([] { return false; }, 300);
@@ -148,6 +156,32 @@ TEST(FrameDesktopTest, TheSplashShowsItsPicture) {
   g_object_unref(shot);
   EXPECT_TRUE(splash.Close());
   EXPECT_EQ(gtk::DesktopWindowOf(hwnd), nullptr);
+  gtk::UninstallDesktopBackEnd();
+  ResetHost();
+}
+
+// The desktop busy with work of its own while the splash waits (at start-up the first web
+// process comes up then): the wait runs that work as it comes and the picture is drawn all
+// the same, well before the wait's limit, rather than only between the wait's pauses.
+TEST(FrameDesktopTest, TheSplashIsDrawnWhileTheDesktopHasWorkOfItsOwn) {
+  ResetHost();
+  win::Desktop desktop;
+  ASSERT_TRUE(gtk::InstallDesktopBackEnd());
+  const std::string bmp = WriteSplashPicture();
+  int turns = 0;
+  const guint busy = g_timeout_add(1, +[](gpointer n) -> gboolean {
+    ++*static_cast<int*>(n);
+    return G_SOURCE_CONTINUE;
+  }, &turns);
+  SplashWindow& splash = SplashWindow::Instance();
+  const std::uint64_t before = win::GetTickCount64();
+  ASSERT_EQ(splash.Show(bmp, -1), 1);
+  const std::uint64_t waited = win::GetTickCount64() - before;
+  g_source_remove(busy);
+  EXPECT_EQ(SplashLeftOnScreen(splash.window()), 0xFF0000u) << "the splash's picture was not drawn while it waited";
+  EXPECT_LT(waited, 400u) << "the splash waited as long as its limit";
+  EXPECT_GT(turns, 0) << "the desktop's own work did not run while the splash waited";
+  EXPECT_TRUE(splash.Close());
   gtk::UninstallDesktopBackEnd();
   ResetHost();
 }

@@ -84,6 +84,8 @@ class StoreBackEnd : public DocumentBackEnd {
   // The store connects on first use; a transaction or a new record may be that first use.
   void ConnectOnFirstUse();
   auto& Manager() { return *store_->Manager(); }
+  // A store closed without a failure, its preferences written: the back end may hand it on.
+  virtual void Closed(com::ComPtr<StoreT> /*store*/) {}
 
   com::ComPtr<StoreT> store_;
   bool openedAsNew_ = false;
