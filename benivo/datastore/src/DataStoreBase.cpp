@@ -494,12 +494,18 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
     rs->Close();
     if (found && !lacking) {
       // A database that reached 31 before its giving figures followed each change in its own
-      // statement lacks the triggers that do it.
+      // transaction lacks the triggers that do it; one whose statement triggers rewrote their
+      // donors at once (before they were noted and rewritten at the commit) lacks the deferred one.
       std::string triggers;
       for (const auto& trigger : schema::FiguresFollowTriggers())
         triggers += (triggers.empty() ? "'" : ", '") + trigger.name + "'";
-      auto held = Self().Query("SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal AND tgname IN (" + triggers + ")");
-      lacking = held->Value(0).ToInt32() < static_cast<std::int32_t>(schema::FiguresFollowTriggers().size());
+      // The rewrite at the commit reads a few donors through the row function's copy.
+      const std::string commit = schema::FiguresCommitTrigger().name;
+      auto held = Self().Query("SELECT (SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal AND (tgname IN (" + triggers +
+                               ") OR tgname = '" + commit + "' AND tgdeferrable AND tginitdeferred)), (SELECT COUNT(*) "
+                               "FROM pg_proc WHERE proname = '" + schema::FiguresFewRowsFunction() + "')");
+      lacking = held->Value(0).ToInt32() < static_cast<std::int32_t>(schema::FiguresFollowTriggers().size() + 1) ||
+                held->Value(1).ToInt32() == 0;
       held->Close();
     }
     if (!lacking) return false;

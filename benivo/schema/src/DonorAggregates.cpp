@@ -95,9 +95,25 @@ void InstallServerAggregateColumns(const Target& target, const std::vector<std::
 }
 
 const std::vector<std::string>& FiguresFollowFunctions() {
-  static const std::vector<std::string> ids = {"bv_donor_figures_follow", "bv_gift_figures_follow",
+  static const std::vector<std::string> ids = {"bv_donor_figures_note",     "bv_noted_figures_follow",
+                                               "bv_donor_figures_follow",   "bv_gift_figures_follow",
                                                "bv_payment_figures_follow", "bv_credit_figures_follow"};
   return ids;
+}
+
+const std::string& FiguresNoteTable() {
+  static const std::string table = "bv_figures_noted";
+  return table;
+}
+
+const std::string& FiguresFewRowsFunction() {
+  static const std::string id = "bv_donor_aggregate_rows_few";
+  return id;
+}
+
+const FiguresTrigger& FiguresCommitTrigger() {
+  static const FiguresTrigger trigger{"bv_figures_noted_follow", FiguresNoteTable()};
+  return trigger;
 }
 
 const std::vector<FiguresTrigger>& FiguresFollowTriggers() {

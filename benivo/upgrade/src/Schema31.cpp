@@ -117,8 +117,12 @@ void InstallAggregateProcedures() {
   // statement. The earlier trigger that followed deleted soft credits alone goes: these cover it.
   ExecuteIgnoringErrors("DROP TRIGGER IF EXISTS bv_credit_donors_follow ON donor_gifts_payments_credits");
   ExecuteIgnoringErrors("DROP FUNCTION IF EXISTS bv_credit_donors_follow()");
+  // Each statement notes the donors it leads to; a deferred trigger rewrites them once a transaction.
+  InstallSqlProcedure(schema::FiguresNoteTable(), "");
+  InstallSqlProcedure(schema::FiguresFewRowsFunction(), "");  // a copy of the row function installed above
   for (const auto& id : schema::FiguresFollowFunctions()) InstallSqlProcedure(id, "");
   for (const auto& trigger : schema::FiguresFollowTriggers()) InstallSqlProcedure(trigger.name, "");
+  InstallSqlProcedure(schema::FiguresCommitTrigger().name, "");
 }
 
 std::vector<std::string> RecurringProfileStatements(bool server) {

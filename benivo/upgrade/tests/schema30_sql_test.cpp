@@ -415,6 +415,9 @@ class Schema30ServerRunTest : public Schema30SqlTest {
   std::vector<CopiedTable> ServerDatabaseAt29() {
     auto tables = FileAt29();
     for (const auto& t : tables) WriteServerTable(t);
+    // Nor has it the table in which the figures' triggers note their donors (the step to 31 makes
+    // it); the gift tables made again above carry no trigger that would write it.
+    Exec("DROP TABLE " + schema::FiguresNoteTable());
     Fails("DROP VIEW vw_donor_list_query_simple");
     Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT dbo.donor_donors.id, dbo.donor_donors.display, "
          "dbo.donor_donors.friendlyDisplay, dbo.donor_donors.FKdonortype, dbo.donor_list_donortypes.[value] AS DonorType "

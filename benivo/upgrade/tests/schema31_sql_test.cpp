@@ -351,11 +351,13 @@ TEST_F(Schema31SqlTest, TheSigninGivesTheFiguresFunctionsTheirSettingsBack) {
 
 // The triggers that keep the giving figures in step with each change: the step makes them on a
 // database that has none (and drops the earlier trigger that followed deleted soft credits alone),
-// the sign-in's mend gives them back to a database at 31 that lacks any, and with them a payment
-// written by a plain statement moves its donor's figures in that statement.
+// the sign-in's mend gives them back, once, to a database at 31 that lacks any (or has the
+// earlier ones, which rewrote each statement's donors at once), and with them a payment written by
+// a plain statement moves its donor's figures by the end of its transaction.
 TEST_F(Schema31SqlTest, TheStepAndTheSigninGiveTheFiguresTriggers) {
   std::vector<std::string> expected;
   for (const auto& trigger : schema::FiguresFollowTriggers()) expected.push_back(trigger.name);
+  expected.push_back(schema::FiguresCommitTrigger().name);
   std::sort(expected.begin(), expected.end());
   std::string names = "'bv_credit_donors_follow'";
   for (const auto& name : expected) names += ", '" + name + "'";
@@ -373,10 +375,18 @@ TEST_F(Schema31SqlTest, TheStepAndTheSigninGiveTheFiguresTriggers) {
        "TABLE AS bv_gone_credits FOR EACH STATEMENT EXECUTE FUNCTION bv_credit_donors_follow()");
   OnlyServerGates({801});
   EXPECT_EQ(Rows(held), expected) << "an upgraded database";
-  for (const std::string& lacking : {std::string("bv_payment_figures_insert"), std::string("")}) {
+  // The last two: a database whose statement triggers rewrote their donors at once, before they
+  // noted them for the commit, has neither the notes' table nor its deferred trigger, nor the copy
+  // of the row function that the rewrite at the commit reads.
+  const std::string commit = schema::FiguresCommitTrigger().name, few = schema::FiguresFewRowsFunction();
+  for (const std::string& lacking : {std::string("bv_payment_figures_insert"), std::string(""), commit, few}) {
     SCOPED_TRACE(lacking.empty() ? "none left" : lacking);
     if (lacking.empty())
       dropAll();
+    else if (lacking == commit)
+      Exec("DROP TABLE " + schema::FiguresNoteTable());
+    else if (lacking == few)
+      Exec("DROP FUNCTION " + few);
     else
       Exec("DROP TRIGGER " + lacking + " ON donor_gifts_payments");
     EXPECT_TRUE(store.MendFiguresFunctions());

@@ -573,6 +573,10 @@ TEST_F(Schema31Test, TheSchemaFileHoldsEveryProcedureTheStepInstalls) {
   for (const auto& id : schema::FiguresFollowFunctions()) follow.push_back({id, "CREATE OR REPLACE FUNCTION " + id + "("});
   for (const auto& t : schema::FiguresFollowTriggers())
     follow.push_back({t.name, "CREATE OR REPLACE TRIGGER " + t.name + " AFTER"});
+  follow.push_back({schema::FiguresNoteTable(), "CREATE UNLOGGED TABLE IF NOT EXISTS " + schema::FiguresNoteTable() + " ("});
+  // A constraint trigger has no OR REPLACE, and the copy of the row function is made from its text.
+  follow.push_back({schema::FiguresFewRowsFunction(), "DO '"});
+  follow.push_back({schema::FiguresCommitTrigger().name, "DO '"});
   for (const auto& [id, head] : follow) {
     auto node = install->SelectSingleNode("procedures/procedure[@id='" + id + "']");
     ASSERT_TRUE(node) << id;

@@ -238,6 +238,10 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
   }
   const double hand = Median(200, byHand);
   Report("UpdateDonation: a new gift, two splits, one credit", ours, hand);
+  const auto middle = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
   // The two forms by hand and the save again, alternated, so that all three meet the same load.
   const auto alternated = [&](const char* bareLine, const char* sameLine) {
     std::vector<double> bare, same, again;
@@ -246,10 +250,6 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
       same.push_back(Median(40, sameStatements));
       again.push_back(Median(40, insert));
     }
-    const auto middle = [](std::vector<double> v) {
-      std::sort(v.begin(), v.end());
-      return v[v.size() / 2];
-    };
     Report(bareLine, middle(again), middle(bare));
     Report(sameLine, middle(again), middle(same));
   };
@@ -266,6 +266,46 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     deferred(true);
     alternated("  the figures' triggers aside: bare form by hand", "  the figures' triggers aside: the same statements by hand");
     deferred(false);
+    // The save as the user meets it, the figures following, against the bare rows by hand with the
+    // triggers aside on the hand's connection alone. Alternated with it, the earlier form: the
+    // commit's trigger made immediate, so that each statement rewrites the donors it leads to at
+    // once, through the row function planned for each call (its copy for a few donors, with the
+    // plan it keeps, made a plain call of it). Each save goes to the next of the first thousand
+    // donors (fifty generated gifts each), as a user's saves do; the rounds above gave donor 17 hundreds.
+    const std::string fewRows = client->Value("SELECT pg_get_functiondef('bv_donor_aggregate_rows_few'::regproc)");
+    const auto server = [&](const std::string& sql) {
+      if (const std::string error = client->Exec(sql); !error.empty()) throw std::runtime_error("gifts_bench: " + error);
+    };
+    const auto earlierForm = [&](bool on) {
+      server("DROP TRIGGER bv_figures_noted_follow ON bv_figures_noted");
+      server(std::string("CREATE CONSTRAINT TRIGGER bv_figures_noted_follow AFTER INSERT ON bv_figures_noted ") +
+             (on ? "" : "DEFERRABLE INITIALLY DEFERRED ") + "FOR EACH ROW EXECUTE FUNCTION bv_noted_figures_follow()");
+      server(on ? "DO 'DECLARE f regprocedure := ''sp_donor_aggregate_rows(bigint, bigint, timestamp, timestamp, "
+                  "boolean)''::regprocedure; BEGIN EXECUTE format(''CREATE OR REPLACE FUNCTION bv_donor_aggregate_rows_few("
+                  "bigint, bigint, timestamp, timestamp, boolean) RETURNS %s LANGUAGE sql STABLE AS %L'', "
+                  "pg_get_function_result(f), ''SELECT * FROM sp_donor_aggregate_rows($1, $2, $3, $4, $5)''); END'"
+                : fewRows);
+    };
+    const auto handAside = [&](bool on) {
+      engine.exec(std::string("SELECT set_config('bv.figures_deferred', '") + (on ? "on" : "off") + "', false)");
+    };
+    std::int32_t next = 0;
+    const auto insertForAnother = [&] {
+      donor = static_cast<std::int32_t>(1 + next++ % std::min<std::int64_t>(1000, std::max<std::int64_t>(1, donors - 1)));
+      insert();
+    };
+    std::vector<double> bare, atCommit, eachStatement;
+    for (int round = 0; round < 5; ++round) {
+      handAside(true);
+      bare.push_back(Median(40, byHand));
+      handAside(false);
+      atCommit.push_back(Median(40, insertForAnother));
+      earlierForm(true);
+      eachStatement.push_back(Median(40, insertForAnother));
+      earlierForm(false);
+    }
+    Report("  figures at the commit, against the bare rows, triggers aside", middle(atCommit), middle(bare));
+    Report("  figures at each statement (earlier form), against the same", middle(eachStatement), middle(bare));
   }
 
   // ---- the first 50 gifts of a donor ----

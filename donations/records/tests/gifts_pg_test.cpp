@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "com/error.h"
 #include "datastore/ConnectionManagerSQL.h"
@@ -267,6 +270,85 @@ TEST_F(GiftPgTest, AFailingSaveInsideACallersTransactionLeavesTheEndToTheCaller)
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
   EXPECT_EQ(Count("INTERNAL_locks"), 0);
   EXPECT_THROW(doc->CommitTrans(), com::ComError);  // the caller's rollback ended it all
+}
+
+// Each statement of a transaction only notes the donors it leads to; they are rewritten at the
+// commit, once each. Before the commit no donor has been recomputed (the server's count of the
+// calls of the row function and of its copy for a few donors in the transaction) unless the
+// transaction sets its constraints immediate; after it nothing is left noted and every stored
+// figure of every donor is what the full refresh writes, rolled-back work (a whole transaction,
+// or a savepoint) included.
+TEST_F(GiftPgTest, ATransactionsDonorsAreRewrittenAtItsCommit) {
+  const std::string database = benivo::ConnectionManagerSQL::GetFixedName(Name());
+  testing_support::PgClient client(database);
+  client.Exec("SET search_path = dbo, public, tsql");
+  ASSERT_EQ(client.Exec("SET track_functions = 'all'"), "");
+  std::map<std::string, std::string> donor;
+  for (const char* name : {"Ann", "Bob", "Cy"})
+    donor[name] = client.Value(std::string("INSERT INTO donor_donors (display, deleted) VALUES ('") + name +
+                               "', 0) RETURNING id");
+  ASSERT_EQ(client.Exec("SELECT sp_refresh_donor_aggregates()"), "");
+  // A gift of a donor with its one payment (received, or expected only for a pledge), named by its notes.
+  const auto gift = [&](const std::string& who, const std::string& notes, int pledge, const std::string& received) {
+    return "WITH g AS (INSERT INTO donor_gifts (donorid, pledge, acknowledged, deleted, fkmatch, notes) VALUES (" + donor[who] +
+           ", " + std::to_string(pledge) + ", 0, 0, 0, '" + notes + "') RETURNING id) INSERT INTO donor_gifts_payments "
+           "(giftid, expecteddate, expectedamount, actualdate, actualamount, receiptnumber, fkmatch) SELECT g.id, timestamp "
+           "'2025-03-01', 100, " + (received.empty() ? "NULL, 0" : "timestamp '2025-03-01', " + received) + ", 0, 0 FROM g";
+  };
+  const auto paymentOf = [](const std::string& notes) {
+    return "(SELECT p.id FROM donor_gifts_payments p JOIN donor_gifts g ON g.id = p.giftid WHERE g.notes = '" + notes + "')";
+  };
+  const auto giftOf = [](const std::string& notes) { return "(SELECT id FROM donor_gifts WHERE notes = '" + notes + "')"; };
+  struct Case {
+    const char* name;
+    std::vector<std::string> statements;
+    const char* end;  // COMMIT or ROLLBACK
+    bool rewrittenBefore;  // some donor's figures written before the end
+  };
+  const std::vector<Case> cases = {
+      {"a gift with its payment, two ledger rows and a soft credit",
+       {gift("Ann", "split", 0, "100"),
+        "INSERT INTO donor_gifts_payments_transactions (fkpayment, fkfund, amount, action, active) SELECT " + paymentOf("split") +
+            ", f.v, f.v * 10, 'Gift', 1 FROM (VALUES (3), (7)) f(v)",
+        "INSERT INTO donor_gifts_payments_credits (fkpayment, creditdonorid, creditamount) SELECT " + paymentOf("split") + ", " +
+            donor["Bob"] + ", 40"},
+       "COMMIT", false},
+      {"the gift given to another donor", {"UPDATE donor_gifts SET donorid = " + donor["Cy"] + " WHERE notes = 'split'"}, "COMMIT", false},
+      {"a pledge, then a payment received on it",
+       {gift("Bob", "pledge", 1, ""),
+        "UPDATE donor_gifts_payments SET actualdate = timestamp '2025-04-01', actualamount = 60 WHERE id = " + paymentOf("pledge")},
+       "COMMIT", false},
+      {"the credited gift deleted with its rows",
+       {"DELETE FROM donor_gifts_payments_credits WHERE fkpayment = " + paymentOf("split"),
+        "DELETE FROM donor_gifts_payments_transactions WHERE fkpayment = " + paymentOf("split"),
+        "DELETE FROM donor_gifts_payments WHERE giftid = " + giftOf("split"), "DELETE FROM donor_gifts WHERE notes = 'split'"},
+       "COMMIT", false},
+      {"a gift rolled back", {gift("Cy", "gone", 0, "75")}, "ROLLBACK", false},
+      {"two savepoints, the second rolled back",
+       {"SAVEPOINT kept", gift("Ann", "kept", 0, "30"), "RELEASE SAVEPOINT kept", "SAVEPOINT undone", gift("Cy", "undone", 0, "20"),
+        "UPDATE donor_gifts_payments SET actualamount = 90 WHERE id = " + paymentOf("pledge"), "ROLLBACK TO SAVEPOINT undone"},
+       "COMMIT", false},
+      {"constraints set immediate: each statement's donors at once",
+       {"SET CONSTRAINTS ALL IMMEDIATE", gift("Cy", "now", 0, "15")}, "COMMIT", true},
+  };
+  const std::string calls =
+      "SELECT COALESCE(SUM(calls), 0) FROM pg_stat_xact_user_functions WHERE funcname IN ('sp_donor_aggregate_rows', "
+      "'bv_donor_aggregate_rows_few')";
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(client.Exec("BEGIN"), "");
+    const std::string callsBefore = client.Value(calls);  // the session's counts not yet reported are in it too
+    for (const auto& sql : k.statements) ASSERT_EQ(client.Exec(sql), "") << sql;
+    EXPECT_EQ(client.Value(calls) != callsBefore, k.rewrittenBefore);
+    ASSERT_EQ(client.Exec(k.end), "");
+    EXPECT_EQ(client.Value("SELECT COUNT(*) FROM bv_figures_noted"), "0");
+    const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+    EXPECT_EQ(figures.stored, figures.refreshed);
+  }
+  EXPECT_EQ(client.Value("SELECT COUNT(*) FROM donor_gifts WHERE notes IN ('gone', 'undone')"), "0");
+  EXPECT_EQ(client.Value("SELECT numberdonations || '/' || totaldonations FROM donor_ext_aggregates WHERE fkdonorid = " +
+                         donor["Ann"]),
+            "1/30.0000");
 }
 
 TEST_F(GiftPgTest, AFailureAtAnyStatementRollsTheWholeActionBack) { EveryFaultLeavesNothingOfTheAction(); }

@@ -42,5 +42,14 @@ struct FiguresTrigger {
 };
 const std::vector<std::string>& FiguresFollowFunctions();
 const std::vector<FiguresTrigger>& FiguresFollowTriggers();
+// The statement triggers only note the donors they lead to, in a table of the transaction's notes
+// (its procedure id and name); one deferred trigger on it rewrites each noted donor once, at the
+// commit (or where the transaction sets its constraints immediate). The table comes before the
+// functions, the deferred trigger after the statement triggers.
+const std::string& FiguresNoteTable();
+const FiguresTrigger& FiguresCommitTrigger();
+// The row function made again from its own text with a plan kept for the session, which the
+// rewrite of a few donors reads (its procedure id and name); installed after the row function.
+const std::string& FiguresFewRowsFunction();
 
 }  // namespace benivo::schema
