@@ -1,6 +1,6 @@
 // PopulateMailingInfo: every recipient's merge data at once. The items' record ids go into a key
-// table of this call (500 to a statement, the table made, filled and indexed in one
-// transaction), one statement reads all recipients (RecipientStatements.cpp), and each row's
+// table of this call (one statement over a JSON array of them, the table made, filled and
+// indexed in one transaction), one statement reads all recipients (RecipientStatements.cpp), and each row's
 // columns are copied into its item by position, found by name once (RecipientRows.h); with the
 // e-mail flag 4 the donors' further addresses come from one more read for all of them. The key
 // table never outlives the call, and a failure tells the caller.
@@ -295,7 +295,7 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     // page script's write joins it.
     host::InTransaction([&] {
       host::Execute("CREATE TABLE " + table + " (Id int)");
-      for (const std::string& insert : ado::KeyTableInserts(table, "Id", ids)) host::Execute(insert);
+      host::Execute(ado::KeyTableFill(table, "Id", ids, host::IsSqlServer()));
       host::Execute("CREATE INDEX idx_id ON " + table + " (id)");
     });
     host::DoEvents();

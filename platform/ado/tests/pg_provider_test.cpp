@@ -94,6 +94,8 @@ TEST_F(PgProviderTest, StorageMappingReadsBackAutomationTypes) {
   EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 1);
 }
 
+TEST_F(PgProviderTest, AKeyTableFilledInOneStatementHoldsItsIds) { servertest::ExpectKeyTablesHoldTheirIds(*conn_, true); }
+
 // A wide row's description is kept once made: a read described from the kept one shows every
 // field as the first read did (bit and tinyint columns converted), and a column added or renamed
 // by this session or by another one shows at once.
