@@ -312,11 +312,18 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     CopyPlan plan(type, CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2"), loaded);
 
     RecipientRows rows(host::Open(sql));
+    std::size_t next = 0;  // where the next row's item is looked for first
     for (; !rows.AtEnd(); rows.MoveNext()) {
       Breathe();
       plan.Find(rows);
-      const Variant found = items->ItemByKey(ValueOf(rows, plan.id));
-      auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
+      const Variant id = ValueOf(rows, plan.id);
+      benivo::ListItem* item = nullptr;
+      try {
+        // The rows follow the key table, which follows the items: each is found where the last ended.
+        item = items->FindListItem(id.ToString(), next);
+      } catch (const com::ComError&) {
+        // An id without a text form is held by no item, as ItemByKey answers.
+      }
       // A row the items do not hold gives no item to write to.
       if (!item) com::Raise(91, "MailingManage", "Object variable or With block variable not set");
       const Variant donorId = ValueOf(rows, plan.donorId), profile = ValueOf(rows, plan.profile);
