@@ -21,6 +21,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -217,13 +218,26 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     for (int i = 0; i < 200; ++i) ids.push_back(static_cast<std::int32_t>(1 + (static_cast<std::int64_t>(i) * 48271) % size.donors));
     const std::string loadSql = "SELECT donor_donors.* FROM donor_donors  WHERE donor_donors.id = ";
     manage->GetDonor(ids[0], com::Missing());  // warm the caches once
-    const double load = Median(5, [&] {
-                          for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
-                        }) / ids.size();
-    const double loadRaw = Median(5, [&] {
-                             for (auto id : ids) engine.query(translate(loadSql + std::to_string(id)));
-                           }) / ids.size();
-    Report(name, "GetDonor by id (mean of 200)", load, loadRaw);
+    // Side by side: the two loops alternate in rounds and the rounds' medians are compared, so
+    // that the machine's load weighs on both alike.
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < std::max(searchRounds, 5); ++round) {
+      ours.push_back(Millis([&] {
+                       for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
+                     }) / ids.size());
+      theirs.push_back(Millis([&] {
+                         for (auto id : ids) engine.query(translate(loadSql + std::to_string(id)));
+                       }) / ids.size());
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    const double load = ours[ours.size() / 2], loadRaw = theirs[theirs.size() / 2];
+    double machine[1] = {0};
+    getloadavg(machine, 1);
+    Report(name, "GetDonor by id (mean of 200, medians of " + std::to_string(ours.size()) + " rounds, load " +
+                     std::to_string(static_cast<int>(machine[0] + 0.5)) + ")",
+           load, loadRaw);
+    testing_support::GoalAtMost(name + " GetDonor by id against the statement by hand", load / loadRaw, 1.5, "x");
     if (!pg) {
       // The best a loop by hand does: one statement prepared once, each key bound, every column read.
       sqlite3_stmt* st = nullptr;

@@ -204,6 +204,18 @@ Variant ListItems::ItemByKey(const Variant& vntKey) const {
   }
 }
 
+ListItem* ListItems::FindListItem(std::string_view key, std::size_t& hint) const {
+  std::string stored = "FK=";
+  stored += key;
+  const Variant* found = nullptr;
+  if (hint < items_->Count())
+    if (const auto at = items_->KeyOf(hint + 1); at && com::EqualsNoCase(*at, stored)) found = items_->begin() + hint;
+  if (!found) found = items_->Find(stored);
+  if (!found) return nullptr;
+  hint = static_cast<std::size_t>(found - items_->begin()) + 1;
+  return found->IsObject() ? dynamic_cast<ListItem*>(found->RawDispatch()) : nullptr;
+}
+
 Variant ListItems::SortedItems() const {
   if (!sorted_) return Variant(com::SafeArray::FromVector({}));
   return Variant(com::SafeArray::FromVector(*sorted_));

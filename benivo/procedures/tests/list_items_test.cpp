@@ -50,6 +50,38 @@ TEST(ListItemsTest, MembersInTheirSlots) {
   EXPECT_EQ(com::DispIdOf(list.get(), "Item"), com::DISPID_VALUE);
 }
 
+// FindListItem finds what ItemByKey finds, whatever the position it tries first, and leaves that
+// position past the item found.
+TEST(ListItemsTest, AListItemFoundByKeyFromAPositionIsTheOneItemByKeyFinds) {
+  ListItems list;
+  list.AcceptTextKeys();
+  for (const auto& [display, key] : {std::pair{"a", Variant(10)}, {"b", Variant(20)}, {"c", Variant(30)}, {"d", Variant("4x")}})
+    Add(list, Variant(Item(display)), key);
+  struct Case {
+    const char* key;
+    std::size_t hint;
+    const char* display;  // nullptr: none found
+    std::size_t after;
+  };
+  const Case cases[] = {
+      {"10", 0, "a", 1}, {"20", 1, "b", 2},  {"20", 0, "b", 2}, {"10", 3, "a", 1}, {"20", 99, "b", 2},
+      {"4X", 3, "d", 4}, {"30", 0, "c", 3}, {"40", 1, nullptr, 1}, {"010", 0, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t hint = c.hint;
+    ListItem* found = list.FindListItem(c.key, hint);
+    const Variant byKey = list.ItemByKey(Variant(c.key));
+    if (!c.display) {
+      EXPECT_EQ(found, nullptr) << c.key;
+    } else {
+      ASSERT_NE(found, nullptr) << c.key;
+      EXPECT_EQ(found->Display(), c.display);
+      EXPECT_EQ(static_cast<com::IDispatch*>(found), byKey.RawDispatch()) << c.key;
+    }
+    EXPECT_EQ(hint, c.after) << c.key << " from " << c.hint;
+  }
+}
+
 TEST(ListItemsTest, AutomaticKeysAreTheSmallestFreeNegativeNumbers) {
   ListItems list;
   std::vector<Variant> keys;

@@ -35,18 +35,41 @@ Variant RecipientRows::Value(std::size_t column) {
   return block_->Value(row_, column);
 }
 
+namespace {
+
+bool IsWhole(com::VARTYPE kind) {
+  switch (kind) {
+    case com::VT_I1:
+    case com::VT_UI1:
+    case com::VT_I2:
+    case com::VT_UI2:
+    case com::VT_I4:
+    case com::VT_UI4:
+    case com::VT_I8: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 std::string RecipientRows::Text(std::size_t column) {
-  if (block_ && column < block_->width()) switch (block_->Kind(row_, column)) {
-      case com::VT_BSTR: return std::string(block_->Text(row_, column));
-      case com::VT_I1:
-      case com::VT_UI1:
-      case com::VT_I2:
-      case com::VT_UI2:
-      case com::VT_I4:
-      case com::VT_UI4:
-      case com::VT_I8: return std::to_string(block_->Int(row_, column));
-      default: break;
-    }
+  if (block_ && column < block_->width()) {
+    const com::VARTYPE kind = block_->Kind(row_, column);
+    if (kind == com::VT_BSTR) return std::string(block_->Text(row_, column));
+    if (IsWhole(kind)) return std::to_string(block_->Int(row_, column));
+  }
+  return Value(column).ToString();
+}
+
+bool RecipientRows::Read(std::span<const std::size_t> columns, ado::RowBlock::Typed* out) {
+  if (!block_) return false;
+  block_->Read(row_, columns, out);
+  return true;
+}
+
+std::string RecipientRows::TextOf(const ado::RowBlock::Typed& cell, std::size_t column) {
+  if (cell.kind == com::VT_BSTR) return std::string(cell.text);
+  if (IsWhole(cell.kind)) return std::to_string(cell.integer);
   return Value(column).ToString();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ class RecipientRows {
   // The cell's text as com::Variant::ToString gives it (raising as it does for a value without
   // one); a text or a whole number without the Variant.
   std::string Text(std::size_t column);
+
+  // The current row's cells at `columns` (positions the statement has) into `out`, as
+  // ado::RowBlock::Read gives them; false when the rows are no block of this layer, whose cells
+  // are then read one by one.
+  bool Read(std::span<const std::size_t> columns, ado::RowBlock::Typed* out);
+  // The text of a cell Read gave for `column`, as Text gives it.
+  std::string TextOf(const ado::RowBlock::Typed& cell, std::size_t column);
 
   // Closes the record set, once.
   void Close() { reader_.Close(); }

@@ -1,6 +1,6 @@
 // PopulateMailingInfo: every recipient's merge data at once. The items' record ids go into a key
-// table of this call (500 to a statement, the table made, filled and indexed in one
-// transaction), one statement reads all recipients (RecipientStatements.cpp), and each row's
+// table of this call (one statement over a JSON array of them, the table made, filled and
+// indexed in one transaction), one statement reads all recipients (RecipientStatements.cpp), and each row's
 // columns are copied into its item by position, found by name once (RecipientRows.h); with the
 // e-mail flag 4 the donors' further addresses come from one more read for all of them. The key
 // table never outlives the call, and a failure tells the caller.
@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::size_t kUnfound = static_cast<std::size_t>(-1);
 const std::string kEmail = "email", kEmailOut = "emailout", kTempDisplay = "tempdisplay", kTempAddress = "tempaddress";
+const Variant kAddress("address"), kCity("city"), kState("state"), kZip("zip");
 
 // One merge value: the item's key and the statement's column it is copied from, the column's
 // position found by name once, on the first row.
@@ -42,6 +43,21 @@ struct Put {
   std::size_t position = kUnfound;
 };
 using Puts = std::vector<Put>;
+
+// The columns of a group of puts, read from the row in one call once the statement is known to
+// have them all (else each put is read on its own, raising where its column is missing).
+struct Batch {
+  std::vector<std::size_t> positions;
+  std::vector<ado::RowBlock::Typed> cells;
+  bool whole = false;
+
+  void Find(const Puts& puts) {
+    whole = std::none_of(puts.begin(), puts.end(), [](const Put& p) { return p.position == kUnfound; });
+    positions.clear();
+    for (const Put& p : puts) positions.push_back(p.position);
+    cells.resize(puts.size());
+  }
+};
 
 Puts Same(std::initializer_list<const char*> keys) {
   Puts out;
@@ -77,6 +93,7 @@ struct CopyPlan {
       fkEmail{"", "FKemail"}, acknowledged{"", "acknowledged"}, actualDate{"", "actualdate"},
       recordDonor{"recordDonorId", "basedonorId"};
   Puts common, before, after;
+  Batch commonCells, beforeCells, afterCells;
   bool found = false;
 
   CopyPlan(std::int32_t type, const Puts& custom, const std::map<std::string, bool>& loaded) {
@@ -127,6 +144,9 @@ struct CopyPlan {
     for (Put* p : {&id, &donorId, &profile, &display, &email, &fkEmail, &acknowledged, &actualDate, &recordDonor}) find(*p);
     for (Puts* puts : {&common, &before, &after})
       for (Put& p : *puts) find(p);
+    commonCells.Find(common);
+    beforeCells.Find(before);
+    afterCells.Find(after);
     found = true;
   }
 };
@@ -159,8 +179,20 @@ void Write(RecipientRows& rows, benivo::ListItem& item, const Put& p) {
     item.SetIsDirty(true);
   }
 }
-void Write(RecipientRows& rows, benivo::ListItem& item, const Puts& puts) {
-  for (const Put& p : puts) Write(rows, item, p);
+void Write(RecipientRows& rows, benivo::ListItem& item, const Puts& puts, Batch& batch) {
+  if (!batch.whole || !rows.Read(batch.positions, batch.cells.data())) {
+    for (const Put& p : puts) Write(rows, item, p);
+    return;
+  }
+  for (std::size_t i = 0; i < puts.size(); ++i) {
+    const ado::RowBlock::Typed& cell = batch.cells[i];
+    if (cell.kind == com::VT_NULL) continue;
+    try {
+      Store(item, puts[i].key, rows.TextOf(cell, batch.positions[i]));
+    } catch (const com::ComError&) {
+      item.SetIsDirty(true);
+    }
+  }
 }
 
 // An amount that is not there shows as none: one such row must not end the whole mailing's run.
@@ -263,7 +295,7 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     // page script's write joins it.
     host::InTransaction([&] {
       host::Execute("CREATE TABLE " + table + " (Id int)");
-      for (const std::string& insert : ado::KeyTableInserts(table, "Id", ids)) host::Execute(insert);
+      host::Execute(ado::KeyTableFill(table, "Id", ids, host::IsSqlServer()));
       host::Execute("CREATE INDEX idx_id ON " + table + " (id)");
     });
     host::DoEvents();
@@ -280,11 +312,18 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     CopyPlan plan(type, CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2"), loaded);
 
     RecipientRows rows(host::Open(sql));
+    std::size_t next = 0;  // where the next row's item is looked for first
     for (; !rows.AtEnd(); rows.MoveNext()) {
       Breathe();
       plan.Find(rows);
-      const Variant found = items->ItemByKey(ValueOf(rows, plan.id));
-      auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
+      const Variant id = ValueOf(rows, plan.id);
+      benivo::ListItem* item = nullptr;
+      try {
+        // The rows follow the key table, which follows the items: each is found where the last ended.
+        item = items->FindListItem(id.ToString(), next);
+      } catch (const com::ComError&) {
+        // An id without a text form is held by no item, as ItemByKey answers.
+      }
       // A row the items do not hold gives no item to write to.
       if (!item) com::Raise(91, "MailingManage", "Object variable or With block variable not set");
       const Variant donorId = ValueOf(rows, plan.donorId), profile = ValueOf(rows, plan.profile);
@@ -292,7 +331,7 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
       item->SetEntityType(profile.IsNull() ? std::int16_t{0} : static_cast<std::int16_t>(profile.ToInt32()));
       Write(rows, *item, plan.recordDonor);
       if (const std::size_t display = At(rows, plan.display); !rows.IsNull(display)) item->SetDisplay(rows.Text(display));
-      Write(rows, *item, plan.common);
+      Write(rows, *item, plan.common, plan.commonCells);
       const Variant email = ValueOf(rows, plan.email);
       if (!email.IsNull()) Store(*item, kEmail, email);
       if (!allAddresses) {
@@ -302,14 +341,12 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
         mails.push_back({item, donorId.IsNull() ? 0 : donorId.ToInt32(), fk.IsNull() ? 0 : fk.ToInt32(),
                          email.IsNull() ? std::string() : email.ToString()});
       }
-      Write(rows, *item, plan.before);
+      Write(rows, *item, plan.before, plan.beforeCells);
       if (type == -1) {
         Store(*item, kTempDisplay, Variant(item->Display()));
         Store(*item, kTempAddress,
-              donors::module::modCommon::FormatAddressLine(Variant(item->Info(Variant("address"))), Variant(""),
-                                                           Variant(item->Info(Variant("city"))),
-                                                           Variant(item->Info(Variant("state"))),
-                                                           Variant(item->Info(Variant("zip"))), Variant("")));
+              donors::module::modCommon::FormatAddressText(item->Info(kAddress), "", item->Info(kCity),
+                                                           item->Info(kState), item->Info(kZip), ""));
       } else if (type == 4) {
         const Variant ack = ValueOf(rows, plan.acknowledged);
         const bool acknowledged = !ack.IsNull() && ack.ToBool();
@@ -326,7 +363,7 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
                       Money(item->Info(Variant("expectedamount")));
         Store(*item, kTempDisplay, Variant(text));
       }
-      Write(rows, *item, plan.after);
+      Write(rows, *item, plan.after, plan.afterCells);
     }
     rows.Close();
 

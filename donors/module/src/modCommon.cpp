@@ -43,20 +43,37 @@ com::Variant TrimAddressSeparators(const std::string& text) {
   return com::Variant(t);
 }
 
+namespace {
+
+// ", " after the text unless it ends so already.
+void Separate(std::string& line) {
+  if (line.size() < 2 || line.compare(line.size() - 2, 2, ", ") != 0) line += ", ";
+}
+
+}  // namespace
+
+std::string FormatAddressText(std::string_view line1, std::string_view line2, std::string_view city,
+                              std::string_view state, std::string_view zip, std::string_view country) {
+  std::string line(line1);
+  for (std::string_view next : {line2, city, state}) {
+    Separate(line);
+    line += next;
+  }
+  if (!benivo::TrimBlanks(zip).empty()) {
+    if (!benivo::TrimBlanks(state).empty()) line += ' ';
+    line += zip;
+  }
+  Separate(line);
+  line += country;
+  return benivo::TrimBlanks(TrimAddressSeparators(line).ToString());
+}
+
 com::Variant FormatAddressLine(const com::Variant& line1, const com::Variant& line2, const com::Variant& city,
                                const com::Variant& state, const com::Variant& zip, const com::Variant& country) {
   // Every field reads Null as empty, the first one too: a donor without a first line must not
   // stop the mailing that formats the address.
-  std::string line = host::Text(line1);
-  line = AppendAddressSeparator(line).ToString() + host::Text(line2);
-  line = AppendAddressSeparator(line).ToString() + host::Text(city);
-  line = AppendAddressSeparator(line).ToString() + host::Text(state);
-  if (!benivo::TrimBlanks(host::Text(zip)).empty()) {
-    if (!benivo::TrimBlanks(host::Text(state)).empty()) line += ' ';
-    line += host::Text(zip);
-  }
-  line = AppendAddressSeparator(line).ToString() + host::Text(country);
-  return com::Variant(benivo::TrimBlanks(TrimAddressSeparators(line).ToString()));
+  return com::Variant(FormatAddressText(host::Text(line1), host::Text(line2), host::Text(city), host::Text(state),
+                                        host::Text(zip), host::Text(country)));
 }
 
 }  // namespace modCommon

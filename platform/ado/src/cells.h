@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "com/variant.h"
@@ -64,10 +65,12 @@ class Cells {
   void Append(std::vector<com::Variant>&& values);
 
  private:
+  // Trivially made: a new block's cells are left as they are, since next() sets each one it
+  // hands out (zeroing every block first wrote a wide result's memory twice).
   struct Cell {
-    com::VARTYPE vt = com::VT_EMPTY;
-    std::uint16_t pad = 0;
-    std::uint32_t size = 0;  // bytes of text
+    com::VARTYPE vt;
+    std::uint16_t pad;
+    std::uint32_t size;  // bytes of text
     union {
       std::int64_t i64;
       std::uint64_t u64;
@@ -77,6 +80,7 @@ class Cells {
     };
   };
   static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
+  static_assert(std::is_trivially_default_constructible_v<Cell>, "a block's cells are not written before use");
   // Blocks of cells (growing four times over) and chunks of text (doubling) reach these sizes
   // from the small first ones, so that a result of a few rows takes a few hundred bytes, not a
   // fresh 64 KiB of each (whose pages the allocator hands back on free and the kernel faults in

@@ -1,6 +1,8 @@
 // The key table's multi-row inserts (see key_table.h).
 #include "ado/key_table.h"
 
+#include <charconv>
+
 namespace ado {
 
 std::vector<std::string> KeyTableInserts(const std::string& table, const std::string& column,
@@ -15,6 +17,21 @@ std::vector<std::string> KeyTableInserts(const std::string& table, const std::st
     out.push_back(std::move(sql));
   }
   return out;
+}
+
+std::string KeyTableFill(const std::string& table, const std::string& column, const std::vector<std::int32_t>& ids,
+                         bool sqlServer) {
+  std::string list = "[";
+  list.reserve(ids.size() * 8 + 2);
+  char digits[16];
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i) list += ',';
+    list.append(digits, std::to_chars(digits, digits + sizeof digits, ids[i]).ptr);
+  }
+  list += ']';
+  const std::string into = "INSERT INTO " + table + " (" + column + ") ";
+  if (sqlServer) return into + "SELECT CAST(value AS int) FROM json_array_elements_text('" + list + "')";
+  return into + "SELECT value FROM json_each('" + list + "')";
 }
 
 }  // namespace ado

@@ -925,6 +925,28 @@ void PgEngine::LoadDeclarations(unsigned int tableOid) {
   declaredLoaded_[tableOid] = true;
 }
 
+std::shared_ptr<const PgDescribed> PgEngine::Described(const pg_result* result, const std::vector<DataTypeEnum>* bits) {
+  const auto width = static_cast<std::size_t>(PQnfields(result));
+  const std::vector<DataTypeEnum> none;
+  const std::vector<DataTypeEnum>& given = bits ? *bits : none;
+  for (const auto& d : described_) {
+    if (d->names.size() != width || d->bits != given) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < width && same; ++i) {
+      const int c = static_cast<int>(i);
+      same = PQftable(result, c) == d->tables[i] && PQftablecol(result, c) == d->columns[i] &&
+             PQftype(result, c) == d->typeOids[i] && PQfmod(result, c) == d->mods[i] && d->names[i] == PQfname(result, c);
+    }
+    if (same) return d;
+  }
+  return nullptr;
+}
+
+void PgEngine::KeepDescribed(std::shared_ptr<const PgDescribed> described) {
+  if (described_.size() >= kDescribedKept) described_.pop_back();
+  described_.insert(described_.begin(), std::move(described));
+}
+
 const OriginColumn* PgEngine::Origin(unsigned int tableOid, int column) {
   if (!declaredLoaded_.count(tableOid)) LoadDeclarations(tableOid);
   auto it = declared_.find({tableOid, column});

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -44,6 +45,22 @@ struct OriginColumn {
 
 class PgEngine;
 
+// A wide result's columns as once described: what the server said of each column (origin
+// table and column, type and modifier, name) and the smallint columns the T-SQL typed as bit or
+// tinyint, with the columns that description gave (origins and declarations looked up), the
+// types and scales the cells are read with, and the columns whose cells are converted after.
+// A later result that the server describes alike takes them without the look-ups.
+struct PgDescribed {
+  std::vector<unsigned int> tables, typeOids;
+  std::vector<int> columns, mods;
+  std::vector<std::string> names;
+  std::vector<DataTypeEnum> bits;
+  std::vector<ColumnInfo> finished;
+  std::vector<DataTypeEnum> readTypes;
+  std::vector<int> scales;
+  std::vector<std::pair<std::size_t, com::VARTYPE>> conversions;
+};
+
 // The rows of one statement read into a result set as they arrive (libpq's single-row mode), so
 // the server's whole result is never held beside the cells: each row is converted and released.
 // The columns are described from the first row without their origins, since looking those up
@@ -66,6 +83,7 @@ class PgRowStream {
   ResultSet& out_;
   const std::vector<DataTypeEnum>* bits_;
   bool described_ = false;
+  std::shared_ptr<const PgDescribed> kept_;  // the description this result matched, if any
   std::vector<int> scales_;
   std::vector<DataTypeEnum> types_;
   std::vector<std::pair<unsigned int, int>> origins_;  // table oid and column number, per column
@@ -110,7 +128,17 @@ class PgEngine final : public Engine {
 
   // The origin of a result column (table oid, column number); cached per connection.
   const OriginColumn* Origin(unsigned int tableOid, int column);
-  void ForgetDeclarations() { declared_.clear(); declaredLoaded_.clear(); }
+  void ForgetDeclarations() {
+    declared_.clear();
+    declaredLoaded_.clear();
+    described_.clear();
+  }
+  // The kept description of a wide result the server describes as it describes `result` (with
+  // the same `bits`), or null; Keep keeps one, the most recent first.
+  std::shared_ptr<const PgDescribed> Described(const pg_result* result, const std::vector<DataTypeEnum>* bits);
+  void KeepDescribed(std::shared_ptr<const PgDescribed> described);
+  // Results of more columns than this have their description kept.
+  static constexpr int kDescribedWidth = 8;
 
   // Runs one statement of the engine's own text; the result is the caller's to clear.
   // With `rows`, the rows are read into it as they arrive and the result answered is the last,
@@ -212,6 +240,10 @@ class PgEngine final : public Engine {
   std::map<std::pair<unsigned int, int>, OriginColumn> declared_;
   std::vector<bool> units_;  // per open unit: it began a transaction of its own
   std::map<unsigned int, bool> declaredLoaded_;
+  // Wide results' descriptions (a donor's row of 191 columns was described, its origins looked
+  // up and its names copied on every read), let go with the declarations.
+  static constexpr std::size_t kDescribedKept = 8;
+  std::vector<std::shared_ptr<const PgDescribed>> described_;
 };
 
 // Rows of a whole `result` into `out` with the storage mapping (a PgRowStream given it at once);

@@ -160,6 +160,12 @@ void PgRowStream::Describe(PGresult* res) {
   out_.columns.clear();
   out_.cells.clear();
   out_.rows = 0;
+  if (nf > PgEngine::kDescribedWidth && (kept_ = engine_.Described(res, bits_))) {
+    out_.columns = kept_->finished;
+    types_ = kept_->readTypes;
+    scales_ = kept_->scales;
+    return;
+  }
   scales_.assign(static_cast<std::size_t>(nf), 0);
   for (int i = 0; i < nf; ++i) {
     ColumnInfo c;
@@ -199,9 +205,23 @@ void PgRowStream::Add(PGresult* res) {
   }
 }
 
+namespace {
+
+void Convert(Cells& cells, std::size_t rows, std::size_t width, std::size_t column, com::VARTYPE vt) {
+  for (std::size_t r = 0; r < rows; ++r)
+    if (!cells.IsNull(r * width + column)) cells.Set(r * width + column, cells.Get(r * width + column).ChangeType(vt));
+}
+
+}  // namespace
+
 void PgRowStream::Finish() {
   if (!described_) return;
   const std::size_t width = out_.columns.size();
+  if (kept_) {
+    for (const auto& [column, vt] : kept_->conversions) Convert(out_.cells, out_.rows, width, column, vt);
+    return;
+  }
+  std::vector<std::pair<std::size_t, com::VARTYPE>> conversions;
   for (std::size_t i = 0; i < width; ++i) {
     ColumnInfo& c = out_.columns[i];
     auto [table, col] = origins_[i];
@@ -218,14 +238,29 @@ void PgRowStream::Finish() {
       if (declared != c.type) {
         // A smallint column the T-SQL declared bit or tinyint: its cells were read as numbers.
         com::VARTYPE vt = declared == adBoolean ? com::VT_BOOL : declared == adUnsignedTinyInt ? com::VT_UI1 : com::VT_I2;
-        for (std::size_t r = 0; r < out_.rows; ++r)
-          if (!out_.cells.IsNull(r * width + i)) out_.cells.Set(r * width + i, out_.cells.Get(r * width + i).ChangeType(vt));
+        Convert(out_.cells, out_.rows, width, i, vt);
+        conversions.emplace_back(i, vt);
         c.type = declared;
       }
       if (c.type == adVarWChar && decl->length > 0) c.definedSize = decl->length;
       else if (c.type == adVarWChar && decl->length < 0) c.type = adLongVarWChar;
     }
   }
+  if (width <= static_cast<std::size_t>(PgEngine::kDescribedWidth)) return;
+  auto kept = std::make_shared<PgDescribed>();
+  for (std::size_t i = 0; i < width; ++i) {
+    kept->tables.push_back(origins_[i].first);
+    kept->columns.push_back(origins_[i].second);
+    kept->names.push_back(out_.columns[i].name);
+  }
+  kept->typeOids = typeOids_;
+  kept->mods = mods_;
+  if (bits_) kept->bits = *bits_;
+  kept->finished = out_.columns;
+  kept->readTypes = types_;
+  kept->scales = scales_;
+  kept->conversions = std::move(conversions);
+  engine_.KeepDescribed(std::move(kept));
 }
 
 void ReadPgRows(PgEngine& engine, PGresult* res, ResultSet& out, const std::vector<DataTypeEnum>* bits) {

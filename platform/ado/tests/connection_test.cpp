@@ -34,6 +34,8 @@ TEST_F(ConnectionTest, NulInATextLiteralIsRefusedAlsoInAStatementOfAKnownShape) 
   servertest::ExpectNulNameRefused(*conn_);
 }
 
+TEST_F(ConnectionTest, AKeyTableFilledInOneStatementHoldsItsIds) { servertest::ExpectKeyTablesHoldTheirIds(*conn_, false); }
+
 TEST_F(ConnectionTest, ExecuteReportsRowsAffectedAndStateIsOpen) {
   EXPECT_EQ(conn_->State(), adStateOpen);
   EXPECT_EQ(Exec("INSERT INTO donors (Name) VALUES ('Ann')"), 1);

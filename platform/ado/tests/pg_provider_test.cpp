@@ -94,6 +94,82 @@ TEST_F(PgProviderTest, StorageMappingReadsBackAutomationTypes) {
   EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 1);
 }
 
+TEST_F(PgProviderTest, AKeyTableFilledInOneStatementHoldsItsIds) { servertest::ExpectKeyTablesHoldTheirIds(*conn_, true); }
+
+// A wide row's description is kept once made: a read described from the kept one shows every
+// field as the first read did (bit and tinyint columns converted), and a column added or renamed
+// by this session or by another one shows at once.
+TEST_F(PgProviderTest, AWideRowsKeptDescriptionFollowsItsTable) {
+  Exec("CREATE TABLE wide_t (Id int PRIMARY KEY, Name nvarchar(20), Active bit, Rank tinyint, Amount money, "
+       "c1 int, c2 int, c3 int, c4 int, c5 int, c6 int, c7 int, c8 int)");
+  Exec("INSERT INTO wide_t (Id, Name, Active, Rank, Amount, c1) VALUES (1, 'Ann', 1, 7, 2.5, 11), "
+       "(2, 'Bo', 0, 8, 3, 12)");
+  struct Seen {
+    std::string name;
+    std::int32_t type, size;
+    com::VARTYPE vt;
+    std::string value;
+  };
+  auto read = [&](int id) {
+    auto rs = Exec("SELECT wide_t.* FROM wide_t WHERE wide_t.Id = " + std::to_string(id));
+    std::vector<Seen> seen;
+    const Variant fields = com::Get(Variant(static_cast<com::IDispatch*>(rs.get())), "Fields");
+    for (std::int32_t i = 0; i < com::Get(fields, "Count").ToInt32(); ++i) {
+      const Variant f = com::Call(fields, "Item", i);
+      const Variant v = com::Get(f, "Value");
+      seen.push_back({com::Get(f, "Name").ToString(), com::Get(f, "Type").ToInt32(), com::Get(f, "DefinedSize").ToInt32(),
+                      v.vt(), v.IsNull() ? "(null)" : v.ToString()});
+    }
+    return seen;
+  };
+  auto names = [](const std::vector<Seen>& seen) {
+    std::string out;
+    for (const auto& s : seen) out += s.name + " ";
+    return out;
+  };
+  const auto first = read(1);
+  ASSERT_EQ(first.size(), 13u);
+  for (int id : {1, 1, 2}) {
+    const auto again = read(id);
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      EXPECT_EQ(again[i].name, first[i].name);
+      EXPECT_EQ(again[i].type, first[i].type) << first[i].name;
+      EXPECT_EQ(again[i].size, first[i].size) << first[i].name;
+      EXPECT_EQ(again[i].vt, first[i].vt) << first[i].name;
+      if (id == 1) EXPECT_EQ(again[i].value, first[i].value) << first[i].name;
+    }
+  }
+  EXPECT_EQ(first[2].vt, com::VT_BOOL);
+  EXPECT_EQ(first[3].vt, com::VT_UI1);
+  EXPECT_EQ(first[1].size, 20);
+  EXPECT_EQ(read(2)[2].value, "False");
+
+  // A custom field added by this session, then by another program's session, then renamed there.
+  Exec("ALTER TABLE wide_t ADD custom1 nvarchar(30)");
+  Exec("UPDATE wide_t SET custom1 = 'blue' WHERE Id = 1");
+  auto added = read(1);
+  ASSERT_EQ(added.size(), 14u) << names(added);
+  EXPECT_EQ(added[13].name, "custom1");
+  EXPECT_EQ(added[13].size, 30);
+  EXPECT_EQ(added[13].value, "blue");
+  auto other = Open("ado_pg", "OTHER-PC");
+  Variant n;
+  other->Execute("ALTER TABLE wide_t ADD custom2 nvarchar(10)", n, com::Missing());
+  other->Execute("UPDATE wide_t SET custom2 = 'green' WHERE Id = 1", n, com::Missing());
+  added = read(1);
+  ASSERT_EQ(added.size(), 15u) << names(added);
+  EXPECT_EQ(added[14].name, "custom2");
+  EXPECT_EQ(added[14].value, "green");
+  other->Execute("EXEC sp_rename 'wide_t.custom2', 'custom3', 'COLUMN'", n, com::Missing());
+  added = read(1);
+  ASSERT_EQ(added.size(), 15u) << names(added);
+  EXPECT_EQ(added[14].name, "custom3");
+  EXPECT_EQ(added[14].value, "green");
+  EXPECT_EQ(added[2].vt, com::VT_BOOL);
+  Exec("DROP TABLE wide_t");
+}
+
 // sysobjects is read as a query over the database's own catalogue: a count is a count, and
 // IF EXISTS … DROP drops the table once and does nothing the second time.
 // The provider's sessions compile no statement to machine code (the server would for any read

@@ -1,15 +1,19 @@
 // What the server providers' tests ask of a connection: a query's first value, its rows as one
 // text, the HRESULT a call fails with, and statements' failures checked from a table; the NUL
-// check both engines share. Header-only.
+// check and the key tables' fill both engines share. Header-only.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ado/connection.h"
+#include "ado/key_table.h"
 #include "ado/recordset.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -81,6 +85,29 @@ inline void ExpectNulNameRefused(Connection& c) {
   EXPECT_EQ(why, "Invalid character in query expression 'UPDATE donors SET Name = 'a\0b' WHERE Id = 1': "
                  "a text holds a NUL character."s);
   EXPECT_EQ(ScalarOn(c, "SELECT Name FROM donors WHERE Id = 1").ToString(), "Ann");
+}
+
+// A key table filled by KeyTableFill on `c` (in the connection's dialect) holds exactly the ids
+// given, for lists empty, of one, of the extremes and of many; each fill in one transaction.
+inline void ExpectKeyTablesHoldTheirIds(Connection& c, bool sqlServer) {
+  std::vector<std::int32_t> many;
+  for (std::int32_t i = 0; i < 20000; ++i) many.push_back(i % 2 ? i * 7919 : -i);
+  const std::vector<std::int32_t> cases[] = {{}, {5}, {0, -1, 2147483647, -2147483647 - 1}, many};
+  Variant n;
+  for (const auto& ids : cases) {
+    c.BeginTrans();
+    c.Execute("CREATE TABLE key_ids (Id int)", n, com::Missing());
+    c.Execute(KeyTableFill("key_ids", "Id", ids, sqlServer), n, com::Missing());
+    std::vector<std::int32_t> held;
+    auto rs = c.Execute("SELECT Id FROM key_ids", n, com::Missing());
+    for (; !rs->EOF_(); rs->MoveNext()) held.push_back(rs->Value(0).ToInt32());
+    c.Execute("DROP TABLE key_ids", n, com::Missing());
+    c.CommitTrans();
+    std::vector<std::int32_t> want = ids;
+    std::sort(want.begin(), want.end());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, want) << ids.size() << " ids";
+  }
 }
 
 }  // namespace ado::servertest

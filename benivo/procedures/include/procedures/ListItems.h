@@ -44,6 +44,8 @@ com::DispatchTable::Builder<L>& KeyedListMembers(com::DispatchTable::Builder<L>&
       .Get(enumerator, &L::NewEnum, com::DISPID_NEWENUM);
 }
 
+class ListItem;
+
 class ListItems : public com::Object {
  public:
   ListItems();
@@ -60,6 +62,10 @@ class ListItems : public com::Object {
   com::Variant Item(const com::Variant& vntIndex) const;
   // The item stored under "FK=<key>", or Empty.
   com::Variant ItemByKey(const com::Variant& vntKey) const;
+  // The ListItem stored under "FK=<key>" (null when none is, or when that item is no ListItem),
+  // as ItemByKey finds it; the item at 0-based position `hint` is tried first and `hint` is left
+  // past the item found, so that a caller reading items in the list's order skips the look-up.
+  ListItem* FindListItem(std::string_view key, std::size_t& hint) const;
   // A copy of the sort array: position 0 empty, the recorded items, the empty positions after.
   com::Variant SortedItems() const;
   std::int32_t Count() const { return static_cast<std::int32_t>(items_->Count()); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "com/variant.h"
 #include "procedures/capitalize.h"
@@ -29,6 +30,9 @@ using benivo::CapitalizeWords;
 bool IsValidEmailAddress(const com::Variant& address, const com::Variant& separator);
 com::Variant FormatAddressLine(const com::Variant& line1, const com::Variant& line2, const com::Variant& city,
                                const com::Variant& state, const com::Variant& zip, const com::Variant& country);
+// The same line from texts (a Null field is the empty text), for code that holds them as texts.
+std::string FormatAddressText(std::string_view line1, std::string_view line2, std::string_view city,
+                              std::string_view state, std::string_view zip, std::string_view country);
 com::Variant AppendAddressSeparator(const std::string& text);
 com::Variant TrimAddressSeparators(const std::string& text);
 }  // namespace modCommon
