@@ -111,8 +111,10 @@ void Reports::LoadReportsFromXml(const std::string& xmlFile, bool doCategories) 
                                         {"Operation", "operation"}}) {
       host::Ignoring([&] { report->Set(member, com::Variant(ChildText(node, child))); });
     }
-    const com::Variant reports = com::Get(*category, "Reports");
-    host::Ignoring([&] { com::Call(reports, "Add", com::Variant(report), report->GetText("Key")); });
+    // A category a module added itself may lack Reports: only this report is skipped then.
+    host::Ignoring([&] {
+      com::Call(com::Get(*category, "Reports"), "Add", com::Variant(report), report->GetText("Key"));
+    });
   }
 }
 

@@ -231,6 +231,44 @@ TEST_F(HistoryTest, HistoryOfARecordIsNewestFirstAndHidesGrantsAndMoney) {
   }
 }
 
+// A sort order or action whose text is empty is not given: the default order, no action
+// filter. A given sort order is ASC or DESC in any letter case, and nothing else.
+TEST_F(HistoryTest, HistoryOfARecordTakesAnEmptyOrderOrActionAsNotGiven) {
+  Store(Day(2010, 3, 1), 1, 1, 1, 0, "added", 5);
+  Store(Day(2010, 3, 2), 1, 1, 2, 0, "edited", 5);
+  const std::vector<std::string> newest{"edited", "added"}, oldest{"added", "edited"};
+  struct Case {
+    const char* name;
+    Variant action, sortOrder;
+    std::vector<std::string> texts;  // empty: refused
+  };
+  const std::vector<Case> cases = {
+      {"nothing given", com::Missing(), com::Missing(), newest},
+      {"empty order", com::Missing(), Variant(""), newest},
+      {"null order", com::Missing(), Variant::Null(), newest},
+      {"mixed case", com::Missing(), Variant("Asc"), oldest},
+      {"empty action", Variant(""), com::Missing(), newest},
+      {"null action", Variant::Null(), Variant("desc"), newest},
+      {"action 2", Variant("2"), com::Missing(), {"edited"}},
+      {"blank before", com::Missing(), Variant(" asc"), {}},
+      {"blank after", com::Missing(), Variant("DESC "), {}},
+      {"word", com::Missing(), Variant("ascending"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.texts.empty()) {
+      EXPECT_EQ(Texts(history->GetHistoryByEntity(Variant(5), Variant(1), c.action, c.sortOrder)), c.texts);
+      continue;
+    }
+    try {
+      history->GetHistoryByEntity(Variant(5), Variant(1), c.action, c.sortOrder);
+      ADD_FAILURE() << "accepted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
+  }
+}
+
 TEST_F(HistoryTest, AnEntryLinkedTwiceToTheRecordComesOnce) {
   clock::SetNowForTesting(Day(2010, 3, 4));
   auto e = history->GetNewHistoryEntry();
