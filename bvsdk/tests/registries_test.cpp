@@ -180,6 +180,10 @@ TEST_F(SdkTest, ReportAddresses) {
   } cases[] = {
       {{com::Variant("donor-list")}, "quorvane://reports/report-show?report-name=donor-list"},
       {{com::Variant("")}, "quorvane://reports/report-show?report-name="},
+      // A Null (a record's empty column) has no text: no parameter, and no error.
+      {{com::Variant::Null(), com::Variant::Null(), com::Variant(""), com::Variant(""), com::Variant(""), com::Variant(7),
+        com::Variant(""), com::Variant::Null()},
+       "quorvane://reports/report-show?report-name=&key=7"},
       {{com::Variant("r"), com::Variant(""), com::Variant(""), com::Variant(""), com::Variant(""), com::Variant(12),
         com::Variant(""), com::Variant("Top donors")},
        "quorvane://reports/report-show?report-name=r&key=12&caption=Top%20donors"},
