@@ -16,6 +16,7 @@
 #include "ado/recordset.h"
 #include "db_fixture.h"
 #include "procedures/clock.h"
+#include "procedures/common.h"
 #include "services/HistoryManage.h"
 #include "testing/slot_order.h"
 
@@ -316,6 +317,29 @@ TEST_F(HistoryTest, TheHistoryListFiltersByCriteria) {
   EXPECT_EQ(history->GetHistoryCount(), 4);
   app->modules->Register("grants", com::MakeObject<com::Collection>());
   EXPECT_EQ(history->GetHistoryCount(), 5);
+}
+
+// Without MaxRows the list reads the newest 1000 rows; MaxRows 0 reads them all, and a positive
+// MaxRows at most that many.
+TEST_F(HistoryTest, TheHistoryListReadsTheNewest1000RowsUnlessMaxRowsSaysOtherwise) {
+  const std::int32_t user = app->security->currentUser->userId;
+  for (int i = 0; i < 1001; ++i)
+    Run("INSERT INTO history (UserId, Source, [Group], Action, Target, Description, EntryDate) VALUES (" +
+        std::to_string(user) + ", 1, 1, 1, 0, " + modCommon::VToSQL(Variant(std::to_string(i)), icSTRING) + ", " +
+        modCommon::VToSQL(Variant(com::Date{Day(2010, 3, 1) + i / 1440.0}), icDATE) + ")");
+  struct Case {
+    const char* name;
+    Variant maxRows;  // Empty: not given
+    std::int32_t count;
+  } cases[] = {{"not given", Variant(), 1000}, {"all", Variant(0), 1001}, {"five", Variant(5), 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto criteria = history->GetNewHistoryCriteria();
+    com::Put(criteria, "MaxRows", c.maxRows);
+    auto entries = history->GetHistory(Variant(criteria));
+    ASSERT_EQ(entries->Count(), c.count);
+    EXPECT_EQ(com::Get(entries->Item(Variant(1)), "Description").ToString(), "1000") << "newest first";
+  }
 }
 
 TEST_F(HistoryTest, CriteriaOutsideTheRulesAreRefusedBeforeAnyStatement) {
