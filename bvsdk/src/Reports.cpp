@@ -16,9 +16,10 @@ constexpr Field kReportsFields[] = {Member("GetNewCategory"),      Member("GetNe
                                     Lazy("Categories", MakePlainCollection), Member("GetReportTaskString"),
                                     Member("GetNewChooserDialogEventData"),  Member("LoadReportsFromXml")};
 
+// An argument's text: a missing argument or a Null (a record's empty column) has none.
 std::string TextOf(const com::Variant& v) {
   const com::Variant& value = v.Deref();
-  return value.IsMissing() ? std::string() : value.ToString();
+  return value.IsMissing() || value.IsNull() ? std::string() : value.ToString();
 }
 
 // A value as a query-string component: the characters that would end it or start another
@@ -111,8 +112,10 @@ void Reports::LoadReportsFromXml(const std::string& xmlFile, bool doCategories) 
                                         {"Operation", "operation"}}) {
       host::Ignoring([&] { report->Set(member, com::Variant(ChildText(node, child))); });
     }
-    const com::Variant reports = com::Get(*category, "Reports");
-    host::Ignoring([&] { com::Call(reports, "Add", com::Variant(report), report->GetText("Key")); });
+    // A category a module added itself may lack Reports: only this report is skipped then.
+    host::Ignoring([&] {
+      com::Call(com::Get(*category, "Reports"), "Add", com::Variant(report), report->GetText("Key"));
+    });
   }
 }
 

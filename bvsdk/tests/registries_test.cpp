@@ -12,6 +12,7 @@
 #include "bvsdk/SecureCollection.h"
 #include "bvsdk/Sievra.h"
 #include "bvsdk/Widgets.h"
+#include "com/collection.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -179,6 +180,10 @@ TEST_F(SdkTest, ReportAddresses) {
   } cases[] = {
       {{com::Variant("donor-list")}, "quorvane://reports/report-show?report-name=donor-list"},
       {{com::Variant("")}, "quorvane://reports/report-show?report-name="},
+      // A Null (a record's empty column) has no text: no parameter, and no error.
+      {{com::Variant::Null(), com::Variant::Null(), com::Variant(""), com::Variant(""), com::Variant(""), com::Variant(7),
+        com::Variant(""), com::Variant::Null()},
+       "quorvane://reports/report-show?report-name=&key=7"},
       {{com::Variant("r"), com::Variant(""), com::Variant(""), com::Variant(""), com::Variant(""), com::Variant(12),
         com::Variant(""), com::Variant("Top donors")},
        "quorvane://reports/report-show?report-name=r&key=12&caption=Top%20donors"},
@@ -220,6 +225,22 @@ TEST_F(SdkTest, ReportListFiles) {
   const com::Variant giftReports = com::Get(com::Get(categories, "Item", "gifts"), "Reports");
   ASSERT_EQ(com::Get(giftReports, "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(com::Get(giftReports, "Item", "gift-list"), "IconImage").ToString(), "gift.png");
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
+// A category that cannot take reports (a module registered an object without Reports) costs
+// only its own reports: the load raises nothing and the other categories get theirs.
+TEST_F(SdkTest, AReportWhoseCategoryCannotTakeItIsSkippedAndTheRestLoad) {
+  auto reports = com::MakeObject<bvsdk::Reports>();
+  const com::Variant categories = com::Call(reports, "Categories");
+  com::Call(categories, "Add", com::Variant(com::MakeObject<com::Collection>()), "donors");
+  const com::Variant gifts = com::Call(reports, "GetNewCategory");
+  com::Put(gifts, "Key", "gifts");
+  com::Call(categories, "Add", gifts, "gifts");
+  EXPECT_NO_THROW(reports->LoadReportsFromXml(sdk_test::Fixture("reports.xml"), false));
+  const com::Variant giftReports = com::Get(gifts, "Reports");
+  ASSERT_EQ(com::Get(giftReports, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Get(giftReports, "Item", 1), "Key").ToString(), "gift-list");
   EXPECT_TRUE(app->shell->errors.empty());
 }
 

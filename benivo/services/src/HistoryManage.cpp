@@ -77,9 +77,11 @@ std::string NumberList(const Variant& list, const char* field) {
   return out;
 }
 
+// The direction of the history of one record: DESC unless a sort order is given, and then
+// exactly ASC or DESC in any letter case.
 std::string Direction(const Variant& sortOrder) {
-  if (sortOrder.IsMissing() || sortOrder.IsEmpty()) return "DESC";
-  const std::string d = com::ToUpper(Trimmed(sortOrder.ToString()));
+  if (!Given(sortOrder)) return "DESC";
+  const std::string d = com::ToUpper(sortOrder.ToString());
   if (d != "ASC" && d != "DESC") InvalidArgument("The sort order must be ASC or DESC.");
   return d;
 }
@@ -316,7 +318,7 @@ std::string HistoryManage::HistoryByEntitySql(const Variant& EntityId, const Var
       "LEFT OUTER JOIN INTERNAL_users users ON users.userId = history.UserId "
       "WHERE history_entities.EntityId = " + modCommon::VToSQL(EntityId, icNUMBER) +
       " AND history_entities.EntityCategory = " + modCommon::VToSQL(EntityCategory, icNUMBER);
-  if (!Action.IsMissing() && !Action.IsEmpty()) sql += " AND action = " + modCommon::VToSQL(Action, icSTRING);
+  if (Given(Action)) sql += " AND action = " + modCommon::VToSQL(Action, icSTRING);
   if (GrantsHidden()) sql += " AND [Group] <> " + std::to_string(kGrantsGroup) + " ";
   sql += " ORDER BY [EntryDate] " + direction + ", history.Id " + direction;
   return sql;

@@ -16,6 +16,7 @@
 #include "ado/recordset.h"
 #include "db_fixture.h"
 #include "procedures/clock.h"
+#include "procedures/common.h"
 #include "services/HistoryManage.h"
 #include "testing/slot_order.h"
 
@@ -231,6 +232,44 @@ TEST_F(HistoryTest, HistoryOfARecordIsNewestFirstAndHidesGrantsAndMoney) {
   }
 }
 
+// A sort order or action whose text is empty is not given: the default order, no action
+// filter. A given sort order is ASC or DESC in any letter case, and nothing else.
+TEST_F(HistoryTest, HistoryOfARecordTakesAnEmptyOrderOrActionAsNotGiven) {
+  Store(Day(2010, 3, 1), 1, 1, 1, 0, "added", 5);
+  Store(Day(2010, 3, 2), 1, 1, 2, 0, "edited", 5);
+  const std::vector<std::string> newest{"edited", "added"}, oldest{"added", "edited"};
+  struct Case {
+    const char* name;
+    Variant action, sortOrder;
+    std::vector<std::string> texts;  // empty: refused
+  };
+  const std::vector<Case> cases = {
+      {"nothing given", com::Missing(), com::Missing(), newest},
+      {"empty order", com::Missing(), Variant(""), newest},
+      {"null order", com::Missing(), Variant::Null(), newest},
+      {"mixed case", com::Missing(), Variant("Asc"), oldest},
+      {"empty action", Variant(""), com::Missing(), newest},
+      {"null action", Variant::Null(), Variant("desc"), newest},
+      {"action 2", Variant("2"), com::Missing(), {"edited"}},
+      {"blank before", com::Missing(), Variant(" asc"), {}},
+      {"blank after", com::Missing(), Variant("DESC "), {}},
+      {"word", com::Missing(), Variant("ascending"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.texts.empty()) {
+      EXPECT_EQ(Texts(history->GetHistoryByEntity(Variant(5), Variant(1), c.action, c.sortOrder)), c.texts);
+      continue;
+    }
+    try {
+      history->GetHistoryByEntity(Variant(5), Variant(1), c.action, c.sortOrder);
+      ADD_FAILURE() << "accepted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
+  }
+}
+
 TEST_F(HistoryTest, AnEntryLinkedTwiceToTheRecordComesOnce) {
   clock::SetNowForTesting(Day(2010, 3, 4));
   auto e = history->GetNewHistoryEntry();
@@ -278,6 +317,29 @@ TEST_F(HistoryTest, TheHistoryListFiltersByCriteria) {
   EXPECT_EQ(history->GetHistoryCount(), 4);
   app->modules->Register("grants", com::MakeObject<com::Collection>());
   EXPECT_EQ(history->GetHistoryCount(), 5);
+}
+
+// Without MaxRows the list reads the newest 1000 rows; MaxRows 0 reads them all, and a positive
+// MaxRows at most that many.
+TEST_F(HistoryTest, TheHistoryListReadsTheNewest1000RowsUnlessMaxRowsSaysOtherwise) {
+  const std::int32_t user = app->security->currentUser->userId;
+  for (int i = 0; i < 1001; ++i)
+    Run("INSERT INTO history (UserId, Source, [Group], Action, Target, Description, EntryDate) VALUES (" +
+        std::to_string(user) + ", 1, 1, 1, 0, " + modCommon::VToSQL(Variant(std::to_string(i)), icSTRING) + ", " +
+        modCommon::VToSQL(Variant(com::Date{Day(2010, 3, 1) + i / 1440.0}), icDATE) + ")");
+  struct Case {
+    const char* name;
+    Variant maxRows;  // Empty: not given
+    std::int32_t count;
+  } cases[] = {{"not given", Variant(), 1000}, {"all", Variant(0), 1001}, {"five", Variant(5), 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto criteria = history->GetNewHistoryCriteria();
+    com::Put(criteria, "MaxRows", c.maxRows);
+    auto entries = history->GetHistory(Variant(criteria));
+    ASSERT_EQ(entries->Count(), c.count);
+    EXPECT_EQ(com::Get(entries->Item(Variant(1)), "Description").ToString(), "1000") << "newest first";
+  }
 }
 
 TEST_F(HistoryTest, CriteriaOutsideTheRulesAreRefusedBeforeAnyStatement) {
