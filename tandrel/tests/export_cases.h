@@ -472,7 +472,8 @@ TEST_P(ExportAgainstThePackage, CustomFieldDefinitionsAreExportedAgainInTheUpdat
 
 // A table the export's table enumeration does not know (the other editions' tax codes): its
 // first load in the update mode is written all the same, but an update of its rows is refused
-// with the enumeration's error before any row is replaced.
+// with the enumeration's error before any row is replaced; the update logs the refusal under its
+// label and raises it naming the number and no record's element.
 TEST_P(ExportAgainstThePackage, AnUpdateOfATableOutsideTheEnumerationIsRefusedBeforeItsRows) {
   auto reply = [](const char* name) {
     return std::string("<TaxCodeQueryRs statusCode=\"0\"><TaxCodeRet><ListID>TC-1</ListID><Name>") + name +
@@ -487,8 +488,15 @@ TEST_P(ExportAgainstThePackage, AnUpdateOfATableOutsideTheEnumerationIsRefusedBe
     ADD_FAILURE() << "the update of an unknown table was taken";
   } catch (const com::ComError& e) {
     EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403F0u);
+    EXPECT_EQ(e.description().rfind("An invalid enumeration string was supplied. err#:-2147220496 field:", 0), 0u)
+        << e.description();
   }
   EXPECT_EQ(Rows("SELECT ListID, Name FROM taxcode"), "TC-1|GST;");
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("ERROR: An invalid enumeration string was supplied.(RefreshDatabase  in table taxcode"),
+            std::string::npos)
+      << text;
 }
 
 // The items answer writes the general table's history entry when its first record is met, each

@@ -286,6 +286,9 @@ TEST_P(ExportAgainstThePackage, ADeleteTheProviderCannotRunEndsTheExport) {
   } catch (const com::ComError& e) {
     const auto number = static_cast<std::uint32_t>(e.number());
     EXPECT_TRUE(number == 0x80040E10u || number == 0x80040E14u) << std::hex << number;
+    // The update raises the pass's failure naming its number and, with no record, no element.
+    EXPECT_NE(e.description().find(" err#:" + std::to_string(e.number()) + " field:"), std::string::npos)
+        << e.description();
   }
   ASSERT_EQ(fake->sent.size(), 2u);  // the company's field definitions, then the deleted classes
   EXPECT_NE(testing::MessageBody(fake->sent.back()).find("<ListDelType>Class</ListDelType>"), std::string::npos);

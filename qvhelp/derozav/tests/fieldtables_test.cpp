@@ -65,6 +65,43 @@ TEST(AttributeListTest, GrowsAndFindsBySetAndType) {
   EXPECT_NE(list.Find(STRING("any"), 2, 4), 0);
 }
 
+// Right truncation is the value 1 of type 5 in the bib-1 set, set there even when a private-set
+// entry of that type and value already answers the three-part find.
+TEST(AttributeListTest, RightTruncationIsSetInTheBib1Set) {
+  ATTRIBUTELIST list;
+  list.SetAttribute(STRING(kPrivateSet), 5, 1);
+  ASSERT_TRUE(list.IsRightTruncated());
+  list.SetRightTruncation(true);
+  EXPECT_EQ(list.GetTotalEntries(), 2);
+  EXPECT_EQ(list.Find(STRING(kBib1Set), 5), 2);
+  list.SetRightTruncation(true);
+  EXPECT_EQ(list.GetTotalEntries(), 2);
+}
+
+// Assignment empties the list and appends the other's entries: the list keeps its own capacity
+// and grows from it by ten.
+TEST(AttributeListTest, AssignmentAppendsIntoTheListsOwnCapacity) {
+  const auto filled = [](int n) {
+    ATTRIBUTELIST list;
+    for (int i = 0; i < n; ++i) list.SetAttribute(STRING("set"), i + 1, i);
+    return list;
+  };
+  const struct {
+    int held, assigned, capacity;
+  } cases[] = {{0, 3, 7}, {0, 10, 17}, {12, 3, 17}, {12, 20, 27}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.held) + " <- " + std::to_string(c.assigned));
+    ATTRIBUTELIST list = filled(c.held);
+    const ATTRIBUTELIST other = filled(c.assigned);
+    list = other;
+    EXPECT_EQ(list.GetTotalEntries(), c.assigned);
+    EXPECT_EQ(list.GetCapacity(), c.capacity);
+    int value = -1;
+    EXPECT_TRUE(list.GetAttribute(STRING("set"), c.assigned, &value));
+    EXPECT_EQ(value, c.assigned - 1);
+  }
+}
+
 TEST(FieldTableTest, GrowsAndReadsBack) {
   TempDir dir;
   FIELDTABLE table;

@@ -89,6 +89,20 @@ void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind, c
   w.Insert(row);
 }
 
+// A failure of a table's update: logged under the update's label with the current record's
+// first element (none before the first record), then raised again with its number and source,
+// its description naming the number and that element.
+[[noreturn]] void RaiseRefreshFailure(Run& run, std::int32_t number, const std::string& source,
+                                      const std::string& description, const std::string& first) {
+  const std::string procedure = run.procedure, element = run.element;
+  run.procedure = "RefreshDatabase";
+  run.element = first;
+  run.LogError(number, description);
+  run.procedure = procedure;
+  run.element = element;
+  com::Raise(number, source, description + " err#:" + std::to_string(number) + " field:" + first);
+}
+
 void UpdateIndex(Run& run, const std::string& general, const xml::Node& record, const std::string& kind) {
   std::string listId, fullName;
   for (auto c = record.firstChild(); c; c = c->nextSibling()) {
@@ -242,73 +256,63 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
     EndExportTxn(run, true);
     return;
   }
-  if (n > 0) {
-    if (run.Count(lower) == 0) {
-      // First load of an empty table: an overwrite run with its history entry.
-      auto& session = State().session;
-      const std::int32_t mode = session.databaseMode;
-      session.databaseMode = qoDBOverwrite;
-      run.update = false;
-      run.overwrite = true;
-      std::string kindTable;
-      try {
-        OverwriteOrAppend(run, response, tableName, kindTable);
-      } catch (const com::ComError& e) {
-        session.databaseMode = mode;
-        // The load is an export of its own: it logs and names its failure as one does, then the
-        // update path logs it under its label, with no record of its own begun, and raises it
-        // again with the number and an empty field.
-        const std::string procedure = run.procedure, element = run.element;
-        run.procedure = "GenMakeDBRecs";
-        run.LogError(e.number(), e.description());
-        const std::string loaded = LoadFailureText(run, e.description(), kindTable, lower);
-        run.procedure = "RefreshDatabase";
-        run.element.clear();
-        run.LogError(e.number(), loaded);
-        run.procedure = procedure;
-        run.element = element;
-        com::Raise(e.number(), e.source(), loaded + " err#:" + std::to_string(e.number()) + " field:");
-      } catch (...) {
-        session.databaseMode = mode;
-        throw;
-      }
+  if (n > 0 && run.Count(lower) == 0) {
+    // First load of an empty table: an overwrite run with its history entry.
+    auto& session = State().session;
+    const std::int32_t mode = session.databaseMode;
+    session.databaseMode = qoDBOverwrite;
+    run.update = false;
+    run.overwrite = true;
+    std::string kindTable;
+    try {
+      OverwriteOrAppend(run, response, tableName, kindTable);
+    } catch (const com::ComError& e) {
       session.databaseMode = mode;
-      return;
+      // The load is an export of its own: it logs and names its failure as one does, then the
+      // update path logs it under its label, with no record of its own begun, and raises it
+      // again with the number and an empty field.
+      const std::string procedure = run.procedure;
+      run.procedure = "GenMakeDBRecs";
+      run.LogError(e.number(), e.description());
+      run.procedure = procedure;
+      RaiseRefreshFailure(run, e.number(), e.source(), LoadFailureText(run, e.description(), kindTable, lower), "");
+    } catch (...) {
+      session.databaseMode = mode;
+      throw;
     }
-    CheckTableName(lower);
-    bool cancelled = false;
-    for (std::int32_t i = 0; i < n; ++i) {
-      // Every record raises the event in the update path.
-      if (RaiseProgress(i, n)) {
-        cancelled = true;
-        break;
-      }
-      const xml::Node& record = *records[static_cast<std::size_t>(i)];
-      std::string column, key;
-      if (!RecordKey(record, false, column, key)) continue;
-      try {
-        ReplaceRecord(run, record, lower, column, key);
-      } catch (const com::ComError& e) {
-        // The table's update logs a failure under its own label and raises it again with its
-        // number and the record's first element.
-        const std::string first = FirstChildName(record, nullptr);
-        const std::string element = run.element;
-        run.element = first;
-        run.LogError(e.number(), e.description());
-        run.element = element;
-        com::Raise(e.number(), e.source(),
-                   e.description() + " err#:" + std::to_string(e.number()) + " field:" + first);
-      }
-    }
-    if (cancelled || m.fetchingReferences) {
-      EndExportTxn(run, true);
-      return;
-    }
+    session.databaseMode = mode;
+    return;
   }
-  // A deletion pass that failed (logged) leaves the table's history as it was: a new date would
-  // start the next pass after the deletions this one could not remove, and their rows would stay.
-  const bool passed = !VersionAtLeast(20001) || DoDeleteQuery(run, lower);
-  if (passed) WriteHistory(run, lower);
+  // Every failure of the table's update from here on, the table-name check's and the deletion
+  // pass's included, is the update's: logged and raised again naming the current record.
+  std::string first;
+  try {
+    if (n > 0) {
+      CheckTableName(lower);
+      for (std::int32_t i = 0; i < n; ++i) {
+        // Every record raises the event in the update path.
+        if (RaiseProgress(i, n)) {
+          EndExportTxn(run, true);
+          return;
+        }
+        const xml::Node& record = *records[static_cast<std::size_t>(i)];
+        first = FirstChildName(record, nullptr);
+        std::string column, key;
+        if (!RecordKey(record, false, column, key)) continue;
+        ReplaceRecord(run, record, lower, column, key);
+      }
+      if (m.fetchingReferences) {
+        EndExportTxn(run, true);
+        return;
+      }
+    }
+    // A deletion pass that failed (logged) leaves the table's history as it was: a new date would
+    // start the next pass after the deletions this one could not remove, and their rows would stay.
+    const bool passed = !VersionAtLeast(20001) || DoDeleteQuery(run, lower);
+    if (passed) WriteHistory(run, lower);
+  } catch (const com::ComError& e) {
+    RaiseRefreshFailure(run, e.number(), e.source(), e.description(), first);
+  }
   EndExportTxn(run, true);
 }
 

@@ -97,6 +97,13 @@ void FIELDTYPES::GetValue(const char* name, STRING* out) const {
     *out = "";
 }
 
+ATTRIBUTELIST& ATTRIBUTELIST::operator=(const ATTRIBUTELIST& other) {
+  if (this == &other) return *this;
+  Entries.clear();
+  for (const ATTRIBUTE& a : other.Entries) AddEntry(a);
+  return *this;
+}
+
 void ATTRIBUTELIST::AddEntry(const ATTRIBUTE& attribute) {
   if (GetTotalEntries() == Capacity) Capacity += 10;
   Entries.push_back(attribute);
@@ -197,7 +204,7 @@ int ATTRIBUTELIST::GetStructure() const {
 
 void ATTRIBUTELIST::SetRightTruncation(bool on) {
   if (on) {
-    if (!IsRightTruncated()) SetAttribute(kBib1Set, 5, 1);
+    SetAttribute(kBib1Set, 5, 1);
   } else {
     DeleteAttribute(kBib1Set, 5, 1);
   }

@@ -33,7 +33,9 @@ class FIELDTABLE {
 };
 
 // A hashed dictionary of "name=value" entries. Each slot keeps the name beside its hash, so two
-// names that hash alike are two entries.
+// names that hash alike are two entries: the hash is weak (names of the same letters around the
+// same first letter share it, "post" and "pots"), and one entry for both would give the second
+// field the first one's type.
 class FIELDTYPES {
  public:
   explicit FIELDTYPES(int size = 997);
@@ -57,6 +59,10 @@ class FIELDTYPES {
 class ATTRIBUTELIST {
  public:
   ATTRIBUTELIST() = default;
+  ATTRIBUTELIST(const ATTRIBUTELIST& other) { *this = other; }
+  // Empties the list and appends copies of the other's entries; the list keeps its own
+  // capacity and grows from it as appends find it full.
+  ATTRIBUTELIST& operator=(const ATTRIBUTELIST& other);
   void AddEntry(const ATTRIBUTE& attribute);
   void GetEntry(int n, ATTRIBUTE* out) const;
   void SetEntry(int n, const ATTRIBUTE& attribute);
