@@ -327,6 +327,7 @@ TEST(Styles, SplitAndRecursive) {
       {"First National Bank", "SPLIT", "O=First National Bank|G=U|C=", {.company = true}},
       {"", "SPLIT", "O=|O2=|Q=L|Q2=L"},
       {"John Smith & Estate of Mary Jones", "SPLIT", "O2=Mary Jones|X2=Estate of"},
+      {"John Smith & Mary Estate of Jones", "SPLIT", "O2=Mary Jones|X2=Estate of"},
       {"Mr. John Smith", "RECURSIVE", "P=Mr|F=|M=|L=|O=Mr|Q=H|G=U|R="},
       {"First Xyz", "RECURSIVE", "G=T|C=|F=|O=|Q=H", {.company = true}},
   };

@@ -169,6 +169,31 @@ TEST_F(GrantTest, TheFiguresAndTheListedRowsShowTheGiftsOfTheFirstRead) {
   }
 }
 
+// A received payment written without an amount counts as a gift of 0 rather than stopping the
+// grant's figures; a read that fails raises at every read, never later answering zeros as if
+// the grant had no gifts.
+TEST_F(GrantTest, APaymentWithoutAmountCountsAsNothingAndAFailedReadIsNeverTakenAsNoGifts) {
+  const std::int32_t donor = InsertDonor("Arts Council");
+  const std::int32_t grant = InsertGrant(donor, "Mural");
+  const std::int32_t gift = InsertGift(grant, donor, false, 80, kMarch5, 0);
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, expectedDate, actualAmount, actualDate) VALUES (" +
+      std::to_string(gift) + ", 0, NULL, NULL, " + Date(kMarch5 + 1) + ")");
+  auto g = com::MakeObject<cGrant>();
+  g->SetId(Variant(grant));
+  EXPECT_EQ(g->GiftFigure<cGrant::kNumber>().ToInt32(), 2);
+  EXPECT_EQ(g->GiftFigure<cGrant::kReceived>().ToDouble(), 80);
+  EXPECT_EQ(g->GiftFigure<cGrant::kLargest>().ToDouble(), 80);
+  EXPECT_EQ(g->GiftFigure<cGrant::kAverage>().ToDouble(), 40);
+
+  auto unread = com::MakeObject<cGrant>();
+  unread->SetId(Variant(grant));
+  Sql("DROP TABLE donor_gifts_payments");
+  for (int read = 1; read <= 2; ++read) {
+    EXPECT_THROW(unread->GiftFigure<cGrant::kReceived>(), com::ComError) << read;
+    EXPECT_FALSE(unread->FiguresLoaded()) << read;
+  }
+}
+
 // A gift read that fails ends the donor's figures at the grant whose figures were wanted: the
 // grants before it are counted, the rest not.
 TEST_F(GrantTest, AFailingGiftReadLeavesTheDonorsFiguresWhereTheWalkStood) {
