@@ -23,6 +23,9 @@ Variant DialogController::Create() {
 
 Variant DialogController::Load(const Variant& cookie) {
   const Variant& given = cookie.Deref();
+  // An explicit Empty (a page's undefined) also takes the default: the template marks a page in
+  // a window of its own by an Empty cookie, so a child page shown under one could never be
+  // restored to its opener when it closes.
   const Variant name = given.IsMissing() || given.IsEmpty() ? Variant("subdialog") : given;
   return Invoke(true, name, com::Missing(), com::Missing());
 }

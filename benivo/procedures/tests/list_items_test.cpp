@@ -266,6 +266,15 @@ TEST(ListItemsTest, SortOnTypedInfoColumnsMarksEveryItemDirty) {
   ListItems empty;
   empty.Sort(Variant("amount##7"), com::Missing(), com::Missing());
   EXPECT_EQ(empty.Count(), 0);
+  // A single item stays where it is but is normalised all the same.
+  ListItems one;
+  auto only = Item("only");
+  only->PutInfoQuiet("amount", " 12 ");
+  Add(one, Variant(only));
+  one.Sort(Variant("amount##7"), com::Missing(), com::Missing());
+  EXPECT_EQ(SortedDisplays(one), std::vector<std::string>{"only"});
+  EXPECT_EQ(only->Info(Variant("amount")), "12");
+  EXPECT_TRUE(only->IsDirty());
 }
 
 TEST(ListItemsTest, SortCollectionRebuildsInStableOrder) {

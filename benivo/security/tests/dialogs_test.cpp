@@ -33,7 +33,8 @@ TEST_F(DialogsTest, AddUserHandsBackTheNewIdOnlyWhenConfirmed) {
 }
 
 // Inside an open dialog the add page is a child page: closing it hands the new id back and
-// returns to the page that opened it, whose handler hears that the child is done.
+// returns to the page that opened it, whose handler hears that the child is done. A cookie
+// passed as Empty (a page's undefined) restores under "subdialog" like one left out.
 TEST_F(DialogsTest, AddUserAsAChildPageReturnsToItsOpener) {
   struct Opener : com::Object {
     int completions = 0;
@@ -44,19 +45,25 @@ TEST_F(DialogsTest, AddUserAsAChildPageReturnsToItsOpener) {
       return t;
     }
   };
-  auto opener = com::MakeObject<Opener>();
-  auto& hostDialog = *app->shell->dialog;
-  hostDialog.handler = opener;
-  auto dialog = com::MakeObject<AddUserDialog>();
-  EXPECT_TRUE(dialog->Load(com::Variant(std::string("adduser"))).ToBool());
-  EXPECT_EQ(hostDialog.nextPages.back(), "dialog-user-add.htm");
-  hostDialog.clipboard->values["userid"] = com::Variant(std::int32_t{9});
-  hostDialog.returnValue = com::Variant(true);
-  hostDialog.Close("dialog-user-add.htm");
-  EXPECT_EQ(dialog->UserId().ToInt32(), 9);
-  ASSERT_EQ(hostDialog.restored, std::vector<std::string>{"adduser"});
-  EXPECT_EQ(hostDialog.handler.get(), opener.get());
-  EXPECT_EQ(opener->completions, 1);
+  const std::pair<com::Variant, const char*> cookies[] = {
+      {com::Variant(std::string("adduser")), "adduser"}, {com::Missing(), "subdialog"}, {com::Variant(), "subdialog"}};
+  for (const auto& [cookie, restorePoint] : cookies) {
+    SCOPED_TRACE(restorePoint);
+    auto opener = com::MakeObject<Opener>();
+    auto& hostDialog = *app->shell->dialog;
+    hostDialog.handler = opener;
+    hostDialog.restored.clear();
+    auto dialog = com::MakeObject<AddUserDialog>();
+    EXPECT_TRUE(dialog->Load(cookie).ToBool());
+    EXPECT_EQ(hostDialog.nextPages.back(), "dialog-user-add.htm");
+    hostDialog.clipboard->values["userid"] = com::Variant(std::int32_t{9});
+    hostDialog.returnValue = com::Variant(true);
+    hostDialog.Close("dialog-user-add.htm");
+    EXPECT_EQ(dialog->UserId().ToInt32(), 9);
+    ASSERT_EQ(hostDialog.restored, std::vector<std::string>{restorePoint});
+    EXPECT_EQ(hostDialog.handler.get(), opener.get());
+    EXPECT_EQ(opener->completions, 1);
+  }
 }
 
 TEST_F(DialogsTest, UserPagesGetTheUserIdWhenThereIsOne) {
