@@ -1,6 +1,7 @@
 // The list grid on the desktop back end under a private Xvfb: rows of an HTML column grow to
-// their text (and follow a column resize by hand, a new default height and the fixed-height
-// type; SetRowHeight() fits them to their content), a long list whose rows have different heights scrolls to the right rows, and a grid of
+// their text, lower than the default too (and follow a column resize by hand, a new default
+// height and the fixed-height type; SetRowHeight() fits them to their content) and a list of
+// low rows fills its view, a long list whose rows have different heights scrolls to the right rows, and a grid of
 // 100,000 plain rows scrolls at the speed it always had (the figure is kept beside the pictures).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -62,6 +63,34 @@ function DragNoteEdge(dx) {
   document.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: x + dx, clientY: y }));
   document.dispatchEvent(new MouseEvent('mouseup', { bubbles: true, clientX: x + dx, clientY: y }));
   return 'ok';
+}
+// The height one line of text takes in a cell of the list (pixels, padding left out).
+function LineHeight() {
+  var c = document.createElement('div');
+  c.className = 'bv-grid-cell';
+  c.style.cssText = 'display: block; position: absolute; visibility: hidden; width: 200px';
+  c.textContent = 'One line';
+  Body().appendChild(c);
+  var st = getComputedStyle(c), h = c.getBoundingClientRect().height - parseFloat(st.paddingTop) - parseFloat(st.paddingBottom);
+  c.remove();
+  return String(Math.ceil(h));
+}
+// Pixels at the bottom of the body that no drawn row covers.
+function BlankBand() {
+  var rows = document.querySelectorAll('.bv-grid-row'), b = Body(), bottom = b.getBoundingClientRect().top + b.clientHeight;
+  var covered = rows.length ? rows[rows.length - 1].getBoundingClientRect().bottom : 0;
+  return String(Math.max(0, Math.round(bottom - covered)));
+}
+// The rows the renderer told the control are in view, and the drawn rows that show in the body.
+function BodyHeight() { return String(Body().clientHeight); }
+function ViewCount() { return String(document.getElementById('List1').view.lastView.split(':')[1]); }
+function ShownCount() {
+  var b = Body(), top = b.getBoundingClientRect().top, bottom = top + b.clientHeight, n = 0;
+  document.querySelectorAll('.bv-grid-row').forEach(function (r) {
+    var x = r.getBoundingClientRect();
+    if (x.bottom > top + 0.5 && x.top < bottom - 0.5) n++;
+  });
+  return String(n);
 }
 function SetRowTwips(n) { List1.Rows.Item(n).Height = 600; return 'ok'; }
 function SetType(t) { List1.SetSpecialColumnType(1, t); return 'ok'; }
@@ -134,14 +163,17 @@ TEST_F(ListControlPage, HtmlRowsAreAsTallAsTheirTextAndFollowAResizeTheDefaultAn
   std::vector<int> h = SettledHeights();
   ASSERT_EQ(h.size(), 4u) << Text("RowHeights");
   Save("listcontrol-html-rows.png");
-  EXPECT_EQ(h[0], 20) << "one line keeps the default height";
+  // A row is as tall as its tallest line and 5 pixels: one line is lower than the default 20.
+  const int line = std::stoi(Text("LineHeight"));
+  EXPECT_EQ(h[0], line + 5);
+  EXPECT_LT(h[0], 20) << "one line is lower than the default height";
   EXPECT_GE(h[1], 3 * 13) << "three lines";
   EXPECT_GT(h[2], 2 * 13) << "wrapped text";
-  EXPECT_EQ(h[3], 20);
+  EXPECT_EQ(h[3], line + 5);
   EXPECT_EQ(Text("CutCells"), "") << "every line of every note shows";
   // The control answers the heights the page laid out (twips).
   EXPECT_EQ(Text("ModelHeight", Variant(std::int32_t{2})), std::to_string(h[1] * 15));
-  EXPECT_EQ(Text("ModelHeight", Variant(std::int32_t{1})), "300");
+  EXPECT_EQ(Text("ModelHeight", Variant(std::int32_t{1})), std::to_string(h[0] * 15));
 
   // A narrower column by hand: the wrapped note takes more lines.
   Call("DragNoteEdge", Variant(std::int32_t{-100}));
@@ -152,13 +184,14 @@ TEST_F(ListControlPage, HtmlRowsAreAsTallAsTheirTextAndFollowAResizeTheDefaultAn
   EXPECT_EQ(narrow[1], h[1]) << "lines broken by the markup stay as many";
   EXPECT_EQ(Text("CutCells"), "");
 
-  // A new default height (twips): short rows take it, tall ones keep what their text needs.
+  // A new default height (twips) measures anew: every row keeps what its text needs, the
+  // short ones lower than the new default.
   Call("SetHeight", Variant(std::int32_t{600}));
   const std::vector<int> tall = SettledHeights();
   ASSERT_EQ(tall.size(), 4u);
-  EXPECT_EQ(tall[0], 40);
-  EXPECT_EQ(tall[3], 40);
-  EXPECT_GE(tall[2], narrow[2]);
+  EXPECT_EQ(tall[0], h[0]);
+  EXPECT_EQ(tall[3], h[3]);
+  EXPECT_EQ(tall[2], narrow[2]);
 
   // The fixed-height type: every row at the default height.
   Call("SetType", Variant(std::int32_t{64}));
@@ -166,7 +199,7 @@ TEST_F(ListControlPage, HtmlRowsAreAsTallAsTheirTextAndFollowAResizeTheDefaultAn
   Save("listcontrol-html-fixed.png");
   EXPECT_EQ(fixed, (std::vector<int>{40, 40, 40, 40}));
   EXPECT_EQ(Text("ModelHeight", Variant(std::int32_t{2})), "600");
-  // SetRowHeight() fits them to their content all the same.
+  // SetRowHeight() fits them to their content all the same, short rows at the default.
   Call("SetHeight", Variant(std::int32_t{0}));
   const std::vector<int> fitted = SettledHeights();
   ASSERT_EQ(fitted.size(), 4u);
@@ -201,16 +234,16 @@ TEST_F(ListControlPage, RowsOfDifferentHeightsScrollToTheRightRows) {
   SettledHeights();
   const std::vector<int> h = SettledHeights();
   ASSERT_GE(h.size(), 3u);
-  const int tall = h[1];
+  const int tall = h[1], low = h[0];
   ASSERT_GT(tall, 20);
   // Every row measured: 2,000 short rows and 1,000 tall ones.
-  const int extent = 2000 * 20 + 1000 * tall;
+  const int extent = 2000 * low + 1000 * tall;
   EXPECT_TRUE(gtk::RunUntil([&] { return Variant(Text("Extent")).ToInt32() == extent; }, 20000)) << Text("Extent") << " " << extent;
   std::ofstream(std::string(BV_BVCONTROLS_ARTEFACTS) + "/listcontrol-measure.txt")
       << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
       << " ms from opening the page until every one of 3,000 growing rows was measured\n";
   // Row 1501 (position 1500) starts after 1000 short rows and 500 tall ones.
-  Call("ScrollTop", Variant(std::int32_t{1000 * 20 + 500 * tall}));
+  Call("ScrollTop", Variant(std::int32_t{1000 * low + 500 * tall}));
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("TopRow").rfind("1500|Donor 1501", 0) == 0; }, 5000)) << Text("TopRow");
   Save("listcontrol-varied-scrolled.png");
   EXPECT_EQ(Text("CutCells"), "");
@@ -218,7 +251,28 @@ TEST_F(ListControlPage, RowsOfDifferentHeightsScrollToTheRightRows) {
   EXPECT_TRUE(gtk::RunUntil([&] { return Text("ControlTop") == "1501"; }, 3000)) << Text("ControlTop");
   // The last row at the very end.
   Call("ScrollTop", Variant(extent));
-  ASSERT_TRUE(gtk::RunUntil([&] { return Text("RowHeights").find("2999:20") != std::string::npos; }, 5000));
+  const std::string last = "2999:" + std::to_string(low);
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("RowHeights").find(last) != std::string::npos; }, 5000)) << Text("RowHeights");
+}
+
+// One-line HTML rows, less than half the default height of 40 pixels, fill the view to its
+// bottom, at the top of the list and scrolled, and the control hears how many rows show.
+TEST_F(ListControlPage, RowsLowerThanTheDefaultFillTheView) {
+  Show(Rows(std::vector<std::string>(500, "one")), 1);
+  Call("SetHeight", Variant(std::int32_t{600}));
+  const std::vector<int> h = SettledHeights();
+  ASSERT_FALSE(h.empty());
+  ASSERT_LT(h[0], 20);
+  for (const std::int32_t y : {0, 200 * h[0] + 7}) {
+    Call("ScrollTop", Variant(y));
+    SettledHeights();
+    EXPECT_EQ(Text("BlankBand"), "0") << "at " << y << ": " << Text("RowHeights");
+    const int shown = std::stoi(Text("ShownCount")), body = std::stoi(Text("BodyHeight"));
+    EXPECT_GE(shown, body / h[0]) << "as many rows as fit at their own height, " << body << " / " << h[0];
+    EXPECT_GT(shown, (body + 39) / 40) << "more than fit at the default height";
+    EXPECT_EQ(Text("ViewCount"), std::to_string(shown)) << "at " << y;
+  }
+  Save("listcontrol-low-rows.png");
 }
 
 // 100,000 plain rows scroll at the speed they always did: no heights are kept for them.

@@ -486,7 +486,11 @@ void SummaryList::FillGrid() {
       // Columns wider than the grid leave no room: a share below 0 would be a negative width.
       if (grid::Column* c = grid_.FindColumn(key)) c->width = std::max(0.0, left / static_cast<double>(autoWidth.size()));
   }
-  if (autoHeight) grid_.SetWordWrap(true);
+  if (autoHeight) {
+    // Wrapped text shows only when its rows are as tall as their lines.
+    grid_.SetWordWrap(true);
+    grid_.FitRowHeights(0, static_cast<std::int64_t>(grid_.TotalRowCount()));
+  }
   for (std::size_t i = 0; i < grid_.ColumnCount(); ++i) grid_.ColumnAt(i).showButton = false;
   grid_.ColumnsChanged();
 }

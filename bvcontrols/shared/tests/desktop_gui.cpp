@@ -4,7 +4,8 @@
 // each group's sum, count and average); both paint their rows, a click on a group's toggle
 // closes it, and each state is kept as a picture in the build's artefacts folder; the page's
 // export of the report is read back as a workbook. A third
-// report of 100,000 virtual rows asks the page only for the rows it shows.
+// report of 100,000 virtual rows asks the page only for the rows it shows. A summary whose rows
+// fit their content shows every line of a wrapped value.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -92,6 +93,19 @@ function VirtualRows() { return Text('#RG2 .bv-grid-row'); }
 function Text(sel) { var all = document.querySelectorAll(sel); var t = []; for (var i = 0; i < all.length; i++) t.push(all[i].textContent); return t.join('|'); }
 function SummaryGroupBox() { return getComputedStyle(document.querySelector('#SL1 .bv-grid-groupbox')).display; }
 function SummaryRows() { return Text('#SL1 .bv-grid-row'); }
+// The summary's drawn rows: their heights in pixels, and those whose cells cut their text.
+function SummaryHeights() {
+  return Array.prototype.map.call(document.querySelectorAll('#SL1 .bv-grid-row'), function (r) {
+    return String(Math.round(r.getBoundingClientRect().height));
+  }).join(',');
+}
+function SummaryCut() {
+  var cut = [];
+  document.querySelectorAll('#SL1 .bv-grid-row').forEach(function (r) {
+    r.querySelectorAll('.bv-grid-cell').forEach(function (c) { if (c.scrollHeight > c.clientHeight + 1) cut.push(r.dataset.pos); });
+  });
+  return cut.join(',');
+}
 function Totals() { return Text('#RG1 .bv-grid-total'); }
 function Headings() { return Text('#RG1 .bv-grid-groupcap'); }
 function Caption() { return document.getElementById('caption').textContent; }
@@ -164,6 +178,48 @@ TEST_F(DesktopPage, ASummaryListAndAReportGridPaintTheirRowsAndTotals) {
   EXPECT_NE(Text("Headings").find("South"), std::string::npos);
   EXPECT_NE(Text("Totals").find("37.00"), std::string::npos);  // the closed group's heading keeps its totals
   Save("report-group-closed.png");
+  std::filesystem::remove_all(dir);
+}
+
+// A view whose rows fit their content ("rows" "autosize"): a long note wraps in its narrow
+// column, and its row is as tall as all its lines; a short one keeps the default height.
+constexpr const char* kWrapSummary = R"(<summary>
+  <view name="recent" display="Notes" categorydisplay="Donor">
+    <settings><rows autosize="true"/><columns><column field="given">Date</column><column field="note">Note</column></columns>
+      <dataset><sql>SELECT summarytype, id, giftid, given, note FROM notes</sql></dataset></settings>
+  </view>
+</summary>)";
+
+TEST_F(DesktopPage, ASummaryWhoseRowsFitTheirContentShowsEveryLineOfAWrappedValue) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bvc-wrap-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "summary.xml") << kWrapSummary;
+  auto settings = MakeFake();
+  settings->On("GetValue", [](std::span<Variant> a) {
+    if (a[0].ToString() == "rows" && a[1].ToString() == "autosize") return Variant(true);
+    return a[2];
+  });
+  std::vector<Variant> defs = {Variant(MakeColumn({"given", "given", "Date", true, true, 100, 7})),
+                               Variant(MakeColumn({"note", "note", "Note", true, true, 120, 8}))};
+  settings->On("ColumnDefinitions", [defs](std::span<Variant>) { return Variant(com::SafeArray::FromVector(defs)); });
+  host.provider->On("GetSettings", [settings](std::span<Variant>) { return Variant(settings); });
+  host.document->On("GetDataSet", [](std::span<Variant>) {
+    return Rows({"summarytype", "id", "giftid", "given", "note"},
+                {{Variant(2), Variant(31), Variant(7), Variant("3/14/2026"), Variant("Short")},
+                 {Variant(2), Variant(32), Variant(8), Variant("1/2/2026"),
+                  Variant("Asked to be called in the spring about the building fund and a visit")}});
+  });
+  Open("controls.html", kPage, {{"SummaryFile", Variant((dir / "summary.xml").string())}});
+  std::string heights;
+  ASSERT_TRUE(gtk::RunUntil([&] {
+    heights = Text("SummaryHeights");
+    return heights.find(',') != std::string::npos && std::stoi(heights.substr(heights.find(',') + 1)) > 20;
+  }, 30000)) << Text("LastError") << " " << heights;
+  Save("summary-wrapped-rows.png");
+  EXPECT_EQ(heights.substr(0, heights.find(',')), "20") << "one line at the default height";
+  EXPECT_GE(std::stoi(heights.substr(heights.find(',') + 1)), 3 * 13) << "the note's lines: " << heights;
+  EXPECT_EQ(Text("SummaryCut"), "");
+  EXPECT_EQ(Text("LastError").rfind("summary", 0), std::string::npos) << Text("LastError");
   std::filesystem::remove_all(dir);
 }
 

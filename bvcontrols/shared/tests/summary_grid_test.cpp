@@ -228,6 +228,22 @@ TEST_F(SummaryGridTest, AutoWidthKeysAreTakenAsWritten) {
   }
 }
 
+// "rows" "autosize" wraps the cells' text and has every data row fit its content; a sort keeps
+// the fit. Without it the rows keep the default height and one line.
+TEST_F(SummaryGridTest, AutosizedRowsWrapAndFitTheirContent) {
+  for (const bool autosize : {true, false}) {
+    created = 1;
+    viewValues["rows/autosize"] = Variant(autosize);
+    Open();
+    grid::Grid& g = list->GridModel();
+    EXPECT_EQ(g.WordWrap(), autosize);
+    const bool fit = site->patches.back().find("\"fit\":[0,2]") != std::string::npos;
+    EXPECT_EQ(fit, autosize) << site->patches.back();
+    g.Sort("name", 2, 1);
+    EXPECT_EQ(site->patches.back().find("\"fit\":[0,2]") != std::string::npos, autosize) << "after a sort";
+  }
+}
+
 TEST_F(SummaryGridTest, ADoubleClickOpensTheRecordOfTheRowPressed) {
   Open();
   struct Case {

@@ -133,8 +133,10 @@
     offsetOf(i) { return this.hs ? this.hs.offset(i) : i * this.model.rowHeight; }
     heightOf(i) { return this.hs ? this.hs.get(i) : this.model.rowHeight; }
     // Lays the counted cells of the rows ([view row, window row]) out in a hidden box at their
-    // columns' widths, and gives each row the height its tallest content needs and some room,
-    // never less than the default height. Group rows keep the default.
+    // columns' widths, and gives each row the height its tallest content needs and some room.
+    // A row that grows takes that height, lower than the default too; a row fitted to every
+    // shown cell of plain columns is never lower than the default. A row with nothing to
+    // measure (empty cells) and group rows keep the default.
     measureRows(list) {
       const m = this.model;
       if (!this.probe) this.probe = this.div('bv-grid-probe', this.body);
@@ -146,6 +148,7 @@
         const fitted = m.fit && i >= m.fit[0] && i <= m.fit[1];
         for (const ci of fitted ? this.shownCols : this.growCols) {
           const cell = this.cell(m.columns[ci], r.c[ci]);
+          if (!cell.firstChild) continue;  // empty: no line to give the row a height
           frag.appendChild(cell);
           cells.push([i, cell]);
         }
@@ -161,7 +164,8 @@
         }
       }
       this.probe.replaceChildren();
-      for (const [i] of list) this.hs.set(i, Math.max(m.rowHeight, tall.get(i) || 0));
+      const least = this.growCols.length ? 0 : m.rowHeight;
+      for (const [i] of list) this.hs.set(i, Math.max(least, tall.get(i) || 0) || m.rowHeight);
     }
     // The control keeps what the page measured (its rows' heights), for view rows a .. b - 1.
     report(a, b) {
@@ -201,6 +205,19 @@
       this.report(a, b);
       this.keepTop(top, before);
       this.measureLater();
+    }
+    // Measures the rows about to be drawn (first .. first + count - 1) that are not yet, the
+    // row at the top holding its place.
+    measureDrawn(first, count, top) {
+      if (!this.measuring) return;
+      const list = [];
+      for (let i = first; i < Math.min(this.model.rows, first + count); i++)
+        if (!this.measured[i] && this.cache.has(i)) list.push([i, this.cache.get(i)]);
+      if (!list.length) return;
+      const before = this.hs.offset(top);
+      this.measureRows(list);
+      this.report(list[0][0], list[list.length - 1][0] + 1);
+      this.keepTop(top, before);
     }
     cell(c, v) {
       const cell = document.createElement('div');
@@ -253,30 +270,28 @@
       if (!m) return;
       const rh = m.rowHeight;
       const height = this.body.clientHeight || 300;
-      // No row is lower than the default: as many rows as fit at that height cover the view.
+      // Rows of one height: as many as fit at that height cover the view.
       const most = Math.min(MOST, Math.max(1, Math.ceil(height / rh)));
       let top = this.hs ? this.hs.at(this.body.scrollTop) : Math.floor(this.body.scrollTop / rh);
       const first = Math.max(0, top - MARGIN);
-      const count = most + 2 * MARGIN;
+      let count = most + 2 * MARGIN;
       this.rows(first, count);
       let visible = most;
       if (this.hs) {
-        if (this.measuring) {
-          const list = [];
-          for (let i = first; i < Math.min(m.rows, first + count); i++)
-            if (!this.measured[i] && this.cache.has(i)) list.push([i, this.cache.get(i)]);
-          if (list.length) {
-            const before = this.hs.offset(top);
-            this.measureRows(list);
-            this.report(list[0][0], list[list.length - 1][0] + 1);
-            this.keepTop(top, before);
-          }
+        // Rows may be lower than the default: draw as many as it takes to fill the view at
+        // their heights (measured as they come), and a margin below them.
+        for (;;) {
+          this.measureDrawn(first, count, top);
+          const scrollTop = this.body.scrollTop;
+          top = this.hs.at(scrollTop);
+          let k = top;
+          for (let y = this.hs.offset(top); k < m.rows && y < scrollTop + height && k - top < MOST; k++) y += this.hs.get(k);
+          visible = Math.max(1, k - top);
+          const need = Math.min(m.rows, k + MARGIN) - first;
+          if (need <= count || first + count >= m.rows || count >= MOST + 2 * MARGIN) break;
+          count = Math.min(MOST + 2 * MARGIN, need);
+          this.rows(first, count);
         }
-        const scrollTop = this.body.scrollTop;
-        top = this.hs.at(scrollTop);
-        let k = top;
-        for (let y = this.hs.offset(top); k < m.rows && y < scrollTop + height && k - top < MOST; k++) y += this.hs.get(k);
-        visible = Math.max(1, k - top);
       }
       const sel = new Set(m.selected);
       const frag = document.createDocumentFragment();

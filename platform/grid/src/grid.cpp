@@ -429,8 +429,9 @@ void Grid::ReportRowHeights(std::uint64_t version, std::int64_t first, const std
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     auto rec = RecordAt(first + static_cast<std::int64_t>(i) + headingRows_);
     if (!rec || !(pixels[i] > 0)) continue;
-    // Never below the default: a short row keeps the height every plain row has.
-    fitHeights_[*rec] = std::max(defaultRowHeight_, std::round(pixels[i] * kTwipsPerPixel));
+    // The measured height, lower than the default too: a one-line HTML row is as tall as its
+    // line and some room (the page keeps fitted rows of plain cells at the default or above).
+    fitHeights_[*rec] = std::round(pixels[i] * kTwipsPerPixel);
   }
 }
 

@@ -380,8 +380,8 @@ TEST(GridEdit, UnboundCellsTakeValuesTagsAndRowDataBoundOnesRefuse) {
 }
 
 // Rows that grow: the model tells the page which columns size rows and which rows fit every
-// cell; the page's measurements are kept by record (so they follow a sort), never below the
-// default height, and dropped when they were taken of rows that have changed since.
+// cell; the page's measurements are kept by record (so they follow a sort), lower than the
+// default height too, and dropped when they were taken of rows that have changed since.
 TEST(GridHeights, MeasuredHeightsAreKeptForTheRowsTheyWereTakenOf) {
   Grid g;
   Recorder view;
@@ -398,8 +398,8 @@ TEST(GridHeights, MeasuredHeightsAreKeptForTheRowsTheyWereTakenOf) {
   // View rows 0 .. 2 (positions 1 .. 3): 45 px, 12 px (below the default of 20) and none.
   g.ReportRowHeights(g.Version(), 0, {45, 12, 0});
   EXPECT_DOUBLE_EQ(g.RowHeight(1), 675);
-  EXPECT_DOUBLE_EQ(g.RowHeight(2), 300);
-  EXPECT_DOUBLE_EQ(g.RowHeight(3), 300);
+  EXPECT_DOUBLE_EQ(g.RowHeight(2), 180) << "a one-line row lower than the default";
+  EXPECT_DOUBLE_EQ(g.RowHeight(3), 300) << "nothing measured: the default";
   EXPECT_DOUBLE_EQ(g.RowHeight(0), g.HeadingHeight()) << "the heading keeps its own height";
   g.ReportRowHeights(g.Version() - 1, 3, {90});
   EXPECT_DOUBLE_EQ(g.RowHeight(4), 300) << "a report of rows that have changed since";

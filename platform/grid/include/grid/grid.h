@@ -198,7 +198,8 @@ class Grid {
   void SetWordWrap(bool on);
   // Rows that grow to their content. The page lays the content out and measures it (it is the
   // one that draws HTML); what it measured comes back through `ReportRowHeights`, and
-  // `RowHeight` answers it. A row is never lower than the default height.
+  // `RowHeight` answers it. A row that grows takes its measured height, lower than the default
+  // too; a row fitted to every shown cell is never lower than the default.
   // Positions `from` .. `to` fit the content of every shown cell (until the rows change).
   void FitRowHeights(std::int64_t from, std::int64_t to);
   // While on, every data row fits the content of the columns that grow rows (`growsRow`),
