@@ -2,12 +2,11 @@
 // temporary folder and the small text checks every class shares.
 #include "qvml/Globals.h"
 
-#include <cstdlib>
-
 #include "com/collection.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "win/private_files.h"
 
 namespace qvml {
 namespace {
@@ -85,10 +84,9 @@ std::string AddBackslash(const std::string& text) {
   return text + "/";
 }
 
-std::string GetTempFolder() {
-  const char* dir = std::getenv("TMPDIR");
-  return AddBackslash(dir && *dir ? dir : "/tmp");
-}
+// The add-in's copies keep names made of its key and ids, which anybody could plant ahead in
+// the shared temporary folder: they go into the user's private one.
+std::string GetTempFolder() { return AddBackslash(win::PrivateTempFolder()); }
 
 }  // namespace TempFiles
 

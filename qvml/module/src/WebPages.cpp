@@ -1,11 +1,14 @@
 // Downloads over the network layer with the proxy the user configured in the host. Every
 // handle and stream is owned by an object that closes it on every way out; a transfer that
 // answers 300 or above is a failure, and one that breaks off is too (not a shorter file taken
-// for the whole), its partial file removed.
+// for the whole), its partial file removed. The copy is always a file made new for the user
+// alone, so nothing planted at its name beforehand is written through or served.
 #include "qvml/WebPages.h"
 
 #include <array>
+#include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -13,9 +16,12 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "files/library_files.h"
+#include "files/path.h"
 #include "net/transfer.h"
 #include "qvml/ContentLoader.h"
 #include "qvml/Globals.h"
+#include "win/errors.h"
+#include "win/private_files.h"
 #include "xml/document.h"
 #include "xml/xml_http.h"
 
@@ -83,6 +89,19 @@ int OpenChecked(const std::string& url, const std::string& query, std::unique_pt
   return 0;
 }
 
+// Makes the copy new, for the user alone (0600), before the library writes it: a file or a
+// symbolic link that was put at the name after the old copy went is refused, never written
+// through. A refusal is the library's error about the path, as its own open would give it.
+void MakeOwnCopy(const std::string& path) {
+  const std::string native = files::NativePath(path).string();
+  int error = win::CreatePrivateFile(native);
+  if (error == 0) return;
+  std::error_code ec;
+  if (error == EEXIST && std::filesystem::is_directory(native, ec)) error = EISDIR;  // a folder is no file to write
+  const auto context = error == ENOENT || error == ENOTDIR ? win::ErrnoContext::Parent : win::ErrnoContext::CreateFile;
+  files::RaiseFileError(files::ScriptingErrorNumber(win::ErrorFromErrno(error, context)), path);
+}
+
 }  // namespace
 
 Limits& DownloadLimits() {
@@ -106,9 +125,13 @@ int DownloadFile(const std::string& url, const std::string& localPath, std::stri
   if (int code = OpenChecked(url, query, stream, errText)) return code;
 
   std::optional<files::LibraryStream> out;
+  bool made = false;
   try {
+    MakeOwnCopy(localPath);
+    made = true;
     out.emplace(fileSystem.CreateForWriting(localPath));
   } catch (const com::ComError& e) {
+    if (made) removeCopy();  // only the empty file made here: what refused the name stays
     errText = "OpenStream call failed: " + e.description();
     return 8;
   }

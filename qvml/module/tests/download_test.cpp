@@ -1,6 +1,6 @@
 // Downloads against a local HTTP responder: only a complete answer below 300 succeeds, failures
 // leave no file, waits are bounded; XML fetches answer their codes or raise the request's error; a remote add-in's pages are fetched
-// once into the temporary folder and then shown from there, also offline.
+// once into the private temporary folder and then shown from there, also offline.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -279,6 +279,52 @@ TEST_F(Downloads, ARemoteAddinFetchesItsNotFoundPageAndIgnoresEverythingOffline)
   EXPECT_TRUE(app->shell->widgetList.empty()) << "resources wait until the add-in can be used";
   EXPECT_TRUE(entry->context->shown.empty());
   EXPECT_EQ(server.Requests().size(), requests);
+}
+
+// The copies' names are made of the add-in's key and ids, which anybody could plant in the
+// shared temporary folder beforehand: they go into the user's private folder, each made new for
+// the user alone, and nothing planted at a name is written through.
+TEST_F(Downloads, CopiesLandInThePrivateFolderAndNothingPlantedIsFollowed) {
+  namespace fs = std::filesystem;
+  const fs::path victim = dir.path() / "victim.txt";
+  WriteAll(victim, "mine");
+  const fs::path shared = dir.path() / "tmp";  // the temporary folder everybody may write in
+  fs::create_symlink(victim, shared / "example-cache-404.htm");
+  server.On("/addins/example//404.htm", Answer(200, "OK", "<p>not here</p>"));
+  auto def = LoadServedExample({"home.htm", "titlebar.htm", "navbar.htm", "example.module"},
+                               server.Url("/addins/example/example.module"));
+  ASSERT_TRUE(def->initialized);
+  const fs::path copy = def->notFoundPage, folder = copy.parent_path();
+  EXPECT_EQ(copy.filename(), "example-cache-404.htm");
+  EXPECT_EQ(folder.parent_path(), shared);
+  EXPECT_NE(folder, shared);
+  auto mode = [](const fs::path& p) { return fs::symlink_status(p).permissions() & fs::perms::all; };
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+  EXPECT_EQ(mode(folder), fs::perms::owner_all);
+  EXPECT_EQ(mode(copy), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadAll(copy), "<p>not here</p>");
+  EXPECT_EQ(ReadAll(victim), "mine");
+
+  // A second fetch replaces the copy with a new file of the same rights.
+  server.On("/again", Answer(200, "OK", "again"));
+  std::string err;
+  ASSERT_EQ(qvml::WebPages::DownloadFile(server.Url("/again"), copy.string(), err), 0) << err;
+  EXPECT_EQ(ReadAll(copy), "again");
+  EXPECT_EQ(mode(copy), fs::perms::owner_read | fs::perms::owner_write);
+
+  // A link at the name itself, where a caller names a place others may write in, goes with the
+  // old copy, whether it leads to a file or to nothing: the copy is a new file, and nothing is
+  // written through the link.
+  const fs::path nowhere = dir.path() / "planted-target";
+  for (const fs::path& linkTo : {victim, nowhere}) {
+    fs::remove(Local());
+    fs::create_symlink(linkTo, Local());
+    EXPECT_EQ(qvml::WebPages::DownloadFile(server.Url("/again"), Local(), err), 0) << linkTo << ": " << err;
+    EXPECT_FALSE(fs::is_symlink(Local())) << linkTo;
+    EXPECT_EQ(ReadAll(Local()), "again");
+    EXPECT_EQ(ReadAll(victim), "mine");
+    EXPECT_FALSE(fs::exists(nowhere));
+  }
 }
 
 TEST_F(Downloads, ARemoteWindowIsFetchedUnderItsClassAndANullClassFailsOnlyWhenTheWindowIsAskedFor) {

@@ -38,7 +38,8 @@ void TraceModule(const std::string& key, const std::string& text);
 }  // namespace Tracing
 
 namespace TempFiles {
-// The system's temporary folder ($TMPDIR, else /tmp), ending with "/".
+// The user's private temporary folder (0700, in $TMPDIR or else /tmp), ending with "/"; raises
+// error 75 when no such folder can be had.
 std::string GetTempFolder();
 // `text` + "/" unless it already ends with a separator; "" gives "/".
 std::string AddBackslash(const std::string& text);

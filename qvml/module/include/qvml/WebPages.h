@@ -27,7 +27,7 @@ Limits& DownloadLimits();
 
 // Writes the body of `url` (with "?" + `query` when the query is not empty) to `localPath`.
 // Succeeds only on a complete answer with a status below 300; on any failure no partial file
-// is left.
+// is left. The file is made new for the user alone: nothing found at its name is written through.
 int DownloadFile(const std::string& url, const std::string& localPath, std::string& errText,
                  const std::string& query = {});
 // The same, into `content`.
