@@ -17,6 +17,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "procedures/clock.h"
 #include "procedures/common.h"
 #include "procedures/international.h"
 #include "sievra/DateExpression.h"
@@ -24,6 +25,7 @@
 #include "sievra/Schema.h"
 #include "sievra/SmartList.h"
 #include "host.h"
+#include "kept_statements.h"
 #include "text.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -65,14 +67,43 @@ NodePtr Child(const xml::Node& parent, const char* name) {
     if (c->Type() == xml::NodeType::Element && c->nodeName() == name) return c;
   return {};
 }
-// The fiscal month and day are read for every text expanded, whether or not it holds a macro:
-// a default value that cannot be read stops the generation wherever the macros may stand.
-std::string Fiscal(const std::string& text) {
+// The fiscal year's first month and day, as the default values hold them.
+std::pair<com::Variant, com::Variant> ReadFiscalYear() {
   com::Variant dv = com::Get(com::Get(com::Get(host::App(), "Modules"), "provider"), "DefaultValues");
   com::Variant month = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalmonth"), "defaultValue");
   com::Variant day = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalday"), "defaultValue");
-  return benivo::modCommon::ReplaceFiscalYearMacros(text, month, day);
+  return {month, day};
 }
+
+// A default value as a text to compare: Null and Empty apart from every text.
+std::string ValueText(const com::Variant& v) {
+  if (v.IsNull()) return std::string(1, '\1') + "null";
+  if (v.IsEmpty()) return std::string(1, '\1') + "empty";
+  return v.ToString();
+}
+
+// The fiscal-year macros of one generation. The month and day are read afresh for every text
+// expanded, whether or not it holds a macro: a default value that cannot be read stops the
+// generation wherever the macros may stand. What a text that held one was given is noted for
+// the list's kept statement, which depends on it.
+struct FiscalYear {
+  bool used = false;   // a text held a macro
+  bool mixed = false;  // the texts that held one were given different values
+  std::optional<std::pair<std::string, std::string>> monthDay;  // as ValueText shows them
+
+  std::string Expand(const std::string& text) {
+    const auto [month, day] = ReadFiscalYear();
+    std::string out = benivo::modCommon::ReplaceFiscalYearMacros(text, month, day);
+    if (out != text) {
+      const std::pair<std::string, std::string> given{ValueText(month), ValueText(day)};
+      if (used && monthDay != given) mixed = true;
+      used = true;
+      monthDay = given;
+    }
+    return out;
+  }
+};
+
 std::string Quoted(const std::string& text) { return benivo::modCommon::VToSQL(com::Variant(text), benivo::icSTRING); }
 
 // A number as a user types it into a criterion: an optional sign, digits with at most one
@@ -209,8 +240,11 @@ struct SchemaIndex {
 // (the schema counts a new version whenever its content changes): a list's statement is not
 // preceded by a walk of the whole schema each time. The kept schema object is held, so that
 // another schema can never come to its address; the holder is never destroyed, so nothing of
-// it is let go while the program ends.
-std::shared_ptr<const SchemaIndex> CurrentSchemaIndex() {
+// it is let go while the program ends. `read` reads the schema's document (which brings the
+// custom fields' criteria up to date and checks what a reader changed there); without it the
+// kept index is answered while the schema holds the custom fields as they are, for a list's
+// kept statement (none when it does not).
+std::shared_ptr<const SchemaIndex> CurrentSchemaIndex(bool read = true) {
   struct Kept {
     com::Variant schema;
     std::uint64_t version = 0;
@@ -218,11 +252,14 @@ std::shared_ptr<const SchemaIndex> CurrentSchemaIndex() {
   };
   static Kept* kept = new Kept;
   com::Variant schemaObject = com::Get(host::Services(), "Schema");
-  com::Variant dom = com::Get(schemaObject, "Dom");  // brings the custom fields' criteria up to date
   auto* schema = dynamic_cast<Schema*>(schemaObject.Deref().RawDispatch());
-  if (schema && kept->index && kept->schema.Deref().RawDispatch() == schemaObject.Deref().RawDispatch() &&
-      kept->version == schema->Version() && kept->index->doc == xml::Node::FromDispatch(com::DispatchOf(dom)))
-    return kept->index;
+  const auto same = [&] {
+    return schema && kept->index && kept->schema.Deref().RawDispatch() == schemaObject.Deref().RawDispatch() &&
+           kept->version == schema->Version();
+  };
+  if (!read) return same() && schema->HoldsTheCustomFields() ? kept->index : nullptr;
+  com::Variant dom = com::Get(schemaObject, "Dom");  // brings the custom fields' criteria up to date
+  if (same() && kept->index->doc == xml::Node::FromDispatch(com::DispatchOf(dom))) return kept->index;
   auto index = std::make_shared<SchemaIndex>();
   index->Build(dom);
   if (schema) *kept = Kept{schemaObject, schema->Version(), index};
@@ -299,8 +336,14 @@ struct WhereFilter {
 struct SmartListEngine::State {
   std::shared_ptr<const SchemaIndex> schema;
   bool sqlServer = false;
+  // The fiscal-year macros of this generation.
+  mutable FiscalYear fiscal;
+  std::string Fiscal(const std::string& text) const { return fiscal.Expand(text); }
+  // What the list's item list was given, in its order, for the statement kept for the list.
+  std::vector<ItemListSetting> given;
   // One generation's accumulators.
   com::Variant target;
+  bool targetIsTheList = false;  // the item list being built is the list's own (not the exclusions')
   std::vector<SelectField> select;
   std::vector<std::string> from;
   std::vector<SortField> orderBy;
@@ -317,6 +360,7 @@ struct SmartListEngine::State {
 
   void Clear() {
     target = com::Variant();
+    targetIsTheList = false;
     select.clear();
     from.clear();
     orderBy.clear();
@@ -333,6 +377,16 @@ struct SmartListEngine::State {
     lateColumns.clear();
     whereDocument = nullptr;
     toManyJoin = entryIdSelected = false;
+  }
+
+  // ---- the item list being built ----
+  void Put(const char* member, const com::Variant& value) {
+    com::Put(target, member, value);
+    if (targetIsTheList) given.push_back({member, value, false});
+  }
+  void AppendFilter(const std::string& condition) {
+    com::Call(target, "appendfilter", condition);
+    if (targetIsTheList) given.push_back({"appendfilter", com::Variant(condition), true});
   }
 
   // ---- working query document writers ----
@@ -673,6 +727,7 @@ struct SmartListEngine::State {
   }
 
   std::map<std::string, std::string> presetDates;  // expression → literal, this generation
+  std::map<std::string, std::string> presetTexts;  // expression → the text worked out (its macros expanded)
   std::string PresetDate(const std::string& expression) const {
     PresetDates({expression});
     return presetDates.at(expression);
@@ -681,23 +736,37 @@ struct SmartListEngine::State {
   // in one statement: each preset alone would cost the generation a round trip to the server.
   void PresetDates(const std::vector<std::string>& expressions) const {
     auto& cache = const_cast<std::map<std::string, std::string>&>(presetDates);
-    std::vector<std::string> wanted;
+    auto& texts = const_cast<std::map<std::string, std::string>&>(presetTexts);
+    std::vector<std::string> wanted, expanded;
     for (const auto& e : expressions)
       if (!cache.count(e) && std::find(wanted.begin(), wanted.end(), e) == wanted.end()) wanted.push_back(e);
     if (wanted.empty()) return;
+    for (const auto& e : wanted) expanded.push_back(Fiscal(e));
+    const std::vector<std::string> literals = DateLiterals(wanted, expanded);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      cache[wanted[i]] = literals[i];
+      texts[wanted[i]] = expanded[i];
+    }
+  }
+  // The date literals of `texts` (each a date expression of the database's, that of `expressions`
+  // with its macros expanded), worked out by the database in one statement; one that gives no
+  // date stops the generation.
+  static std::vector<std::string> DateLiterals(const std::vector<std::string>& expressions, const std::vector<std::string>& texts) {
     std::string sql = "SELECT ";
-    for (std::size_t i = 0; i < wanted.size(); ++i) sql += (i == 0 ? "" : ", ") + Fiscal(wanted[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) sql += (i == 0 ? "" : ", ") + texts[i];
     com::Variant rs = com::Call(host::Document(), "Execute", sql);
     const com::Variant fields = com::Get(rs, "Fields");
     std::vector<com::Variant> values;
-    for (std::size_t i = 0; i < wanted.size(); ++i)
+    for (std::size_t i = 0; i < texts.size(); ++i)
       values.push_back(com::Get(com::Call(fields, "Item", static_cast<std::int32_t>(i)), "Value"));
     com::Call(rs, "Close");
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
+    std::vector<std::string> literals;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
       if (values[i].IsNull() || values[i].IsEmpty())
-        host::Fail("SmartListEngine.CriterionValue", "The date range \"" + wanted[i] + "\" gives no date.");
-      cache[wanted[i]] = benivo::modCommon::VToSQL(com::Variant(values[i].ToDate()), benivo::icDATE);
+        host::Fail("SmartListEngine.CriterionValue", "The date range \"" + expressions[i] + "\" gives no date.");
+      literals.push_back(benivo::modCommon::VToSQL(com::Variant(values[i].ToDate()), benivo::icDATE));
     }
+    return literals;
   }
 
   static bool IsLikeFormula(const std::string& f) { return Upper(f).find(" LIKE ") != std::string::npos; }
@@ -1045,7 +1114,7 @@ struct SmartListEngine::State {
       if (EndsWith(sortText, ", ")) sortText = sortText.substr(0, sortText.size() - 2) + " ";
     }
     for (const auto& r : rows)
-      if (Upper(r.first) == "TOP") com::Put(target, "RecordLimit", r.second);
+      if (Upper(r.first) == "TOP") Put("RecordLimit", com::Variant(r.second));
     if (auto criteria = Child(*typeNode, "criteria")) {
       for (auto& cr : Elements(*criteria)) {
         for (const char* a : {"field", "value", "operator", "type"})
@@ -1067,9 +1136,9 @@ struct SmartListEngine::State {
     if (!selectText.empty()) statement = "SELECT " + selectText + " ";
     if (!fromText.empty()) statement += "FROM " + joinPrefix + fromText + " ";
     if (!lateColumns.empty() && !fromText.empty()) pageStatement = "SELECT " + pageSelectText + " FROM " + joinPrefix + fromText + " ";
-    if (!criteriaText.empty()) com::Call(target, "appendfilter", "(" + criteriaText + ")");
-    if (!where.empty()) com::Call(target, "appendfilter", where);
-    if (!sortText.empty()) com::Put(target, "BaseSort", sortText);
+    if (!criteriaText.empty()) AppendFilter("(" + criteriaText + ")");
+    if (!where.empty()) AppendFilter(where);
+    if (!sortText.empty()) Put("BaseSort", com::Variant(sortText));
   }
 
   // The computed columns worked out over the page's rows only, once DISTINCT has chosen them: a
@@ -1106,6 +1175,7 @@ struct SmartListEngine::State {
   std::string BuildBaseQuery(SmartList& list, const com::Variant& itemList, bool exclusion) {
     Clear();
     target = itemList;
+    targetIsTheList = !exclusion;
     CollectSelectFields(list, exclusion);
     CollectSortFields(list, exclusion);
     CollectRowLimits(list, exclusion);
@@ -1114,9 +1184,9 @@ struct SmartListEngine::State {
     distinctNeeded = toManyJoin || !entryIdSelected;
     // Only a list that removes repeated rows gains by its late form; the exclusion query is joined whole.
     if (!exclusion && distinctNeeded && !pageStatement.empty()) {
-      com::Put(target, "PageQuery", pageStatement);
-      com::Put(target, "LateSelect", lateSelect);
-      com::Put(target, "LateColumns", lateColumns);
+      Put("PageQuery", com::Variant(pageStatement));
+      Put("LateSelect", com::Variant(lateSelect));
+      Put("LateColumns", com::Variant(lateColumns));
     }
     Clear();
     return out;
@@ -1185,6 +1255,84 @@ struct SmartListEngine::State {
                                                 "Remove it, then try again.");
   }
 
+  // ---- the kept statement ----
+  // The key of the list's kept statement: what making it reads, but the database's today and the
+  // fiscal year, which StillHolds checks on each use. The dialect; the document; the builder
+  // schema's index (named by its address: a new one for another schema object or version, as the
+  // custom fields' criteria change); today (the fiscal-year macros are of today's year); the list
+  // type's default columns, which the registry gives only to a user who may use the type (every
+  // open asks it again); and the list's definition: its type, columns, parameters (sort, row
+  // limit, periods, distances) and every set with each of its criteria, a criterion of "my"
+  // records as the signed-in user's. The database's version is the program's: a database is
+  // signed into only once it has been upgraded.
+  std::string KeyOf(SmartList& list) const {
+    std::string key;
+    const auto part = [&](const std::string& text) {
+      key += std::to_string(text.size());
+      key += ':';
+      key += text;
+    };
+    part(sqlServer ? "sql" : "jet");
+    part(com::Call(host::Document(), "GetPath").ToString());
+    part(std::to_string(reinterpret_cast<std::uintptr_t>(schema.get())));
+    part(std::to_string(static_cast<std::int64_t>(benivo::clock::Today())));
+    com::Variant type = host::RegisteredListType(list.contentType);
+    com::ForEach(com::Get(type, "DefaultSelectFields"), [&](const com::Variant& k) { part(k.ToString()); });
+    part(list.contentType);
+    part(std::to_string(list.actionType));
+    part(list.selectXml);
+    part(list.Params().Xml());
+    for (const auto& set : list.FilterSets().items) {
+      const std::size_t count = set->filters ? set->filters->items.size() : 0;
+      part(std::string(set->includes ? "include " : "exclude ") + (set->activeSet ? "active " : "inactive ") + std::to_string(count));
+      if (!count) continue;
+      for (const auto& f : set->filters->items) {
+        part(std::to_string(f->setId));
+        part(std::to_string(f->id));
+        part(f->filter);
+        part(AssignedTo(*f));
+        part(f->description);
+      }
+    }
+    return key;
+  }
+
+  // Whether a kept statement is still the list's: the fiscal year it used (if any) is the same,
+  // and the date presets it compares with give the same literals today (their texts as making
+  // it expanded them, worked out again, all in one statement).
+  bool StillHolds(const KeptStatement& kept) {
+    if (kept.fiscalUsed) {
+      const auto [month, day] = ReadFiscalYear();
+      if (ValueText(month) != kept.fiscalMonth || ValueText(day) != kept.fiscalDay) return false;
+    }
+    if (kept.presets.empty()) return true;
+    std::vector<std::string> expressions, texts;
+    for (const auto& p : kept.presets) {
+      expressions.push_back(p.expression);
+      texts.push_back(p.text);
+    }
+    const std::vector<std::string> literals = DateLiterals(expressions, texts);
+    for (std::size_t i = 0; i < literals.size(); ++i)
+      if (literals[i] != kept.presets[i].literal) return false;
+    return true;
+  }
+
+  // Keeps what this generation gave the list's item list, and the list's where document.
+  void Keep(const std::string& key, const SmartList& list) const {
+    if (fiscal.mixed) return;  // the defaults changed while it was made: nothing to compare with
+    auto kept = std::make_shared<KeptStatement>();
+    kept->settings = given;
+    kept->whereXml = list.whereXml;
+    for (const auto& [expression, literal] : presetDates) kept->presets.push_back({expression, presetTexts.at(expression), literal});
+    kept->fiscalUsed = fiscal.used;
+    if (fiscal.used) {
+      kept->fiscalMonth = fiscal.monthDay->first;
+      kept->fiscalDay = fiscal.monthDay->second;
+    }
+    kept->schema = schema;
+    KeptStatements::Instance().Keep(key, std::move(kept));
+  }
+
   static std::string AssignedTo(const ListFilter& f) {
     const std::string id = Lower(f.filter);
     const bool assigned = id == "details-assignedto" || id == "donation-donor-assignedto" || id == "pledge-donor-assignedto";
@@ -1217,15 +1365,44 @@ com::Variant SmartListEngine::GenerateItemListMember(const com::Variant& list) {
 com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
   State& s = *s_;
   s.sqlServer = host::SqlServer();
-  s.schema = CurrentSchemaIndex();
+  // A kept statement needs the schema's index only for its key; a statement made reads the schema.
+  s.schema = CurrentSchemaIndex(false);
+  const bool schemaRead = !s.schema;
+  if (schemaRead) s.schema = CurrentSchemaIndex();
+  s.fiscal = FiscalYear{};
+  s.presetDates.clear();
+  s.presetTexts.clear();
+  s.given.clear();
   // A list whose criteria need a module that is not loaded does not run at all.
   const std::string missing = list.FilterSets().UnavailableModule();
   if (!missing.empty())
     host::Fail("SmartListEngine.GenerateItemList",
                "The list uses criteria of \"" + missing + "\", which is not loaded; it cannot be shown until it is.");
+  std::string key = s.KeyOf(list);
+  if (auto kept = KeptStatements::Instance().Find(key); kept && s.StillHolds(*kept)) {
+    com::Variant items = GetBaseItemList();
+    for (const auto& g : kept->settings) {
+      if (g.call) com::Call(items, g.member, g.value);
+      else com::Put(items, g.member, g.value);
+    }
+    list.whereXml = kept->whereXml;
+    host::Trace("GENERATE ITEM LIST");
+    return items;
+  }
+  if (!schemaRead) {
+    // Read now, the schema may be another (a reader changed its document): the key names it.
+    if (auto read = CurrentSchemaIndex(); read != s.schema) {
+      s.schema = read;
+      key = s.KeyOf(list);
+    }
+  }
   com::Variant items = GetBaseItemList();
-  com::Put(items, "IsSubQuery", true);
-  com::Put(items, "ShowDistinct", true);
+  const auto give = [&](const char* member, const com::Variant& value) {
+    com::Put(items, member, value);
+    s.given.push_back({member, value, false});
+  };
+  give("IsSubQuery", true);
+  give("ShowDistinct", true);
   // The exclusion query, from the active exclude sets. It is assembled also when no set
   // holds a criterion (its where document is then empty), and used only when one does.
   std::string excludeSql;
@@ -1237,11 +1414,15 @@ com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
   if (anyExclude) excludeSql = com::Get(ex, "sqltext").ToString();
   bool anyInclude = false;
   list.whereXml = s.WhereDocumentOf(list, true, anyInclude, excludeSql);
-  if (!anyInclude) com::Call(items, "appendfilter", "1<>1");
-  com::Put(items, "BaseQuery", s.BuildBaseQuery(list, items, false));
+  if (!anyInclude) {
+    com::Call(items, "appendfilter", "1<>1");
+    s.given.push_back({"appendfilter", com::Variant(std::string("1<>1")), true});
+  }
+  give("BaseQuery", com::Variant(s.BuildBaseQuery(list, items, false)));
   // Every join is to one row and the record's id is selected: DISTINCT could remove no row,
   // and without it the page and the count need not sort the whole list.
-  if (!s.distinctNeeded) com::Put(items, "ShowDistinct", false);
+  if (!s.distinctNeeded) give("ShowDistinct", false);
+  s.Keep(key, list);
   host::Trace("GENERATE ITEM LIST");
   return items;
 }

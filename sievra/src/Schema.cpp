@@ -18,12 +18,12 @@ namespace sievra {
 
 namespace {
 
-// Where the custom fields' criteria stand, whoever put a node there.
-constexpr const char* kRemovedCustomNodes[] = {
-    "/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='custom']",
-    "/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='customgift']",
-    "/builder/schema/fields/field[starts-with(@key,'custom')]",
-    "/builder/uses/fields/field[starts-with(@key,'custom')]"};
+// Where the custom fields' criteria stand, whoever put a node there: one selection (a union of
+// places no node is in twice), as every read of the document looks there.
+constexpr const char* kRemovedCustomNodes =
+    "/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='custom' or @group='customgift']"
+    " | /builder/schema/fields/field[starts-with(@key,'custom')]"
+    " | /builder/uses/fields/field[starts-with(@key,'custom')]";
 
 }  // namespace
 
@@ -146,6 +146,19 @@ void Schema::RefreshCustomFields() {
   customFieldsCurrent_ = true;
 }
 
+bool Schema::HoldsTheCustomFields() {
+  if (!built_ || !Typed(merged_) || !customFieldsCurrent_) return false;
+  std::vector<CustomField> donor, gift;
+  try {
+    com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
+    ReadCustomFields(com::Get(fields, "Definitions"), donor);
+    ReadCustomFields(com::Get(fields, "Definitions2"), gift);
+  } catch (const com::ComError&) {
+    return false;  // the refresh of the next read says why
+  }
+  return donor == donorFields_ && gift == giftFields_;
+}
+
 // Appends to `out` as it walks, so that a definition that fails to read leaves those before it.
 void Schema::ReadCustomFields(const com::Variant& definitions, std::vector<CustomField>& out) {
   com::ForEach(definitions, [&](const com::Variant& d) {
@@ -175,11 +188,8 @@ bool Schema::GeneratedNodesStand() const {
     if (node->xml() != generatedXml_[i]) return false;
     if (node->Attribute("group").value_or("") == "donotshow") ++hidden;
   }
-  std::size_t selected = 0;
-  for (const char* xpath : kRemovedCustomNodes) {
-    auto nodes = doc->SelectNodes(xpath);
-    if (nodes) selected += static_cast<std::size_t>(nodes->length());
-  }
+  auto nodes = doc->SelectNodes(kRemovedCustomNodes);
+  const std::size_t selected = nodes ? static_cast<std::size_t>(nodes->length()) : 0;
   return selected + hidden == generated_.size();
 }
 
@@ -195,12 +205,10 @@ void Schema::RemoveCustomFields() {
   generatedXml_.clear();
   xml::Node* doc = Typed(merged_);
   if (!doc) return;
-  for (const char* xpath : kRemovedCustomNodes) {
-    auto nodes = doc->SelectNodes(xpath);
-    for (std::int32_t i = 0; nodes && i < nodes->length(); ++i) {
-      auto node = nodes->item(i);
-      if (auto parent = node->parentNode()) parent->RemoveChild(*node);
-    }
+  auto nodes = doc->SelectNodes(kRemovedCustomNodes);
+  for (std::int32_t i = 0; nodes && i < nodes->length(); ++i) {
+    auto node = nodes->item(i);
+    if (auto parent = node->parentNode()) parent->RemoveChild(*node);
   }
 }
 

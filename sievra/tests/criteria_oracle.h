@@ -407,10 +407,15 @@ inline std::vector<std::string> ListIds(SievraFixture& f, const OracleCase& c) {
                         : std::vector<std::string>{"payment_queryid", "donation_date"},
               c.params, {}};
   auto list = StoreList(f.ServicesVariant(), lc);
-  com::Variant items = list->ItemList();
-  auto ids = Ids(com::Get(items, "Recordset"), donors ? "donor_id" : pledges ? "donation_queryid" : "payment_queryid");
-  std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); });
-  return ids;
+  const auto read = [&] {
+    auto ids = Ids(com::Get(list->ItemList(), "Recordset"), donors ? "donor_id" : pledges ? "donation_queryid" : "payment_queryid");
+    std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); });
+    return ids;
+  };
+  // Opened a second time, as a page opened again, the list reads its kept statement.
+  const auto made = read();
+  EXPECT_EQ(read(), made) << "opened again";
+  return made;
 }
 
 // The database's bv_lower, which a match criterion compares with, lower-cases every letter as

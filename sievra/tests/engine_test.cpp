@@ -11,7 +11,10 @@
 #include "upgraded_keys.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
+#include "kept_statements.h"
+#include "procedures/clock.h"
 #include "procedures/international.h"
+#include "sievra/Filters.h"
 #include "sievra/SmartList.h"
 
 namespace sievra::testing {
@@ -779,8 +782,9 @@ TEST_F(EngineTest, TheSchemasFiscalYearMacrosAreExpandedInTransformsAndOperands)
 }
 
 // The fiscal month and day are read, in that order, for every text the fiscal-year macros are
-// expanded in, whether or not it holds one (the derived table's clauses and the criterion here
-// hold none); a default value that cannot be read stops the list with its error.
+// expanded in while the list's statement is made, whether or not it holds one (the derived
+// table's clauses and the criterion here hold none); a default value that cannot be read stops
+// the list with its error.
 TEST_F(EngineTest, TheFiscalMonthAndDayAreReadForEveryExpandedTextWithOrWithoutAMacro) {
   Seed(*this, false);
   MergeDerivedTotal("plain", " subquerytable=\"g\"",
@@ -802,10 +806,110 @@ TEST_F(EngineTest, TheFiscalMonthAndDayAreReadForEveryExpandedTextWithOrWithoutA
   ASSERT_GE(read.size(), 4u) << "the FROM and the WHERE of the derived table each read both";
   ASSERT_EQ(read.size() % 2, 0u);
   for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], i % 2 ? "fiscalday" : "fiscalmonth") << i;
+  // Opened again, the list takes its kept statement, which holds no macro: nothing is read.
+  read.clear();
+  ASSERT_FALSE(RunOne(*this, "plain-total", "1:0:0", "", "donors", false).failed);
+  EXPECT_TRUE(read.empty());
   unreadable = true;
+  KeptStatements::Instance().Clear();  // made again
   const Outcome stopped = RunOne(*this, "plain-total", "1:0:0", "", "donors", false);
   EXPECT_TRUE(stopped.failed);
   EXPECT_NE(stopped.text.find("The default values cannot be read."), std::string::npos) << stopped.text;
+}
+
+// A list opened again takes the statement kept from its last opening (no default value read but
+// the fiscal year it used, no statement but the one that works its presets' dates out again)
+// until something it is made of changes; then it has the statement and where document a first
+// opening makes, or fails as that one does. The list: donors who gave in the last 12 months,
+// of a state, assigned to the user, new in this fiscal year (a macro of the schema's), with a
+// custom field's date in the last 12 months, by name; or of a second state.
+TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) {
+  Seed(*this, false);
+  MergeModuleSchema(
+      "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\">"
+      "<category id=\"fy-amount\" group=\"general\" type=\"currency\"><name>New This Year</name><details></details>"
+      "<description>New %s</description><sql>fy_amount</sql></category></type></action><schema><fields>"
+      "<field key=\"fy_amount\" id=\"dateEntered\" table=\"donor_donors\" type=\"CURRENCY\" "
+      "transform=\"IIf(??fieldname?? &gt;= {CURRENTFISCALYEARSTART}, 1, 0)\"/></fields></schema></builder>",
+      "fy", "fy");
+  donorDefinitions->Add(Definition(50, 4, "Joined"));
+  const std::string lastYear = Preset(false, "Last 12 Months");
+  const std::string byName = "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
+  auto list = StoreList(ServicesVariant(),
+                        ListCase{"kept", "donors",
+                                 {{{"donor-gave", lastYear}, {"donor-state", "MA"}, {"details-assignedto", "my"},
+                                   {"fy-amount", "1:0:0"}, {"custom50", lastYear}},
+                                  {{"donor-state", "NH"}}},
+                                 {}, {"donor_display"}, byName, {}});
+  // The database's today, moved on by `databaseDays` while the program's stays (a server in
+  // another time zone): the statements that work a date out answer for that day.
+  int databaseDays = 0;
+  std::vector<std::string> executed;
+  document->On("Execute", [&](std::span<com::Variant> a) {
+    std::string sql = a.back().ToString();
+    executed.push_back(sql);
+    if (databaseDays && sql.rfind("SELECT ", 0) == 0 && sql.find(" FROM ") == std::string::npos) {
+      std::string moved;
+      for (std::size_t at = 0, next; at < sql.size(); at = next + 6) {
+        next = sql.find("Date()", at);
+        if (next == std::string::npos) {
+          moved += sql.substr(at);
+          break;
+        }
+        moved += sql.substr(at, next - at) + "DateAdd(\"d\"," + std::to_string(databaseDays) + ",Date())";
+      }
+      sql = moved;
+    }
+    return com::Call(com::Variant(com::ComPtr<com::IDispatch>(doc)), "Execute", sql);
+  });
+  int defaultsRead = 0;
+  defaultValues->On("GetDefaultValueByKey", [&](std::span<com::Variant> a) {
+    ++defaultsRead;
+    auto item = NewBag();
+    item->Set("defaultValue", com::Variant(defaults[a[1].Deref().ToString()]));
+    return AsVariant(item);
+  });
+  // The statement and the where document of an opening.
+  const auto open = [&] { return com::Get(list->ItemList(), "Sql").ToString() + "\n" + list->whereXml; };
+  const auto filter = [&](std::size_t set, std::size_t n) { return list->FilterSets().items.at(set)->filters->items.at(n); };
+  std::string before = open();
+  executed.clear();
+  defaultsRead = 0;
+  EXPECT_EQ(open(), before);
+  ASSERT_EQ(executed.size(), 1u);
+  EXPECT_EQ(executed[0].find(" FROM "), std::string::npos) << executed[0];
+  EXPECT_EQ(defaultsRead, 2) << "the fiscal month and day, once";
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a criterion's value", [&] { filter(0, 1)->context = "donor-state:NH"; }},
+      {"a criterion's description", [&] { filter(0, 1)->description = "State is NH"; }},
+      {"a set switched off", [&] { list->FilterSets().items.at(1)->activeSet = false; }},
+      {"a column added", [&] { list->selectXml = "<select><field key=\"donor_display\"/><field key=\"donor_city\"/></select>"; }},
+      {"the sort", [&] {
+         com::Call(list->Params().Root(), "loadXML", byName.substr(0, byName.find("ASC")) + "DESC\"/></orderby></params>");
+       }},
+      {"the fiscal year's start", [&] { defaults["fiscalmonth"] = "1"; }},
+      {"the database's today", [&] { databaseDays = 1; }},
+      {"the user the list's donors are assigned to", [&] { user->Set("AssignToId", com::Variant(std::int32_t{5})); }},
+      {"the program's year", [&] { benivo::clock::SetNowForTesting(benivo::clock::Now() + 366); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const std::string reopened = open();
+    KeptStatements::Instance().Clear();
+    EXPECT_EQ(reopened, open()) << "as a first opening makes it";
+    EXPECT_NE(reopened, before);
+    before = reopened;
+  }
+  benivo::clock::SetNowForTesting(std::nullopt);
+  // The custom field taken away: the list fails as a first opening would, never with its kept statement.
+  open();
+  donorDefinitions->Clear();
+  EXPECT_THROW(open(), com::ComError);
 }
 
 // How a module's tables join the entry table, as its builder file declares them: a table

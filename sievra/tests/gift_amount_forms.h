@@ -238,7 +238,11 @@ inline void ExpectLateAmountsAsTheAmountsInside(SievraFixture& f, bool sql) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list.name);
-    com::Variant items = StoreList(f.ServicesVariant(), c.list)->ItemList();
+    // The list opened a second time, as a page opened again: every check is of its kept statement.
+    auto list = StoreList(f.ServicesVariant(), c.list);
+    const std::string made = com::Get(list->ItemList(), "PageSql").ToString();
+    com::Variant items = list->ItemList();
+    EXPECT_EQ(com::Get(items, "PageSql").ToString(), made);
     const std::string statement = com::Get(items, "Sql").ToString(), inside = WithAmountsInside(items);
     EXPECT_EQ(statement != inside, c.late) << statement;
     const auto all = Table(f, inside);

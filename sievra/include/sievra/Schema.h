@@ -29,6 +29,10 @@ class Schema : public com::Object {
   std::string Text(const com::Variant& xpathQuery) const;
   // Grows with every change of the document's content (a build or a refresh).
   std::uint64_t Version() const { return version_; }
+  // Whether the document was built and holds the criteria of the custom fields as they are now
+  // (read, not the document walked: what a reader may have changed in it is found on its next
+  // read of Dom).
+  bool HoldsTheCustomFields();
 
  private:
   void Rebuild();
