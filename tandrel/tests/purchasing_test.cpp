@@ -588,6 +588,31 @@ TEST_F(PurchasingTest, AnOrdersShipToEntityCopiesTheAddressOfTheKindsThatHaveOne
   EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
 }
 
+// A client's handler of an order's warnings: how many reached it.
+class OrderWarnings : public com::Object {
+ public:
+  int heard = 0;
+  void Warning(com::Variant&, com::Variant&) { ++heard; }
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<OrderWarnings>("OrderWarnings").Method("Warning", &OrderWarnings::Warning).Done();
+    return table;
+  }
+};
+
+TEST_F(PurchasingTest, AnOrderTakesWarningHandlersAndNeverCallsThem) {
+  auto order = Master<PurchaseOrders>("PurchaseOrders")->Add();
+  auto handler = com::MakeObject<OrderWarnings>();
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(order->Events().Advise(handler.get(), cookie), com::S_OK);
+  order->SetVendor("Acme");
+  order->ItemLines()->Add("Hours", 1);
+  order->ItemLines()->Item(com::Variant(1))->SetQuantity(2);
+  EXPECT_EQ(order->AmountOf<F::Total>(), Money(50));
+  EXPECT_EQ(handler->heard, 0);
+  EXPECT_EQ(order->Events().Unadvise(cookie), com::S_OK);
+}
+
 TEST_F(PurchasingTest, AnOrdersCheckKeepsLinesUpToTheLastWithAnItem) {
   PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
   auto order = orders.Add();

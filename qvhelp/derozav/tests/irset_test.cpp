@@ -128,6 +128,34 @@ TEST(IrSetTest, CombinesSets) {
   EXPECT_EQ(Indexes(*none), (std::vector<int>{5}));
 }
 
+// An argument gathered from several sets may hold one record twice: the combined set counts
+// the entries it keeps, one per record.
+TEST(IrSetTest, AnArgumentHoldingARecordTwiceLeavesOneEntryOfIt) {
+  TenRecords db;
+  const auto make = [&](std::vector<int> indexes) {
+    auto set = std::make_unique<IRSET>(&db);
+    for (int i : indexes) set->AppendEntry(Entry(i, 1, 0.5));
+    return set;
+  };
+  struct Case {
+    bool andNot;
+    std::vector<int> self, other, kept;
+  };
+  const Case cases[] = {
+      {false, {2, 3}, {2, 2}, {2}},
+      {true, {7}, {2, 2, 3}, {3, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.andNot ? "AndNot" : "And");
+    auto self = make(c.self);
+    auto other = make(c.other);
+    if (c.andNot) self->AndNot(other.get());
+    else self->And(other.get());
+    EXPECT_EQ(Indexes(*self), c.kept);
+    EXPECT_EQ(self->GetCapacity(), static_cast<int>(c.kept.size()));
+  }
+}
+
 TEST(IrSetTest, CopyStartsOverAndMergesEntriesOfOneRecord) {
   TenRecords db;
   IRSET set(&db);

@@ -63,6 +63,8 @@ void IRSET::Widen(double score) {
 }
 
 void IRSET::AppendEntry(const IRSETENTRY& entry) {
+  // Twice the count, but room for one at least: a set shrunk to nothing would otherwise "grow"
+  // to no room and write past its array.
   if (GetTotalEntries() == Capacity) Resize(std::max(2 * GetTotalEntries(), 1));
   Entries.push_back(entry);
 }
@@ -186,6 +188,8 @@ void IRSET::And(QUERYOBJ* other) {
       work.AppendEntry(*found);
     }
   }
+  // The count is that of the merged entries, not of those appended: an argument that holds one
+  // record twice appends it twice, and counting both would read past the merged array.
   work.SortByIndex();
   work.MergeDuplicates(0);
   const int capacity = work.Capacity;
@@ -203,6 +207,7 @@ void IRSET::AndNot(QUERYOBJ* other) {
     other->GetEntry(i, &e);
     if (!FindByIndex(e.GetMdtIndex())) work.AppendEntry(e);
   }
+  // As in And: the merged entries are the count.
   work.SortByIndex();
   work.MergeDuplicates(0);
   const int capacity = work.Capacity;

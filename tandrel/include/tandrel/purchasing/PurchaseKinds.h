@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "com/connection.h"
 #include "tandrel/purchasing/PurchaseTxn.h"
 
 namespace tandrel {
@@ -28,6 +29,12 @@ class PurchaseOrder : public PurchaseTxn {
   PurchaseOrder();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "PurchaseOrder"; }
+  // The source of the order's `Warning(Code, Message)` event. Clients may connect to it; the
+  // order fires nothing into it (its lines' warnings stop at the order).
+  com::ConnectionPoint& Events() { return events_; }
+
+ private:
+  com::ConnectionPoint events_;
 };
 class VendorCredit : public PurchaseTxn {
  public:
