@@ -323,16 +323,23 @@ bool MembershipsManage::DeleteMembership(const Variant& MembershipId, const Vari
   // undoes the whole deletion.
   const bool withGifts = Given(DeleteAssociations) && DeleteAssociations.Deref().ToBool();
   const std::int32_t id = MembershipId.Deref().ToInt32();
-  if (id <= 0) {
-    const std::string message =
-        "Could not delete membership because membership id is not valid (membershipid=" + Num(id) + ")";
-    ReportUnexpected(message);
-    com::Raise(1717, "MembershipsManage", message);
-  }
   const auto told = [&MembershipId](const com::ComError& e) {
     ReportUnexpected("Membership could not be deleted (membership=" + Text(MembershipId) + ", err=" + e.description() + ")",
                      1717);
   };
+  // An id that names no row: its report, then the deletion's own report of that failure, which
+  // is what the caller gets.
+  if (id <= 0) {
+    const std::string message =
+        "Could not delete membership because membership id is not valid (membershipid=" + Num(id) + ")";
+    try {
+      ReportUnexpected(message);
+      com::Raise(1717, "MembershipsManage", message);
+    } catch (const com::ComError& e) {
+      told(e);
+      throw;
+    }
+  }
   Variant lock;
   try {
     lock = HeldLock(id);

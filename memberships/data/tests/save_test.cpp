@@ -332,7 +332,15 @@ TEST_F(SaveTest, DeleteUnlinksOrDeletesTheGifts) {
   }
   Variant none = com::Missing();
   EXPECT_FALSE(manage->DeleteMembership(Variant(std::int32_t{9999}), Variant(false), none)) << "gone: False, silently";
-  EXPECT_THROW(manage->DeleteMembership(Variant(std::int32_t{0}), Variant(false), none), com::ComError);
+  // An invalid id is told, then the deletion tells that it ended; the caller gets the error.
+  for (const std::int32_t bad : {0, -3}) {
+    unexpected.clear();
+    EXPECT_THROW(manage->DeleteMembership(Variant(bad), Variant(false), none), com::ComError);
+    const std::string invalid =
+        "Could not delete membership because membership id is not valid (membershipid=" + std::to_string(bad) + ")";
+    EXPECT_EQ(unexpected, (std::vector<std::string>{invalid, "Membership could not be deleted (membership=" +
+                                                                 std::to_string(bad) + ", err=" + invalid + ")"}));
+  }
 }
 
 TEST_F(SaveTest, ARefusedGiftOrAMissingRightKeepsEverything) {
