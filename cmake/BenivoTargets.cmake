@@ -9,12 +9,14 @@ function(bv_warnings target)
   target_compile_options(${target} PRIVATE ${BV_WARNINGS})
 endfunction()
 
-# bv_add_test(name SOURCES ... LIBS ... [LABELS ...] [ASAN] [SERIAL])
+# bv_add_test(name SOURCES ... LIBS ... [LABELS ...] [ASAN] [SERIAL] [RESOURCE_LOCK resource])
 # One GoogleTest executable registered with CTest. ASAN builds it with the
 # address and undefined-behaviour sanitizers (its LIBS must be sanitized too). SERIAL runs each
-# of its tests with no other test beside it.
+# of its tests with no other test beside it. RESOURCE_LOCK: its tests share `resource` (a folder
+# of the build tree they write, say) with other tests naming it, and run one at a time with
+# those, beside every other test.
 function(bv_add_test name)
-  cmake_parse_arguments(T "ASAN;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ASAN;SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_property(TARGET ${name} PROPERTY BV_TEST TRUE)
   bv_warnings(${name})
@@ -39,6 +41,9 @@ function(bv_add_test name)
   endif()
   if(T_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(T_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ${properties}
@@ -180,11 +185,14 @@ endfunction()
 # A desktop test of a road through the real program (label gui): the test `name` from `source`,
 # its pictures kept in tests/artefacts of the folder's build tree (BENIVO_ARTEFACTS), the
 # program and the targets after DEPENDS built first, and so are the parts of the program's user
-# interface, whichever folder makes them (bv_add_program_desktop_dependencies). SERIAL: a road whose timing a loaded machine upsets runs alone.
+# interface, whichever folder makes them (bv_add_program_desktop_dependencies). SERIAL: a road
+# runs alone (no road needs it now: each has its own display, home and database, and waits for
+# what it reads rather than for a fixed time). RESOURCE_LOCK: the road writes something of the
+# build tree that other roads naming the same resource write too (bv_add_test).
 # The test's entry point sets up the private Xvfb display (platform/gtk/tests/gui_main.cpp);
 # OWN_MAIN: the source has its own (another display, a window manager).
 function(bv_add_program_desktop_test name source)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL;OWN_MAIN" "" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL;OWN_MAIN" "RESOURCE_LOCK" "DEPENDS")
   find_package(X11 REQUIRED)
   find_package(PkgConfig REQUIRED)
   if(NOT TARGET PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3)
@@ -192,16 +200,19 @@ function(bv_add_program_desktop_test name source)
   endif()
   set(artefacts "${CMAKE_CURRENT_BINARY_DIR}/tests/artefacts")
   file(MAKE_DIRECTORY "${artefacts}")
-  set(serial)
+  set(sharing)
   if(arg_SERIAL)
-    set(serial SERIAL)
+    set(sharing SERIAL)
+  endif()
+  if(arg_RESOURCE_LOCK)
+    list(APPEND sharing RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
   endif()
   set(main "${CMAKE_SOURCE_DIR}/platform/gtk/tests/gui_main.cpp")
   if(arg_OWN_MAIN)
     set(main)
   endif()
   bv_add_test(${name} SOURCES ${source} ${main}
-    LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui ${serial})
+    LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui ${sharing})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/quorvane/tests" "${CMAKE_SOURCE_DIR}/platform/gtk/tests")
   target_compile_definitions(${name} PRIVATE QUORVANE_EXE="$<TARGET_FILE:quorvane>" BENIVO_ARTEFACTS="${artefacts}")
   add_dependencies(${name} quorvane ${arg_DEPENDS})
