@@ -22,7 +22,10 @@ build: configure
 # windows and timers, which a fully loaded machine can upset. A failure that stays, fails.
 # Every test counts as one processor, the desktop roads too (each has its own display and
 # home, and mostly waits: the longest uses under a tenth of a processor), so JOBS roads run
-# side by side with the other tests instead of half as many.
+# side by side with the other tests instead of half as many. The test executables' own sources
+# are compiled with line tables only (BV_TEST_DEBUG_INFO, cmake/BenivoTargets.cmake): a clean
+# build spends most of its time compiling them, and full debug information made each compile
+# some 40% longer; the program's libraries keep full debug information for `make run`.
 test: build
 	cd $(BUILD_DIR) && (ctest --output-on-failure -j $(JOBS) --timeout 600 || ctest --output-on-failure --rerun-failed --timeout 600)
 
