@@ -38,15 +38,20 @@ function(bv_add_test name)
     target_link_options(${name} PRIVATE ${BV_ASAN_FLAGS})
   endif()
   # A desktop test runs a display server and web processes of its own and mostly waits on real
-  # timers (the longest road, 157 s, uses 13 s of processor, children included): it counts as
-  # one processor like any other test, so eight processors run eight roads side by side. Each
-  # has its own display, home and database, so none shares a resource with another. Desktop
-  # tests are the longest: a build that has not run its tests yet (no cost data) starts them
-  # first, so that the short ones fill the processors beside them instead of leaving the
+  # timers (the longest road, 157 s, uses 13 s of processor, children included; the 203 desktop
+  # tests together run 3,020 s on 360-410 s of processor, an eighth of a processor each): with
+  # `make test` it takes half a processor.
+  # There each processor is two slots of the resource `cpu` (the resource file
+  # `make test` writes): every other test takes two, a desktop test one, so eight processors run
+  # eight other tests, or sixteen roads, or a mix, and the roads no longer hold processors they
+  # leave idle. A plain `ctest -j N` (no resource file) counts every test as one processor. Each
+  # road has its own display, home and database, so none shares a resource with another.
+  # Desktop tests are the longest: a build that has not run its tests yet (no cost data) starts
+  # them first, so that the short ones fill the processors beside them instead of leaving the
   # desktop tests to run last, few at a time.
-  set(properties PROCESSORS 1)
+  set(properties PROCESSORS 1 RESOURCE_GROUPS "cpu:2")
   if("gui" IN_LIST T_LABELS)
-    set(properties PROCESSORS 1 COST 60)
+    set(properties PROCESSORS 1 RESOURCE_GROUPS "cpu:1" COST 60)
   endif()
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
