@@ -24,10 +24,10 @@ build: configure
 # here): a test takes two, a desktop road one (each has its own display and home, and mostly
 # waits: together they use about an eighth of a processor each), so JOBS processors run JOBS
 # other tests, or twice as many roads, side by side, and the roads no longer hold processors
-# idle (cmake/BenivoTargets.cmake). The test executables' own sources
-# are compiled with line tables only (BV_TEST_DEBUG_INFO, cmake/BenivoTargets.cmake): a clean
-# build spends most of its time compiling them, and full debug information made each compile
-# some 40% longer; the program's libraries keep full debug information for `make run`.
+# idle (cmake/BenivoTargets.cmake). The test executables' own sources are compiled at -O1 with
+# line tables only (BV_TEST_COMPILE_FLAGS, cmake/BenivoTargets.cmake): a clean build spends
+# most of its time compiling them, full debug information made each compile some 40% longer and
+# -O2 another 30%; the program's libraries keep -O2 and full debug information for `make run`.
 TEST_SLOTS = $(shell echo $$((2 * $(JOBS))))
 
 test: build

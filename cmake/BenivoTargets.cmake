@@ -4,13 +4,14 @@ include(GoogleTest)
 set(BV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
 set(BV_ASAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
-# The debug information of the test executables' own sources in a RelWithDebInfo build (the
-# build type of `make`): line tables only (-g1), so that a failing test's backtrace still names
-# files and lines. The sources of the tests are some 60% of a clean build's compile time, and
-# full debug information makes each compile about 40% longer and its object four times larger;
-# the program's libraries, which `make run` debugs, keep the build type's full -g. Empty keeps
-# the build type's flags for the tests too (-DBV_TEST_DEBUG_INFO=).
-set(BV_TEST_DEBUG_INFO "-g1" CACHE STRING "Debug information of the test executables' sources in a RelWithDebInfo build (empty: the build type's)")
+# How the test executables' own sources are compiled in a RelWithDebInfo build (the build type
+# of `make`): optimised a step less (-O1) and with line tables only (-g1), so that a failing
+# test's backtrace still names files and lines. The sources of the tests are some 60% of a clean
+# build's compile time; full debug information made each of their compiles about 40% longer and
+# its object four times larger, and -O2 another 30% over -O1. The code under test, the
+# program's libraries, keeps the build type's -O2 -g, which `make run` runs and debugs. Empty
+# keeps the build type's flags for the tests too (-DBV_TEST_COMPILE_FLAGS=).
+set(BV_TEST_COMPILE_FLAGS "-O1 -g1" CACHE STRING "Compile flags of the test executables' own sources in a RelWithDebInfo build (empty: the build type's)")
 
 # bv_warnings(target): the project's warning set.
 function(bv_warnings target)
@@ -28,9 +29,10 @@ function(bv_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_property(TARGET ${name} PROPERTY BV_TEST TRUE)
   bv_warnings(${name})
-  if(BV_TEST_DEBUG_INFO)
-    # After the build type's -g on the command line: the last -g level given is the one used.
-    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${BV_TEST_DEBUG_INFO}>")
+  if(BV_TEST_COMPILE_FLAGS)
+    # After the build type's -O2 -g on the command line: the last level given is the one used.
+    separate_arguments(test_flags UNIX_COMMAND "${BV_TEST_COMPILE_FLAGS}")
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${test_flags}>")
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_ASAN)
