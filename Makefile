@@ -20,11 +20,21 @@ build: configure
 
 # A test that fails in the parallel run is run once more alone: the desktop roads wait on real
 # windows and timers, which a fully loaded machine can upset. A failure that stays, fails.
-# Every test counts as one processor, the desktop roads too (each has its own display and
-# home, and mostly waits: the longest uses under a tenth of a processor), so JOBS roads run
-# side by side with the other tests instead of half as many.
+# Each processor is two slots of the resource `cpu` (the file ctest-resources.json written
+# here): a test takes two, a desktop road one (each has its own display and home, and mostly
+# waits: together they use about an eighth of a processor each), so JOBS processors run JOBS
+# other tests, or twice as many roads, side by side, and the roads no longer hold processors
+# idle (cmake/BenivoTargets.cmake). The test executables' own sources are compiled at -O1 with
+# line tables only (BV_TEST_COMPILE_FLAGS, cmake/BenivoTargets.cmake): a clean build spends
+# most of its time compiling them, full debug information made each compile some 40% longer and
+# -O2 another 30%; the program's libraries keep -O2 and full debug information for `make run`.
+TEST_SLOTS = $(shell echo $$((2 * $(JOBS))))
+
 test: build
-	cd $(BUILD_DIR) && (ctest --output-on-failure -j $(JOBS) --timeout 600 || ctest --output-on-failure --rerun-failed --timeout 600)
+	printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %s}]}]}\n' \
+	  $(TEST_SLOTS) > $(BUILD_DIR)/ctest-resources.json
+	cd $(BUILD_DIR) && (ctest --output-on-failure -j $(TEST_SLOTS) --resource-spec-file ctest-resources.json --timeout 600 || \
+	  ctest --output-on-failure --rerun-failed --timeout 600)
 
 # The program alone (the target app), without the test executables.
 run: configure

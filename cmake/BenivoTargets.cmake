@@ -4,41 +4,65 @@ include(GoogleTest)
 set(BV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
 set(BV_ASAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
+# How the test executables' own sources are compiled in a RelWithDebInfo build (the build type
+# of `make`): optimised a step less (-O1) and with line tables only (-g1), so that a failing
+# test's backtrace still names files and lines. The sources of the tests are some 60% of a clean
+# build's compile time; full debug information made each of their compiles about 40% longer and
+# its object four times larger, and -O2 another 30% over -O1. The code under test, the
+# program's libraries, keeps the build type's -O2 -g, which `make run` runs and debugs. Empty
+# keeps the build type's flags for the tests too (-DBV_TEST_COMPILE_FLAGS=).
+set(BV_TEST_COMPILE_FLAGS "-O1 -g1" CACHE STRING "Compile flags of the test executables' own sources in a RelWithDebInfo build (empty: the build type's)")
+
 # bv_warnings(target): the project's warning set.
 function(bv_warnings target)
   target_compile_options(${target} PRIVATE ${BV_WARNINGS})
 endfunction()
 
-# bv_add_test(name SOURCES ... LIBS ... [LABELS ...] [ASAN] [SERIAL])
+# bv_add_test(name SOURCES ... LIBS ... [LABELS ...] [ASAN] [SERIAL] [RESOURCE_LOCK resource])
 # One GoogleTest executable registered with CTest. ASAN builds it with the
 # address and undefined-behaviour sanitizers (its LIBS must be sanitized too). SERIAL runs each
-# of its tests with no other test beside it.
+# of its tests with no other test beside it. RESOURCE_LOCK: its tests share `resource` (a folder
+# of the build tree they write, say) with other tests naming it, and run one at a time with
+# those, beside every other test.
 function(bv_add_test name)
-  cmake_parse_arguments(T "ASAN;SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ASAN;SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_property(TARGET ${name} PROPERTY BV_TEST TRUE)
   bv_warnings(${name})
+  if(BV_TEST_COMPILE_FLAGS)
+    # After the build type's -O2 -g on the command line: the last level given is the one used.
+    separate_arguments(test_flags UNIX_COMMAND "${BV_TEST_COMPILE_FLAGS}")
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${test_flags}>")
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_ASAN)
     target_compile_options(${name} PRIVATE ${BV_ASAN_FLAGS})
     target_link_options(${name} PRIVATE ${BV_ASAN_FLAGS})
   endif()
   # A desktop test runs a display server and web processes of its own and mostly waits on real
-  # timers (the longest road, 157 s, uses 13 s of processor, children included): it counts as
-  # one processor like any other test, so eight processors run eight roads side by side. Each
-  # has its own display, home and database, so none shares a resource with another. Desktop
-  # tests are the longest: a build that has not run its tests yet (no cost data) starts them
-  # first, so that the short ones fill the processors beside them instead of leaving the
+  # timers (the longest road, 157 s, uses 13 s of processor, children included; the 203 desktop
+  # tests together run 3,020 s on 360-410 s of processor, an eighth of a processor each): with
+  # `make test` it takes half a processor.
+  # There each processor is two slots of the resource `cpu` (the resource file
+  # `make test` writes): every other test takes two, a desktop test one, so eight processors run
+  # eight other tests, or sixteen roads, or a mix, and the roads no longer hold processors they
+  # leave idle. A plain `ctest -j N` (no resource file) counts every test as one processor. Each
+  # road has its own display, home and database, so none shares a resource with another.
+  # Desktop tests are the longest: a build that has not run its tests yet (no cost data) starts
+  # them first, so that the short ones fill the processors beside them instead of leaving the
   # desktop tests to run last, few at a time.
-  set(properties PROCESSORS 1)
+  set(properties PROCESSORS 1 RESOURCE_GROUPS "cpu:2")
   if("gui" IN_LIST T_LABELS)
-    set(properties PROCESSORS 1 COST 60)
+    set(properties PROCESSORS 1 RESOURCE_GROUPS "cpu:1" COST 60)
   endif()
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
   if(T_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(T_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ${properties}
@@ -180,11 +204,14 @@ endfunction()
 # A desktop test of a road through the real program (label gui): the test `name` from `source`,
 # its pictures kept in tests/artefacts of the folder's build tree (BENIVO_ARTEFACTS), the
 # program and the targets after DEPENDS built first, and so are the parts of the program's user
-# interface, whichever folder makes them (bv_add_program_desktop_dependencies). SERIAL: a road whose timing a loaded machine upsets runs alone.
+# interface, whichever folder makes them (bv_add_program_desktop_dependencies). SERIAL: a road
+# runs alone (no road needs it now: each has its own display, home and database, and waits for
+# what it reads rather than for a fixed time). RESOURCE_LOCK: the road writes something of the
+# build tree that other roads naming the same resource write too (bv_add_test).
 # The test's entry point sets up the private Xvfb display (platform/gtk/tests/gui_main.cpp);
 # OWN_MAIN: the source has its own (another display, a window manager).
 function(bv_add_program_desktop_test name source)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL;OWN_MAIN" "" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "SERIAL;OWN_MAIN" "RESOURCE_LOCK" "DEPENDS")
   find_package(X11 REQUIRED)
   find_package(PkgConfig REQUIRED)
   if(NOT TARGET PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3)
@@ -192,16 +219,19 @@ function(bv_add_program_desktop_test name source)
   endif()
   set(artefacts "${CMAKE_CURRENT_BINARY_DIR}/tests/artefacts")
   file(MAKE_DIRECTORY "${artefacts}")
-  set(serial)
+  set(sharing)
   if(arg_SERIAL)
-    set(serial SERIAL)
+    set(sharing SERIAL)
+  endif()
+  if(arg_RESOURCE_LOCK)
+    list(APPEND sharing RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
   endif()
   set(main "${CMAKE_SOURCE_DIR}/platform/gtk/tests/gui_main.cpp")
   if(arg_OWN_MAIN)
     set(main)
   endif()
   bv_add_test(${name} SOURCES ${source} ${main}
-    LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui ${serial})
+    LIBS platform_gtk bv_testing X11::X11 X11::Xtst PkgConfig::BV_PROGRAM_DESKTOP_SQLITE3 LABELS gui ${sharing})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/quorvane/tests" "${CMAKE_SOURCE_DIR}/platform/gtk/tests")
   target_compile_definitions(${name} PRIVATE QUORVANE_EXE="$<TARGET_FILE:quorvane>" BENIVO_ARTEFACTS="${artefacts}")
   add_dependencies(${name} quorvane ${arg_DEPENDS})

@@ -4,9 +4,9 @@
 // in, on the display, since that page's script does it, and which ends by itself, the database seeded from outside, then the program
 // started for the road until the module's toolbar button (the colour of its disc) is on the
 // display: the toolbar can come up before the shell is open, without the modules' buttons.
-// Then the steps every road takes on its way: a page waited for, a link followed, a dialog
-// waited for, an area's first record opened from its list, a page reached with pictures kept,
-// a report chosen in the report chooser, a report exported as CSV.
+// Then the steps every road takes on its way: a page waited for, a save's row waited for, a
+// link followed, a dialog waited for, an area's first record opened from its list, a page
+// reached with pictures kept, a report chosen in the report chooser, a report exported as CSV.
 // Header-only; the including target has quorvane/tests on its include path (HostProcess.h),
 // links SQLite, GTK and X11 with XTest, and defines BENIVO_ARTEFACTS (road_pictures.h).
 #pragma once
@@ -80,6 +80,21 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
   // The display at rest (`limit` at most) after a page has loaded: the whole screen, since the
   // page may be a dialog's over the shell, and a dialog's picture can come from the shell's.
   static void Settle(std::chrono::milliseconds limit) { WaitForStill(DefaultRootWindow(X()), limit); }
+
+  // What `sql` reads on the road's database once it reads `expected` (`limit` at most; what it
+  // read last otherwise), then the display at rest (`settle` at most): after a click that saves,
+  // the road goes on once the save is in the database and its window has drawn the answer,
+  // instead of after a fixed pause, however long the save takes within `limit`.
+  std::string WaitForAnswer(const std::string& sql, const std::string& expected, std::chrono::milliseconds settle,
+                            std::chrono::milliseconds limit = 15s) {
+    std::string now = SqliteQuery(db, sql);
+    for (auto end = std::chrono::steady_clock::now() + limit; now != expected && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(100ms);
+      now = SqliteQuery(db, sql);
+    }
+    Settle(settle);
+    return now;
+  }
 
   static int WindowWidth(::Window window) {
     XWindowAttributes attributes{};

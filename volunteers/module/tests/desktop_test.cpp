@@ -67,8 +67,14 @@ class VolunteersRoad : public ProgramRoad {
       std::this_thread::sleep_for(150ms);
     }
   }
-  std::string Count(const std::string& table, const std::string& where = "") {
-    return Query(db, "SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
+  static std::string CountOf(const std::string& table, const std::string& where) {
+    return "SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where);
+  }
+  std::string Count(const std::string& table, const std::string& where = "") { return Query(db, CountOf(table, where)); }
+  // The rows a save's click writes, counted once there are `expected` of them and the window has
+  // drawn the answer (the old pause of 2 s as the limit of that rest).
+  std::string CountSaved(const std::string& table, const std::string& where, const std::string& expected = "1") {
+    return WaitForAnswer(CountOf(table, where), expected, 2s);
   }
 };
 
@@ -197,8 +203,7 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   Settle(1s);
   Keep(hours.window, "volunteers-10c-hours-job-found.png");
   Press(hours, kOk);
-  std::this_thread::sleep_for(2s);
-  EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 2.5 AND FKJobId > 0"), "1") << program->Stderr();
+  EXPECT_EQ(CountSaved("volunteer_volunteer_hours", "Hours = 2.5 AND FKJobId > 0"), "1") << program->Stderr();
   Keep(shell, "volunteers-11-hours-on-the-profile.png");
 
   // The assignment's row: Edit… (an impossible day refused, then an earlier start saved) and
@@ -237,8 +242,8 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   Keep(complete.window, "volunteers-19-complete.png");
   Key(XK_Tab);
   Key(XK_Return);
-  std::this_thread::sleep_for(2s);
-  EXPECT_EQ(Count("volunteer_job_assignments", "Completed <> 0 AND Grade = 1 AND EndDate IS NOT NULL"), "1") << program->Stderr();
+  EXPECT_EQ(CountSaved("volunteer_job_assignments", "Completed <> 0 AND Grade = 1 AND EndDate IS NOT NULL"), "1")
+      << program->Stderr();
   EXPECT_EQ(Query(db, "SELECT NumberOfAssignments || '/' || ActiveAssignments FROM volunteer_jobs"), "0/0");
   Keep(shell, "volunteers-20-completed.png");
 
@@ -281,8 +286,7 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   Press(record, {27, 308});  // "save and continue" cleared
   Keep(record.window, "volunteers-13-record-hours.png");
   Press(record, {405, 413});  // Save
-  std::this_thread::sleep_for(2s);
-  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2") << program->Stderr();
+  EXPECT_EQ(CountSaved("volunteer_volunteer_hours", "", "2"), "2") << program->Stderr();
 
   // The matchup: the job's one place is filled, so no job is open to match and the dialog says
   // so; Close ends it.
@@ -336,12 +340,11 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   const auto assignButton = WaitForColour(offer.window, kGo, 5s, 20);
   ASSERT_TRUE(assignButton) << "the matchup has no Assign button";
   Press(offer, {assignButton->x, assignButton->y + 6});
-  std::this_thread::sleep_for(2s);
-  Keep(offer.window, "volunteers-24-matchup-assigned.png");
-  EXPECT_EQ(Count("volunteer_job_assignments a INNER JOIN volunteer_jobs j ON a.FKJobId = j.Id",
-                  "j.Title = 'Garden day' AND a.Completed = 0"),
+  EXPECT_EQ(CountSaved("volunteer_job_assignments a INNER JOIN volunteer_jobs j ON a.FKJobId = j.Id",
+                       "j.Title = 'Garden day' AND a.Completed = 0"),
             "1")
       << program->Stderr();
+  Keep(offer.window, "volunteers-24-matchup-assigned.png");
   Press(offer, kClose);
 
   // The job wizard: OK without a title is refused with the message in sight above the buttons;
@@ -388,10 +391,9 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   Keep(jobHours.window, "volunteers-29-job-hours-volunteer-found.png");
   Type("3");  // the hours, which have the cursor
   Key(XK_Return);
-  std::this_thread::sleep_for(2s);
-  EXPECT_EQ(Count("volunteer_volunteer_hours h INNER JOIN volunteer_jobs j ON h.FKJobId = j.Id INNER JOIN "
-                  "volunteer_volunteer_info v ON h.FKDonorId = v.FKDonorId",
-                  "j.Title = 'Night shelter' AND h.Hours = 3"),
+  EXPECT_EQ(CountSaved("volunteer_volunteer_hours h INNER JOIN volunteer_jobs j ON h.FKJobId = j.Id INNER JOIN "
+                       "volunteer_volunteer_info v ON h.FKDonorId = v.FKDonorId",
+                       "j.Title = 'Night shelter' AND h.Hours = 3"),
             "1")
       << program->Stderr();
   Keep(shell, "volunteers-30-job-hours-recorded.png");
