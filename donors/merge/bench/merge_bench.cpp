@@ -76,6 +76,15 @@ com::ComPtr<donors::mailing::MailingProcess> Job(std::int32_t contentType, std::
   return job;
 }
 
+// The machine's load over the last minute, which the rates move with on a shared machine.
+std::string MachineLoad() {
+  double load[1] = {0};
+  if (getloadavg(load, 1) != 1) return "load unknown";
+  char text[32];
+  std::snprintf(text, sizeof text, "load %.1f", load[0]);
+  return text;
+}
+
 void Report(const std::string& engine, const std::string& what, double ms, double byHand, const std::string& goal) {
   std::printf("%-4s %-58s %10.1f ms   by hand %10.1f ms   ratio %5.2f   %s\n", engine.c_str(), what.c_str(), ms, byHand,
               ms / byHand, goal.c_str());
@@ -316,7 +325,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   explain("splits", s.Transactions(donors::merge::Kind::Donations, 2, t));
   explain("installments", s.PledgeInstallments(t));
   const double rate = static_cast<double>(ids.size()) / (prepared / 1000);
-  Report(name, "donations mailing of " + std::to_string(ids.size()) + " recipients", prepared, byHand,
+  Report(name, "donations mailing of " + std::to_string(ids.size()) + " recipients (" + MachineLoad() + ")", prepared, byHand,
          std::to_string(static_cast<long long>(rate)) + " recipients/s, goal 5000: " + (rate >= 5000 ? "met" : "MISSED"));
   testing_support::GoalAtLeast(name + " donations mailing", rate, 5000, " recipients/s");
 
@@ -337,8 +346,8 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   const double one = consolidated(big), hundred = consolidated(small);
   const double ratio = (one / static_cast<double>(big.size())) / (hundred / static_cast<double>(small.size()));
   std::printf("%-4s consolidated: 1 donor of %zu gifts %8.1f ms, 100 donors of 5 gifts %8.1f ms; per gift ratio %.2f, "
-              "goal 1.5: %s\n",
-              name.c_str(), big.size(), one, hundred, ratio, ratio <= 1.5 ? "met" : "MISSED");
+              "goal 1.5: %s (%s)\n",
+              name.c_str(), big.size(), one, hundred, ratio, ratio <= 1.5 ? "met" : "MISSED", MachineLoad().c_str());
   testing_support::GoalAtMost(name + " consolidated mailing, per gift of one donor against of 100 donors", ratio, 1.5, "x");
   std::fflush(stdout);
 }

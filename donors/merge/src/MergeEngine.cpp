@@ -210,16 +210,11 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   };
   quietly(s.CreateKeyTable(t.recipients, "Id"));
   run.Made(t.recipients);
-  constexpr std::size_t kIdsPerInsert = 500;
-  const std::vector<std::string> inserts = ado::KeyTableInserts(t.recipients, "Id", ids, kIdsPerInsert);
-  for (std::size_t i = 0; i < inserts.size(); ++i) {
-    if (quietly(inserts[i])) continue;
-    // A block that fails is inserted id by id, so that one failing row loses only itself.
-    const std::size_t from = i * kIdsPerInsert, to = std::min(ids.size(), from + kIdsPerInsert);
-    const std::vector<std::int32_t> block(ids.begin() + from, ids.begin() + to);
-    if (block.size() > 1)
-      for (const std::string& one : ado::KeyTableInserts(t.recipients, "Id", block, 1)) quietly(one);
-  }
+  // Every id in one statement over a JSON array of them, which the engine reads at a glance where
+  // a VALUES list costs it a parse of every row. If it fails, the ids go in one by one, so that a
+  // failing row loses only itself.
+  if (!ids.empty() && !quietly(ado::KeyTableFill(t.recipients, "Id", ids, s.Server())) && ids.size() > 1)
+    for (const std::string& one : ado::KeyTableInserts(t.recipients, "Id", ids, 1)) quietly(one);
   quietly(s.CreateIndex("idx_id", t.recipients, "Id"));
   if (const std::string analyze = s.Analyze(t.recipients); !analyze.empty()) host::Execute(analyze);
   // The giving figures and the honorarium's payments are gifts: a user who may not see gifts

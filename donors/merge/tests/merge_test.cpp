@@ -2573,6 +2573,32 @@ TEST_F(MergeTest, TheRecipientsStatementsSkipAFailureAndTheRunGoesOn) {
   }
 }
 
+// The recipients' ids go into their run table by one statement, however many there are: of
+// 20,000 recipients (two donors at either end, the others without a record) the two get their
+// letters and the others stay hidden.
+TEST_F(MergeTest, TheRecipientsTableIsFilledByOneStatement) {
+  std::vector<std::int32_t> ids = {ada};
+  for (std::int32_t i = 1; i < 19999; ++i) ids.push_back(bob + 1000 + i);
+  ids.push_back(bob);
+  auto job = Job(-1, 0, ids);
+  const std::size_t before = app->document->statements.size();
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const auto& statements = app->document->statements;
+  EXPECT_EQ(std::count_if(statements.begin() + static_cast<std::ptrdiff_t>(before), statements.end(),
+                          [](const std::string& sql) { return sql.rfind("INSERT INTO [tempDelete", 0) == 0; }),
+            1);
+  EXPECT_EQ(job->outputCount, 2);
+  for (const std::int32_t donor : {ada, bob}) {
+    EXPECT_TRUE(Item(*job, donor).Visible()) << donor;
+    EXPECT_TRUE(Item(*job, donor).HasInfo("donorid")) << donor;
+  }
+  for (const std::int32_t none : {ids[1], ids[ids.size() - 2]}) {
+    EXPECT_FALSE(Item(*job, none).Visible()) << none;
+    EXPECT_FALSE(Item(*job, none).HasInfo("donorid")) << none;
+  }
+}
+
 // An item whose recipient has no merge row stays hidden and gets no merge field of the run; a
 // Null display leaves "display" and "tempDisplay" unset.
 TEST_F(MergeTest, ARecipientWithoutARowAndANullDisplayLeaveTheirFieldsUnset) {
