@@ -41,6 +41,9 @@ std::string BeginsWith(const std::string& text) {
   return "display >= " + Literal(lower) + " AND display < " + Literal(bound) + " AND " + like;
 }
 
+// The kColumns columns of every page's rows, in the order Run hands them out.
+constexpr const char* kRowColumns = " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE ";
+
 com::Variant Run(const std::string& sql) {
   ado::RowReader rows(com::Call(com::Get(host::App(), "Document"), "GetDataSet", sql));
   std::vector<com::Variant> values;
@@ -138,13 +141,12 @@ std::string DonorFinder::FindSql(const std::string& field, const std::string& se
   if (lastDisplay)
     where += " AND " + display + " >= " + Literal(*lastDisplay) + " AND NOT (display = " + Literal(*lastDisplay) +
              " AND id <= " + std::to_string(lastId) + ")";
-  return "SELECT TOP " + std::to_string(size) + " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE " +
-         where + " ORDER BY " + display + ", id";
+  return "SELECT TOP " + std::to_string(size) + kRowColumns + where + " ORDER BY " + display + ", id";
 }
 
 std::string DonorFinder::NewestSql(std::int32_t pageSize) {
   return "SELECT TOP " + std::to_string(std::clamp(pageSize, 1, 500)) +
-         " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE deleted = 0 ORDER BY id DESC";
+         kRowColumns + "deleted = 0 ORDER BY id DESC";
 }
 
 com::Variant DonorFinder::Newest(std::int32_t pageSize) { return Run(NewestSql(pageSize)); }
