@@ -606,26 +606,26 @@ const com::DispatchTable& cEventParticipant::Table() const {
   return t;
 }
 
-std::int32_t cEventParticipants::CountWhere(bool (*test)(const kit::FieldRecord&)) const {
+std::int32_t cEventParticipants::CountWhere(const char* field, bool (*test)(const Variant&)) const {
   std::int32_t n = 0;
   for (const Variant& p : View()) {
-    auto* r = dynamic_cast<kit::FieldRecord*>(p.RawDispatch());
-    if (r && test(*r)) ++n;
+    auto* r = dynamic_cast<cEventParticipant*>(p.RawDispatch());
+    if (test(r ? r->Field(field) : com::Get(p, field))) ++n;
   }
   return n;
 }
 
 std::int32_t cEventParticipants::TotalAttended() const {
-  return CountWhere([](const kit::FieldRecord& r) { return r.Flag("Attended"); });
+  return CountWhere("Attended", [](const Variant& v) { return v.ToBool(); });
 }
 std::int32_t cEventParticipants::TotalInvited() const {
-  return CountWhere([](const kit::FieldRecord& r) { return r.Int("Status") >= 1 && r.Int("Status") <= 3; });
+  return CountWhere("Status", [](const Variant& v) { return v.ToInt32() >= 1 && v.ToInt32() <= 3; });
 }
 std::int32_t cEventParticipants::TotalDeclined() const {
-  return CountWhere([](const kit::FieldRecord& r) { return r.Int("Status") == 3; });
+  return CountWhere("Status", [](const Variant& v) { return v.ToInt32() == 3; });
 }
 std::int32_t cEventParticipants::TotalAccepted() const {
-  return CountWhere([](const kit::FieldRecord& r) { return r.Int("Status") == 2; });
+  return CountWhere("Status", [](const Variant& v) { return v.ToInt32() == 2; });
 }
 
 const com::DispatchTable& cEventParticipants::Table() const {

@@ -400,6 +400,10 @@ TEST_F(Records, ParticipantsCountAndKeepTheirGroups) {
   EXPECT_EQ(com::Get(list, "TotalAccepted").ToInt32(), 1);
   EXPECT_EQ(com::Get(list, "TotalDeclined").ToInt32(), 1);
   EXPECT_EQ(com::Get(list, "TotalAttended").ToInt32(), 2);
+  // The counts trap nothing: an item without the field fails each of them.
+  Variant mixed = ListOf<cEventParticipants>({people[0], New<cEventTask>()});
+  for (const char* total : {"TotalInvited", "TotalAccepted", "TotalDeclined", "TotalAttended"})
+    EXPECT_THROW(com::Get(mixed, total), com::ComError) << total;
   for (auto [status, text] : {std::pair{1, "Invited"}, {2, "Accepted"}, {3, "Declined"}, {0, "Not Invited"}, {4, "Not Invited"}, {-1, "Not Invited"}}) {
     com::Put(people[0], "Status", status);
     EXPECT_EQ(com::Get(people[0], "StatusText").ToString(), text);

@@ -207,7 +207,9 @@ class cEventParticipants : public kit::KeyedCollection {
   const com::DispatchTable& Table() const override;
 
  private:
-  std::int32_t CountWhere(bool (*test)(const kit::FieldRecord&)) const;
+  // The items whose `field` passes `test`. An item that is no participant is read late-bound,
+  // so one without the field fails the count rather than counting as none.
+  std::int32_t CountWhere(const char* field, bool (*test)(const com::Variant&)) const;
 };
 
 class cEventParticipantGroup : public kit::FieldRecord {
