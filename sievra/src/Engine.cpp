@@ -564,16 +564,9 @@ struct SmartListEngine::State {
         std::string v = AttrNoCase(*child, names[i], &found);
         if (found) values[i] = std::move(v);
       }
-      // The macros are named by the number's decimal text: a number written otherwise names
-      // no macro of a template, and the child replaces nothing.
-      const std::string& idText = values[0];
-      std::int32_t n = 0;
-      try {
-        n = com::Variant(idText).ToInt32();
-      } catch (const com::ComError&) {
-        continue;
-      }
-      if (std::to_string(n) != idText) continue;
+      // The macros carry the number as the child writes it ("01" names "{PERIOD01START}", which
+      // no template holds).
+      const std::string& n = values[0];
       if (!exact) {
         out = periods ? ReplacePeriodMacros(out, n, "", "", "", "", "", "", "")
                       : ReplaceDistanceMacros(out, n, com::Variant(std::int32_t{0}), com::Variant(std::int32_t{0}), "mi");

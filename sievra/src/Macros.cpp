@@ -72,10 +72,10 @@ std::string ReplaceUnitValueMacro(const std::string& text, const com::Variant& v
   return out;
 }
 
-std::string ReplacePeriodMacros(const std::string& text, std::int32_t n, const std::string& type,
+std::string ReplacePeriodMacros(const std::string& text, const std::string& n, const std::string& type,
                                 const std::string& start, const std::string& end, const std::string& campaigns,
                                 const std::string& appeals, const std::string& funds, const std::string& events) {
-  const std::string p = "{PERIOD" + std::to_string(n);
+  const std::string p = "{PERIOD" + n;
   std::string s, e;
   if (Trim(type) == "1") {
     s = TextBound(start);
@@ -101,11 +101,10 @@ std::string ReplacePeriodMacros(const std::string& text, std::int32_t n, const s
   return out;
 }
 
-std::string ReplaceDistanceMacros(const std::string& text, std::int32_t n, const com::Variant& latitude,
+std::string ReplaceDistanceMacros(const std::string& text, const std::string& k, const com::Variant& latitude,
                                   const com::Variant& longitude, const std::string& unit) {
   auto number = [](const com::Variant& v) { return Number(com::Variant(NumberValue(v))); };
   std::string out = text;
-  const std::string k = std::to_string(n);
   ReplaceAll(out, "{latitude" + k + "}", number(latitude));
   ReplaceAll(out, "{longitude" + k + "}", number(longitude));
   ReplaceAll(out, "{distance" + k + "}", unit == "km" ? "1" : "0.621371192");

@@ -592,6 +592,16 @@ TEST_F(EngineTest, ACustomPeriodWithoutSomeAttributesKeepsThoseOfThePeriodBefore
     const std::string left = com::Get(BuildList(ServicesVariant(), other)->ItemList(), "Sql").ToString();
     EXPECT_NE(left.find("WHERE {PERIOD1START} < {PERIOD1END}"), std::string::npos) << id << ": " << left;
   }
+  // Such a child's values are still made into their clauses: ids that are none stop the list.
+  ListCase bad = c;
+  bad.params = "<params><customperiods active=\"true\"><period1 id=\"01\" type=\"0\" campaigns=\"x\"/>"
+               "</customperiods></params>";
+  try {
+    BuildList(ServicesVariant(), bad)->ItemList();
+    ADD_FAILURE() << "the ids that are none went through";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(std::string(e.description()).find("not whole numbers"), std::string::npos) << e.description();
+  }
 }
 
 // A switch written in another case than "true" still switches the periods on, but each period
@@ -1104,19 +1114,19 @@ TEST_F(EngineTest, TheMacrosOfPeriodsDistancesAndUnitCountsAreReplacedExactly) {
       {"2", "45000", "45001", "3, 7", day(45000) + "|" + day(45001) + "|IN(3,7)|{PERIOD2START}|{period1start}"},
   };
   for (const auto& p : periods)
-    EXPECT_EQ(ReplacePeriodMacros(text, 1, p.type, p.start, p.end, p.campaigns, "", "", ""), p.expected) << p.type;
+    EXPECT_EQ(ReplacePeriodMacros(text, "1", p.type, p.start, p.end, p.campaigns, "", "", ""), p.expected) << p.type;
   // A typed bound enters as a date literal, never as raw text.
-  EXPECT_EQ(ReplacePeriodMacros("{PERIOD1START}|{PERIOD1END}", 1, "1", "1/2/1900", "{CURRENTFISCALYEAREND}", "", "", "",
+  EXPECT_EQ(ReplacePeriodMacros("{PERIOD1START}|{PERIOD1END}", "1", "1", "1/2/1900", "{CURRENTFISCALYEAREND}", "", "", "",
                                 ""),
             day(3) + "|{CURRENTFISCALYEAREND}");
-  EXPECT_THROW(ReplacePeriodMacros(text, 1, "1", "1/1/2024' OR 1=1 --", "1/2/2024", "", "", "", ""), com::ComError);
+  EXPECT_THROW(ReplacePeriodMacros(text, "1", "1", "1/1/2024' OR 1=1 --", "1/2/2024", "", "", "", ""), com::ComError);
 
   struct Distance {
     const char* unit;
     const char* factor;
   } distances[] = {{"km", "1"}, {"KM", "0.621371192"}, {"mi", "0.621371192"}};
   for (const auto& d : distances)
-    EXPECT_EQ(ReplaceDistanceMacros("{latitude1},{longitude1}*{distance1}|{distance2}", 1, com::Variant(57.5),
+    EXPECT_EQ(ReplaceDistanceMacros("{latitude1},{longitude1}*{distance1}|{distance2}", "1", com::Variant(57.5),
                                     com::Variant("-4.25"), d.unit),
               std::string("57.5,-4.25*") + d.factor + "|{distance2}")
         << d.unit;
@@ -1137,8 +1147,8 @@ TEST_F(EngineTest, AValueThatIsNotANumberRaisesTheParsersError) {
   ASSERT_FALSE(parser.empty());
   const std::function<void()> calls[] = {
       [] { ReplaceUnitValueMacro("{XUNITVALUE}", com::Variant("abc")); },
-      [] { ReplacePeriodMacros("{PERIOD1START}", 1, "2", "abc", "45001", "", "", "", ""); },
-      [] { ReplaceDistanceMacros("{latitude1}", 1, com::Variant("abc"), com::Variant(0.0), "mi"); },
+      [] { ReplacePeriodMacros("{PERIOD1START}", "1", "2", "abc", "45001", "", "", "", ""); },
+      [] { ReplaceDistanceMacros("{latitude1}", "1", com::Variant("abc"), com::Variant(0.0), "mi"); },
   };
   for (const auto& call : calls) {
     try {

@@ -482,8 +482,16 @@ TEST_F(DialogTest, NamedDialogs) {
     EXPECT_EQ(dialogs->UpdateDBNews(), a.result);
     EXPECT_EQ(host.context->loads.back().width, 575);
   }
-  // Closing the progress page closes the dialog and opens nothing.
+  // The progress page opens without waiting, at the larger size for version 22, and stays open
+  // with its version on the clipboard.
   host.context->page = nullptr;
+  host.dialog().waitForClose = true;
+  host.dialog().clipboard->values.clear();
+  dialogs->UpdateDBDialog(true, Variant("22"));
+  ExpectLoad(host.context->loads.back(), "LoadDialog", "dialog-update-database.htm", "Benivo Database Upgrade", 575, 475);
+  EXPECT_FALSE(host.dialog().waitForClose);
+  EXPECT_EQ(host.dialog().Clip("version").ToDisplayString(), "22");
+  // Closing the progress page closes the dialog and opens nothing.
   const auto loads = host.context->loads.size();
   const int closes = host.dialog().closes;
   host.dialog().handler.reset();

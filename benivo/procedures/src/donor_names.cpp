@@ -3,11 +3,9 @@
 // salutations and addressees, and without regard to case in the name forms of two people.
 //
 // Two results of the rules as first written are plainly wrong, and are built soundly here:
-// a household whose second person has no last name got no display name at all (it now gets
-// the individual form, as its salutations and addressees do); and the plain couple form merged
-// two people with different last names under one ("Mr. and Mrs. Smith" for Mr. John Smith and
-// Mrs. Jones), and the full couple form was empty for titles that do not pair with one first
-// name missing; they now keep both names.
+// the plain couple form merged two people with different last names under one ("Mr. and Mrs.
+// Smith" for Mr. John Smith and Mrs. Jones), and the full couple form was empty for titles that
+// do not pair with one first name missing; they now keep both names.
 #include "procedures/donor_names.h"
 
 #include "com/strings.h"
@@ -95,8 +93,8 @@ std::optional<std::string> DisplayName(std::int16_t format, const std::string& d
   if (!Trim(display).empty()) return CapitalizeWords(display);
   format = AfterFallback(format, p);
   if (format == kHousehold) {
-    // No second last name: the household is named as its first person.
-    if (p.spouseLast.empty()) return IndividualDisplay(kIndividual, p, order);
+    // A second person without a last name gives no couple's name: the caller's own text stands.
+    if (p.spouseLast.empty()) return std::nullopt;
     const bool same = p.spouseLast == p.last;
     if (order == 1)
       return same ? p.first + " and " + p.spouseFirst + " " + p.last

@@ -41,8 +41,10 @@ TEST(NamesTest, DisplayNames) {
       {3, "", single, 2, "Smith, John Andrew"},
       {3, "", With(kJohn, &NameParts::spouseLast, "smith"), 1, "John Smith and Mary smith"},
       {3, "", NameParts{"", "john", "", "smith", "", "", "", "mary", "", "smith", ""}, 1, "john and mary smith"},
-      // A household whose second person has no last name is named as its first person.
-      {3, "", noSpouseLast, 1, "John Andrew Smith"},
+      // A household whose second person has no last name gets no name, under either order,
+      // while its salutations greet the first person.
+      {3, "", noSpouseLast, 1, std::nullopt},
+      {3, "", noSpouseLast, 2, std::nullopt},
       {1, "", With(kJohn, &NameParts::company, "acme widgets"), 2, "Acme Widgets"},
       {2, "", kJohn, 1, std::nullopt},
       {0, "", NameParts{"", "John", "", "Smith", "", "", "", "", "", "", ""}, 2, "Smith, John"},

@@ -51,12 +51,13 @@ class SmartListEngine : public com::Object {
   std::unique_ptr<State> s_;
 };
 
-// The macros of criteria and templates (see Macros.cpp).
+// The macros of criteria and templates (see Macros.cpp). A period's or distance's number `n`
+// is the text the macro names carry ("1" in "{PERIOD1START}"), as the list's parameters write it.
 std::string ReplaceUnitValueMacro(const std::string& text, const com::Variant& value);
-std::string ReplacePeriodMacros(const std::string& text, std::int32_t n, const std::string& type,
+std::string ReplacePeriodMacros(const std::string& text, const std::string& n, const std::string& type,
                                 const std::string& start, const std::string& end, const std::string& campaigns,
                                 const std::string& appeals, const std::string& funds, const std::string& events);
-std::string ReplaceDistanceMacros(const std::string& text, std::int32_t n, const com::Variant& latitude,
+std::string ReplaceDistanceMacros(const std::string& text, const std::string& n, const com::Variant& latitude,
                                   const com::Variant& longitude, const std::string& unit);
 
 // The date presets of a dialect (position order), the criterion editor's list: the from and to
