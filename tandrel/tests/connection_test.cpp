@@ -382,6 +382,33 @@ TEST_F(Connection, TheGlobalObjectConnectsAndGuardsTheCompany) {
   EXPECT_EQ(globals->qbNullDate().days, 0);
 }
 
+// The global tax codes are for editions outside the US only, asked after the session guard.
+TEST_F(Connection, TheGlobalTaxCodesAnswerOutsideTheUSOnly) {
+  struct EditionCase {
+    const char* country;
+    const char* versions;
+    bool refused;
+  };
+  const EditionCase cases[] = {
+      {"US", "1.0,2.0,3.0", true}, {"CA", "1.0,2.0,CA3.0", false}, {"UK", "1.0,UK2.0", false}, {"AU", "1.0,OZ2.0", false}};
+  auto globals = com::MakeObject<TandrelGlobals>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.country);
+    peer->Control({"host", c.country, "13", "0", c.versions});
+    ASSERT_EQ(globals->QBConnect("Benivo", "Benivo", qbOpenModeDontCare, std::nullopt), 0);
+    try {
+      const auto codes = com::Get(globals, "TaxCodes").ToDispatch();
+      EXPECT_FALSE(c.refused) << "the tax codes on a US edition";
+      EXPECT_EQ(codes.get(), com::Get(globals->GetCompany(), "TaxCodes").ToDispatch().get());
+    } catch (const com::ComError& e) {
+      EXPECT_TRUE(c.refused) << e.description();
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040408u);
+      EXPECT_EQ(e.description(), "This property is only supported for non-US versions of QuickBooks.");
+    }
+    globals->GetQBConnection()->CloseConnection();
+  }
+}
+
 TEST_F(Connection, Connect2HandsOverTheAuthorizationPreferences) {
   auto preferences = connection->GetAuthPreferences();
   preferences->PutIsReadOnly(true);
@@ -551,10 +578,14 @@ TEST_F(Connection, TheGlobalObjectsCollectionsNeedASession) {
     ADD_FAILURE() << "a collection without a session";
   } catch (const com::ComError& e) {
     EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E8u);
+    EXPECT_EQ(e.source(), "Tandrel");
+    EXPECT_EQ(e.description(), "QBConnect has not been called, or it failed");
   }
+  EXPECT_TRUE(com::Get(globals, "UISubscriptions").ToDispatch());  // no session needed
   ASSERT_EQ(globals->QBConnect("Benivo", "Benivo", qbOpenModeDontCare, std::nullopt), 0);
   auto classes = com::Get(globals, "Classes").ToDispatch();
   EXPECT_EQ(classes.get(), globals->GetCompany()->Collection("Classes").get());
+  EXPECT_EQ(classes.get(), com::Get(globals, "Classes").ToDispatch().get());  // the same object on every call
   EXPECT_EQ(com::Get(classes, "GetAll").ToInt32(), 3);  // the seed's classes, through the stand-in list
   EXPECT_TRUE(com::Get(globals, "salesorders").ToDispatch());
   EXPECT_FALSE(com::HasMember(globals, "CustomFields"));  // through the company only

@@ -365,8 +365,11 @@ bool SharedDetailTable(const std::string& detail) {
 
 // Empties `table` with its detail rows: a detail table of its kind alone is emptied whole, one
 // shared with other kinds loses only the rows of this table's records (one statement over the
-// owners' keys); then the data extensions of its kind, then the table.
-void Run::EmptyTable(const std::string& table) {
+// owners' keys); then the data extensions of its kind, then the table. All of a kind's detail
+// tables go here, each once per run: a gate shared by a line table and its group table, or one
+// that stopped whole emptyings once a shared table was cleaned, would leave old detail rows
+// beside the new ones.
+void Run::GenDeleteTable(const std::string& table) {
   const std::string lower = com::AsciiLower(table);
   if (!emptied.insert(lower).second) return;
   const auto details = DetailTablesOf(AsciiUpper(lower));

@@ -181,7 +181,7 @@ class Run {
 
   // The detail tables a record of `kind` owns, and the emptying of a table with them.
   void DeleteDetailRows(const std::string& kind, const std::string& key);
-  void EmptyTable(const std::string& table);
+  void GenDeleteTable(const std::string& table);
   void EmptyDetailTableOnce(const std::string& detail, const std::string& kind);
 
   void LogError(std::int32_t number, const std::string& description, const std::string& column = {});

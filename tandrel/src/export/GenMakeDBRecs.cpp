@@ -116,7 +116,7 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
   const std::string lower = TableFor(table);
   run.currentTableName = lower;
   BeginExportTxn(run);
-  if (run.overwrite) run.EmptyTable(lower);
+  if (run.overwrite) run.GenDeleteTable(lower);
   const bool mixed = IsMixedTable(lower);
   run.mixed = mixed;
   TableWriter& main = run.Writer(lower);
@@ -153,7 +153,7 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
       if (!kind.empty()) WriteHistory(run, kind);
       kind = recordKind;
       kindTable = kind;
-      if (run.overwrite) run.EmptyTable(kind);
+      if (run.overwrite) run.GenDeleteTable(kind);
     }
     run.currentTableName = kind;
     TableWriter& kindWriter = run.Writer(kind);
