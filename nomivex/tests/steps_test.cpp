@@ -754,7 +754,7 @@ TEST(CharacterTables, CaseMappingAndLetterClass) {
   struct Row {
     int lower, upper;
   };
-  for (const Row& r : {Row{'a', 'A'}, Row{'z', 'Z'}, Row{0xE0, 0xC0}, Row{0xE9, 0xC9}, Row{0xF1, 0xD1},
+  for (const Row& r : {Row{'a', 'A'}, Row{'z', 'Z'}, Row{0xE0, 0xC0}, Row{0xE7, 0xC7}, Row{0xE9, 0xC9}, Row{0xF1, 0xD1},
                        Row{0xF7, 0xD7}, Row{0xFE, 0xDE}}) {
     EXPECT_EQ(kToUpper[r.lower], r.upper);
     EXPECT_EQ(kToLower[r.upper], r.lower);

@@ -115,6 +115,8 @@ TEST_F(RecordsTest, ProfileStates) {
     auto p = com::MakeObject<cVolunteer>();
     p->SetInternal("FKScreenUserId", Variant(c.screenUser));
     p->SetInternal("ScreenResult", Variant(c.accepted));
+    // A screening date alone screens no one: only the screening user counts.
+    p->SetInternal("ScreenDate", Variant(com::Date{45000.0}));
     p->Put("Status", Variant(c.status));
     p->SetIsNew(Variant(c.isNew));
     EXPECT_EQ(p->State(), c.state) << c.text;
@@ -132,6 +134,7 @@ TEST_F(RecordsTest, ChangeTrackingOfTheRecords) {
   } cases[] = {
       {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cVolunteer>().get()); }, "Notes", Variant(""), true},
       {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cVolunteer>().get()); }, "CreateDate", Variant(1.0), false},
+      {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cVolunteer>().get()); }, "LastUpdateUser", Variant(3), false},
       {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cJob>().get()); }, "Title", Variant(""), true},
       {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cJob>().get()); }, "LastUpdateDate", Variant(1.0), false},
       {[] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cAssignment>().get()); }, "Notes", Variant(""), true},
