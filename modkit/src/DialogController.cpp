@@ -7,7 +7,9 @@ namespace modkit {
 
 using com::Variant;
 
-DialogController::DialogController() : template_(com::MakeObject<CoreDialogTemplate>(this)) {}
+DialogController::DialogController(TemplateVariant variant)
+    : template_(variant == TemplateVariant::WithIsChild ? com::ComPtr<DialogTemplate>(com::MakeObject<CoreDialogTemplate>(this))
+                                                       : com::MakeObject<DialogTemplate>(this)) {}
 // The template may outlive the controller (the host still holds it as the dialog's handler).
 DialogController::~DialogController() { template_->SetEvents(nullptr); }
 

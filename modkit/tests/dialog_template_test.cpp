@@ -352,6 +352,18 @@ TEST_F(DialogTemplateTest, TheCoresVariantShowsWhetherItIsAChildPage) {
   EXPECT_EQ(ids(opener->dialog->Table()), (std::vector<com::DISPID>{1, -1, 2, 8}));
 }
 
+// A controller's page runs on the plain template, which has no IsChild; a controller of the
+// core module runs on the variant, which shows it.
+TEST_F(DialogTemplateTest, ControllersRunOnThePlainTemplateAndTheCoresOnTheVariant) {
+  struct Plain : modkit::DialogController {};
+  struct Core : modkit::CoreDialogController {};
+  auto plain = com::MakeObject<Plain>();
+  auto core = com::MakeObject<Core>();
+  EXPECT_FALSE(com::HasMember(com::Variant(static_cast<com::IDispatch*>(&plain->Template())), "IsChild"));
+  EXPECT_TRUE(com::HasMember(com::Variant(static_cast<com::IDispatch*>(&core->Template())), "IsChild"));
+  EXPECT_TRUE(com::HasMember(com::Variant(static_cast<com::IDispatch*>(&plain->Template())), "DialogChildComplete"));
+}
+
 // A dialog's answer counts as True only as the Boolean true or -1: a page's 1, "true" or
 // nothing is not a yes.
 TEST(DialogReturn, OnlyTrueOrMinusOneIsTrue) {

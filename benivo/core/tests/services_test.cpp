@@ -419,15 +419,30 @@ TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
     EXPECT_EQ(load.height, c.height);
     EXPECT_EQ(load.flags, c.flags);
   }
-  // The guide, in capital letters too.
-  auto query = com::MakeObject<FakeQueryString>();
-  query->items["title"] = "Benivo Manual";
-  host.context->loads.clear();
-  ASSERT_EQ(module->Execute("/GUIDE", query.get()), com::S_OK);
-  ASSERT_EQ(host.context->loads.size(), 1u);
-  EXPECT_EQ(host.context->loads[0].file, "file:///opt/benivo/Cache/Guides/guide.htm");
-  EXPECT_EQ(host.context->loads[0].id, "Benivo Manual");
-  EXPECT_EQ(host.context->loads[0].width, 780);
+  // The guide and the tutorial, in capital letters too: the cache folder's guide page, 780 by
+  // 486, titled by the query. The guide is named by its title and has no flags; the tutorial is
+  // named by the command as it came and opens visible, with its system menu, on top.
+  const struct {
+    const char* command;
+    const char* id;
+    std::int32_t flags;
+  } guides[] = {{"/GUIDE", "Benivo Manual", 0}, {"/Tutorial", "/Tutorial", kVisible | kMenu | kTop}};
+  for (const auto& g : guides) {
+    SCOPED_TRACE(g.command);
+    auto query = com::MakeObject<FakeQueryString>();
+    query->items["title"] = "Benivo Manual";
+    host.context->loads.clear();
+    ASSERT_EQ(module->Execute(g.command, query.get()), com::S_OK);
+    ASSERT_EQ(host.context->loads.size(), 1u);
+    const auto& load = host.context->loads[0];
+    EXPECT_EQ(load.member, "LoadWindow");
+    EXPECT_EQ(load.file, "file:///opt/benivo/Cache/Guides/guide.htm");
+    EXPECT_EQ(load.id, g.id);
+    EXPECT_EQ(load.title, "Benivo Manual");
+    EXPECT_EQ(load.width, 780);
+    EXPECT_EQ(load.height, 486);
+    EXPECT_EQ(load.flags, g.flags);
+  }
 }
 
 namespace {

@@ -27,6 +27,9 @@ com::Variant AddinDialog::HostDialog() { return com::Get(com::Get(RequireApplica
 
 DialogTemplate::DialogTemplate(modkit::DialogTemplateEvents* events, bool modulePage)
     : modkit::DialogTemplate(events), modulePage_(modulePage) {
+  // A user module's own pages (the memberships module's) run as the module kit's template does:
+  // a missing input reported, the page opens all the same, and every window waits.
+  if (modulePage_) return;
   refuseMissingInput_ = true;
   SetMayNotWait(true);  // the progress window
 }
@@ -44,7 +47,7 @@ void DialogTemplate::OpenChildPage() {
 
 com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie,
                                     com::Variant& height, com::Variant& width) {
-  com::Variant named = cookie.Deref().IsMissing() ? com::Variant("default") : cookie.Deref();
+  com::Variant named = cookie.Deref().IsMissing() && !modulePage_ ? com::Variant("default") : cookie.Deref();
   return modkit::DialogTemplate::Invoke(parent, recursive, named, height, width);
 }
 

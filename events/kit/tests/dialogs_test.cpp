@@ -116,6 +116,32 @@ TEST_F(Dialogs, AMissingRequiredInputIsReportedAndThePageOpensOnlyWhenTheTemplat
   page = nullptr;
 }
 
+// A user module's own page (the memberships module's dialogs) runs as the module kit's template
+// does: shown through the module context, it opens once a missing input has been reported, and
+// its window always waits, so Create answers the return value and clears the clipboard.
+TEST_F(Dialogs, AModulesOwnPageRunsAsTheModuleKitsTemplate) {
+  DialogDefinition modulePage = kEditDefinition;
+  modulePage.key = "dialog-edit-thing.htm";
+  modulePage.modulePage = true;
+  auto context = com::MakeObject<hostdouble::FakeModuleContext>();
+  context->dialog = dialog;
+  benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context.get()));
+  dialog->waitForClose = false;
+  bool sawEmpty = false;
+  context->page = [&] {
+    sawEmpty = dialog->Clip("eventid").IsEmpty();
+    dialog->SetReturnValue(Variant(true));
+  };
+  auto edit = com::MakeObject<AddinDialog>(modulePage);
+  EXPECT_TRUE(edit->Create().ToBool());
+  EXPECT_EQ(context->OneWindow(), "dialog-edit-thing.htm 500x300");
+  EXPECT_TRUE(sawEmpty) << "the missing value goes to the page as it is";
+  EXPECT_EQ(Unexpected(), std::vector<std::string>{"The EventId parameter must be specified before creating the dialog"});
+  EXPECT_TRUE(dialog->clipboard->values.empty());
+  EXPECT_TRUE(shown.empty()) << "nothing goes through the add-in's ShowDialog";
+  benivo::modQuorvane::SetModuleContext(nullptr);
+}
+
 TEST_F(Dialogs, AChildPageComesBackToItsOpenerWhichMayStayOpen) {
   auto parent = com::MakeObject<AddinDialog>(kEditDefinition);
   parent->SetProperty("EventId", Variant(1));

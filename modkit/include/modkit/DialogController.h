@@ -15,16 +15,20 @@
 
 namespace modkit {
 
+// Which template a controller's page runs on: the module kit's own (the controllers of the
+// grants and reports modules), or the variant with IsChild that the core module carries.
+enum class TemplateVariant { Plain, WithIsChild };
+
 class DialogController : public com::Object, public DialogTemplateEvents {
  public:
-  DialogController();
+  explicit DialogController(TemplateVariant variant = TemplateVariant::Plain);
   ~DialogController() override;
 
   com::Variant Create();
   // `cookie` names the restore point; "subdialog" when omitted.
   com::Variant Load(const com::Variant& cookie);
 
-  CoreDialogTemplate& Template() { return *template_; }
+  DialogTemplate& Template() { return *template_; }
 
  protected:
   // The page's size as (width, height); the template's default when not given.
@@ -35,7 +39,13 @@ class DialogController : public com::Object, public DialogTemplateEvents {
   // The page's output `dlgVarName`, "" when it wrote none.
   com::Variant Output(const char* dlgVarName);
 
-  com::ComPtr<CoreDialogTemplate> template_;
+  com::ComPtr<DialogTemplate> template_;
+};
+
+// The controller base of the core module's dialogs, whose template is the variant with IsChild.
+class CoreDialogController : public DialogController {
+ public:
+  CoreDialogController() : DialogController(TemplateVariant::WithIsChild) {}
 };
 
 // Whether a dialog's return value equals True: the Boolean true, or -1.

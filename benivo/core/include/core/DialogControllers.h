@@ -16,7 +16,7 @@ namespace benivo {
 
 // What every controller has: the title and heading handed to the page, its template, and the
 // two ways of showing the page (Create: modal, top-level; Load: a sub-page of the open dialog).
-class CoreDialog : public modkit::DialogController {
+class CoreDialog : public modkit::CoreDialogController {
  public:
   com::Variant GetTitle() const { return title_; }
   void SetTitle(const com::Variant& v) { title_ = v.Deref(); }

@@ -15,7 +15,7 @@
 namespace benivo {
 
 // ChangeUserNameDialog and ResetUserPasswordDialog: a page that gets the user's id.
-class UserIdDialog : public modkit::DialogController {
+class UserIdDialog : public modkit::CoreDialogController {
  public:
   explicit UserIdDialog(const char* page) : page_(page) {}
   const com::DispatchTable& Table() const override;
@@ -43,7 +43,7 @@ class ResetUserPasswordDialog : public UserIdDialog {
 };
 
 // The page adds the user and leaves its id under "userid".
-class AddUserDialog : public modkit::DialogController {
+class AddUserDialog : public modkit::CoreDialogController {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.AddUserDialog"; }
@@ -58,7 +58,7 @@ class AddUserDialog : public modkit::DialogController {
 };
 
 // The area password page: shows Title, hands back what the user typed.
-class ProtectedPasswordDialog : public modkit::DialogController {
+class ProtectedPasswordDialog : public modkit::CoreDialogController {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.ProtectedPasswordDialog"; }
@@ -76,7 +76,7 @@ class ProtectedPasswordDialog : public modkit::DialogController {
 // The signed-in user's e-mail account page: a window of its own from a page (Create), or a
 // step of an open dialog (Load, as the "configemail" step of the quick mail). The page stores
 // the account itself through User.SetEmailPreferences; nothing passes through the clipboard.
-class EmailAccountDialog : public modkit::DialogController {
+class EmailAccountDialog : public modkit::CoreDialogController {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.EmailAccountDialog"; }

@@ -31,9 +31,11 @@ namespace events::kit {
 class DialogTemplate : public modkit::DialogTemplate {
  public:
   // `modulePage`: the content is a page file of the module's own folder, shown the way a user
-  // module's dialogs are (through the module's context and the host dialog), not an add-in key.
+  // module's dialogs are (through the module's context and the host dialog), not an add-in key;
+  // such a template is the module kit's in every way (no default cookie, a page with a missing
+  // input opens once it is reported, no window that does not wait).
   explicit DialogTemplate(modkit::DialogTemplateEvents* events = nullptr, bool modulePage = false);
-  // The kit's Invoke, with a child page that is given no cookie kept under "default".
+  // The kit's Invoke, with an add-in's child page that is given no cookie kept under "default".
   com::Variant Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie, com::Variant& height,
                       com::Variant& width);
   const com::DispatchTable& Table() const override;
