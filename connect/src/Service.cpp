@@ -1,14 +1,10 @@
 // Services, their methods and the collection.
 #include "Service.h"
 
-#include <strings.h>
-
-#include <algorithm>
-#include <cctype>
-
 #include "Library.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 
 namespace connect {
 namespace {
@@ -18,18 +14,16 @@ bool OptionalFlag(const com::Variant& v, bool fallback) {
   return v.Deref().ToBool();  // a value that does not convert is a type error
 }
 
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
-
 }  // namespace
 
 void ContextState::RequireAuthenticated() const {
   if (identityToken.empty()) RaiseError(1000, "Connect.Context");
 }
 
-std::string ServiceKey(const std::string& name, const std::string& version) { return Upper(name) + "/" + Upper(version); }
+// Letters beyond ASCII are raised and compared too: "Café" is held as "CAFÉ".
+std::string ServiceKey(const std::string& name, const std::string& version) {
+  return com::ToUpper(name) + "/" + com::ToUpper(version);
+}
 
 const com::DispatchTable& Service::Table() const {
   static const auto table = com::DispatchTable::Build<Service>("Service")
@@ -113,7 +107,7 @@ const com::DispatchTable& Services::Table() const {
 
 Service* Services::Find(const std::string& key) const {
   for (const auto& [held, service] : services_)
-    if (strcasecmp(held.c_str(), key.c_str()) == 0) return service.get();
+    if (com::EqualsNoCase(held, key)) return service.get();
   return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "com/error.h"
 #include "connect/connect.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "responder.h"
 #include "win/registry.h"
 #include "xml/document.h"
@@ -552,6 +553,33 @@ TEST_F(ConnectTest, ServicesKeepTheFirstOfAKeyInTheOrderAdded) {
   services->Clear();
   EXPECT_EQ(services->Count(), 0);
   EXPECT_FALSE(services->Supported("MAIL/2.1B"));
+}
+
+// A key is the name and version in upper case, letters beyond ASCII included, and is found
+// whatever the case it is asked in.
+TEST_F(ConnectTest, ServiceKeysRaiseAndCompareEveryLetter) {
+  struct Case {
+    const char* name;
+    const char* version;
+    const char* key;
+    const char* asked;
+  };
+  for (const Case& c : {Case{"Mail", "2.1b", "MAIL/2.1B", "mail/2.1B"}, Case{"Café", "1.0é", "CAFÉ/1.0É", "café/1.0é"},
+                        Case{"Ökonomie", "v2", "ÖKONOMIE/V2", "öKONOMIE/v2"}}) {
+    EXPECT_EQ(ServiceKey(c.name, c.version), c.key) << c.name;
+    auto services = com::MakeObject<Services>();
+    auto service = com::MakeObject<Service>();
+    service->name = c.name;
+    service->version = c.version;
+    services->Add(service);
+    EXPECT_TRUE(services->Supported(c.asked)) << c.asked;
+    EXPECT_EQ(services->Item(c.asked).get(), service.get()) << c.asked;
+    auto twin = com::MakeObject<Service>();
+    twin->name = com::ToUpper(c.name);
+    twin->version = c.version;
+    EXPECT_EQ(services->Add(twin).get(), service.get()) << c.name;
+    EXPECT_EQ(services->Count(), 1);
+  }
 }
 
 TEST_F(ConnectTest, SettingsGuardPlainHttpAndNameTheDefaultHost) {
