@@ -7,6 +7,7 @@
 #include "com/late.h"
 #include "procedures/common.h"
 #include "procedures/international.h"
+#include "sievra/DateExpression.h"
 #include "sievra/Engine.h"
 #include "host.h"
 #include "text.h"
@@ -38,15 +39,19 @@ std::string IdClause(const std::string& list) {
   return "IN(" + out + ")";
 }
 
-// A period bound of type 1: a date as text (US month/day/year) or one of the fiscal-year
-// macros, which are expanded later with the rest of the template. The text never enters the
-// statement as it stands: it is read as a date and written as the database's date literal,
-// so a bound like "1/1/2024' OR 1=1 --" stops the list with the message below.
+// A period bound of type 1: a date as text (US month/day/year), one of the fiscal-year macros
+// (expanded later with the rest of the template), or a date expression of the closed grammar
+// the list types' default periods are written in (`PeriodBoundExpression`). A date is written as
+// the database's date literal; an expression goes in as written when it is in the open
+// database's dialect, else written in it (a database moved to a server keeps the file's texts).
+// Any other text never enters the statement: a bound like "1/1/2024' OR 1=1 --" stops the list
+// with the message below.
 std::string TextBound(const std::string& value) {
   const std::string v = Trim(value);
   for (const char* macro : {"{CURRENTFISCALYEARSTART}", "{CURRENTFISCALYEAREND}", "{PREVIOUSFISCALYEARSTART}",
                             "{PREVIOUSFISCALYEAREND}"})
     if (v == macro) return v;
+  if (auto expression = PeriodBoundExpression(value, host::SqlServer())) return *expression;
   com::Date d{};
   try {
     d = benivo::modInternational::USStringToDate(v);

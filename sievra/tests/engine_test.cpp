@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "criteria_oracle.h"
+#include "period_oracle.h"
 #include "gift_amount_forms.h"
 #include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
@@ -14,6 +15,7 @@
 #include "kept_statements.h"
 #include "procedures/clock.h"
 #include "procedures/international.h"
+#include "sievra/DateExpression.h"
 #include "sievra/Filters.h"
 #include "sievra/SmartList.h"
 
@@ -631,7 +633,9 @@ namespace sievra::testing {
 namespace {
 
 // A module's derived table without period macros is joined under the list's periods whatever
-// their bounds; the core's period table, which names them, still meets their check.
+// their bounds; the core's period table, which names them, takes the donors module's default
+// bounds (date expressions of the file's dialect here) into its statement as they are written,
+// and a bound that is no date stops the list that names it.
 TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
   Seed(*this, false);
   MergeModuleSchema(
@@ -645,17 +649,43 @@ TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
             "<FROM>donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id</FROM><GROUPBY>g.DonorId</GROUPBY>"
             "</sql></table></tables></schema></builder>",
             "module", "Module");
-  // The donors module's default periods: bounds written as expressions, which the check refuses.
-  const std::string params =
-      "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"1\" startdate=\"DateValue(DateAdd('d', -30, "
-      "Now()))\" enddate=\"DateAdd('s',-1,DateAdd('d',1,DateValue(Now())))\"/></customperiods></params>";
-  const Outcome joined = RunOne(*this, "module-total", "1:0:0", params);
+  const Outcome named = RunOne(*this, "period-total", "1:0:0", PeriodParams(kJetLast30Start, kJetTodayEnd));
+  ASSERT_FALSE(named.failed) << named.text;
+  EXPECT_NE(named.text.find("p.actualDate >= " + kJetLast30Start + " AND p.actualDate <= " + kJetTodayEnd + " "),
+            std::string::npos)
+      << named.text;
+  const std::string refused = PeriodParams("1/1/2024' OR 1=1 --", kJetTodayEnd);
+  const Outcome joined = RunOne(*this, "module-total", "1:0:0", refused);
   EXPECT_FALSE(joined.failed) << joined.text;
   EXPECT_FALSE(joined.ids.empty());
-  const Outcome named = RunOne(*this, "period-total", "1:0:0", params);
-  EXPECT_TRUE(named.failed);
-  EXPECT_NE(named.text.find("is not a date"), std::string::npos) << named.text;
+  const Outcome stopped = RunOne(*this, "period-total", "1:0:0", refused);
+  EXPECT_TRUE(stopped.failed);
+  EXPECT_NE(stopped.text.find("is not a date"), std::string::npos) << stopped.text;
 }
+
+// A period bound in the open database's dialect goes into the statement as it is written; one of
+// the other dialect is written in this one, only from what was read.
+TEST_F(EngineTest, APeriodBoundOfTheOtherDialectIsWrittenInTheDatabasesOwn) {
+  const std::string serverToday = "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))";
+  struct Case {
+    std::string text, jet, server;
+  } cases[] = {
+      {kJetLast30Start, kJetLast30Start, "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,DateAdd(d,-30,GetDate()))))"},
+      {kServerLast30Start, "CDate(Fix(CDbl(DateAdd(\"d\",-30,Now()))))", kServerLast30Start},
+      {"DateAdd('yyyy',-250,Date())", "DateAdd('yyyy',-250,Date())", "DateAdd(yyyy,-250," + serverToday + ")"},
+      {"DateAdd('h', -1, GetDate())", "DateAdd(\"h\",-1,Now())", "DateAdd(hh,-1,GetDate())"},
+      {"CONVERT(DATETIME, CONVERT(INT, GetDate()))", "CDate(Int(CDbl(Now())+0.5))",
+       "CONVERT(DATETIME, CONVERT(INT, GetDate()))"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PeriodBoundExpression(c.text, false).value_or("refused"), c.jet) << c.text;
+    EXPECT_EQ(PeriodBoundExpression(c.text, true).value_or("refused"), c.server) << c.text;
+  }
+}
+
+TEST_F(EngineTest, TheDefaultPeriodsGiveTheDonorsAHandWrittenQueryGives) { ExpectDefaultPeriodsGiveTheDonorsByHand(*this); }
+
+TEST_F(EngineTest, APeriodBoundCarryingSqlStopsTheList) { ExpectPeriodBoundsCarryingSqlRefused(*this); }
 
 // A derived table's subquery is its template's parts in their order, each with its keyword: the
 // select expressions joined by commas, an empty WHERE left out (and the exclusion form not used

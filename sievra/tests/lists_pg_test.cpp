@@ -2,6 +2,7 @@
 // statements of the SQL Server schema, the same records.
 #include "criteria_oracle.h"
 #include "gift_amount_forms.h"
+#include "period_oracle.h"
 #include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
 #include "com/enum.h"
@@ -37,6 +38,10 @@ TEST_F(EnginePgTest, EveryCriterionOfAnUpgradedKeyFindsTheRecordsAHandWrittenQue
 }
 
 TEST_F(EnginePgTest, AStoredDateBoundThatIsNoDateExpressionStopsTheList) { ExpectForeignDateBoundsRefused(*this); }
+
+TEST_F(EnginePgTest, TheDefaultPeriodsGiveTheDonorsAHandWrittenQueryGives) { ExpectDefaultPeriodsGiveTheDonorsByHand(*this); }
+
+TEST_F(EnginePgTest, APeriodBoundCarryingSqlStopsTheList) { ExpectPeriodBoundsCarryingSqlRefused(*this); }
 
 TEST_F(EnginePgTest, ARangeInTheJetDialectReadsAsThePresetOfTheDialect) { ExpectJetRangesReadAsTheDialectsPresets(*this, true); }
 

@@ -1,6 +1,8 @@
-// The Jet date expressions a stored range may hold besides the editor's presets: the schema
-// upgrade writes a range's bounds as such texts ("All Dates" over 30 and 999 years, the ranges
-// it corrected), and a database brought to a server keeps them in the Jet dialect.
+// The date expressions stored lists may hold besides dates and the editor's presets: the
+// schema upgrade writes a range's bounds as Jet texts ("All Dates" over 30 and 999 years, the
+// ranges it corrected), and the list types' default custom periods and the upgrade write a
+// period's bounds as date expressions of the database's dialect. A database brought to a
+// server keeps the Jet texts.
 #pragma once
 
 #include <optional>
@@ -14,5 +16,12 @@ namespace sievra {
 // written back in the dialect (`sqlServer`) for the database to work out; nullopt for any other
 // text. Nothing else passes, so a stored value can never change what a statement does.
 std::optional<std::string> JetDateExpression(const std::string& text, bool sqlServer);
+
+// `text` read as a custom period's bound: a date made only of Now(), Date(), GetDate(),
+// DateValue(date), DateAdd(unit, whole number, date) with the unit quoted or bare, and
+// CONVERT(DATETIME | INT | FLOAT, part), in either dialect, with blanks between. A text written
+// in the dialect (`sqlServer`) comes back as it is, one of the other dialect written in this
+// one; nullopt for any other text, so no stored bound can change what a statement does.
+std::optional<std::string> PeriodBoundExpression(const std::string& text, bool sqlServer);
 
 }  // namespace sievra
