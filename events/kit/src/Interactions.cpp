@@ -1,8 +1,6 @@
 // Notes and assignments through the actions module (see kit/Interactions.h).
 #include "kit/Interactions.h"
 
-#include <vector>
-
 #include "com/enum.h"
 #include "com/late.h"
 #include "kit/Common.h"
@@ -40,14 +38,13 @@ void DeleteAssignments(const com::Variant& group, const com::Variant& reference,
   com::Variant criteria = com::Get(actions, "NewActionCriteria");
   if (Given(group)) com::Put(criteria, "Group", group.Deref());
   if (Given(recordId)) com::Put(criteria, "EntityId", recordId.Deref());
+  // The list is the actions module's own copy of the rows: deleting one leaves it as it was, so
+  // each assignment is deleted as the walk reaches it.
   com::Variant list = com::Call(actions, "GetAssignments", criteria, "ASC", true);
-  // The ids are read first: deleting changes what the list's enumerator would see.
-  std::vector<com::Variant> ids;
   com::ForEach(list, [&](const com::Variant& assignment) {
     if (!Given(reference) || com::Get(assignment, "Reference").ToDisplayString() == reference.Deref().ToDisplayString())
-      ids.push_back(com::Get(assignment, "AssignmentId"));
+      com::Call(actions, "DeleteAssignment", com::Get(assignment, "AssignmentId"), true);
   });
-  for (const com::Variant& id : ids) com::Call(actions, "DeleteAssignment", id, true);
 }
 
 }  // namespace events::kit

@@ -195,7 +195,7 @@ TEST_F(Kit, NotesAndAssignmentsGoThroughTheActionsModule) {
 
   auto list = com::MakeObject<com::Collection>();
   for (auto [id, ref] : {std::pair{1, "a"}, {2, "A"}, {3, "a"}}) {
-    auto a = com::MakeObject<Fake>("Assignment");
+    auto a = app->Child("Assignment" + std::to_string(id));
     a->Set("AssignmentId", Variant(id));
     a->Set("Reference", Variant(ref));
     list->Add(Obj(a.get()));
@@ -206,8 +206,17 @@ TEST_F(Kit, NotesAndAssignmentsGoThroughTheActionsModule) {
     deleted.push_back(a[0].Deref().ToInt32());
     return Variant();
   });
+  app->Log().clear();
   DeleteAssignments(Variant("Event"), Variant("a"), Variant(42));
   EXPECT_EQ(deleted, (std::vector<std::int32_t>{1, 3})) << "the reference matches exactly";
+  // Each assignment is deleted as the walk reaches it, before the next one is read.
+  std::vector<std::string> walk;
+  for (const std::string& line : app->Log())
+    if (line.find(".reference") != std::string::npos || line.find(".deleteassignment") != std::string::npos)
+      walk.push_back(line);
+  EXPECT_EQ(walk, (std::vector<std::string>{"App.assignment1.reference()", "App.modules.actions.deleteassignment(1, True)",
+                                            "App.assignment2.reference()", "App.assignment3.reference()",
+                                            "App.modules.actions.deleteassignment(3, True)"}));
   DeleteAssignments(Variant("Event"), com::Missing(), Variant(42));
   EXPECT_EQ(deleted.size(), 5u);
   DeleteAssignments();
