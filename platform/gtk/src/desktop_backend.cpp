@@ -88,7 +88,7 @@ void MirrorDisplay(win::Desktop& desktop) {
 bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
   if (Installed()) return true;
   if (!HaveDisplay()) return false;
-  // Before anything of WebKit starts: it reads the choice once, and its web processes inherit it.
+  // Before GTK and WebKit start: each reads the choice once, and the web processes inherit it.
   ChooseDrawing();
   if (!gtk_init_check(nullptr, nullptr)) return false;
   // Scrollbars stay drawn beside what they scroll, as the program's windows have always shown

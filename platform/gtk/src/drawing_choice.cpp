@@ -15,7 +15,9 @@ bool HasRenderNode(const std::string& driFolder) {
 }
 
 void ChooseDrawing(const std::string& driFolder) {
-  if (!HasRenderNode(driFolder)) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  if (HasRenderNode(driFolder)) return;
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  setenv("GDK_GL", "disable", 0);
 }
 
 }  // namespace gtk

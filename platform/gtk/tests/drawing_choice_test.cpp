@@ -1,6 +1,6 @@
-// The drawing chosen before WebKit starts: plain processor drawing where the machine has no
-// render node (its GL would be the software rasteriser), WebKit's own choice where it has one,
-// and a value the user set is never replaced.
+// The drawing chosen before GTK and WebKit start: plain processor drawing where the machine has
+// no render node (their GL would be the software rasteriser), their own choice where it has
+// one, and a value the user set is never replaced.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing_choice.h"
@@ -18,7 +20,12 @@ namespace gtk::testing {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kVariable = "WEBKIT_DISABLE_DMABUF_RENDERER";
+
+// The variables the choice sets, with what it sets them to.
+const std::pair<const char*, const char*> kChoices[] = {
+    {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+    {"GDK_GL", "disable"},
+};
 
 // A stand-in for /dev/dri holding the named entries (none: no folder at all).
 class DriFolder {
@@ -37,64 +44,72 @@ class DriFolder {
   fs::path path_;
 };
 
-// Keeps the variable as the test found it.
-class VariableKept {
+// Keeps the variables as the test found them, and starts with them unset.
+class VariablesKept {
  public:
-  VariableKept() {
-    if (const char* v = std::getenv(kVariable)) saved_ = v;
+  VariablesKept() {
+    for (const auto& [name, value] : kChoices) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(v ? std::optional<std::string>(v) : std::nullopt);
+      unsetenv(name);
+    }
   }
-  ~VariableKept() {
-    if (saved_) setenv(kVariable, saved_->c_str(), 1);
-    else unsetenv(kVariable);
+  ~VariablesKept() {
+    for (std::size_t i = 0; i < std::size(kChoices); ++i) {
+      if (saved_[i]) setenv(kChoices[i].first, saved_[i]->c_str(), 1);
+      else unsetenv(kChoices[i].first);
+    }
   }
 
  private:
-  std::optional<std::string> saved_;
+  std::vector<std::optional<std::string>> saved_;
 };
 
-struct Case {
-  const char* name;
-  std::optional<std::vector<std::string>> entries;
-  bool renderNode;
-};
+std::optional<std::string> Get(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::optional<std::string>(v) : std::nullopt;
+}
 
 TEST(DrawingChoiceTest, ARenderNodeIsWhatCountsAsAGraphicsProcessor) {
-  const Case cases[] = {
+  const struct {
+    const char* name;
+    std::optional<std::vector<std::string>> entries;
+    bool renderNode;
+  } cases[] = {
       {"no folder", std::nullopt, false},
       {"empty folder", std::vector<std::string>{}, false},
       {"a display card only", std::vector<std::string>{"card0"}, false},
       {"a render node", std::vector<std::string>{"card0", "renderD128"}, true},
       {"a second render node only", std::vector<std::string>{"renderD129"}, true},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     DriFolder dri(c.entries);
     EXPECT_EQ(HasRenderNode(dri.Path()), c.renderNode) << c.name;
   }
 }
 
-TEST(DrawingChoiceTest, WithoutARenderNodeWebKitDrawsOnTheProcessor) {
-  VariableKept kept;
-  unsetenv(kVariable);
+TEST(DrawingChoiceTest, WithoutARenderNodeGtkAndWebKitDrawOnTheProcessor) {
+  VariablesKept kept;
   DriFolder dri(std::vector<std::string>{"card0"});
   ChooseDrawing(dri.Path());
-  ASSERT_NE(std::getenv(kVariable), nullptr);
-  EXPECT_STREQ(std::getenv(kVariable), "1");
+  for (const auto& [name, value] : kChoices) EXPECT_EQ(Get(name), std::optional<std::string>(value)) << name;
 }
 
-TEST(DrawingChoiceTest, WithARenderNodeWebKitKeepsItsOwnChoice) {
-  VariableKept kept;
-  unsetenv(kVariable);
+TEST(DrawingChoiceTest, WithARenderNodeTheyKeepTheirOwnChoice) {
+  VariablesKept kept;
   DriFolder dri(std::vector<std::string>{"renderD128"});
   ChooseDrawing(dri.Path());
-  EXPECT_EQ(std::getenv(kVariable), nullptr);
+  for (const auto& [name, value] : kChoices) EXPECT_EQ(Get(name), std::nullopt) << name;
 }
 
-TEST(DrawingChoiceTest, TheUsersOwnSettingStays) {
-  VariableKept kept;
-  setenv(kVariable, "0", 1);
+TEST(DrawingChoiceTest, TheUsersOwnSettingsStay) {
+  VariablesKept kept;
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "0", 1);
+  setenv("GDK_GL", "always", 1);
   DriFolder dri(std::nullopt);
   ChooseDrawing(dri.Path());
-  EXPECT_STREQ(std::getenv(kVariable), "0");
+  EXPECT_EQ(Get("WEBKIT_DISABLE_DMABUF_RENDERER"), std::optional<std::string>("0"));
+  EXPECT_EQ(Get("GDK_GL"), std::optional<std::string>("always"));
 }
 
 }  // namespace
