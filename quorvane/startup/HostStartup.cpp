@@ -51,16 +51,18 @@ com::HRESULT LoadResourceLibrary() {
   }
   // Every other library beside the program registers the classes it serves. One that does not
   // load is passed over and the start goes on: the provider or module it should have supplied
-  // then fails with its own message.
+  // then fails with its own message. Between two libraries the desktop's loop turns: the first
+  // web process, started before them, needs the program's answers to come up (its launch, its
+  // connections), and a start that turned the loop only at the splash held it idle meanwhile.
   com::LoadReport report;
-  registry.LoadLibraries(folder, &report);
+  registry.LoadLibraries(folder, &report, win::RunDesktopEvents);
   // A copy of the program may name one more folder of libraries below its own ([Application]
   // LibraryFolder): the host's tests keep their neighbour doubles there, so the real program
   // never registers them. Only a plain sub-folder name counts.
   const std::string extra =
       win::GetPrivateProfileString("Application", "LibraryFolder", "", 260, Host().config.iniPath);
   if (!extra.empty() && extra.find('/') == std::string::npos && extra.find("..") == std::string::npos)
-    registry.LoadLibraries(folder + extra, &report);
+    registry.LoadLibraries(folder + extra, &report, win::RunDesktopEvents);
   return com::S_OK;
 }
 

@@ -145,7 +145,8 @@ ComPtr<IDispatch> ClassRegistry::CreateObject(std::string_view progIdOrClsid) {
   return disp;
 }
 
-HRESULT ClassRegistry::LoadLibraries(const std::filesystem::path& folder, LoadReport* report) {
+HRESULT ClassRegistry::LoadLibraries(const std::filesystem::path& folder, LoadReport* report,
+                                     const std::function<void()>& afterEach) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   std::error_code ec;
@@ -169,6 +170,7 @@ HRESULT ClassRegistry::LoadLibraries(const std::filesystem::path& folder, LoadRe
     HRESULT hr = LoadLibrary(file, report);
     if (hr == S_FALSE && result == S_OK) result = S_FALSE;
     if (Failed(hr) && !firstError) firstError = TakeErrorInfo();
+    if (afterEach) afterEach();
   }
   if (firstError) {
     HRESULT hr = firstError->hr;

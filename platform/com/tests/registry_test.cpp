@@ -231,6 +231,23 @@ TEST(RegistryTest, LoadsOneLibraryByItsPath) {
   }
 }
 
+// The caller's step runs after each file, once the file's outcome is in the report, whether it
+// registered, was skipped or failed to load.
+TEST(RegistryTest, TheStepAfterEachFileRunsOnceTheFileIsDone) {
+  testing_support::TempDir dir;
+  std::ofstream(dir / "broken.so") << "not a shared object";
+  for (const char* file : {"plain_module.so", "test_module.so"})
+    std::filesystem::copy_file(std::filesystem::path(BV_COM_TEST_MODULE_DIR) / file, dir / file);
+  ClassRegistry r;
+  LoadReport report;
+  std::vector<std::size_t> doneAtEachStep;  // files the report had accounted for at each step
+  EXPECT_EQ(r.LoadLibraries(dir.path(), &report, [&] {
+    doneAtEachStep.push_back(report.loaded.size() + report.skipped.size() + report.errors.size());
+  }), E_FAIL);
+  EXPECT_EQ(doneAtEachStep, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_TRUE(r.IsRegistered("BvTest.Greeter"));
+}
+
 #endif
 
 TEST(RegistryTest, LibraryThatDoesNotLoadIsNamedWithTheReason) {

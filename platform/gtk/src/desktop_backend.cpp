@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "documents/PdfConverter.h"
+#include "drawing_choice.h"
 #include "gtk/bridge_host.h"
 #include "gtk/browser_engine.h"
 #include "gtk/event_loop.h"
@@ -86,7 +87,10 @@ void MirrorDisplay(win::Desktop& desktop) {
 
 bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
   if (Installed()) return true;
-  if (!HaveDisplay() || !gtk_init_check(nullptr, nullptr)) return false;
+  if (!HaveDisplay()) return false;
+  // Before GTK and WebKit start: each reads the choice once, and the web processes inherit it.
+  ChooseDrawing();
+  if (!gtk_init_check(nullptr, nullptr)) return false;
   // Scrollbars stay drawn beside what they scroll, as the program's windows have always shown
   // them: a page taller than its pane (the start page's widgets below the fold) shows that it
   // scrolls, and no bar fades in over a page when the pointer comes back to it.

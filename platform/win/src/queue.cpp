@@ -144,6 +144,17 @@ EventLoop* OwnEventLoop() {
   return loop;
 }
 
+// One turn of the back end's loop without waiting; false when this thread runs none.
+bool TurnOwnLoop(Lock& lk) {
+  EventLoop* loop = OwnEventLoop();
+  if (!loop) return false;
+  const std::uint64_t now = S().clock->NowMs();
+  lk.unlock();
+  loop->Wait(now);
+  lk.lock();
+  return true;
+}
+
 // Sleeps until something changes or the deadline passes; a virtual clock jumps to it.
 void Block(Lock& lk, std::optional<std::uint64_t> deadline) {
   Clock& clock = *S().clock;
@@ -276,21 +287,18 @@ int GetMessage(MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 bool PeekMessage(MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   Lock lk(Mutex());
   Got got = Take(lk, msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE);
-  if (got == Got::None) {
-    if (EventLoop* loop = OwnEventLoop()) {
-      // An empty queue lets the back end's loop handle what it has ready, without waiting,
-      // and looks again: a pumping wait (a page's call showing a window and waiting for it to
-      // load, DoEvents in a long run) never sleeps in GetMessage, yet the desktop's events (a
-      // browser's load, a window's drawing) must still arrive meanwhile.
-      const std::uint64_t now = S().clock->NowMs();
-      lk.unlock();
-      loop->Wait(now);
-      lk.lock();
-      got = Take(lk, msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE);
-    }
-  }
+  // An empty queue lets the back end's loop handle what it has ready, without waiting, and
+  // looks again: a pumping wait (a page's call showing a window and waiting for it to load,
+  // DoEvents in a long run) never sleeps in GetMessage, yet the desktop's events (a browser's
+  // load, a window's drawing) must still arrive meanwhile.
+  if (got == Got::None && TurnOwnLoop(lk)) got = Take(lk, msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE);
   if (got != Got::None) t_messageTime = msg.time;
   return got != Got::None;
+}
+
+void RunDesktopEvents() {
+  Lock lk(Mutex());
+  TurnOwnLoop(lk);
 }
 
 bool WaitMessage() {

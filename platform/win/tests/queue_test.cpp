@@ -1,6 +1,9 @@
 // The message queue: retrieval order, filters, quit, sending across threads, timers on the
 // virtual clock inside nested loops, pumping waits, translation and simulated input.
+#include <cstdint>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "fixture.h"
 #include "win/input.h"
@@ -349,6 +352,36 @@ TEST(QueueThreads, AnIdleUiThreadRunsTheBackEndsLoopUntilAPostArrives) {
   EXPECT_EQ(m.message, WM_USER + 4);
   EXPECT_GT(loop.waits.load(), 0);
   EXPECT_GT(loop.wakes.load(), 0);
+}
+
+// A long step of the UI thread lets the back end's loop handle what it has ready: one turn
+// that does not wait, taking no window message from the queue; another thread runs no loop of
+// the UI thread's.
+TEST(QueueThreads, RunningTheDesktopsEventsTurnsTheBackEndsLoopOnceAndLeavesTheQueue) {
+  Desktop desktop;
+  std::vector<std::optional<std::uint64_t>> deadlines;
+  struct RecordingLoop final : EventLoop {
+    std::vector<std::optional<std::uint64_t>>* deadlines;
+    void Wait(std::optional<std::uint64_t> deadline) override { deadlines->push_back(deadline); }
+    void Wake() override {}
+  } loop;
+  loop.deadlines = &deadlines;
+  MSG m;
+  PeekMessage(m, NullWindow, 0, 0, PM_NOREMOVE);  // the thread's queue, as its first look makes it
+  ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER + 7, 0, 0));
+  desktop.SetEventLoop(&loop);
+  const std::uint64_t before = desktop.GetClock().NowMs();
+  RunDesktopEvents();
+  std::thread([] { RunDesktopEvents(); }).join();
+  const std::uint64_t after = desktop.GetClock().NowMs();
+  const bool queued = PeekMessage(m, NullWindow, 0, 0, PM_REMOVE);
+  desktop.SetEventLoop(nullptr);
+  ASSERT_EQ(deadlines.size(), 1u);
+  ASSERT_TRUE(deadlines[0].has_value());
+  EXPECT_GE(*deadlines[0], before);
+  EXPECT_LE(*deadlines[0], after);
+  ASSERT_TRUE(queued);
+  EXPECT_EQ(m.message, WM_USER + 7u);
 }
 
 }  // namespace

@@ -14,10 +14,13 @@
 #include "quorvane/interfaces.h"
 #include "win/profile.h"
 #include "win/registry.h"
+#include "win/desktop.h"
 #include "win/window.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,6 +207,28 @@ TEST_F(StartupTest, ProviderFailuresNameTheItem) {
     EXPECT_NE(ErrorReportText().find(c.message), std::string::npos) << ErrorReportText();
     if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
   }
+}
+
+// While the program folder's libraries load, the desktop's own loop turns once after each of
+// them, whether it loaded or not (a web process started before waits on that loop).
+TEST_F(StartupTest, TheDesktopsLoopTurnsAfterEachLibraryOfTheProgramFolder) {
+  WriteIni(StandardIni());
+  ASSERT_EQ(Start(), com::S_OK) << ErrorReportText();
+  for (const char* name : {"a-broken.so", "b-broken.so"}) std::ofstream(root_ / "app" / name) << "not a library";
+  int libraries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "app"))
+    if (entry.path().extension() == ".so") ++libraries;
+  struct CountingLoop final : win::EventLoop {
+    int turns = 0;
+    void Wait(std::optional<std::uint64_t>) override { ++turns; }
+    void Wake() override {}
+  } loop;
+  desktop_->SetEventLoop(&loop);
+  const com::HRESULT hr = LoadResourceLibrary();
+  desktop_->SetEventLoop(nullptr);
+  EXPECT_EQ(hr, com::S_OK);
+  EXPECT_EQ(loop.turns, libraries);
+  EXPECT_GE(libraries, 3);
 }
 
 // The UI library is loaded from the program folder, else from its build folder beside the

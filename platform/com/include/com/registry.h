@@ -84,7 +84,10 @@ class ClassRegistry {
   // skipped for having no entry; otherwise the first failure (E_FAIL for a library that did
   // not load, with "<file>: <dlerror>" as the thread's error information; the path's error
   // when the folder cannot be read). The other files are still loaded after a failure.
-  HRESULT LoadLibraries(const std::filesystem::path& folder, LoadReport* report = nullptr);
+  // `afterEach`, when given, runs after each file, whatever became of it (a caller on the UI
+  // thread lets its event loop turn there, so what waits on that loop is not held meanwhile).
+  HRESULT LoadLibraries(const std::filesystem::path& folder, LoadReport* report = nullptr,
+                        const std::function<void()>& afterEach = {});
   // Loads one library by its path and calls its entry, with LoadLibraries' rules and answers:
   // S_OK (also for a library loaded before), S_FALSE without an entry, E_FAIL with the reason
   // as the thread's error information.

@@ -33,6 +33,10 @@ LRESULT DispatchMessage(const MSG& msg);
 // Removes and dispatches every queued message without waiting; answers false after WM_QUIT
 // (which is posted again so the outer loop sees it).
 bool PumpMessages();
+// Lets the back end's event loop (when this thread runs one) handle what it has ready, without
+// waiting and without taking a message of the queue: a long step of the UI thread keeps the
+// desktop's own work (a browser's processes coming up) going.
+void RunDesktopEvents();
 
 constexpr std::uintptr_t USER_TIMER_MINIMUM = 10;
 // A window timer replaces one of the same id on the window; a thread timer (no window) gets a
