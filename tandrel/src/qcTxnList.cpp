@@ -370,6 +370,7 @@ std::int32_t qcTxnList::CommitMember(const com::Variant& member) {
   if (member.IsMissing() || member.IsEmpty() || member.IsNothing()) return Commit();
   auto* element = dynamic_cast<qcTxnObject*>(member.ToDispatch().get());
   if (!element || element->ObjectType() != traits_.objectType) {
+    if (ForeignMemberNotHeld()) return CommitForeignMember(member.ToDispatch());
     if (ForeignMemberValidatedFirst()) {
       // Any object's `Validate` by name comes first; one that fails is recorded at position 0.
       RequireMaster();
@@ -394,6 +395,25 @@ std::int32_t qcTxnList::CommitMember(const com::Variant& member) {
     com::RaiseTypeMismatch(traits_.kind);
   }
   return Commit(com::ComPtr<qcTxnObject>(element));
+}
+
+std::int32_t qcTxnList::CommitForeignMember(const com::ComPtr<com::IDispatch>& member) {
+  if (traits_.masterCheckFirst) RequireMaster();
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.NewClear();
+  RequireMaster();
+  // An object without a `Validate` fails here with the platform's error for the call.
+  if (!com::Call(member, "Validate").ToBool())
+    errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
+  else
+    errors_->Add(kErrNotMember, traits_.notMemberField, "The specified object is not a member of the collection");
+  const std::int32_t count = FinishCommit(b, false, {}, *errors_, traits_.kind,
+                                          {.transportRaises = CommitTransportRaises(),
+                                           .recordedStatusRaises = CommitRaisesRecordedStatus()});
+  if (traits_.lineQueries && VersionAtLeast(20000) && ExtensionsSavedAfterCommit() == SavedAfterCommit::Every)
+    com::Call(member, "SaveDataExtensions", com::Get(member, "TxnId"));
+  return count;
 }
 
 // ---- delete and void ----

@@ -1299,6 +1299,43 @@ TEST_F(PurchasingTest, ANumberedOrderThatFailsItsCheckIsRefusedAsALoneMember) {
   EXPECT_EQ(order->ObjectState(), qoObjectStateNew);
 }
 
+// An order's commit takes any object as its member: one of another class is asked its Validate
+// by name and recorded as failing it or, passing, as not a member; nothing is sent, and the
+// error mode raises what was recorded. An object without a Validate fails with the call's error.
+TEST_F(PurchasingTest, AnOrdersCommitTakesAnObjectOfAnotherClassAsNotAMember) {
+  auto* orders = Master<PurchaseOrders>("PurchaseOrders");
+  const com::ComPtr<com::IDispatch> late(orders);
+  auto complete = bills->Add();
+  complete->SetVendor("Acme");
+  complete->ExpenseLines()->Add("Rent", Money(5));
+  auto unnamed = bills->Add();
+  struct Case {
+    const char* what;
+    com::ComPtr<com::IDispatch> member;
+    std::uint32_t number;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a bill that fails its check", com::ComPtr<com::IDispatch>(unnamed), 0x800403F3u, "0"},
+      {"a bill that passes it", com::ComPtr<com::IDispatch>(complete), 0x800403FEu, "PurchaseOrder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    State().session.errorMode = false;
+    orders->Errors()->Add(1, "earlier", "gone");
+    processor->sent.clear();
+    EXPECT_EQ(com::Call(late, "Commit", com::Variant(c.member)).ToInt32(), 1);
+    ASSERT_EQ(orders->Errors()->Count(), 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(orders->Errors()->Item(com::Variant(1))->Number()), c.number);
+    EXPECT_EQ(orders->Errors()->Item(com::Variant(1))->Field(), c.field);
+    for (const auto& message : processor->sent) EXPECT_EQ(message.find("AddRq"), std::string::npos) << message;
+    State().session.errorMode = true;
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, "Commit", com::Variant(c.member)); }), 0x800403FFu);
+  }
+  EXPECT_EQ(complete->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(ErrorOf([&] { com::Call(late, "Commit", com::Variant(com::ComPtr<com::IDispatch>(processor))); }), 438u);
+}
+
 TEST_F(PurchasingTest, ABillsCommitOfOneMemberAndAnExchangeThatFailsEndAsTheCollectionSays) {
   auto good = bills->Add();
   good->SetVendor("Acme");

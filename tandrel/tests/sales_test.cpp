@@ -764,6 +764,35 @@ TEST_F(SalesTest, TheFirstReadOfTheLinesReadsACleanTransactionAgainAndKeepsChang
   processor->fail = false;
 }
 
+// Invoices.GetMe takes an invoice: another kind's transaction is refused at the call, the errors
+// left as they were; no object is refused once the errors were emptied; neither sends anything.
+TEST_F(SalesTest, InvoicesGetMeTakesOnlyAnInvoice) {
+  const com::ComPtr<com::IDispatch> late(invoices);
+  struct Case {
+    const char* what;
+    com::Variant txn;
+    std::uint32_t error;
+    std::int32_t errorsAfter;
+  };
+  const Case cases[] = {
+      {"a sales receipt", com::Variant(com::ComPtr<com::IDispatch>(Saved<SalesReceipt>("SalesReceipt"))), 13u, 1},
+      {"an estimate", com::Variant(com::ComPtr<com::IDispatch>(Saved<Estimate>("Estimate"))), 13u, 1},
+      {"no object", com::Variant::Nothing(), 91u, 0},
+  };
+  for (const auto& c : cases) {
+    processor->sent.clear();
+    invoices->Errors()->Clear();
+    invoices->Errors()->Add(1, "earlier", "kept");
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, "GetMe", c.txn); }), c.error) << c.what;
+    EXPECT_EQ(invoices->Errors()->Count(), c.errorsAfter) << c.what;
+    EXPECT_TRUE(processor->sent.empty()) << c.what;
+  }
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>X1</TxnID><Memo>Read</Memo></InvoiceRet>")};
+  auto invoice = Saved<Invoice>("Invoice");
+  EXPECT_TRUE(com::Call(late, "GetMe", com::Variant(com::ComPtr<com::IDispatch>(invoice))).IsEmpty());
+  EXPECT_EQ(invoice->Text<F::Memo>(), "Read");
+}
+
 // The lines read later never cost a change the commit has still to send, also one that leaves
 // the state Clean: the transaction keeps its header and its own lines and links, and takes the
 // package's lines before them; one holding nothing of the caller's is read over whole.

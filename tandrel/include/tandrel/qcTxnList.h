@@ -161,6 +161,10 @@ class qcTxnList : public com::Object {
   // any other (the master checked first, the errors cleared, a new request) and the member's own
   // `Validate` has been asked by name.
   virtual bool ForeignMemberRefusedAfterItsValidate() const { return false; }
+  // Whether a commit's member of another class is taken as any object the collection does not
+  // hold: asked its `Validate` by name, recorded as failing it or as not a member, nothing
+  // sent, and its data extensions saved by name as a lone member's are.
+  virtual bool ForeignMemberNotHeld() const { return false; }
   // Whether `Validate` names each element that fails in the list's own errors, rather than
   // leaving the reasons to the elements alone.
   virtual bool ValidateRecordsFailures() const { return true; }
@@ -252,6 +256,8 @@ class qcTxnList : public com::Object {
   void Reindex();
   // Lets go of every element: they no longer tell this collection of their ids.
   void ReleaseElements() noexcept;
+  // The commit of a member of another class where `ForeignMemberNotHeld`.
+  std::int32_t CommitForeignMember(const com::ComPtr<com::IDispatch>& member);
   // Dispatch forms.
   std::int32_t CommitMember(const com::Variant& member);
   std::int32_t CommitAll() { return Commit(); }

@@ -195,6 +195,10 @@ template class SalesTxns<SalesOrder>;
 
 com::Variant SalesTxnList::GetMeMember(const com::Variant& txn) {
   auto* element = dynamic_cast<SalesTxn*>(txn.IsObject() ? txn.ToDispatch().get() : nullptr);
+  // The parameter is of the kind's class: an object of another is refused at the call, before
+  // anything of the member runs.
+  const bool given = txn.IsObject() && !txn.IsNothing();
+  if (given && (!element || &element->Kind() != &SalesKindOf(id_))) com::RaiseTypeMismatch(Traits().kind);
   Errors()->Clear();
   if (!element) com::Raise(91, Traits().kind, "Object variable or With block variable not set");
   GetMe(*element);

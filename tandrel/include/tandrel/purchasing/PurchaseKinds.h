@@ -129,6 +129,11 @@ class PurchaseOrders : public PurchaseTxns<PurchaseOrder> {
  public:
   PurchaseOrders() : PurchaseTxns<PurchaseOrder>(PurchaseKindId::PurchaseOrder) {}
   const com::DispatchTable& Table() const override;
+
+ protected:
+  // `Commit(Member)` takes any object: one of another class is checked by name and, passing,
+  // is not a member.
+  bool ForeignMemberNotHeld() const override { return true; }
 };
 class VendorCredits : public PurchaseTxns<VendorCredit> {
  public:
