@@ -353,6 +353,8 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        [&] { invoices->GetByDateMacro(2, false, 0, 3, "", "Ann", true); },
        "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter><EntityFilter>"
        "<FullNameWithChildren>Ann</FullNameWithChildren></EntityFilter><PaidStatus>NotPaidOnly</PaidStatus>"},
+      {"a macro with a maximum below 1 sends none", "InvoiceQueryRq", [&] { invoices->GetByDateMacro(5, false, -1); },
+       "<TxnDateRangeFilter><DateMacro>LastWeek</DateMacro></TxnDateRangeFilter>"},
       {"credit memos take no customer on dates", "CreditMemoQueryRq",
        [&] { memos.GetByDateMacro(5, false, 0, 1, "", "Ann"); },
        "<TxnDateRangeFilter><DateMacro>LastWeek</DateMacro></TxnDateRangeFilter>"},

@@ -19,7 +19,7 @@ namespace tandrel {
 
 namespace {
 void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
-  if (max != 0) b.CreateElement("MaxReturned", std::to_string(max));
+  if (max > 0) b.CreateElement("MaxReturned", std::to_string(max));
 }
 void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool withChildren) {
   b.OpenAggregateOnly(filter);
