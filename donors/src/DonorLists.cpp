@@ -303,15 +303,12 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
     const bool individual = profileType == 0;
     // The status list is joined LEFT: a donor whose status is none (0, what a new donor gets when
     // no status is offered) or an entry since removed is still a possible duplicate, and an inner
-    // join would pass that name as new. The mailing address's street line and the first e-mail
-    // address come too: two records of one name are told apart by them when the user chooses
-    // which one to keep.
+    // join would pass that name as new.
     const std::string sql =
         std::string(individual ? "SELECT DISTINCT dls.value AS status, dd.id, dd.profile, dd.entitytype, dd.display, "
-                                 "dd.citystate, dd.fkstatus, dd.deleted, dd.fname, dd.lname, dd.gender, dd.maritalstatus, "
-                                 "dd.address, dd.email "
+                                 "dd.citystate, dd.fkstatus, dd.deleted, dd.fname, dd.lname, dd.gender, dd.maritalstatus "
                                : "SELECT DISTINCT dls.value AS status, dd.id, dd.profile, dd.display, dd.citystate, "
-                                 "dd.fkstatus, dd.deleted, dd.state, dd.address, dd.email ") +
+                                 "dd.fkstatus, dd.deleted, dd.state ") +
         "FROM (donor_donors dd LEFT JOIN donor_list_status AS dls ON dd.FKstatus=dls.id) WHERE (" + where + ")" +
         (individual ? " ORDER BY lname ASC" : " ORDER BY dd.state ASC");
     ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql, std::int32_t{3}));
@@ -321,10 +318,9 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
         individual ? RowCopies(rows, {{"id", "id", true}, {"profile", "Profile", true}, {"entitytype", "EntityType", true},
                                       {"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
                                       {"Deleted", "Deleted"}, {"fName", "FName"}, {"lName", "LName"}, {"gender", "Gender"},
-                                      {"maritalstatus", "MaritalStatus"}, {"address", "Address"}, {"email", "Email"}})
+                                      {"maritalstatus", "MaritalStatus"}})
                    : RowCopies(rows, {{"id", "id", true}, {"profile", "Profile", true}, {"display", "Display"},
-                                      {"citystate", "CityState"}, {"FKstatus", "FKstatus"}, {"Deleted", "Deleted"},
-                                      {"address", "Address"}, {"email", "Email"}});
+                                      {"citystate", "CityState"}, {"FKstatus", "FKstatus"}, {"Deleted", "Deleted"}});
     for (; !rows.AtEnd(); rows.MoveNext()) {
       auto donor = Donor::Create(extensions);
       copies.Fill(rows, *donor);

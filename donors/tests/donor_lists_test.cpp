@@ -335,40 +335,35 @@ TEST_F(DonorListsTest, DuplicateRulesMatchEveryCriterionAsAPattern) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
-// Two records of one name are told apart in the duplicates' list: each found donor carries its
-// number, its mailing address's street line and its e-mail address beside the name (a person's
-// and an organisation's search alike); a donor without them carries empty texts.
-TEST_F(DonorListsTest, DuplicatesOfOneNameCarryTheirNumberAddressAndEmail) {
+// The found donors are light records of what the search reads: the number, the city beside the
+// names, and nothing of the address or e-mail (a person's and an organisation's search alike).
+TEST_F(DonorListsTest, DuplicatesCarryOnlyWhatTheSearchReads) {
   const std::int32_t high = Person("Pat", "Kelly", "Kelly, Pat", {{"address", "'12 High Street'"}, {"email", "'pat@kelly.example'"},
                                                                    {"citystate", "'Cork'"}});
-  const std::int32_t mill = Person("Pat", "Kelly", "Kelly, Pat", {{"address", "'3 Mill Lane'"}, {"citystate", "'Cork'"}});
-  const std::int32_t bare = Person("Pat", "Kelly", "Kelly, Pat");
+  const std::int32_t mill = Person("Pat", "Kelly", "Kelly, Pat", {{"address", "'3 Mill Lane'"}, {"citystate", "'Cobh'"}});
   Person("Kelly Print", "", "Kelly Print", {{"CompanyName", "'Kelly Print'"}, {"[profile]", "1"}, {"address", "'1 Quay'"},
-                                            {"email", "'print@kelly.example'"}});
+                                            {"email", "'print@kelly.example'"}, {"citystate", "'Cork'"}});
   struct Row {
     std::int32_t id;
-    std::string address, email;
+    std::string city, address, email;
+    bool operator==(const Row&) const = default;
   };
   auto rows = [](const Variant& list) {
     std::vector<Row> out;
     com::ForEach(list, [&](const Variant& d) {
-      out.push_back({com::Get(d, "id").ToInt32(), com::Get(d, "Address").ToString(), com::Get(d, "Email").ToString()});
+      out.push_back({com::Get(d, "id").ToInt32(), com::Get(d, "CityState").ToString(), com::Get(d, "Address").ToString(),
+                     com::Get(d, "Email").ToString()});
     });
     std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
     return out;
   };
-  const std::vector<Row> people = rows(manage->GetDonorDupes(0, "Pat", Variant("Kelly"), Variant("Kelly, Pat"), com::Missing()));
-  ASSERT_EQ(people.size(), 3u) << LastError();
-  const Row expected[] = {{high, "12 High Street", "pat@kelly.example"}, {mill, "3 Mill Lane", ""}, {bare, "", ""}};
-  for (std::size_t i = 0; i < people.size(); ++i) {
-    EXPECT_EQ(people[i].id, expected[i].id);
-    EXPECT_EQ(people[i].address, expected[i].address) << people[i].id;
-    EXPECT_EQ(people[i].email, expected[i].email) << people[i].id;
-  }
+  EXPECT_EQ(rows(manage->GetDonorDupes(0, "Pat", Variant("Kelly"), Variant("no such name"), com::Missing())),
+            (std::vector<Row>{{high, "Cork", "", ""}, {mill, "Cobh", "", ""}}))
+      << LastError();
   const std::vector<Row> organisations = rows(manage->GetDonorDupes(1, "kelly print", Variant(""), Variant(""), com::Missing()));
   ASSERT_EQ(organisations.size(), 1u) << LastError();
-  EXPECT_EQ(organisations[0].address, "1 Quay");
-  EXPECT_EQ(organisations[0].email, "print@kelly.example");
+  EXPECT_EQ(organisations[0].city, "Cork");
+  EXPECT_EQ(organisations[0].address + organisations[0].email, "");
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 

@@ -95,18 +95,21 @@ TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
-// Two records of one name come with what tells them apart: the number, address and e-mail.
-TEST_F(DonorPgTest, DuplicatesOfOneNameCarryTheirNumberAddressAndEmail) {
+// On the server too, the found donors carry what the search reads (the number and the city),
+// not the address or e-mail.
+TEST_F(DonorPgTest, DuplicatesCarryOnlyWhatTheSearchReads) {
   const std::int32_t high = InsertDonor({{"fName", "'Pat'"}, {"lName", "'Kelly'"}, {"display", "'Kelly, Pat'"},
-                                         {"address", "'12 High Street'"}, {"email", "'pat@kelly.example'"}, {"deleted", "0"},
-                                         {"profile", "0"}, {"entitytype", "0"}});
+                                         {"address", "'12 High Street'"}, {"email", "'pat@kelly.example'"}, {"citystate", "'Cork'"},
+                                         {"deleted", "0"}, {"profile", "0"}, {"entitytype", "0"}});
   const std::int32_t mill = InsertDonor({{"fName", "'Pat'"}, {"lName", "'Kelly'"}, {"display", "'Kelly, Pat'"},
-                                         {"address", "'3 Mill Lane'"}, {"deleted", "0"}, {"profile", "0"}, {"entitytype", "0"}});
+                                         {"address", "'3 Mill Lane'"}, {"citystate", "'Cobh'"}, {"deleted", "0"},
+                                         {"profile", "0"}, {"entitytype", "0"}});
   std::map<std::int32_t, std::string> found;
   com::ForEach(manage->GetDonorDupes(0, "pat", Variant("kelly"), Variant("no such name"), com::Missing()), [&](const Variant& d) {
-    found[com::Get(d, "id").ToInt32()] = com::Get(d, "Address").ToString() + "|" + com::Get(d, "Email").ToString();
+    found[com::Get(d, "id").ToInt32()] = com::Get(d, "CityState").ToString() + "|" + com::Get(d, "Address").ToString() +
+                                         "|" + com::Get(d, "Email").ToString();
   });
-  EXPECT_EQ(found, (std::map<std::int32_t, std::string>{{high, "12 High Street|pat@kelly.example"}, {mill, "3 Mill Lane|"}}));
+  EXPECT_EQ(found, (std::map<std::int32_t, std::string>{{high, "Cork||"}, {mill, "Cobh||"}}));
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 

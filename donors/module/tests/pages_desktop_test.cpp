@@ -201,13 +201,13 @@ TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAnd
 }
 
 // Two records of one name and city: the duplicates' list shows them on rows that differ on the
-// screen (their numbers, addresses and e-mail addresses), so the user can tell which to keep.
+// screen (their numbers and personal details), so the user can tell which to keep.
 TEST_F(DonorPagesDesktop, TwoDonorsOfOneNameStandApartInTheDuplicatesList) {
   const std::string status = "(SELECT MAX(id) FROM donor_list_status)";
   std::vector<std::string> seed = {
       "INSERT INTO donor_list_status (value, description, [order], [default], visible) VALUES ('Active', '', 1, -1, -1)"};
-  for (const char* donor : {"'12 High Street', 'pat@kelly.example'", "'3 Mill Lane', ''"})
-    seed.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, citystate, address, email, deleted, entitytype, "
+  for (const char* donor : {"'Female', 'Single'", "'Male', 'Married'"})
+    seed.push_back(std::string("INSERT INTO donor_donors (display, fname, lname, citystate, gender, maritalstatus, deleted, entitytype, "
                                "profile, fkstatus) VALUES ('Kelly, Pat', 'Pat', 'Kelly', 'Cork', ") +
                    donor + ", 0, 0, 0, " + status + ")");
   ASSERT_NO_FATAL_FAILURE(

@@ -1438,36 +1438,36 @@ TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonor
   }
 
   // Two records of one name: each row shows what the search brought of its donor, and the rows
-  // differ by the number, address, e-mail and status; an organisation's rows have no personal
-  // names or details.
+  // differ by the number, city and status; an organisation's rows have no personal names or
+  // details.
   auto twins = LoadPage("manage-find-dupe-donors-results.htm");
   twins->ExecuteStatement(R"JS(
     __query = { type: '0', c1: 'Pat', c2: 'Kelly' };
     __provider = { Codes: { GetList: function (key, all) { return key === 'status' && all ? __list([{ id: 1, value: 'Active' },
       { id: 2, value: 'Lapsed' }]) : null; } } };
     __donor = { DonorManage: { GetDonorDupes: function () { return __list([
-      { id: 12, Display: 'Kelly, Pat', FName: 'Pat', LName: 'Kelly', Address: '12 High Street', CityState: 'Cork',
-        Email: 'pat@kelly.example', Profile: 0, EntityType: 0, FKstatus: 1, Gender: 'Female', MaritalStatus: 'Single' },
-      { id: 31, Display: 'Kelly, Pat', FName: 'Pat', LName: 'Kelly', Address: '3 Mill Lane', CityState: 'Cork',
-        Email: '', Profile: 3, EntityType: 1, FKstatus: 2, Gender: '', MaritalStatus: '', Deleted: true }]); } } };
+      { id: 12, Display: 'Kelly, Pat', FName: 'Pat', LName: 'Kelly', CityState: 'Cork',
+        Profile: 0, EntityType: 0, FKstatus: 1, Gender: 'Female', MaritalStatus: 'Single' },
+      { id: 31, Display: 'Kelly, Pat', FName: 'Pat', LName: 'Kelly', CityState: 'Cobh',
+        Profile: 3, EntityType: 1, FKstatus: 2, Gender: '', MaritalStatus: '', Deleted: true }]); } } };
     // A cell's text: its own and its children's, a line each, "/" between lines.
     function __text(e) { return [e.textContent].concat(e.children.map(__text)).filter(function (t) { return t; }).join(' / '); }
     function __cells(row) { return document.getElementById('rows').children[row].children.slice(2).map(__text).join('|'); }
   )JS");
   RunOnload(*twins, "manage-find-dupe-donors-results.htm");
   EXPECT_EQ(Js(*twins, "__cells(0)"),
-            "12|Kelly, Pat / Pat Kelly|12 High Street / Cork|pat@kelly.example / No Profile, Donor, Active, Female, Single");
+            "12|Kelly, Pat / Pat Kelly|Cork|No Profile, Donor, Active, Female, Single");
   EXPECT_EQ(Js(*twins, "__cells(1)"),
-            "31|Kelly, Pat / Pat Kelly|3 Mill Lane / Cork|Household Profile, Donor Affiliate, Lapsed, deleted");
+            "31|Kelly, Pat / Pat Kelly|Cobh|Household Profile, Donor Affiliate, Lapsed, deleted");
   twins->ExecuteStatement(R"JS(
     __query = { type: '1', c1: 'Kelly Print' };
     __donor = { DonorManage: { GetDonorDupes: function () { return __list([
-      { id: 40, Display: 'Kelly Print', FName: 'Kelly', Address: '1 Quay', CityState: 'Cork', Email: 'print@kelly.example',
+      { id: 40, Display: 'Kelly Print', FName: 'Kelly', CityState: 'Cork',
         Profile: 1, EntityType: 0, FKstatus: 7 }]); } } };
     search();
   )JS");
   // No status 7 in the list: the status is left out.
-  EXPECT_EQ(Js(*twins, "__cells(0)"), "40|Kelly Print|1 Quay / Cork|print@kelly.example / Organization Profile");
+  EXPECT_EQ(Js(*twins, "__cells(0)"), "40|Kelly Print|Cork|Organization Profile");
 
   auto merge = LoadPage("manage-merge-donors.htm");
   merge->ExecuteStatement(R"JS(
