@@ -58,8 +58,10 @@ com::ComPtr<com::Collection> BuildAllowedTasks(std::int32_t model, std::int32_t 
                                                const com::Variant& enforceDependencies) {
   auto& provider = Provider();
   if (!provider.GetSignedIn()) Unexpected("Cannot refresh allowed tasks if you're not signed in");
-  const std::int32_t userId = Given(userIdArg) ? userIdArg.ToInt32() : provider.GetCurrentUser()->id();
-  const bool enforce = !Given(enforceDependencies) || enforceDependencies.ToBool();
+  // An id that is given is converted as it is (Empty is user 0, Null fails); only a missing one
+  // stands for the current user. Dependencies are followed only when the caller asks for it.
+  const std::int32_t userId = userIdArg.IsMissing() ? provider.GetCurrentUser()->id() : userIdArg.ToInt32();
+  const bool enforce = Given(enforceDependencies) && enforceDependencies.ToBool();
 
   // The stored rights, by "zone/operation" without regard to case.
   // Read under every model, so that a store that cannot answer fails the build under each.

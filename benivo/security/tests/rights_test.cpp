@@ -234,6 +234,43 @@ TEST_F(RightsTest, AnUndeclaredDependencyMattersOnlyForOperationsNotRefusedYet) 
   EXPECT_TRUE(security->GetIsAllowed("z/plain"));
 }
 
+// A table follows dependencies only when asked with true; an id that is given names the user
+// whose refusals are read, even when it is Empty (user 0), and only a missing one is the
+// current user.
+TEST_F(RightsTest, ATableFollowsDependenciesOnlyWhenAskedAndReadsTheUserItIsGiven) {
+  auto ops = modSecurityHelper::GetZones()->Add(com::Variant("Z"), com::Variant("z"), com::Missing())->Operations();
+  ops->Add(com::Variant("Admin"), com::Variant("admin"), com::Variant(4), com::Missing(), com::Missing());
+  auto plain = ops->Add(com::Variant("Plain"), com::Variant("plain"), com::Missing(), com::Missing(), com::Missing());
+  ops->Add(com::Variant("Other"), com::Variant("other"), com::Missing(), com::Missing(), com::Missing());
+  plain->AddDependency(com::Variant("z"), com::Variant("admin"));
+  SignInWithRole("usersandroles", -1);
+  Sql("INSERT INTO INTERNAL_usermap (mapUserId, mapZoneKey, mapOperationKey) VALUES (0, 'z', 'other')");
+  const struct {
+    const char* what;
+    std::int32_t role;
+    com::Variant userId, enforce;
+    std::set<std::string> refused;
+  } cases[] = {
+      {"role, flag missing", 2, com::Missing(), com::Missing(), {"operation/z-admin"}},
+      {"role, flag false", 2, com::Missing(), com::Variant(false), {"operation/z-admin"}},
+      {"role, flag Empty", 2, com::Missing(), com::Variant(), {"operation/z-admin"}},
+      {"role, flag true", 2, com::Missing(), com::Variant(true), {"operation/z-admin", "operation/z-plain"}},
+      {"custom, current user", -1, com::Missing(), com::Variant(true), {}},
+      {"custom, Empty id", -1, com::Variant(), com::Variant(true), {"operation/z-other"}},
+      {"custom, id 0", -1, com::Variant(0), com::Variant(false), {"operation/z-other"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto table = modSecurityHelper::BuildAllowedTasks(securityUsersAndRoles, c.role, c.userId, c.enforce);
+    std::set<std::string> refused;
+    for (const char* key : {"operation/z-admin", "operation/z-plain", "operation/z-other"})
+      if (table->Exists(key)) refused.insert(key);
+    EXPECT_EQ(refused, c.refused);
+  }
+  EXPECT_THROW(modSecurityHelper::BuildAllowedTasks(securityUsersAndRoles, -1, com::Variant::Null(), com::Missing()),
+               com::ComError);
+}
+
 // The stored rights are read under every model: a store that cannot answer fails the refresh
 // under the users model too, and the session keeps its previous table.
 TEST_F(RightsTest, AStoreErrorReadingTheRightsFailsTheRefreshUnderEveryModel) {

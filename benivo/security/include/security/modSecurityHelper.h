@@ -37,8 +37,8 @@ void FireSecurityZonesLoad();
 // ---- allowed tasks ----
 // The refusals of `model` for `forRole` (and, for roleCustom, the user `userId`; the current
 // user when missing), each refused operation under "operation/<zone>-<operation>" and under
-// the key of each of its tasks. With `enforceDependencies` (true when missing) an operation is
-// also refused when one it depends on is.
+// the key of each of its tasks. Only when `enforceDependencies` is true is an operation also
+// refused when one it depends on is.
 com::ComPtr<com::Collection> BuildAllowedTasks(std::int32_t model, std::int32_t forRole,
                                                const com::Variant& userId = com::Missing(),
                                                const com::Variant& enforceDependencies = com::Missing());
