@@ -199,12 +199,11 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
     };
   }
   // The generated gifts have their payments; the bench adds 100 donors of 5 gifts and one of 500,
-  // each gift with one payment paid when given. On the server the load sets the figures' triggers
-  // aside, as the generator's does: otherwise the commit rewrites the figures of every donor the
-  // statements touch, which at this size takes longer than the whole bench. The refresh below
-  // then gives every donor its stored figures and texts, as a database in use has them.
+  // each gift with one payment paid when given, with the figures' triggers set aside on the server
+  // as for the generator's load. The refresh below then gives every donor its stored figures and
+  // texts, as a database in use has them.
   const auto payments = Millis([&] {
-    if (pg) raw.exec("SELECT set_config('bv.figures_deferred', 'on', false)");
+    if (pg) donors::bench::SetFiguresAside(*client, true);
     const std::string series = pg ? "generate_series(1, 600) AS s(i)"
                                   : "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) SELECT i FROM n) s";
     raw.exec("INSERT INTO donor_donors (display, deleted, lName) SELECT 'Bench ' || i, 0, 'Bench' FROM " + series +
@@ -218,7 +217,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
              std::string(pg ? "timestamp '2024-01-01' + i * interval '1 hour'" : "45292 + i / 24.0") + ", 0, 'bench' FROM " + gifts);
     raw.exec("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
              "receiptedAmount, FKFund) SELECT Id, 1, GiftDate, GiftDate, Amount, Amount, Amount, 1 FROM donor_gifts WHERE notes = 'bench'");
-    if (pg) raw.exec("SELECT set_config('bv.figures_deferred', 'off', false)");
+    if (pg) donors::bench::SetFiguresAside(*client, false);
   });
   doc->OpenDataStore();
   app->document = doc;
@@ -245,6 +244,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   std::printf("%-4s generated %lld donors and %lld gifts in %.1f s, the bench's donors in %.1f s, the figures in %.1f s\n",
               name.c_str(), static_cast<long long>(size.donors), static_cast<long long>(size.gifts), generation / 1000,
               payments / 1000, figures / 1000);
+  std::fflush(stdout);
 
   // A donations mailing: every n-th payment of the database.
   const std::int64_t step = std::max<std::int64_t>(1, size.gifts / recipients);
