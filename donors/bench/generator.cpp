@@ -70,9 +70,8 @@ void GeneratePg(const std::string& database, Size size) {
     }
   } client{pg};
   client.Exec("SET search_path = dbo, public, tsql");  // where the provider keeps the tables
-  // A load of this size leaves the donors' figures to the refresh, as the move of a file does: the
-  // triggers that follow each change would recompute every donor after each statement.
-  client.Exec("SELECT set_config('bv.figures_deferred', 'on', false)");
+  // A load of this size leaves the donors' figures to the refresh, as the move of a file does.
+  SetFiguresAside(pg, true);
   const std::string n = std::to_string(size.donors);
   client.Exec("BEGIN");
   client.Exec("INSERT INTO donor_list_status (value, visible) VALUES ('Active', 1)");
@@ -111,6 +110,11 @@ void GeneratePg(const std::string& database, Size size) {
   // statistics and the tables' visibility maps set, so an index holding every column a
   // statement reads answers it without visiting the table.
   client.Exec("VACUUM (ANALYZE)");
+}
+
+void SetFiguresAside(testing_support::PgClient& client, bool aside) {
+  const std::string sql = std::string("SELECT set_config('bv.figures_deferred', '") + (aside ? "on" : "off") + "', false)";
+  if (std::string error = client.Exec(sql); !error.empty()) throw std::runtime_error("generator: " + error);
 }
 
 }  // namespace donors::bench

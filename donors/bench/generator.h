@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace testing_support {
+class PgClient;
+}
+
 namespace donors::bench {
 
 struct Size {
@@ -21,5 +25,12 @@ struct Size {
 void GenerateJet(const std::string& path, Size size);
 // Into the PostgreSQL database `database` of the test server (made by the store's creation).
 void GeneratePg(const std::string& database, Size size);
+
+// Sets the donors' figure triggers aside on the session of `client` (true) or back (false). A
+// session that follows them rewrites, at its commit, the figures of every donor its statements
+// touched, one run of donors at a time: a benchmark's statement over the generated gifts or
+// payments (tens of thousands of donors) then takes longer than the benchmark. A benchmark that
+// loads rows of its own with them aside runs the refresh after, if it reads the figures.
+void SetFiguresAside(testing_support::PgClient& client, bool aside);
 
 }  // namespace donors::bench

@@ -101,7 +101,12 @@ class HostDocument : public com::Object {
     auto it = preferences.find(section + "|" + key);
     return it == preferences.end() ? Variant() : it->second;
   }
-  Variant Setting(const std::string& key) { return real->Setting(key); }
+  // The settings read, by key.
+  std::map<std::string, int> settingReads;
+  Variant Setting(const std::string& key) {
+    ++settingReads[key];
+    return real->Setting(key);
+  }
   void SetSetting(const std::string& key, const Variant& v) { real->SetSetting(key, v); }
   Variant BeginTrans() { return real->BeginTrans(); }
   void CommitTrans() { real->CommitTrans(); }

@@ -364,13 +364,25 @@ std::string GetReceiptHistoryNumbers(const std::string& history, std::string& nu
   return numbers;
 }
 
-std::string GetReceiptStatusText(std::int32_t receiptNumber, const Variant& receiptDate, const std::string& paymentText) {
+ReceiptStatusWords ReadReceiptStatusWords() {
   auto setting = [](const char* name) {
     const Variant v = com::Call(host::Document(), "Setting", std::string(name));
     return benivo::TrimBlanks(TextOf(v));
   };
-  const std::string original = setting("receipt_original_status"), reprint = setting("receipt_reprint_status"),
-                    replacement = setting("receipt_replacement_status");
+  ReceiptStatusWords words;
+  words.original = setting("receipt_original_status");
+  words.reprint = setting("receipt_reprint_status");
+  words.replacement = setting("receipt_replacement_status");
+  return words;
+}
+
+std::string GetReceiptStatusText(std::int32_t receiptNumber, const Variant& receiptDate, const std::string& paymentText) {
+  return GetReceiptStatusText(receiptNumber, receiptDate, paymentText, ReadReceiptStatusWords());
+}
+
+std::string GetReceiptStatusText(std::int32_t receiptNumber, const Variant& receiptDate, const std::string& paymentText,
+                                 const ReceiptStatusWords& words) {
+  const std::string &original = words.original, &reprint = words.reprint, &replacement = words.replacement;
   std::string status;
   bool first = true;
   if ((!receiptDate.IsNull() && !receiptDate.IsEmpty() && com::IsDate(receiptDate)) || receiptNumber != 0)

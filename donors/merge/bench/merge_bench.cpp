@@ -1,5 +1,5 @@
 // The merge preparation's benchmark, on the generated donor database (1,000,000 donors and
-// 3,000,000 gifts with one payment each unless told otherwise: --donors=N --gifts=M
+// 3,000,000 gifts with the generator's payments unless told otherwise: --donors=N --gifts=M
 // --recipients=R --engines=jet,pg). It times a donations mailing of R recipients (50,000) prepared
 // through the engine against the same merge rows read by hand on the engine in the same run, and
 // a consolidated donor of 500 gifts against 100 donors of 5 gifts each (the payment table is
@@ -23,6 +23,7 @@
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"
+#include "donors/DonorManage.h"
 #include "mailing/MailingProcess.h"
 #include "merge/MergeEngine.h"
 #include "merge/Statements.h"
@@ -197,10 +198,12 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
       sqlite3_finalize(st);
     };
   }
-  // One payment per gift, paid when given; then 100 donors of 5 gifts and one of 500.
+  // The generated gifts have their payments; the bench adds 100 donors of 5 gifts and one of 500,
+  // each gift with one payment paid when given, with the figures' triggers set aside on the server
+  // as for the generator's load. The refresh below then gives every donor its stored figures and
+  // texts, as a database in use has them.
   const auto payments = Millis([&] {
-    raw.exec("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
-             "receiptedAmount, FKFund) SELECT Id, 1, GiftDate, GiftDate, Amount, Amount, Amount, 1 FROM donor_gifts");
+    if (pg) donors::bench::SetFiguresAside(*client, true);
     const std::string series = pg ? "generate_series(1, 600) AS s(i)"
                                   : "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) SELECT i FROM n) s";
     raw.exec("INSERT INTO donor_donors (display, deleted, lName) SELECT 'Bench ' || i, 0, 'Bench' FROM " + series +
@@ -214,7 +217,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
              std::string(pg ? "timestamp '2024-01-01' + i * interval '1 hour'" : "45292 + i / 24.0") + ", 0, 'bench' FROM " + gifts);
     raw.exec("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
              "receiptedAmount, FKFund) SELECT Id, 1, GiftDate, GiftDate, Amount, Amount, Amount, 1 FROM donor_gifts WHERE notes = 'bench'");
-    raw.exec(pg ? "ANALYZE" : "ANALYZE");
+    if (pg) donors::bench::SetFiguresAside(*client, false);
   });
   doc->OpenDataStore();
   app->document = doc;
@@ -229,8 +232,19 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
       benivo::modQuorvane::SetApplication(nullptr);
     }
   } cleanup{db, app, doc};
-  std::printf("%-4s generated %lld donors and %lld gifts in %.1f s, their payments in %.1f s\n", name.c_str(),
-              static_cast<long long>(size.donors), static_cast<long long>(size.gifts), generation / 1000, payments / 1000);
+  // The donors' stored figures by the program's refresh, then the planner's statistics of
+  // everything the bench filled.
+  const auto figures = Millis([&] {
+    Variant show(false);
+    if (!com::MakeObject<donors::DonorManage>()->RefreshDonorAggregates(show, Variant(false)).ToBool())
+      throw std::runtime_error("the figures refresh failed: " +
+                               (app->shell->errors.empty() ? std::string() : app->shell->errors.back().message));
+    raw.exec("ANALYZE");
+  });
+  std::printf("%-4s generated %lld donors and %lld gifts in %.1f s, the bench's donors in %.1f s, the figures in %.1f s\n",
+              name.c_str(), static_cast<long long>(size.donors), static_cast<long long>(size.gifts), generation / 1000,
+              payments / 1000, figures / 1000);
+  std::fflush(stdout);
 
   // A donations mailing: every n-th payment of the database.
   const std::int64_t step = std::max<std::int64_t>(1, size.gifts / recipients);

@@ -661,7 +661,10 @@ void RowWriter::Flush() {
         const std::string* markup = splits_.Markup(group_.firstPayment, true);
         value = kind_ == Kind::Consolidated ? fold.transactions : markup ? *markup : std::string();
       } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
-      else if (key == "receiptstatus") value = mailing::GetReceiptStatusText(group_.receiptNumber, group_.receiptDate, fold.paymentTable);
+      else if (key == "receiptstatus") {
+        if (!receiptWords_) receiptWords_ = mailing::ReadReceiptStatusWords();
+        value = mailing::GetReceiptStatusText(group_.receiptNumber, group_.receiptDate, fold.paymentTable, *receiptWords_);
+      }
     }
     // A Null column writes the empty text over a value an earlier preparation of the job left:
     // a job prepared again (another letter chosen) keeps its items, and its letters would merge

@@ -211,6 +211,7 @@ class RowWriter {
   Statements::GiftModules loaded_;
   std::string honorariumTable_, honorariumName_, templateText_;
   mailing::PaymentTypeFields paymentTypes_;  // each payment type's detail fields, read once a run
+  std::optional<mailing::ReceiptStatusWords> receiptWords_;  // read at the first receipt status of the run
   std::vector<int> slots_;  // the aggregate column of each key, by position
   std::vector<std::optional<std::size_t>> keyColumns_, keyColumns2_;  // each key's columns, by position
   std::unordered_map<const char*, std::optional<std::size_t>> rowColumns_;  // the payment row's, by its literal names

@@ -1607,7 +1607,7 @@ TEST_F(MergeTest, AConsolidatedCreditLetterSumsTheDonorsCreditsAndNamesTheFirstG
 // A consolidated letter's receipt status reads the receipt histories of all the donor's payment
 // rows: each earlier receipt number is listed once, read as a locale-neutral number and shown in
 // the user's own form, and a blank history names none; the wordings are the settings' trimmed
-// texts.
+// texts, read once for the whole run (on the server each read is a round trip).
 TEST_F(MergeTest, AConsolidatedReceiptStatusListsEachReplacedReceiptOnce) {
   app->document->SetSetting("receipt_original_status", Variant(" Original Receipt "));
   app->document->SetSetting("receipt_reprint_status", Variant("Copy of the Original Receipt"));
@@ -1624,6 +1624,7 @@ TEST_F(MergeTest, AConsolidatedReceiptStatusListsEachReplacedReceiptOnce) {
   const std::int32_t ed = paid(edGift, "2024-03-01", "");
   Sql("UPDATE donor_gifts_payments SET receiptNumber = 17 WHERE Id = " + std::to_string(ed));
   auto job = Job(2, 2, {cyLater, di, cyFirst, ed});
+  app->document->settingReads.clear();
   {
     com::RegionalSettings european;
     european.decimalSeparator = european.currencyDecimalSeparator = ",";
@@ -1636,6 +1637,8 @@ TEST_F(MergeTest, AConsolidatedReceiptStatusListsEachReplacedReceiptOnce) {
   ExpectKeys(*job, {{cyFirst, "receiptstatus", "Cancels and Replaces Receipt(s) 12, 1001,5"},
                     {di, "receiptstatus", "Original Receipt"},
                     {ed, "receiptstatus", "Copy of the Original Receipt"}});
+  for (const char* setting : {"receipt_original_status", "receipt_reprint_status", "receipt_replacement_status"})
+    EXPECT_EQ(app->document->settingReads[setting], 1) << setting;
 }
 
 // A consolidated donor's payment rows carry each gift's grant, event (a reservation's with its

@@ -77,8 +77,18 @@ std::string ReplaceRowPlaceholders(const std::string& text, ado::RowReader& row)
 // of `lookup`; "" when the lookup has no rows.
 std::string LookupTable(const std::string& format, ado::RowReader& lookup);
 
-// Whether the receipt is the original, a copy or replaces earlier receipts.
+// The receipt status settings' texts ("receipt_original_status", "receipt_reprint_status",
+// "receipt_replacement_status"), trimmed. A run over many receipts reads them once: on the server
+// each read is a round trip.
+struct ReceiptStatusWords {
+  std::string original, reprint, replacement;
+};
+ReceiptStatusWords ReadReceiptStatusWords();
+// Whether the receipt is the original, a copy or replaces earlier receipts (the settings read
+// for the call, or given).
 std::string GetReceiptStatusText(std::int32_t receiptNumber, const com::Variant& receiptDate, const std::string& paymentText);
+std::string GetReceiptStatusText(std::int32_t receiptNumber, const com::Variant& receiptDate, const std::string& paymentText,
+                                 const ReceiptStatusWords& words);
 std::string GetReceiptHistoryNumbers(const std::string& history, std::string& numbers, std::string& seen);
 
 // The delivery point barcode digits of a ZIP+4 code and a delivery point, or "" without nine ZIP
