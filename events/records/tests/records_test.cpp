@@ -461,6 +461,7 @@ TEST(RecordInterfaces, CollectionsListTheirMembersInSlotOrder) {
   const std::string tail = "DeletedItems Items Move MoveByKey Sort ToString";
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
       {com::MakeObject<cEventExpenses>(), common + " Total " + tail},
+      {com::MakeObject<cEventActivities>(), common + " " + tail + " PotentialRevenue"},
       {com::MakeObject<cEventTasks>(), common + " " + tail},
       {com::MakeObject<LookupList>(LookupKind::Category), common + " " + tail},
       {com::MakeObject<cEventParticipants>(),

@@ -153,8 +153,8 @@ std::vector<std::int32_t> Ids(const Variant& doc, const std::string& sql) {
 
 GrantsManage::Failure GrantsManage::Check(cGrant& g) {
   const auto fail = [](const std::string& message, std::int32_t code) { return Failure{message, code}; };
-  // A funder id below 1 names no funder.
-  if (g.Int("FKDonorId") < 1) return fail("The grant donor is required.", 1500);
+  // A funder of 0 is none; any other id is looked up below, and one no donor has is gone.
+  if (g.Int("FKDonorId") == 0) return fail("The grant donor is required.", 1500);
   if (benivo::TrimBlanks(g.Text("Name")).empty()) return fail("The grant name is required.", 1501);
   if (g.Int("FKGrantType") <= 1) return fail("The grant type is required.", 1502);
   if (ZeroDate(g.Field("dueDate"))) return fail("The grant due date is required.", 1503);

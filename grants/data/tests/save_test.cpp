@@ -55,6 +55,7 @@ TEST_F(SaveTest, ValidationRulesInOrder) {
       {"no due date", set("dueDate", Variant(com::Date{0})), 1503, "The grant due date is required."},
       {"nothing asked", set("requestedAmount", Variant(std::int32_t{0})), 1504, "The grant requested amount is required."},
       {"funder gone", set("FKDonorId", Variant(std::int32_t{9999})), 1506, "The grant donor no longer exists." + gone},
+      {"funder below 0", set("FKDonorId", Variant(std::int32_t{-1})), 1506, "The grant donor no longer exists." + gone},
       {"type gone", set("FKGrantType", Variant(std::int32_t{77})), 1507, "The selected grant type no longer exists." + gone},
       {"status gone", set("FKGrantStatus", Variant(std::int32_t{77})), 1508, "The selected grant status no longer exists." + gone},
       {"manager gone", set("FKGrantManager", Variant(std::int32_t{9999})), 1509, "The selected grant manager no longer exists." + gone},

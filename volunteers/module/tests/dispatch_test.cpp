@@ -1,6 +1,7 @@
 // The add-in's entry objects: the definition against the dispatch table (27 keys, all to the
 // Handler object), the objects and dialogs it declares, each handler object made once, keys
-// outside the table ignored, the services object's members kept, the dialog factory's keys, and
+// outside the table ignored, the services object's members kept (and the one the engine makes
+// when the workflow object comes first), the dialog factory's keys, and
 // the members of the verb and handler objects in the order of their interfaces.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "addin/Workflow.h"
 #include "addin/Volunteers.h"
 #include "com/error.h"
+#include "kit/Common.h"
 #include "module_fixture.h"
 #include "volunteers/Services.h"
 #include "xml/document.h"
@@ -94,6 +96,33 @@ TEST_F(Dispatch, TheServicesObjectKeepsItsMembersAndStoresItselfOnce) {
   auto second = com::MakeObject<Volunteers>();
   second->OnInitialize(appRef);
   EXPECT_EQ(volunteers::GetVolunteersServices().RawDispatch(), static_cast<com::IDispatch*>(own.get()));
+}
+
+// The workflow object initialised before the engine has made the services object: asking the
+// engine for it makes it there, its own initialisation stores it, and from then on the add-in's
+// reference and the engine's object are the same one.
+TEST_F(Dispatch, AWorkflowInitialisedFirstHasTheEngineMakeTheServicesObjectItKeeps) {
+  events::kit::ResetForTesting();  // nothing stored yet: the add-in's first object
+  Variant appRef(app.get());
+  com::ComPtr<Volunteers> made;
+  int requests = 0;
+  app->Child("Modules")->Child("volunteer")->On("Objects", [&](std::span<Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToString(), "Volunteers");
+    ++requests;
+    if (!made) {  // the engine makes its one object on the first request and initialises it
+      made = com::MakeObject<Volunteers>();
+      made->OnInitialize(appRef);
+    }
+    return Variant(static_cast<com::IDispatch*>(made.get()));
+  });
+  auto flow = com::MakeObject<Workflow>();
+  flow->OnInitialize(appRef);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(volunteers::GetVolunteersServices().RawDispatch(), static_cast<com::IDispatch*>(made.get()));
+  EXPECT_EQ(requests, 1) << "the stored object answers without the engine";
+  EXPECT_EQ(com::Call(app->Child("Modules")->Child("volunteer"), "Objects", "Volunteers").RawDispatch(),
+            static_cast<com::IDispatch*>(made.get()));
 }
 
 TEST_F(Dispatch, TheVerbAndHandlerObjectsOfferTheirMembersInInterfaceOrder) {
