@@ -65,6 +65,33 @@ inline const void* ThreadMark() noexcept { return __builtin_thread_pointer(); }
 
 // The memory of the fields let go on this thread, for the fields made next.
 using FieldSpares = com::ThreadSpares<Field, 512>;
+
+// Whole fields a thread's collections let go of while nothing else could reach them, each with
+// the one reference its collection held, for the next collection's fields on the thread: a page
+// opens a record set of a wide view for every page it shows, and making and freeing a field for
+// each of its columns cost about a quarter of reading a few rows late-bound. Once the thread's
+// store is destroyed (the thread ends) fields go as before.
+class KeptFields {
+ public:
+  static constexpr int kMost = 512;
+  Field* Take() noexcept { return !gone_ && count_ > 0 ? fields_[--count_] : nullptr; }
+  // Keeps `field` (and the reference handed over); false when there is no room.
+  bool Give(Field* field) noexcept {
+    if (gone_ || count_ == kMost) return false;
+    fields_[count_++] = field;
+    return true;
+  }
+  ~KeptFields() {
+    gone_ = true;
+    while (count_ > 0) fields_[--count_]->Release();
+  }
+
+ private:
+  Field* fields_[kMost] = {};
+  int count_ = 0;
+  static inline thread_local bool gone_ = false;
+};
+thread_local KeptFields keptFields;
 }  // namespace
 
 void* Field::operator new(std::size_t size) { return FieldSpares::Take(size); }
@@ -86,6 +113,13 @@ __attribute__((always_inline)) inline std::uint32_t Field::Hold() {
   return RefCount() - 1 + local_;
 }
 com::ComPtr<Field> Field::MakeHeld(Recordset* owner, std::size_t index) {
+  // A kept field holds one reference of this thread's and the one of the shared count, as a new
+  // one below, and nothing else can reach it: it serves as made.
+  if (Field* kept = keptFields.Take()) {
+    kept->owner_ = owner;
+    kept->index_ = index;
+    return com::ComPtr<Field>::Adopt(kept);
+  }
   // The reference handed out is the field's first, on the thread that made it (its own): one of
   // that thread's and the one of the shared count they hold, as AddRef would leave them, without
   // AddRef's locked instruction on an object no other thread can reach yet.
@@ -93,6 +127,9 @@ com::ComPtr<Field> Field::MakeHeld(Recordset* owner, std::size_t index) {
   field->local_ = 1;
   field->CountFirstReference();
   return com::ComPtr<Field>::Adopt(field);
+}
+bool Field::HeldByItsCollectionAlone() const noexcept {
+  return OnOwnThread() && local_ == 1 && RefCount() == 1 && !HasWeakReferences();
 }
 std::uint32_t Field::AddRef() { return Hold(); }
 std::uint32_t Field::Release() {
@@ -204,6 +241,13 @@ const com::DispatchTable& Field::Table() const {
 // ---- Fields ----
 
 Fields::Fields(Recordset* owner) : owner_(owner), items_(owner->FieldCount()) {}
+Fields::~Fields() {
+  for (auto& f : items_) {
+    if (!f || !f->HeldByItsCollectionAlone()) continue;
+    f->owner_ = nullptr;  // as a detached field, until a collection takes it
+    if (keptFields.Give(f.get())) f.detach();
+  }
+}
 Field* Fields::At(std::size_t i) const {
   if (!items_[i]) [[unlikely]] Make(i);
   return items_[i].get();
@@ -215,9 +259,10 @@ void Fields::Detach() {
     if (f) f->Detach();
 }
 __attribute__((always_inline)) inline Field* Fields::AtPosition(const Variant& v) const {
+  // An open owner's collection was made for its rows: a field for each of their columns.
   if ((v.vt() == com::VT_I4 || v.vt() == com::VT_I2) && owner_ && owner_->open_) {
     const std::int64_t i = v.RawInt();
-    if (i >= 0 && static_cast<std::size_t>(i) < owner_->data_->width()) return At(static_cast<std::size_t>(i));
+    if (i >= 0 && static_cast<std::size_t>(i) < items_.size()) return At(static_cast<std::size_t>(i));
   }
   return nullptr;
 }

@@ -184,6 +184,52 @@ TEST_F(RecordsetTest, AFieldLivesWhileAnyThreadHoldsItAndGoesWithTheLast) {
   }
 }
 
+TEST_F(RecordsetTest, FieldsNothingHoldsServeTheNextRecordSetAndAHeldOneKeepsItsContract) {
+  // When a record set's fields are let go (it closes, requeries or goes), those nothing else
+  // holds serve the next record set's columns on the thread; one a caller holds stays its own
+  // (it followed the rows, then answers that its record set is closed), and one a weak
+  // reference was taken to goes, as before.
+  const struct {
+    const char* how;
+    void (*end)(com::ComPtr<Recordset>&);
+  } ends[] = {{"closed", [](com::ComPtr<Recordset>& rs) { rs->Close(); }},
+              {"requeried", [](com::ComPtr<Recordset>& rs) { rs->Requery(com::Missing()); }},
+              {"let go", [](com::ComPtr<Recordset>& rs) { rs = nullptr; }}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.how);
+    std::vector<com::IDispatch*> before;
+    com::ComPtr<Field> held;
+    com::WeakRef<Field> weak;
+    {
+      auto rs = Open("SELECT Id, Name, Gift FROM donors ORDER BY Id");
+      const Variant fields = com::Get(Variant(rs), "Fields");
+      for (std::int32_t i = 0; i < 3; ++i) before.push_back(com::Call(fields, "Item", i).RawDispatch());
+      held = rs->GetFields()->Item(Variant("Name"));
+      weak = com::WeakRef<Field>(rs->GetFields()->Find(Variant("Gift")));
+      rs->MoveNext();
+      EXPECT_EQ(held->Value().ToString(), "Bob");
+      e.end(rs);
+    }
+    EXPECT_EQ(HResultOf([&] { held->Value(); }), adErrObjectClosed);
+    EXPECT_EQ(HResultOf([&] { held->Name(); }), adErrObjectClosed);
+    EXPECT_TRUE(weak.Expired());
+
+    auto next = Open("SELECT Name, Gift, Id FROM donors ORDER BY Id DESC");
+    const Variant fields = com::Get(Variant(next), "Fields");
+    std::string seen;
+    bool reused = false;
+    for (std::int32_t i = 0; i < 3; ++i) {
+      const Variant f = com::Call(fields, "Item", i);
+      EXPECT_NE(f.RawDispatch(), static_cast<com::IDispatch*>(held.get()));
+      reused = reused || f.RawDispatch() == before[0];  // the earlier Id field: nothing held it
+      seen += com::Get(f, "Name").ToString() + "=" + com::Get(f, "Value").ToString() + ";";
+    }
+    EXPECT_TRUE(reused);
+    EXPECT_EQ(seen, "Name=Cy;Gift=30.25;Id=3;");
+    EXPECT_EQ(HResultOf([&] { held->Value(); }), adErrObjectClosed);
+  }
+}
+
 TEST_F(RecordsetTest, LateBoundFieldsFollowTheRowAndTheColumnsOfEachOpen) {
   // A walk asks the same names row after row, and the record set remembers where it found them:
   // after a reopen or requery with other columns the names must still find their own columns.

@@ -63,8 +63,12 @@ class Field final : public com::Object {
   // AddRef's work, inline where the library hands out a field; Take without the count answered.
   std::uint32_t Hold();
   void Take();
-  // A new field and its first reference, the collection's.
+  // A new field and its first reference, the collection's: a field kept by this thread when
+  // one is (see Fields::~Fields), else one made.
   static com::ComPtr<Field> MakeHeld(Recordset* owner, std::size_t index);
+  // Whether nothing but its collection's reference holds the field, on the field's own thread,
+  // and no weak reference was ever taken to it: nobody can reach it once the collection lets go.
+  bool HeldByItsCollectionAlone() const noexcept;
   friend class Fields;
   Recordset* owner_;
   std::size_t index_;
@@ -75,6 +79,8 @@ class Field final : public com::Object {
 class Fields final : public com::Object {
  public:
   explicit Fields(Recordset* owner);
+  // Its fields that nothing else holds are kept by the thread for the next collection's.
+  ~Fields() override;
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   // By name (without regard to case) or by 0-based index; adErrItemNotFound otherwise.
   com::ComPtr<Field> Item(const com::Variant& index) const;

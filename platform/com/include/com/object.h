@@ -186,6 +186,10 @@ class Object : public IDispatch {
   // goes from 0 to 1 without the locked instruction AddRef takes. A class that makes many
   // objects (a record set's fields) hands its own out this way; the count is the same.
   void CountFirstReference() noexcept { refs_.store(1, std::memory_order_relaxed); }
+  // Whether a weak reference was ever taken to the object (its shared part made): an object a
+  // class would keep for reuse once nothing holds it must then go, so that no weak reference
+  // finds it again.
+  bool HasWeakReferences() const noexcept { return weak_.load(std::memory_order_acquire) != nullptr; }
 
  private:
   friend class WeakControl;
