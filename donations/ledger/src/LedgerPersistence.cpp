@@ -425,6 +425,8 @@ com::Variant AccountingManage::CreateTransactionBatch(const com::Variant& DateFr
                   Lit(NumTrans, kNumber) + ", " + Lit(TransBasis, kNumber) + ", " + Lit(TransSummary, kNumber) + ", " +
                   Lit(SummaryPeriod, kNumber) + ", " + Lit(NowDate(), kDate) + ")");
     com::Variant id = host::LastIdentity();
+    // No id (no row, or Null) is told, not answered: a run started under it would post its rows
+    // to no batch while the page believed the batch made.
     if (!host::Present(id)) com::Raise(1717, "AccountingManage", "The new batch's id could not be read.");
     result = id;
   });
