@@ -16,6 +16,13 @@ namespace {
 
 constexpr const char* kSource = "MTokenPrivileges";
 
+// The thread's capability sets stand for its token; failing to read them is failing to open it.
+cap_t OpenToken() {
+  cap_t caps = ::cap_get_proc();
+  if (!caps) RaiseErrno(kSource, win::ErrnoContext::File, "OpenProcessToken failed.");
+  return caps;
+}
+
 }  // namespace
 
 const std::vector<PrivilegeInfo>& PrivilegeTable() {
@@ -59,8 +66,7 @@ const PrivilegeInfo* FindPrivilege(const std::string& name) {
 }
 
 bool CapabilityHeld(int capability, bool effective) {
-  cap_t caps = ::cap_get_proc();
-  if (!caps) RaiseErrno(kSource);
+  cap_t caps = OpenToken();
   cap_flag_value_t value = CAP_CLEAR;
   ::cap_get_flag(caps, static_cast<cap_value_t>(capability), effective ? CAP_EFFECTIVE : CAP_PERMITTED, &value);
   ::cap_free(caps);
@@ -109,8 +115,7 @@ bool TokenPrivilege::SetState(bool enable) {
   // A privilege the thread does not hold cannot be raised; the request is still answered True,
   // and the privilege stays disabled.
   if (enable && !CapabilityHeld(p.capability, false)) return true;
-  cap_t caps = ::cap_get_proc();
-  if (!caps) RaiseErrno(kSource);
+  cap_t caps = OpenToken();
   const cap_value_t value = static_cast<cap_value_t>(p.capability);
   ::cap_set_flag(caps, CAP_EFFECTIVE, 1, &value, enable ? CAP_SET : CAP_CLEAR);
   const int rc = ::cap_set_proc(caps);

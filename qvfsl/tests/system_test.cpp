@@ -20,6 +20,7 @@
 #include "OpenFile.h"
 #include "Volumes.h"
 #include "fixture.h"
+#include "win/system.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -276,7 +277,9 @@ TEST_F(SystemTest, PrivilegesFollowTheThreadsCapabilities) {
   EXPECT_EQ(com::Call(privileges, "IndexToPrivilegeName", 29).ToString(), "");
   const com::Variant backup = com::Call(privileges, "GetNamedPrivilege", 17);
   EXPECT_EQ(com::Get(backup, "Name").ToString(), "SeBackupPrivilege");
-  EXPECT_FALSE(com::Get(backup, "SystemName").ToString().empty());
+  std::string computer;
+  ASSERT_TRUE(win::GetComputerName(computer));
+  EXPECT_EQ(com::Get(backup, "SystemName").ToString(), computer);
   EXPECT_EQ(com::Get(com::Call(privileges, "GetNamedPrivilege", "SeBackupPrivilege"), "Name").ToString(),
             "SeBackupPrivilege");
   // A privilege the thread does not hold: Enable answers True and it stays disabled.

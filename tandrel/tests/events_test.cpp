@@ -211,6 +211,96 @@ TEST(UIEvents, AFailureOtherThanANameInUseRaisesAfterEveryResponse) {
   ResetLibraryState();
 }
 
+// The add carries the subscriber registered when the subscription was added (none: empty) and
+// the file operations asked for, "Close" before "Open", the aggregate written also when empty.
+TEST(UIEvents, TheAddCarriesTheRegisteredSubscriberAndTheFileOperations) {
+  struct Case {
+    const char* what;
+    const char* guid;
+    bool open, close;
+    std::string body;
+  };
+  const std::string callback = "<COMCallbackInfo><AppName>Benivo</AppName><ProgID>Benivo.FileEvents</ProgID>"
+                               "</COMCallbackInfo><DeliveryPolicy>DeliverOnlyIfRunning</DeliveryPolicy>";
+  const Case cases[] = {
+      {"no subscriber registered, no operation", "", false, false,
+       "<SubscriberID></SubscriberID>" + callback + "<CompanyFileEventSubscription></CompanyFileEventSubscription>"},
+      {"registered, both operations", "{E1000000-0000-0000-0000-000000000002}", true, true,
+       "<SubscriberID>{E1000000-0000-0000-0000-000000000002}</SubscriberID>" + callback +
+           "<CompanyFileEventSubscription><CompanyFileEventOperation>Close</CompanyFileEventOperation>"
+           "<CompanyFileEventOperation>Open</CompanyFileEventOperation></CompanyFileEventSubscription>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetLibraryState();
+    State().session.eventGUID = c.guid;
+    UISubscriptions subscriptions;
+    auto s = subscriptions.Add("Benivo", "Benivo.FileEvents");
+    EXPECT_EQ(s->SubscriberId, c.guid);
+    EXPECT_FALSE(s->DeliveryAlways);
+    EXPECT_EQ(s->CollectionKey(), "");
+    s->CompanyFileOpenEvent = c.open;
+    s->CompanyFileCloseEvent = c.close;
+    xmlBldr b;
+    EXPECT_EQ(s->XMLInsert(b), 0);
+    EXPECT_EQ(b.GetXML().ToString(), c.body);
+    EXPECT_EQ(s->ObjectType(), 63);
+    EXPECT_EQ(testing::RaisedText([&] { s->XMLModify(b); }), "800403EB Tandrel: UIEventSubscription: XMLModify not supported");
+  }
+  ResetLibraryState();
+}
+
+// A commit wraps each New subscription's add under its position and reads the returned
+// subscription's id; the subscription is Clean afterwards and not sent again.
+TEST(UIEvents, ACommittedSubscriptionReadsItsReplyAndIsNotSentAgain) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  State().session.eventGUID = "{E1000000-0000-0000-0000-000000000002}";
+  UISubscriptions subscriptions;
+  auto s = subscriptions.Add("Benivo", "Benivo.FileEvents");
+  s->CompanyFileOpenEvent = true;
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><UIEventSubscriptionAddRs requestID=\"1\" "
+      "statusCode=\"0\"><UIEventSubscriptionRet><SubscriberID>{E1000000-0000-0000-0000-000000000003}</SubscriberID>"
+      "</UIEventSubscriptionRet></UIEventSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  EXPECT_EQ(subscriptions.Commit(), 0);
+  EXPECT_NE(processor->sent.back().find("<QBXMLSubscriptionMsgsRq><UIEventSubscriptionAddRq requestID = \"1\">"
+                                        "<UIEventSubscriptionAdd><SubscriberID>{E1000000-0000-0000-0000-000000000002}"),
+            std::string::npos)
+      << processor->sent.back();
+  EXPECT_EQ(s->SubscriberId, "{E1000000-0000-0000-0000-000000000003}");
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(s->CollectionKey(), "1");  // a commit of all numbers them
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(subscriptions.Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+  ResetLibraryState();
+}
+
+// The package's subscriptions read back are held by position only: Item(1) is the first
+// returned, a text key finds nothing, and none gets a key.
+TEST(UIEvents, TheSubscriptionsReadBackAreHeldByPosition) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  State().session.eventGUID = "{E1000000-0000-0000-0000-000000000001}";
+  UISubscriptions subscriptions;
+  std::string returned;
+  for (const char* id : {"{A0000000-0000-0000-0000-000000000001}", "{A0000000-0000-0000-0000-000000000002}"})
+    returned += std::string("<UIEventSubscriptionRet><SubscriberID>") + id + "</SubscriberID></UIEventSubscriptionRet>";
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><UIEventSubscriptionQueryRs requestID=\"1\" "
+      "statusCode=\"0\">" + returned + "</UIEventSubscriptionQueryRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  EXPECT_EQ(subscriptions.GetAll(), 2);
+  EXPECT_EQ(subscriptions.Item(com::Variant(std::int32_t{1}))->SubscriberId, "{A0000000-0000-0000-0000-000000000001}");
+  EXPECT_EQ(subscriptions.Item(com::Variant(std::int32_t{1}))->CollectionKey(), "");
+  EXPECT_EQ(subscriptions.Item(com::Variant(std::int32_t{2}))->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(subscriptions.ItemExists(com::Variant(std::int32_t{1})));
+  EXPECT_FALSE(subscriptions.ItemExists(com::Variant("1")));
+  ResetLibraryState();
+}
+
 // The error mode judges the status the builder last recorded also when a commit has nothing to
 // send, as the data event subscriptions do; with the mode off the empty commit answers 0.
 TEST(Subscriptions, AnEmptyCommitRaisesTheRecordedStatus) {

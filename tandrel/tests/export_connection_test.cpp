@@ -1,4 +1,6 @@
 // The database export into a database file (the Jet provider), against the responder.
+#include <functional>
+
 #include "ado/catalog.h"
 #include "ado/command.h"
 #include "com/dispatch.h"
@@ -468,8 +470,61 @@ TEST_P(ExportAgainstThePackage, TheFetchPassAsksForWhatEachKindRefersTo) {
   }
 }
 
+// The pass runs only in the update mode with recursive updates on; an init with them off keeps
+// what was collected, and the sets keep their contents after a pass, so a second one asks again.
+TEST_P(ExportAgainstThePackage, TheFetchPassRunsOnlyInTheUpdateModeWithRecursiveUpdatesOn) {
+  const std::string invoice =
+      "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><InvoiceLineRet>"
+      "<TxnLineID>L-1</TxnLineID><ItemRef><ListID>I-1</ListID><FullName>Labor</FullName></ItemRef></InvoiceLineRet>"
+      "</InvoiceRet></InvoiceQueryRs>";
+  const std::string items = "<ItemQueryRq><ListID>I-1</ListID><OwnerID>0</OwnerID></ItemQueryRq>";
+  bool cancelled = false;
+  State().session.databaseMode = qoDBappend;
+  SendReply(invoice, target->Path(), "Invoice", cancelled);
+  auto fake = com::MakeObject<testing::FakeProcessor>();
+  State().session.processor = fake;
+  State().session.versionNumber = 30000;
+  auto db = com::MakeObject<DBInterface>();
+  db->SetDatabaseRecursiveUpdates(true);
+  State().session.databaseMode = qoDBUpdate;
+  db->DynUpdateInit();
+  SendReply(invoice, target->Path(), "Invoice", cancelled);
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {"not the update mode", [&] { State().session.databaseMode = qoDBappend; }, {}},
+      {"recursive updates off", [&] { db->SetDatabaseRecursiveUpdates(false); }, {}},
+      {"an init with them off", [&] {
+         db->SetDatabaseRecursiveUpdates(false);
+         db->DynUpdateInit();
+         db->SetDatabaseRecursiveUpdates(true);
+       },
+       {items}},
+      {"a second pass", [] {}, {items}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    State().session.databaseMode = qoDBUpdate;
+    db->SetDatabaseRecursiveUpdates(true);
+    c.before();
+    fake->sent.clear();
+    fake->replies.push_back(testing::Reply("<ItemQueryRs statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"none\"/>"));
+    db->DynProcessUpdates();
+    std::vector<std::string> sent;
+    for (const auto& text : fake->sent)
+      if (const std::string body = testing::MessageBody(text); body.find("Deleted") == std::string::npos)
+        sent.push_back(body);
+    EXPECT_EQ(sent, c.sent);
+    fake->replies.clear();
+  }
+}
+
 // Customers and vendors are fetched in the order the names' answer gives them, a customer with
-// its ancestors, shortest first.
+// its ancestors, shortest first. The names are looked up as a list of several: an answer that
+// finds only some of them (500) loads none, and no name is fetched.
 TEST_P(ExportAgainstThePackage, TheFetchPassTakesNamesInTheOrderOfTheirAnswer) {
   const std::vector<std::pair<std::string, std::string>> replies = {
       {"<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><CustomerRef>"
@@ -478,16 +533,28 @@ TEST_P(ExportAgainstThePackage, TheFetchPassTakesNamesInTheOrderOfTheirAnswer) {
       {"<BillQueryRs statusCode=\"0\"><BillRet><TxnID>8-1</TxnID><RefNumber>B-1</RefNumber><VendorRef>"
        "<ListID>V-1</ListID><FullName>Acme</FullName></VendorRef></BillRet></BillQueryRs>",
        "Bill"}};
-  const std::string names =
-      "<EntityQueryRs statusCode=\"0\"><VendorRet><ListID>V-1</ListID><Name>Acme</Name></VendorRet><CustomerRet>"
-      "<ListID>C-1</ListID><FullName>Ann:Gala:Table</FullName></CustomerRet></EntityQueryRs>";
-  EXPECT_EQ(FetchRequests(replies, target->Path(), 30000, {names}),
-            (std::vector<std::string>{
-                "<EntityQueryRq><ListID>C-1</ListID><ListID>V-1</ListID></EntityQueryRq>",
-                "<VendorQueryRq><ListID>V-1</ListID><OwnerID>0</OwnerID></VendorQueryRq>",
-                "<CustomerQueryRq><ListID>C-1</ListID><OwnerID>0</OwnerID></CustomerQueryRq>",
-                "<CustomerQueryRq><FullName>Ann</FullName><OwnerID>0</OwnerID></CustomerQueryRq>",
-                "<CustomerQueryRq><FullName>Ann:Gala</FullName><OwnerID>0</OwnerID></CustomerQueryRq>"}));
+  const std::string lookup = "<EntityQueryRq><ListID>C-1</ListID><ListID>V-1</ListID></EntityQueryRq>";
+  const std::string both = "<VendorRet><ListID>V-1</ListID><Name>Acme</Name></VendorRet><CustomerRet>"
+                           "<ListID>C-1</ListID><Name>Table</Name><FullName>Ann:Gala:Table</FullName><ParentRef><ListID>C-2</ListID>"
+                           "<FullName>Ann:Gala</FullName></ParentRef><Sublevel>2</Sublevel></CustomerRet>";
+  struct Case {
+    const char* what;
+    std::string names;
+    std::vector<std::string> sent;
+  };
+  for (const Case& c :
+       {Case{"all found", "<EntityQueryRs statusCode=\"0\">" + both + "</EntityQueryRs>",
+             {lookup, "<VendorQueryRq><ListID>V-1</ListID><OwnerID>0</OwnerID></VendorQueryRq>",
+              "<CustomerQueryRq><ListID>C-1</ListID><OwnerID>0</OwnerID></CustomerQueryRq>",
+              "<CustomerQueryRq><FullName>Ann</FullName><OwnerID>0</OwnerID></CustomerQueryRq>",
+              "<CustomerQueryRq><FullName>Ann:Gala</FullName><OwnerID>0</OwnerID></CustomerQueryRq>"}},
+        Case{"some not found",
+             "<EntityQueryRs statusCode=\"500\" statusSeverity=\"Warn\" statusMessage=\"not found\">"
+             "<CustomerRet><ListID>C-1</ListID><Name>Ann</Name><FullName>Ann</FullName></CustomerRet></EntityQueryRs>",
+             {lookup}}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FetchRequests(replies, target->Path(), 30000, {c.names}), c.sent);
+  }
 }
 
 // An invoice written again keeps both its line and its group's member line, whichever comes

@@ -1,6 +1,8 @@
 // The recursive update: references collected while update exports run, and the fetch pass
 // that exports the referenced records afterwards, one level deep.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ExportRun.h"
 #include "com/error.h"
@@ -8,6 +10,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/DBInterface.h"
 #include "tandrel/export/modAccess.h"
+#include "tandrel/names/Entities.h"
 #include "tandrel/xmlBldr.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -15,6 +18,8 @@
 namespace tandrel {
 namespace exportdb {
 namespace {
+
+constexpr std::int32_t kCustomerType = 14, kVendorType = 20;
 
 bool Collecting() {
   const auto& s = State().session;
@@ -132,28 +137,19 @@ void DBInterface::DynProcessUpdates() {
     }
   } restore;
   if (!m.entities.empty()) {
-    // Which names are customers and which vendors: one query, not exported.
-    xmlBldr b;
-    b.NewClear();
-    b.OpenAggregateOnly("EntityQueryRq");
-    for (const auto& entry : m.entities.order) b.CreateElement("ListID", entry.substr(0, entry.find(':')));
-    b.EndAggregate("EntityQueryRq");
-    // A refused answer holds no names: none is fetched.
-    auto reply = b.NewSendRequest();
-    // Each name in the order the answer gives them: a customer with its ancestors, shortest
-    // first, a vendor alone; employees and other names are not fetched.
-    auto root = reply ? reply->documentElement() : nullptr;
-    auto list = root ? root->firstChild() : nullptr;
-    while (list && list->Type() != xml::NodeType::Element) list = list->nextSibling();
-    auto rs = list ? list->firstChild() : nullptr;
-    while (rs && rs->Type() != xml::NodeType::Element) rs = rs->nextSibling();
-    for (auto r = rs ? rs->firstChild() : nullptr; r; r = r->nextSibling()) {
-      if (r->Type() != xml::NodeType::Element) continue;
-      const std::string id = Child(*r, "ListID");
-      if (r->baseName() == "VendorRet") FetchName("VendorQueryRq", "ListID", id, "Vendor");
-      if (r->baseName() != "CustomerRet") continue;
-      FetchName("CustomerQueryRq", "ListID", id, "Customer");
-      const std::string fullName = Child(*r, "FullName");
+    // Which names are customers and which vendors: looked up into a list of their own, which is
+    // not exported. Each is then fetched in the list's order: a customer with its ancestors,
+    // shortest first, a vendor alone; employees and other names are not fetched.
+    std::vector<std::string> ids;
+    ids.reserve(m.entities.order.size());
+    for (const auto& entry : m.entities.order) ids.push_back(entry.substr(0, entry.find(':')));
+    auto names = com::MakeObject<Entities>();
+    names->GetByListIDs(ids);
+    for (const auto& name : names->Elements()) {
+      if (name->ObjectType() == kVendorType) FetchName("VendorQueryRq", "ListID", name->ListID(), "Vendor");
+      if (name->ObjectType() != kCustomerType) continue;
+      FetchName("CustomerQueryRq", "ListID", name->ListID(), "Customer");
+      const std::string fullName = name->FullName();
       for (auto at = fullName.find(':'); at != std::string::npos; at = fullName.find(':', at + 1))
         FetchName("CustomerQueryRq", "FullName", fullName.substr(0, at), "Customer");
     }
