@@ -60,6 +60,12 @@ std::string RecipientRows::Text(std::size_t column) {
   return Value(column).ToString();
 }
 
+void RecipientRows::Prefetch(std::size_t ahead, std::span<const std::size_t> columns) const {
+  if (!block_ || row_ + ahead >= block_->rows()) return;
+  for (std::size_t column : columns)
+    if (const std::string_view text = block_->Text(row_ + ahead, column); !text.empty()) __builtin_prefetch(text.data());
+}
+
 std::int32_t RecipientRows::FieldType(std::size_t column) {
   return com::Get(com::Call(com::Get(reader_.recordset(), "Fields"), "Item", static_cast<std::int32_t>(column)), "Type")
       .ToInt32();

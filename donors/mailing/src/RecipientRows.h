@@ -49,6 +49,9 @@ class RecipientRows {
   // the next row); raises as Value does for a position past the last column.
   ado::RowBlock::Typed Cell(std::size_t column);
 
+  // Starts loading the cells at `columns` of the row `ahead` rows on (and their texts) while the
+  // current one is copied, so that the loads of a row's scattered cells overlap.
+  void Prefetch(std::size_t ahead, std::span<const std::size_t> columns) const;
   // The rows as a block of the data layer, or null for any other record set; the current row's
   // place in it.
   const ado::RowBlock* Block() const { return block_ ? &*block_ : nullptr; }

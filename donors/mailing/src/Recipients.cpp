@@ -201,6 +201,7 @@ struct CopyPlan {
       found = true;
     }
     batched = whole && rows.Read(positions, cells.data());
+    if (batched) rows.Prefetch(8, positions);
   }
 
   // The columns of text, whole numbers and Booleans stay in the block: their text does not
