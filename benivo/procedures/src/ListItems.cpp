@@ -97,9 +97,41 @@ int CompareValue(const SortValue& a, const SortValue& b, const std::string& type
 // ---- ListItem ----
 
 std::string ListItem::Info(const Variant& key) const {
-  if (!info_) return {};
-  auto it = info_->find(key.ToString());
-  return it == info_->end() ? std::string() : it->second;
+  if (!info_ && !rows_) return {};
+  const std::string k = key.ToString();
+  if (info_)
+    if (auto it = info_->find(k); it != info_->end()) return it->second;
+  if (!rows_) return {};
+  if (std::optional<std::string> shared = rows_->Find(row_, k)) return std::move(*shared);
+  auto it = under_.find(k);
+  return it == under_.end() ? std::string() : it->second;
+}
+
+bool ListItem::HasInfo(const std::string& key) const {
+  if (info_ && info_->find(key) != info_->end()) return true;
+  return rows_ && (rows_->Find(row_, key) || under_.find(key) != under_.end());
+}
+
+void ListItem::ShareInfo(std::shared_ptr<const InfoRows> rows, std::size_t row) {
+  if (!rows) return;
+  if (rows_) {
+    // What the item shows now lies under the new row: the earlier row over what lay under it,
+    // the values stored since over both.
+    rows_->ForEach(row_, [&](std::string_view key, std::string text) { under_[std::string(key)] = std::move(text); });
+    if (info_)
+      for (auto& [key, value] : *info_) under_[key] = std::move(value);
+  } else if (info_) {
+    under_ = std::move(*info_);
+  }
+  info_.reset();
+  rows_ = std::move(rows);
+  row_ = row;
+}
+
+void ListItem::ClearInfo() {
+  info_.reset();
+  rows_.reset();
+  under_.clear();
 }
 
 void ListItem::SetInfo(const Variant& key, const Variant& value) {

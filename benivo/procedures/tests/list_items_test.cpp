@@ -203,6 +203,58 @@ TEST(ListItemsTest, InfoKeysIgnoreCase) {
   EXPECT_EQ(com::Get(com::Get(item, "Items"), "Count").ToInt32(), 0);
 }
 
+// Rows of values by key (without regard to case), a row's absent key holding no value.
+class TableRows : public InfoRows {
+ public:
+  explicit TableRows(std::vector<std::map<std::string, std::string, com::NoCaseLess>> rows) : rows_(std::move(rows)) {}
+  std::optional<std::string> Find(std::size_t row, std::string_view key) const override {
+    const auto it = rows_.at(row).find(key);
+    if (it == rows_.at(row).end()) return std::nullopt;
+    return it->second;
+  }
+  void ForEach(std::size_t row, const std::function<void(std::string_view, std::string)>& each) const override {
+    for (const auto& [key, text] : rows_.at(row)) each(key, text);
+  }
+
+ private:
+  std::vector<std::map<std::string, std::string, com::NoCaseLess>> rows_;
+};
+
+// A shared row stands between what the item held before it (which its values replace) and what
+// is stored after it (which replaces its values); a second row does the same over the first,
+// and ClearInfo lets all of it go. Late binders see the same values.
+TEST(ListItemsTest, ASharedRowsValuesReplaceEarlierOnesAndGiveWayToLaterOnes) {
+  const auto rows = std::make_shared<TableRows>(std::vector<std::map<std::string, std::string, com::NoCaseLess>>{
+      {{"city", "Lyon"}, {"zip", "69001"}}, {{"CITY", "Nice"}, {"state", "PACA"}}});
+  auto item = com::MakeObject<ListItem>();
+  item->SetInfo(Variant("City"), Variant("Earlier"));
+  item->SetInfo(Variant("guid"), Variant("7"));
+  item->SetIsDirty(false);
+  item->ShareInfo(rows, 0);
+  EXPECT_FALSE(item->IsDirty());
+  item->SetInfo(Variant("zip"), Variant("69002"));
+  item->SetInfo(Variant("note"), Variant("called"));
+  struct Case {
+    const char* key;
+    const char* first;   // with row 0 shared
+    const char* second;  // after row 1 was shared over it
+  } cases[] = {{"city", "Lyon", "Nice"},     {"zip", "69002", "69002"}, {"guid", "7", "7"},
+               {"note", "called", "called"}, {"state", "", "PACA"},     {"none", "", ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(com::Get(item, "Info", c.key).ToString(), c.first) << c.key;
+    EXPECT_EQ(item->HasInfo(c.key), *c.first != '\0') << c.key;
+  }
+  item->ShareInfo(rows, 1);
+  for (const Case& c : cases) {
+    EXPECT_EQ(item->Info(Variant(c.key)), c.second) << c.key;
+    EXPECT_EQ(item->HasInfo(c.key), *c.second != '\0') << c.key;
+  }
+  com::Call(item, "ClearInfo");
+  for (const Case& c : cases) EXPECT_FALSE(item->HasInfo(c.key)) << c.key;
+  item->SetInfo(Variant("city"), Variant("Paris"));
+  EXPECT_EQ(item->Info(Variant("CITY")), "Paris");
+}
+
 TEST(ListItemsTest, SortOnTypedInfoColumnsMarksEveryItemDirty) {
   struct Case {
     const char* name;

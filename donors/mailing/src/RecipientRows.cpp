@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ado/recordset.h"
+#include "com/late.h"
 
 namespace donors::mailing {
 
@@ -19,10 +20,12 @@ RecipientRows::RecipientRows(Variant recordset) : reader_(std::move(recordset)) 
 bool RecipientRows::AtEnd() { return block_ ? row_ >= block_->rows() : reader_.AtEnd(); }
 
 void RecipientRows::MoveNext() {
-  if (block_)
+  if (block_) {
     ++row_;
-  else
+  } else {
+    held_.clear();
     reader_.MoveNext();
+  }
 }
 
 bool RecipientRows::IsNull(std::size_t column) {
@@ -35,9 +38,7 @@ Variant RecipientRows::Value(std::size_t column) {
   return block_->Value(row_, column);
 }
 
-namespace {
-
-bool IsWhole(com::VARTYPE kind) {
+bool IsWholeKind(com::VARTYPE kind) {
   switch (kind) {
     case com::VT_I1:
     case com::VT_UI1:
@@ -50,15 +51,24 @@ bool IsWhole(com::VARTYPE kind) {
   }
 }
 
-}  // namespace
-
 std::string RecipientRows::Text(std::size_t column) {
   if (block_ && column < block_->width()) {
     const com::VARTYPE kind = block_->Kind(row_, column);
     if (kind == com::VT_BSTR) return std::string(block_->Text(row_, column));
-    if (IsWhole(kind)) return std::to_string(block_->Int(row_, column));
+    if (IsWholeKind(kind)) return std::to_string(block_->Int(row_, column));
   }
   return Value(column).ToString();
+}
+
+void RecipientRows::Prefetch(std::size_t ahead, std::span<const std::size_t> columns) const {
+  if (!block_ || row_ + ahead >= block_->rows()) return;
+  for (std::size_t column : columns)
+    if (const std::string_view text = block_->Text(row_ + ahead, column); !text.empty()) __builtin_prefetch(text.data());
+}
+
+std::int32_t RecipientRows::FieldType(std::size_t column) {
+  return com::Get(com::Call(com::Get(reader_.recordset(), "Fields"), "Item", static_cast<std::int32_t>(column)), "Type")
+      .ToInt32();
 }
 
 bool RecipientRows::Read(std::span<const std::size_t> columns, ado::RowBlock::Typed* out) {
@@ -69,8 +79,22 @@ bool RecipientRows::Read(std::span<const std::size_t> columns, ado::RowBlock::Ty
 
 std::string RecipientRows::TextOf(const ado::RowBlock::Typed& cell, std::size_t column) {
   if (cell.kind == com::VT_BSTR) return std::string(cell.text);
-  if (IsWhole(cell.kind)) return std::to_string(cell.integer);
+  if (IsWholeKind(cell.kind)) return std::to_string(cell.integer);
   return Value(column).ToString();
+}
+
+ado::RowBlock::Typed RecipientRows::Cell(std::size_t column) {
+  ado::RowBlock::Typed cell;
+  if (block_ && column < block_->width()) {
+    const std::size_t one[] = {column};
+    block_->Read(row_, one, &cell);
+    return cell;
+  }
+  const Variant& v = held_.emplace_back(Value(column));
+  cell.kind = v.vt();
+  if (cell.kind == com::VT_BSTR) cell.text = v.RawString();
+  if (IsWholeKind(cell.kind)) cell.integer = v.ToInt64();
+  return cell;
 }
 
 }  // namespace donors::mailing

@@ -30,6 +30,10 @@ namespace host = donors::contact;
 
 void Breathe() {
   using Clock = std::chrono::steady_clock;
+  // The clock is read once in 16 calls: read for every recipient row, it cost more than some of
+  // a row's copy (16 rows take far less than the 50 ms between breaths).
+  static unsigned calls = 0;
+  if (calls++ % 16 != 0) return;
   static Clock::time_point last{};
   const Clock::time_point now = Clock::now();
   if (now - last < std::chrono::milliseconds(50)) return;

@@ -1,16 +1,19 @@
 // PopulateMailingInfo: every recipient's merge data at once. The items' record ids go into a key
 // table of this call (one statement over a JSON array of them, the table made, filled and
-// indexed in one transaction), one statement reads all recipients (RecipientStatements.cpp), and each row's
-// columns are copied into its item by position, found by name once (RecipientRows.h); with the
-// e-mail flag 4 the donors' further addresses come from one more read for all of them. The key
-// table never outlives the call, and a failure tells the caller.
+// indexed in one transaction), one statement reads all recipients (RecipientStatements.cpp), and
+// each row's columns, found by name once and read by position after (RecipientRows.h), are copied
+// into the row of values its item shares (RecipientValues.h); with the e-mail flag 4 the donors'
+// further addresses come from one more read for all of them. The key table never outlives the
+// call, and a failure tells the caller.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "ContactHost.h"
 #include "RecipientRows.h"
+#include "RecipientValues.h"
 #include "Recipients.h"
 #include "Sources.h"
 #include "ado/key_table.h"
@@ -28,36 +31,23 @@
 namespace donors::mailing {
 
 using com::Variant;
+using Typed = ado::RowBlock::Typed;
 namespace host = donors::contact;
 
 namespace {
 
 constexpr std::size_t kUnfound = static_cast<std::size_t>(-1);
 const std::string kEmail = "email", kEmailOut = "emailout", kTempDisplay = "tempdisplay", kTempAddress = "tempaddress";
-const Variant kAddress("address"), kCity("city"), kState("state"), kZip("zip");
 
-// One merge value: the item's key and the statement's column it is copied from, the column's
-// position found by name once, on the first row.
+// One column the copy reads: the item's key it is written under (none for a column the code
+// reads itself) and the statement's column, whose position is found by name once, on the first
+// row; its cell in the row of values, and its place among the row's cells read in one call.
 struct Put {
   std::string key, column;
   std::size_t position = kUnfound;
+  std::size_t cell = 0, at = 0;
 };
 using Puts = std::vector<Put>;
-
-// The columns of a group of puts, read from the row in one call once the statement is known to
-// have them all (else each put is read on its own, raising where its column is missing).
-struct Batch {
-  std::vector<std::size_t> positions;
-  std::vector<ado::RowBlock::Typed> cells;
-  bool whole = false;
-
-  void Find(const Puts& puts) {
-    whole = std::none_of(puts.begin(), puts.end(), [](const Put& p) { return p.position == kUnfound; });
-    positions.clear();
-    for (const Put& p : puts) positions.push_back(p.position);
-    cells.resize(puts.size());
-  }
-};
 
 Puts Same(std::initializer_list<const char*> keys) {
   Puts out;
@@ -82,21 +72,42 @@ Puts CustomColumnsOf(const char* definitions) {
   return out;
 }
 
+// The column of the put, raising where the statement lacks it.
+std::size_t At(RecipientRows& rows, const Put& p) { return p.position == kUnfound ? rows.Column(p.column) : p.position; }
+
 // What a row of the recipient statement writes into its item, in the order it is written (a
 // later value under the same key replaces an earlier one): the columns the code reads itself,
-// the common values, then those of the content type before its one-line description and after
-// it (the custom fields, the other modules' columns). Columns are found by name on the first row
-// and read by position after; a column the statement lacks fails the run where it is read, as a
-// look-up by name there does.
+// the common values, the e-mail address, then those of the content type before its one-line
+// description and after it (the custom fields, the other modules' columns). Keys() are the
+// cells of the row of values in that order. Columns are found by name on the first row and read
+// by position after. When the statement has them all and its rows are a block of the data
+// layer, a column of text, whole numbers or Booleans is left in the block for the item to read
+// (Shared), and the others are read from each row in one call, in the order of the row; else
+// each is read and copied on its own, failing the run where a missing one is read, as a look-up
+// by name there does.
 struct CopyPlan {
   Put id{"", "Id"}, donorId{"", "Donorid"}, profile{"", "profile"}, display{"", "display"}, email{"", "email"},
       fkEmail{"", "FKemail"}, acknowledged{"", "acknowledged"}, actualDate{"", "actualdate"},
       recordDonor{"recordDonorId", "basedonorId"};
   Puts common, before, after;
-  Batch commonCells, beforeCells, afterCells;
-  bool found = false;
+  // The cells of the values the code writes itself.
+  std::size_t emailCell = 0, emailOutCell = 0, tempDisplayCell = 0, tempAddressCell = 0;
+  // The donor's one-line address is made from these of the common values, read with the row.
+  const Put *address = nullptr, *city = nullptr, *state = nullptr, *zip = nullptr;
+  bool found = false, whole = false, batched = false;
+  std::vector<std::size_t> positions;  // of every column read from each row, ascending
+  std::vector<Typed> cells;            // the current row's, when batched
 
-  CopyPlan(std::int32_t type, const Puts& custom, const std::map<std::string, bool>& loaded) {
+  // The columns the code reads itself for the content type: the further addresses' own only
+  // with them (`allAddresses`), a payment's or pledge's acknowledgement and a payment's date only
+  // for those.
+  std::vector<Put*> reads;
+
+  CopyPlan(std::int32_t type, const Puts& custom, const std::map<std::string, bool>& loaded, bool allAddresses) {
+    reads = {&id, &donorId, &profile, &display, &email, &recordDonor};
+    if (allAddresses) reads.push_back(&fkEmail);
+    if (type != -1) reads.push_back(&acknowledged);
+    if (type != -1 && type != 4) reads.push_back(&actualDate);
     common = Same({"display", "donotmail", "donotemail", "donotsolicit", "FKStatus", "address", "city", "state", "zip",
                     "profile", "entitytype", "FKdonortype", "salutationFormal", "salutationInformal", "addresseeFormal",
                     "addresseeInformal", "FKstatus", "FKsource", "memberSince", "assignedTo", "renewalDate", "GroupNameString",
@@ -105,6 +116,11 @@ struct CopyPlan {
     if (loaded.at("grants")) modules += Same({"donationgrantname"});
     if (loaded.at("memberships")) modules += Same({"donationmembershipdisplay"});
     if (loaded.at("events")) modules += Same({"donationeventname"});
+    for (const Put& p : common) {
+      const Put** part = p.key == "address" ? &address : p.key == "city" ? &city : p.key == "state" ? &state
+                         : p.key == "zip"   ? &zip     : nullptr;
+      if (part) *part = &p;
+    }
     if (type == -1) {
       before = custom;
     } else if (type == 4) {
@@ -132,67 +148,124 @@ struct CopyPlan {
     }
   }
 
-  void Find(RecipientRows& rows) {
-    if (found) return;
-    auto find = [&](Put& p) {
-      try {
-        p.position = rows.Column(p.column);
-      } catch (const com::ComError&) {
-        p.position = kUnfound;  // raised again where the column is read
+  std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    auto cell = [&](const std::string& key) {
+      keys.push_back(key);
+      return keys.size() - 1;
+    };
+    recordDonor.cell = cell(recordDonor.key);
+    for (Put& p : common) p.cell = cell(p.key);
+    emailCell = cell(kEmail);
+    emailOutCell = cell(kEmailOut);
+    for (Put& p : before) p.cell = cell(p.key);
+    tempDisplayCell = cell(kTempDisplay);
+    tempAddressCell = cell(kTempAddress);
+    for (Put& p : after) p.cell = cell(p.key);
+    return keys;
+  }
+
+  template <class F>
+  void ForEachPut(F&& f) {
+    for (Put* p : reads) f(*p);
+    for (Puts* puts : {&common, &before, &after})
+      for (Put& p : *puts) f(p);
+  }
+
+  // On the first row: finds the columns, and which the items read from the block `values`
+  // keeps. Then reads each row's cells that are copied.
+  void Next(RecipientRows& rows, RecipientValues& values) {
+    if (!found) {
+      whole = true;
+      ForEachPut([&](Put& p) {
+        try {
+          p.position = rows.Column(p.column);
+        } catch (const com::ComError&) {
+          p.position = kUnfound;  // raised again where the column is read
+          whole = false;
+        }
+      });
+      if (whole && rows.Block()) Share(rows, values);
+      for (Put* p : reads) positions.push_back(p->position);
+      for (Puts* puts : {&common, &before, &after})
+        for (const Put& p : *puts)
+          if (!values.Reads(p.cell)) positions.push_back(p.position);
+      for (const Put* p : {address, city, state, zip}) positions.push_back(p->position);
+      if (!values.Reads(recordDonor.cell)) positions.push_back(recordDonor.position);
+      std::sort(positions.begin(), positions.end());
+      positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+      ForEachPut([&](Put& p) {
+        p.at = static_cast<std::size_t>(std::lower_bound(positions.begin(), positions.end(), p.position) - positions.begin());
+      });
+      cells.resize(positions.size());
+      found = true;
+    }
+    batched = whole && rows.Read(positions, cells.data());
+    if (batched) rows.Prefetch(8, positions);
+  }
+
+  // The columns of text, whole numbers and Booleans stay in the block: their text does not
+  // depend on the user's settings, so it reads the same whenever it is asked for.
+  void Share(RecipientRows& rows, RecipientValues& values) {
+    std::vector<std::size_t> columns(tempAddressCell + 1 + after.size(), RecipientValues::kOwn);
+    auto share = [&](const Put& p) {
+      switch (rows.FieldType(p.position)) {
+        case 2: case 3: case 8: case 11: case 16: case 17: case 18: case 19: case 20:  // whole numbers, texts, Booleans
+        case 129: case 130: case 200: case 201: case 202: case 203:                    // texts
+          columns[p.cell] = p.position;
+          break;
+        default: break;  // dates, amounts and the like are copied as they read now
       }
     };
-    for (Put* p : {&id, &donorId, &profile, &display, &email, &fkEmail, &acknowledged, &actualDate, &recordDonor}) find(*p);
+    share(recordDonor);
     for (Puts* puts : {&common, &before, &after})
-      for (Put& p : *puts) find(p);
-    commonCells.Find(common);
-    beforeCells.Find(before);
-    afterCells.Find(after);
-    found = true;
+      for (const Put& p : *puts) share(p);
+    values.ReadFrom(*rows.Block(), columns);
   }
+
+  // The put's cell of the current row, raising where the statement lacks its column.
+  Typed Cell(RecipientRows& rows, const Put& p) const { return batched ? cells[p.at] : rows.Cell(At(rows, p)); }
 };
 
-// The column of the put, raising where the statement lacks it.
-std::size_t At(RecipientRows& rows, const Put& p) { return p.position == kUnfound ? rows.Column(p.column) : p.position; }
-Variant ValueOf(RecipientRows& rows, const Put& p) { return rows.Value(At(rows, p)); }
-
-// Stores the text under the key as ListItem::SetInfo does (the item is marked changed), without
-// the key's Variant.
-void Store(benivo::ListItem& item, const std::string& key, const std::string& text) {
-  item.PutInfoQuiet(key, text);
-  item.SetIsDirty(true);
-}
-void Store(benivo::ListItem& item, const std::string& key, const Variant& v) {
-  try {
-    Store(item, key, v.ToString());
-  } catch (const com::ComError&) {
-    item.SetIsDirty(true);  // a value without a text form leaves the key as it was
-  }
+// A part of the donor's one-line address: the row's text, else what the item holds under the key
+// (the row has no value there, or one that is not a text).
+std::string AddressPart(RecipientRows& rows, const CopyPlan& plan, const Put& p, const benivo::ListItem& item) {
+  const Typed cell = plan.Cell(rows, p);
+  return cell.kind == com::VT_BSTR ? std::string(cell.text) : item.Info(Variant(p.key));
 }
 
-// Writes the column under the put's key when it is not Null.
-void Write(RecipientRows& rows, benivo::ListItem& item, const Put& p) {
-  const std::size_t column = At(rows, p);
-  if (rows.IsNull(column)) return;
-  try {
-    Store(item, p.key, rows.Text(column));
-  } catch (const com::ComError&) {
-    item.SetIsDirty(true);
+// A whole number the code reads itself, as Variant::ToInt32 reads the cell (0 for Null).
+std::int32_t Int32Of(RecipientRows& rows, const Typed& cell, const Put& p) {
+  switch (cell.kind) {
+    case com::VT_NULL: return 0;
+    case com::VT_I1:
+    case com::VT_I2:
+    case com::VT_I4:
+    case com::VT_UI1:
+    case com::VT_UI2: return static_cast<std::int32_t>(cell.integer);
+    default: return rows.Value(At(rows, p)).ToInt32();
   }
 }
-void Write(RecipientRows& rows, benivo::ListItem& item, const Puts& puts, Batch& batch) {
-  if (!batch.whole || !rows.Read(batch.positions, batch.cells.data())) {
-    for (const Put& p : puts) Write(rows, item, p);
-    return;
+
+// Writes the cell's text into the value's cell when it is not Null: a text or a whole number as
+// it is, anything else by its text now; a value without a text form leaves the cell absent, so
+// the key keeps what the item held.
+void Store(RecipientRows& rows, RecipientValues& values, std::size_t cell, const Typed& typed, std::size_t column) {
+  if (typed.kind == com::VT_NULL) return;
+  if (typed.kind == com::VT_BSTR) return values.PutText(cell, typed.text);
+  if (IsWholeKind(typed.kind)) return values.PutWhole(cell, typed.integer);
+  try {
+    values.PutText(cell, rows.TextOf(typed, column));
+  } catch (const com::ComError&) {
   }
-  for (std::size_t i = 0; i < puts.size(); ++i) {
-    const ado::RowBlock::Typed& cell = batch.cells[i];
-    if (cell.kind == com::VT_NULL) continue;
-    try {
-      Store(item, puts[i].key, rows.TextOf(cell, batch.positions[i]));
-    } catch (const com::ComError&) {
-      item.SetIsDirty(true);
-    }
-  }
+}
+void Write(RecipientRows& rows, RecipientValues& values, const CopyPlan& plan, const Put& p) {
+  if (values.Reads(p.cell)) return values.Reach(p.cell);  // the item reads it from the block
+  const Typed typed = plan.Cell(rows, p);
+  Store(rows, values, p.cell, typed, At(rows, p));
+}
+void Write(RecipientRows& rows, RecipientValues& values, const CopyPlan& plan, const Puts& puts) {
+  for (const Put& p : puts) Write(rows, values, plan, p);
 }
 
 // An amount that is not there shows as none: one such row must not end the whole mailing's run.
@@ -309,61 +382,67 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     context.loaded = [&](const std::string& m) { return loaded[m]; };
     const std::string sql = RecipientStatement(type, table, context);
     if (sql.empty()) com::Raise(5, "MailingManage", "A mailing of content type " + std::to_string(type) + " has no recipients.");
-    CopyPlan plan(type, CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2"), loaded);
+    CopyPlan plan(type, CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2"), loaded, allAddresses);
+    const auto values = std::make_shared<RecipientValues>(plan.Keys(), ids.size());
 
     RecipientRows rows(host::Open(sql));
     std::size_t next = 0;  // where the next row's item is looked for first
     for (; !rows.AtEnd(); rows.MoveNext()) {
       Breathe();
-      plan.Find(rows);
-      const Variant id = ValueOf(rows, plan.id);
+      plan.Next(rows, *values);
       benivo::ListItem* item = nullptr;
       try {
         // The rows follow the key table, which follows the items: each is found where the last ended.
-        item = items->FindListItem(id.ToString(), next);
+        item = items->FindListItem(rows.TextOf(plan.Cell(rows, plan.id), At(rows, plan.id)), next);
       } catch (const com::ComError&) {
         // An id without a text form is held by no item, as ItemByKey answers.
       }
       // A row the items do not hold gives no item to write to.
       if (!item) com::Raise(91, "MailingManage", "Object variable or With block variable not set");
-      const Variant donorId = ValueOf(rows, plan.donorId), profile = ValueOf(rows, plan.profile);
-      item->SetId(donorId.IsNull() ? 0 : donorId.ToInt32());
-      item->SetEntityType(profile.IsNull() ? std::int16_t{0} : static_cast<std::int16_t>(profile.ToInt32()));
-      Write(rows, *item, plan.recordDonor);
-      if (const std::size_t display = At(rows, plan.display); !rows.IsNull(display)) item->SetDisplay(rows.Text(display));
-      Write(rows, *item, plan.common, plan.commonCells);
-      const Variant email = ValueOf(rows, plan.email);
-      if (!email.IsNull()) Store(*item, kEmail, email);
+      // The item reads its values from here on, each as soon as it is written.
+      item->ShareInfo(values, values->AddRow(rows.Row()));
+      const std::int32_t donorId = Int32Of(rows, plan.Cell(rows, plan.donorId), plan.donorId);
+      const std::int32_t profile = Int32Of(rows, plan.Cell(rows, plan.profile), plan.profile);
+      item->SetId(donorId);
+      item->SetEntityType(static_cast<std::int16_t>(profile));
+      Write(rows, *values, plan, plan.recordDonor);
+      if (const Typed display = plan.Cell(rows, plan.display); display.kind != com::VT_NULL)
+        item->SetDisplay(rows.TextOf(display, At(rows, plan.display)));
+      Write(rows, *values, plan, plan.common);
+      const Typed email = plan.Cell(rows, plan.email);
+      Store(rows, *values, plan.emailCell, email, At(rows, plan.email));
       if (!allAddresses) {
-        if (!email.IsNull()) Store(*item, kEmailOut, email);
+        Store(rows, *values, plan.emailOutCell, email, At(rows, plan.email));
       } else {
-        const Variant fk = ValueOf(rows, plan.fkEmail);
-        mails.push_back({item, donorId.IsNull() ? 0 : donorId.ToInt32(), fk.IsNull() ? 0 : fk.ToInt32(),
-                         email.IsNull() ? std::string() : email.ToString()});
+        const std::int32_t fk = Int32Of(rows, plan.Cell(rows, plan.fkEmail), plan.fkEmail);
+        mails.push_back(
+            {item, donorId, fk, email.kind == com::VT_NULL ? std::string() : rows.TextOf(email, At(rows, plan.email))});
       }
-      Write(rows, *item, plan.before, plan.beforeCells);
+      Write(rows, *values, plan, plan.before);
       if (type == -1) {
-        Store(*item, kTempDisplay, Variant(item->Display()));
-        Store(*item, kTempAddress,
-              donors::module::modCommon::FormatAddressText(item->Info(kAddress), "", item->Info(kCity),
-                                                           item->Info(kState), item->Info(kZip), ""));
-      } else if (type == 4) {
-        const Variant ack = ValueOf(rows, plan.acknowledged);
-        const bool acknowledged = !ack.IsNull() && ack.ToBool();
-        Store(*item, kTempDisplay, Variant(Money(item->Info(Variant("PledgeTotal"))) + (acknowledged ? " acknowledged" : "") +
-                                           " pledge by " + item->Info(Variant("display"))));
+        values->PutText(plan.tempDisplayCell, item->Display());
+        values->PutText(plan.tempAddressCell,
+                        donors::module::modCommon::FormatAddressText(
+                            AddressPart(rows, plan, *plan.address, *item), "", AddressPart(rows, plan, *plan.city, *item),
+                            AddressPart(rows, plan, *plan.state, *item), AddressPart(rows, plan, *plan.zip, *item), ""));
       } else {
-        const Variant ack = ValueOf(rows, plan.acknowledged);
-        const bool acknowledged = !ack.IsNull() && ack.ToBool();
-        const std::string text =
-            !ValueOf(rows, plan.actualDate).IsNull()
-                ? std::string(acknowledged ? "Acknowledged payment by " : "Payment by ") + item->Info(Variant("display")) +
-                      " of " + Money(item->Info(Variant("actualamount"))) + " on " + item->Info(Variant("actualdate"))
-                : "Unreceived payment by " + item->Info(Variant("display")) + " of " +
-                      Money(item->Info(Variant("expectedamount")));
-        Store(*item, kTempDisplay, Variant(text));
+        const bool acknowledged = plan.Cell(rows, plan.acknowledged).kind != com::VT_NULL &&
+                                  rows.Value(At(rows, plan.acknowledged)).ToBool();
+        if (type == 4) {
+          values->PutText(plan.tempDisplayCell, Money(item->Info(Variant("PledgeTotal"))) +
+                                                    (acknowledged ? " acknowledged" : "") + " pledge by " +
+                                                    item->Info(Variant("display")));
+        } else {
+          values->PutText(plan.tempDisplayCell,
+                          plan.Cell(rows, plan.actualDate).kind != com::VT_NULL
+                              ? std::string(acknowledged ? "Acknowledged payment by " : "Payment by ") +
+                                    item->Info(Variant("display")) + " of " + Money(item->Info(Variant("actualamount"))) +
+                                    " on " + item->Info(Variant("actualdate"))
+                              : "Unreceived payment by " + item->Info(Variant("display")) + " of " +
+                                    Money(item->Info(Variant("expectedamount"))));
+        }
       }
-      Write(rows, *item, plan.after, plan.afterCells);
+      Write(rows, *values, plan, plan.after);
     }
     rows.Close();
 

@@ -140,5 +140,52 @@ TEST_F(MergeDataTest, EveryContentTypesValuesAreTheReviewedOnes) {
   EXPECT_EQ(dump, reviewed) << file;
 }
 
+// The values stay the run's after its record set has gone and later statements ran, each read as
+// the statement gave it (a date and a Yes/No field as their text read then, a custom field of
+// each kind); what a page script stores replaces them, ClearInfo empties the item, and a second
+// run over the same items replaces what its rows hold, a Null leaving what the item held.
+TEST_F(MergeDataTest, ValuesReadLaterAreTheRunsAndWhatIsStoredAfterReplacesThem) {
+  Sql("UPDATE donor_field_metadata SET caption = 'Note', [type] = 1, visible = " + True() + " WHERE id = 1");
+  Sql("UPDATE donor_field_metadata SET caption = 'Region', [type] = 2, visible = " + True() + " WHERE id = 100");
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"address", "'1 Elm'"}, {"city", "'Springfield'"},
+                                        {"zip", "'62704'"}, {"custom1", "'Lace'"}, {"FKcustom100", "7"},
+                                        {"memberSince", "'2020-03-15'"}, {"donotmail", True()}});
+  const std::int32_t bo = InsertDonor({{"display", "'Bo'"}});
+  auto items = Items({ada, bo});
+  const Variant adaItem = items->ItemByKey(Variant(ada)), boItem = items->ItemByKey(Variant(bo));
+  auto info = [](const Variant& item, const char* key) { return com::Get(item, "Info", std::string(key)).ToString(); };
+  auto populate = [&] {
+    Variant list(items), flags(0), show(false);
+    ASSERT_TRUE(mailing->PopulateMailingInfo(Variant(-1), list, flags, show).ToBool()) << Reports().front();
+  };
+  populate();
+  Scalar("SELECT COUNT(*) FROM donor_donors");
+  const std::string since = Scalar("SELECT memberSince FROM donor_donors WHERE id = " + Id(ada)).ToString();
+  const std::string noMail = Scalar("SELECT donotmail FROM donor_donors WHERE id = " + Id(ada)).ToString();
+  struct Case {
+    const char* key;
+    std::string value;
+  } first[] = {{"display", "Byron, Ada"}, {"city", "Springfield"},   {"custom1", "Lace"},
+               {"FKcustom100", "7"},      {"memberSince", since},    {"donotmail", noMail},
+               {"guid", Id(ada)},         {"tempaddress", "1 Elm, Springfield, 62704"}};
+  for (const Case& c : first) EXPECT_EQ(info(adaItem, c.key), c.value) << c.key;
+  EXPECT_EQ(info(boItem, "city"), "");
+
+  // A page script's edits, then a second run after the donor changed.
+  com::Put(adaItem, "Info", "city", "Lyon");
+  com::Put(adaItem, "Info", "custom1", "Silk");
+  com::Call(boItem, "ClearInfo");
+  EXPECT_EQ(info(adaItem, "CITY"), "Lyon");
+  EXPECT_EQ(info(boItem, "display"), "");
+  Sql("UPDATE donor_donors SET display = 'Lovelace, Ada', city = NULL WHERE id = " + Id(ada));
+  populate();
+  const Case second[] = {{"display", "Lovelace, Ada"}, {"city", "Lyon"}, {"custom1", "Lace"}, {"guid", Id(ada)},
+                         {"tempaddress", "1 Elm, Lyon, 62704"}};
+  for (const Case& c : second) EXPECT_EQ(info(adaItem, c.key), c.value) << c.key;
+  EXPECT_EQ(info(boItem, "display"), "Bo");
+  EXPECT_EQ(info(boItem, "guid"), "");
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
 }  // namespace
 }  // namespace donors::mailing::testing

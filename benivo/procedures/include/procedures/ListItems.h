@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/strings.h"
+#include "procedures/info_rows.h"
 
 namespace benivo {
 
@@ -131,9 +133,14 @@ class ListItem : public com::Object {
   // The same without marking the item dirty (a module's own working values).
   void PutInfoQuiet(const std::string& key, const std::string& value);
   // Whether a value is stored under `key` (no conversion of the key).
-  bool HasInfo(const std::string& key) const { return info_ && info_->find(key) != info_->end(); }
+  bool HasInfo(const std::string& key) const;
+  // Takes row `row` of `rows` as Info values of the item, read from there when asked for: a value
+  // the row holds replaces what the item held under its key, and a value stored after this call
+  // replaces the row's. A second row replaces the first the same way, the first's values staying
+  // where the second holds none.
+  void ShareInfo(std::shared_ptr<const InfoRows> rows, std::size_t row);
   com::ComPtr<ListItems> Items();
-  void ClearInfo() { info_.reset(); }
+  void ClearInfo();
   bool Active() const { return active_; }
   void SetActive(bool v) { active_ = v; isDirty_ = true; }
   bool Visible() const { return visible_; }
@@ -149,7 +156,13 @@ class ListItem : public com::Object {
   std::int32_t id_ = 0, fkEntityId_ = 0, fkListId_ = 0;
   std::int16_t entityType_ = 0;
   std::string display_, friendlyDisplay_, description_, description2_, key_;
-  std::optional<std::map<std::string, std::string, com::NoCaseLess>> info_;  // absent until the first Info let
+  using InfoMap = std::map<std::string, std::string, com::NoCaseLess>;
+  // The values stored since the shared row was taken (all of them while there is none), the
+  // shared row, and the values stored before it, which its own replace.
+  std::optional<InfoMap> info_;  // absent until the first Info let
+  std::shared_ptr<const InfoRows> rows_;
+  std::size_t row_ = 0;
+  InfoMap under_;
   com::ComPtr<ListItems> items_;
 };
 
