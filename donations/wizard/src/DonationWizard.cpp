@@ -112,6 +112,8 @@ void DonationWizard::StartWizard(const std::string& title, const std::string& wi
 
   std::int32_t donorId = 0, entityType = 0;
   com::Variant given = GetWizardParameter("donorId");
+  // A donor id of 0 (or an empty text) names no donor, like a missing one: going on would lock
+  // and open a gift for a donor that does not exist, so the user chooses one.
   if (Long(given) == 0) {
     com::Variant dialog = com::Call(DonorDialogs(), "NewDialog", std::string("getdonor"));
     com::Put(dialog, "Title", title);
@@ -242,6 +244,7 @@ void DonationWizard::BeginNewPayment(com::Variant& OpenInExisting) {
   PrepareFirstPage();
   if (!TakeDonorLock()) return;  // as in BeginNewGift: the payment rewrites the schedule
   com::Variant giftId = GetWizardParameter("giftId");
+  // A pledge id of 0 names no pledge: the user picks one rather than paying on nothing.
   if (Long(giftId) == 0) {
     OpenFirstPage("dialog-search-open-pledges1.htm", Flag(OpenInExisting), true);
   } else {

@@ -138,16 +138,25 @@ TEST_F(EntryTest, EachStartOpensItsFirstPageWithItsTitleAndSize) {
 }
 
 TEST_F(EntryTest, WithoutADonorTheUserChoosesOneAndCancellingWritesNothing) {
-  auto& chooser = DonorDialog("getdonor");
-  chooser.answer = false;
-  wizard->StartGiftWizard();
-  EXPECT_EQ(chooser.title, "Add a Gift");
-  EXPECT_EQ(chooser.heading, "Select the Donor First");
-  EXPECT_TRUE(chooser.allowNew);
-  EXPECT_TRUE(chooser.allowAdvanced);
-  EXPECT_TRUE(context->loads.empty());
-  EXPECT_TRUE(dialog()->clipboard->values.empty());
-  EXPECT_FALSE(DonorLocked());
+  // Nothing handed in, and a donor id that names no donor.
+  const Variant givens[] = {Variant(), Variant(0), Variant("")};
+  for (const Variant& given : givens) {
+    SCOPED_TRACE(given.ToDisplayString());
+    dialog()->clipboard->values.clear();
+    if (!given.IsEmpty()) SetClip("donorId", given);
+    auto& chooser = DonorDialog("getdonor");
+    chooser.answer = false;
+    chooser.creates = 0;
+    wizard->StartGiftWizard();
+    EXPECT_EQ(chooser.creates, 1);
+    EXPECT_EQ(chooser.title, "Add a Gift");
+    EXPECT_EQ(chooser.heading, "Select the Donor First");
+    EXPECT_TRUE(chooser.allowNew);
+    EXPECT_TRUE(chooser.allowAdvanced);
+    EXPECT_TRUE(context->loads.empty());
+    EXPECT_TRUE(dialog()->clipboard->values.empty());
+    EXPECT_FALSE(DonorLocked());
+  }
 }
 
 TEST_F(EntryTest, TheCallersIdsTitleAndTypeSurviveTheDonorDialog) {
