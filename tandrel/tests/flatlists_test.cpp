@@ -97,6 +97,9 @@ TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
             "<Name>Taxable</Name><IsActive>1</IsActive><IsTaxable>1</IsTaxable><Desc>Sales</Desc><UserData>7</UserData>");
   xmlBldr b;
   EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
+  // Through the list-element face the modify writer writes nothing and raises nothing.
+  EXPECT_EQ(read->ListObjectXMLModify(b), 0);
+  EXPECT_EQ(b.GetXML().ToString(), "");
   auto own = com::MakeObject<SalesTaxCodes>();
   EXPECT_EQ(testing::RaisedText([&] { own->Add("Tax"); }),
             "800403FD SalesTaxCode: This operation is only permitted on the master collection");

@@ -26,6 +26,9 @@ class SalesTaxCode : public FlatListElement {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
+  // The list-element face's modify writer writes nothing and refuses nothing: only the
+  // object's own `XMLModify` refuses a change.
+  std::int32_t ListObjectXMLModify(xmlBldr& b) override { return qcBaseShell::WriteNothing(b); }
   const com::DispatchTable& Table() const override;
 
   // A code's name (1 to 3 characters) and description (at most 31): the tax codes' rules too.
