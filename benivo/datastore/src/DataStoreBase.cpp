@@ -499,13 +499,21 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
       std::string triggers;
       for (const auto& trigger : schema::FiguresFollowTriggers())
         triggers += (triggers.empty() ? "'" : ", '") + trigger.name + "'";
-      // The rewrite at the commit reads a few donors through the row function's copy.
+      // The rewrite at the commit reads a few donors through the row function's copy. An earlier
+      // form of the statement triggers' functions and of the rewrite planned their statements at
+      // every call: the current ones keep one plan of each.
       const std::string commit = schema::FiguresCommitTrigger().name;
+      std::string planKeeping;
+      for (const auto& name : schema::FiguresGenericPlanFunctions())
+        planKeeping += (planKeeping.empty() ? "'" : ", '") + name + "'";
       auto held = Self().Query("SELECT (SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal AND (tgname IN (" + triggers +
                                ") OR tgname = '" + commit + "' AND tgdeferrable AND tginitdeferred)), (SELECT COUNT(*) "
-                               "FROM pg_proc WHERE proname = '" + schema::FiguresFewRowsFunction() + "')");
+                               "FROM pg_proc WHERE proname = '" + schema::FiguresFewRowsFunction() + "'), (SELECT COUNT(*) "
+                               "FROM pg_proc WHERE proname IN (" + planKeeping + ") AND 'plan_cache_mode=force_generic_plan' "
+                               "= ANY(proconfig))");
       lacking = held->Value(0).ToInt32() < static_cast<std::int32_t>(schema::FiguresFollowTriggers().size() + 1) ||
-                held->Value(1).ToInt32() == 0;
+                held->Value(1).ToInt32() == 0 ||
+                held->Value(2).ToInt32() < static_cast<std::int32_t>(schema::FiguresGenericPlanFunctions().size());
       held->Close();
     }
     if (!lacking) return false;

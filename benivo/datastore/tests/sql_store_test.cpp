@@ -144,8 +144,9 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
 }
 
 // The sign-in's mend installs the figures' functions again where one is of an earlier form: the
-// one-donor update recomputing the giving figures the triggers keep, or the row function planning
-// its fiscal year's look-ups for every use of the year's bounds. The current ones are left alone.
+// one-donor update recomputing the giving figures the triggers keep, the row function planning
+// its fiscal year's look-ups for every use of the year's bounds, or the rewrite at the commit
+// planning its statements at every call. The current ones are left alone.
 TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
   const struct {
     const char* form;
@@ -157,6 +158,8 @@ TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
       {"a row function that plans its fiscal year's look-ups for every use",
        "sp_donor_aggregate_rows(bigint, bigint, timestamp, timestamp, boolean)",
        "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0 FROM (SELECT 1 d) t'"},
+      {"a rewrite at the commit that plans its statements at every call", "bv_donor_figures_follow(integer[])",
+       "RETURNS integer LANGUAGE plpgsql SET jit = off AS 'BEGIN RETURN 0; END'"},
   };
   auto store = OpenStore();
   int installs = 0;
