@@ -500,8 +500,8 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
       for (const auto& trigger : schema::FiguresFollowTriggers())
         triggers += (triggers.empty() ? "'" : ", '") + trigger.name + "'";
       // The rewrite at the commit reads a few donors through the row function's copy. An earlier
-      // form of the statement triggers' functions and of the rewrite planned their statements at
-      // every call: the current ones keep one plan of each.
+      // form of the statement triggers' functions planned their statements at every call: the
+      // current ones keep one plan of each.
       const std::string commit = schema::FiguresCommitTrigger().name;
       std::string planKeeping;
       for (const auto& name : schema::FiguresGenericPlanFunctions())
