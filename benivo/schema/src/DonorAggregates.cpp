@@ -102,7 +102,7 @@ const std::vector<std::string>& FiguresFollowFunctions() {
 }
 
 const std::vector<std::string>& FiguresGenericPlanFunctions() {
-  static const std::vector<std::string> ids = {"bv_gift_figures_follow", "bv_payment_figures_follow",
+  static const std::vector<std::string> ids = {"bv_donor_figures_follow", "bv_gift_figures_follow", "bv_payment_figures_follow",
                                                "bv_credit_figures_follow"};
   return ids;
 }

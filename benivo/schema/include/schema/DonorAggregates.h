@@ -41,10 +41,8 @@ struct FiguresTrigger {
   std::string table;
 };
 const std::vector<std::string>& FiguresFollowFunctions();
-// The statement triggers' functions, whose statements take arrays of ids and keep one plan of each
-// for the session (`plan_cache_mode`): planned anew at every call, they cost a save more than they
-// run. The rewrite's update keeps the planner's choice: made for no particular ids, its plan would
-// hash every donor's aggregates row.
+// Those of them whose statements take arrays of ids or a run's bounds and keep one plan of each for
+// the session (`plan_cache_mode`): planned anew at every call, they cost a save more than they run.
 const std::vector<std::string>& FiguresGenericPlanFunctions();
 const std::vector<FiguresTrigger>& FiguresFollowTriggers();
 // The statement triggers only note the donors they lead to, in a table of the transaction's notes
