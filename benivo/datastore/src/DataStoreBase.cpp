@@ -480,11 +480,14 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
     // The one-donor update of an earlier form recomputes the giving figures the triggers keep:
     // the current one names the setting in which it keeps whether they stand.
     // The row function of an earlier form plans its fiscal year's look-ups again for every use
-    // of the year's bounds: the current one reads them behind an OFFSET 0.
+    // of the year's bounds: the current one reads them behind an OFFSET 0. Nor does it pin its
+    // plans to its bounds: called under a function that keeps one plan of each statement, its
+    // plan was made for no bounds, a read of every gift.
     bool lacking = false, found = false;
     auto rs = Self().Query("SELECT proname, COALESCE(array_to_string(proconfig, ','), ''), CASE proname WHEN "
                            "'sp_update_donor_aggregates' THEN position('bv.figures_followed' IN prosrc) > 0 WHEN "
-                           "'sp_donor_aggregate_rows' THEN position('d OFFSET 0) t)' IN prosrc) > 0 ELSE true END "
+                           "'sp_donor_aggregate_rows' THEN position('d OFFSET 0) t)' IN prosrc) > 0 AND 'plan_cache_mode=auto' = "
+                           "ANY(proconfig) ELSE true END "
                            "FROM pg_proc WHERE proname IN (" + names + ")");
     for (; !rs->EOF_(); rs->MoveNext()) {
       found = true;
@@ -499,13 +502,22 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
       std::string triggers;
       for (const auto& trigger : schema::FiguresFollowTriggers())
         triggers += (triggers.empty() ? "'" : ", '") + trigger.name + "'";
-      // The rewrite at the commit reads a few donors through the row function's copy.
+      // The rewrite at the commit reads a few donors through the row function's copy. An earlier
+      // form of the statement triggers' functions and of the rewrite planned their statements at
+      // every call (the rewrite's one update over every run, once planned for the table's rows,
+      // read every donor's stored row): the current ones keep one plan of each.
       const std::string commit = schema::FiguresCommitTrigger().name;
+      std::string planKeeping;
+      for (const auto& name : schema::FiguresGenericPlanFunctions())
+        planKeeping += (planKeeping.empty() ? "'" : ", '") + name + "'";
       auto held = Self().Query("SELECT (SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal AND (tgname IN (" + triggers +
                                ") OR tgname = '" + commit + "' AND tgdeferrable AND tginitdeferred)), (SELECT COUNT(*) "
-                               "FROM pg_proc WHERE proname = '" + schema::FiguresFewRowsFunction() + "')");
+                               "FROM pg_proc WHERE proname = '" + schema::FiguresFewRowsFunction() + "'), (SELECT COUNT(*) "
+                               "FROM pg_proc WHERE proname IN (" + planKeeping + ") AND 'plan_cache_mode=force_generic_plan' "
+                               "= ANY(proconfig))");
       lacking = held->Value(0).ToInt32() < static_cast<std::int32_t>(schema::FiguresFollowTriggers().size() + 1) ||
-                held->Value(1).ToInt32() == 0;
+                held->Value(1).ToInt32() == 0 ||
+                held->Value(2).ToInt32() < static_cast<std::int32_t>(schema::FiguresGenericPlanFunctions().size());
       held->Close();
     }
     if (!lacking) return false;

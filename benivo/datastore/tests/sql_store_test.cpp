@@ -144,19 +144,27 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
 }
 
 // The sign-in's mend installs the figures' functions again where one is of an earlier form: the
-// one-donor update recomputing the giving figures the triggers keep, or the row function planning
-// its fiscal year's look-ups for every use of the year's bounds. The current ones are left alone.
+// one-donor update recomputing the giving figures the triggers keep, the row function planning
+// its fiscal year's look-ups for every use of the year's bounds or taking its caller's plan setting
+// (a function keeping one plan would have it planned for no bounds), or a statement trigger's function
+// planning its statements at every call (replaced in place: its triggers hold it). The current
+// ones are left alone.
 TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
   const struct {
     const char* form;
     const char* function;  // its signature
     const char* earlier;   // a stand-in of the earlier form
+    bool inPlace;          // a trigger's function, replaced where its triggers hold it
   } cases[] = {
       {"an update that recomputes what the triggers keep", "sp_update_donor_aggregates(integer, text, text, text)",
-       "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0'"},
+       "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0'", false},
       {"a row function that plans its fiscal year's look-ups for every use",
        "sp_donor_aggregate_rows(bigint, bigint, timestamp, timestamp, boolean)",
-       "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0 FROM (SELECT 1 d) t'"},
+       "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0 FROM (SELECT 1 d) t'", false},
+      {"a row function that takes its caller's plan setting", "sp_donor_aggregate_rows(bigint, bigint, timestamp, timestamp, boolean)",
+       "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0 FROM (SELECT 1 d OFFSET 0) t'", false},
+      {"a statement trigger's function that plans its statements at every call", "bv_payment_figures_follow()",
+       "RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NULL; END'", true},
   };
   auto store = OpenStore();
   int installs = 0;
@@ -167,13 +175,19 @@ TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.form);
     const std::string current = client.Value(std::string("SELECT pg_get_functiondef('") + c.function + "'::regprocedure)");
-    const std::string drop = std::string("DROP FUNCTION ") + c.function;
-    ASSERT_EQ(client.Exec(drop), "");
-    ASSERT_EQ(client.Exec(std::string("CREATE FUNCTION ") + c.function + " " + c.earlier), "");
+    const std::string drop = c.inPlace ? std::string() : std::string("DROP FUNCTION ") + c.function;
+    if (!c.inPlace) {
+      ASSERT_EQ(client.Exec(drop), "");
+    }
+    ASSERT_EQ(client.Exec(std::string(c.inPlace ? "CREATE OR REPLACE FUNCTION " : "CREATE FUNCTION ") + c.function + " " +
+                          c.earlier),
+              "");
     installs = 0;
     EXPECT_TRUE(store->MendFiguresFunctions()) << "the earlier form";
     EXPECT_EQ(installs, 1);
-    ASSERT_EQ(client.Exec(drop), "");
+    if (!c.inPlace) {
+      ASSERT_EQ(client.Exec(drop), "");
+    }
     ASSERT_EQ(client.Exec(current), "");
     EXPECT_FALSE(store->MendFiguresFunctions()) << "the current form again";
   }

@@ -101,6 +101,12 @@ const std::vector<std::string>& FiguresFollowFunctions() {
   return ids;
 }
 
+const std::vector<std::string>& FiguresGenericPlanFunctions() {
+  static const std::vector<std::string> ids = {"bv_donor_figures_follow", "bv_gift_figures_follow", "bv_payment_figures_follow",
+                                               "bv_credit_figures_follow"};
+  return ids;
+}
+
 const std::string& FiguresNoteTable() {
   static const std::string table = "bv_figures_noted";
   return table;

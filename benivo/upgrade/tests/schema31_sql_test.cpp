@@ -149,7 +149,7 @@ class Schema31SqlTest : public testds::SqlStoreTest {
   // The figures functions' own settings as the schema file gives them, by name.
   inline static const std::vector<std::string> kFunctionSettings = {
       "sp_build_aggregate_temp_table|jit=off,enable_hashagg=off",
-      "sp_donor_aggregate_rows|jit=off,enable_hashagg=off,work_mem=64MB,max_parallel_workers_per_gather=0",
+      "sp_donor_aggregate_rows|jit=off,enable_hashagg=off,work_mem=64MB,max_parallel_workers_per_gather=0,plan_cache_mode=auto",
       "sp_gift_received_rows|jit=off,enable_hashagg=off,max_parallel_workers_per_gather=0",
       "sp_refresh_donor_aggregates|jit=off,enable_hashagg=off,max_parallel_workers_per_gather=7,parallel_tuple_cost=0.001",
       "sp_update_donor_aggregates|jit=off"};

@@ -121,6 +121,9 @@ void GeneratePg(const std::string& database, std::int64_t gifts, std::int64_t do
   run("SELECT set_config('bv.figures_deferred', 'off', false)");
   run("ANALYZE");
   run("SELECT sp_refresh_donor_aggregates()");
+  // The refresh filled the aggregates after the statistics above counted none; a live server's
+  // autovacuum counts them, and the rewrites' plans are made for what it counts.
+  run("ANALYZE donor_ext_aggregates");
 }
 
 // One way of running statements by hand on an engine, in its own dialect.
@@ -270,7 +273,7 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     // triggers aside on the hand's connection alone. Alternated with it, the earlier form: the
     // commit's trigger made immediate, so that each statement rewrites the donors it leads to at
     // once, through the row function planned for each call (its copy for a few donors, with the
-    // plan it keeps, made a plain call of it). Each save goes to the next of the first thousand
+    // plan it keeps, made a plain call of it, and the rewrite's own plans made for each call too). Each save goes to the next of the first thousand
     // donors (fifty generated gifts each), as a user's saves do; the rounds above gave donor 17 hundreds.
     const std::string fewRows = client->Value("SELECT pg_get_functiondef('bv_donor_aggregate_rows_few'::regproc)");
     const auto server = [&](const std::string& sql) {
@@ -285,6 +288,8 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
                   "bigint, bigint, timestamp, timestamp, boolean) RETURNS %s LANGUAGE sql STABLE AS %L'', "
                   "pg_get_function_result(f), ''SELECT * FROM sp_donor_aggregate_rows($1, $2, $3, $4, $5)''); END'"
                 : fewRows);
+      server(std::string("ALTER FUNCTION bv_donor_figures_follow(integer[]) ") +
+             (on ? "RESET plan_cache_mode" : "SET plan_cache_mode = force_generic_plan"));
     };
     const auto handAside = [&](bool on) {
       engine.exec(std::string("SELECT set_config('bv.figures_deferred', '") + (on ? "on" : "off") + "', false)");

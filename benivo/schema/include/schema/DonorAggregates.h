@@ -41,6 +41,9 @@ struct FiguresTrigger {
   std::string table;
 };
 const std::vector<std::string>& FiguresFollowFunctions();
+// Those of them whose statements take arrays of ids or a run's bounds and keep one plan of each for
+// the session (`plan_cache_mode`): planned anew at every call, they cost a save more than they run.
+const std::vector<std::string>& FiguresGenericPlanFunctions();
 const std::vector<FiguresTrigger>& FiguresFollowTriggers();
 // The statement triggers only note the donors they lead to, in a table of the transaction's notes
 // (its procedure id and name); one deferred trigger on it rewrites each noted donor once, at the
