@@ -43,6 +43,7 @@ Flatmenu::Flatmenu()
 com::HRESULT Flatmenu::QueryExtra(const com::IID& riid, void** out) {
   if (riid == IObjectSafety::iid) *out = static_cast<IObjectSafety*>(this);
   else if (riid == com::ISupportErrorInfo::iid) *out = static_cast<com::ISupportErrorInfo*>(this);
+  else if (riid == IFlatmenuInternal::iid) *out = static_cast<IFlatmenuInternal*>(this);
   else return web::PageControl::QueryExtra(riid, out);
   AddRef();
   return com::S_OK;
@@ -94,15 +95,27 @@ void Flatmenu::SetRefFont(const com::Variant& f) {
 com::Status Flatmenu::SetItemText(std::int32_t, const std::string&, bool) { return com::E_NOTIMPL; }
 com::Status Flatmenu::SetItemFlags(std::int32_t, std::int32_t, bool) { return com::E_NOTIMPL; }
 
+com::HRESULT Flatmenu::GetMenu(MenuEngine** engine) {
+  if (!engine) return com::E_POINTER;
+  *engine = engine_.get();
+  return com::S_OK;
+}
+
 com::Status Flatmenu::AppendPopup(std::int32_t flags, const com::Variant& text, const com::Variant& popup) {
   if (text.IsMissing() || popup.IsMissing() || !popup.IsObject() || popup.IsNothing()) return com::E_POINTER;
-  // Only a flat menu of this library can be a submenu: its engine joins this one's tree. A
-  // menu is never its own submenu (the style's hand-on and the tracking would never end).
-  auto* sub = dynamic_cast<Flatmenu*>(popup.RawDispatch());
-  if (!sub || sub == this) return com::E_INVALIDARG;
-  popups_.emplace_back(sub);
-  return engine_->AppendPopup(static_cast<win::UINT>(flags), text.ToString(), sub->engine_) ? com::S_OK
-                                                                                          : com::S_FALSE;
+  // Only a flat menu of this library can be a submenu (it answers the private interface): its
+  // engine joins this one's tree.
+  void* asked = nullptr;
+  if (com::Failed(popup.RawDispatch()->QueryInterface(IFlatmenuInternal::iid, &asked)) || !asked)
+    return com::E_INVALIDARG;
+  auto internal = com::ComPtr<IFlatmenuInternal>::Adopt(static_cast<IFlatmenuInternal*>(asked));
+  MenuEngine* sub = nullptr;
+  if (com::Failed(internal->GetMenu(&sub)) || !sub) return com::E_FAIL;
+  // A menu is never its own submenu: the style's hand-on and the tracking would never end.
+  if (sub == engine_.get()) return com::E_INVALIDARG;
+  popups_.emplace_back(static_cast<com::IUnknown*>(internal.get()));
+  return engine_->AppendPopup(static_cast<win::UINT>(flags), text.ToString(), sub->shared_from_this()) ? com::S_OK
+                                                                                                     : com::S_FALSE;
 }
 
 void Flatmenu::SetWindowMenu(std::int32_t hwnd, const com::Variant& instance, std::int32_t resid) {

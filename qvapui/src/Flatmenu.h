@@ -15,9 +15,24 @@
 
 namespace qvapui {
 
+// The control's private interface, outside the type library: a menu asks a control it is
+// given as a submenu for it, and only a flat menu of this library answers.
+class IFlatmenuInternal : public com::IUnknown {
+ public:
+  static constexpr com::IID iid = com::MakeGuid("1801CE69-A80A-4B1B-A69E-D0E8D8EA972A");
+  // The address of the control's menu engine.
+  virtual com::HRESULT GetMenu(MenuEngine** engine) = 0;
+
+ protected:
+  ~IFlatmenuInternal() = default;
+};
+
 // Like the list view, it is safe for untrusted callers alone, and its errors carry their
 // information for IFlatmenu and no other interface.
-class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, public OwnInterfaceErrorInfo {
+class Flatmenu final : public web::PageControl,
+                       public UntrustedCallerSafe,
+                       public OwnInterfaceErrorInfo,
+                       public IFlatmenuInternal {
  public:
   static constexpr const char* kProgId = "QUORVANE.Flatmenu.1";
   static constexpr com::IID kInterface = com::MakeGuid("1801CE69-A80A-4B1B-A69E-D0E8D8EA972C");  // IFlatmenu
@@ -30,6 +45,9 @@ class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, publ
   com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return web::PageControl::QueryInterface(riid, out); }
   std::uint32_t AddRef() override { return web::PageControl::AddRef(); }
   std::uint32_t Release() override { return web::PageControl::Release(); }
+
+  // IFlatmenuInternal
+  com::HRESULT GetMenu(MenuEngine** engine) override;
 
   // IFlatmenu
   void AppendItem(std::int32_t flags, const com::Variant& text, std::int32_t id);
@@ -72,7 +90,7 @@ class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, publ
 
  private:
   std::shared_ptr<MenuEngine> engine_;
-  std::vector<com::ComPtr<Flatmenu>> popups_;  // submenu controls live as long as their items
+  std::vector<com::ComPtr<com::IUnknown>> popups_;  // submenu controls live as long as their items
 };
 
 }  // namespace qvapui

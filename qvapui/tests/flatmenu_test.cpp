@@ -181,14 +181,30 @@ TEST_F(FlatmenuTest, PopupsMustBeFlatMenusAndShareTheStyle) {
   com::Call(menu, "AppendPopup", 0, "More", sub);
   EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 2);
   EXPECT_EQ(Of(sub).Engine().SharedStyle(), Of(menu).Engine().SharedStyle());
+  // A submenu is known by the private interface, which gives the address of its engine.
+  void* asked = nullptr;
+  ASSERT_EQ(sub->QueryInterface(IFlatmenuInternal::iid, &asked), com::S_OK);
+  auto internal = com::ComPtr<IFlatmenuInternal>::Adopt(static_cast<IFlatmenuInternal*>(asked));
+  MenuEngine* engine = nullptr;
+  ASSERT_EQ(internal->GetMenu(&engine), com::S_OK);
+  EXPECT_EQ(engine, &Of(sub).Engine());
   com::ComPtr<com::IDispatch> notAMenu = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
-  try {
-    com::Call(menu, "AppendPopup", 0, "Bad", notAMenu);
-    ADD_FAILURE() << "a list view is not a submenu";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.hr(), com::E_INVALIDARG);
+  asked = nullptr;
+  EXPECT_EQ(notAMenu->QueryInterface(IFlatmenuInternal::iid, &asked), com::E_NOINTERFACE);
+  const std::pair<Variant, com::HRESULT> refused[] = {
+      {Variant(notAMenu), com::E_INVALIDARG},          // not a flat menu of this library
+      {Variant(menu), com::E_INVALIDARG},              // a menu is not its own submenu
+      {Variant::Nothing(), com::E_POINTER},
+  };
+  for (const auto& [popup, hr] : refused) {
+    try {
+      com::Call(menu, "AppendPopup", 0, "Bad", popup);
+      ADD_FAILURE() << "appended a submenu that is refused";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), hr);
+    }
+    EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 2);
   }
-  EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 2);
 
   Ui().menuAnswer = [](const win::MenuTrackRequest& r) {
     // The pop-up item opens the submenu; the user picks its item.
