@@ -1,6 +1,8 @@
 // The flat menu control (Flatmenu.h).
 #include "Flatmenu.h"
 
+#include <functional>
+
 #include "OleColor.h"
 #include "StockControl.h"
 #include "com/error.h"
@@ -87,9 +89,54 @@ com::Variant Flatmenu::Track(const com::Variant& x, const com::Variant& y, const
   return com::Variant(id);
 }
 
-void Flatmenu::LetFont(const com::Variant& f) { font = LetStockObject(-512, f); }
+void Flatmenu::LetFont(const com::Variant& f) {
+  font = LetStockObject(-512, f);
+  dirty_ = true;
+}
 void Flatmenu::SetRefFont(const com::Variant& f) {
   font = f.IsObject() ? f.Deref() : com::Variant::Nothing();
+  dirty_ = true;
+}
+
+std::string Flatmenu::Save(bool clearDirty) {
+  using K = StockControl::Kind;
+  std::string out;
+  SaveControlHead(out, extent_);
+  SaveStockEntry(out, K::Color, -501, com::Variant(backColor));
+  SaveStockEntry(out, K::Long, -502, com::Variant(backStyle));
+  SaveStockEntry(out, K::Color, -503, com::Variant(borderColor));
+  SaveStockEntry(out, K::Long, -505, com::Variant(borderWidth));
+  SaveStockEntry(out, K::Color, -510, com::Variant(fillColor));
+  SaveStockEntry(out, K::Object, -512, font);
+  SaveStockEntry(out, K::Color, -513, com::Variant(foreColor));
+  if (clearDirty) dirty_ = false;
+  return out;
+}
+
+com::HRESULT Flatmenu::Load(std::string_view stream) {
+  StreamReader r{stream};
+  if (!LoadControlHead(r, extent_)) return com::E_FAIL;
+  // In the stream's order, each through the property's own "let".
+  const std::function<void(const com::Variant&)> lets[] = {
+      [&](const com::Variant& v) { SetBackColor(v.ToInt64()); },
+      [&](const com::Variant& v) { SetBackStyle(v.ToInt32()); },
+      [&](const com::Variant& v) { SetBorderColor(v.ToInt64()); },
+      [&](const com::Variant& v) { SetBorderWidth(v.ToInt32()); },
+      [&](const com::Variant& v) { SetFillColor(v.ToInt64()); },
+      [&](const com::Variant& v) { LetFont(v); },
+      [&](const com::Variant& v) { SetForeColor(v.ToInt64()); },
+  };
+  for (const auto& let : lets) {
+    com::Variant v;
+    if (!LoadStockEntry(r, v)) return com::E_FAIL;
+    try {
+      let(v);
+    } catch (const com::ComError&) {
+      return com::E_FAIL;
+    }
+  }
+  dirty_ = false;
+  return com::S_OK;
 }
 
 com::Status Flatmenu::SetItemText(std::int32_t, const std::string&, bool) { return com::E_NOTIMPL; }

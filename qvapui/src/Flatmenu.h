@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControlInterfaces.h"
+#include "StockObjects.h"
 #include "qvapui/MenuEngine.h"
 #include "web/page_control.h"
 
@@ -63,7 +64,7 @@ class Flatmenu final : public web::PageControl,
 
 #define QVAPUI_STOCK(Name, Type, field) \
   std::int64_t Get##Name() const { return field; } \
-  void Set##Name(std::int64_t v) { field = static_cast<Type>(v); }
+  void Set##Name(std::int64_t v) { field = static_cast<Type>(v); dirty_ = true; }
   QVAPUI_STOCK(BackColor, std::uint32_t, backColor)
   QVAPUI_STOCK(BackStyle, std::int32_t, backStyle)
   QVAPUI_STOCK(BorderColor, std::uint32_t, borderColor)
@@ -75,6 +76,16 @@ class Flatmenu final : public web::PageControl,
   // A let stores a clone of the font, a set the object given.
   void LetFont(const com::Variant& f);
   void SetRefFont(const com::Variant& f);
+
+  // The control's stream form: version 0x0300 and the extent, then BackColor, BackStyle,
+  // BorderColor, BorderWidth, FillColor, Font and ForeColor as typed entries. Saving with
+  // `clearDirty` clears the needs-save flag that every property change sets.
+  std::string Save(bool clearDirty);
+  // Reads that form back, assigning each entry as a "let" as it is read: E_FAIL for a newer
+  // version or at the first entry that cannot be read or assigned (the ones before it stay); a
+  // load that reads everything clears the needs-save flag.
+  com::HRESULT Load(std::string_view stream);
+  bool IsDirty() const { return dirty_; }
 
   MenuEngine& Engine() { return *engine_; }
   const std::shared_ptr<MenuEngine>& SharedEngine() const { return engine_; }
@@ -90,6 +101,8 @@ class Flatmenu final : public web::PageControl,
 
  private:
   std::shared_ptr<MenuEngine> engine_;
+  ControlExtent extent_;
+  bool dirty_ = false;
   std::vector<com::ComPtr<com::IUnknown>> popups_;  // submenu controls live as long as their items
 };
 
