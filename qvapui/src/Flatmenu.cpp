@@ -1,6 +1,8 @@
 // The flat menu control (Flatmenu.h).
 #include "Flatmenu.h"
 
+#include <functional>
+
 #include "OleColor.h"
 #include "StockControl.h"
 #include "com/error.h"
@@ -43,6 +45,7 @@ Flatmenu::Flatmenu()
 com::HRESULT Flatmenu::QueryExtra(const com::IID& riid, void** out) {
   if (riid == IObjectSafety::iid) *out = static_cast<IObjectSafety*>(this);
   else if (riid == com::ISupportErrorInfo::iid) *out = static_cast<com::ISupportErrorInfo*>(this);
+  else if (riid == IFlatmenuInternal::iid) *out = static_cast<IFlatmenuInternal*>(this);
   else return web::PageControl::QueryExtra(riid, out);
   AddRef();
   return com::S_OK;
@@ -86,23 +89,80 @@ com::Variant Flatmenu::Track(const com::Variant& x, const com::Variant& y, const
   return com::Variant(id);
 }
 
-void Flatmenu::LetFont(const com::Variant& f) { font = LetStockObject(-512, f); }
+void Flatmenu::LetFont(const com::Variant& f) {
+  font = LetStockObject(-512, f);
+  dirty_ = true;
+}
 void Flatmenu::SetRefFont(const com::Variant& f) {
   font = f.IsObject() ? f.Deref() : com::Variant::Nothing();
+  dirty_ = true;
+}
+
+std::string Flatmenu::Save(bool clearDirty) {
+  using K = StockControl::Kind;
+  std::string out;
+  SaveControlHead(out, extent_);
+  SaveStockEntry(out, K::Color, -501, com::Variant(backColor));
+  SaveStockEntry(out, K::Long, -502, com::Variant(backStyle));
+  SaveStockEntry(out, K::Color, -503, com::Variant(borderColor));
+  SaveStockEntry(out, K::Long, -505, com::Variant(borderWidth));
+  SaveStockEntry(out, K::Color, -510, com::Variant(fillColor));
+  SaveStockEntry(out, K::Object, -512, font);
+  SaveStockEntry(out, K::Color, -513, com::Variant(foreColor));
+  if (clearDirty) dirty_ = false;
+  return out;
+}
+
+com::HRESULT Flatmenu::Load(std::string_view stream) {
+  StreamReader r{stream};
+  if (!LoadControlHead(r, extent_)) return com::E_FAIL;
+  // In the stream's order, each through the property's own "let".
+  const std::function<void(const com::Variant&)> lets[] = {
+      [&](const com::Variant& v) { SetBackColor(v.ToInt64()); },
+      [&](const com::Variant& v) { SetBackStyle(v.ToInt32()); },
+      [&](const com::Variant& v) { SetBorderColor(v.ToInt64()); },
+      [&](const com::Variant& v) { SetBorderWidth(v.ToInt32()); },
+      [&](const com::Variant& v) { SetFillColor(v.ToInt64()); },
+      [&](const com::Variant& v) { LetFont(v); },
+      [&](const com::Variant& v) { SetForeColor(v.ToInt64()); },
+  };
+  for (const auto& let : lets) {
+    com::Variant v;
+    if (!LoadStockEntry(r, v)) return com::E_FAIL;
+    try {
+      let(v);
+    } catch (const com::ComError&) {
+      return com::E_FAIL;
+    }
+  }
+  dirty_ = false;
+  return com::S_OK;
 }
 
 com::Status Flatmenu::SetItemText(std::int32_t, const std::string&, bool) { return com::E_NOTIMPL; }
 com::Status Flatmenu::SetItemFlags(std::int32_t, std::int32_t, bool) { return com::E_NOTIMPL; }
 
+com::HRESULT Flatmenu::GetMenu(MenuEngine** engine) {
+  if (!engine) return com::E_POINTER;
+  *engine = engine_.get();
+  return com::S_OK;
+}
+
 com::Status Flatmenu::AppendPopup(std::int32_t flags, const com::Variant& text, const com::Variant& popup) {
   if (text.IsMissing() || popup.IsMissing() || !popup.IsObject() || popup.IsNothing()) return com::E_POINTER;
-  // Only a flat menu of this library can be a submenu: its engine joins this one's tree. A
-  // menu is never its own submenu (the style's hand-on and the tracking would never end).
-  auto* sub = dynamic_cast<Flatmenu*>(popup.RawDispatch());
-  if (!sub || sub == this) return com::E_INVALIDARG;
-  popups_.emplace_back(sub);
-  return engine_->AppendPopup(static_cast<win::UINT>(flags), text.ToString(), sub->engine_) ? com::S_OK
-                                                                                          : com::S_FALSE;
+  // Only a flat menu of this library can be a submenu (it answers the private interface): its
+  // engine joins this one's tree.
+  void* asked = nullptr;
+  if (com::Failed(popup.RawDispatch()->QueryInterface(IFlatmenuInternal::iid, &asked)) || !asked)
+    return com::E_INVALIDARG;
+  auto internal = com::ComPtr<IFlatmenuInternal>::Adopt(static_cast<IFlatmenuInternal*>(asked));
+  MenuEngine* sub = nullptr;
+  if (com::Failed(internal->GetMenu(&sub)) || !sub) return com::E_FAIL;
+  // A menu is never its own submenu: the style's hand-on and the tracking would never end.
+  if (sub == engine_.get()) return com::E_INVALIDARG;
+  popups_.emplace_back(static_cast<com::IUnknown*>(internal.get()));
+  return engine_->AppendPopup(static_cast<win::UINT>(flags), text.ToString(), sub->shared_from_this()) ? com::S_OK
+                                                                                                     : com::S_FALSE;
 }
 
 void Flatmenu::SetWindowMenu(std::int32_t hwnd, const com::Variant& instance, std::int32_t resid) {

@@ -10,14 +10,30 @@
 #include <vector>
 
 #include "ControlInterfaces.h"
+#include "StockObjects.h"
 #include "qvapui/MenuEngine.h"
 #include "web/page_control.h"
 
 namespace qvapui {
 
+// The control's private interface, outside the type library: a menu asks a control it is
+// given as a submenu for it, and only a flat menu of this library answers.
+class IFlatmenuInternal : public com::IUnknown {
+ public:
+  static constexpr com::IID iid = com::MakeGuid("1801CE69-A80A-4B1B-A69E-D0E8D8EA972A");
+  // The address of the control's menu engine.
+  virtual com::HRESULT GetMenu(MenuEngine** engine) = 0;
+
+ protected:
+  ~IFlatmenuInternal() = default;
+};
+
 // Like the list view, it is safe for untrusted callers alone, and its errors carry their
 // information for IFlatmenu and no other interface.
-class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, public OwnInterfaceErrorInfo {
+class Flatmenu final : public web::PageControl,
+                       public UntrustedCallerSafe,
+                       public OwnInterfaceErrorInfo,
+                       public IFlatmenuInternal {
  public:
   static constexpr const char* kProgId = "QUORVANE.Flatmenu.1";
   static constexpr com::IID kInterface = com::MakeGuid("1801CE69-A80A-4B1B-A69E-D0E8D8EA972C");  // IFlatmenu
@@ -30,6 +46,9 @@ class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, publ
   com::HRESULT QueryInterface(const com::IID& riid, void** out) override { return web::PageControl::QueryInterface(riid, out); }
   std::uint32_t AddRef() override { return web::PageControl::AddRef(); }
   std::uint32_t Release() override { return web::PageControl::Release(); }
+
+  // IFlatmenuInternal
+  com::HRESULT GetMenu(MenuEngine** engine) override;
 
   // IFlatmenu
   void AppendItem(std::int32_t flags, const com::Variant& text, std::int32_t id);
@@ -45,7 +64,7 @@ class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, publ
 
 #define QVAPUI_STOCK(Name, Type, field) \
   std::int64_t Get##Name() const { return field; } \
-  void Set##Name(std::int64_t v) { field = static_cast<Type>(v); }
+  void Set##Name(std::int64_t v) { field = static_cast<Type>(v); dirty_ = true; }
   QVAPUI_STOCK(BackColor, std::uint32_t, backColor)
   QVAPUI_STOCK(BackStyle, std::int32_t, backStyle)
   QVAPUI_STOCK(BorderColor, std::uint32_t, borderColor)
@@ -57,6 +76,16 @@ class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, publ
   // A let stores a clone of the font, a set the object given.
   void LetFont(const com::Variant& f);
   void SetRefFont(const com::Variant& f);
+
+  // The control's stream form: version 0x0300 and the extent, then BackColor, BackStyle,
+  // BorderColor, BorderWidth, FillColor, Font and ForeColor as typed entries. Saving with
+  // `clearDirty` clears the needs-save flag that every property change sets.
+  std::string Save(bool clearDirty);
+  // Reads that form back, assigning each entry as a "let" as it is read: E_FAIL for a newer
+  // version or at the first entry that cannot be read or assigned (the ones before it stay); a
+  // load that reads everything clears the needs-save flag.
+  com::HRESULT Load(std::string_view stream);
+  bool IsDirty() const { return dirty_; }
 
   MenuEngine& Engine() { return *engine_; }
   const std::shared_ptr<MenuEngine>& SharedEngine() const { return engine_; }
@@ -72,7 +101,9 @@ class Flatmenu final : public web::PageControl, public UntrustedCallerSafe, publ
 
  private:
   std::shared_ptr<MenuEngine> engine_;
-  std::vector<com::ComPtr<Flatmenu>> popups_;  // submenu controls live as long as their items
+  ControlExtent extent_;
+  bool dirty_ = false;
+  std::vector<com::ComPtr<com::IUnknown>> popups_;  // submenu controls live as long as their items
 };
 
 }  // namespace qvapui

@@ -150,34 +150,63 @@ void StockControl::Store(std::size_t slot, com::Variant value) {
   if (Attached()) SendPatch(RenderPatch());
 }
 
+void SaveStockEntry(std::string& out, StockControl::Kind kind, com::DISPID id, const com::Variant& v) {
+  switch (kind) {
+    case K::Bool: Put16(out, kVtBool); Put16(out, v.ToBool() ? 0xFFFF : 0); break;
+    case K::Short: Put16(out, kVtI2); Put16(out, static_cast<std::uint16_t>(v.ToInt16())); break;
+    case K::Color: Put16(out, kVtUi4); Put32(out, static_cast<std::uint32_t>(v.ToInt64())); break;
+    case K::Long: case K::Window: Put16(out, kVtI4); Put32(out, static_cast<std::uint32_t>(v.ToInt32())); break;
+    case K::Text: {
+      Put16(out, kVtBstr);
+      const std::string bytes = com::Utf8ToUtf16LeBytes(v.ToString());
+      if (bytes.empty()) {
+        Put32(out, 0);  // no string
+      } else {
+        Put32(out, static_cast<std::uint32_t>(bytes.size() + 2));
+        out += bytes;
+        Put16(out, 0);
+      }
+      break;
+    }
+    case K::Object:
+      Put16(out, kVtDispatch);
+      SaveObject(out, id, v);
+      break;
+  }
+}
+
+bool LoadStockEntry(StreamReader& r, com::Variant& v) {
+  std::uint16_t vt = 0;
+  if (!r.Int(vt)) return false;
+  if (vt == kVtBool || vt == kVtI2) {
+    std::uint16_t x = 0;
+    if (!r.Int(x)) return false;
+    v = vt == kVtBool ? com::Variant(x != 0) : com::Variant(static_cast<std::int16_t>(x));
+  } else if (vt == kVtI4 || vt == kVtUi4) {
+    std::uint32_t x = 0;
+    if (!r.Int(x)) return false;
+    v = vt == kVtI4 ? com::Variant(static_cast<std::int32_t>(x)) : com::Variant(x);
+  } else if (vt == kVtBstr) {
+    std::uint32_t n = 0;
+    std::string_view bytes;
+    if (!r.Int(n) || (n != 0 && n < 2) || !r.Bytes(n, bytes)) return false;
+    std::u16string text;
+    const std::size_t payload = n == 0 ? 0 : n - 2;  // the terminator is not text
+    for (std::size_t i = 0; i + 1 < payload; i += 2)
+      text.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
+    v = com::Variant(com::Utf16ToUtf8(text));
+  } else if (vt == kVtDispatch) {
+    return LoadObject(r, v);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::string StockControl::Save(bool clearDirty) {
   std::string out;
   SaveControlHead(out, extent_);
-  for (com::DISPID id : kPersisted) {
-    const com::Variant v = GetStock(id);
-    switch (kProperties[Slot(id)].kind) {
-      case K::Bool: Put16(out, kVtBool); Put16(out, v.ToBool() ? 0xFFFF : 0); break;
-      case K::Short: Put16(out, kVtI2); Put16(out, static_cast<std::uint16_t>(v.ToInt16())); break;
-      case K::Color: Put16(out, kVtUi4); Put32(out, static_cast<std::uint32_t>(v.ToInt64())); break;
-      case K::Long: case K::Window: Put16(out, kVtI4); Put32(out, static_cast<std::uint32_t>(v.ToInt32())); break;
-      case K::Text: {
-        Put16(out, kVtBstr);
-        const std::string bytes = com::Utf8ToUtf16LeBytes(v.ToString());
-        if (bytes.empty()) {
-          Put32(out, 0);  // no string
-        } else {
-          Put32(out, static_cast<std::uint32_t>(bytes.size() + 2));
-          out += bytes;
-          Put16(out, 0);
-        }
-        break;
-      }
-      case K::Object:
-        Put16(out, kVtDispatch);
-        SaveObject(out, id, v);
-        break;
-    }
-  }
+  for (com::DISPID id : kPersisted) SaveStockEntry(out, kProperties[Slot(id)].kind, id, GetStock(id));
   if (clearDirty) dirty_ = false;
   return out;
 }
@@ -188,31 +217,8 @@ com::HRESULT StockControl::Load(std::string_view stream) {
   // Each entry is assigned as it is read, as a "let"; the first that cannot be read or assigned
   // ends the load, and what came before it stays assigned.
   for (com::DISPID id : kPersisted) {
-    std::uint16_t vt = 0;
-    if (!r.Int(vt)) return com::E_FAIL;
     com::Variant v;
-    if (vt == kVtBool || vt == kVtI2) {
-      std::uint16_t x = 0;
-      if (!r.Int(x)) return com::E_FAIL;
-      v = vt == kVtBool ? com::Variant(x != 0) : com::Variant(static_cast<std::int16_t>(x));
-    } else if (vt == kVtI4 || vt == kVtUi4) {
-      std::uint32_t x = 0;
-      if (!r.Int(x)) return com::E_FAIL;
-      v = vt == kVtI4 ? com::Variant(static_cast<std::int32_t>(x)) : com::Variant(x);
-    } else if (vt == kVtBstr) {
-      std::uint32_t n = 0;
-      std::string_view bytes;
-      if (!r.Int(n) || (n != 0 && n < 2) || !r.Bytes(n, bytes)) return com::E_FAIL;
-      std::u16string text;
-      const std::size_t payload = n == 0 ? 0 : n - 2;  // the terminator is not text
-      for (std::size_t i = 0; i + 1 < payload; i += 2)
-        text.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
-      v = com::Variant(com::Utf16ToUtf8(text));
-    } else if (vt == kVtDispatch) {
-      if (!LoadObject(r, v)) return com::E_FAIL;
-    } else {
-      return com::E_FAIL;
-    }
+    if (!LoadStockEntry(r, v)) return com::E_FAIL;
     if (id == -515) continue;  // the window handle cannot be assigned: its entry is skipped
     try {
       PutStock(id, v);

@@ -99,4 +99,12 @@ class StockControl : public web::PageControl {
   win::HWND window_ = win::NullWindow;
 };
 
+// One typed entry of a control's stream: its type word, then the value (a boolean as 16 bits,
+// a colour as an unsigned and a long as a signed 32-bit value, a text as its UTF-16 bytes with
+// their count, an object as its class identifier and its own stream). Every control's stream
+// form is its head and a row of these.
+void SaveStockEntry(std::string& out, StockControl::Kind kind, com::DISPID id, const com::Variant& value);
+// Reads one entry back as a value of its type; false when it cannot be read.
+bool LoadStockEntry(StreamReader& r, com::Variant& value);
+
 }  // namespace qvapui

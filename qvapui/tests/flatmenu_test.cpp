@@ -101,6 +101,40 @@ TEST_F(FlatmenuTest, AFontIsClonedOnLetAndSharedOnSet) {
   EXPECT_EQ(com::Get(menu, "Font").ToDispatch().get(), font.get());
 }
 
+// The stream holds the extent and the seven stock properties in their order; a second menu
+// reads them back, and a stream cut short keeps the entries read before the cut.
+TEST_F(FlatmenuTest, TheStockPropertiesGoToTheStreamAndBack) {
+  auto menu = NewMenu();
+  EXPECT_FALSE(Of(menu).IsDirty());
+  auto font = com::ClassRegistry::Instance().CreateObject("StdFont");
+  com::Put(font, "Name", std::string("Verdana"));
+  com::Put(menu, "Font", font);
+  com::Put(menu, "BackColor", 0x00112233);
+  com::Put(menu, "BorderWidth", 3);
+  EXPECT_TRUE(Of(menu).IsDirty());
+  const std::string stream = Of(menu).Save(true);
+  EXPECT_FALSE(Of(menu).IsDirty());
+  // Version 0x0300, the extent, then BackColor as an unsigned 32-bit entry.
+  EXPECT_EQ(stream.substr(0, 18), std::string("\x00\x03\x00\x00\xD8\x13\x00\x00\xD8\x13\x00\x00\x13\x00\x33\x22\x11\x00", 18));
+
+  auto other = NewMenu();
+  com::Put(other, "ForeColor", 0x00445566);
+  ASSERT_EQ(Of(other).Load(stream), com::S_OK);
+  EXPECT_FALSE(Of(other).IsDirty());
+  for (const char* name : {"BackColor", "BackStyle", "BorderColor", "BorderWidth", "FillColor", "ForeColor"})
+    EXPECT_EQ(com::Get(other, name).ToInt64(), com::Get(menu, name).ToInt64()) << name;
+  EXPECT_EQ(com::Get(com::Get(other, "Font").ToDispatch(), "Name").ToString(), "Verdana");
+  EXPECT_EQ(Of(other).Save(false), stream);
+
+  auto partial = NewMenu();
+  EXPECT_EQ(Of(partial).Load(stream.substr(0, stream.size() - 1)), com::E_FAIL);  // ForeColor cut
+  EXPECT_EQ(com::Get(partial, "BorderWidth").ToInt32(), 3);
+  EXPECT_EQ(com::Get(com::Get(partial, "Font").ToDispatch(), "Name").ToString(), "Verdana");
+  std::string newer = stream;
+  newer[1] = '\x04';
+  EXPECT_EQ(Of(partial).Load(newer), com::E_FAIL);
+}
+
 TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrZeroAndClicksEitherWay) {
   struct Case {
     win::UINT choose;  // what the user picks; 0 dismisses
@@ -181,14 +215,30 @@ TEST_F(FlatmenuTest, PopupsMustBeFlatMenusAndShareTheStyle) {
   com::Call(menu, "AppendPopup", 0, "More", sub);
   EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 2);
   EXPECT_EQ(Of(sub).Engine().SharedStyle(), Of(menu).Engine().SharedStyle());
+  // A submenu is known by the private interface, which gives the address of its engine.
+  void* asked = nullptr;
+  ASSERT_EQ(sub->QueryInterface(IFlatmenuInternal::iid, &asked), com::S_OK);
+  auto internal = com::ComPtr<IFlatmenuInternal>::Adopt(static_cast<IFlatmenuInternal*>(asked));
+  MenuEngine* engine = nullptr;
+  ASSERT_EQ(internal->GetMenu(&engine), com::S_OK);
+  EXPECT_EQ(engine, &Of(sub).Engine());
   com::ComPtr<com::IDispatch> notAMenu = com::ClassRegistry::Instance().CreateObject("QUORVANE.Listview.1");
-  try {
-    com::Call(menu, "AppendPopup", 0, "Bad", notAMenu);
-    ADD_FAILURE() << "a list view is not a submenu";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.hr(), com::E_INVALIDARG);
+  asked = nullptr;
+  EXPECT_EQ(notAMenu->QueryInterface(IFlatmenuInternal::iid, &asked), com::E_NOINTERFACE);
+  const std::pair<Variant, com::HRESULT> refused[] = {
+      {Variant(notAMenu), com::E_INVALIDARG},          // not a flat menu of this library
+      {Variant(menu), com::E_INVALIDARG},              // a menu is not its own submenu
+      {Variant::Nothing(), com::E_POINTER},
+  };
+  for (const auto& [popup, hr] : refused) {
+    try {
+      com::Call(menu, "AppendPopup", 0, "Bad", popup);
+      ADD_FAILURE() << "appended a submenu that is refused";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), hr);
+    }
+    EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 2);
   }
-  EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 2);
 
   Ui().menuAnswer = [](const win::MenuTrackRequest& r) {
     // The pop-up item opens the submenu; the user picks its item.
