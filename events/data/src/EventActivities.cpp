@@ -160,17 +160,17 @@ bool EventsManage::EventActivityInUse(const Variant&, const Variant& EventActivi
 bool EventsManage::IsValidEventActivityAction(const Variant& EventActivityId, const Variant& Action,
                                               Variant& errormessage, Variant& EventActivityObject) {
   static constexpr data::ActionVerb kVerbs[] = {
-      {actionCreate, "Create"},
-      {actionEdit, "Edit"},
-      {actionDelete, "Delete"},
-      {actionCopy, "Copy"},
-      {actionEditReservationFields, "change the reservation information for"}};
+      {EventsActions::Create, "Create"},
+      {EventsActions::Edit, "Edit"},
+      {EventsActions::Delete, "Delete"},
+      {EventsActions::Copy, "Copy"},
+      {EventsActions::EditReservationFields, "change the reservation information for"}};
   constexpr const char* kInUse = "The event has reservations that include the activity.";
   const auto reason = [](std::int32_t action, std::int32_t id, const Variant& found) -> std::optional<std::string> {
     const bool exists = found.IsObject() && !found.IsNothing();
-    const bool fields = action == actionEditReservationFields;
+    const bool fields = action == EventsActions::EditReservationFields;
     if (fields && id == 0) return std::string();  // a new activity's fields
-    if ((fields || action == actionDelete) && exists &&
+    if ((fields || action == EventsActions::Delete) && exists &&
         com::Call(Manage(), "EventActivityInUse", Variant(), id).ToBool())
       return std::string(kInUse);
     return std::nullopt;

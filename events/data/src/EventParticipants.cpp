@@ -469,11 +469,11 @@ EventsManage::PartDeletion EventsManage::RemoveEventParticipant(const Variant& E
 
 bool EventsManage::IsValidEventParticipantAction(const Variant& EventParticipantId, const Variant& Action,
                                                  Variant& errormessage, Variant& EventParticipantObject) {
-  static constexpr data::ActionVerb kVerbs[] = {{actionCreate, "Create"},
-                                                {actionEdit, "Edit"},
-                                                {actionDelete, "Delete"},
-                                                {actionAddReservation, "add a reservation for"},
-                                                {actionViewDonor, "view the donor information for"}};
+  static constexpr data::ActionVerb kVerbs[] = {{EventsActions::Create, "Create"},
+                                                {EventsActions::Edit, "Edit"},
+                                                {EventsActions::Delete, "Delete"},
+                                                {EventsActions::AddReservation, "add a reservation for"},
+                                                {EventsActions::ViewDonor, "view the donor information for"}};
   return data::ValidAction(
       "event participant", kVerbs, EventParticipantId, Action,
       [](std::int32_t id) { return com::Call(Manage(), "GetEventParticipant", id); },

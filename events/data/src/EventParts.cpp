@@ -122,7 +122,7 @@ bool EventsManage::DeleteEventExpense(const Variant& EventId, const Variant& Exp
 }
 bool EventsManage::IsValidEventExpenseAction(const Variant& EventExpenseId, const Variant& Action, Variant& errormessage,
                                              Variant& EventExpenseObject) {
-  static constexpr data::ActionVerb kVerbs[] = {{actionCreate, "Create"}, {actionEdit, "Edit"}, {actionDelete, "Delete"}};
+  static constexpr data::ActionVerb kVerbs[] = {{EventsActions::Create, "Create"}, {EventsActions::Edit, "Edit"}, {EventsActions::Delete, "Delete"}};
   return data::ValidAction(
       "event expense", kVerbs, EventExpenseId, Action,
       [](std::int32_t id) { return com::Call(Manage(), "GetEventExpense", id); },
@@ -162,7 +162,7 @@ bool EventsManage::DeleteEventTask(const Variant& EventId, const Variant& TaskId
 bool EventsManage::IsValidEventTaskAction(const Variant& EventTaskId, const Variant& Action, Variant& errormessage,
                                           Variant& EventTaskObject) {
   static constexpr data::ActionVerb kVerbs[] = {
-      {actionCreate, "Create"}, {actionEdit, "Edit"}, {actionDelete, "Delete"}, {actionCompleteTask, "Complete"}};
+      {EventsActions::Create, "Create"}, {EventsActions::Edit, "Edit"}, {EventsActions::Delete, "Delete"}, {EventsActions::CompleteTask, "Complete"}};
   return data::ValidAction(
       "event task", kVerbs, EventTaskId, Action,
       [](std::int32_t id) { return com::Call(Manage(), "GetEventTask", id); },

@@ -295,14 +295,14 @@ EventsManage::PartDeletion EventsManage::RemoveEventReservation(const Variant& E
 
 bool EventsManage::IsValidEventReservationAction(const Variant& EventReservationId, const Variant& Action,
                                                  Variant& errormessage, Variant& EventReservationObject) {
-  static constexpr data::ActionVerb kVerbs[] = {{actionCreate, "Create"},
-                                                {actionView, "View"},
-                                                {actionEdit, "Edit"},
-                                                {actionDelete, "Delete"},
-                                                {actionEditReservationActivities, "change the activities for"}};
+  static constexpr data::ActionVerb kVerbs[] = {{EventsActions::Create, "Create"},
+                                                {EventsActions::View, "View"},
+                                                {EventsActions::Edit, "Edit"},
+                                                {EventsActions::Delete, "Delete"},
+                                                {EventsActions::EditReservationActivities, "change the activities for"}};
   // Changing a reservation's activities checks nothing here: its page asks what it needs.
   const auto reason = [](std::int32_t action, std::int32_t, const Variant&) -> std::optional<std::string> {
-    if (action == actionEditReservationActivities) return std::string();
+    if (action == EventsActions::EditReservationActivities) return std::string();
     return std::nullopt;
   };
   return data::ValidAction(

@@ -14,7 +14,7 @@ using com::Variant;
 bool EventsManage::IsValidEventAction(const Variant& EventId, const Variant& Action, Variant& errormessage,
                                       Variant& EventObject) {
   static constexpr data::ActionVerb kVerbs[] = {
-      {actionCreate, "Create"}, {actionEdit, "Edit"}, {actionView, "View"}, {actionDelete, "Delete"}, {actionCopy, "Copy"}};
+      {EventsActions::Create, "Create"}, {EventsActions::Edit, "Edit"}, {EventsActions::View, "View"}, {EventsActions::Delete, "Delete"}, {EventsActions::Copy, "Copy"}};
   return data::ValidAction(
       "event", kVerbs, EventId, Action,
       [](std::int32_t id) { return com::Call(com::Get(kit::GetEventsServices(), "EventsManage"), "GetEvent", id); },

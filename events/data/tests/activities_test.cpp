@@ -141,22 +141,22 @@ TEST_F(ActivitiesTest, WhichActivityActionsAreStillValid) {
     std::int32_t id, action;
     std::string message;  // empty: valid
   } cases[] = {
-      {0, actionCreate, ""},
-      {0, actionEditReservationFields, ""},
-      {free->Int("Id"), actionDelete, ""},
-      {free->Int("Id"), actionCopy, ""},
-      {0, actionEdit,
+      {0, EventsActions::Create, ""},
+      {0, EventsActions::EditReservationFields, ""},
+      {free->Int("Id"), EventsActions::Delete, ""},
+      {free->Int("Id"), EventsActions::Copy, ""},
+      {0, EventsActions::Edit,
        "The event activity no longer exists.</br></br>The request to Edit the event activity is no longer valid."},
-      {free->Int("Id"), actionCreate,
+      {free->Int("Id"), EventsActions::Create,
        "The event activity already exists.</br></br>The request to Create the event activity is no longer valid."},
-      {booked->Int("Id"), actionDelete,
+      {booked->Int("Id"), EventsActions::Delete,
        "The event has reservations that include the activity.</br></br>The request to Delete the event activity is no "
        "longer valid."},
-      {booked->Int("Id"), actionEditReservationFields,
+      {booked->Int("Id"), EventsActions::EditReservationFields,
        "The event has reservations that include the activity.</br></br>The request to change the reservation "
        "information "
        "for the event activity is no longer valid."},
-      {gone, actionEditReservationFields,
+      {gone, EventsActions::EditReservationFields,
        "The event activity no longer exists.</br></br>The request to change the reservation information for the event "
        "activity is no longer valid."},
   };
@@ -166,12 +166,12 @@ TEST_F(ActivitiesTest, WhichActivityActionsAreStillValid) {
     EXPECT_EQ(manage->IsValidEventActivityAction(Variant(c.id), Variant(c.action), m, o), c.message.empty())
         << c.message;
     EXPECT_EQ(message.ToDisplayString(), c.message);
-    if (c.message.empty() && c.action == actionCreate)
+    if (c.message.empty() && c.action == EventsActions::Create)
       EXPECT_TRUE(dynamic_cast<cEventActivity*>(object.RawDispatch())->IsNew());
   }
   Variant message, object;
   Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
-  EXPECT_FALSE(manage->IsValidEventActivityAction(Variant(free->Int("Id")), Variant(std::int32_t{actionView}), m, o));
+  EXPECT_FALSE(manage->IsValidEventActivityAction(Variant(free->Int("Id")), Variant(std::int32_t{EventsActions::View}), m, o));
   EXPECT_EQ(unexpected.back(), "A valid event activity action must be provided.");
   // A line whose reservation is gone books nothing.
   Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (99999, " +

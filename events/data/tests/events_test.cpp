@@ -244,11 +244,11 @@ TEST_F(EventsTest, ActionValidity) {
     bool valid;
     std::string message;
   } cases[] = {
-      {0, actionCreate, true, ""},
-      {0, actionEdit, false, "The event no longer exists.</br></br>The request to Edit the event is no longer valid."},
-      {id, actionCreate, false, "The event already exists.</br></br>The request to Create the event is no longer valid."},
-      {id, actionDelete, true, ""},
-      {id + 1, actionCopy, false, "The event no longer exists.</br></br>The request to Copy the event is no longer valid."},
+      {0, EventsActions::Create, true, ""},
+      {0, EventsActions::Edit, false, "The event no longer exists.</br></br>The request to Edit the event is no longer valid."},
+      {id, EventsActions::Create, false, "The event already exists.</br></br>The request to Create the event is no longer valid."},
+      {id, EventsActions::Delete, true, ""},
+      {id + 1, EventsActions::Copy, false, "The event no longer exists.</br></br>The request to Copy the event is no longer valid."},
   };
   for (const Case& c : cases) {
     Variant message("untouched"), ev;
@@ -258,8 +258,8 @@ TEST_F(EventsTest, ActionValidity) {
     if (c.valid) {
       auto* got = dynamic_cast<cEvent*>(ev.RawDispatch());
       ASSERT_TRUE(got);
-      EXPECT_EQ(got->IsNew(), c.action == actionCreate);
-      if (c.action != actionCreate) {
+      EXPECT_EQ(got->IsNew(), c.action == EventsActions::Create);
+      if (c.action != EventsActions::Create) {
         EXPECT_EQ(got->Int("Id"), id);
       }
     }
@@ -272,7 +272,7 @@ TEST_F(EventsTest, ActionValidity) {
   unexpected.clear();
   EXPECT_FALSE(manage->IsValidEventAction(Variant("none"), Variant(std::int32_t{7}), none1, none2));
   EXPECT_EQ(unexpected, std::vector<std::string>{"A valid event action must be provided."});
-  EXPECT_THROW(manage->IsValidEventAction(Variant("none"), Variant(actionEdit), none1, none2), com::ComError);
+  EXPECT_THROW(manage->IsValidEventAction(Variant("none"), Variant(EventsActions::Edit), none1, none2), com::ComError);
 }
 
 TEST_F(EventsTest, NewEventAndGetEvent) {

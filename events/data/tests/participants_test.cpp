@@ -506,15 +506,15 @@ TEST_F(ParticipantsTest, ParticipantActionValidity) {
     std::int32_t id, action;
     std::string message;  // empty: valid
   } cases[] = {
-      {0, actionCreate, ""},
-      {id, actionCreate,
+      {0, EventsActions::Create, ""},
+      {id, EventsActions::Create,
        "The event participant already exists.</br></br>The request to Create the event participant is no longer "
        "valid."},
-      {id, actionAddReservation, ""},
-      {id + 1, actionViewDonor,
+      {id, EventsActions::AddReservation, ""},
+      {id + 1, EventsActions::ViewDonor,
        "The event participant no longer exists.</br></br>The request to view the donor information for "
        "the event participant is no longer valid."},
-      {id + 1, actionAddReservation,
+      {id + 1, EventsActions::AddReservation,
        "The event participant no longer exists.</br></br>The request to add a reservation for "
        "the event participant is no longer valid."},
   };
@@ -526,7 +526,7 @@ TEST_F(ParticipantsTest, ParticipantActionValidity) {
     if (!c.message.empty()) continue;
     auto* x = dynamic_cast<cEventParticipant*>(object.RawDispatch());
     ASSERT_TRUE(x);
-    EXPECT_EQ(x->IsNew(), c.action == actionCreate);
+    EXPECT_EQ(x->IsNew(), c.action == EventsActions::Create);
     EXPECT_EQ(x->Int("Status"), 1);
   }
   Variant none = com::Missing(), none2 = com::Missing();

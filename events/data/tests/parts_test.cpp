@@ -205,7 +205,7 @@ TEST_F(PartsTest, TasksFollowTheSamePattern) {
   // Completing: asked as an action, then an ordinary save.
   Variant message, object;
   Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
-  ASSERT_TRUE(manage->IsValidEventTaskAction(Variant(early->Int("Id")), Variant(std::int32_t{actionCompleteTask}), m, o));
+  ASSERT_TRUE(manage->IsValidEventTaskAction(Variant(early->Int("Id")), Variant(std::int32_t{EventsActions::CompleteTask}), m, o));
   com::Put(object, "Completed", Variant(true));
   ASSERT_TRUE(manage->UpdateEventTask(object, com::Missing()));
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks WHERE Completed <> 0"), "1");
@@ -234,7 +234,7 @@ TEST_F(PartsTest, TaskValuesAsStoredAndTheRequestsThatFail) {
   Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
   EXPECT_FALSE(manage->IsValidEventTaskAction(Variant(std::int32_t{0}), Variant(std::int32_t{3}), m, o));
   EXPECT_EQ(unexpected.back(), "A valid event task action must be provided.");
-  EXPECT_FALSE(manage->IsValidEventTaskAction(Variant(std::int32_t{9999}), Variant(std::int32_t{actionCompleteTask}), m, o));
+  EXPECT_FALSE(manage->IsValidEventTaskAction(Variant(std::int32_t{9999}), Variant(std::int32_t{EventsActions::CompleteTask}), m, o));
   EXPECT_EQ(message.ToString(),
             "The event task no longer exists.</br></br>The request to Complete the event task is no longer valid.");
   EXPECT_TRUE(manage->DeleteEventTask(Variant(events[0]), Variant(std::int32_t{9999})));

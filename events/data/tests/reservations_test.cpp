@@ -534,18 +534,18 @@ TEST_F(ReservationsTest, WhichReservationActionsAreStillValid) {
     std::string message;  // empty: valid
     bool handsBack;       // the reservation (or a new one) given back
   } cases[] = {
-      {0, actionCreate, "", true},
-      {stored, actionEdit, "", true},
-      {stored, actionView, "", true},
-      {gone, actionEditReservationActivities, "", false},  // checks nothing; Nothing handed back
-      {gone, actionEdit,
+      {0, EventsActions::Create, "", true},
+      {stored, EventsActions::Edit, "", true},
+      {stored, EventsActions::View, "", true},
+      {gone, EventsActions::EditReservationActivities, "", false},  // checks nothing; Nothing handed back
+      {gone, EventsActions::Edit,
        "The event reservation no longer exists.</br></br>The request to Edit the event reservation is no longer valid.",
        false},
-      {gone, actionDelete,
+      {gone, EventsActions::Delete,
        "The event reservation no longer exists.</br></br>The request to Delete the event reservation is no longer "
        "valid.",
        false},
-      {stored, actionCreate,
+      {stored, EventsActions::Create,
        "The event reservation already exists.</br></br>The request to Create the event reservation is no longer valid.",
        false},
   };
@@ -560,7 +560,7 @@ TEST_F(ReservationsTest, WhichReservationActionsAreStillValid) {
   }
   Variant message, object;
   Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
-  EXPECT_FALSE(manage->IsValidEventReservationAction(Variant(stored), Variant(std::int32_t{actionCopy}), m, o));
+  EXPECT_FALSE(manage->IsValidEventReservationAction(Variant(stored), Variant(std::int32_t{EventsActions::Copy}), m, o));
   EXPECT_EQ(unexpected.back(), "A valid event reservation action must be provided.");
 }
 

@@ -17,7 +17,7 @@ constexpr const char* kActivityPage = "quorvane://events/eventactivity-fulledit"
 // The field check: reservation fields change only while no reservation includes the activity.
 bool FieldsMayChange(const Variant& activity) {
   bool shown = false;
-  if (Check("IsValidEventActivityAction", com::Get(activity, "Id"), kEditReservationFields, nullptr, &shown,
+  if (Check("IsValidEventActivityAction", com::Get(activity, "Id"), EventsActions::EditReservationFields, nullptr, &shown,
             kClosingSameLine))
     return true;
   if (shown) ForceUpdate();
@@ -43,7 +43,7 @@ void WorkflowEvents::EditEventActivity(const Variant& EventId, const Variant& Ac
   EventLock lock(EventId);
   Variant activity;
   bool shown = false;
-  if (!Check("IsValidEventActivityAction", ActivityId, kEdit, &activity, &shown)) {
+  if (!Check("IsValidEventActivityAction", ActivityId, EventsActions::Edit, &activity, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -55,7 +55,7 @@ void WorkflowEvents::EditEventActivity(const Variant& EventId, const Variant& Ac
 void WorkflowEvents::DeleteEventActivity(const Variant& EventId, const Variant& ActivityId) {
   EventLock lock(EventId, EventLock::kEnd);
   bool shown = false;
-  if (!Check("IsValidEventActivityAction", ActivityId, kDelete, nullptr, &shown)) {
+  if (!Check("IsValidEventActivityAction", ActivityId, EventsActions::Delete, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -68,7 +68,7 @@ void WorkflowEvents::CopyEventActivity(const Variant& EventId, const Variant& Ac
   EventLock lock(EventId);
   Variant source;
   bool shown = false;
-  if (!Check("IsValidEventActivityAction", ActivityId, kCopy, &source, &shown)) {
+  if (!Check("IsValidEventActivityAction", ActivityId, EventsActions::Copy, &source, &shown)) {
     if (shown) ForceUpdate();
     return;
   }

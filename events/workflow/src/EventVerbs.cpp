@@ -25,7 +25,7 @@ void WorkflowEvents::EditEvent(const Variant& EventId, Variant& EventSourceType)
   const std::string suffix = Given(EventSourceType) ? "&actiontype=" + UrlValue(EventSourceType) : "";
   EventLock lock(EventId);
   bool shown = false;
-  if (!Check("IsValidEventAction", EventId, kEdit, nullptr, &shown)) {
+  if (!Check("IsValidEventAction", EventId, EventsActions::Edit, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -35,7 +35,7 @@ void WorkflowEvents::EditEvent(const Variant& EventId, Variant& EventSourceType)
 
 void WorkflowEvents::ViewEvent(const Variant& EventId, const Variant& TabName, const Variant& DonorId) {
   bool shown = false;
-  if (!Check("IsValidEventAction", EventId, kView, nullptr, &shown)) {
+  if (!Check("IsValidEventAction", EventId, EventsActions::View, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -54,7 +54,7 @@ void WorkflowEvents::ViewEvent(const Variant& EventId, const Variant& TabName, c
 void WorkflowEvents::CopyEvent(const Variant& EventId) {
   EventLock lock(EventId);
   bool shown = false;
-  if (!Check("IsValidEventAction", EventId, kCopy, nullptr, &shown)) {
+  if (!Check("IsValidEventAction", EventId, EventsActions::Copy, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -80,7 +80,7 @@ void WorkflowEvents::AddEvent() {
 void WorkflowEvents::DeleteEvent(const Variant& EventId) {
   EventLock lock(EventId, EventLock::kEnd);
   bool shown = false;
-  if (!Check("IsValidEventAction", EventId, kDelete, nullptr, &shown)) {
+  if (!Check("IsValidEventAction", EventId, EventsActions::Delete, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }

@@ -37,7 +37,7 @@ void EditStored(const Variant& eventId, const Variant& id, const char* check, co
   EventLock lock(eventId, EventLock::kEnd);
   Variant record;
   bool shown = false;
-  if (!Check(check, id, kEdit, &record, &shown)) {
+  if (!Check(check, id, EventsActions::Edit, &record, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -50,7 +50,7 @@ void DeleteStored(const Variant& eventId, const Variant& id, const char* check, 
                   const char* remove) {
   EventLock lock(eventId, EventLock::kEnd);
   bool shown = false;
-  if (!Check(check, id, kDelete, nullptr, &shown)) {
+  if (!Check(check, id, EventsActions::Delete, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -110,7 +110,7 @@ void WorkflowEvents::CompleteEventTask(const Variant& EventId, const Variant& Ta
   EventLock lock(EventId, EventLock::kEnd);
   Variant task;
   bool shown = false;
-  if (!Check("IsValidEventTaskAction", TaskId, kCompleteTask, &task, &shown)) {
+  if (!Check("IsValidEventTaskAction", TaskId, EventsActions::CompleteTask, &task, &shown)) {
     if (shown) frame::ForceUpdate();
     return;
   }

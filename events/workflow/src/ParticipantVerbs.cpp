@@ -65,7 +65,7 @@ void WorkflowEvents::EditEventParticipant(const Variant& EventId, const Variant&
   EventLock lock(EventId, EventLock::kEnd);
   Variant participant;
   bool shown = false;
-  if (!Check("IsValidEventParticipantAction", ParticipantId, kEdit, &participant, &shown)) {
+  if (!Check("IsValidEventParticipantAction", ParticipantId, EventsActions::Edit, &participant, &shown)) {
     if (shown) ForceUpdate.Deref() = Variant(true);
     return;
   }
@@ -82,7 +82,7 @@ void WorkflowEvents::DeleteEventParticipant(const Variant& EventId, const Varian
   EventLock lock(EventId, EventLock::kEnd);
   Variant participant;
   bool shown = false;
-  if (!Check("IsValidEventParticipantAction", ParticipantId, kDelete, &participant, &shown)) {
+  if (!Check("IsValidEventParticipantAction", ParticipantId, EventsActions::Delete, &participant, &shown)) {
     if (shown) ForceUpdate.Deref() = Variant(true);
     return;
   }
@@ -103,7 +103,7 @@ void WorkflowEvents::DeleteEventParticipant(const Variant& EventId, const Varian
 void WorkflowEvents::AddEventParticipantReservation(const Variant& ParticipantId) {
   Variant participant;
   bool shown = false;
-  if (!Check("IsValidEventParticipantAction", ParticipantId, kAddReservation, &participant, &shown)) {
+  if (!Check("IsValidEventParticipantAction", ParticipantId, EventsActions::AddReservation, &participant, &shown)) {
     if (shown) frame::ForceUpdate();
     return;
   }
@@ -114,7 +114,7 @@ void WorkflowEvents::AddEventParticipantReservation(const Variant& ParticipantId
 void WorkflowEvents::ViewEventParticipantDonor(const Variant& ParticipantId) {
   Variant participant;
   bool shown = false;
-  if (!Check("IsValidEventParticipantAction", ParticipantId, kViewDonor, &participant, &shown)) {
+  if (!Check("IsValidEventParticipantAction", ParticipantId, EventsActions::ViewDonor, &participant, &shown)) {
     if (shown) frame::ForceUpdate();
     return;
   }

@@ -108,7 +108,7 @@ void WorkflowEvents::CreateEventReservation(const Variant& EventId, Variant& oEv
 void WorkflowEvents::EditEventReservation(const Variant& EventId, const Variant& EventReservationId) {
   EventLock lock(EventId);
   bool shown = false;
-  if (!Check("IsValidEventReservationAction", EventReservationId, kEdit, nullptr, &shown)) {
+  if (!Check("IsValidEventReservationAction", EventReservationId, EventsActions::Edit, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -121,7 +121,7 @@ void WorkflowEvents::DeleteEventReservation(const Variant& EventId, const Varian
                                             const Variant& DonorId) {
   EventLock lock(EventId, EventLock::kEnd);
   bool shown = false;
-  if (!Check("IsValidEventReservationAction", EventReservationId, kDelete, nullptr, &shown)) {
+  if (!Check("IsValidEventReservationAction", EventReservationId, EventsActions::Delete, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -135,7 +135,7 @@ void WorkflowEvents::DeleteEventReservation(const Variant& EventId, const Varian
 void WorkflowEvents::EditEventReservationPayments(const Variant& EventId, const Variant& EventReservationId) {
   Variant reservation;
   bool shown = false;
-  if (!Check("IsValidEventReservationAction", EventReservationId, kEdit, &reservation, &shown)) {
+  if (!Check("IsValidEventReservationAction", EventReservationId, EventsActions::Edit, &reservation, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -151,7 +151,7 @@ void WorkflowEvents::EditEventReservationPayments(const Variant& EventId, const 
 void WorkflowEvents::ViewEventReservationPayments(const Variant& EventId, const Variant& EventReservationId) {
   Variant reservation;
   bool shown = false;
-  if (!Check("IsValidEventReservationAction", EventReservationId, kView, &reservation, &shown)) {
+  if (!Check("IsValidEventReservationAction", EventReservationId, EventsActions::View, &reservation, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -166,7 +166,7 @@ void WorkflowEvents::StartReservationPayment(std::int32_t EventId, std::int32_t 
   EventLock lock{Variant(EventId)};
   Variant reservation;
   bool shown = false;
-  if (!Check("IsValidEventReservationAction", Variant(EventReservationId), kEdit, &reservation, &shown)) {
+  if (!Check("IsValidEventReservationAction", Variant(EventReservationId), EventsActions::Edit, &reservation, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -193,7 +193,7 @@ void WorkflowEvents::StartReservationPayment(std::int32_t EventId, std::int32_t 
 void WorkflowEvents::AddEventReservationActivity(const Variant& EventReservation) {
   const Variant reservation = EventReservation.Deref();
   bool shown = false;
-  if (!Check("IsValidEventReservationAction", com::Get(reservation, "Id"), kEditReservationActivities, nullptr, &shown)) {
+  if (!Check("IsValidEventReservationAction", com::Get(reservation, "Id"), EventsActions::EditReservationActivities, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -213,7 +213,7 @@ void WorkflowEvents::DeleteEventReservationActivity(const Variant& EventReservat
                                                     const Variant& EventReservation) {
   const Variant reservation = EventReservation.Deref();
   bool shown = false;
-  if (!Check("IsValidEventReservationAction", com::Get(reservation, "Id"), kEditReservationActivities, nullptr, &shown)) {
+  if (!Check("IsValidEventReservationAction", com::Get(reservation, "Id"), EventsActions::EditReservationActivities, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }
@@ -226,7 +226,7 @@ void WorkflowEvents::EditEventReservationActivity(const Variant& EventReservatio
                                                   const Variant& EventReservation) {
   const Variant reservation = EventReservation.Deref();
   bool shown = false;
-  if (!Check("IsValidEventReservationAction", com::Get(reservation, "Id"), kEditReservationActivities, nullptr, &shown)) {
+  if (!Check("IsValidEventReservationAction", com::Get(reservation, "Id"), EventsActions::EditReservationActivities, nullptr, &shown)) {
     if (shown) ForceUpdate();
     return;
   }

@@ -8,15 +8,11 @@
 
 #include "com/late.h"
 #include "com/variant.h"
+#include "data/Event.h"
 
 namespace events::workflow::frame {
 
 using com::Variant;
-
-enum Action : std::int32_t {
-  kCreate = 1, kEdit = 2, kView = 3, kDelete = 4, kEditReservationFields = 5, kEditReservationActivities = 6,
-  kCompleteTask = 7, kAddReservation = 8, kViewDonor = 9, kCopy = 10
-};
 
 inline constexpr std::int32_t kYesNo = 4, kRetYes = 6;
 

@@ -22,17 +22,19 @@ namespace events {
 
 enum EventStates : std::int32_t { stateOpenEvent = 1, stateClosedEvent = 8 };
 
+// The actions the managers' IsValid...Action checks take; written EventsActions::Edit at the
+// uses, so the bare words never read as the verbs of the same names.
 enum EventsActions : std::int32_t {
-  actionCreate = 1,
-  actionEdit = 2,
-  actionView = 3,
-  actionDelete = 4,
-  actionEditReservationFields = 5,
-  actionEditReservationActivities = 6,
-  actionCompleteTask = 7,
-  actionAddReservation = 8,
-  actionViewDonor = 9,
-  actionCopy = 10,
+  Create = 1,
+  Edit = 2,
+  View = 3,
+  Delete = 4,
+  EditReservationFields = 5,
+  EditReservationActivities = 6,
+  CompleteTask = 7,
+  AddReservation = 8,
+  ViewDonor = 9,
+  Copy = 10,
 };
 
 class cEvent : public kit::FieldRecord {
