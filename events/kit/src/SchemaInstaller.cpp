@@ -132,7 +132,13 @@ SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addin
     std::vector<std::pair<com::Variant, com::Variant>> steps;  // (schema, element)
     const com::Variant target = schemaOf(expectedVersion);
     const com::Variant targetElement = Present(target) ? Child(target, stored == 0 ? "install" : "upgrade") : com::Variant();
-    if (!Present(targetElement)) com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+    if (!Present(root)) com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+    // A file that loaded but lacks the element: where every list is required the element is read
+    // as an object like its lists, and its absence fails the same way.
+    if (!Present(targetElement)) {
+      if (policy.listsRequired) com::Raise(91, "CreateSchema", "Object variable or With block variable not set");
+      com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+    }
     if (stored > 0)
       for (std::int16_t v = static_cast<std::int16_t>(stored + 1); v < expectedVersion; ++v) {
         const com::Variant schema = schemaOf(v);

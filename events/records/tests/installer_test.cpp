@@ -164,10 +164,27 @@ TEST_F(Installer, AFailingStatementLeavesNothingAndTheNextSignInInstalls) {
   EXPECT_EQ(Stored(), "0");
   policy.listsRequired = false;
   EXPECT_EQ(Run(1), SchemaOutcome::Installed) << "elsewhere a missing list is an empty one";
-  Write("<other/>");
-  doc->SetSetting("events-addin-init", com::Variant(0));
-  EXPECT_EQ(Run(2), SchemaOutcome::Failed);
-  EXPECT_EQ(unexpected.back(), "The schemaFile did not load correctly");
+  // A file without the target's element: where every list is required it fails as a missing
+  // list does; a file that did not load (no root) fails as such under either policy.
+  const struct {
+    const char* file;
+    bool listsRequired;
+    const char* told;
+  } missing[] = {{"<other/>", false, "The schemaFile did not load correctly"},
+                 {"<other/>", true, "Object variable or With block variable not set"},
+                 {"<other>", true, "The schemaFile did not load correctly"},
+                 {"<other>", false, "The schemaFile did not load correctly"}};
+  for (const auto& m : missing) {
+    SCOPED_TRACE(std::string(m.file) + (m.listsRequired ? " required" : ""));
+    std::ofstream(dir / "addin" / "data" / "data-schema.xml") << m.file;
+    std::ofstream(dir / "addin" / "data" / "data-schema-sql.xml") << m.file;
+    doc->SetSetting("events-addin-init", com::Variant(0));
+    policy.listsRequired = m.listsRequired;
+    EXPECT_EQ(Run(2), SchemaOutcome::Failed);
+    ASSERT_FALSE(unexpected.empty());
+    EXPECT_EQ(unexpected.back(), m.told);
+    EXPECT_EQ(Stored(), "0");
+  }
 }
 
 // A shared view is the program's by name (every events database takes its two that way); a name

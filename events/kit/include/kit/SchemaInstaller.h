@@ -33,6 +33,8 @@ struct SchemaPolicy {
   // Whether a newer database stops the sign-in work that follows (false: it goes on).
   bool newerStops = false;
   // Whether an install or upgrade element must hold every list (false: a missing one is empty).
+  // Then a loaded file without the target's element fails as a missing list does (91), not as a
+  // file that did not load (1717).
   bool listsRequired = false;
   // How a stored version that is no number reads: by the number it begins with ("2 beta" is 2,
   // "beta" 0), or (false) as 0.
