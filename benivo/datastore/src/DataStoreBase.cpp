@@ -502,6 +502,9 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
       std::string triggers;
       for (const auto& trigger : schema::FiguresFollowTriggers())
         triggers += (triggers.empty() ? "'" : ", '") + trigger.name + "'";
+      // One whose commit trigger fired for every noted donor (each firing after the first read the
+      // transaction's notes again, a square of the donors at a bulk statement's commit) lacks its
+      // condition, and the set-based rewrite of many donors with it.
       // The rewrite at the commit reads a few donors through the row function's copy. An earlier
       // form of the statement triggers' functions and of the rewrite planned their statements at
       // every call (the rewrite's one update over every run, once planned for the table's rows,
@@ -511,12 +514,13 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
       for (const auto& name : schema::FiguresGenericPlanFunctions())
         planKeeping += (planKeeping.empty() ? "'" : ", '") + name + "'";
       auto held = Self().Query("SELECT (SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal AND (tgname IN (" + triggers +
-                               ") OR tgname = '" + commit + "' AND tgdeferrable AND tginitdeferred)), (SELECT COUNT(*) "
-                               "FROM pg_proc WHERE proname = '" + schema::FiguresFewRowsFunction() + "'), (SELECT COUNT(*) "
+                               ") OR tgname = '" + commit + "' AND tgdeferrable AND tginitdeferred AND tgqual IS NOT NULL)), (SELECT "
+                               "COUNT(*) FROM pg_proc WHERE proname IN ('" + schema::FiguresFewRowsFunction() + "', '" +
+                               schema::FiguresManyDonorsFunction() + "')), (SELECT COUNT(*) "
                                "FROM pg_proc WHERE proname IN (" + planKeeping + ") AND 'plan_cache_mode=force_generic_plan' "
                                "= ANY(proconfig))");
       lacking = held->Value(0).ToInt32() < static_cast<std::int32_t>(schema::FiguresFollowTriggers().size() + 1) ||
-                held->Value(1).ToInt32() == 0 ||
+                held->Value(1).ToInt32() < 2 ||
                 held->Value(2).ToInt32() < static_cast<std::int32_t>(schema::FiguresGenericPlanFunctions().size());
       held->Close();
     }

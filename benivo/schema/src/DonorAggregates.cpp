@@ -95,9 +95,10 @@ void InstallServerAggregateColumns(const Target& target, const std::vector<std::
 }
 
 const std::vector<std::string>& FiguresFollowFunctions() {
-  static const std::vector<std::string> ids = {"bv_donor_figures_note",     "bv_noted_figures_follow",
-                                               "bv_donor_figures_follow",   "bv_gift_figures_follow",
-                                               "bv_payment_figures_follow", "bv_credit_figures_follow"};
+  static const std::vector<std::string> ids = {"bv_donor_figures_note",        "bv_noted_figures_follow",
+                                               "bv_donor_figures_follow",      FiguresManyDonorsFunction(),
+                                               "bv_gift_figures_follow",       "bv_payment_figures_follow",
+                                               "bv_credit_figures_follow"};
   return ids;
 }
 
@@ -114,6 +115,11 @@ const std::string& FiguresNoteTable() {
 
 const std::string& FiguresFewRowsFunction() {
   static const std::string id = "bv_donor_aggregate_rows_few";
+  return id;
+}
+
+const std::string& FiguresManyDonorsFunction() {
+  static const std::string id = "bv_donor_figures_follow_many";
   return id;
 }
 

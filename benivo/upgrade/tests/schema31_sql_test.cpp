@@ -377,17 +377,23 @@ TEST_F(Schema31SqlTest, TheStepAndTheSigninGiveTheFiguresTriggers) {
   EXPECT_EQ(Rows(held), expected) << "an upgraded database";
   // The last two: a database whose statement triggers rewrote their donors at once, before they
   // noted them for the commit, has neither the notes' table nor its deferred trigger, nor the copy
-  // of the row function that the rewrite at the commit reads.
-  const std::string commit = schema::FiguresCommitTrigger().name, few = schema::FiguresFewRowsFunction();
-  for (const std::string& lacking : {std::string("bv_payment_figures_insert"), std::string(""), commit, few}) {
+  // of the row function that the rewrite at the commit reads. One whose deferred trigger fired for
+  // every noted donor lacks its condition and the rewrite of many donors at once.
+  const std::string commit = schema::FiguresCommitTrigger().name, few = schema::FiguresFewRowsFunction(),
+                    many = schema::FiguresManyDonorsFunction(), everyNote = commit + " for every note";
+  for (const std::string& lacking : {std::string("bv_payment_figures_insert"), std::string(""), commit, few, many, everyNote}) {
     SCOPED_TRACE(lacking.empty() ? "none left" : lacking);
     if (lacking.empty())
       dropAll();
     else if (lacking == commit)
       Exec("DROP TABLE " + schema::FiguresNoteTable());
-    else if (lacking == few)
-      Exec("DROP FUNCTION " + few);
-    else
+    else if (lacking == few || lacking == many)
+      Exec("DROP FUNCTION " + lacking);
+    else if (lacking == everyNote) {
+      Exec("DROP TRIGGER " + commit + " ON " + schema::FiguresNoteTable());
+      Exec("CREATE CONSTRAINT TRIGGER " + commit + " AFTER INSERT ON " + schema::FiguresNoteTable() +
+           " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION bv_noted_figures_follow()");
+    } else
       Exec("DROP TRIGGER " + lacking + " ON donor_gifts_payments");
     EXPECT_TRUE(store.MendFiguresFunctions());
     EXPECT_EQ(Rows(held), expected);

@@ -1,5 +1,5 @@
 // The gift records benchmark: on a generated database (3,000,000 gifts with their payments and
-// ledger rows over 60,000 donors unless told otherwise: --gifts=N --engines=jet,pg) it times
+// ledger rows over 60,000 donors unless told otherwise: --gifts=N --donors=M --engines=jet,pg) it times
 // saving a new gift with two splits and one credit, and the search by donor for the first 50
 // gifts filled with their splits, each against the same statements run by hand on the engine
 // in the same run, and prints the times and ratios. The save is also timed in rounds alternated
@@ -132,9 +132,9 @@ struct Engine {
   bool pg = false;
 };
 
-void RunEngine(const std::string& name, std::int64_t gifts, const std::filesystem::path& dir) {
+void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsAsked, const std::filesystem::path& dir) {
   engineName = name;
-  const std::int64_t donors = std::max<std::int64_t>(1, gifts / 50);
+  const std::int64_t donors = donorsAsked > 0 ? donorsAsked : std::max<std::int64_t>(1, gifts / 50);
   const bool pg = name == "pg";
   auto app = giftdoubles::InstallApp();
   auto& acc = *app->donation->accounting;
@@ -282,7 +282,8 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     const auto earlierForm = [&](bool on) {
       server("DROP TRIGGER bv_figures_noted_follow ON bv_figures_noted");
       server(std::string("CREATE CONSTRAINT TRIGGER bv_figures_noted_follow AFTER INSERT ON bv_figures_noted ") +
-             (on ? "" : "DEFERRABLE INITIALLY DEFERRED ") + "FOR EACH ROW EXECUTE FUNCTION bv_noted_figures_follow()");
+             (on ? "" : "DEFERRABLE INITIALLY DEFERRED ") +
+             "FOR EACH ROW WHEN (NEW.donorid = 0) EXECUTE FUNCTION bv_noted_figures_follow()");
       server(on ? "DO 'DECLARE f regprocedure := ''sp_donor_aggregate_rows(bigint, bigint, timestamp, timestamp, "
                   "boolean)''::regprocedure; BEGIN EXECUTE format(''CREATE OR REPLACE FUNCTION bv_donor_aggregate_rows_few("
                   "bigint, bigint, timestamp, timestamp, boolean) RETURNS %s LANGUAGE sql STABLE AS %L'', "
@@ -311,6 +312,56 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
     }
     Report("  figures at the commit, against the bare rows, triggers aside", middle(atCommit), middle(bare));
     Report("  figures at each statement (earlier form), against the same", middle(eachStatement), middle(bare));
+
+    // A bulk statement (a payment added to every gift of the first n donors) followed at its
+    // commit, against the full refresh of every donor in the same run; then the two rewrites of
+    // the commit side by side on the same donors, which the count of donors chooses between.
+    const auto timed = [](const std::function<void()>& work) {
+      const auto t0 = Clock::now();
+      work();
+      return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    for (const std::int64_t n : {std::int64_t{1000}, std::int64_t{20000}, std::int64_t{200000}}) {
+      if (n > donors) break;
+      const std::string upTo = std::to_string(n);
+      server("BEGIN");
+      const double statement = timed([&] {
+        server("INSERT INTO donor_gifts_payments (giftid, expecteddate, expectedamount, actualdate, actualamount, "
+               "receiptnumber, fkmatch) SELECT id, timestamp '2025-06-01', 5, timestamp '2025-06-01', 5, -1, 0 FROM donor_gifts "
+               "WHERE donorid <= " + upTo);
+      });
+      const double commit = timed([&] { server("COMMIT"); });
+      const double refresh = timed([&] { server("SELECT sp_refresh_donor_aggregates()"); });
+      const std::string line = "  one statement over " + upTo + " donors' gifts, its commit, against the full refresh";
+      Report(line.c_str(), commit, refresh);
+      const std::string itself = "  the same statement itself, against the full refresh";
+      Report(itself.c_str(), statement, refresh);
+    }
+    // The added payments go (their figures with them, through the refresh), as the later lines
+    // read the generated gifts.
+    handAside(true);
+    server("DELETE FROM donor_gifts_payments WHERE receiptnumber = -1");
+    handAside(false);
+    server("SELECT sp_refresh_donor_aggregates()");
+    for (const std::int64_t n : {std::int64_t{250}, std::int64_t{1000}, std::int64_t{4000}}) {
+      if (n > donors) break;
+      const std::string ids = "ARRAY(SELECT generate_series(1, " + std::to_string(n) + "))";
+      const auto rewrite = [&](const char* function) {
+        return timed([&] {
+          server("BEGIN");
+          server("UPDATE donor_ext_aggregates SET totaldonations = -1 WHERE fkdonorid <= " + std::to_string(n));
+          server(std::string("SELECT ") + function + "(" + ids + ")");
+          server("ROLLBACK");
+        });
+      };
+      std::vector<double> runs, many;
+      for (int round = 0; round < 3; ++round) {
+        runs.push_back(rewrite("bv_donor_figures_follow"));
+        many.push_back(rewrite("bv_donor_figures_follow_many"));
+      }
+      const std::string line = "  " + std::to_string(n) + " donors rewritten a run at a time, against set-based";
+      Report(line.c_str(), middle(runs), middle(many));
+    }
   }
 
   // ---- the first 50 gifts of a donor ----
@@ -348,10 +399,11 @@ void RunEngine(const std::string& name, std::int64_t gifts, const std::filesyste
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::int64_t gifts = 3000000;
+  std::int64_t gifts = 3000000, donors = 0;
   std::string engines = "jet,pg";
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--gifts=", 8) == 0) gifts = std::stoll(argv[i] + 8);
+    if (std::strncmp(argv[i], "--donors=", 9) == 0) donors = std::stoll(argv[i] + 9);
     if (std::strncmp(argv[i], "--engines=", 10) == 0) engines = argv[i] + 10;
   }
   // Removed however the run ends: its generated databases are large.
@@ -359,7 +411,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path& dir = scratch.path();
   std::filesystem::create_directories(dir);
   for (const char* name : {"jet", "pg"})
-    if (engines.find(name) != std::string::npos) RunEngine(name, gifts, dir);
+    if (engines.find(name) != std::string::npos) RunEngine(name, gifts, donors, dir);
   std::filesystem::remove_all(dir);
   return 0;
 }

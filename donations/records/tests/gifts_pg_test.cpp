@@ -287,6 +287,9 @@ TEST_F(GiftPgTest, ATransactionsDonorsAreRewrittenAtItsCommit) {
   for (const char* name : {"Ann", "Bob", "Cy"})
     donor[name] = client.Value(std::string("INSERT INTO donor_donors (display, deleted) VALUES ('") + name +
                                "', 0) RETURNING id");
+  // More donors than the commit rewrites one run at a time: a statement touching them all is
+  // rewritten with the full refresh's set-based statements.
+  ASSERT_EQ(client.Exec("INSERT INTO donor_donors (display, deleted) SELECT 'Many ' || k, 0 FROM generate_series(1, 1200) k"), "");
   ASSERT_EQ(client.Exec("SELECT sp_refresh_donor_aggregates()"), "");
   // A gift of a donor with its one payment (received, or expected only for a pledge), named by its notes.
   const auto gift = [&](const std::string& who, const std::string& notes, int pledge, const std::string& received) {
@@ -327,6 +330,16 @@ TEST_F(GiftPgTest, ATransactionsDonorsAreRewrittenAtItsCommit) {
       {"two savepoints, the second rolled back",
        {"SAVEPOINT kept", gift("Ann", "kept", 0, "30"), "RELEASE SAVEPOINT kept", "SAVEPOINT undone", gift("Cy", "undone", 0, "20"),
         "UPDATE donor_gifts_payments SET actualamount = 90 WHERE id = " + paymentOf("pledge"), "ROLLBACK TO SAVEPOINT undone"},
+       "COMMIT", false},
+      {"one statement giving each of many donors a gift: pledges, payments, soft credits, a deleted gift",
+       {"WITH d AS (SELECT id, row_number() OVER (ORDER BY id) k FROM donor_donors WHERE display LIKE 'Many %'), g AS (INSERT "
+        "INTO donor_gifts (donorid, pledge, acknowledged, deleted, fkmatch, notes) SELECT d.id, (d.k % 3 = 0)::int, (d.k % 4 = "
+        "0)::int, (d.k = 7)::int, 0, 'many ' || d.k FROM d RETURNING id, donorid, pledge), p AS (INSERT INTO donor_gifts_payments "
+        "(giftid, expecteddate, expectedamount, actualdate, actualamount, receiptnumber, fkmatch) SELECT g.id, timestamp "
+        "'2025-03-01', 100 + g.donorid % 7, CASE WHEN g.pledge = 1 AND g.donorid % 2 = 0 THEN NULL ELSE timestamp '2025-03-01' "
+        "- g.donorid % 400 * interval '1 day' END, CASE WHEN g.pledge = 1 AND g.donorid % 2 = 0 THEN 0 ELSE 50 + g.donorid % 9 "
+        "END, 0, 0 FROM g RETURNING id, giftid) INSERT INTO donor_gifts_payments_credits (fkpayment, creditdonorid, "
+        "creditamount) SELECT p.id, " + donor["Bob"] + ", 10 FROM p JOIN g ON g.id = p.giftid WHERE g.donorid % 5 = 0"},
        "COMMIT", false},
       {"constraints set immediate: each statement's donors at once",
        {"SET CONSTRAINTS ALL IMMEDIATE", gift("Cy", "now", 0, "15")}, "COMMIT", true},

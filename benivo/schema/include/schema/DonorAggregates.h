@@ -54,5 +54,8 @@ const FiguresTrigger& FiguresCommitTrigger();
 // The row function made again from its own text with a plan kept for the session, which the
 // rewrite of a few donors reads (its procedure id and name); installed after the row function.
 const std::string& FiguresFewRowsFunction();
+// The rewrite at the commit of a transaction that noted many donors: the full refresh's set-based
+// row statements over the noted donors' id range, joined to the notes, instead of one call a run.
+const std::string& FiguresManyDonorsFunction();
 
 }  // namespace benivo::schema
