@@ -112,6 +112,9 @@ const std::vector<PageCase>& Cases() {
        "useDefault();", "use default\nnavigate quorvane://provider/signin", {}},
       {"the database question stays when the default database is refused", "get-data.htm",
        "answers.defaultUsed = false;", "useDefault();", "use default", {}},
+      // "Not you?" leads to the choice of who is using the program, not to the list of names.
+      {"the sign-in page's other name goes to the choice of names", "signin-simple.htm", "",
+       "document.querySelector('p.note a').click();", "navigate quorvane://provider/set-identity", {}},
       {"the sign-in page of a database with passwords wants one", "signin-simple.htm",
        "fakeSession['signin-asks-password'] = 'yes';", "signIn();", "",
        {{"byId('passwordbox').style.display", "block"}, {kMessage, "Type your password."}}},
