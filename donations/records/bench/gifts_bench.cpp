@@ -6,8 +6,10 @@
 // with its rows written bare by hand and with every statement it runs by hand (the donor's read
 // and the history's entity rows too), so that a busy machine's swings meet all three alike; on
 // the server once more with the donors' figures triggers standing aside on both connections
-// (their one-donor recomputations outweigh every round trip of either side). The generated
-// server database is loaded with those triggers aside and refreshed once at the end.
+// (their one-donor recomputations outweigh every round trip of either side), and with the figures
+// following, beside the same save with nothing written at the commit (the floor of any rewrite
+// there). The generated server database is loaded with those triggers aside and refreshed once at
+// the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -279,11 +281,15 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     const auto server = [&](const std::string& sql) {
       if (const std::string error = client->Exec(sql); !error.empty()) throw std::runtime_error("gifts_bench: " + error);
     };
-    const auto earlierForm = [&](bool on) {
+    // The commit's trigger made anew over `function`, deferred to the commit or fired at each statement.
+    const auto commitTrigger = [&](const std::string& function, bool atTheCommit) {
       server("DROP TRIGGER bv_figures_noted_follow ON bv_figures_noted");
       server(std::string("CREATE CONSTRAINT TRIGGER bv_figures_noted_follow AFTER INSERT ON bv_figures_noted ") +
-             (on ? "" : "DEFERRABLE INITIALLY DEFERRED ") +
-             "FOR EACH ROW WHEN (NEW.donorid = 0) EXECUTE FUNCTION bv_noted_figures_follow()");
+             (atTheCommit ? "DEFERRABLE INITIALLY DEFERRED " : "") + "FOR EACH ROW WHEN (NEW.donorid = 0) EXECUTE FUNCTION " +
+             function + "()");
+    };
+    const auto earlierForm = [&](bool on) {
+      commitTrigger("bv_noted_figures_follow", !on);
       server(on ? "DO 'DECLARE f regprocedure := ''sp_donor_aggregate_rows(bigint, bigint, timestamp, timestamp, "
                   "boolean)''::regprocedure; BEGIN EXECUTE format(''CREATE OR REPLACE FUNCTION bv_donor_aggregate_rows_few("
                   "bigint, bigint, timestamp, timestamp, boolean) RETURNS %s LANGUAGE sql STABLE AS %L'', "
@@ -300,7 +306,12 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
       donor = static_cast<std::int32_t>(1 + next++ % std::min<std::int64_t>(1000, std::max<std::int64_t>(1, donors - 1)));
       insert();
     };
-    std::vector<double> bare, atCommit, eachStatement;
+    // The floor of any rewrite at the commit: the statement triggers note the donors as before and
+    // the commit's trigger only takes the transaction's notes away, writing no figure. What the
+    // save then costs above the bare rows is its own statements and the noting.
+    server("CREATE OR REPLACE FUNCTION bv_bench_notes_dropped() RETURNS trigger LANGUAGE plpgsql AS "
+           "'BEGIN DELETE FROM bv_figures_noted WHERE txid = txid_current(); RETURN NULL; END'");
+    std::vector<double> bare, atCommit, eachStatement, notesOnly;
     for (int round = 0; round < 5; ++round) {
       handAside(true);
       bare.push_back(Median(40, byHand));
@@ -309,9 +320,16 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
       earlierForm(true);
       eachStatement.push_back(Median(40, insertForAnother));
       earlierForm(false);
+      commitTrigger("bv_bench_notes_dropped", true);
+      notesOnly.push_back(Median(40, insertForAnother));
+      commitTrigger("bv_noted_figures_follow", true);
     }
+    server("DROP FUNCTION bv_bench_notes_dropped()");
+    // The donors those saves left unwritten are rewritten, so the later lines meet true figures.
+    server("SELECT bv_donor_figures_follow(ARRAY(SELECT generate_series(1, 1001)))");
     Report("  figures at the commit, against the bare rows, triggers aside", middle(atCommit), middle(bare));
     Report("  figures at each statement (earlier form), against the same", middle(eachStatement), middle(bare));
+    Report("  donors noted, no figure written at the commit, against the same", middle(notesOnly), middle(bare));
 
     // A bulk statement (a payment added to every gift of the first n donors) followed at its
     // commit, against the full refresh of every donor in the same run; then the two rewrites of
