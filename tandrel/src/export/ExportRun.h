@@ -64,9 +64,6 @@ void YieldByTime();
 
 class Run;
 
-// How a data extension's value finds its custom-field column.
-enum class CustomFieldRule { ByExportTable, Item };
-
 // One table of the export database: its columns (name, type, defined size) read from a query
 // of no more than one row, and one insert statement over all of them.
 class TableWriter {
@@ -175,10 +172,26 @@ class Run {
   // `ownerType`, the record's own type.
   void WriteAggregateDetailRow(const xml::Node& aggregate, const std::string& name, const std::string& key,
                                const std::string& ownerType);
-  void WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule);
+  // The custom-field columns of one data extension (the children of a `DataExtRet`): only a
+  // public custom field is written, its value by its name's place in the owner kind's list.
+  // By the owner kind of the running export (the table name the caller gave it).
+  void WriteCustomFields(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row);
+  // Customers, vendors, employees and their transactions: "Other1" and "Other" in CustomField8,
+  // "Other2" in CustomField9 where the table has one.
+  void WriteNamedCustomFields(const std::array<std::string, 7>& list, const xml::Node& dataExt, TableWriter& table,
+                              TableWriter::Row& row);
+  // Items: "Other1" in CustomField6, "Other2" in CustomField7.
+  void WriteItemCustomFields(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row);
+  // A line's or detail row's data extension, by the items' rule.
+  void WriteLineCustomFields(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row) {
+    WriteItemCustomFields(dataExt, table, row);
+  }
   // On MySQL, the long-text columns a record's row left unset become empty texts (not Null).
   void FillUnsetLongTexts(const TableWriter& table, TableWriter::Row& row) const;
 
+  // In the update path: the record's earlier rows of an aggregate's detail table
+  // (`<aggregate>detail`, and a line group's `…linedetail` too), once per table and record.
+  void ClearAggregateRows(const std::string& aggregateName, const std::string& idKey);
   // The detail tables a record of `kind` owns, and the emptying of a table with them.
   void DeleteDetailRows(const std::string& kind, const std::string& key);
   void GenDeleteTable(const std::string& table);

@@ -192,42 +192,58 @@ void Run::WriteAddressColumns(const xml::Node& address, TableWriter& table, Tabl
   });
 }
 
-void Run::WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule) {
-  // Only the public custom fields: owner "0", or no owner at all (as the package answers them).
+namespace {
+
+// Only the public custom fields are exported: owner "0", or no owner at all, as the package
+// answers a public field.
+bool IsPublicCustomField(const xml::Node& dataExt) {
   bool hasOwner = false;
   ForElements(dataExt, [&](const xml::Node& c) { hasOwner = hasOwner || c.baseName() == "OwnerID"; });
-  if (hasOwner && ChildText(dataExt, "OwnerID") != "0") return;
-  const std::string name = ChildText(dataExt, "DataExtName");
-  const std::string value = ChildText(dataExt, "DataExtValue");
+  return !hasOwner || ChildText(dataExt, "OwnerID") == "0";
+}
+
+// A name's column number: its first place in the list (1-based), 0 when it is not listed.
+template <std::size_t N>
+int CustomFieldPlace(const std::array<std::string, N>& list, const std::string& name) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (!list[i].empty() && list[i] == name) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+}  // namespace
+
+void Run::WriteCustomFields(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row) {
+  if (!IsPublicCustomField(dataExt)) return;
   auto& m = Module();
-  auto position = [&](const auto& list) -> int {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (!list[i].empty() && list[i] == name) return static_cast<int>(i) + 1;
-    return 0;
-  };
-  if (rule == CustomFieldRule::Item) {
-    const int p = name == "Other1" ? 6 : name == "Other2" ? 7 : position(m.itemFieldNames);
-    if (p > 0) SetColumn(table, row, "CustomField" + std::to_string(p), value);
-    return;
-  }
   const std::string owner = AsciiUpper(exportTableName);
-  const std::array<std::string, 7>* list = nullptr;
   if (owner == "CUSTOMER" || owner == "INVOICE" || owner == "ESTIMATE" || owner == "ESTIMATES" ||
       owner == "SALESORDER" || owner == "SALESRECEIPT" || owner == "CREDITMEMO")
-    list = &m.customerFieldNames;
+    WriteNamedCustomFields(m.customerFieldNames, dataExt, table, row);
   else if (owner == "VENDOR" || owner == "PURCHASEORDER")
-    list = &m.vendorFieldNames;
+    WriteNamedCustomFields(m.vendorFieldNames, dataExt, table, row);
   else if (owner == "EMPLOYEE")
-    list = &m.employeeFieldNames;
+    WriteNamedCustomFields(m.employeeFieldNames, dataExt, table, row);
   else if (owner == "ITEMS")
-    return WriteCustomField(dataExt, table, row, CustomFieldRule::Item);
-  if (!list) return;
+    WriteItemCustomFields(dataExt, table, row);
+}
+
+void Run::WriteNamedCustomFields(const std::array<std::string, 7>& list, const xml::Node& dataExt,
+                                 TableWriter& table, TableWriter::Row& row) {
+  const std::string name = ChildText(dataExt, "DataExtName");
+  const std::string value = ChildText(dataExt, "DataExtValue");
   if (name == "Other1" || name == "Other") return SetColumn(table, row, "CustomField8", value);
   if (name == "Other2") {
     if (table.Has("CustomField9")) SetColumn(table, row, "CustomField9", value);
     return;
   }
-  if (const int p = position(*list); p > 0) SetColumn(table, row, "CustomField" + std::to_string(p), value);
+  if (const int p = CustomFieldPlace(list, name); p > 0) SetColumn(table, row, "CustomField" + std::to_string(p), value);
+}
+
+void Run::WriteItemCustomFields(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row) {
+  if (!IsPublicCustomField(dataExt)) return;
+  const std::string name = ChildText(dataExt, "DataExtName");
+  const int p = name == "Other1" ? 6 : name == "Other2" ? 7 : CustomFieldPlace(Module().itemFieldNames, name);
+  if (p > 0) SetColumn(table, row, "CustomField" + std::to_string(p), ChildText(dataExt, "DataExtValue"));
 }
 
 void Run::WriteLineRow(const xml::Node& line, TableWriter& members, const std::string& recordKey,
@@ -239,7 +255,7 @@ void Run::WriteLineRow(const xml::Node& line, TableWriter& members, const std::s
     const std::string name = ElementName(c);
     element = name;
     if (name == "DataExtRet") {
-      if (VersionAtLeast(20000)) WriteCustomField(c, members, row, CustomFieldRule::Item);
+      if (VersionAtLeast(20000)) WriteLineCustomFields(c, members, row);
     } else if (EndsWith(name, "Ref")) {
       WriteLineRefColumns(name, c, members, row);  // a member line's references are not fetched
     } else {
@@ -307,7 +323,7 @@ void Run::DoLineItemUpdate(const xml::Node& aggregate, const std::string& base, 
         WriteLineRefColumns(name, *c, w, row);
         CollectListReference(com::AsciiLower(base), name, *c);
       } else if (name == "DataExtRet") {
-        WriteCustomField(*c, w, row, CustomFieldRule::Item);
+        WriteLineCustomFields(*c, w, row);
       } else if (name == "OwnerID") {
         // A data extension that names its owner fills the custom-field columns only: no row.
         return;
@@ -355,6 +371,22 @@ void Run::WriteAggregateDetailRow(const xml::Node& aggregate, const std::string&
   w.Insert(row);
 }
 
+void Run::ClearAggregateRows(const std::string& aggregateName, const std::string& idKey) {
+  // The record's earlier rows of each detail table go before its first new one there; a
+  // group's aggregate also clears its member lines' table, each table once per record, so
+  // that neither the lines written before a group nor a group's members written before
+  // a line are lost.
+  const std::string detail = com::AsciiLower(aggregateName) + "detail";
+  std::vector<std::string> tables{detail};
+  if (EndsWith(detail, "linegroupdetail") && detail.size() > 15)
+    tables.push_back(detail.substr(0, detail.size() - 15) + "linedetail");
+  for (const auto& t : tables) {
+    if (std::find(aggregatesOfRecord.begin(), aggregatesOfRecord.end(), t) != aggregatesOfRecord.end()) continue;
+    aggregatesOfRecord.push_back(t);
+    Execute(dialect.DeleteFrom(t) + " WHERE " + dialect.Quote("IDKey") + " = ?", {com::Variant(idKey)});
+  }
+}
+
 void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::Row& row, const std::string& kind) {
   aggregatesOfRecord.clear();
   for (auto c = record.firstChild(); c; c = c->nextSibling()) {
@@ -388,22 +420,12 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         continue;
       }
       if (base == "AppliedToTxn") CollectAppliedToTxn(kind, *c);
-      if (base == "DataExt" && VersionAtLeast(20000))
-        WriteCustomField(*c, table, row, mixed ? CustomFieldRule::Item : CustomFieldRule::ByExportTable);
+      if (base == "DataExt" && VersionAtLeast(20000)) {
+        if (mixed) WriteItemCustomFields(*c, table, row);
+        else WriteCustomFields(*c, table, row);
+      }
       if (update) {
-        // The record's earlier rows of each detail table go before its first new one there; a
-        // group's aggregate also clears its member lines' table, each table once per record, so
-        // that neither the lines written before a group nor a group's members written before
-        // a line are lost.
-        const std::string detail = com::AsciiLower(base) + "detail";
-        std::vector<std::string> tables{detail};
-        if (EndsWith(detail, "linegroupdetail") && detail.size() > 15)
-          tables.push_back(detail.substr(0, detail.size() - 15) + "linedetail");
-        for (const auto& t : tables) {
-          if (std::find(aggregatesOfRecord.begin(), aggregatesOfRecord.end(), t) != aggregatesOfRecord.end()) continue;
-          aggregatesOfRecord.push_back(t);
-          Execute(dialect.DeleteFrom(t) + " WHERE " + dialect.Quote("IDKey") + " = ?", {com::Variant(key)});
-        }
+        ClearAggregateRows(base, key);
       } else {
         EmptyDetailTableOnce(base + "detail", kind);
       }

@@ -38,6 +38,21 @@ void CheckTableName(const std::string& lower) {
   XmlToEnum(name, qoeDataBaseTableName);
 }
 
+// Puts `name` into the first empty place of `list`; a full list takes no more. The lists live as
+// long as the library and every export loads the names again: a name already listed keeps its
+// one place, so that repeats cannot fill the list and leave a field defined later without a
+// column.
+template <std::size_t N>
+void AddCustomFieldName(std::array<std::string, N>& list, const std::string& name) {
+  for (const auto& held : list)
+    if (held == name) return;
+  for (auto& place : list)
+    if (place.empty()) {
+      place = name;
+      return;
+    }
+}
+
 std::string KindOf(const xml::Node& record) { return com::AsciiLower(RecordType(record)); }
 
 std::string FirstChildName(const xml::Node& record, std::string* text) {
@@ -66,13 +81,9 @@ bool RecordKey(const xml::Node& record, bool search, std::string& column, std::s
   return false;
 }
 
-// Replaces the row of one record: its old row and detail rows go, its new ones are written.
-void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind, const std::string& column,
-                   const std::string& key) {
-  run.key.clear();
-  run.Execute(run.dialect.DeleteFrom(kind) + " WHERE " + run.dialect.Quote(column) + " = ?", {com::Variant(key)});
-  auto& w = run.Writer(kind);
-  auto row = w.NewRow();
+// Writes the elements of one record into the new row `row` of its table and saves the row. A
+// failure is logged under this label and raised again naming the element it met.
+void UpdateEntryDB(Run& run, const xml::Node& record, TableWriter& w, TableWriter::Row& row, const std::string& kind) {
   struct Label {
     Run& run;
     std::string procedure;
@@ -89,6 +100,16 @@ void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind, c
   w.Insert(row);
 }
 
+// Replaces the row of one record: its old row and detail rows go, its new ones are written.
+void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind, const std::string& column,
+                   const std::string& key) {
+  run.key.clear();
+  run.Execute(run.dialect.DeleteFrom(kind) + " WHERE " + run.dialect.Quote(column) + " = ?", {com::Variant(key)});
+  auto& w = run.Writer(kind);
+  auto row = w.NewRow();
+  UpdateEntryDB(run, record, w, row, kind);
+}
+
 // A failure of a table's update: logged under the update's label with the current record's
 // first element (none before the first record), then raised again with its number and source,
 // its description naming the number and that element.
@@ -103,7 +124,8 @@ void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind, c
   com::Raise(number, source, description + " err#:" + std::to_string(number) + " field:" + first);
 }
 
-void UpdateIndex(Run& run, const std::string& general, const xml::Node& record, const std::string& kind) {
+// The index row of one record of a mixed answer (`items`, one row per ListID).
+void UpdateItemsIndex(Run& run, const std::string& general, const xml::Node& record, const std::string& kind) {
   std::string listId, fullName;
   for (auto c = record.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
@@ -203,59 +225,33 @@ bool DoDeleteQuery(Run& run, const std::string& table) {
   return true;
 }
 
-void UpdatePath(Run& run, const xml::Node& response, const std::string& tableName) {
-  auto& m = Module();
-  std::string lower = com::AsciiLower(tableName);
-  if (lower == "customermsg") lower = "customermessage";
-  run.currentTableName = lower;
-  run.procedure = "RefreshDatabase";
-  std::vector<com::ComPtr<xml::Node>> records;
-  for (auto r = response.firstChild(); r; r = r->nextSibling())
-    if (r->Type() == xml::NodeType::Element) records.push_back(r);
-  const auto n = static_cast<std::int32_t>(records.size());
-  BeginExportTxn(run);
-  if (IsMixed(lower)) {
-    // Each record into its kind's table and the general table. Items record a kind when it
-    // differs from the last item kind handled, across answers. A terms or entity answer records
-    // the general table first, raises the event for every record, and after its last record runs
-    // the deletion pass and records each kind it held; a cancel ends it before both.
-    run.mixed = true;
-    const bool items = lower == "items";
-    if (!items && !records.empty()) WriteHistory(run, lower);
-    std::vector<std::string> kinds;
-    for (std::int32_t i = 0; i < n; ++i) {
-      if (!items && RaiseProgress(i, n)) {
-        EndExportTxn(run, true);
-        return;
-      }
-      const xml::Node& record = *records[static_cast<std::size_t>(i)];
-      const std::string kind = KindOf(record);
-      if (!items) {
-        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
-      } else if (kind != m.lastItemType) {
-        WriteHistory(run, kind);
-        m.lastItemType = kind;
-      }
-      if (items && FirstChildName(record, nullptr).empty()) {
-        // An item record with nothing in it only removes what was deleted of its kind.
-        if (VersionAtLeast(20001)) DoDeleteQuery(run, kind);
-        continue;
-      }
-      std::string column, key;
-      const bool keyed = RecordKey(record, items, column, key);
-      if (items && !keyed) continue;  // an item without a key: nothing of it is written
-      CheckTableName(kind);
-      run.currentTableName = kind;
-      run.recordType = RecordType(record);
-      if (keyed) ReplaceRecord(run, record, kind, column, key);
-      UpdateIndex(run, lower, record, kind);
-    }
-    if (!m.fetchingReferences)
-      for (const auto& kind : kinds)
-        if (!VersionAtLeast(20001) || DoDeleteQuery(run, kind)) WriteHistory(run, kind);
-    EndExportTxn(run, true);
+namespace {
+
+// One record of a mixed answer into its kind's table and the answer's index table. An item
+// record without children only runs its kind's deletion pass; an item is found by the first
+// ListID or TxnID among its children, and one without either is left out.
+void RefreshRecord(Run& run, const xml::Node& record, const std::string& general, const std::string& kind) {
+  const bool items = general == "items";
+  if (items && FirstChildName(record, nullptr).empty()) {
+    if (VersionAtLeast(20001)) DoDeleteQuery(run, kind);
     return;
   }
+  std::string column, key;
+  const bool keyed = RecordKey(record, items, column, key);
+  if (items && !keyed) return;
+  CheckTableName(kind);
+  run.currentTableName = kind;
+  run.recordType = RecordType(record);
+  if (keyed) ReplaceRecord(run, record, kind, column, key);
+  UpdateItemsIndex(run, general, record, kind);
+}
+
+// The update of one table from one answer: each record replaces its row (the first load of an
+// empty table is an overwrite run), then the deletion pass and the history entry.
+void RefreshDatabase(Run& run, const xml::Node& response, const std::vector<com::ComPtr<xml::Node>>& records,
+                     const std::string& tableName, const std::string& lower) {
+  auto& m = Module();
+  const auto n = static_cast<std::int32_t>(records.size());
   if (n > 0 && run.Count(lower) == 0) {
     // First load of an empty table: an overwrite run with its history entry.
     auto& session = State().session;
@@ -316,6 +312,52 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
   EndExportTxn(run, true);
 }
 
+}  // namespace
+
+void UpdatePath(Run& run, const xml::Node& response, const std::string& tableName) {
+  auto& m = Module();
+  std::string lower = com::AsciiLower(tableName);
+  if (lower == "customermsg") lower = "customermessage";
+  run.currentTableName = lower;
+  run.procedure = "RefreshDatabase";
+  std::vector<com::ComPtr<xml::Node>> records;
+  for (auto r = response.firstChild(); r; r = r->nextSibling())
+    if (r->Type() == xml::NodeType::Element) records.push_back(r);
+  const auto n = static_cast<std::int32_t>(records.size());
+  BeginExportTxn(run);
+  if (IsMixed(lower)) {
+    // Each record into its kind's table and the general table. Items record a kind when it
+    // differs from the last item kind handled, across answers. A terms or entity answer records
+    // the general table first, raises the event for every record, and after its last record runs
+    // the deletion pass and records each kind it held; a cancel ends it before both.
+    run.mixed = true;
+    const bool items = lower == "items";
+    if (!items && !records.empty()) WriteHistory(run, lower);
+    std::vector<std::string> kinds;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (!items && RaiseProgress(i, n)) {
+        EndExportTxn(run, true);
+        return;
+      }
+      const xml::Node& record = *records[static_cast<std::size_t>(i)];
+      const std::string kind = KindOf(record);
+      if (!items) {
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+      } else if (kind != m.lastItemType) {
+        WriteHistory(run, kind);
+        m.lastItemType = kind;
+      }
+      RefreshRecord(run, record, lower, kind);
+    }
+    if (!m.fetchingReferences)
+      for (const auto& kind : kinds)
+        if (!VersionAtLeast(20001) || DoDeleteQuery(run, kind)) WriteHistory(run, kind);
+    EndExportTxn(run, true);
+    return;
+  }
+  RefreshDatabase(run, response, records, tableName, lower);
+}
+
 std::int32_t TableObjectType(const std::string& tableName) {
   static const std::pair<const char*, std::int32_t> kTypes[] = {
       {"account", 1}, {"salestaxcode", 2}, {"itemservice", 3}, {"iteminventory", 4}, {"itemnoninventory", 5},
@@ -344,22 +386,13 @@ void LoadCustomFieldNames() {
   auto definitions = typed->CustomFields();
   if (!definitions) return;
   auto& m = Module();
-  auto add = [](auto& list, const std::string& name) {
-    for (const auto& held : list)
-      if (held == name) return;  // a name already listed keeps its column
-    for (auto& place : list)
-      if (place.empty()) {
-        place = name;
-        return;
-      }
-  };
   for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
     auto d = definitions->Item(com::Variant(i));
     for (std::int32_t type : d->AssignedTos()->Types()) {
-      if (type == 45) add(m.itemFieldNames, d->Name());
-      else if (type == 14) add(m.customerFieldNames, d->Name());
-      else if (type == 20) add(m.vendorFieldNames, d->Name());
-      else if (type == 26) add(m.employeeFieldNames, d->Name());
+      if (type == 45) AddCustomFieldName(m.itemFieldNames, d->Name());
+      else if (type == 14) AddCustomFieldName(m.customerFieldNames, d->Name());
+      else if (type == 20) AddCustomFieldName(m.vendorFieldNames, d->Name());
+      else if (type == 26) AddCustomFieldName(m.employeeFieldNames, d->Name());
     }
   }
 }
