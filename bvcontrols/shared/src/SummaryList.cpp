@@ -395,8 +395,17 @@ void Step(F&& f) {
 
 }  // namespace
 
+bool SummaryList::LetMessagesThrough(std::uint64_t fill) {
+  Step([&] { com::Call(com::Get(app_, "Shell"), "DoEvents"); });
+  return fill == fills_;
+}
+
 void SummaryList::FillGrid() {
   if (!data_.IsObject() || data_.IsNothing()) return;
+  // The page's messages run twice during a fill: the page may drop the control meanwhile, or
+  // switch its view, whose own fill then stands and this one stops.
+  const com::ComPtr<SummaryList> keep(this);
+  const std::uint64_t fill = ++fills_;
   RedrawOff redraw(grid_);
   grid_.ClearDataSource();
   grid_.GroupBy("");
@@ -430,6 +439,7 @@ void SummaryList::FillGrid() {
       at = comma + 1;
     }
   });
+  if (!LetMessagesThrough(fill)) return;
 
   std::int32_t lastAlignment = 1;
   Step([&] {
@@ -475,6 +485,7 @@ void SummaryList::FillGrid() {
   grid_.SetHeadingRows(1);
   grid_.SetHeadingHeight(325);
   Step([&] { grid_.SetDataSource(data_); });
+  if (!LetMessagesThrough(fill)) return;
   if (!autoWidth.empty()) {
     for (const auto& key : autoWidth)
       if (grid::Column* c = grid_.FindColumn(key); c && c->width > 0) c->width = 0;

@@ -160,6 +160,46 @@ TEST_F(SummaryGridTest, TheViewsColumnsAndRowsFillTheGrid) {
   EXPECT_NE(site->patches.back().find("\"rows\":3"), std::string::npos);
 }
 
+// A fill lets the page's messages through twice, before the columns and after the binding. A view
+// switch the page makes meanwhile fills the grid itself; the interrupted fill then stops, so no
+// column stands twice.
+TEST_F(SummaryGridTest, AFillLetsMessagesThroughAndGivesWayToAFillBegunMeanwhile) {
+  struct Case {
+    int switchAt;  // the pump during which the page switches the view; 0: never
+    int pumps;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {0, 2, {"name", "status", "note", "amount", ""}},
+      {1, 3, {"name", "note"}},
+      {2, 4, {"name", "note"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switchAt);
+    created = 1;
+    columns = {MakeColumn({"name", "name", "Name", true, true, 100}),
+               MakeColumn({"status", "status", "Status", true, true, 80, 3, 3, 0, "SELECT id, name FROM statuses"}),
+               MakeColumn({"note", "note", "Note", true, true, 50}),
+               MakeColumn({"amount", "amount", "Amount", true, true, 70, 6, 0, 1})};
+    int pumps = 0;
+    host.shell->On("DoEvents", [&](std::span<Variant>) {
+      if (++pumps == c.switchAt) {
+        columns = {MakeColumn({"name", "name", "Name", true, true, 100}), MakeColumn({"note", "note", "Note", true, true, 50})};
+        Variant command(std::int32_t{1000});
+        list->HandleViewMenuCommand(command);
+      }
+      return Variant();
+    });
+    Open();
+    EXPECT_EQ(pumps, c.pumps);
+    const grid::Grid& g = list->GridModel();
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < g.ColumnCount(); ++i) keys.push_back(g.ColumnAt(i).key);
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(list->RecordCount(), 3);
+    EXPECT_TRUE(g.Redraw());
+  }
+}
+
 TEST_F(SummaryGridTest, RowHeightsAndTheSpacerFollowTheViewAndTheTheme) {
   struct Case {
     Variant viewHeight, themeHeight;

@@ -136,8 +136,8 @@ void DonationStats::Compute() {
   own = soft = overall = GivingGroup{};
   previousFiscal = currentFiscal = expectedPledge = totalPledged = {};
   excluded = false;
-  if (!parent_.IsObject() || parent_.IsNothing()) return;
-  // Nothing is caught: a donor that has gone (its wrapper fails the call) reaches the caller.
+  // Nothing is caught: a donor that has gone (its wrapper fails the call), or none given yet
+  // (91), reaches the caller.
   const std::int32_t donorId = com::Get(parent_, "id").ToInt32();
   // The record set stays with this object (its Recordset member): the reader leaves it open.
   ado::RowReader rows(

@@ -204,5 +204,23 @@ TEST_F(Stats, DoNotKeepTheirDonorAlive) {
   EXPECT_TRUE(own->Computed());
 }
 
+// Without a donor (none handed over yet, or Nothing) the computation fails as a read of Nothing
+// would, after clearing what a caller wrote; it never answers as a donor without gifts.
+TEST_F(Stats, WithoutADonorRaiseTheMissingObjectError) {
+  for (const bool handed : {false, true}) {
+    auto lone = com::MakeObject<DonationStats>();
+    if (handed) lone->OnNew(com::Variant::Nothing());
+    com::Put(lone.get(), "TotalDonations", 5.0);
+    try {
+      lone->OnInvoke();
+      ADD_FAILURE() << "computed without a donor";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91) << handed;
+    }
+    EXPECT_EQ(com::Get(lone.get(), "TotalDonations").ToDouble(), 0) << handed;
+    EXPECT_TRUE(lone->Computed()) << handed;
+  }
+}
+
 }  // namespace
 }  // namespace donors::module::testing

@@ -75,6 +75,8 @@ class SummaryList : public GridControl {
  private:
   void LoadTheme();
   void FillGrid();
+  // Lets the page's pending messages through; false when a fill begun meanwhile rebuilt the grid.
+  bool LetMessagesThrough(std::uint64_t fill);
   std::string ThemeFolder() const;
   com::ComPtr<xml::Node> FindView(const std::string& name) const;
   void SwitchTo(const com::ComPtr<xml::Node>& view);
@@ -94,6 +96,7 @@ class SummaryList : public GridControl {
   com::ComPtr<xml::Node> view_;
   std::string viewName_, summaryKey_, displayName_;
   std::int32_t viewMode_ = viewModeSql, groupId_ = 0;
+  std::uint64_t fills_ = 0;  // fills begun, so a fill knows whether another ran inside it
   com::Variant settings_, data_, themeSettings_;
   com::Variant menu_;  // Flatmenu1, the row context menu
 };

@@ -76,7 +76,7 @@ class DonationStats : public com::Object {
   // What the class extender hands OnNew: its wrapper, which holds the donor without owning it
   // (the donor owns this object), so the wrapper is kept; a call through it after the donor
   // went fails, and the computation raises that failure with the figures cleared.
-  com::Variant parent_;
+  com::Variant parent_ = com::Variant::Nothing();
   bool computed_ = false;
 };
 
