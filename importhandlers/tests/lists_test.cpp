@@ -177,10 +177,11 @@ TEST_F(CodeListHandlerTest, AFailedCreationAnswersZeroAndCachesNothing) {
 }
 
 TEST_F(CodeListHandlerTest, TheOutlookGroupIsTheContactsFolderAndBothClassesShareTheCache) {
-  // A contact whose folder is named "Friends".
+  // A contact whose folder is named "Friends" (then "family").
   class Folder : public com::Object {
    public:
-    std::string Name() const { return "Friends"; }
+    std::string name = "Friends";
+    std::string Name() const { return name; }
     const com::DispatchTable& Table() const override {
       static const auto t = com::DispatchTable::Build<Folder>("Folder").Get("Name", &Folder::Name).Done();
       return t;
@@ -210,6 +211,14 @@ TEST_F(CodeListHandlerTest, TheOutlookGroupIsTheContactsFolderAndBothClassesShar
   EXPECT_EQ(id, 2);
   EXPECT_EQ(Value(*plain, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "|STATIC|friends").ToInt32(), id);
   EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_group"), std::vector<std::string>{"2"});
+  // The other way round: a group the column handler creates is the folder's of the same name.
+  const std::int32_t family = Value(*plain, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "|STATIC|Family").ToInt32();
+  EXPECT_EQ(family, 3);
+  contact->folder->name = "family";
+  EXPECT_EQ(Value(*outlook, ctx, Variant(static_cast<com::IDispatch*>(contactSource.get())), "custom::g::X::Y::TEXT", "")
+                .ToInt32(),
+            family);
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_group"), std::vector<std::string>{"3"});
 }
 
 TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {

@@ -61,6 +61,10 @@ constexpr FieldDef kReservationFields[] = {{"Id", FieldType::Int32, kUntracked, 
                                             {"AmountPaid", FieldType::Currency},
                                             BV_AUDIT(kUntracked)};
 // A line's donor, names and existence come with it from the reservation and the activity.
+// Its reservation, activity, price and quantity are tracked as its notes are (and an answer
+// edited in place marks it too, ChildrenChanged): the data access writes a stored line only
+// when it is dirty, so a changed price or quantity alone would otherwise be lost while the
+// save reports success.
 constexpr FieldDef kLineFields[] = {{"Id", FieldType::Int32, kUntracked},
                                      {"FKReservationId", FieldType::Int32},
                                      {"FKdonorId", FieldType::Int32, kUntracked},

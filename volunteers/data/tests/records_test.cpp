@@ -43,10 +43,11 @@ TEST_F(RecordsTest, ScheduleStringOfTheExamples) {
       {4, 2, false, "1101111", "4 hours per week any time on Mon,Tue or Thu-Sun"},
       {0, 2, true, "0000010", "Any time on Saturday"},
       {2, 2, false, "0000000", "2 hours per week any time on "},
-      // Beyond the examples: the joining of several runs, a run not from Monday, no name.
+      // Beyond the examples: the joining of several runs, a run not from Monday, no name, "None".
       {2, 2, false, "1101100", "2 hours per week any time on Mon,Tue,Thu or Fri"},
       {2, 2, false, "0111111", "2 hours per week any time on any day Tue-Sun"},
       {1.25, 9, false, "0000001", "1.25 hours per  any time on Sunday"},
+      {2, 0, false, "0000001", "2 hours per none any time on Sunday"},
       {-1, 0, true, "1001000", "Any time on Mon or Thu"},
   };
   constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
