@@ -148,6 +148,11 @@ function dayAtStart(t) {
   if (date.getFullYear() !== y || date.getMonth() !== m - 1 || date.getDate() !== d) return null;
   return { date: date, rest: rest };
 }
+// A day as "yyyy-mm-dd", the form the engine's date fields held; '' for none.
+function isoDayText(d) {
+  if (!(d instanceof Date) || isNaN(d.getTime())) return '';
+  return ('000' + d.getFullYear()).slice(-4) + '-' + ('0' + (d.getMonth() + 1)).slice(-2) + '-' + ('0' + d.getDate()).slice(-2);
+}
 // A typed day as a Date at midnight; null when nothing was typed, undefined when it is no day.
 function dayOfText(typed) {
   var t = text(typed).trim();
@@ -247,8 +252,7 @@ function typedDateField(input) {
     if (input.disabled || input.readOnly) return;
     var day = withTime ? dateTimeOfText(input.value) : dayOfText(input.value);
     if (!(day instanceof Date)) day = dayAtStart(text(input.value).trim()) && dayAtStart(text(input.value).trim()).date;
-    pick.value = day instanceof Date && day.getFullYear() >= 1900 ? day.getFullYear() + '-' + ('0' + (day.getMonth() + 1)).slice(-2) +
-                 '-' + ('0' + day.getDate()).slice(-2) : '';
+    pick.value = day instanceof Date && day.getFullYear() >= 1900 ? isoDayText(day) : '';
     try { pick.showPicker(); } catch (e) { input.focus(); }
   };
   pick.onchange = function () {
