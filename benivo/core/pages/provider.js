@@ -202,23 +202,28 @@ function typedDateFields(root) {
 }
 function typedDateField(input) {
   var withTime = String(input.getAttribute('type')).toLowerCase() === 'datetime-local', held = input.value;
-  // The field's place in the layout goes to a box that holds it and its button: a row of its
-  // own where the field filled its row (or is not shown yet), else a box as wide as the field.
-  var box = document.createElement('span'), parent = input.parentNode, fills = true;
-  if (input.offsetWidth && parent.clientWidth && window.getComputedStyle) {
-    var around = getComputedStyle(parent);
-    fills = getComputedStyle(input).display === 'block' ||
-            input.offsetWidth >= parent.clientWidth - parseFloat(around.paddingLeft) - parseFloat(around.paddingRight) - 2;
-  }
+  // The field's place in the layout goes to a box that holds it and its button, the engine
+  // field's size kept so that nothing around it moves: in a grid or a flex row the box is the
+  // item the field was (its placement and flex taken over), in a line of text a row of its own
+  // where the field filled its row (or is not shown yet), else a box as wide as the field.
+  var box = document.createElement('span'), parent = input.parentNode, seen = window.getComputedStyle ? getComputedStyle(input) : null;
+  var high = input.offsetHeight, wide = input.offsetWidth, around = seen ? getComputedStyle(parent) : null;
+  var item = around && /(grid|flex)$/.test(around.display), fills = true;
+  if (!item && wide && parent.clientWidth && around)
+    fills = seen.display === 'block' ||
+            wide >= parent.clientWidth - parseFloat(around.paddingLeft) - parseFloat(around.paddingRight) - 2;
   box.className = 'date-field';
-  box.style.cssText = 'position:relative;display:' + (fills ? 'block' : 'inline-block');
-  input.parentNode.insertBefore(box, input);
+  box.style.cssText = 'position:relative;display:' + (item || fills ? 'block' : 'inline-block');
+  if (item) ['flex', 'gridColumn', 'gridRow', 'alignSelf', 'justifySelf', 'order', 'minWidth'].forEach(function (k) {
+    box.style[k] = seen[k];
+  });
+  if (!item && !fills && wide) box.style.width = wide + 'px';
+  parent.insertBefore(box, input);
   box.appendChild(input);
-  // The text field keeps the size the engine's field had, so that nothing around it moves.
-  var high = input.offsetHeight, wide = input.offsetWidth;
   input.setAttribute('type', 'text');
-  if (high && input.offsetHeight !== high) { input.style.boxSizing = 'border-box'; input.style.height = high + 'px'; }
-  if (wide && !fills) { input.style.boxSizing = 'border-box'; input.style.width = wide + 'px'; }
+  input.style.boxSizing = 'border-box';
+  if (high) input.style.height = high + 'px';
+  if (!item && !fills && wide) input.style.width = '100%';
   input.setAttribute('data-typed-date', withTime ? 'datetime' : 'date');
   input.placeholder = withTime ? dateTimePattern() : dayPattern();
   input.autocomplete = 'off';
