@@ -3,18 +3,18 @@
 // the action with its assignees and answers true; Cancel answers false and changes nothing. `c` names the kind:
 // `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required]),
 // whether it has a reminder and a completion (`reminder`, `complete`),
-// and whether it is an event (its end must not come before its start).
+// and `order`: [the member that must not come after the other, the other, what a later one is refused with].
+// The date fields are typed as text in the user's day form (the page helpers' readDateTime).
 function actionDialog(c) {
   var action = null, editing = false, names = {}, other = false, assigned = [], users = [], storedBody = '';
   function field(id) { return byId(id).value; }
   // The stored record's own name of one of the page's members.
   function member(m) { return names[m] || m; }
   function has(o, m) { try { return o[m] !== undefined; } catch (e) { return false; } }
-  // A date field's value as a Date, null when empty; a half-typed one is refused.
+  // A date field's value as a Date, null when empty; a half-typed one or one that is no date
+  // and time is refused with the field chosen.
   function dateOf(id, what) {
-    var input = byId(id);
-    if (input.validity && input.validity.badInput) throw new Error('Please enter a whole date and time for ' + what + '.');
-    return fromInputDateTime(input.value, what);
+    try { return readDateTime(field(id), what); } catch (e) { refuseField(id, e.message); }
   }
   window.init = guarded(function () {
     var shown = clipValue('action');
@@ -44,8 +44,8 @@ function actionDialog(c) {
     // The notes are edited as the text they read as (a note the program wrote holds markup).
     storedBody = text(action.Body);
     byId('Body').value = bodyText(storedBody);
-    c.dates.forEach(function (d) { byId(d[0]).value = toInputDateTime(action[member(d[0])]); });
-    if (c.reminder && !other) byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
+    c.dates.forEach(function (d) { byId(d[0]).value = dayTimeText(action[member(d[0])]); });
+    if (c.reminder && !other) byId('ReminderTime').value = dayTimeText(action.ReminderTime);
     byId('Private').checked = action.Sensitivity === 2;
     if (c.complete && editing && !other) byId('completedRow').style.display = '';
     document.addEventListener('keydown', function (e) {
@@ -154,7 +154,9 @@ function actionDialog(c) {
       if (d[2] && !values[d[0]]) { byId(d[0]).focus(); throw new Error('Please enter ' + d[1] + '.'); }
     });
     var reminder = c.reminder ? dateOf('ReminderTime', 'the reminder') : null;
-    if (c.event && values.EndTime < values.StartTime) throw new Error('The event cannot end before it starts.');
+    // A note's or a file's two dates in the task page are its own and not ordered so.
+    var first = c.order && values[c.order[0]], then = c.order && values[c.order[1]];
+    if (!other && first && then && first > then) refuseField(c.order[0], c.order[2]);
     if (!assigned.length) throw new Error('Please assign the ' + c.noun.toLowerCase() + ' to at least one user or donor.');
     applyAssigned();
     action.Title = title;

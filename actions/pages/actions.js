@@ -22,21 +22,6 @@ function timeText(d) {
   var h = d.getHours() % 12 || 12;
   return h + ':' + two(d.getMinutes()) + (d.getHours() < 12 ? ' AM' : ' PM');
 }
-function toInputDateTime(d) {
-  if (isNoDate(d)) return '';
-  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + 'T' + two(d.getHours()) + ':' +
-         two(d.getMinutes());
-}
-// A datetime-local field's value as a Date; null when empty; an error naming the field when
-// it is no date.
-function fromInputDateTime(value, label) {
-  if (!value) return null;
-  var d = new Date(value);
-  if (isNaN(d.getTime())) throw new Error('"' + value + '" is not a date and time for ' + label + '.');
-  if (d.getFullYear() < 1900 || d.getFullYear() > 9999)
-    throw new Error('Please enter a year from 1900 to 9999 for ' + label + '.');
-  return d;
-}
 // The items of a collection the services object answered, as an array.
 function itemsOf(collection) {
   var out = [];

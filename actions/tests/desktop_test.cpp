@@ -212,19 +212,15 @@ TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
   Keep(task, "actions-07-due-calendar.png");
   Key(XK_Escape);
   std::this_thread::sleep_for(300ms);
-  // A click in the field's text puts the caret in its first part with no calendar over it, so
-  // the due day and time are typed: today at 23:59.
+  // A click in the field's text puts the caret there with no calendar over it, so the due day
+  // and time are typed as text: today at 11:59 PM.
   Click(task, {28, 113});
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(OnScreen(task, kChosenDay, 1s, 6, 120)) << "a click in the due field's text opened its calendar";
   const std::time_t now = std::time(nullptr);
   const std::tm local = *std::localtime(&now);
-  Type(std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" + std::to_string(local.tm_year + 1900));
-  Key(XK_Tab);
-  Type("23");
-  Key(XK_Tab);
-  Type("59");
-  std::this_thread::sleep_for(300ms);
+  Type(std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" + std::to_string(local.tm_year + 1900) +
+       " 11:59 PM");
   std::this_thread::sleep_for(300ms);
   Keep(task, "actions-08-new-task.png");
   PressOk(task);
@@ -449,11 +445,7 @@ TEST_F(ActionsDesktop, AnAgendaTaskIsAssignedToAUserAndADonorAndEditedAgain) {
   // The due time typed after the assignees: 6 January 2027, 14:30.
   Click(task, {270, 67});
   for (int i = 0; i < 6; ++i) Key(XK_Tab);  // three Removes, the donor's name, Find donor, Due
-  Type("1/6/2027");
-  Key(XK_Tab);
-  Type("14");
-  Key(XK_Tab);
-  Type("30");
+  Type("1/6/2027 2:30 PM");
   std::this_thread::sleep_for(300ms);
   Keep(task, "actions-24-task-due.png");
   Key(XK_Return);
@@ -481,6 +473,46 @@ TEST_F(ActionsDesktop, AnAgendaTaskIsAssignedToAUserAndADonorAndEditedAgain) {
   EXPECT_EQ(Query(db, "SELECT group_concat(assignId, ',') FROM (SELECT assignId FROM actions_assignments ORDER BY assignId)"),
             users);
   Keep(shell, "actions-28-tasks-without-donor.png");
+}
+
+// The Agenda's new task takes its due and start typed as text in the fields, each empty one
+// showing the form it is read in; a start after the due is refused with the two fields named
+// and nothing stored, and the start mended saves the task with the due typed before the refusal.
+TEST_F(ActionsDesktop, AnAgendaTaskTakesItsTypedDatesAndRefusesAStartAfterItsDue) {
+  StartRoad(kDonorsButton, {}, "240", std::string(BENIVO_ARTEFACTS) + "/actions-typed-without-buttons.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  std::vector<Point> links;
+  ASSERT_NO_FATAL_FAILURE(OpenTheAgenda("actions-typed-no-agenda.png", links));
+  ::Window task = NewTaskFromTheAgenda(links);
+  ASSERT_NE(task, 0u);
+  Type("Call Ada about the gala");
+  // The calendar buttons at the fields' right ends: Due's and Start's on one row.
+  auto buttons = OnScreen(task, kCalendarButton, 5s, 8, 100);
+  ASSERT_TRUE(buttons) << "no calendar button in the due field";
+  const std::vector<int> row = AlongRow(task, kCalendarButton, buttons->y);
+  ASSERT_GE(row.size(), 2u) << "no calendar buttons in the due and start fields";
+  Keep(task, "actions-30-typed-empty.png");
+  Click(task, {row[0] - 80, buttons->y + 6});
+  Type("1/13/2027 9:00 AM");
+  Click(task, {row[1] - 80, buttons->y + 6});
+  Type("1/15/2027 9:00 AM");
+  Key(XK_Return);
+  EXPECT_TRUE(OnScreen(task, kPageMessage, 5s, 2)) << "no message for a start after the due";
+  Keep(task, "actions-31-typed-start-after-due.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions"), "0");
+  // The refused start is chosen: the mend typed replaces it.
+  Type("1/12/2027 4:30 PM");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions"), "1") << "the task was not saved";
+  // Due 13 January 2027 at 9:00, start 12 January at 16:30 (day numbers from 30 December 1899).
+  EXPECT_EQ(Query(db, "SELECT CAST(actionDateTimePrimary AS INTEGER) || ' ' || CAST(round((actionDateTimePrimary - "
+                      "CAST(actionDateTimePrimary AS INTEGER)) * 1440) AS INTEGER) || ' ' || "
+                      "CAST(actionDateTimeSecondary AS INTEGER) || ' ' || CAST(round((actionDateTimeSecondary - "
+                      "CAST(actionDateTimeSecondary AS INTEGER)) * 1440) AS INTEGER) FROM actions_actions"),
+            "46400 540 46399 990");
 }
 
 // The donors' task pages from the start page's box: "View and Manage Tasks" lists today's

@@ -211,20 +211,24 @@ TEST_F(ActionPagesTest, EachDialogRefusesEachBadFieldWithItsMessageAndSavesNothi
   const Case cases[] = {
       {"dialog-edit-task.htm", "byIdValue('Title', '   ');", "Please enter a title."},
       {"dialog-edit-task.htm", "byIdValue('DueTime', '');", "Please enter when the task is due."},
-      {"dialog-edit-task.htm", "document.getElementById('DueTime').validity.badInput = true; byIdValue('DueTime', '');",
-       "Please enter a whole date and time for when the task is due."},
-      {"dialog-edit-task.htm", "document.getElementById('StartTime').validity.badInput = true;",
+      // A day without its time, or with a time begun, is half a date and time.
+      {"dialog-edit-task.htm", "byIdValue('DueTime', '1/6/2027');", "Please enter a whole date and time for when the task is due."},
+      {"dialog-edit-task.htm", "byIdValue('StartTime', '1/5/2027 9:');",
        "Please enter a whole date and time for when the task starts."},
-      {"dialog-edit-task.htm", "document.getElementById('ReminderTime').validity.badInput = true;",
-       "Please enter a whole date and time for the reminder."},
+      {"dialog-edit-task.htm", "byIdValue('ReminderTime', ' 1/6/2027 ');", "Please enter a whole date and time for the reminder."},
+      {"dialog-edit-task.htm", "byIdValue('DueTime', '2/30/2027 9:00 AM');",
+       "\"2/30/2027 9:00 AM\" is not a date and time for when the task is due."},
+      {"dialog-edit-task.htm", "byIdValue('DueTime', '1/6/2027 13:00 PM');",
+       "\"1/6/2027 13:00 PM\" is not a date and time for when the task is due."},
+      {"dialog-edit-task.htm", "byIdValue('StartTime', '1/15/2027 9:00 AM'); byIdValue('DueTime', '1/13/2027 9:00 AM');",
+       "The task cannot start after it is due: make \"Start\" no later than \"Due\"."},
       {"dialog-edit-task.htm", "byIdValue('DueTime', '0005-12-28T14:30');",
        "Please enter a year from 1900 to 9999 for when the task is due."},
       {"dialog-edit-task.htm", "byIdValue('StartTime', 'soon');", "\"soon\" is not a date and time for when the task starts."},
       {"dialog-edit-event.htm", "byIdValue('Title', '');", "Please enter a title."},
       {"dialog-edit-event.htm", "byIdValue('EndTime', '');", "Please enter when the event ends."},
       {"dialog-edit-event.htm", "byIdValue('EndTime', '2027-01-06T14:00');", "The event cannot end before it starts."},
-      {"dialog-edit-event.htm", "document.getElementById('StartTime').validity.badInput = true;",
-       "Please enter a whole date and time for when the event starts."},
+      {"dialog-edit-event.htm", "byIdValue('StartTime', '1/6/2027');", "Please enter a whole date and time for when the event starts."},
       // What the record or the database refuses is shown as it says.
       {"dialog-edit-task.htm", "", "The disk is full",
        "window.external.Modules.Actions.NewTask = function () {"
@@ -237,6 +241,30 @@ TEST_F(ActionPagesTest, EachDialogRefusesEachBadFieldWithItsMessageAndSavesNothi
     EXPECT_EQ(Js(*page, "__message()"), c.message);
     EXPECT_EQ(Js(*page, "__answer"), "open");
     EXPECT_EQ(Js(*page, "__saved.length"), "0");
+  }
+}
+
+// The date fields are typed as text in the user's day form, with the time on either clock; the
+// forms the engine's own fields held still read. A start on the due time is no start after it.
+TEST_F(ActionPagesTest, ATypedDateAndTimeIsSavedAsTyped) {
+  const struct {
+    const char *due, *start, *saved;
+  } cases[] = {
+      {"1/13/2027 9:30 AM", "", "2027-1-13 9:30 none"},
+      {"01/13/2027 9:30pm", "1/12/2027 21:05", "2027-1-13 21:30 2027-1-12 21:5"},
+      {"1/13/27 12:00 AM", "1/13/2027 12:00 AM", "2027-1-13 0:0 2027-1-13 0:0"},
+      {"2027-01-13T14:30", "1/13/2027 2:30 PM", "2027-1-13 14:30 2027-1-13 14:30"},
+  };
+  const char* kWhen =
+      "(function (d) { return d ? d.getFullYear() + '-' + (d.getMonth() + 1) + '-' + d.getDate() + ' ' + d.getHours() + ':' +"
+      " d.getMinutes() : 'none'; })";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.due) + " / " + c.start);
+    auto page = Open("dialog-edit-task.htm");
+    page->ExecuteStatement(std::string("byIdValue('Title', 'Call Ada'); byIdValue('DueTime', ") + Quoted(c.due) +
+                           "); byIdValue('StartTime', " + Quoted(c.start) + "); ok();");
+    EXPECT_EQ(Js(*page, "__message()"), "");
+    EXPECT_EQ(Js(*page, std::string(kWhen) + "(__saved[0].DueTime) + ' ' + " + kWhen + "(__saved[0].StartTime)"), c.saved);
   }
 }
 
@@ -392,7 +420,7 @@ TEST_F(ActionPagesTest, AStoredTaskIsEditedAsLoadedAndCompletedWhenTicked) {
                    " Assignees: __assignees([{ Id: 11, IsUser: true }, { Id: 12, IsUser: false }]) });");
   EXPECT_EQ(Js(*page, "document.getElementById('heading').textContent"), "Edit Task");
   EXPECT_EQ(Js(*page, "byId('DueTime').value + ' ' + byId('StartTime').value + ' ' + byId('Private').checked"),
-            "2027-01-06T09:00 2027-01-05T08:00 true");
+            "1/6/2027 9:00 AM 1/5/2027 8:00 AM true");
   EXPECT_EQ(Js(*page, "byId('completedRow').style.display"), "");
   // The start cleared is no start; ticked, every assignment of the task is completed.
   page->ExecuteStatement("byIdValue('StartTime', ''); byId('Completed').checked = true; ok();");
@@ -414,7 +442,7 @@ TEST_F(ActionPagesTest, ANoteInTheTaskPageStaysANote) {
                    " CreatedTime: new Date(2026, 4, 2, 9, 5), ChangedTime: new Date(2026, 4, 3, 10, 0),"
                    " Assignees: __assignees([{ Id: 11, IsUser: true, EntityId: 7 }]) });");
   EXPECT_EQ(Js(*page, "byId('heading').textContent + '|' + byId('DueTime').value + '|' + byId('StartTime').value"),
-            "Edit Task|2026-05-02T09:05|2026-05-03T10:00");
+            "Edit Task|5/2/2026 9:05 AM|5/3/2026 10:00 AM");
   EXPECT_EQ(Js(*page, "(byId('completedRow').style.display === '') + '|' + byId('ReminderTime').disabled"), "false|true");
   page->ExecuteStatement("byIdValue('DueTime', '2026-05-04T11:30'); byId('Completed').checked = true; ok();");
   EXPECT_EQ(Js(*page, "__message()"), "");

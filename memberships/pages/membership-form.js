@@ -19,6 +19,8 @@ function membershipForm(box, m, renewing) {
     '<div class="pair"><div><label for="inactive">Inactive date</label><input type="date" id="inactive"></div>' +
     '<div><label for="benefit-sent">Benefits sent</label><input type="date" id="benefit-sent"></div></div>' +
     '<label for="notes">Notes</label><textarea id="notes"></textarea>';
+  // The date fields are text fields before a date is written into one.
+  typedDateFields(box);
   var levels = [], form = {};
   function programId() { return Number(byId('program').value) || 0; }
   function level() {

@@ -27,17 +27,14 @@ function itemsOf(collection) {
 // Automation dates arrive as Date objects; the zero date (30 December 1899) means none.
 function isNoDate(d) { return !(d instanceof Date) || isNaN(d.getTime()) || d.getFullYear() < 1900; }
 function noDate() { return new Date(1899, 11, 30); }
-function two(n) { return (n < 10 ? '0' : '') + n; }
-function toInputDate(d) { return isNoDate(d) ? '' : d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()); }
+// A date field's text: the day in the user's form (the page helpers' typed date fields).
+function toInputDate(d) { return isNoDate(d) ? '' : dayText(d); }
 // A date field's value as a Date at midnight; the zero date when empty; an error naming the
 // field for anything that is no date from 1900 to 9999.
 function dateField(id, label) {
-  var value = byId(id).value.trim();
-  if (!value) return noDate();
-  var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
-  var d = m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3])) : null;
-  if (!d || d.getMonth() !== Number(m[2]) - 1 || d.getDate() !== Number(m[3]))
-    refuseField(id, '"' + value + '" is not a date for ' + label + '.');
+  var value = byId(id).value.trim(), d = dayOfText(value);
+  if (d === null) return noDate();
+  if (d === undefined) refuseField(id, '"' + value + '" is not a date for ' + label + '.');
   if (d.getFullYear() < 1900 || d.getFullYear() > 9999) refuseField(id, 'Please enter a year from 1900 to 9999 for ' + label + '.');
   return d;
 }

@@ -102,6 +102,186 @@ function dayText(d) {
   part.Y = d.getFullYear();
   return f.order.split('').map(function (k) { return part[k]; }).join(f.separator);
 }
+// ---- date and time fields: typed as text, in the user's day form ----
+// The web engine's own date fields (type "date" and "datetime-local") show today's date in grey
+// while they are empty, so an empty one looks filled, and drop the digits typed into their parts
+// (only a pick in their calendar takes). Every such field of a page is therefore made a plain
+// text field as soon as it is in the page: its placeholder is the form it is read in
+// ("m/d/yyyy h:mm AM", "m/d/yyyy"), its value is what was typed (dayTimeText, dayText write one),
+// and a calendar button at its right end picks a day from the engine's calendar, keeping a typed
+// time. Pages read the fields with dayOfText and dateTimeOfText (or readDateTime, which says
+// what is wrong); the "yyyy-mm-dd" and "yyyy-mm-ddThh:mm" forms the engine's fields held are
+// read too.
+// The day form as the user is asked to type it: "m/d/yyyy", "dd/mm/yyyy".
+function dayPattern() {
+  var f = dayForm(), word = f.order === 'MDY' ? { M: 'm', D: 'd', Y: 'yyyy' } : { M: 'mm', D: 'dd', Y: 'yyyy' };
+  return f.order.split('').map(function (k) { return word[k]; }).join(f.separator);
+}
+function dateTimePattern() { return dayPattern() + ' h:mm AM'; }
+// A date and time as a field holds it: "1/15/2027 9:30 AM"; '' for none.
+function dayTimeText(d) {
+  var day = dayText(d);
+  if (!day) return '';
+  var h = d.getHours() % 12 || 12, m = d.getMinutes();
+  return day + ' ' + h + ':' + (m < 10 ? '0' : '') + m + (d.getHours() < 12 ? ' AM' : ' PM');
+}
+// The day a text begins with, strictly: { date, rest } with the text after it, or null when it
+// begins with no day of the calendar. The year has four digits (two are this century's up to
+// 29, the last's after); the range of years is the caller's to check.
+function dayAtStart(t) {
+  var f = dayForm(), y, m, d, rest, iso = /^(\d{4})-(\d{2})-(\d{2})(?=$|[T\s,])(.*)$/.exec(t);
+  if (iso) { y = +iso[1]; m = +iso[2]; d = +iso[3]; rest = iso[4]; }
+  else {
+    var sep = f.separator.replace(/[.*+?^${}()|[\]\\\/-]/g, '\\$&'), part = {};
+    var day = new RegExp('^(\\d{1,4})' + sep + '(\\d{1,4})' + sep + '(\\d{1,4})(?=$|\\s|,)(.*)$').exec(t);
+    if (!day) return null;
+    var ok = f.order.split('').every(function (k, i) {
+      part[k] = day[i + 1];
+      return k === 'Y' ? /^(\d{2}|\d{4})$/.test(part[k]) : /^\d{1,2}$/.test(part[k]);
+    });
+    if (!ok) return null;
+    y = part.Y.length === 2 ? (+part.Y <= 29 ? 2000 : 1900) + +part.Y : +part.Y;
+    m = +part.M; d = +part.D; rest = day[4];
+  }
+  var date = new Date(y, m - 1, d);
+  date.setFullYear(y);  // years below 100 are not 1900 and more
+  if (date.getFullYear() !== y || date.getMonth() !== m - 1 || date.getDate() !== d) return null;
+  return { date: date, rest: rest };
+}
+// A day as "yyyy-mm-dd", the form the engine's date fields held; '' for none.
+function isoDayText(d) {
+  if (!(d instanceof Date) || isNaN(d.getTime())) return '';
+  return ('000' + d.getFullYear()).slice(-4) + '-' + ('0' + (d.getMonth() + 1)).slice(-2) + '-' + ('0' + d.getDate()).slice(-2);
+}
+// A typed day as a Date at midnight; null when nothing was typed, undefined when it is no day.
+function dayOfText(typed) {
+  var t = text(typed).trim();
+  if (!t) return null;
+  var day = dayAtStart(t);
+  return day && !day.rest.trim() ? day.date : undefined;
+}
+// A typed date and time: a Date; null when nothing was typed; 'half' for a day with no time or
+// with a time not finished ("1/15/2027", "1/15/2027 9:"); undefined when it is none. The time
+// is "9:30 AM" (or "9 AM", "9:30pm") or on the 24-hour clock ("21:30"), seconds allowed.
+function dateTimeOfText(typed) {
+  var t = text(typed).trim();
+  if (!t) return null;
+  var day = dayAtStart(t);
+  if (!day) return undefined;
+  var rest = day.rest.replace(/^[T\s,]+/, '').trim();
+  if (!rest || /^\d{1,2}(:\d?)?$/.test(rest)) return 'half';
+  var clock = /^(\d{1,2})(?::(\d{2}))?(?::(\d{2}))?\s*(?:([AaPp])\.?[Mm]?\.?)?$/.exec(rest);
+  if (!clock || (!clock[4] && clock[2] === undefined)) return undefined;
+  var h = +clock[1], min = clock[2] === undefined ? 0 : +clock[2], sec = clock[3] === undefined ? 0 : +clock[3];
+  if (clock[4] ? h < 1 || h > 12 : h > 23) return undefined;
+  if (min > 59 || sec > 59) return undefined;
+  if (clock[4]) h = h % 12 + (/[Pp]/.test(clock[4]) ? 12 : 0);
+  var d = day.date;
+  d.setHours(h, min, sec, 0);
+  return d;
+}
+// A date-and-time field's text as a Date, null when empty; `what` names the field in what a
+// text that is none, half of one or out of the years the program keeps is refused with.
+function readDateTime(typed, what) {
+  var d = dateTimeOfText(typed);
+  if (d === 'half') throw new Error('Please enter a whole date and time for ' + what + '.');
+  if (d === undefined) throw new Error('"' + text(typed).trim() + '" is not a date and time for ' + what + '.');
+  if (d && (d.getFullYear() < 1900 || d.getFullYear() > 9999))
+    throw new Error('Please enter a year from 1900 to 9999 for ' + what + '.');
+  return d;
+}
+// The engine's date fields of `root` (an element or the document) made text fields. A page
+// that draws such fields with innerHTML calls it before it writes a date into one: an engine
+// field would drop a value in the user's form, and the fields added are otherwise made text
+// fields only once the drawing script has run.
+var kEngineDateFields = 'input[type=date]:not(.calendar-pick), input[type=datetime-local]';
+function typedDateFields(root) {
+  if (typeof document === 'undefined' || !document.createElement) return;
+  if (root && root.matches && root.matches(kEngineDateFields)) typedDateField(root);
+  if (root && root.querySelectorAll) Array.prototype.forEach.call(root.querySelectorAll(kEngineDateFields), typedDateField);
+}
+function typedDateField(input) {
+  var withTime = String(input.getAttribute('type')).toLowerCase() === 'datetime-local', held = input.value;
+  // The field's place in the layout goes to a box that holds it and its button, the engine
+  // field's size kept so that nothing around it moves: in a grid or a flex row the box is the
+  // item the field was (its placement and flex taken over), in a line of text a row of its own
+  // where the field filled its row (or is not shown yet), else a box as wide as the field.
+  var box = document.createElement('span'), parent = input.parentNode, seen = window.getComputedStyle ? getComputedStyle(input) : null;
+  var high = input.offsetHeight, wide = input.offsetWidth, around = seen ? getComputedStyle(parent) : null;
+  var item = around && /(grid|flex)$/.test(around.display), fills = true;
+  if (!item && wide && parent.clientWidth && around)
+    fills = seen.display === 'block' ||
+            wide >= parent.clientWidth - parseFloat(around.paddingLeft) - parseFloat(around.paddingRight) - 2;
+  box.className = 'date-field';
+  box.style.cssText = 'position:relative;display:' + (item || fills ? 'block' : 'inline-block');
+  if (item) ['flex', 'gridColumn', 'gridRow', 'alignSelf', 'justifySelf', 'order', 'minWidth'].forEach(function (k) {
+    box.style[k] = seen[k];
+  });
+  if (!item && !fills && wide) box.style.width = wide + 'px';
+  parent.insertBefore(box, input);
+  box.appendChild(input);
+  input.setAttribute('type', 'text');
+  input.style.boxSizing = 'border-box';
+  if (high) input.style.height = high + 'px';
+  if (!item && !fills && wide) input.style.width = '100%';
+  input.setAttribute('data-typed-date', withTime ? 'datetime' : 'date');
+  input.placeholder = withTime ? dateTimePattern() : dayPattern();
+  input.autocomplete = 'off';
+  input.spellcheck = false;
+  if (!input.style.paddingRight) input.style.paddingRight = '26px';
+  // A value the page put in before the field was made one is shown in the user's form.
+  var was = withTime ? dateTimeOfText(held) : dayOfText(held);
+  if (was instanceof Date) input.value = withTime ? dayTimeText(was) : dayText(was);
+  // The engine's calendar, on a date field of its own under the text field; the chosen day
+  // replaces the typed one and a typed time stays.
+  var pick = document.createElement('input');
+  pick.type = 'date';
+  pick.className = 'calendar-pick';
+  pick.tabIndex = -1;
+  pick.setAttribute('aria-hidden', 'true');
+  pick.style.cssText = 'position:absolute;left:50%;bottom:0;width:1px;height:1px;padding:0;border:0;margin:0;opacity:0;' +
+                       'overflow:hidden;pointer-events:none';
+  var button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'calendar-button';
+  button.tabIndex = -1;
+  button.title = 'Choose the day from a calendar';
+  button.style.cssText = 'position:absolute;right:3px;top:50%;transform:translateY(-50%);width:20px;height:20px;margin:0;' +
+                         'padding:0;border:0;background:transparent;cursor:pointer;line-height:0';
+  button.innerHTML = '<svg width="16" height="16" viewBox="0 0 16 16" shape-rendering="crispEdges" aria-hidden="true">' +
+                     '<rect x="1" y="2" width="14" height="13" fill="#fff" stroke="#556666" stroke-width="1"/>' +
+                     '<rect x="1" y="2" width="14" height="3" fill="#556666"/>' +
+                     '<rect x="4" y="8" width="2" height="2" fill="#556666"/><rect x="7" y="8" width="2" height="2" fill="#556666"/>' +
+                     '<rect x="10" y="8" width="2" height="2" fill="#556666"/><rect x="4" y="11" width="2" height="2" fill="#556666"/></svg>';
+  button.onclick = function () {
+    if (input.disabled || input.readOnly) return;
+    var day = withTime ? dateTimeOfText(input.value) : dayOfText(input.value);
+    if (!(day instanceof Date)) day = dayAtStart(text(input.value).trim()) && dayAtStart(text(input.value).trim()).date;
+    pick.value = day instanceof Date && day.getFullYear() >= 1900 ? isoDayText(day) : '';
+    try { pick.showPicker(); } catch (e) { input.focus(); }
+  };
+  pick.onchange = function () {
+    var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(pick.value);
+    if (!m) return;
+    var chosen = dayText(new Date(+m[1], +m[2] - 1, +m[3])), typed = text(input.value).trim();
+    var start = dayAtStart(typed), time = start ? start.rest.replace(/^[T\s,]+/, '').trim() : '';
+    input.value = withTime && time ? chosen + ' ' + time : chosen;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+    input.focus();
+  };
+  box.appendChild(button);
+  box.appendChild(pick);
+}
+// The page's fields as it is drawn, and those its scripts add later.
+if (typeof document !== 'undefined' && document.querySelectorAll && typeof MutationObserver === 'function') {
+  new MutationObserver(function (changes) {
+    changes.forEach(function (c) {
+      Array.prototype.forEach.call(c.addedNodes, function (n) { if (n.nodeType === 1) typedDateFields(n); });
+    });
+  }).observe(document.documentElement, { childList: true, subtree: true });
+  document.addEventListener('DOMContentLoaded', function () { typedDateFields(document); });
+}
 // An amount of money as the program shows it: "$1,234.50", "-£12.00", "1.234,50 €"; nothing is
 // 0.00, and a value that is no number is shown as it is.
 function moneyText(v) {

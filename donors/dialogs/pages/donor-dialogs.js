@@ -73,13 +73,6 @@ function codeRows(sql) {
 }
 // Automation dates arrive as Date objects; the zero date (30 December 1899) means none.
 function isNoDate(d) { return !(d instanceof Date) || d.getFullYear() < 1900; }
-function toInputDateTime(d) {
-  if (isNoDate(d)) return '';
-  function two(n) { return (n < 10 ? '0' : '') + n; }
-  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + 'T' + two(d.getHours()) + ':' +
-         two(d.getMinutes());
-}
-function fromInputDateTime(value) { return value ? new Date(value) : null; }
 // The first of the members `names` that `object` answers.
 function memberOf(object, names) {
   for (var i = 0; i < names.length; i++) {

@@ -16,6 +16,8 @@ function drawPage(form, buttons) {
                   '<button id="cancel" onclick="closeDialog(false)">Cancel</button>') + '</div><div id="message"></div>';
   // A refusal goes once the user types again.
   document.body.oninput = function () { var m = byId('message'); if (m) m.style.display = 'none'; };
+  // Its date fields are text fields before the page writes a date into one.
+  typedDateFields(document.body);
 }
 function textField(id, label, maxLength) {
   return '<label for="' + id + '">' + escapeHtml(label) + '</label><input type="text" id="' + id + '" maxlength="' +
@@ -330,7 +332,9 @@ function actionPage(c) {
   }
   function apply() {
     action.Title = byId('Title').value.trim();
-    var when = fromInputDateTime(byId('when').value);
+    // Typed as text in the user's day form (the page helpers' date-and-time fields).
+    var when = null;
+    try { when = readDateTime(byId('when').value, '"' + c.whenLabel + '"'); } catch (e) { refuseField('when', e.message); }
     if (when) action[c.dateField] = when;
   }
   startPage(function () {
@@ -344,7 +348,7 @@ function actionPage(c) {
     if (!action) return say('There is no action to show.');
     showHeading(clipValue('editing') === true ? 'Edit ' + c.noun : 'New ' + c.noun);
     byId('Title').value = text(action.Title);
-    byId('when').value = toInputDateTime(action[c.dateField]);
+    byId('when').value = dayTimeText(action[c.dateField]);
     showAssignees();
     if (c.canComplete && clipValue('editing') === true) byId('completedRow').style.display = '';
     keys(window.ok);

@@ -1912,6 +1912,37 @@ TEST(DonorPages, TheMailingHistoryShowsRecordedMailingsNewestFirstAndRefusesDays
             "The mailing history is kept in the agenda, which is not installed in this copy of Benivo.");
 }
 
+// The program's history between two days typed in the user's form (or as "yyyy-mm-dd"): the
+// last day counts whole; a text that is no day, and a first day after the last, are refused and
+// nothing is asked.
+TEST(DonorPages, TheProgramsHistoryReadsItsDaysAsTyped) {
+  const struct {
+    const char *from, *to;
+    const char* said;   // the refusal, or ""
+    const char* asked;  // the criteria's days
+  } cases[] = {
+      {"1/15/2027", "", "", "15/0 -"},
+      {"", "2027-01-15", "", "- 15/0 23:59"},
+      {"1/13/2027", "1/13/2027", "", "13/0 13/0 23:59"},
+      {"13/1/2027", "", "Type the days as a date.", ""},
+      {"", "1/15/2027 9:00 AM", "Type the days as a date.", ""},
+      {"1/20/2027", "1/15/2027", "The first day comes after the last.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.to);
+    auto page = LoadPage("manage-benivo-history.htm");
+    page->ExecuteStatement("var __criteria = null; __provider = { History: { GetNewHistoryCriteria: function () { return {}; },"
+                           " GetHistory: function (c) { __criteria = c; return __list([]); } } };"
+                           "byId('from').value = '" + std::string(c.from) + "'; byId('to').value = '" + c.to + "';");
+    RunOnload(*page, "manage-benivo-history.htm");
+    EXPECT_EQ(Js(*page, "byId('message').style.display === 'none' ? '' : byId('message').textContent"), c.said);
+    EXPECT_EQ(Js(*page, "(function (c) { if (!c) return ''; function d(x) { return x ? x.getDate() + '/' + x.getMonth() +"
+                        " (x.getHours() ? ' ' + x.getHours() + ':' + x.getMinutes() : '') : '-'; }"
+                        " return d(c.FromDate) + ' ' + d(c.ToDate); })(__criteria)"),
+              c.asked);
+  }
+}
+
 // The letter library of a running mailing: the letters of the mailing's kind (soft credits
 // write to donations) by category in their order, the mailing's own letter chosen; a name that
 // holds nothing found refuses to go on, and the letter chosen becomes the mailing's.

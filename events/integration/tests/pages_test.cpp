@@ -237,6 +237,29 @@ TEST_F(EventPages, HowManyIsLimitedByWhatTheActivityHasLeft) {
   }
 }
 
+// A reservation field of the date kind is typed as text in the user's day form and stored as
+// "yyyy-mm-dd", as the engine's date field held it; a text that is no day is refused by name.
+TEST_F(EventPages, ADateAnswerIsStoredAsTheDayItNames) {
+  const struct {
+    const char *typed, *stored;
+  } cases[] = {
+      {"1/15/2027", "2027-01-15"},
+      {" 2027-01-15 ", "2027-01-15"},
+      {"", ""},
+      {"2/30/2027", "Error: \"2/30/2027\" is not a date for Arrival."},
+  };
+  auto page = Run(kHarness, ScriptsOf("dialog-editeventreservationactivity.htm"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(Js(*page, std::string("(function () { try { return answerText({ value: '") + c.typed +
+                            "', getAttribute: function (n) { return n === 'data-typed-date' ? 'date' : null; } }, 'Arrival');"
+                            " } catch (e) { return 'Error: ' + e.message; } })()"),
+              c.stored);
+  }
+  // Any other field's answer is what it holds.
+  EXPECT_EQ(Js(*page, "answerText({ value: ' Window seat ', getAttribute: function () { return null; } }, 'Seat')"), " Window seat ");
+}
+
 // The details page opens its reservation list filtered on the donor the verbs stored: the text
 // after the first "~" of a "name" filter, taken as it stands, so a name holding "~" or "%" finds
 // its own reservations; a filter of another kind or none leaves the list whole.

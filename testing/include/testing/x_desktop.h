@@ -239,8 +239,8 @@ inline void Click(::Window window, Point at) {
   XFlush(X());
 }
 
-// Types letters, digits, spaces, the characters of a path or an e-mail address, commas and
-// braces into the focused element (a US keyboard's keys).
+// Types letters, digits, spaces, the characters of a path or an e-mail address, commas, colons
+// and braces into the focused element (a US keyboard's keys).
 inline void Type(const std::string& text) {
   const KeyCode shift = XKeysymToKeycode(X(), XK_Shift_L);
   for (char c : text) {
@@ -255,6 +255,7 @@ inline void Type(const std::string& text) {
       case '_': sym = XK_minus; shifted = true; break;
       case '@': sym = XK_2; shifted = true; break;  // the US layout the test displays have
       case ',': sym = XK_comma; break;
+      case ':': sym = XK_semicolon; shifted = true; break;
       case '{': sym = XK_bracketleft; shifted = true; break;
       case '}': sym = XK_bracketright; shifted = true; break;
       default: break;
