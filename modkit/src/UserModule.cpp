@@ -112,6 +112,13 @@ bool IsModulePageName(std::string_view name) {
   return true;
 }
 
+bool IsModulePageFile(std::string_view page) {
+  for (std::string_view ext : {std::string_view(".htm"), std::string_view(".html")})
+    if (page.size() > ext.size() && page.substr(page.size() - ext.size()) == ext && std::isalnum(static_cast<unsigned char>(page[0])))
+      return IsModulePageName(page.substr(0, page.size() - ext.size()));
+  return false;
+}
+
 void UserModule::RefusePath(const std::string& url) const {
   com::Raise(5, std::string(ErrorSource()), "\"" + url + "\" is not a page of the " + caption_ + ".");
 }

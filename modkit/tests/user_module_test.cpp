@@ -181,5 +181,24 @@ TEST(UserModuleContext, IsError91WithTheModulesCaptionBeforeInitialize) {
   }
 }
 
+// A page a caller names is a page of the module's own folder, or nothing: no separator, dot,
+// query or scheme gets through, and a page file must end in ".htm" or ".html".
+TEST(ModulePageNames, OnlyPlainNamesOfTheModulesOwnFolderPass) {
+  struct Case {
+    const char* text;
+    bool name, file;
+  };
+  for (const Case& c : {Case{"donor-list", true, false}, Case{"manage_donors2", true, false},
+                        Case{"dialog-donorgroup.htm", false, true}, Case{"report.html", false, true},
+                        Case{"-x.htm", false, false}, Case{"../secret.htm", false, false},
+                        Case{"a/b.htm", false, false}, Case{"page.htm?x=1", false, false},
+                        Case{"file:page.htm", false, false}, Case{".htm", false, false}, Case{"", false, false},
+                        Case{"page.HTM", false, false}}) {
+    EXPECT_EQ(modkit::IsModulePageName(c.text), c.name) << c.text;
+    EXPECT_EQ(modkit::IsModulePageFile(c.text), c.file) << c.text;
+  }
+  EXPECT_FALSE(modkit::IsModulePageName(std::string(121, 'a')));
+}
+
 }  // namespace
 }  // namespace modkit_test

@@ -6,7 +6,7 @@
 #include "dialogs/Dialogs.h"
 
 #include <iterator>
-#include <regex>
+#include "modkit/UserModule.h"
 
 #include "com/error.h"
 #include "com/late.h"
@@ -100,10 +100,7 @@ std::string TextOr(const Variant& v, const char* fallback) { return Given(v) ? v
 
 // A settings page a caller names must be a page of this module: a plain file name, never a
 // path out of the module's folder, an address or a query.
-bool IsModulePageName(const std::string& page) {
-  static const std::regex pattern("[A-Za-z0-9][A-Za-z0-9_-]*\\.html?");
-  return std::regex_match(page, pattern);
-}
+bool IsModulePageName(const std::string& page) { return modkit::IsModulePageFile(page); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // order (objects the page edits in place by reference), opens its page modally, reads back
 // what it reads, empties the clipboard and answers the page's return value. The finders and
 // the mailing verb drive a controller instead.
-#include <regex>
+#include "modkit/UserModule.h"
 
 #include "DialogHost.h"
 #include "com/error.h"
@@ -51,10 +51,7 @@ const char* const kEdit = "edit";
 
 // A page a caller names must be one of this module's own pages: a plain file name, never a
 // path out of the module's folder or another scheme.
-bool IsModulePageName(const std::string& page) {
-  static const std::regex pattern("[A-Za-z0-9][A-Za-z0-9_-]*\\.html?");
-  return std::regex_match(page, pattern);
-}
+bool IsModulePageName(const std::string& page) { return modkit::IsModulePageFile(page); }
 
 // ---- contact information ----
 

@@ -116,11 +116,5 @@ const DonorRoute* FindDonorRoute(std::string_view path) {
   return nullptr;
 }
 
-bool IsModulePageName(std::string_view name) {
-  if (name.empty() || name.size() > 120) return false;
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
-  return true;
-}
 
 }  // namespace donors::module

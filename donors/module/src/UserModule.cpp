@@ -47,7 +47,7 @@ bool Module::RunNavigate(const std::string& url) {
   bool saveTask = true;
   const DonorRoute* route = FindDonorRoute(url);
   const std::string name = url.empty() ? std::string() : url.substr(1);
-  const bool pageName = !url.empty() && url[0] == '/' && IsModulePageName(name);
+  const bool pageName = !url.empty() && url[0] == '/' && modkit::IsModulePageName(name);
   if (!route && !pageName) RefusePath(url);
   if (!RouteAllowed(RouteOperations(pageName ? name : std::string(route->path.substr(1))))) return false;
   // A started mailing lives while its pages are shown; the pages themselves let it go when the
@@ -71,7 +71,7 @@ bool Module::RunNavigate(const std::string& url) {
         break;
       case K::DatabaseImport: {
         const std::string step = QueryValue(com::Get(Shell(), "QueryString"), "step");
-        if (!step.empty() && !IsModulePageName(step)) RefusePath(url + "?step=" + step);
+        if (!step.empty() && !modkit::IsModulePageName(step)) RefusePath(url + "?step=" + step);
         pages::LoadTitlebar(loader, route->titlebar, route->titlebarHeight);
         pages::LoadPanel(loader, kUiModule,
                   step.empty() ? std::string("manage-database-import-source.htm") : "manage-database-import-" + step + ".htm",

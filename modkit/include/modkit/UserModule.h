@@ -31,6 +31,8 @@ struct WidgetEntry {
 // Whether `name` can only be a page of a module's own folder: letters, digits, '-' and '_', at
 // most 120 of them (no separator, no dot, so no path leaves the folder).
 bool IsModulePageName(std::string_view name);
+// Whether `page` is a page file of a module's own folder: such a name ending ".htm" or ".html".
+bool IsModulePageFile(std::string_view page);
 
 class UserModule : public quorvane::UserModuleObject {
  public:

@@ -40,9 +40,8 @@ const std::vector<DonorRoute>& DonorRoutes();
 // The row of `path`, or null.
 const DonorRoute* FindDonorRoute(std::string_view path);
 
-// A name a route may turn into a page file: letters, digits and hyphens only, so no query value
-// or unknown path can reach a file outside the module's folder.
-bool IsModulePageName(std::string_view name);
+// A name a route may turn into a page file is the module kit's `modkit::IsModulePageName`: no
+// query value or unknown path can reach a file outside the module's folder.
 
 inline constexpr std::string_view kTitleDonor = "titlebar-standard-donor.htm";
 inline constexpr std::string_view kTitleSetup = "titlebar-standard-setup.htm";
