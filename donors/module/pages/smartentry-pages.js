@@ -121,10 +121,22 @@ function rowHasNothingToSave(row) { return cellNumber(row, 'donorid') > 0 && !('
 var kSmartEntryPickedDonorOnly = 'This donor is already saved, and this SmartEntry page has no gift fields: there is ' +
   'nothing to save for this row. Enter new donors in rows without a picked donor.';
 
-// What the rows of the page stand for: gifts, or donors on a page without gift fields.
-function entryNoun(count) {
+// What the rows of the page stand for when none of them counts: gifts, or donors on a page
+// without gift fields.
+function entryNoun() {
   var gifts = !byId('SE1').cols || byId('SE1').cols.some(function (c) { return c.key === 'amount'; });
-  return count + ' ' + (gifts ? 'gift' : 'donor') + (count === 1 ? '' : 's');
+  return gifts ? 'gift' : 'donor';
+}
+
+// What saving `rows` writes, counted apart: {gifts, donors}. A row's new donor already entered by
+// an earlier save of this page (`newDonors`, by row key) is not written again.
+function entryCounts(rows, newDonors) {
+  var counts = { gifts: 0, donors: 0 };
+  rows.forEach(function (row) {
+    if (rowHasGift(row)) counts.gifts++;
+    if (rowHasNewDonor(row) && !(newDonors[row.key] > 0)) counts.donors++;
+  });
+  return counts;
 }
 
 // Whether a row holds anything the user entered (a donor, a new donor or a gift field).
@@ -160,17 +172,25 @@ function rowProblem(row) {
   if (newDonor && !['fname', 'lname', 'companyname'].some(function (k) { return text(row.cells[k]).trim() !== ''; }))
     return 'Enter the new donor\'s first name, last name or company name';
   if (newDonor && listProblem(row, kSmartEntryDonorLists)) return listProblem(row, kSmartEntryDonorLists);
-  if (!rowHasGift(row)) return '';
-  if (!(cellNumber(row, 'amount') > 0)) return 'Enter an amount greater than zero';
-  if (text(row.cells.receiptedamount).trim() !== '') {
+  var gift = rowHasGift(row);
+  if (gift && !(cellNumber(row, 'amount') > 0)) return 'Enter an amount greater than zero';
+  if (gift && text(row.cells.receiptedamount).trim() !== '') {
     var receipted = cellNumber(row, 'receiptedamount');
     if (!(receipted >= 0 && receipted <= cellNumber(row, 'amount')))
       return 'Enter a receipted amount from zero up to the amount';
   }
-  if ('donationdate' in row.cells && !cellDate(row, 'donationdate')) return 'Enter the date of the gift as month/day/year';
+  return giftFieldProblem(row, gift);
+}
+
+// What is wrong with the row's gift fields, or ''. A row that saves a gift (`gift`) needs its date,
+// fund and payment type; a row without one saves only its donor, yet a value in its gift fields
+// that no gift takes (a date that is no day) is still refused rather than dropped unsaid.
+function giftFieldProblem(row, gift) {
+  function given(key) { return key in row.cells && (gift || text(row.cells[key]).trim() !== ''); }
+  if (given('donationdate') && !cellDate(row, 'donationdate')) return 'Enter the date of the gift as month/day/year';
   if (text(row.cells.checkDate).trim() !== '' && !cellDate(row, 'checkDate')) return 'Enter the check date as month/day/year';
-  if ('fkfund' in row.cells && isNaN(cellNumber(row, 'fkfund'))) return 'Choose a fund from the list';
-  if ('fkpaymenttype' in row.cells && isNaN(cellNumber(row, 'fkpaymenttype'))) return 'Choose a payment type from the list';
+  if (given('fkfund') && isNaN(cellNumber(row, 'fkfund'))) return 'Choose a fund from the list';
+  if (given('fkpaymenttype') && isNaN(cellNumber(row, 'fkpaymenttype'))) return 'Choose a payment type from the list';
   return listProblem(row, kSmartEntryGiftLists);
 }
 
@@ -286,11 +306,18 @@ function saveRowAsGift(manage, row, donorId) {
   if (manage.UpdateDonation(gift, false) !== true) throw new Error('The gift was not saved.');
 }
 
-// Saves one row: its new donor when it describes one, then its gift. A donor saved for a row
-// whose gift then failed is kept in `newDonors` under the row's key, so saving again adds the gift
-// to that donor instead of entering the donor twice.
-function saveRow(row, newDonors) {
+// Saves one row: its new donor when it describes one, then its gift, each counted in `saved`
+// ({gifts, donors}) once written. A donor saved for a row whose gift then failed is kept in
+// `newDonors` under the row's key, so saving again adds the gift to that donor instead of entering
+// the donor twice.
+function saveRow(row, newDonors, saved) {
   var donorId = cellNumber(row, 'donorid') > 0 ? cellNumber(row, 'donorid') : newDonors[row.key] || 0;
-  if (!(donorId > 0)) donorId = newDonors[row.key] = saveRowDonor(row);
-  if (rowHasGift(row)) saveRowAsGift(giftManage(), row, donorId);
+  if (!(donorId > 0)) {
+    donorId = newDonors[row.key] = saveRowDonor(row);
+    saved.donors++;
+  }
+  if (rowHasGift(row)) {
+    saveRowAsGift(giftManage(), row, donorId);
+    saved.gifts++;
+  }
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "bvcontrols/ListControls.h"
 #include "bvcontrols/SmartEntryControls.h"
@@ -384,7 +385,7 @@ TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAs
   EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Saved", 5000)) << Run("tText(1, 'rowstatus')");
   Keep("smartentry-saved.png");
   ASSERT_FALSE(navigated.empty());
-  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=0");
   EXPECT_EQ(dialogKeys, (std::vector<std::string>{"getdonor", "savesmartentry", "savesmartentry"}));
 }
 
@@ -634,7 +635,7 @@ TEST_F(SmartEntryStandardDesign, ARowOfANewDonorAndAGiftSavesTheDonorThenTheGift
   ASSERT_EQ(gift.values["checkDate"].vt(), com::VT_DATE);
   EXPECT_DOUBLE_EQ(gift.values["checkDate"].ToDate().days + 1, gift.values["DonationDate"].ToDate().days);
   ASSERT_FALSE(navigated.empty());
-  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=1");
 }
 
 // A gift that fails after its new donor was saved keeps that donor: saving again adds the gift to
@@ -647,6 +648,7 @@ TEST_F(SmartEntryStandardDesign, ARetriedRowReusesTheDonorItSaved) {
   Type(1, "amount", "40");
   Run("saveGifts()");
   EXPECT_EQ(Run("byId('message').textContent"), "The gift was not saved.");
+  EXPECT_EQ(Run("byId('summary').textContent"), "1 donor was saved before the error below.");
   giftSaves = true;
   Run("saveGifts()");
   EXPECT_EQ(designs->CallsOf("GetNewDonor").size(), 1u);
@@ -655,7 +657,7 @@ TEST_F(SmartEntryStandardDesign, ARetriedRowReusesTheDonorItSaved) {
   // Without a receipted amount of its own the gift is receipted in full.
   EXPECT_DOUBLE_EQ(newGifts[1]->values["receiptedAmount"].ToDouble(), 40.0);
   ASSERT_FALSE(navigated.empty());
-  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=0");
 }
 
 // The donors-only design saves a new donor with its gender, marital status, group and mailing
@@ -676,7 +678,7 @@ TEST_F(SmartEntryStandardDesign, TheDonorsDesignSavesTheDonorWithItsGroupAndList
   EXPECT_EQ(mailingLists, std::vector<std::string>{"501:4"});
   EXPECT_TRUE(newGifts.empty());
   ASSERT_FALSE(navigated.empty());
-  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1&of=donors");
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=0&donors=1");
 }
 
 // A whole row typed with Tab alone, each cell's editor opened by the Tab before it: every value
@@ -786,7 +788,7 @@ TEST_F(SmartEntryStandardDesign, APickedDonorOnTheDonorsDesignHasNothingToSave) 
   EXPECT_EQ(designs->CallsOf("UpdateDonor").size(), 1u);
   EXPECT_TRUE(newGifts.empty());
   ASSERT_FALSE(navigated.empty());
-  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1&of=donors");
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=0&donors=1");
 }
 
 // Wrong rows of the standard design say what is wrong, and nothing is saved while one is.
@@ -804,6 +806,9 @@ TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
       {{{"lname", "Hopper"}, {"amount", "5"}, {"receiptedamount", "9"}}, "Enter a receipted amount from zero up to the amount"},
       {{{"lname", "Hopper"}, {"amount", "5"}, {"checkDate", "2/30/2026"}}, "Enter the check date as month/day/year"},
       {{{"companyname", "Navy"}, {"amount", "5"}}, ""},
+      // Without an amount the row saves only its donor, but a date that is no day is still refused.
+      {{{"lname", "Hopper"}, {"donationdate", "2/29/2026"}}, "Enter the date of the gift as month/day/year"},
+      {{{"lname", "Hopper"}, {"donationdate", "2/28/2026"}}, ""},
   };
   OpenDonorsAndDonations();
   for (std::size_t i = 1; i < std::size(cases); ++i) Run("addRow()");
@@ -813,7 +818,7 @@ TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
       ASSERT_EQ(Run("tType(" + std::to_string(i + 1) + ", '" + key + "', '" + value + "')"), "ok");
   gtk::RunUntil([] { return false; }, 300);
   Run("saveGifts()");
-  EXPECT_EQ(Run("byId('summary').textContent"), "5 rows need attention before saving. Nothing was saved.");
+  EXPECT_EQ(Run("byId('summary').textContent"), "6 rows need attention before saving. Nothing was saved.");
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(Run("rowProblem(entryRows(SE1.GridData)[" + std::to_string(i) + "])"), cases[i].problem) << i;
   // A list field's editor takes typed text too: a value none of its list's values is refused.
@@ -845,6 +850,56 @@ TEST_F(SmartEntryStandardDesign, APickedDonorEmptiesTheDonorFields) {
   EXPECT_FALSE(newDonor);
   ASSERT_EQ(newGifts.size(), 1u) << Run("byId('message').textContent");
   EXPECT_EQ(newGifts[0]->values["DonorId"].ToInt32(), 42);
+}
+
+// A row of a new donor with a gift date but no amount saves the donor and no gift, and the page
+// says so: its check and its finish page count gifts and donors apart. With a date that is no day
+// the same row is refused and nothing is written.
+TEST_F(SmartEntryStandardDesign, ARowWithoutAnAmountSavesItsDonorAndIsCountedAsADonor) {
+  OpenDonorsAndDonations();
+  Type(1, "fname", "Grace");
+  Type(1, "lname", "Hopper");
+  Type(1, "donationdate", "2/29/2026");
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "1 row needs attention before saving. Nothing was saved.");
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Error", 5000)) << Run("tText(1, 'rowstatus')");
+  EXPECT_EQ(Run("rowProblem(entryRows(SE1.GridData)[0])"), "Enter the date of the gift as month/day/year");
+  Keep("smartentry-no-amount-wrong-date.png");
+  EXPECT_FALSE(newDonor);
+  EXPECT_TRUE(navigated.empty());
+
+  Type(1, "donationdate", "2/28/2026");
+  Run("addRow()");
+  ASSERT_TRUE(WaitFor("String(tCell(2, 'lname') !== null)", "true"));
+  Type(2, "lname", "Lovelace");
+  Type(2, "amount", "5");
+  Run("validateEntry()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "1 gift and 2 donors are ready to save.");
+  EXPECT_EQ(Run("tText(1, 'rowstatus') + ',' + tText(2, 'rowstatus')"), "Ready,Ready");
+  Run("saveGifts()");
+  EXPECT_EQ(designs->CallsOf("UpdateDonor").size(), 2u) << Run("byId('message').textContent");
+  ASSERT_EQ(newGifts.size(), 1u);
+  EXPECT_DOUBLE_EQ(newGifts[0]->values["DonationAmount"].ToDouble(), 5.0);
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=2");
+}
+
+// The finish page says what was saved, gifts and donors counted apart.
+TEST_F(SmartEntryPagesDesktop, TheFinishPageCountsGiftsAndDonorsApart) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"1", "0", "1 gift was saved."},
+      {"3", "0", "3 gifts were saved."},
+      {"0", "1", "1 donor was saved."},
+      {"1", "1", "1 gift and 1 donor were saved."},
+      {"2", "1", "2 gifts and 1 donor were saved."},
+  };
+  for (const auto& [giftCount, donorCount, want] : cases) {
+    query["id"] = "7";
+    query["gifts"] = giftCount;
+    query["donors"] = donorCount;
+    Open("manage-smartentry-finish.htm");
+    EXPECT_TRUE(WaitFor("byId('summary').textContent", want)) << Run("byId('summary').textContent");
+  }
 }
 
 }  // namespace
