@@ -129,6 +129,10 @@ TEST_F(TermsTest, BodiesByKindAndTheAddOnlySetters) {
   EXPECT_EQ(read->DueDays(), "15");
   xmlBldr b;
   EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
+  // Through the list-element face the same term writes nothing and answers 0.
+  xmlBldr listFace;
+  EXPECT_EQ(static_cast<qcListObject&>(*read).ListObjectXMLModify(listFace), 0);
+  EXPECT_EQ(listFace.GetXML().ToString(), "");
 
   auto fresh = com::MakeObject<StandardTerm>();
   fresh->SetDueDays("12");

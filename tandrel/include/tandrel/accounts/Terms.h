@@ -40,6 +40,8 @@ class TermBase : public FlatListElement, public qcTerm {
   void SetDiscountPercent(com::Currency value);
 
   std::int32_t XMLModify(xmlBldr& b) override;
+  // The list-element face's modify writer writes nothing: only the object's own refuses.
+  std::int32_t ListObjectXMLModify(xmlBldr& b) override { return qcBaseShell::WriteNothing(b); }
   // A term's reader answers Empty through the object interface.
   com::Variant FromDomAnswer() const override { return {}; }
 
