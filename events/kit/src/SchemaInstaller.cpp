@@ -105,70 +105,59 @@ std::string SchemaFile(const std::string& addinPath) {
   return addinPath + (benivo::modCommon::IsSqlServerDocument() ? "data/data-schema-sql.xml" : "data/data-schema.xml");
 }
 
-SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion) {
+bool CreateSchema(const SchemaPolicy& policy, const std::string& File, const std::string& FromVersion,
+                  const std::string& ToVersion) {
   const com::Variant app = RequireApplication();
   const com::Variant document = com::Get(app, "Document");
-  const std::int16_t stored = StoredVersion(document, policy);
-  if (stored == expectedVersion) return SchemaOutcome::Current;
-  if (stored > expectedVersion) {
-    // Told either way; a stopping policy ends the sign-in's work with the same error.
-    com::Call(com::Get(app, "Shell"), "ErrorUser", policy.newerMessage, std::int32_t{1717}, policy.newerStops);
-    if (policy.newerStops) com::Raise(1717, "InitializeAddin", policy.newerMessage);
-    return SchemaOutcome::Newer;
-  }
-  const std::string file = SchemaFile(addinPath);
+  const std::int16_t stored = com::Variant(FromVersion).ToInt16();
+  const std::int16_t expectedVersion = com::Variant(ToVersion).ToInt16();
   const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
+  const com::Variant doc = LoadTemplateFieldFile(File);
+  const com::Variant root = com::Get(doc, "documentElement");
+  auto schemaOf = [&](std::int16_t version) {
+    return Present(root) ? Child(root, "schema[@version='" + std::to_string(version) + "']") : com::Variant();
+  };
+  // A new database takes the expected version's install. An older one takes, in turn, the
+  // upgrade of each version after its own: each upgrade brings the version before it up, so
+  // a database two versions behind gets both steps (a version the file skips has none).
+  std::vector<std::pair<com::Variant, com::Variant>> steps;  // (schema, element)
+  const com::Variant target = schemaOf(expectedVersion);
+  const com::Variant targetElement = Present(target) ? Child(target, stored == 0 ? "install" : "upgrade") : com::Variant();
+  if (!Present(root)) com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+  // A file that loaded but lacks the element: where every list is required the element is read
+  // as an object like its lists, and its absence fails the same way.
+  if (!Present(targetElement)) {
+    if (policy.listsRequired) com::Raise(91, "CreateSchema", "Object variable or With block variable not set");
+    com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+  }
+  if (stored > 0)
+    for (std::int16_t v = static_cast<std::int16_t>(stored + 1); v < expectedVersion; ++v) {
+      const com::Variant schema = schemaOf(v);
+      const com::Variant element = Present(schema) ? Child(schema, "upgrade") : com::Variant();
+      if (Present(element)) steps.emplace_back(schema, element);
+    }
+  steps.emplace_back(target, targetElement);
   // The scriptlets named by the elements that ran, each with the schema element that holds it.
   std::vector<std::pair<com::Variant, std::string>> scriptlets;
-  try {
-    const com::Variant doc = LoadTemplateFieldFile(file);
-    const com::Variant root = com::Get(doc, "documentElement");
-    auto schemaOf = [&](std::int16_t version) {
-      return Present(root) ? Child(root, "schema[@version='" + std::to_string(version) + "']") : com::Variant();
-    };
-    // A new database takes the expected version's install. An older one takes, in turn, the
-    // upgrade of each version after its own: each upgrade brings the version before it up, so
-    // a database two versions behind gets both steps (a version the file skips has none).
-    std::vector<std::pair<com::Variant, com::Variant>> steps;  // (schema, element)
-    const com::Variant target = schemaOf(expectedVersion);
-    const com::Variant targetElement = Present(target) ? Child(target, stored == 0 ? "install" : "upgrade") : com::Variant();
-    if (!Present(root)) com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
-    // A file that loaded but lacks the element: where every list is required the element is read
-    // as an object like its lists, and its absence fails the same way.
-    if (!Present(targetElement)) {
-      if (policy.listsRequired) com::Raise(91, "CreateSchema", "Object variable or With block variable not set");
-      com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+  const std::string claim = policy.settingKey + "@" + std::to_string(expectedVersion);
+  bool claimed = true;
+  benivo::InDocumentTransaction(document, [&] {
+    // The claim row is the compare-and-set: a second program's insert of the same name waits
+    // for the first one's transaction and then fails on the key.
+    try {
+      com::Call(document, "Execute",
+                "INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES (" +
+                    benivo::modCommon::ExactTextLiteral(claim) + ", 'installed')");
+    } catch (const com::ComError& e) {
+      if (!benivo::modCommon::IsDuplicateKeyError(e.number())) throw;
+      claimed = false;
+      return;
     }
-    if (stored > 0)
-      for (std::int16_t v = static_cast<std::int16_t>(stored + 1); v < expectedVersion; ++v) {
-        const com::Variant schema = schemaOf(v);
-        const com::Variant element = Present(schema) ? Child(schema, "upgrade") : com::Variant();
-        if (Present(element)) steps.emplace_back(schema, element);
-      }
-    steps.emplace_back(target, targetElement);
-    const std::string claim = policy.settingKey + "@" + std::to_string(expectedVersion);
-    bool claimed = true;
-    benivo::InDocumentTransaction(document, [&] {
-      // The claim row is the compare-and-set: a second program's insert of the same name waits
-      // for the first one's transaction and then fails on the key.
-      try {
-        com::Call(document, "Execute",
-                  "INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES (" +
-                      benivo::modCommon::ExactTextLiteral(claim) + ", 'installed')");
-      } catch (const com::ComError& e) {
-        if (!benivo::modCommon::IsDuplicateKeyError(e.number())) throw;
-        claimed = false;
-        return;
-      }
-      for (const auto& [schema, element] : steps)
-        for (std::string& name : RunLists(document, element, policy, sqlServer)) scriptlets.emplace_back(schema, name);
-      com::Put(document, "Setting", policy.settingKey, std::int32_t{expectedVersion});
-    });
-    if (!claimed) return SchemaOutcome::ByOther;
-  } catch (const com::ComError& e) {
-    Report(app, e.description(), e.number());
-    return SchemaOutcome::Failed;
-  }
+    for (const auto& [schema, element] : steps)
+      for (std::string& name : RunLists(document, element, policy, sqlServer)) scriptlets.emplace_back(schema, name);
+    com::Put(document, "Setting", policy.settingKey, expectedVersion);
+  });
+  if (!claimed) return false;
   if (!scriptlets.empty()) {
     auto control = com::MakeObject<script::ScriptControl>();
     for (const auto& [schema, name] : scriptlets) {
@@ -188,6 +177,26 @@ SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addin
                1717);
       }
     }
+  }
+  return true;
+}
+
+SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion) {
+  const com::Variant app = RequireApplication();
+  const std::int16_t stored = StoredVersion(com::Get(app, "Document"), policy);
+  if (stored == expectedVersion) return SchemaOutcome::Current;
+  if (stored > expectedVersion) {
+    // Told either way; a stopping policy ends the sign-in's work with the same error.
+    com::Call(com::Get(app, "Shell"), "ErrorUser", policy.newerMessage, std::int32_t{1717}, policy.newerStops);
+    if (policy.newerStops) com::Raise(1717, "InitializeAddin", policy.newerMessage);
+    return SchemaOutcome::Newer;
+  }
+  try {
+    if (!CreateSchema(policy, SchemaFile(addinPath), std::to_string(stored), std::to_string(expectedVersion)))
+      return SchemaOutcome::ByOther;
+  } catch (const com::ComError& e) {
+    Report(app, e.description(), e.number());
+    return SchemaOutcome::Failed;
   }
   return stored == 0 ? SchemaOutcome::Installed : SchemaOutcome::Upgraded;
 }

@@ -100,6 +100,48 @@ TEST_F(Installer, AnOlderDatabaseRunsTheUpgradeOfEveryLaterVersion) {
   EXPECT_EQ(Stored(), "1");
 }
 
+// CreateSchema applies the file it is given: the install element for a database at 0, else the
+// upgrade, and answers True; a file without the expected version's element, or one that does not
+// parse, fails with 1717 from "CreateSchema()" and leaves nothing.
+TEST_F(Installer, CreateSchemaAppliesTheElementOfTheStoredVersionOrRaises) {
+  const auto both = [](const char* install, const char* upgrade) {
+    return "<schema version=\"2\">" + Element("install", Table(install)) + Element("upgrade", Table(upgrade)) + "</schema>";
+  };
+  const struct {
+    std::string body;
+    const char* from;
+    const char* made;  // nullptr: raises
+  } cases[] = {
+      {both("ev_new", "ev_up"), "0", "ev_new"},
+      {both("ev_new2", "ev_up2"), "1", "ev_up2"},
+      {"<schema version=\"3\">" + Element("install", Table("ev_three")) + "</schema>", "0", nullptr},
+      {"<schema version=\"2\"><install>", "0", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.body);
+    Sql("DELETE FROM INTERNAL_settings WHERE settingName LIKE 'events-addin-init%'");
+    Write(c.body);
+    const std::string file = kit::SchemaFile(folder);
+    if (c.made) {
+      EXPECT_TRUE(kit::CreateSchema(policy, file, c.from, "2"));
+      EXPECT_TRUE(Exists(c.made));
+      EXPECT_EQ(Stored(), "2");
+      continue;
+    }
+    try {
+      kit::CreateSchema(policy, file, c.from, "2");
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 1717);
+      EXPECT_EQ(e.source(), "CreateSchema()");
+      EXPECT_EQ(e.description(), "The schemaFile did not load correctly");
+    }
+    EXPECT_FALSE(Exists("ev_three"));
+    EXPECT_EQ(Stored(), "");
+  }
+  EXPECT_FALSE(Exists("ev_up")) << "a new database takes the install alone";
+}
+
 TEST_F(Installer, ANewerDatabaseIsReportedAndLeftAlone) {
   Write("<schema version=\"3\">" + Element("install", Table("ev_a")) + Element("upgrade", Table("ev_a")) + "</schema>");
   doc->SetSetting("events-addin-init", com::Variant(4));

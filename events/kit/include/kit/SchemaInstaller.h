@@ -56,6 +56,15 @@ enum class SchemaOutcome {
 // message).
 SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion);
 
+// Applies `File`'s install element of `ToVersion` (a database whose `FromVersion` reads as 0)
+// or the upgrades up to it, with the new version, and then runs the scriptlets they name. True
+// when the lists were processed; false when another program installed `ToVersion` meanwhile
+// (nothing ran here). A file that did not load or lacks the element raises 1717 (source
+// "CreateSchema()", "The schemaFile did not load correctly"); a failing statement raises its
+// error, and nothing of the lists stays.
+bool CreateSchema(const SchemaPolicy& policy, const std::string& File, const std::string& FromVersion,
+                  const std::string& ToVersion);
+
 // The schema file of the open database's dialect under `addinPath`.
 std::string SchemaFile(const std::string& addinPath);
 
