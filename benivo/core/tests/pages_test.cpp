@@ -114,7 +114,7 @@ const std::vector<PageCase>& Cases() {
        "answers.defaultUsed = false;", "useDefault();", "use default", {}},
       // "Not you?" leads to the choice of who is using the program, not to the list of names.
       {"the sign-in page's other name goes to the choice of names", "signin-simple.htm", "",
-       "document.querySelector('p.note a').click();", "navigate quorvane://provider/set-identity", {}},
+       "otherName();", "navigate quorvane://provider/set-identity", {}},
       {"the sign-in page of a database with passwords wants one", "signin-simple.htm",
        "fakeSession['signin-asks-password'] = 'yes';", "signIn();", "",
        {{"byId('passwordbox').style.display", "block"}, {kMessage, "Type your password."}}},
