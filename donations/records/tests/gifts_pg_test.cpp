@@ -386,7 +386,7 @@ TEST_F(GiftPgTest, ABulkStatementsRowsAreFollowedAsTheRefreshHasThem) {
                         "NULL ELSE timestamp '2025-03-01' - g.id % 300 * interval '1 day' END, CASE WHEN g.pledge = 1 THEN 0 ELSE "
                         "20 + g.id % 9 END, 0, 0 FROM g RETURNING id, giftid) INSERT INTO donor_gifts_payments_credits (fkpayment, "
                         "creditdonorid, creditamount) SELECT p.id, " +
-                            credited + " + g.id % 3, 5 FROM p JOIN g ON g.id = p.giftid WHERE g.id % 2 = 0"),
+                            credited + " + g.id % 7 % 3, 5 FROM p JOIN g ON g.id = p.giftid WHERE g.id % 2 = 0"),
             "");
   ASSERT_EQ(client.Exec("SELECT sp_refresh_donor_aggregates()"), "");
   const std::string first = client.Value("SELECT MIN(id) FROM donor_donors WHERE display LIKE 'Bulk %'");
@@ -410,7 +410,7 @@ TEST_F(GiftPgTest, ABulkStatementsRowsAreFollowedAsTheRefreshHasThem) {
        "p.actualdate END FROM donor_gifts g WHERE g.id = p.giftid AND g.id % 3 = 1 AND {donors}), d AS (DELETE FROM "
        "donor_gifts_payments p USING donor_gifts g WHERE g.id = p.giftid AND g.id % 3 = 2 AND g.id % 2 = 0 AND {donors}) SELECT 1"},
       {"gifts given to the donor before and some marked deleted",
-       "UPDATE donor_gifts g SET donorid = g.donorid - 1, deleted = (g.id % 5 = 0)::int WHERE g.id % 3 <> 0 AND g.donorid > " + first +
+       "UPDATE donor_gifts g SET donorid = g.donorid - 1, deleted = (g.id % 5 = 0)::int WHERE g.id % 3 <> 1 AND g.donorid > " + first +
            " AND {donors}"},
       {"soft credits given to another donor, changed and removed in one statement",
        "WITH u AS (UPDATE donor_gifts_payments_credits c SET creditdonorid = " + credited + " + c.id % 3, creditamount = 9, "
