@@ -475,6 +475,9 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
     EnsureConnected();
     std::string names;
     for (const char* name : kFiguresFunctions) names += std::string(names.empty() ? "'" : ", '") + name + "'";
+    // The statement triggers' functions of an earlier form planned a bulk statement's look-ups with
+    // the plans they keep for a few rows (arrays of every id): the current ones run without jit.
+    for (const auto& name : schema::FiguresStatementFunctions()) names += ", '" + name + "'";
     // One read of the functions' own settings. A database without them (not at this design)
     // is not this mend's to make whole.
     // The one-donor update of an earlier form recomputes the giving figures the triggers keep:

@@ -147,7 +147,8 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
 // one-donor update recomputing the giving figures the triggers keep, the row function planning
 // its fiscal year's look-ups for every use of the year's bounds or taking its caller's plan setting
 // (a function keeping one plan would have it planned for no bounds), or a statement trigger's function
-// planning its statements at every call (replaced in place: its triggers hold it). The current
+// planning its statements at every call or reading a bulk statement's rows through the arrays and
+// plans it keeps for a few (replaced in place: its triggers hold it). The current
 // ones are left alone.
 TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
   const struct {
@@ -165,6 +166,8 @@ TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
        "RETURNS integer LANGUAGE sql SET jit = off AS 'SELECT 0 FROM (SELECT 1 d OFFSET 0) t'", false},
       {"a statement trigger's function that plans its statements at every call", "bv_payment_figures_follow()",
        "RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NULL; END'", true},
+      {"a statement trigger's function that reads a bulk statement's rows through arrays of every id", "bv_gift_figures_follow()",
+       "RETURNS trigger LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS 'BEGIN RETURN NULL; END'", true},
   };
   auto store = OpenStore();
   int installs = 0;

@@ -108,6 +108,11 @@ const std::vector<std::string>& FiguresGenericPlanFunctions() {
   return ids;
 }
 
+const std::vector<std::string>& FiguresStatementFunctions() {
+  static const std::vector<std::string> ids = {"bv_gift_figures_follow", "bv_payment_figures_follow", "bv_credit_figures_follow"};
+  return ids;
+}
+
 const std::string& FiguresNoteTable() {
   static const std::string table = "bv_figures_noted";
   return table;

@@ -332,7 +332,8 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     Report("  donors noted, no figure written at the commit, against the same", middle(notesOnly), middle(bare));
 
     // A bulk statement (a payment added to every gift of the first n donors) followed at its
-    // commit, against the full refresh of every donor in the same run; then the two rewrites of
+    // commit, against the full refresh of every donor in the same run, and the statement itself
+    // against the same statement with the triggers aside; then the two rewrites of
     // the commit side by side on the same donors, which the count of donors chooses between.
     const auto timed = [](const std::function<void()>& work) {
       const auto t0 = Clock::now();
@@ -342,18 +343,24 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     for (const std::int64_t n : {std::int64_t{1000}, std::int64_t{20000}, std::int64_t{200000}}) {
       if (n > donors) break;
       const std::string upTo = std::to_string(n);
-      server("BEGIN");
-      const double statement = timed([&] {
+      const auto bulk = [&] {
         server("INSERT INTO donor_gifts_payments (giftid, expecteddate, expectedamount, actualdate, actualamount, "
                "receiptnumber, fkmatch) SELECT id, timestamp '2025-06-01', 5, timestamp '2025-06-01', 5, -1, 0 FROM donor_gifts "
                "WHERE donorid <= " + upTo);
-      });
+      };
+      // The same statement first with the triggers aside for its transaction, rolled back.
+      server("BEGIN");
+      server("SELECT set_config('bv.figures_deferred', 'on', true)");
+      const double aside = timed(bulk);
+      server("ROLLBACK");
+      server("BEGIN");
+      const double statement = timed(bulk);
       const double commit = timed([&] { server("COMMIT"); });
       const double refresh = timed([&] { server("SELECT sp_refresh_donor_aggregates()"); });
       const std::string line = "  one statement over " + upTo + " donors' gifts, its commit, against the full refresh";
       Report(line.c_str(), commit, refresh);
-      const std::string itself = "  the same statement itself, against the full refresh";
-      Report(itself.c_str(), statement, refresh);
+      Report("  the same statement itself, against the full refresh", statement, refresh);
+      Report("  the same statement itself, against it with the triggers aside", statement, aside);
     }
     // The added payments go (their figures with them, through the refresh), as the later lines
     // read the generated gifts.

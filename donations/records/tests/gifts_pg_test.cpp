@@ -364,6 +364,82 @@ TEST_F(GiftPgTest, ATransactionsDonorsAreRewrittenAtItsCommit) {
             "1/30.0000");
 }
 
+// A statement of many rows is followed through its whole transition tables at once, one of a few
+// rows through the look-ups of each; either way, after its commit each gift's received money and
+// first received date and every donor's figures are what the full refresh writes. Each statement
+// below runs at both sizes (its rows' donors out of 150, each with two gifts, a pledge among them,
+// and soft credits to three donors of no gifts of their own).
+TEST_F(GiftPgTest, ABulkStatementsRowsAreFollowedAsTheRefreshHasThem) {
+  const std::string database = benivo::ConnectionManagerSQL::GetFixedName(Name());
+  testing_support::PgClient client(database);
+  client.Exec("SET search_path = dbo, public, tsql");
+  // The commit rewrites runs of near ids whole: a hundred donors of nothing apart, the credited donors
+  // are rewritten only when noted.
+  ASSERT_EQ(client.Exec("INSERT INTO donor_donors (display, deleted) SELECT 'Credited ' || k, 0 FROM generate_series(1, 3) k"), "");
+  ASSERT_EQ(client.Exec("INSERT INTO donor_donors (display, deleted) SELECT 'Apart ' || k, 0 FROM generate_series(1, 100) k"), "");
+  const std::string credited = client.Value("SELECT MIN(id) FROM donor_donors WHERE display LIKE 'Credited %'");
+  ASSERT_EQ(client.Exec("WITH d AS (INSERT INTO donor_donors (display, deleted) SELECT 'Bulk ' || k, 0 FROM generate_series(1, 150) k "
+                        "RETURNING id), g AS (INSERT INTO donor_gifts (donorid, pledge, acknowledged, deleted, fkmatch, notes) SELECT "
+                        "d.id, (k = 2 AND d.id % 3 = 0)::int, 0, 0, 0, 'bulk' FROM d, generate_series(1, 2) k RETURNING id, donorid, "
+                        "pledge), p AS (INSERT INTO donor_gifts_payments (giftid, expecteddate, expectedamount, actualdate, "
+                        "actualamount, receiptnumber, fkmatch) SELECT g.id, timestamp '2025-03-01', 100, CASE WHEN g.pledge = 1 THEN "
+                        "NULL ELSE timestamp '2025-03-01' - g.id % 300 * interval '1 day' END, CASE WHEN g.pledge = 1 THEN 0 ELSE "
+                        "20 + g.id % 9 END, 0, 0 FROM g RETURNING id, giftid) INSERT INTO donor_gifts_payments_credits (fkpayment, "
+                        "creditdonorid, creditamount) SELECT p.id, " +
+                            credited + " + g.id % 7 % 3, 5 FROM p JOIN g ON g.id = p.giftid WHERE g.id % 2 = 0"),
+            "");
+  ASSERT_EQ(client.Exec("SELECT sp_refresh_donor_aggregates()"), "");
+  const std::string first = client.Value("SELECT MIN(id) FROM donor_donors WHERE display LIKE 'Bulk %'");
+  // The gifts' stored money and first received date, one line a gift.
+  const auto gifts = [&] {
+    std::string out;
+    for (const auto& row : client.Rows("SELECT id, amount, giftdate FROM donor_gifts ORDER BY id"))
+      out += row[0] + " " + row[1] + " " + row[2] + "\n";
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string statement;  // over the gifts of the donors {donors} names
+  };
+  const std::vector<Case> cases = {
+      {"payments inserted (two for some gifts), updated and deleted in one statement",
+       "WITH i AS (INSERT INTO donor_gifts_payments (giftid, expecteddate, expectedamount, actualdate, actualamount, receiptnumber, "
+       "fkmatch) SELECT g.id, timestamp '2025-05-01', 30, CASE WHEN k = 2 THEN NULL ELSE timestamp '2020-01-01' + g.id % 50 * "
+       "interval '1 day' END, 30, 0, 0 FROM donor_gifts g, generate_series(1, 1 + g.id % 2) k WHERE g.id % 3 = 0 AND {donors}), u AS "
+       "(UPDATE donor_gifts_payments p SET actualamount = p.actualamount + 7, actualdate = CASE WHEN p.id % 2 = 0 THEN NULL ELSE "
+       "p.actualdate END FROM donor_gifts g WHERE g.id = p.giftid AND g.id % 3 = 1 AND {donors}), d AS (DELETE FROM "
+       "donor_gifts_payments p USING donor_gifts g WHERE g.id = p.giftid AND g.id % 3 = 2 AND g.id % 2 = 0 AND {donors}) SELECT 1"},
+      {"gifts given to the donor before and some marked deleted",
+       "UPDATE donor_gifts g SET donorid = g.donorid - 1, deleted = (g.id % 5 = 0)::int WHERE g.id % 3 <> 1 AND g.donorid > " + first +
+           " AND {donors}"},
+      {"soft credits given to another donor, changed and removed in one statement",
+       "WITH u AS (UPDATE donor_gifts_payments_credits c SET creditdonorid = " + credited + " + c.id % 3, creditamount = 9, "
+       "excludefromdonationdonoroverallgiving = 1 FROM "
+       "donor_gifts_payments p JOIN donor_gifts g ON g.id = p.giftid WHERE p.id = c.fkpayment AND c.id % 2 = 0 AND {donors}), d AS "
+       "(DELETE FROM donor_gifts_payments_credits c USING donor_gifts_payments p JOIN donor_gifts g ON g.id = p.giftid WHERE p.id = "
+       "c.fkpayment AND c.id % 2 = 1 AND {donors}) SELECT 1"},
+      {"gifts deleted with their payments and credits in one statement",
+       "WITH x AS (SELECT g.id FROM donor_gifts g WHERE g.id % 3 = 0 AND {donors}), c AS (DELETE FROM donor_gifts_payments_credits c "
+       "USING donor_gifts_payments p WHERE p.id = c.fkpayment AND p.giftid IN (SELECT id FROM x)), p AS (DELETE FROM "
+       "donor_gifts_payments p WHERE p.giftid IN (SELECT id FROM x)) DELETE FROM donor_gifts g WHERE g.id IN (SELECT id FROM x)"},
+  };
+  // A few rows (three donors' gifts) and many (every donor's).
+  for (const std::string donors : {"g.donorid < 3 + ", "g.donorid < 150 + "}) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", " + donors);
+      std::string sql = k.statement;
+      for (std::size_t at; (at = sql.find("{donors}")) != std::string::npos;) sql.replace(at, 8, donors + first);
+      ASSERT_EQ(client.Exec("BEGIN"), "");
+      ASSERT_EQ(client.Exec(sql), "") << sql;
+      ASSERT_EQ(client.Exec("COMMIT"), "");
+      const std::string kept = gifts();
+      const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+      EXPECT_EQ(kept, gifts()) << "the gifts' received money";
+      EXPECT_EQ(figures.stored, figures.refreshed);
+    }
+  }
+}
+
 TEST_F(GiftPgTest, AFailureAtAnyStatementRollsTheWholeActionBack) { EveryFaultLeavesNothingOfTheAction(); }
 
 TEST_F(GiftPgTest, ADonorLockOfAnotherLiveProgramRefusesEveryAction) { LiveHolderElsewhereRefusesEveryAction(); }

@@ -44,6 +44,10 @@ const std::vector<std::string>& FiguresFollowFunctions();
 // Those of them whose statements take arrays of ids or a run's bounds and keep one plan of each for
 // the session (`plan_cache_mode`): planned anew at every call, they cost a save more than they run.
 const std::vector<std::string>& FiguresGenericPlanFunctions();
+// The statement triggers' functions, one a table. A statement of more than a few rows is joined with
+// its transition tables in statements planned for its row count, whose cost passes the server's
+// thresholds for compiling a statement long before compiling pays: they run without it (`jit`).
+const std::vector<std::string>& FiguresStatementFunctions();
 const std::vector<FiguresTrigger>& FiguresFollowTriggers();
 // The statement triggers only note the donors they lead to, in a table of the transaction's notes
 // (its procedure id and name); one deferred trigger on it rewrites each noted donor once, at the
