@@ -37,8 +37,9 @@ void PutSortValue(const Variant& item, const std::string& key, const std::string
   com::Put(item, "Info", key, value);
 }
 
-void SetKeyOf(const Variant& item, const Variant& key) {
-  if (ListItem* li = AsListItem(item)) return li->SetKey(key.ToString());
+// `text` is the key's text, which a ListItem takes as it is.
+void SetKeyOf(const Variant& item, const Variant& key, const std::string& text) {
+  if (ListItem* li = AsListItem(item)) return li->SetKey(text);
   com::Put(item, "Key", key);
 }
 
@@ -205,10 +206,12 @@ void ListItems::Add(const Variant& oObject, Variant& sKey, Variant& CreateSortAr
     if (!name && sKey.ToDouble() == 0) {
       autoKey = true;
       sKey = Variant(AddUnderFreeNegativeKey(oObject));
-      SetKeyOf(oObject, sKey);
+      SetKeyOf(oObject, sKey, sKey.ToString());
     } else {
-      SetKeyOf(oObject, sKey);
-      items_->Add(oObject, "FK=" + sKey.ToString());
+      // The key's text once, for the item and for its place.
+      const std::string text = sKey.ToString();
+      SetKeyOf(oObject, sKey, text);
+      items_->Add(oObject, "FK=" + text);
     }
   }
   if (!OptionalFlag(CreateSortArray, true)) return;
