@@ -5,6 +5,7 @@
 #include "procedures/ListItems.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "com/convert.h"
@@ -35,6 +36,20 @@ std::string InfoOf(const Variant& item, const std::string& key) {
 void PutSortValue(const Variant& item, const std::string& key, const std::string& value) {
   if (ListItem* li = AsListItem(item)) return li->SetInfo(Variant(key), Variant(value));
   com::Put(item, "Info", key, value);
+}
+
+// A key's text: a whole number's digits written here (as its conversion to text writes them,
+// without the conversion's Variants: a mailing's start adds 100,000 items), anything else
+// converted.
+std::string KeyText(const Variant& key) {
+  switch (key.Deref().vt()) {
+    case com::VT_I1: case com::VT_UI1: case com::VT_I2: case com::VT_UI2: case com::VT_I4: case com::VT_UI4:
+    case com::VT_I8: case com::VT_INT: case com::VT_UINT: {
+      char digits[24];
+      return std::string(digits, std::to_chars(digits, digits + sizeof digits, key.RawInt()).ptr);
+    }
+    default: return key.ToString();
+  }
 }
 
 // `text` is the key's text, which a ListItem takes as it is.
@@ -206,10 +221,10 @@ void ListItems::Add(const Variant& oObject, Variant& sKey, Variant& CreateSortAr
     if (!name && sKey.ToDouble() == 0) {
       autoKey = true;
       sKey = Variant(AddUnderFreeNegativeKey(oObject));
-      SetKeyOf(oObject, sKey, sKey.ToString());
+      SetKeyOf(oObject, sKey, KeyText(sKey));
     } else {
       // The key's text once, for the item and for its place.
-      const std::string text = sKey.ToString();
+      const std::string text = KeyText(sKey);
       SetKeyOf(oObject, sKey, text);
       items_->Add(oObject, "FK=" + text);
     }
