@@ -1,10 +1,10 @@
 // PopulateMailingInfo: every recipient's merge data at once. The items' record ids go into a key
 // table of this call (one statement over a JSON array of them, the table made, filled and
-// indexed in one transaction), one statement reads all recipients (RecipientStatements.cpp), and
-// each row's columns, found by name once and read by position after (RecipientRows.h), are copied
-// into the row of values its item shares (RecipientValues.h); with the e-mail flag 4 the donors'
-// further addresses come from one more read for all of them. The key table never outlives the
-// call, and a failure tells the caller.
+// indexed in one transaction), one statement reads all recipients (RecipientStatements.cpp,
+// opened for the columns the copy reads alone), and each row's columns, found by name once and
+// read by position after (RecipientRows.h), are copied into the row of values its item shares
+// (RecipientValues.h); with the e-mail flag 4 the donors' further addresses come from one more
+// read for all of them. The key table never outlives the call, and a failure tells the caller.
 #include <algorithm>
 #include <map>
 #include <memory>
