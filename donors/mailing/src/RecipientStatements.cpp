@@ -1,6 +1,7 @@
 // The recipient statements: one SELECT per content type that joins the key table of a
 // mailing's record ids to the donor, gift, payment or payment-credit tables and answers one row
-// per key, in the Jet or the SQL Server dialect (see Recipients.h).
+// per key, in the Jet or the SQL Server dialect (see Recipients.h); and such a SELECT cut down
+// to the columns a reader names (SelectOnly).
 #include "Recipients.h"
 
 #include <cctype>
@@ -231,7 +232,8 @@ std::string RecipientStatement(std::int32_t contentType, const std::string& keyT
 namespace {
 
 // Calls `top(i)` for each position of `text` outside quoted texts, bracketed names and
-// parentheses; false when one of them is left open or a parenthesis closes none.
+// parentheses, until it answers false; false when one of them is left open or a parenthesis
+// closes none.
 template <class F>
 bool ForEachTopLevel(std::string_view text, F&& top) {
   int depth = 0;
