@@ -5,6 +5,7 @@
 #include "procedures/ListItems.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "com/convert.h"
@@ -37,8 +38,23 @@ void PutSortValue(const Variant& item, const std::string& key, const std::string
   com::Put(item, "Info", key, value);
 }
 
-void SetKeyOf(const Variant& item, const Variant& key) {
-  if (ListItem* li = AsListItem(item)) return li->SetKey(key.ToString());
+// A key's text: a whole number's digits written here (as its conversion to text writes them,
+// without the conversion's Variants: a mailing's start adds 100,000 items), anything else
+// converted.
+std::string KeyText(const Variant& key) {
+  switch (key.Deref().vt()) {
+    case com::VT_I1: case com::VT_UI1: case com::VT_I2: case com::VT_UI2: case com::VT_I4: case com::VT_UI4:
+    case com::VT_I8: case com::VT_INT: case com::VT_UINT: {
+      char digits[24];
+      return std::string(digits, std::to_chars(digits, digits + sizeof digits, key.RawInt()).ptr);
+    }
+    default: return key.ToString();
+  }
+}
+
+// `text` is the key's text, which a ListItem takes as it is.
+void SetKeyOf(const Variant& item, const Variant& key, const std::string& text) {
+  if (ListItem* li = AsListItem(item)) return li->SetKey(text);
   com::Put(item, "Key", key);
 }
 
@@ -205,10 +221,12 @@ void ListItems::Add(const Variant& oObject, Variant& sKey, Variant& CreateSortAr
     if (!name && sKey.ToDouble() == 0) {
       autoKey = true;
       sKey = Variant(AddUnderFreeNegativeKey(oObject));
-      SetKeyOf(oObject, sKey);
+      SetKeyOf(oObject, sKey, KeyText(sKey));
     } else {
-      SetKeyOf(oObject, sKey);
-      items_->Add(oObject, "FK=" + sKey.ToString());
+      // The key's text once, for the item and for its place.
+      const std::string text = KeyText(sKey);
+      SetKeyOf(oObject, sKey, text);
+      items_->Add(oObject, "FK=" + text);
     }
   }
   if (!OptionalFlag(CreateSortArray, true)) return;

@@ -179,6 +179,35 @@ TEST(ListItemsTest, KeysPositionsAndRemoval) {
   EXPECT_EQ(list.SortedItems().RawArray()->size(), 102u);
 }
 
+// A key of any kind is stored and kept as its text: whole numbers of every width (also held by
+// reference) as their digits, other numbers and texts as they convert.
+TEST(ListItemsTest, AKeyIsTheItemsKeyAndItsPlaceAsItsText) {
+  Variant referenced(std::int32_t{77});
+  const Variant byRef = Variant::ByRef(referenced);
+  const struct {
+    Variant key;
+    const char* text;
+  } cases[] = {
+      {Variant(std::int16_t{7}), "7"},
+      {Variant(std::uint8_t{200}), "200"},
+      {Variant(std::int32_t{-3}), "-3"},
+      {Variant(std::uint32_t{4000000000u}), "4000000000"},
+      {Variant(5000000000000LL), "5000000000000"},
+      {byRef, "77"},
+      {Variant(12.0), "12"},
+      {Variant(2.5), "2.5"},
+      {Variant("41"), "41"},
+  };
+  ListItems list;
+  for (const auto& c : cases) {
+    auto item = Item(c.text);
+    Add(list, Variant(item), c.key);
+    EXPECT_EQ(item->Key(), c.text);
+    EXPECT_EQ(com::Get(list.Item(Variant(std::string("FK=") + c.text)), "Display").ToString(), c.text);
+  }
+  EXPECT_EQ(list.Count(), static_cast<std::int32_t>(std::size(cases)));
+}
+
 TEST(ListItemsTest, TheSortArrayStaysBoundedWhileItemsComeAndGo) {
   ListItems list;
   for (int round = 0; round < 50; ++round) {

@@ -5,8 +5,9 @@
 // the recipients page (recipients/s), in --rounds=N interleaved rounds (5) with medians. Each
 // beside the same work by hand on the engine in the same run, as the ratio: the conversion's
 // INSERT … SELECT, the list's ids read, and for letters the strictest hand-written form of their
-// merge data's work (see RunEngine). Goals: at least 50,000 rows and 20,000 recipients a second,
-// a letters start at most 1.5 times its work by hand; a missed goal is told, a wrong count fails.
+// merge data's work (see RunEngine), and that work over only the columns the start reads (told,
+// no goal). Goals: at least 50,000 rows and 20,000 recipients a second, a letters start at most
+// 1.5 times its work by hand; a missed goal is told, a wrong count fails.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -239,11 +240,12 @@ int RunEngine(const std::string& engine, donors::bench::Size size, int rounds, c
   testing_support::GoalAtLeast(engine + "  donations list into list 7", payments / load, 50000, " rows/s");
 
   // Starts from a smart list of donors, labels (no merge data) and letters (with them), in
-  // interleaved rounds beside two readings by hand: the list's ids alone, and the strictest
+  // interleaved rounds beside readings by hand: the list's ids alone, and the strictest
   // hand-written form of a letters start's work on the engine. That form writes the rows the
-  // start writes and reads what it reads, each statement prepared once: the key table made,
-  // filled from the list's statement by one INSERT … SELECT and indexed in one transaction, the
-  // recipients' statement over it with every column of every row read, the table dropped.
+  // start writes, each statement prepared once: the key table made, filled from the list's
+  // statement by one INSERT … SELECT and indexed in one transaction, the recipients' statement
+  // over it with every column of every row read, the table dropped. The same again over the
+  // statement the start opens, which names only the columns its copy reads.
   const std::string listSql = "SELECT id AS donor_queryid, id AS seq FROM donor_donors WHERE id <= " + std::to_string(donors);
   const std::string ids = "SELECT id FROM donor_donors WHERE id <= " + std::to_string(donors) + " ORDER BY id";
   sievra->manager->lists[50] = {"Donors", "donors", listSql};
@@ -254,14 +256,17 @@ int RunEngine(const std::string& engine, donors::bench::Size size, int rounds, c
       "CREATE TABLE " + keys + " (Id int)",
       "INSERT INTO " + keys + " (Id) SELECT q.donor_queryid FROM (" + listSql + ") q",
       "CREATE INDEX idx_hand_id ON " + keys + " (id)"};
-  const std::string recipientSql = RecipientStatement(contentDonors, keys, recipients);
+  // The statement whole (the goal's work by hand), and as the start opens it: only the columns
+  // its copy reads.
+  const std::string recipientSql = RecipientStatement(contentDonors, keys, recipients),
+                    readSql = RecipientStatementAsRead(contentDonors, keys, recipients, false);
   const std::string dropKeys = "DROP TABLE " + keys;
-  auto lettersByHand = [&]() -> std::int64_t {
-    if (!pg) return LettersByHand(raw, keyTable, recipientSql, dropKeys);
-    return LettersByHand(client->handle(), keyTable, recipientSql, dropKeys);
+  auto lettersByHand = [&](const std::string& statement) -> std::int64_t {
+    if (!pg) return LettersByHand(raw, keyTable, statement, dropKeys);
+    return LettersByHand(client->handle(), keyTable, statement, dropKeys);
   };
   const char* kinds[] = {"labels", "letters"};
-  std::vector<double> startTimes[2], idsTimes, handTimes;
+  std::vector<double> startTimes[2], idsTimes, handTimes, readTimes;
   std::int32_t counts[2] = {0, 0};
   for (int round = 0; round < rounds; ++round) {
     for (int k = 0; k < 2; ++k) {
@@ -278,18 +283,22 @@ int RunEngine(const std::string& engine, donors::bench::Size size, int rounds, c
       if (counts[k] != donors) status = 1;
     }
     idsTimes.push_back(Seconds([&] { byHand(ids, ids, true); }));
-    std::int64_t handRows = 0;
-    handTimes.push_back(Seconds([&] { handRows = lettersByHand(); }));
-    if (handRows != donors) throw std::runtime_error("the letters' work by hand read " + std::to_string(handRows) + " rows");
+    std::int64_t handRows = 0, readRows = 0;
+    handTimes.push_back(Seconds([&] { handRows = lettersByHand(recipientSql); }));
+    readTimes.push_back(Seconds([&] { readRows = lettersByHand(readSql); }));
+    if (handRows != donors || readRows != donors)
+      throw std::runtime_error("the letters' work by hand read " + std::to_string(handRows) + " and " +
+                               std::to_string(readRows) + " rows");
   }
-  const double idsRead = MedianOf(idsTimes), hand = MedianOf(handTimes);
-  std::printf("  (medians of %d rounds) the ids read by hand %.3f s; a letters start's work by hand %.3f s\n", rounds, idsRead,
-              hand);
+  const double idsRead = MedianOf(idsTimes), hand = MedianOf(handTimes), read = MedianOf(readTimes);
+  std::printf("  (medians of %d rounds) the ids read by hand %.3f s; a letters start's work by hand %.3f s (over the "
+              "columns the start reads %.3f s)\n",
+              rounds, idsRead, hand, read);
   for (int k = 0; k < 2; ++k) {
     const double start = MedianOf(startTimes[k]);
     std::printf("  start of %s from %lld donors: %d recipients in %.3f s = %.0f recipients/s (ratio %.1f to the ids read",
                 kinds[k], static_cast<long long>(donors), counts[k], start, counts[k] / start, start / idsRead);
-    if (k == 1) std::printf(", %.2f to its work by hand", start / hand);
+    if (k == 1) std::printf(", %.2f to its work by hand, %.2f to it over the columns read", start / hand, start / read);
     std::printf(")\n");
     testing_support::GoalAtLeast(engine + "  start of " + kinds[k], counts[k] / start, 20000, " recipients/s");
   }

@@ -63,7 +63,8 @@ void AddItem(benivo::ListItems& items, std::int32_t listId, const Variant& id, b
   item->SetFKListId(listId);
   if (id.IsNull() && ofRecord) com::Raise(94, "GetListContents", "Invalid use of Null");
   if (!id.IsNull()) {
-    item->SetInfo(Variant("guid"), id);
+    // As SetInfo stores it; the setters around mark the item changed anyway.
+    item->PutInfoQuiet("guid", id.ToString());
     item->SetFKEntityId(id.ToInt32());
   }
   item->SetActive(true);

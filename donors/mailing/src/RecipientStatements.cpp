@@ -1,9 +1,15 @@
 // The recipient statements: one SELECT per content type that joins the key table of a
 // mailing's record ids to the donor, gift, payment or payment-credit tables and answers one row
-// per key, in the Jet or the SQL Server dialect (see Recipients.h).
+// per key, in the Jet or the SQL Server dialect (see Recipients.h); and such a SELECT cut down
+// to the columns a reader names (SelectOnly).
 #include "Recipients.h"
 
+#include <cctype>
+#include <optional>
+#include <unordered_set>
 #include <vector>
+
+#include "com/strings.h"
 
 namespace donors::mailing {
 
@@ -221,6 +227,131 @@ std::string RecipientStatement(std::int32_t contentType, const std::string& keyT
     default:
       return std::string();
   }
+}
+
+namespace {
+
+// Calls `top(i)` for each position of `text` outside quoted texts, bracketed names and
+// parentheses, until it answers false; false when one of them is left open or a parenthesis
+// closes none.
+template <class F>
+bool ForEachTopLevel(std::string_view text, F&& top) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\'' || c == '"') {
+      // A quote doubled inside is part of the text.
+      std::size_t j = i + 1;
+      for (; j < text.size(); ++j)
+        if (text[j] == c) {
+          if (j + 1 < text.size() && text[j + 1] == c) ++j;
+          else break;
+        }
+      if (j >= text.size()) return false;
+      i = j;
+    } else if (c == '[') {
+      if ((i = text.find(']', i)) == std::string_view::npos) return false;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth-- == 0) return false;
+    } else if (depth == 0) {
+      if (!top(i)) return true;
+    }
+  }
+  return depth == 0;
+}
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Whether the keyword `word` stands at `i` as a word of its own (a blank before it, a blank or
+// an opening parenthesis after it).
+bool IsKeywordAt(std::string_view text, std::size_t i, std::string_view word) {
+  if (i == 0 || !IsSpace(text[i - 1]) || i + word.size() >= text.size()) return false;
+  if (!com::EqualsNoCase(text.substr(i, word.size()), word)) return false;
+  const char after = text[i + word.size()];
+  return IsSpace(after) || after == '(';
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The select list's columns as written, and where its FROM begins.
+struct SelectList {
+  std::vector<std::string_view> columns;
+  std::size_t from = 0;
+};
+
+std::optional<SelectList> ReadSelectList(std::string_view sql) {
+  constexpr std::string_view kSelect = "SELECT ";
+  if (sql.size() < kSelect.size() || !com::EqualsNoCase(sql.substr(0, kSelect.size()), kSelect)) return std::nullopt;
+  const std::string_view rest = sql.substr(kSelect.size());
+  SelectList list;
+  std::size_t start = 0, from = std::string_view::npos;
+  const bool balanced = ForEachTopLevel(rest, [&](std::size_t i) {
+    if (rest[i] == ',') {
+      list.columns.push_back(Trimmed(rest.substr(start, i - start)));
+      start = i + 1;
+    } else if (IsKeywordAt(rest, i, "FROM")) {
+      from = i;
+      return false;
+    }
+    return true;
+  });
+  if (!balanced || from == std::string_view::npos) return std::nullopt;
+  list.columns.push_back(Trimmed(rest.substr(start, from - start)));
+  list.from = kSelect.size() + from;
+  return list;
+}
+
+std::string_view Unquoted(std::string_view name) {
+  if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+    return name.substr(1, name.size() - 2);
+  return name;
+}
+
+// A column's name: its alias after the last AS of its own level, else what follows the last
+// dot there (the table's name before it).
+std::string_view NameOf(std::string_view column) {
+  std::size_t alias = std::string_view::npos, dot = std::string_view::npos;
+  ForEachTopLevel(column, [&](std::size_t i) {
+    if (IsKeywordAt(column, i, "AS")) alias = i + 2;
+    if (column[i] == '.') dot = i + 1;
+    return true;
+  });
+  if (alias != std::string_view::npos) return Unquoted(Trimmed(column.substr(alias)));
+  return Unquoted(dot == std::string_view::npos ? column : column.substr(dot));
+}
+
+}  // namespace
+
+std::vector<std::string> SelectedColumns(std::string_view statement) {
+  std::vector<std::string> names;
+  if (const std::optional<SelectList> list = ReadSelectList(statement))
+    for (std::string_view column : list->columns) names.emplace_back(NameOf(column));
+  return names;
+}
+
+std::string SelectOnly(const std::string& statement, const std::vector<std::string>& columns) {
+  const std::optional<SelectList> list = ReadSelectList(statement);
+  if (!list) return statement;
+  const std::unordered_set<std::string_view, com::NoCaseHash, com::NoCaseEqual> wanted(columns.begin(), columns.end());
+  std::unordered_set<std::string_view, com::NoCaseHash, com::NoCaseEqual> kept;
+  std::string out = "SELECT ";
+  for (std::string_view column : list->columns) {
+    const std::string_view name = NameOf(column);
+    // The record set answers a name with its first column: a later one is never read.
+    if (!wanted.contains(name) || !kept.insert(name).second) continue;
+    if (out.size() > 7) out += ", ";
+    out += column;
+  }
+  if (kept.empty()) return statement;
+  out += ' ';
+  out += std::string_view(statement).substr(list->from);
+  return out;
 }
 
 }  // namespace donors::mailing

@@ -1,10 +1,10 @@
 // PopulateMailingInfo: every recipient's merge data at once. The items' record ids go into a key
 // table of this call (one statement over a JSON array of them, the table made, filled and
-// indexed in one transaction), one statement reads all recipients (RecipientStatements.cpp), and
-// each row's columns, found by name once and read by position after (RecipientRows.h), are copied
-// into the row of values its item shares (RecipientValues.h); with the e-mail flag 4 the donors'
-// further addresses come from one more read for all of them. The key table never outlives the
-// call, and a failure tells the caller.
+// indexed in one transaction), one statement reads all recipients (RecipientStatements.cpp,
+// opened for the columns the copy reads alone), and each row's columns, found by name once and
+// read by position after (RecipientRows.h), are copied into the row of values its item shares
+// (RecipientValues.h); with the e-mail flag 4 the donors' further addresses come from one more
+// read for all of them. The key table never outlives the call, and a failure tells the caller.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -103,7 +103,10 @@ struct CopyPlan {
   // for those.
   std::vector<Put*> reads;
 
-  CopyPlan(std::int32_t type, const Puts& custom, const std::map<std::string, bool>& loaded, bool allAddresses) {
+  // Its pointers lead into itself: it is made where it stays.
+  CopyPlan(const CopyPlan&) = delete;
+  CopyPlan& operator=(const CopyPlan&) = delete;
+  CopyPlan(std::int32_t type, const Puts& custom, const RecipientContext& context, bool allAddresses) {
     reads = {&id, &donorId, &profile, &display, &email, &recordDonor};
     if (allAddresses) reads.push_back(&fkEmail);
     if (type != -1) reads.push_back(&acknowledged);
@@ -113,9 +116,9 @@ struct CopyPlan {
                     "addresseeInformal", "FKstatus", "FKsource", "memberSince", "assignedTo", "renewalDate", "GroupNameString",
                     "MailingListNameString"});
     Puts modules;
-    if (loaded.at("grants")) modules += Same({"donationgrantname"});
-    if (loaded.at("memberships")) modules += Same({"donationmembershipdisplay"});
-    if (loaded.at("events")) modules += Same({"donationeventname"});
+    if (context.loaded("grants")) modules += Same({"donationgrantname"});
+    if (context.loaded("memberships")) modules += Same({"donationmembershipdisplay"});
+    if (context.loaded("events")) modules += Same({"donationeventname"});
     for (const Put& p : common) {
       const Put** part = p.key == "address" ? &address : p.key == "city" ? &city : p.key == "state" ? &state
                          : p.key == "zip"   ? &zip     : nullptr;
@@ -163,6 +166,13 @@ struct CopyPlan {
     tempAddressCell = cell(kTempAddress);
     for (Put& p : after) p.cell = cell(p.key);
     return keys;
+  }
+
+  // The statement's columns the copy reads, by name.
+  std::vector<std::string> Columns() {
+    std::vector<std::string> names;
+    ForEachPut([&](const Put& p) { names.push_back(p.column); });
+    return names;
   }
 
   template <class F>
@@ -227,11 +237,27 @@ struct CopyPlan {
   Typed Cell(RecipientRows& rows, const Put& p) const { return batched ? cells[p.at] : rows.Cell(At(rows, p)); }
 };
 
-// A part of the donor's one-line address: the row's text, else what the item holds under the key
-// (the row has no value there, or one that is not a text).
-std::string AddressPart(RecipientRows& rows, const CopyPlan& plan, const Put& p, const benivo::ListItem& item) {
+// The plan of the content type's copy, with the custom fields' definitions of the document.
+CopyPlan PlanOf(std::int32_t type, const RecipientContext& context, bool allAddresses) {
+  return CopyPlan(type, CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2"), context, allAddresses);
+}
+
+// The recipient statement as the copy opens it: only the columns it reads (the others, most
+// custom columns, were computed and built into cells for every row only to be let go).
+std::string StatementOf(CopyPlan& plan, std::int32_t type, const std::string& keyTable, const RecipientContext& context) {
+  const std::string sql = RecipientStatement(type, keyTable, context);
+  return sql.empty() ? sql : SelectOnly(sql, plan.Columns());
+}
+
+// A part of the donor's one-line address: the row's text (valid while the row is read), else what
+// the item holds under the key (the row has no value there, or one that is not a text), kept in
+// `held`.
+std::string_view AddressPart(RecipientRows& rows, const CopyPlan& plan, const Put& p, const benivo::ListItem& item,
+                             std::string& held) {
   const Typed cell = plan.Cell(rows, p);
-  return cell.kind == com::VT_BSTR ? std::string(cell.text) : item.Info(Variant(p.key));
+  if (cell.kind == com::VT_BSTR) return cell.text;
+  held = item.Info(Variant(p.key));
+  return held;
 }
 
 // A whole number the code reads itself, as Variant::ToInt32 reads the cell (0 for Null).
@@ -338,6 +364,12 @@ std::vector<std::int32_t> DistinctRecordIds(const Variant& collection) {
 
 }  // namespace
 
+std::string RecipientStatementAsRead(std::int32_t contentType, const std::string& keyTable, const RecipientContext& context,
+                                     bool allAddresses) {
+  CopyPlan plan = PlanOf(contentType, context, allAddresses);
+  return StatementOf(plan, contentType, keyTable, context);
+}
+
 Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Variant& vMailingListItems, Variant& flags,
                                            Variant& ShowMailingProgressDialog) {
   const Variant collection = vMailingListItems.Deref();
@@ -380,12 +412,12 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     for (const char* m : {"grants", "memberships", "events"})
       loaded[m] = (type == 2 || type == 4 || type == 5) && com::Call(modules, "IsModuleLoaded", std::string(m)).ToBool();
     context.loaded = [&](const std::string& m) { return loaded[m]; };
-    const std::string sql = RecipientStatement(type, table, context);
-    if (sql.empty()) com::Raise(5, "MailingManage", "A mailing of content type " + std::to_string(type) + " has no recipients.");
-    CopyPlan plan(type, CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2"), loaded, allAddresses);
+    if (RecipientStatement(type, table, context).empty())
+      com::Raise(5, "MailingManage", "A mailing of content type " + std::to_string(type) + " has no recipients.");
+    CopyPlan plan = PlanOf(type, context, allAddresses);
     const auto values = std::make_shared<RecipientValues>(plan.Keys(), ids.size());
 
-    RecipientRows rows(host::Open(sql));
+    RecipientRows rows(host::Open(StatementOf(plan, type, table, context)));
     std::size_t next = 0;  // where the next row's item is looked for first
     for (; !rows.AtEnd(); rows.MoveNext()) {
       Breathe();
@@ -421,10 +453,12 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
       Write(rows, *values, plan, plan.before);
       if (type == -1) {
         values->PutText(plan.tempDisplayCell, item->Display());
-        values->PutText(plan.tempAddressCell,
-                        donors::module::modCommon::FormatAddressText(
-                            AddressPart(rows, plan, *plan.address, *item), "", AddressPart(rows, plan, *plan.city, *item),
-                            AddressPart(rows, plan, *plan.state, *item), AddressPart(rows, plan, *plan.zip, *item), ""));
+        std::string held[4];
+        values->PutText(plan.tempAddressCell, donors::module::modCommon::FormatAddressText(
+                                                  AddressPart(rows, plan, *plan.address, *item, held[0]), "",
+                                                  AddressPart(rows, plan, *plan.city, *item, held[1]),
+                                                  AddressPart(rows, plan, *plan.state, *item, held[2]),
+                                                  AddressPart(rows, plan, *plan.zip, *item, held[3]), ""));
       } else {
         const bool acknowledged = plan.Cell(rows, plan.acknowledged).kind != com::VT_NULL &&
                                   rows.Value(At(rows, plan.acknowledged)).ToBool();

@@ -2607,6 +2607,79 @@ TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {
   }
 }
 
+// A statement read for some of its columns keeps those, as written and in their order, the
+// first of a name only; everything from its FROM on stays. Commas, parentheses and FROMs inside
+// texts, bracketed names and sub-selects are no part of the list's shape.
+TEST(SelectOnlyTest, KeepsTheNamedColumnsOfTheList) {
+  const struct {
+    const char* statement;
+    std::vector<std::string> columns;
+    const char* kept;
+  } cases[] = {
+      {"SELECT t.Id, d.display AS Name, d.city FROM t", {"name", "ID"}, "SELECT t.Id, d.display AS Name FROM t"},
+      {"SELECT d.FKStatus, d.zip, d.FKstatus AS FKstatus FROM d", {"fkstatus"}, "SELECT d.FKStatus FROM d"},
+      {"SELECT IIf(IsNull(x), '', x) AS a, 'a, b (' & y AS b, [k].[Id] FROM k", {"b", "Id"},
+       "SELECT 'a, b (' & y AS b, [k].[Id] FROM k"},
+      {"SELECT 'it''s FROM here' AS t, k.Id FROM k", {"t"}, "SELECT 'it''s FROM here' AS t FROM k"},
+      {"SELECT (SELECT MAX(v) FROM y) AS top, x.two FROM x", {"two", "top"},
+       "SELECT (SELECT MAX(v) FROM y) AS top, x.two FROM x"},
+      {"SELECT k.Id, MIN(g.a) AS a, SUM(g.b) As b FROM k GROUP BY k.Id", {"Id", "b"},
+       "SELECT k.Id, SUM(g.b) As b FROM k GROUP BY k.Id"},
+      {"SELECT k.Id, custom1 FROM k", {"Id", "custom30"}, "SELECT k.Id FROM k"},
+      // Nothing named, or no SELECT whose list can be read: the text as it is.
+      {"SELECT k.Id FROM k", {"other"}, "SELECT k.Id FROM k"},
+      {"SELECT (k.Id FROM k", {"Id"}, "SELECT (k.Id FROM k"},
+      {"SELECT 'open FROM k", {"Id"}, "SELECT 'open FROM k"},
+      {"DELETE FROM k", {"Id"}, "DELETE FROM k"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SelectOnly(c.statement, c.columns), c.kept) << c.statement;
+}
+
+// The names the recipient statements answer, as the record set names their columns.
+TEST(SelectOnlyTest, TheRecipientStatementsColumnsAreNamedAsTheRowsName) {
+  for (bool server : {false, true}) {
+    RecipientContext context;
+    context.sqlServer = server;
+    const std::vector<std::string> donors = SelectedColumns(RecipientStatement(-1, "[K]", context));
+    ASSERT_EQ(donors.size(), 103u) << server;
+    EXPECT_EQ(std::vector<std::string>(donors.begin(), donors.begin() + 5),
+              (std::vector<std::string>{"Id", "display", "profile", "entitytype", "email"}));
+    EXPECT_EQ(std::vector<std::string>(donors.begin() + 13, donors.begin() + 16),
+              (std::vector<std::string>{"donorId", "basedonorId", "FKemail"}));
+    EXPECT_EQ(donors[22], "FKsource");
+    EXPECT_EQ(donors.back(), "custom209");
+    const std::vector<std::string> pledges = SelectedColumns(RecipientStatement(4, "[K]", context));
+    for (const char* name : {"PledgeTotal", "tempDisplay", "directedpurpose", "pledgeType", "closed"})
+      EXPECT_NE(std::find(pledges.begin(), pledges.end(), name), pledges.end()) << name << " " << server;
+  }
+}
+
+// The recipients' statement is opened for the columns the copy reads: the custom columns only
+// of the fields in use, the primary address's id only for the further addresses (flag 4), the
+// donor's status once.
+TEST_F(RecipientsTest, TheStatementOpenedReadsOnlyTheCopiedColumns) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"custom12", "'Lace'"}});
+  Sql("UPDATE donor_field_metadata SET caption = 'Pattern', [type] = 1, visible = " + True() + " WHERE id = 12");
+  auto count = [](const std::vector<std::string>& columns, const char* name) {
+    return std::count_if(columns.begin(), columns.end(), [&](const std::string& c) { return com::EqualsNoCase(c, name); });
+  };
+  for (std::int32_t flags : {0, 4}) {
+    SCOPED_TRACE(flags);
+    app->document->statements.clear();
+    Variant donors = Items({ada});
+    ASSERT_TRUE(Populate(-1, donors, flags)) << Reports().front();
+    const auto opened = std::find_if(app->document->statements.begin(), app->document->statements.end(),
+                                     [](const std::string& s) { return s.find("donor_ext_aggregates") != std::string::npos; });
+    ASSERT_NE(opened, app->document->statements.end());
+    const std::vector<std::string> columns = SelectedColumns(*opened);
+    EXPECT_EQ(count(columns, "custom12"), 1);
+    for (const char* unread : {"custom1", "custom13", "FKcustom100", "custom209"}) EXPECT_EQ(count(columns, unread), 0) << unread;
+    EXPECT_EQ(count(columns, "FKemail"), flags == 4 ? 1 : 0);
+    EXPECT_EQ(count(columns, "FKstatus"), 1);
+    EXPECT_EQ(Info(donors, ada, "custom12"), "Lace");
+  }
+}
+
 TEST_F(RecipientsTest, TheStatementsOpenTheirJoinsAsJetNeedsThemAndKeepToTheirDialect) {
   for (bool server : {false, true}) {
     RecipientContext context;
