@@ -89,8 +89,10 @@ std::string CapListNames(const std::string& table, const std::string& where = ""
          "SELECT names FROM c WHERE n = (SELECT Max(n) FROM c)) WHERE Len(t.MailingListNameString) > 255" + where;
 }
 
-// The condition that `column` lies in [from, to), or "" for every donor.
+// The condition that `column` lies in [from, to) or among the selected donors, or "" for every
+// donor.
 std::string InRange(const std::string& column, const DonorRange& range) {
+  if (!range.among.empty()) return column + " IN (" + range.among + ")";
   if (range.whole) return "";
   return column + " >= " + std::to_string(range.from) + " AND " + column + " < " + std::to_string(range.to);
 }
@@ -180,6 +182,16 @@ std::vector<std::string> JetRefresh() {
   out.push_back(JetInsertRows(work, true));
   out.push_back("DROP TABLE " + work);
   return out;
+}
+
+std::vector<std::string> JetRefreshDonors(const std::string& donors) {
+  const std::string work = "temp.donor_aggregates_some";
+  DonorRange range;
+  range.among = donors;
+  std::string select = RowsSelect(range);
+  select.insert(select.find(" FROM (donor_donors"), " INTO " + work);
+  return {GiftSummary(" AND DonorId IN (" + donors + ")"), select, CapListNames(work), JetUpdateRows(work, true),
+          JetInsertRows(work, true), "DROP TABLE " + work};
 }
 
 const std::string kJetDeleteGone =

@@ -18,10 +18,12 @@ extern const std::string kGiving;
 std::vector<std::string> JetRefresh();
 
 // The pieces of the refresh for rows made on other connections (JetParallelRefresh): a range of
-// donor ids [from, to), or every donor when `whole`.
+// donor ids [from, to), or every donor when `whole`; or, with `among`, the donors whose ids that
+// statement selects.
 struct DonorRange {
   std::int64_t from = 0, to = 0;
   bool whole = true;
+  std::string among;
 };
 // The rows of the donors in `range` made into tables: `changed`, those whose stored row
 // differs, and `added`, those without one (each its id, the packed giving figures and the
@@ -37,6 +39,11 @@ extern const std::string kJetDeleteGone;
 std::string JetUpdateRows(const std::string& rows, bool compare);
 // Inserts such rows from the table `rows` (with `missing`, only those without a stored row).
 std::string JetInsertRows(const std::string& rows, bool missing);
+// The refresh of only the donors whose ids the statement `donors` selects, in one transaction
+// of the caller's: their gifts' amounts and dates from their payments, then their rows made as
+// the refresh makes them and written where they differ or are missing. Set-based: a statement
+// per step, whatever the number of donors.
+std::vector<std::string> JetRefreshDonors(const std::string& donors);
 // Counts the gifts whose amount or date the refresh's first statement would change.
 std::string JetGiftsToSummarise();
 std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving, bool mailingLists);

@@ -183,4 +183,11 @@ void DonorManage::UpdateDonorAggregates(std::int32_t donorId, const com::Variant
   }
 }
 
+void DonorManage::UpdateAddedDonorsAggregates(const com::Variant& connection, std::int32_t lastDonorId,
+                                              std::int32_t lastGiftId) {
+  const std::string donors = "SELECT nd.id FROM donor_donors AS nd WHERE nd.id > " + std::to_string(lastDonorId) +
+                             " UNION SELECT ng.DonorId FROM donor_gifts AS ng WHERE ng.Id > " + std::to_string(lastGiftId);
+  for (const auto& sql : aggregates::JetRefreshDonors(donors)) com::Call(connection, "Execute", sql);
+}
+
 }  // namespace donors

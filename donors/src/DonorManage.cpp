@@ -238,6 +238,7 @@ const com::DispatchTable& DonorManage::Table() const {
                                 .Method("GetNewDonor", &DonorManage::GetNewDonor)
                                 .Method("RefreshDonorAggregates", &DonorManage::RefreshDonorAggregates)
                                 .Method("UpdateDonorAggregates", &DonorManage::UpdateDonorAggregates)
+                                .Method("UpdateAddedDonorsAggregates", &DonorManage::UpdateAddedDonorsAggregates)
                                 .Method("GetNewDonorCriteria", &DonorManage::GetNewDonorCriteria)
                                 .Method("GetDonorDupesCount", &DonorManage::GetDonorDupesCount)
                                 .Method("GetDonorDupes", &DonorManage::GetDonorDupes)

@@ -219,6 +219,11 @@ std::int32_t ImportContext::Execute() {
       Trace().TraceTitle("Import from source: " + source->Key + "\r\n");
       result = InDBType == dbOutlook ? RunContactPass(*this, *source) : RunDatabasePass(*this, *source);
     }
+    // What the caller writes because of the run's rows (figures kept from them) joins the run's
+    // transaction: an event handler with ImportWritten gets the output connection before the commit.
+    if (ImportMode == importTransferData && eventHandler_.IsObject() && !eventHandler_.IsNothing() &&
+        com::HasMember(eventHandler_, "ImportWritten"))
+      com::Call(eventHandler_, "ImportWritten", GetOutputConnection());
     outCn_->CommitTrans();
     CloseAll();
     CloseProgressWindow();

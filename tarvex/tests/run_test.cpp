@@ -307,6 +307,49 @@ TEST_F(RunTest, TheEventHandlerSeesEachRecordAndCanStopThePass) {
   EXPECT_NE(events->recordLogs[0].find("<identifier><![CDATA[1]]></identifier>"), std::string::npos);
 }
 
+// A caller that writes because of the run's rows (the donors' figures) is handed the output
+// connection once, in a transfer only, before the commit: its statement joins the run's one
+// transaction, and its failure fails the run with everything written before it.
+class FinishingEvents : public Events {
+ public:
+  int calls = 0;
+  bool fail = false;
+  void ImportWritten(const com::Variant& connection) {
+    ++calls;
+    com::Call(connection, "Execute", fail ? "UPDATE no_such_table SET x = 1" : "UPDATE donor_donors SET fname = 'seen'");
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<FinishingEvents>("FinishingEvents")
+        .Method("SetProgress", &FinishingEvents::SetProgress)
+        .Method("ParseImporterOutputRow", &FinishingEvents::ParseImporterOutputRow)
+        .Method("ImportWritten", &FinishingEvents::ImportWritten)
+        .Done();
+    return table;
+  }
+};
+
+TEST_F(RunTest, TheCallersLastWritesJoinTheRunsTransaction) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    bool fail;
+    std::int32_t result, calls, donors, seen;
+  } cases[] = {{"a transfer", importTransferData, false, 0, 1, 2, 2},
+               {"a preview", importConvertData, false, 0, 0, 0, 0},
+               {"a transfer whose last write fails", importTransferData, true, 1, 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(out, {"DELETE FROM donor_donors"});
+    auto events = com::MakeObject<FinishingEvents>();
+    events->fail = c.fail;
+    LogWatch watch;
+    EXPECT_EQ(Import(Map(), c.mode, events.get()), c.result) << watch.Added();
+    EXPECT_EQ(events->calls, c.calls);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.donors);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors WHERE fname = 'seen'"), c.seen);
+  }
+}
+
 // What decides whether a table takes part in a record, as a table of maps.
 TEST_F(RunTest, WhichRecordsAndTablesTakePart) {
   auto withRange = [&](const std::string& range) {

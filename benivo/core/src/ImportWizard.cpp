@@ -80,11 +80,22 @@ class ImportEvents : public com::Object {
     static const auto table = com::DispatchTable::Build<ImportEvents>("ImportEvents")
         .Method("SetProgress", &ImportEvents::SetProgress)
         .Method("ParseImporterOutputRow", &ImportEvents::ParseImporterOutputRow)
+        .Method("ImportWritten", &ImportEvents::ImportWritten)
         .Done();
     return table;
   }
   std::string_view ErrorSource() const override { return "Provider.ImportEvents"; }
+  // The importer's last step before its commit: the figures of the donors the run added or gave
+  // gifts to are rewritten on its connection, in its transaction, as a save by hand rewrites them.
+  void ImportWritten(const com::Variant& connection) {
+    if (figures.IsObject() && !figures.IsNothing())
+      com::Call(figures, "UpdateAddedDonorsAggregates", connection, lastDonorId, lastGiftId);
+  }
   std::vector<std::string> rows;
+  // Set for a run into a document file: the donors module's manager, and the last donor and gift
+  // ids before the run (the ids of rows the run adds are larger).
+  com::Variant figures;
+  std::int32_t lastDonorId = 0, lastGiftId = 0;
 };
 
 // A message of the log on one line of the page's record log.
@@ -130,6 +141,22 @@ com::Variant FirstValue(ado::Connection& cn, const std::string& sql) {
   return value;
 }
 
+// A connection of its own to the destination for a few reads, closed when it goes.
+struct DestinationReader {
+  explicit DestinationReader(const std::string& connection) : cn(com::MakeObject<ado::Connection>()) {
+    cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
+  }
+  ~DestinationReader() {
+    try {
+      cn->Close();
+    } catch (const com::ComError&) {
+    }
+  }
+  DestinationReader(const DestinationReader&) = delete;
+  DestinationReader& operator=(const DestinationReader&) = delete;
+  com::ComPtr<ado::Connection> cn;
+};
+
 // The row of a list table marked as its default, else its first by order (only rows `also`
 // lets through); Null when it has none.
 com::Variant DefaultOrFirst(ado::Connection& cn, const std::string& table, const std::string& also = {}) {
@@ -150,17 +177,8 @@ struct GiftBooking {
   bool acknowledgement = false;
 };
 GiftBooking GiftBookingOf(const std::string& connection) {
-  auto cn = com::MakeObject<ado::Connection>();
-  cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
-  struct Closing {
-    ado::Connection& cn;
-    ~Closing() {
-      try {
-        cn.Close();
-      } catch (const com::ComError&) {
-      }
-    }
-  } closing{*cn};
+  DestinationReader reader(connection);
+  ado::Connection* cn = reader.cn.get();
   GiftBooking out;
   const com::Variant fund = DefaultOrFirst(*cn, "donor_funds", "id <> 1000");
   if (fund.IsNull()) Refuse("The database has no fund to book the imported gifts to. Add a fund first.");
@@ -228,6 +246,28 @@ std::vector<ImportPlan::DefaultField> NewDonorDefaults() {
     out.clear();
   }
   return out;
+}
+
+// A document file keeps the donors' figures only as its savers write them: the run's handler
+// is given the donors module's manager, which rewrites them for the rows the run adds, and the
+// last ids before the run. A server's own triggers follow the run's rows; a program without the
+// donors module keeps no figures of its own to follow.
+void KeepFigures(ImportEvents& events) {
+  const auto [connection, server] = DestinationConnection();
+  if (server) return;
+  com::Variant manage;
+  try {
+    manage = com::Get(com::Get(core::AppMember("Modules"), "donor"), "DonorManage");
+  } catch (const com::ComError&) {
+    return;
+  }
+  if (!manage.IsObject() || manage.IsNothing() || !com::HasMember(manage, "UpdateAddedDonorsAggregates")) return;
+  DestinationReader reader(connection);
+  const com::Variant donor = FirstValue(*reader.cn, "SELECT Max(id) FROM donor_donors");
+  const com::Variant gift = FirstValue(*reader.cn, "SELECT Max(Id) FROM donor_gifts");
+  events.lastDonorId = donor.IsNull() ? 0 : donor.ToInt32();
+  events.lastGiftId = gift.IsNull() ? 0 : gift.ToInt32();
+  events.figures = manage;
 }
 
 // The signed-in user's id; 0 for a program without one.
@@ -546,6 +586,7 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
   com::Put(context, "ImportMax", max > 0 ? max : std::int32_t{0});
   com::Put(context, "ShowProgressWindow", mode == 3);
   auto events = com::MakeObject<ImportEvents>();
+  if (mode == 3) KeepFigures(*events);
   com::PutRef(context, "EventHandler", com::Variant(static_cast<com::IDispatch*>(events.get())));
   const std::string before = com::Get(context, "ErrorLog").ToString();
   auto outcome = com::MakeObject<ImportOutcome>();

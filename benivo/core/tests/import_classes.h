@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -150,6 +151,50 @@ inline void RegisterNewDonorModule(hostdouble::Application& app) {
   auto module = com::MakeObject<testing_support::Fake>("DonorModule");
   module->Value("DonorManage", com::Variant(com::ComPtr<com::IDispatch>(manage.get())));
   app.modules->Register("donor", com::ComPtr<com::IDispatch>(module.get()));
+}
+
+// The donors' stored figures through two imports: new donors with their gifts (Lee 100, Ng 40),
+// then gifts of a donor already there, found by the name the donor list shows (Lee 2,500, and
+// 75.25 given before Lee's first gift). After each run `check` compares every donor's stored
+// figures with what the full refresh writes.
+inline constexpr const char* kFiguresNewDonorsCsv = "First,Last,Amount,Date\r\nAnn,Lee,100,2027-01-04\r\nBo,Ng,40,2026-03-01\r\n";
+inline constexpr const char* kFiguresGiftsCsv = "Name,Amount,Date\r\n\"Lee, Ann\",2500,2027-01-02\r\n\"Lee, Ann\",75.25,2026-12-31\r\n";
+// Lee's stored total, number of gifts and first gift's amount after both runs, ";" after each.
+inline constexpr const char* kLeesFigures =
+    "SELECT a.TotalDonations, a.NumberDonations, a.FirstDonationAmount FROM donor_ext_aggregates a INNER JOIN "
+    "donor_donors d ON d.id = a.FKDonorId WHERE d.lName = 'Lee'";
+// Every row the statement answers on the document, its values joined by " | ", a line a row.
+inline std::string RowsText(DocumentProvider& doc, const std::string& sql) {
+  com::Variant rs = com::Call(&doc, "GetDataSet", sql);
+  const com::Variant fields = com::Get(rs, "Fields");
+  const std::int32_t n = com::Get(fields, "Count").ToInt32();
+  std::string out;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    for (std::int32_t i = 0; i < n; ++i)
+      out += com::Get(com::Call(fields, "Item", i), "Value").ToDisplayString() + " | ";
+    out += "\n";
+  }
+  com::Call(rs, "Close");
+  return out;
+}
+inline void ImportFigureRuns(ImportWizard& wizard, const std::filesystem::path& dir,
+                             const std::function<void()>& check) {
+  struct Run {
+    const char *name, *csv, *target, *match, *columns;
+  };
+  const Run runs[] = {
+      {"new donors with gifts", kFiguresNewDonorsCsv, "donors", "", "first=First\nlast=Last\namount=Amount\ndate=Date"},
+      {"gifts of a donor already there", kFiguresGiftsCsv, "gifts", "name", "name=Name\namount=Amount\ndate=Date"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    std::ofstream(dir / "figures.csv", std::ios::binary) << run.csv;
+    const std::string copy = wizard.PrepareTextSource((dir / "figures.csv").string());
+    wizard.WriteMap(6, copy, "", true, run.target, run.match, run.columns);
+    auto outcome = wizard.Run(3, 0);
+    ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+    ASSERT_EQ(outcome->NotImported, 0) << outcome->Lines;
+    check();
+  }
 }
 
 inline void RegisterImportClasses() {

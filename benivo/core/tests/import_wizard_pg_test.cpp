@@ -11,6 +11,7 @@
 #include "datastore/DocumentProvider.h"
 #include "import_classes.h"
 #include "sql_fixture.h"
+#include "testing/stored_figures.h"
 #include "win/system.h"
 
 namespace benivo::testcore {
@@ -109,6 +110,17 @@ TEST_F(ImportServerTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {
   EXPECT_EQ(Rows("SELECT (SELECT COUNT(*) FROM donor_mailing_lists m WHERE m.FKListId = 2 AND m.FKContentId = p.id)" +
                  payments),
             "1;1;1;");
+}
+
+// The same two imports on the server, whose own triggers follow the imported rows: at each
+// run's commit every donor's stored figures are what the server's full refresh writes.
+TEST_F(ImportServerTest, ImportedGiftsLeaveEveryDonorsFiguresAsTheRefreshWritesThem) {
+  app->appDir = dir.string();
+  ImportFigureRuns(*wizard, dir, [&] {
+    const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+    EXPECT_EQ(figures.stored, figures.refreshed);
+  });
+  EXPECT_EQ(RowsText(*doc, kLeesFigures), "2675.25 | 3 | 75.25 | \n");
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "contacts/outlook.h"
+#if BV_CORE_IMPORT_FIGURES
+#include "AggregateStatements.h"
+#include "donors/DonorManage.h"
+#endif
 #include "core/ImportDisplayName.h"
 #include "core/ImportMap.h"
 #include "core/ImportWizard.h"
@@ -811,6 +815,25 @@ TEST(ImportRecordLogTest, TheImportersTextsBecomeTheProgramsWords) {
     EXPECT_EQ(outcome.NotImported, 1) << c.what;
   }
 }
+
+#if BV_CORE_IMPORT_FIGURES
+// The figures a donor list, a smart list or a mailing reads of each donor (donor_ext_aggregates)
+// after an import of new donors with gifts and one of gifts of a donor already there: what the
+// full refresh writes, figure by figure, as a gift saved by hand leaves them.
+TEST_F(ImportRunTest, ImportedGiftsLeaveEveryDonorsFiguresAsTheRefreshWritesThem) {
+  auto module = com::MakeObject<testing_support::Fake>("DonorModule");
+  module->Value("DonorManage", com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<donors::DonorManage>().get())));
+  app->modules->Register("donor", com::ComPtr<com::IDispatch>(module.get()));
+  app->appDir = dir.string();
+  const std::string figures = "SELECT * FROM donor_ext_aggregates ORDER BY FKDonorId";
+  ImportFigureRuns(*wizard, dir, [&] {
+    const std::string stored = RowsText(*doc, figures);
+    for (const auto& sql : donors::aggregates::JetRefresh()) doc->Execute(sql);
+    EXPECT_EQ(stored, RowsText(*doc, figures));
+  });
+  EXPECT_EQ(RowsText(*doc, kLeesFigures), "2675.25 | 3 | 75.25 | \n");
+}
+#endif
 
 }  // namespace
 }  // namespace benivo::testcore

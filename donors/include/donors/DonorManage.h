@@ -23,6 +23,12 @@ class DonorManage : public com::Object {
   com::Variant RefreshDonorAggregates(com::Variant& showProgress, const com::Variant& lockDatabase);
   void UpdateDonorAggregates(std::int32_t donorId, const com::Variant& updateGroup, const com::Variant& updateGiving,
                              const com::Variant& updateMailingLists);
+  // The figures of the donors added after the donor `lastDonorId` and of the donors of the gifts
+  // added after the gift `lastGiftId` (ids only grow), as the refresh writes them, on a document
+  // file's `connection` inside its open transaction (an import's, which holds the file's write
+  // lock): set-based, a few statements for any number of donors. A failure is raised to the
+  // caller, whose transaction it ends.
+  void UpdateAddedDonorsAggregates(const com::Variant& connection, std::int32_t lastDonorId, std::int32_t lastGiftId);
   com::Variant GetNewDonorCriteria();
   std::int32_t GetDonorDupesCount(std::int16_t profileType, const std::string& criteria1, const com::Variant& criteria2,
                                   const com::Variant& criteria3, const com::Variant& criteria4);
