@@ -336,6 +336,9 @@ struct WhereFilter {
 struct SmartListEngine::State {
   std::shared_ptr<const SchemaIndex> schema;
   bool sqlServer = false;
+  // The file's day when this generation began (none on a server): presets of the day worked out
+  // on it stand while it does.
+  std::optional<double> fileDay;
   // The fiscal-year macros of this generation.
   mutable FiscalYear fiscal;
   std::string Fiscal(const std::string& text) const { return fiscal.Expand(text); }
@@ -1295,14 +1298,16 @@ struct SmartListEngine::State {
   }
 
   // Whether a kept statement is still the list's: the fiscal year it used (if any) is the same,
-  // and the date presets it compares with give the same literals today (their texts as making
-  // it expanded them, worked out again, all in one statement).
+  // and the date presets it compares with give the same dates today (their texts as making it
+  // expanded them, worked out again, all in one statement; on a file, presets that read only the
+  // day stand without it while the file's day is the one they were worked out on).
   bool StillHolds(const KeptStatement& kept) {
     if (kept.fiscalUsed) {
       const auto [month, day] = ReadFiscalYear();
       if (ValueText(month) != kept.fiscalMonth || ValueText(day) != kept.fiscalDay) return false;
     }
     if (kept.presets.empty()) return true;
+    if (kept.fileDay && fileDay == kept.fileDay) return true;
     std::vector<std::string> expressions, texts;
     for (const auto& p : kept.presets) {
       expressions.push_back(p.expression);
@@ -1321,6 +1326,11 @@ struct SmartListEngine::State {
     kept->settings = given;
     kept->whereXml = list.whereXml;
     for (const auto& [expression, date] : presetValues) kept->presets.push_back({expression, presetTexts.at(expression), date});
+    // On a file, presets that read only the day were worked out on the generation's day when it
+    // has not changed since (the statements of a generation that crossed midnight are asked again).
+    const bool dayOnly = std::all_of(kept->presets.begin(), kept->presets.end(),
+                                     [](const KeptStatement::Preset& p) { return ReadsOnlyTheDay(p.text); });
+    if (fileDay && dayOnly && *fileDay == host::FileToday()) kept->fileDay = fileDay;
     kept->fiscalUsed = fiscal.used;
     if (fiscal.used) {
       kept->fiscalMonth = fiscal.monthDay->first;
@@ -1370,6 +1380,7 @@ com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
   s.presetDates.clear();
   s.presetTexts.clear();
   s.presetValues.clear();
+  s.fileDay = s.sqlServer ? std::nullopt : std::optional<double>(host::FileToday());
   s.given.clear();
   // A list whose criteria need a module that is not loaded does not run at all.
   const std::string missing = list.FilterSets().UnavailableModule();

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct KeptStatement {
     double date = 0;               // what it gave (the statement's literal is made of it alone)
   };
   std::vector<Preset> presets;
+  // On a file, the day the presets were worked out on when every one reads only the day (they
+  // give the same dates while the file's day is that one); none on a server or otherwise.
+  std::optional<double> fileDay;
   bool fiscalUsed = false;
   std::string fiscalMonth, fiscalDay;
   // The builder schema's index the key names by its address, held so that no other index can

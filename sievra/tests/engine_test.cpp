@@ -12,6 +12,7 @@
 #include "upgraded_keys.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
+#include "host.h"
 #include "kept_statements.h"
 #include "procedures/clock.h"
 #include "procedures/international.h"
@@ -683,6 +684,31 @@ TEST_F(EngineTest, APeriodBoundOfTheOtherDialectIsWrittenInTheDatabasesOwn) {
   }
 }
 
+// A date expression gives the same date all day only when it calls nothing but the day's
+// functions: the presets of both ranges and the upgrade's bounds do; the time, a column, a macro
+// not put in or a text the reader cannot follow may not.
+TEST_F(EngineTest, ADateExpressionReadsOnlyTheDayWhenItCallsOnlyTheDaysFunctions) {
+  const struct {
+    std::string text;
+    bool day;
+  } cases[] = {
+      {"DateAdd(\"m\",-12,Date())", true},
+      {"DateAdd(\"s\",-1,DateAdd(\"d\",1,Date()))", true},
+      {"DateAdd(\"d\",-(weekday(Date(),0)-1),Date())", true},
+      {"DateAdd('yyyy',-250,Date())", true},
+      {"DateAdd(\"m\",12,#7/1/2024 0:0:0#)", true},
+      {"Now()", false},
+      {"DateValue(Now())", false},
+      {"DateAdd(\"d\",-30,Time())", false},
+      {"DateAdd(\"d\",{XUNITVALUE},Date())", false},
+      {"DateAdd(\"d\",-1,donor_gifts.created)", false},
+      {"IIf(Date()>#1/1/2025#,Date(),Date())", false},
+      {"DateAdd(\"d\",1,#1/1/2025)", false},
+      {std::string("Date()\0Now()", 11), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadsOnlyTheDay(c.text), c.day) << c.text;
+}
+
 TEST_F(EngineTest, TheDefaultPeriodsGiveTheDonorsAHandWrittenQueryGives) { ExpectDefaultPeriodsGiveTheDonorsByHand(*this); }
 
 TEST_F(EngineTest, APeriodBoundCarryingSqlStopsTheList) { ExpectPeriodBoundsCarryingSqlRefused(*this); }
@@ -916,8 +942,8 @@ TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) 
   executed.clear();
   defaultsRead = 0;
   EXPECT_EQ(open(), before);
-  ASSERT_EQ(executed.size(), 1u);
-  EXPECT_EQ(executed[0].find(" FROM "), std::string::npos) << executed[0];
+  // The file's presets read only the day, and its day is the one they were worked out on.
+  EXPECT_TRUE(executed.empty()) << executed.front();
   EXPECT_EQ(defaultsRead, 2) << "the fiscal month and day, once";
   struct Change {
     const char* what;
@@ -932,7 +958,10 @@ TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) 
          com::Call(list->Params().Root(), "loadXML", byName.substr(0, byName.find("ASC")) + "DESC\"/></orderby></params>");
        }},
       {"the fiscal year's start", [&] { defaults["fiscalmonth"] = "1"; }},
-      {"the database's today", [&] { databaseDays = 1; }},
+      {"the database's today", [&] {
+         databaseDays = 1;
+         host::SetFileTodayForTesting(host::FileToday() + 1);
+       }},
       {"the user the list's donors are assigned to", [&] { user->Set("AssignToId", com::Variant(std::int32_t{5})); }},
       {"the program's year", [&] { benivo::clock::SetNowForTesting(benivo::clock::Now() + 366); }},
   };
@@ -946,10 +975,87 @@ TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) 
     before = reopened;
   }
   benivo::clock::SetNowForTesting(std::nullopt);
+  host::SetFileTodayForTesting(std::nullopt);
   // The custom field taken away: the list fails as a first opening would, never with its kept statement.
   open();
   donorDefinitions->Clear();
   EXPECT_THROW(open(), com::ComError);
+}
+
+// A file's statements answer Date() with this computer's day, so a kept statement's presets that
+// read only the day stand without a statement while the file's day is the one they were worked
+// out on, and are worked out again once the day moves on (the statement a first opening makes,
+// then kept for the new day).
+TEST_F(EngineTest, AFilesPresetsOfTheDayStandWhileItsDayDoes) {
+  Seed(*this, false);
+  EXPECT_EQ(host::FileToday(), Scalar("SELECT Date()").ToDate().days) << "the day the file's Date() gives";
+  int databaseDays = 0;
+  std::vector<std::string> executed;
+  document->On("Execute", [&](std::span<com::Variant> a) {
+    std::string sql = a.back().ToString();
+    executed.push_back(sql);
+    for (std::size_t at = 0; databaseDays && (at = sql.find("Date()", at)) != std::string::npos; at += 20)
+      sql.replace(at, 6, "DateAdd(\"d\"," + std::to_string(databaseDays) + ",Date())");
+    return com::Call(com::Variant(com::ComPtr<com::IDispatch>(doc)), "Execute", sql);
+  });
+  const struct {
+    const char* what;
+    std::string gave;  // the "donor-gave" criterion's value
+    std::size_t asked;  // the statements an opening again on the same day makes
+  } cases[] = {
+      {"a preset of the day", Preset(false, "Last 12 Months") + ":0:0", 0},
+      {"a range to today's end", Preset(false, "Today") + ":0:0", 0},
+  };
+  const std::string byName = "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeptStatements::Instance().Clear();
+    auto list = StoreList(ServicesVariant(), ListCase{c.what, "donors", {{{"donor-gave", c.gave}}}, {}, {"donor_display"}, byName, {}});
+    const auto open = [&] { return com::Get(list->ItemList(), "Sql").ToString(); };
+    const std::string first = open();
+    executed.clear();
+    EXPECT_EQ(open(), first);
+    EXPECT_EQ(executed.size(), c.asked);
+    // The next day: worked out again, as a first opening on that day makes it.
+    databaseDays = 1;
+    host::SetFileTodayForTesting(host::FileToday() + 1);
+    executed.clear();
+    const std::string nextDay = open();
+    EXPECT_EQ(executed.size(), 2u) << "the kept dates checked, then the statement made again";
+    EXPECT_NE(nextDay, first);
+    KeptStatements::Instance().Clear();
+    EXPECT_EQ(open(), nextDay);
+    executed.clear();
+    EXPECT_EQ(open(), nextDay);
+    EXPECT_EQ(executed.size(), c.asked) << "kept for the new day";
+    databaseDays = 0;
+    host::SetFileTodayForTesting(std::nullopt);
+  }
+  // Another user saves the list with another preset the same day: opened again (loaded anew, as
+  // a page loads it), it gives that preset's dates, as a first opening does, never the statement
+  // kept for the one before.
+  KeptStatements::Instance().Clear();
+  const std::string lastYear = Preset(false, "Last 12 Months"), today = Preset(false, "Today");
+  auto manager = com::ComPtr<ListManager>(dynamic_cast<ListManager*>(com::Get(ServicesVariant(), "ListManager").RawDispatch()));
+  const auto load = [&](std::int32_t id) {
+    auto list = manager->CreateList(com::Missing());
+    list->Load(id);
+    return list;
+  };
+  const std::int32_t id =
+      StoreList(ServicesVariant(), ListCase{"shared", "donors", {{{"donor-gave", lastYear + ":0:0"}}}, {}, {"donor_display"}, byName, {}})->id;
+  const auto open = [&] { return com::Get(load(id)->ItemList(), "Sql").ToString(); };
+  const std::string kept = open();
+  auto theirs = load(id);
+  auto& set = *theirs->FilterSets().items.at(0);
+  auto& criterion = *set.filters->items.at(0);
+  criterion.context.replace(criterion.context.find(lastYear), lastYear.size(), today);
+  set.isDirty = theirs->ownDirty = true;  // as the builder's save marks them
+  theirs->Update();
+  const std::string reloaded = open();
+  EXPECT_NE(reloaded, kept);
+  KeptStatements::Instance().Clear();
+  EXPECT_EQ(open(), reloaded) << "as a first opening makes it";
 }
 
 // How a module's tables join the entry table, as its builder file declares them: a table
