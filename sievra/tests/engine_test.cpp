@@ -8,6 +8,7 @@
 #include "criteria_oracle.h"
 #include "period_oracle.h"
 #include "gift_amount_forms.h"
+#include "kept_presets.h"
 #include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
 #include "bvsdk/SchemaMerge.h"
@@ -943,7 +944,7 @@ TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) 
   defaultsRead = 0;
   EXPECT_EQ(open(), before);
   // The file's presets read only the day, and its day is the one they were worked out on.
-  EXPECT_TRUE(executed.empty()) << executed.front();
+  EXPECT_EQ(executed, std::vector<std::string>{});
   EXPECT_EQ(defaultsRead, 2) << "the fiscal month and day, once";
   struct Change {
     const char* what;
@@ -982,81 +983,7 @@ TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) 
   EXPECT_THROW(open(), com::ComError);
 }
 
-// A file's statements answer Date() with this computer's day, so a kept statement's presets that
-// read only the day stand without a statement while the file's day is the one they were worked
-// out on, and are worked out again once the day moves on (the statement a first opening makes,
-// then kept for the new day).
-TEST_F(EngineTest, AFilesPresetsOfTheDayStandWhileItsDayDoes) {
-  Seed(*this, false);
-  EXPECT_EQ(host::FileToday(), Scalar("SELECT Date()").ToDate().days) << "the day the file's Date() gives";
-  int databaseDays = 0;
-  std::vector<std::string> executed;
-  document->On("Execute", [&](std::span<com::Variant> a) {
-    std::string sql = a.back().ToString();
-    executed.push_back(sql);
-    for (std::size_t at = 0; databaseDays && (at = sql.find("Date()", at)) != std::string::npos; at += 20)
-      sql.replace(at, 6, "DateAdd(\"d\"," + std::to_string(databaseDays) + ",Date())");
-    return com::Call(com::Variant(com::ComPtr<com::IDispatch>(doc)), "Execute", sql);
-  });
-  const struct {
-    const char* what;
-    std::string gave;  // the "donor-gave" criterion's value
-    std::size_t asked;  // the statements an opening again on the same day makes
-  } cases[] = {
-      {"a preset of the day", Preset(false, "Last 12 Months") + ":0:0", 0},
-      {"a range to today's end", Preset(false, "Today") + ":0:0", 0},
-  };
-  const std::string byName = "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    KeptStatements::Instance().Clear();
-    auto list = StoreList(ServicesVariant(), ListCase{c.what, "donors", {{{"donor-gave", c.gave}}}, {}, {"donor_display"}, byName, {}});
-    const auto open = [&] { return com::Get(list->ItemList(), "Sql").ToString(); };
-    const std::string first = open();
-    executed.clear();
-    EXPECT_EQ(open(), first);
-    EXPECT_EQ(executed.size(), c.asked);
-    // The next day: worked out again, as a first opening on that day makes it.
-    databaseDays = 1;
-    host::SetFileTodayForTesting(host::FileToday() + 1);
-    executed.clear();
-    const std::string nextDay = open();
-    EXPECT_EQ(executed.size(), 2u) << "the kept dates checked, then the statement made again";
-    EXPECT_NE(nextDay, first);
-    KeptStatements::Instance().Clear();
-    EXPECT_EQ(open(), nextDay);
-    executed.clear();
-    EXPECT_EQ(open(), nextDay);
-    EXPECT_EQ(executed.size(), c.asked) << "kept for the new day";
-    databaseDays = 0;
-    host::SetFileTodayForTesting(std::nullopt);
-  }
-  // Another user saves the list with another preset the same day: opened again (loaded anew, as
-  // a page loads it), it gives that preset's dates, as a first opening does, never the statement
-  // kept for the one before.
-  KeptStatements::Instance().Clear();
-  const std::string lastYear = Preset(false, "Last 12 Months"), today = Preset(false, "Today");
-  auto manager = com::ComPtr<ListManager>(dynamic_cast<ListManager*>(com::Get(ServicesVariant(), "ListManager").RawDispatch()));
-  const auto load = [&](std::int32_t id) {
-    auto list = manager->CreateList(com::Missing());
-    list->Load(id);
-    return list;
-  };
-  const std::int32_t id =
-      StoreList(ServicesVariant(), ListCase{"shared", "donors", {{{"donor-gave", lastYear + ":0:0"}}}, {}, {"donor_display"}, byName, {}})->id;
-  const auto open = [&] { return com::Get(load(id)->ItemList(), "Sql").ToString(); };
-  const std::string kept = open();
-  auto theirs = load(id);
-  auto& set = *theirs->FilterSets().items.at(0);
-  auto& criterion = *set.filters->items.at(0);
-  criterion.context.replace(criterion.context.find(lastYear), lastYear.size(), today);
-  set.isDirty = theirs->ownDirty = true;  // as the builder's save marks them
-  theirs->Update();
-  const std::string reloaded = open();
-  EXPECT_NE(reloaded, kept);
-  KeptStatements::Instance().Clear();
-  EXPECT_EQ(open(), reloaded) << "as a first opening makes it";
-}
+TEST_F(EngineTest, AKeptStatementsPresetsOfTheDayStandWhileTheFilesDayDoes) { ExpectKeptPresetsWorkedOutAsTheirDayNeeds(*this, false); }
 
 // How a module's tables join the entry table, as its builder file declares them: a table
 // asked for twice joins once; a self join's table stands in its keywords; a table reached
