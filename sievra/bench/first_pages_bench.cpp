@@ -58,32 +58,82 @@ const std::string kGiftAmountRead =
     "(SELECT Sum(gift_total.expectedAmount) FROM donor_gifts_payments AS gift_total WHERE gift_total.giftId = "
     "donor_gifts.Id) As donation_amount, ";
 
+// The order a page's statement ends with: its last ORDER BY, without the page's limit.
+std::string FinalOrder(const std::string& sql) {
+  const std::size_t at = sql.rfind(" ORDER BY ");
+  if (at == std::string::npos) return {};
+  std::string order = sql.substr(at + 10);
+  for (const char* limit : {" LIMIT ", " OFFSET "})
+    if (const std::size_t end = order.find(limit); end != std::string::npos) order.erase(end);
+  while (!order.empty() && order.back() == ' ') order.pop_back();
+  return order;
+}
+
 // A donation list's page by hand, its amounts read last: the page's distinct rows first (the
-// amount, a figure of the gift's key, decides nothing there), then each of its gifts' amount.
-// None when the page's statement reads no amount.
-std::vector<std::string> AmountsAfterThePage(const std::string& sql) {
+// amount, a figure of the gift's key, decides nothing there), then each of its gifts' amount,
+// the rows in `order` (the page's). None when the page's statement reads no amount.
+std::vector<std::string> AmountsAfterThePage(const std::string& sql, const std::string& order) {
   const std::size_t at = sql.find(kGiftAmountRead);
   if (at == std::string::npos) return {};
   const std::string rows = sql.substr(0, at) + sql.substr(at + kGiftAmountRead.size());
   return {"SELECT page.donation_date, (SELECT Sum(expectedAmount) FROM donor_gifts_payments WHERE giftId = page.donation_id) "
           "As donation_amount, page.donation_donor, page.donation_payment_general_date, page.donation_payment_amount, "
-          "page.donation_id FROM (" + rows + ") As page ORDER BY page.donation_date DESC"};
+          "page.donation_id FROM (" + rows + ") As page ORDER BY " + order};
 }
 
-// The smart list of gifts' further forms: its statement with the amounts worked out with every
-// row (the item list's statement before its late form), and that statement by hand with its
-// amounts read last.
+// The smart list of gifts' further forms by hand, each giving the page's rows in the page's
+// order (its last ORDER BY, which sorts the rows the date leaves tied by their other columns):
+// the statement with the amounts worked out with every row (the item list's statement before
+// its late form), its page sorted so; and that statement with its amounts read last.
 std::vector<std::string> GiftPageForms(const Variant& items) {
+  const std::string order = FinalOrder(com::Get(items, "PageSql").ToString());
   const std::string inside = sievra::testing::WithAmountsInside(items, "PageSql");
-  std::vector<std::string> forms{inside};
-  for (const auto& form : AmountsAfterThePage(inside)) forms.push_back(form);
+  std::vector<std::string> forms{"SELECT * FROM (" + inside + ") As page ORDER BY " + order};
+  for (const auto& form : AmountsAfterThePage(inside, order)) forms.push_back(form);
   return forms;
 }
 
+// Each row's values as text, Null apart from every text.
+using Table = std::vector<std::vector<std::string>>;
+Table Texts(const Variant& rs) {
+  Table rows;
+  const Variant fields = com::Get(rs, "Fields");
+  const std::int32_t count = com::Get(fields, "Count").ToInt32();
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    auto& row = rows.emplace_back();
+    for (std::int32_t c = 0; c < count; ++c) {
+      const Variant v = com::Get(com::Call(fields, "Item", c), "Value");
+      row.push_back(v.IsNull() ? std::string("\1null") : v.ToString());
+    }
+  }
+  com::Call(rs, "Close");
+  return rows;
+}
+
+// The forms (in the program's dialect) whose rows and order are the page's: a baseline is the
+// page's statement written by hand, so a form that answers other rows, or the page's rows in
+// another order, is told and left out.
+std::vector<std::string> SameRowsAsThePage(PageEngine& engine, const std::string& what, const Table& page,
+                                           const std::vector<std::string>& forms) {
+  std::vector<std::string> same;
+  for (const auto& form : forms) {
+    const Table rows = Texts(Variant(com::ComPtr<com::IDispatch>(engine.Document().Execute(form))));
+    if (rows == page) {
+      same.push_back(form);
+      continue;
+    }
+    std::size_t row = 0;
+    while (row < rows.size() && row < page.size() && rows[row] == page[row]) ++row;
+    std::printf("%-4s %s: left out, a form by hand whose rows differ from the page's from row %zu (%zu rows, the page %zu): %s\n",
+                engine.Name().c_str(), what.c_str(), row + 1, rows.size(), page.size(), form.c_str());
+  }
+  return same;
+}
+
 // A smart list of the test cases' shape, its first page of 100 through a fresh item list each
-// time as the list's page opens it, against its statement run by hand (and `more` forms of it);
-// `inside` reads it with every column worked out with its rows (the item list's late form set
-// aside), as the list read it before it had one.
+// time as the list's page opens it, against its statement run by hand (and `more` forms of it,
+// those that give the page's rows in its order); `inside` reads it with every column worked out
+// with its rows (the item list's late form set aside), as the list read it before it had one.
 void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what, const sievra::testing::ListCase& c, int rounds,
                    const std::function<std::vector<std::string>(const Variant&)>& more = nullptr, bool inside = false) {
   auto list = sievra::testing::StoreList(host.ServicesVariant(), c);
@@ -95,9 +145,11 @@ void SmartListPage(PageEngine& engine, BenchHost& host, const std::string& what,
     return items;
   };
   const std::string sql = com::Get(page(), "PageSql").ToString();
-  std::vector<std::string> forms{Native(sql, engine.Server())};
+  std::vector<std::string> forms{sql};
   if (more)
-    for (const auto& form : more(page())) forms.push_back(Native(form, engine.Server()));
+    for (const auto& form : more(page())) forms.push_back(form);
+  forms = SameRowsAsThePage(engine, what, Texts(com::Get(page(), "Recordset")), forms);
+  for (auto& form : forms) form = Native(form, engine.Server());
   ComparePage(engine, what, [&] { return ReadAll(com::Get(page(), "Recordset")); }, sql, forms, rounds);
   // Of the page's time, what making its statement takes (which the statement by hand does not).
   std::printf("%-4s %-44s %10.3f ms\n", engine.Name().c_str(), "     of which making the statement",
@@ -158,7 +210,11 @@ void TimePages(PageEngine& engine, BenchHost& host, const donors::bench::PageOpt
   if (wanted("a smart list of gifts")) {
     SmartListPage(engine, host, named("a smart list of gifts, first 100"), gifts, o.rounds, GiftPageForms);
     SmartListPage(engine, host, named("the same, amounts inside"), gifts, o.rounds,
-                  [](const Variant& items) { return AmountsAfterThePage(com::Get(items, "PageSql").ToString()); }, true);
+                  [](const Variant& items) {
+                    const std::string sql = com::Get(items, "PageSql").ToString();
+                    return AmountsAfterThePage(sql, FinalOrder(sql));
+                  },
+                  true);
   }
 }
 

@@ -3,7 +3,10 @@
 // what they read, in the chosen dialect.
 #include "sievra/DateExpression.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "com/strings.h"
@@ -285,6 +288,31 @@ std::optional<std::string> JetDateExpression(const std::string& text, bool sqlSe
   auto tokens = Tokens(text);
   if (!tokens || tokens->empty()) return std::nullopt;
   return RangeBoundReader(std::move(*tokens), sqlServer).Whole();
+}
+
+bool ReadsOnlyTheDay(const std::string& text) {
+  static const char* const kDayFunctions[] = {"DateAdd", "Date",  "DateSerial", "Weekday", "Day",  "Month", "Year",
+                                              "Int",     "Fix",   "CDate",      "CDbl",    "CInt", "CLng",  "IIf"};
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\'' || c == '#') {
+      const std::size_t end = text.find(static_cast<char>(c), i + 1);
+      if (end == std::string::npos) return false;
+      i = end + 1;
+    } else if (std::isalpha(c) || c == '_') {
+      const std::size_t start = i;
+      while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+      const std::string word = text.substr(start, i - start);
+      if (std::none_of(std::begin(kDayFunctions), std::end(kDayFunctions),
+                       [&](const char* f) { return com::EqualsNoCase(word, f); }))
+        return false;
+    } else if (std::isdigit(c) || (c && std::strchr(" ()+-*/,.", c))) {
+      ++i;
+    } else {
+      return false;  // anything else ({a macro}, [a column]) is not known to be of the day
+    }
+  }
+  return true;
 }
 
 std::optional<std::string> PeriodBoundExpression(const std::string& text, bool sqlServer) {

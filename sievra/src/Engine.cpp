@@ -336,6 +336,9 @@ struct WhereFilter {
 struct SmartListEngine::State {
   std::shared_ptr<const SchemaIndex> schema;
   bool sqlServer = false;
+  // The file's day when this generation began (none on a server): presets of the day worked out
+  // on it stand while it does.
+  std::optional<double> fileDay;
   // The fiscal-year macros of this generation.
   mutable FiscalYear fiscal;
   std::string Fiscal(const std::string& text) const { return fiscal.Expand(text); }
@@ -721,6 +724,7 @@ struct SmartListEngine::State {
 
   std::map<std::string, std::string> presetDates;  // expression → literal, this generation
   std::map<std::string, std::string> presetTexts;  // expression → the text worked out (its macros expanded)
+  std::map<std::string, double> presetValues;      // expression → the date the database gave
   std::string PresetDate(const std::string& expression) const {
     PresetDates({expression});
     return presetDates.at(expression);
@@ -730,21 +734,24 @@ struct SmartListEngine::State {
   void PresetDates(const std::vector<std::string>& expressions) const {
     auto& cache = const_cast<std::map<std::string, std::string>&>(presetDates);
     auto& texts = const_cast<std::map<std::string, std::string>&>(presetTexts);
+    auto& dates = const_cast<std::map<std::string, double>&>(presetValues);
     std::vector<std::string> wanted, expanded;
     for (const auto& e : expressions)
       if (!cache.count(e) && std::find(wanted.begin(), wanted.end(), e) == wanted.end()) wanted.push_back(e);
     if (wanted.empty()) return;
     for (const auto& e : wanted) expanded.push_back(Fiscal(e));
-    const std::vector<std::string> literals = DateLiterals(wanted, expanded);
+    const std::vector<double> values = DateValues(wanted, expanded);
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-      cache[wanted[i]] = literals[i];
+      cache[wanted[i]] = benivo::modCommon::VToSQL(com::Variant(com::Date{values[i]}), benivo::icDATE);
       texts[wanted[i]] = expanded[i];
+      dates[wanted[i]] = values[i];
     }
   }
-  // The date literals of `texts` (each a date expression of the database's, that of `expressions`
-  // with its macros expanded), worked out by the database in one statement; one that gives no
-  // date stops the generation.
-  static std::vector<std::string> DateLiterals(const std::vector<std::string>& expressions, const std::vector<std::string>& texts) {
+  // The dates of `texts` (each a date expression of the database's, that of `expressions` with
+  // its macros expanded), worked out by the database in one statement; one that gives no date
+  // stops the generation. A date's literal is a function of the date alone, so a kept statement
+  // compares the dates.
+  static std::vector<double> DateValues(const std::vector<std::string>& expressions, const std::vector<std::string>& texts) {
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < texts.size(); ++i) sql += (i == 0 ? "" : ", ") + texts[i];
     com::Variant rs = com::Call(host::Document(), "Execute", sql);
@@ -753,13 +760,13 @@ struct SmartListEngine::State {
     for (std::size_t i = 0; i < texts.size(); ++i)
       values.push_back(com::Get(com::Call(fields, "Item", static_cast<std::int32_t>(i)), "Value"));
     com::Call(rs, "Close");
-    std::vector<std::string> literals;
+    std::vector<double> dates;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (values[i].IsNull() || values[i].IsEmpty())
         host::Fail("SmartListEngine.CriterionValue", "The date range \"" + expressions[i] + "\" gives no date.");
-      literals.push_back(benivo::modCommon::VToSQL(com::Variant(values[i].ToDate()), benivo::icDATE));
+      dates.push_back(values[i].ToDate().days);
     }
-    return literals;
+    return dates;
   }
 
   static bool IsLikeFormula(const std::string& f) { return Upper(f).find(" LIKE ") != std::string::npos; }
@@ -1291,22 +1298,24 @@ struct SmartListEngine::State {
   }
 
   // Whether a kept statement is still the list's: the fiscal year it used (if any) is the same,
-  // and the date presets it compares with give the same literals today (their texts as making
-  // it expanded them, worked out again, all in one statement).
+  // and the date presets it compares with give the same dates today (their texts as making it
+  // expanded them, worked out again, all in one statement; on a file, presets that read only the
+  // day stand without it while the file's day is the one they were worked out on).
   bool StillHolds(const KeptStatement& kept) {
     if (kept.fiscalUsed) {
       const auto [month, day] = ReadFiscalYear();
       if (ValueText(month) != kept.fiscalMonth || ValueText(day) != kept.fiscalDay) return false;
     }
     if (kept.presets.empty()) return true;
+    if (kept.fileDay && fileDay == kept.fileDay) return true;
     std::vector<std::string> expressions, texts;
     for (const auto& p : kept.presets) {
       expressions.push_back(p.expression);
       texts.push_back(p.text);
     }
-    const std::vector<std::string> literals = DateLiterals(expressions, texts);
-    for (std::size_t i = 0; i < literals.size(); ++i)
-      if (literals[i] != kept.presets[i].literal) return false;
+    const std::vector<double> dates = DateValues(expressions, texts);
+    for (std::size_t i = 0; i < dates.size(); ++i)
+      if (dates[i] != kept.presets[i].date) return false;
     return true;
   }
 
@@ -1316,7 +1325,12 @@ struct SmartListEngine::State {
     auto kept = std::make_shared<KeptStatement>();
     kept->settings = given;
     kept->whereXml = list.whereXml;
-    for (const auto& [expression, literal] : presetDates) kept->presets.push_back({expression, presetTexts.at(expression), literal});
+    for (const auto& [expression, date] : presetValues) kept->presets.push_back({expression, presetTexts.at(expression), date});
+    // On a file, presets that read only the day were worked out on the generation's day when it
+    // has not changed since (the statements of a generation that crossed midnight are asked again).
+    const bool dayOnly = std::all_of(kept->presets.begin(), kept->presets.end(),
+                                     [](const KeptStatement::Preset& p) { return ReadsOnlyTheDay(p.text); });
+    if (fileDay && dayOnly && *fileDay == host::FileToday()) kept->fileDay = fileDay;
     kept->fiscalUsed = fiscal.used;
     if (fiscal.used) {
       kept->fiscalMonth = fiscal.monthDay->first;
@@ -1365,6 +1379,8 @@ com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
   s.fiscal = FiscalYear{};
   s.presetDates.clear();
   s.presetTexts.clear();
+  s.presetValues.clear();
+  s.fileDay = s.sqlServer ? std::nullopt : std::optional<double>(host::FileToday());
   s.given.clear();
   // A list whose criteria need a module that is not loaded does not run at all.
   const std::string missing = list.FilterSets().UnavailableModule();

@@ -1,6 +1,10 @@
 // The module's ways into the host (see host.h).
 #include "host.h"
 
+#include <atomic>
+#include <cmath>
+
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/registry.h"
 #include "procedures/accessors.h"
@@ -80,5 +84,16 @@ void Trace(const std::string& text) {
   } catch (const com::ComError&) {  // tracing never stops the caller
   }
 }
+
+namespace {
+std::atomic<double> fixedFileToday{std::nan("")};
+}  // namespace
+
+double FileToday() {
+  const double fixed = fixedFileToday.load(std::memory_order_relaxed);
+  return std::isnan(fixed) ? std::floor(com::Now()) : fixed;
+}
+
+void SetFileTodayForTesting(std::optional<double> day) { fixedFileToday.store(day.value_or(std::nan(""))); }
 
 }  // namespace sievra::host

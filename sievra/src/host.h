@@ -3,6 +3,7 @@
 // dialect of the open document and the module's own services object.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,12 @@ void Execute(const std::string& sql);
 com::Variant OpenKeyset(const std::string& sql);
 // The trace line the host keeps.
 void Trace(const std::string& text);
+// The day a file database's statements answer Date() with: they run in this program, whose
+// Jet provider takes it from this computer's local clock (com::Now). A server's day is the
+// server's own and is only known by asking it.
+double FileToday();
+// A day FileToday answers instead, for tests that move the file's day (nullopt: the clock's).
+void SetFileTodayForTesting(std::optional<double> day);
 
 // The document's transaction around `work`: committed when it returns, rolled back when it
 // raises; inside a caller's transaction on SQL Server the caller's to end.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,20 @@ struct ItemListSetting {
 };
 
 // One list's generated statement: what its item list was given and the list's where document,
-// with what the statement took in that can change while its key stays the same: the literals
-// of the date presets (worked out by the database, whose today moves) and the fiscal year's
+// with what the statement took in that can change while its key stays the same: the dates of
+// the date presets (worked out by the database, whose today moves) and the fiscal year's
 // month and day when a text used them.
 struct KeptStatement {
   std::vector<ItemListSetting> settings;
   std::string whereXml;
   struct Preset {
-    std::string expression, text, literal;  // the text the database worked out: the expression's macros expanded
+    std::string expression, text;  // the text the database worked out: the expression's macros expanded
+    double date = 0;               // what it gave (the statement's literal is made of it alone)
   };
   std::vector<Preset> presets;
+  // On a file, the day the presets were worked out on when every one reads only the day (they
+  // give the same dates while the file's day is that one); none on a server or otherwise.
+  std::optional<double> fileDay;
   bool fiscalUsed = false;
   std::string fiscalMonth, fiscalDay;
   // The builder schema's index the key names by its address, held so that no other index can

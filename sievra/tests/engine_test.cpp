@@ -8,10 +8,12 @@
 #include "criteria_oracle.h"
 #include "period_oracle.h"
 #include "gift_amount_forms.h"
+#include "kept_presets.h"
 #include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
+#include "host.h"
 #include "kept_statements.h"
 #include "procedures/clock.h"
 #include "procedures/international.h"
@@ -683,6 +685,31 @@ TEST_F(EngineTest, APeriodBoundOfTheOtherDialectIsWrittenInTheDatabasesOwn) {
   }
 }
 
+// A date expression gives the same date all day only when it calls nothing but the day's
+// functions: the presets of both ranges and the upgrade's bounds do; the time, a column, a macro
+// not put in or a text the reader cannot follow may not.
+TEST_F(EngineTest, ADateExpressionReadsOnlyTheDayWhenItCallsOnlyTheDaysFunctions) {
+  const struct {
+    std::string text;
+    bool day;
+  } cases[] = {
+      {"DateAdd(\"m\",-12,Date())", true},
+      {"DateAdd(\"s\",-1,DateAdd(\"d\",1,Date()))", true},
+      {"DateAdd(\"d\",-(weekday(Date(),0)-1),Date())", true},
+      {"DateAdd('yyyy',-250,Date())", true},
+      {"DateAdd(\"m\",12,#7/1/2024 0:0:0#)", true},
+      {"Now()", false},
+      {"DateValue(Now())", false},
+      {"DateAdd(\"d\",-30,Time())", false},
+      {"DateAdd(\"d\",{XUNITVALUE},Date())", false},
+      {"DateAdd(\"d\",-1,donor_gifts.created)", false},
+      {"IIf(Date()>#1/1/2025#,Date(),Date())", false},
+      {"DateAdd(\"d\",1,#1/1/2025)", false},
+      {std::string("Date()\0Now()", 11), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadsOnlyTheDay(c.text), c.day) << c.text;
+}
+
 TEST_F(EngineTest, TheDefaultPeriodsGiveTheDonorsAHandWrittenQueryGives) { ExpectDefaultPeriodsGiveTheDonorsByHand(*this); }
 
 TEST_F(EngineTest, APeriodBoundCarryingSqlStopsTheList) { ExpectPeriodBoundsCarryingSqlRefused(*this); }
@@ -916,8 +943,8 @@ TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) 
   executed.clear();
   defaultsRead = 0;
   EXPECT_EQ(open(), before);
-  ASSERT_EQ(executed.size(), 1u);
-  EXPECT_EQ(executed[0].find(" FROM "), std::string::npos) << executed[0];
+  // The file's presets read only the day, and its day is the one they were worked out on.
+  EXPECT_EQ(executed, std::vector<std::string>{});
   EXPECT_EQ(defaultsRead, 2) << "the fiscal month and day, once";
   struct Change {
     const char* what;
@@ -932,7 +959,10 @@ TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) 
          com::Call(list->Params().Root(), "loadXML", byName.substr(0, byName.find("ASC")) + "DESC\"/></orderby></params>");
        }},
       {"the fiscal year's start", [&] { defaults["fiscalmonth"] = "1"; }},
-      {"the database's today", [&] { databaseDays = 1; }},
+      {"the database's today", [&] {
+         databaseDays = 1;
+         host::SetFileTodayForTesting(host::FileToday() + 1);
+       }},
       {"the user the list's donors are assigned to", [&] { user->Set("AssignToId", com::Variant(std::int32_t{5})); }},
       {"the program's year", [&] { benivo::clock::SetNowForTesting(benivo::clock::Now() + 366); }},
   };
@@ -946,11 +976,14 @@ TEST_F(EngineTest, AListOpenedAgainKeepsItsStatementUntilWhatItIsMadeOfChanges) 
     before = reopened;
   }
   benivo::clock::SetNowForTesting(std::nullopt);
+  host::SetFileTodayForTesting(std::nullopt);
   // The custom field taken away: the list fails as a first opening would, never with its kept statement.
   open();
   donorDefinitions->Clear();
   EXPECT_THROW(open(), com::ComError);
 }
+
+TEST_F(EngineTest, AKeptStatementsPresetsOfTheDayStandWhileTheFilesDayDoes) { ExpectKeptPresetsWorkedOutAsTheirDayNeeds(*this, false); }
 
 // How a module's tables join the entry table, as its builder file declares them: a table
 // asked for twice joins once; a self join's table stands in its keywords; a table reached

@@ -2,6 +2,7 @@
 // statements of the SQL Server schema, the same records.
 #include "criteria_oracle.h"
 #include "gift_amount_forms.h"
+#include "kept_presets.h"
 #include "period_oracle.h"
 #include "upgraded_criteria_oracle.h"
 #include "upgraded_keys.h"
@@ -28,6 +29,8 @@ TEST_F(EnginePgTest, AListOfPaymentsWorksItsAmountsOutOverThePageAndGivesTheSame
 }
 
 TEST_F(EnginePgTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefused(*this, true); }
+
+TEST_F(EnginePgTest, AKeptStatementsPresetsAreAskedOfTheServerOnEveryOpening) { ExpectKeptPresetsWorkedOutAsTheirDayNeeds(*this, true); }
 
 TEST_F(EnginePgTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) {
   ExpectListsEqualTheirOracles(*this, true, UpgradedCriteriaKeys());

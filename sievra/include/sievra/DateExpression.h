@@ -24,4 +24,9 @@ std::optional<std::string> JetDateExpression(const std::string& text, bool sqlSe
 // one; nullopt for any other text, so no stored bound can change what a statement does.
 std::optional<std::string> PeriodBoundExpression(const std::string& text, bool sqlServer);
 
+// Whether a Jet date expression gives the same date all day: every name it calls works on dates
+// alone, its day from Date() (quoted intervals and #date# literals skipped). A name of any other
+// kind (Now, Time, a column) or any other sign may give another date later the same day.
+bool ReadsOnlyTheDay(const std::string& text);
+
 }  // namespace sievra
