@@ -128,16 +128,25 @@ function entryNoun() {
   return gifts ? 'gift' : 'donor';
 }
 
-// What saving `rows` writes, counted apart: {gifts, donors}. A row's new donor already entered by
-// an earlier save of this page (`newDonors`, by row key) is not written again.
-function entryCounts(rows, newDonors) {
+// What saving `rows` writes, counted apart: {gifts, donors}.
+function entryCounts(rows) {
   var counts = { gifts: 0, donors: 0 };
   rows.forEach(function (row) {
     if (rowHasGift(row)) counts.gifts++;
-    if (rowHasNewDonor(row) && !(newDonors[row.key] > 0)) counts.donors++;
+    if (rowHasNewDonor(row)) counts.donors++;
   });
   return counts;
 }
+
+// A row's cells as one text, its status left out: what a save wrote, to tell a row changed since.
+function rowContent(row) {
+  return JSON.stringify(Object.keys(row.cells).filter(function (k) { return k !== 'rowstatus'; }).sort()
+      .map(function (k) { return [k, row.cells[k]]; }));
+}
+// What a row saved by this page says, unchanged and changed since.
+var kSmartEntrySavedRow = 'This row is saved. Saving again passes it over, so its gift is not stored twice.';
+var kSmartEntryChangedAfterSaving = 'This row was saved before it was changed, and the change is not saved: a saved ' +
+  'row is never written again. To enter another gift, add a row.';
 
 // Whether a row holds anything the user entered (a donor, a new donor or a gift field).
 // The defaults of a new row (date, fund, payment type, campaign, receipt, profile, state, country) alone are no entry.
@@ -307,17 +316,35 @@ function saveRowAsGift(manage, row, donorId) {
 }
 
 // Saves one row: its new donor when it describes one, then its gift, each counted in `saved`
-// ({gifts, donors}) once written. A donor saved for a row whose gift then failed is kept in
-// `newDonors` under the row's key, so saving again adds the gift to that donor instead of entering
-// the donor twice.
-function saveRow(row, newDonors, saved) {
-  var donorId = cellNumber(row, 'donorid') > 0 ? cellNumber(row, 'donorid') : newDonors[row.key] || 0;
+// ({gifts, donors}) once written.
+function saveRow(row, saved) {
+  var donorId = cellNumber(row, 'donorid');
   if (!(donorId > 0)) {
-    donorId = newDonors[row.key] = saveRowDonor(row);
+    donorId = saveRowDonor(row);
     saved.donors++;
   }
   if (rowHasGift(row)) {
     saveRowAsGift(giftManage(), row, donorId);
     saved.gifts++;
+  }
+}
+
+// What a save says when the document is already in a transaction someone else began: a failure
+// could not be undone then, so nothing is written.
+var kSmartEntryNoTransaction = 'The gifts were not saved: the database is in the middle of other work. Save again ' +
+  'once it is done; every row stays in the grid.';
+
+// Runs `work` in a transaction of its own on the open document: committed when it returns, rolled
+// back when it throws, so a save that fails at its fifth row has not written the first four.
+function inOwnTransaction(work) {
+  var doc = app().Document;
+  if (!doc.BeginTrans()) throw new Error(kSmartEntryNoTransaction);
+  try {
+    work();
+    doc.CommitTrans();
+  } catch (e) {
+    // Also after a commit that failed: a transaction the database kept open must not stay so.
+    try { doc.RollbackTrans(); } catch (ignored) { if (ignored && ignored.name === 'QuorvaneStop') throw ignored; }
+    throw e;
   }
 }

@@ -203,6 +203,7 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     }));
     designs->On("UpdateDonor", WithArgs([this](std::span<Variant>) {
       newDonor->Set("id", Variant(501));
+      ++storedDonors;
       return Variant(true);
     }));
     mailing->On("AddToMailingList", WithArgs([this](std::span<Variant> a) {
@@ -228,7 +229,21 @@ class SmartEntryPagesDesktop : public ::testing::Test {
       newGifts.push_back(gift);
       return Variant(gift);
     }));
-    gifts->On("UpdateDonation", WithArgs([](std::span<Variant>) { return Variant(true); }));
+    gifts->On("UpdateDonation", WithArgs([this](std::span<Variant> a) { return StoreGift(a[0]); }));
+    // The document's transactions: each remembers how much the store held when it began, and a
+    // rollback takes back what was written since, as the database does.
+    host.document->On("BeginTrans", PageCall([this](std::span<Variant>) { return Variant(BeginTransaction()); }));
+    host.document->On("CommitTrans", PageCall([this](std::span<Variant>) {
+      if (!transactions.empty()) transactions.pop_back();
+      return Variant();
+    }));
+    host.document->On("RollbackTrans", PageCall([this](std::span<Variant>) {
+      if (transactions.empty()) return Variant();
+      storedGifts.resize(transactions.back().first);
+      storedDonors = transactions.back().second;
+      transactions.pop_back();
+      return Variant();
+    }));
 
     ASSERT_TRUE(testpages::OpenBrowserWindow("SmartEntryPagesDesktop", host.App(), top, browser, handler));
   }
@@ -236,6 +251,20 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     browser = nullptr;
     if (!win::IsNull(top)) win::DestroyWindow(top);
     gtk::UninstallDesktopBackEnd();
+  }
+
+  // A gift stored as "<donor id>:<amount>"; answers true, as a save that succeeded does.
+  bool StoreGift(const Variant& gift) {
+    const auto* g = dynamic_cast<Fake*>(gift.Deref().RawDispatch());
+    storedGifts.push_back(std::to_string(g->values.at("DonorId").ToInt32()) + ":" +
+                          g->values.at("DonationAmount").ToDisplayString());
+    return true;
+  }
+
+  // A transaction of the document begun: answers its level.
+  std::int32_t BeginTransaction() {
+    transactions.emplace_back(storedGifts.size(), storedDonors);
+    return static_cast<std::int32_t>(transactions.size());
   }
 
   void Open(const std::string& page) {
@@ -266,6 +295,11 @@ class SmartEntryPagesDesktop : public ::testing::Test {
   std::map<std::string, std::string> query;
   std::vector<std::string> navigated, dialogKeys;
   std::vector<com::ComPtr<Fake>> newGifts;
+  // What the store holds: the gifts ("<donor id>:<amount>") and the number of donors, and the
+  // document's open transactions, each with the store's size when it began.
+  std::vector<std::string> storedGifts;
+  int storedDonors = 0;
+  std::vector<std::pair<std::size_t, int>> transactions;
   win::Desktop desktop;
   win::HWND top{};
   com::ComPtr<web::IWebBrowser2> browser;
@@ -316,6 +350,27 @@ window.tFind = function (row) {
   return 'ok';
 };
 'ready')";
+
+// The entry page of the test's design, and the gifts typed into it row by row.
+class SmartEntryGifts : public SmartEntryPagesDesktop {
+ protected:
+  void OpenEntry() {
+    query["id"] = "7";
+    Open("manage-smartentry-entry.htm");
+    ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
+    ASSERT_EQ(Run(kGridHelpers), "ready");
+  }
+  // Row `row` (added when it is not there yet) given the find button's donor and `amount`.
+  void EnterGift(int row, const std::string& amount) {
+    const std::string r = std::to_string(row);
+    if (Run("String(tCell(" + r + ", 'amount') !== null)") != "true") Run("addRow()");
+    ASSERT_TRUE(WaitFor("String(tCell(" + r + ", 'amount') !== null)", "true")) << row;
+    ASSERT_EQ(Run("tFind(" + r + ")"), "ok");
+    ASSERT_TRUE(WaitFor("tText(" + r + ", 'donorname').indexOf('Ada') >= 0 ? 'yes' : 'no'", "yes")) << row;
+    ASSERT_EQ(Run("tType(" + r + ", 'amount', '" + amount + "')"), "ok");
+    ASSERT_TRUE(WaitFor("tText(" + r + ", 'amount')", amount)) << row;
+  }
+};
 
 TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAsAGift) {
   query["id"] = "7";
@@ -389,22 +444,15 @@ TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAs
   EXPECT_EQ(dialogKeys, (std::vector<std::string>{"getdonor", "savesmartentry", "savesmartentry"}));
 }
 
-TEST_F(SmartEntryPagesDesktop, AnUnknownDesignAFailingGiftSaveAndAMissingDonationsModuleSaySo) {
+TEST_F(SmartEntryGifts, AnUnknownDesignAFailingGiftSaveAndAMissingDonationsModuleSaySo) {
   query["id"] = "99";
   Open("manage-smartentry-entry.htm");
   ASSERT_TRUE(WaitFor("byId('message').textContent",
                       "This SmartEntry page does not exist. Choose one from the list of SmartEntry pages."));
 
-  query["id"] = "7";
   gifts->On("UpdateDonation", WithArgs([](std::span<Variant>) { return Variant(false); }));
-  Open("manage-smartentry-entry.htm");
-  ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
-  ASSERT_EQ(Run(kGridHelpers), "ready");
-  ASSERT_TRUE(WaitFor("String(document.querySelectorAll('#SE1 td').length > 0)", "true"));
-  EXPECT_EQ(Run("tFind(1)"), "ok");
-  ASSERT_TRUE(WaitFor("tText(1, 'donorname').indexOf('Ada Lovelace') >= 0 ? 'yes' : 'no'", "yes"));
-  EXPECT_EQ(Run("tType(1, 'amount', '40')"), "ok");
-  ASSERT_TRUE(WaitFor("tText(1, 'amount')", "40"));
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_NO_FATAL_FAILURE(EnterGift(1, "40"));
   Run("saveGifts()");
   EXPECT_EQ(Run("byId('message').textContent"), "The gift was not saved.");
   EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Not saved", 5000)) << Run("tText(1, 'rowstatus')");
@@ -417,6 +465,82 @@ TEST_F(SmartEntryPagesDesktop, AnUnknownDesignAFailingGiftSaveAndAMissingDonatio
   EXPECT_TRUE(WaitFor("byId('message').textContent",
                       "This SmartEntry page needs the donations module for its lists, which is not installed in this program."))
       << Run("byId('message').textContent");
+}
+
+// A save that fails at its second row writes nothing: the first row's gift is undone with it,
+// every row stays as typed, and saving again stores each gift once. While the document is in a
+// transaction the page did not begin, nothing is written at all.
+TEST_F(SmartEntryGifts, ASaveThatFailsAtItsSecondRowWritesNothingAndTheRetryStoresEachGiftOnce) {
+  const char* amounts[] = {"10", "20"};  // each row's, of the donor its find button gives
+  bool secondFails = true;
+  gifts->On("UpdateDonation", WithArgs([&](std::span<Variant> a) {
+    const auto* gift = dynamic_cast<Fake*>(a[0].Deref().RawDispatch());
+    return !(secondFails && gift->values.at("DonationAmount").ToDouble() == 20.0) && StoreGift(a[0]);
+  }));
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  for (int row = 1; row <= 2; ++row) ASSERT_NO_FATAL_FAILURE(EnterGift(row, amounts[row - 1]));
+
+  // Another piece of work's transaction open: the save is refused before any row is written.
+  host.document->On("BeginTrans", PageCall([](std::span<Variant>) { return Variant(0); }));
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('message').textContent"),
+            "The gifts were not saved: the database is in the middle of other work. Save again once it is done; every "
+            "row stays in the grid.");
+  EXPECT_TRUE(gifts->CallsOf("UpdateDonation").empty());
+  EXPECT_TRUE(host.document->CallsOf("RollbackTrans").empty());
+  host.document->On("BeginTrans", PageCall([this](std::span<Variant>) { return Variant(BeginTransaction()); }));
+
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('message').textContent"), "The gift was not saved.");
+  EXPECT_EQ(Run("byId('summary').textContent"),
+            "Nothing was saved: the error below stopped the save, and every row stays in the grid to be saved again.");
+  EXPECT_EQ(gifts->CallsOf("UpdateDonation").size(), 2u);
+  EXPECT_TRUE(storedGifts.empty());  // the first row's gift went with the rollback
+  EXPECT_TRUE(transactions.empty());
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus') + ',' + tText(2, 'rowstatus')", "Ready,Not saved", 5000))
+      << Run("tText(1, 'rowstatus') + ',' + tText(2, 'rowstatus')");
+  EXPECT_EQ(Run("tText(1, 'amount') + ',' + tText(2, 'amount')"), "10,20");
+  EXPECT_TRUE(navigated.empty());
+
+  secondFails = false;
+  Run("saveGifts()");
+  EXPECT_EQ(storedGifts, (std::vector<std::string>{"42:10", "42:20"})) << Run("byId('message').textContent");
+  EXPECT_TRUE(transactions.empty());
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=2&donors=0");
+}
+
+// A row the page saved is passed over by every later save of the page (here the page stays, as
+// it does when the way to the finish page is refused): saving again writes nothing, a change to
+// the saved row is kept in the grid and said not to be saved, and a row added since is saved alone.
+TEST_F(SmartEntryGifts, ARowThePageSavedIsNeverWrittenAgain) {
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_NO_FATAL_FAILURE(EnterGift(1, "10"));
+  Run("saveGifts()");
+  ASSERT_EQ(storedGifts, std::vector<std::string>{"42:10"}) << Run("byId('message').textContent");
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Saved", 5000));
+  EXPECT_EQ(Run("byId('summary').textContent"), "1 gift was saved.");
+
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "Nothing new to save: the rows marked \"Saved\" are saved already.");
+  EXPECT_EQ(storedGifts.size(), 1u);
+
+  ASSERT_EQ(Run("tType(1, 'amount', '15')"), "ok");
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Saved, changed", 5000)) << Run("tText(1, 'rowstatus')");
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('summary').textContent"),
+            "Nothing new to save: the rows marked \"Saved\" are saved already. 1 row was changed after it was saved; "
+            "the change is not saved.");
+  EXPECT_EQ(Run("tText(1, 'amount')"), "15");  // what the user typed stays
+  EXPECT_EQ(storedGifts.size(), 1u);
+
+  ASSERT_NO_FATAL_FAILURE(EnterGift(2, "30"));
+  Run("saveGifts()");
+  EXPECT_EQ(storedGifts, (std::vector<std::string>{"42:10", "42:30"})) << Run("byId('message').textContent");
+  EXPECT_EQ(Run("byId('summary').textContent"), "1 gift was saved.");  // this save's, the row added since
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=0");
+  Keep("smartentry-saved-row-changed.png");
 }
 
 // An entry saved for later opens again with its rows; leaving it unchanged asks nothing, leaving
@@ -638,26 +762,28 @@ TEST_F(SmartEntryStandardDesign, ARowOfANewDonorAndAGiftSavesTheDonorThenTheGift
   EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=1");
 }
 
-// A gift that fails after its new donor was saved keeps that donor: saving again adds the gift to
-// it instead of entering the donor twice.
-TEST_F(SmartEntryStandardDesign, ARetriedRowReusesTheDonorItSaved) {
+// A gift that fails after its new donor was saved undoes the donor with it: saving again enters
+// the donor and its gift, each once.
+TEST_F(SmartEntryStandardDesign, ARetriedRowEntersItsDonorOnce) {
   OpenDonorsAndDonations();
   bool giftSaves = false;
-  gifts->On("UpdateDonation", WithArgs([&](std::span<Variant>) { return Variant(giftSaves); }));
+  gifts->On("UpdateDonation", WithArgs([&](std::span<Variant> a) { return giftSaves && StoreGift(a[0]); }));
   Type(1, "lname", "Hopper");
   Type(1, "amount", "40");
   Run("saveGifts()");
   EXPECT_EQ(Run("byId('message').textContent"), "The gift was not saved.");
-  EXPECT_EQ(Run("byId('summary').textContent"), "1 donor was saved before the error below.");
+  EXPECT_EQ(Run("byId('summary').textContent"),
+            "Nothing was saved: the error below stopped the save, and every row stays in the grid to be saved again.");
+  EXPECT_EQ(storedDonors, 0);
   giftSaves = true;
   Run("saveGifts()");
-  EXPECT_EQ(designs->CallsOf("GetNewDonor").size(), 1u);
-  ASSERT_EQ(newGifts.size(), 2u);
-  EXPECT_EQ(newGifts[1]->values["DonorId"].ToInt32(), 501);
+  EXPECT_EQ(designs->CallsOf("GetNewDonor").size(), 2u);
+  EXPECT_EQ(storedDonors, 1);
+  EXPECT_EQ(storedGifts, std::vector<std::string>{"501:40"});
   // Without a receipted amount of its own the gift is receipted in full.
   EXPECT_DOUBLE_EQ(newGifts[1]->values["receiptedAmount"].ToDouble(), 40.0);
   ASSERT_FALSE(navigated.empty());
-  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=0");
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=1");
 }
 
 // The donors-only design saves a new donor with its gender, marital status, group and mailing
