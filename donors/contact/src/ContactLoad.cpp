@@ -167,11 +167,11 @@ Variant LoadList(const char* member, com::ComPtr<ContactList> list, RankingSql r
 Variant ContactManage::GetAddresses(const Variant& FKdonorId) {
   return LoadList("GetAddresses", NewAddresses(), &AddressRankingSql, FKdonorId, &ReadAddressVariant);
 }
-Variant ContactManage::GetPhones(const Variant& FKdonorId) {
-  return LoadList("GetPhones", NewPhoneNumbers(), &PhoneRankingSql, FKdonorId, &ReadPhone);
+Variant ContactManage::GetPhones(std::int32_t FKdonorId) {
+  return LoadList("GetPhones", NewPhoneNumbers(), &PhoneRankingSql, Variant(FKdonorId), &ReadPhone);
 }
-Variant ContactManage::GetEmails(const Variant& FKdonorId) {
-  return LoadList("GetEmails", NewEmailAddresses(), &EmailRankingSql, FKdonorId, &ReadEmail);
+Variant ContactManage::GetEmails(std::int32_t FKdonorId) {
+  return LoadList("GetEmails", NewEmailAddresses(), &EmailRankingSql, Variant(FKdonorId), &ReadEmail);
 }
 
 Variant ContactManage::GetAddress(std::int32_t id) {

@@ -94,12 +94,32 @@ TEST_F(ContactManageTest, PhonesAndEmailsRankByTheirLinksThenById) {
   const std::int32_t e1 = InsertEmail(donor, "a", "a@x"), e2 = InsertEmail(donor, "b", "b@x");
   Sql("UPDATE donor_donors SET FKPhone2 = " + std::to_string(p3) + ", FKEmail = " + std::to_string(e2) +
       " WHERE id = " + std::to_string(donor));
-  EXPECT_EQ(Ids(manage->GetPhones(Variant(donor))), (std::vector<std::int32_t>{p3, p1, p2}));
-  EXPECT_EQ(Ids(manage->GetEmails(Variant(donor))), (std::vector<std::int32_t>{e2, e1}));
+  EXPECT_EQ(Ids(manage->GetPhones(donor)), (std::vector<std::int32_t>{p3, p1, p2}));
+  EXPECT_EQ(Ids(manage->GetEmails(donor)), (std::vector<std::int32_t>{e2, e1}));
   // The donor record's lazy collections come from the same loaders.
   auto donors = com::MakeObject<donors::DonorManage>();
   Variant d = donors->GetDonor(donor, com::Missing());
   EXPECT_EQ(Ids(com::Get(d, "Phones")), (std::vector<std::int32_t>{p3, p1, p2}));
+}
+
+// Phones and e-mail addresses take the donor as a whole number: a number's text serves, while
+// Null or other text fails at the call itself, before the member's own report. The address
+// list takes any value; Null finds nothing.
+TEST_F(ContactManageTest, TheListLoadersTakeTheDonorAsTheirArgumentTypesDo) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t p = InsertPhone(donor, "a", "1"), e = InsertEmail(donor, "a", "a@x");
+  const Variant late(com::ComPtr<com::IDispatch>(manage.get()));
+  const Variant asText(std::to_string(donor));
+  EXPECT_EQ(Ids(com::Call(late, "GetPhones", asText)), (std::vector<std::int32_t>{p}));
+  EXPECT_EQ(Ids(com::Call(late, "GetEmails", asText)), (std::vector<std::int32_t>{e}));
+  for (const char* member : {"GetPhones", "GetEmails"}) {
+    for (const Variant& bad : {Variant::Null(), Variant(std::string("abc"))}) {
+      SCOPED_TRACE(std::string(member) + " " + bad.ToDisplayString());
+      EXPECT_THROW(com::Call(late, member, bad), com::ComError);
+    }
+  }
+  EXPECT_EQ(com::Get(com::Call(late, "GetAddresses", Variant::Null()), "Count").ToInt32(), 0);
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(ContactManageTest, SingleLoadsAndNewRecords) {

@@ -24,9 +24,11 @@ namespace donors::contact {
 class ContactManage : public com::Object, public donors::ContactCopy {
  public:
   // ---- loading ----
+  // An address list takes the donor as any value (none reads as 0); phones and e-mail
+  // addresses take it as a whole number, so a caller's Null or text fails at the call.
   com::Variant GetAddresses(const com::Variant& FKdonorId);
-  com::Variant GetPhones(const com::Variant& FKdonorId);
-  com::Variant GetEmails(const com::Variant& FKdonorId);
+  com::Variant GetPhones(std::int32_t FKdonorId);
+  com::Variant GetEmails(std::int32_t FKdonorId);
   com::Variant GetAddress(std::int32_t id);
   com::Variant GetPhone(std::int32_t id);
   com::Variant GetEmail(std::int32_t id);
