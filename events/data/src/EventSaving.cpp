@@ -145,7 +145,9 @@ bool EventsManage::UpdateEvent(const Variant& EventObject, const Variant& Valida
   save.insertMember = "InsertEvent";
   save.editMember = "EditEvent";
   save.updateMember = "UpdateEvent";
-  save.insert = [e](const Variant& doc) {
+  bool tried = false;  // the insert or edit statement was run (it may have failed)
+  save.insert = [e, &tried](const Variant& doc) {
+    tried = true;
     e->Put("CreateUser", Variant(data::CurrentUserId()));
     e->Put("CreateDate", Variant(data::Now()));
     std::string columns, values;
@@ -157,7 +159,8 @@ bool EventsManage::UpdateEvent(const Variant& EventObject, const Variant& Valida
               "INSERT INTO events_event_info (" + columns + "CreateUser, CreateDate) VALUES (" + values +
                   Lit(*e, "CreateUser", icNUMBER) + ", " + Lit(*e, "CreateDate", icDATE) + ")");
   };
-  save.edit = [e](const Variant& doc) {
+  save.edit = [e, &tried](const Variant& doc) {
+    tried = true;
     e->Put("LastUpdateUser", Variant(data::CurrentUserId()));
     e->Put("LastUpdateDate", Variant(data::Now()));
     std::string sets;
@@ -167,7 +170,9 @@ bool EventsManage::UpdateEvent(const Variant& EventObject, const Variant& Valida
                   ", LastUpdateDate = " + Lit(*e, "LastUpdateDate", icDATE) + " WHERE Id = " + std::to_string(e->Int("Id")));
   };
   const bool saved = data::SaveRecord(save);
-  if (saved && force) data::RefreshPages();
+  // The pages are told after a statement that failed too (its step has reported it): only a save
+  // that stopped before writing leaves them alone.
+  if ((saved || tried) && force) data::RefreshPages();
   return saved;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <sstream>
 
 #include "com/enum.h"
@@ -562,6 +563,54 @@ TEST_F(EventsTest, RefusedAndFailingSavesWriteNothing) {
   EXPECT_EQ(unexpected.back().rfind("EventsManage:EditEvent:", 0), 0u);
   EXPECT_TRUE(second->IsDirty());
   EXPECT_EQ(Rows("SELECT Name FROM events_event_info ORDER BY Id"), (std::vector<std::vector<std::string>>{{"Gala"}, {"Ball"}}));
+}
+
+// The pages are told after every save that reached its statement, one that failed included, and
+// after an unchanged event; a save that stopped before (right, validation) or was asked not to
+// tell them leaves them alone.
+TEST_F(EventsTest, ThePagesAreToldAfterAStatementEvenAFailingOne) {
+  auto stored = NewEvent("Stored");
+  ASSERT_TRUE(Update(*stored));
+  const struct Case {
+    const char* what;
+    std::function<Variant()> event;
+    int failAt;
+    bool forceUpdate, saved;
+    int refreshes;
+  } cases[] = {
+      {"inserted", [&] { return Variant(NewEvent("Gala").get()); }, 0, true, true, 1},
+      {"insert fails", [&] { return Variant(NewEvent("Gala").get()); }, 1, true, false, 1},
+      {"edit fails",
+       [&] {
+         Variant e = manage->GetEvent(Variant(stored->Int("Id")));
+         com::Put(e, "Notes", "changed");
+         return e;
+       },
+       1, true, false, 1},
+      {"unchanged", [&] { return manage->GetEvent(Variant(stored->Int("Id"))); }, 0, true, true, 1},
+      {"not valid", [&] { return Variant(NewEvent(" ").get()); }, 0, true, false, 0},
+      {"not asked", [&] { return Variant(NewEvent("Ball").get()); }, 0, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Variant event = c.event();
+    auto faulty = com::MakeObject<testing_support::FaultyDocument>();
+    faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
+    faulty->failAt = c.failAt;
+    app->Set("Document", Variant(faulty.get()));
+    const bool saved = manage->UpdateEvent(event, com::Missing(), Variant(c.forceUpdate));
+    app->Set("Document", Variant(doc.get()));
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(faulty->forceUpdates, c.refreshes);
+    if (c.failAt) EXPECT_EQ(unexpected.back().rfind(c.what[0] == 'i' ? "EventsManage:InsertEvent:" : "EventsManage:EditEvent:", 0), 0u);
+  }
+  refused.insert("events/edit");
+  auto faulty = com::MakeObject<testing_support::FaultyDocument>();
+  faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
+  app->Set("Document", Variant(faulty.get()));
+  EXPECT_FALSE(manage->UpdateEvent(Variant(NewEvent("Fair").get()), com::Missing(), com::Missing()));
+  app->Set("Document", Variant(doc.get()));
+  EXPECT_EQ(faulty->forceUpdates, 0) << "no right";
 }
 
 TEST_F(EventsTest, LockHeldByAnotherUserStopsTheEdit) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "com/late.h"
+#include "com/safearray.h"
 #include "com/strings.h"
 
 namespace events::kit {
@@ -17,6 +18,13 @@ KeyedCollection::KeyedCollection(std::string className, std::string textProperty
 }
 
 KeyedCollection::~KeyedCollection() { items_->Terminate(); }
+
+com::Variant KeyedCollection::SortedItems() const {
+  com::Variant sorted = items_->SortedItems();
+  // The template's order is empty only until its first Add: slot 0 is there from then on.
+  if (sorted.RawArray()->size() == 0) return com::Variant(com::SafeArray(com::VT_VARIANT, {}));
+  return sorted;
+}
 
 void KeyedCollection::Sort(const std::string& SortColumn) {
   // Where numbers compare as numbers, SortOrder (Order as zero-padded text) sorts by the number.

@@ -389,6 +389,11 @@ TEST_F(Kit, SortComparesTextsSoSortOrderOrdersTheNumbers) {
   EXPECT_EQ(empty->ToString(semi), "");
   // A list with nothing to show (a page sorting an empty list) sorts to nothing rather than failing.
   EXPECT_NO_THROW(empty->Sort("SortOrder"));
+  EXPECT_EQ(empty->SortedItems().RawArray()->dims(), 0u) << "never added to: no dimension yet";
+  Variant key(0);
+  empty->Add(Obj(com::MakeObject<Item>(0, "only", 0).get()), key);
+  empty->RemoveAll();
+  EXPECT_EQ(empty->SortedItems().RawArray()->UBound(), 0) << "emptied: slot 0 alone";
   EXPECT_EQ(Order(*empty), "");
 }
 

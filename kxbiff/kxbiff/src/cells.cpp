@@ -150,7 +150,8 @@ void ExcelCell::Calculate(const std::function<CellValue(std::uint16_t, std::uint
 }
 
 // Blank and text cells are no values of the calculation: a formula reads them as cells that are
-// not there (0 in arithmetic, left out of SUM and COUNT). A date counts as its day number.
+// not there (0 in arithmetic, left out of SUM and COUNT). A date counts as its day number, so a
+// formula over a date caches the value a reader works out, not one that took the date as 0.
 CellValue ExcelCell::CalculationValue() const {
   switch (type_) {
     case 1:

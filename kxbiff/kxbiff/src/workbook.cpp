@@ -104,7 +104,9 @@ void ExcelWorkbook::SetActiveSheet(const com::Variant& which) {
   const com::Variant& v = which.Deref();
   double number;
   if (v.IsNumber() || (v.IsString() && com::ParseNumber(v.RawString(), number))) {
-    // A number is a 1-based position; a text that reads as one names the sheet (its key).
+    // A number is a 1-based position; a text that reads as one names the sheet (its key), and the
+    // window shows that sheet's place: the text's own number would show another sheet than the
+    // one selected.
     const std::int64_t n = v.IsNumber() ? v.ToInt64() : sheets_.Find(v.RawString()) + 1;
     if (n < 1 || n > static_cast<std::int64_t>(sheets_.size()))
       throw com::ComError(static_cast<com::HRESULT>(kObjectErrorBase + 669), "{Rorur8}.{ExcelWorkbook}.{SetActiveSheet}",
@@ -324,7 +326,7 @@ void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<Boundsheet>& entri
   }
   SupBook{static_cast<std::uint16_t>(sheets_.size())}.WriteTo(w);
   w.WriteBytes(ExternSheetTable()->Serialize());
-  sst_.WriteWithIndex(w);
+  sst_.WriteTo(w);
   WriteEof(w);
 }
 

@@ -1252,6 +1252,21 @@ TEST(Workbook, ASheetRangeTableWithoutEntriesWritesNoRecord) {
   EXPECT_EQ(book->ExternSheetTable()->Serialize(), FromHex("17 00 08 00 01 00 00 00 00 00 00 00"));
 }
 
+// The globals end with the shared string table and EOF: texts write no EXTSST after it.
+TEST(Workbook, TheGlobalsEndWithTheStringTableAndEof) {
+  for (const int texts : {0, 1, 300}) {
+    auto book = Book();
+    auto sheet = book->CreateSheet("Data");
+    for (int i = 0; i < texts; ++i) sheet->AddCell(1, i + 1, Variant("text " + std::to_string(i)));
+    const auto recs = Records(book->BuildStream());
+    std::size_t eof = 0;
+    while (recs[eof].sid != 0x000A) ++eof;
+    ASSERT_GE(eof, 1u);
+    EXPECT_EQ(recs[eof - 1].sid, 0x00FC) << texts << " texts";
+    for (const Record& r : recs) EXPECT_NE(r.sid, 0x00FF) << texts << " texts";
+  }
+}
+
 // A sheet's entry gives its BOUNDSHEET from what it holds now: written first with no offset at
 // the place it remembers, then again there with the sheet's offset, over the same bytes.
 TEST(Workbook, ASheetEntryIsRewrittenInPlaceWithItsOffset) {

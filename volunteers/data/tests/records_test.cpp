@@ -355,6 +355,12 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
     EXPECT_EQ(has(o, "Sort") && has(o, "Move") && has(o, "MoveByKey"), c.order) << name;
     EXPECT_EQ(has(o, "ActiveCount"), c.activeCount) << name;
     EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM) << name;
+    // Before the first Add the display order is an array never dimensioned (UBound fails).
+    if (c.sorted) {
+      const com::Variant none = com::Get(o, "SortedItems");
+      EXPECT_EQ(none.RawArray()->dims(), 0u) << name;
+      EXPECT_THROW(none.RawArray()->UBound(), com::ComError) << name;
+    }
     // The shared behaviour: new keys count down and are handed back, a freed one is taken
     // again, a removed item leaves the display order, RemoveAll moves everything at once.
     for (const char* text : {"b", "a", "c"}) {

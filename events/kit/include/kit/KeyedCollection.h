@@ -45,7 +45,8 @@ class KeyedCollection : public com::Object {
   void Add(const com::Variant& oObject, com::Variant& sKey) { items_->Add(oObject, sKey); }
   com::Variant Item(const com::Variant& vntIndex) const { return items_->Item(vntIndex); }
   com::Variant ItemByKey(const com::Variant& vntKey) const { return items_->ItemByKey(vntKey); }
-  com::Variant SortedItems() const { return items_->SortedItems(); }
+  // The display order; before the first Add an array that was never dimensioned (UBound fails).
+  com::Variant SortedItems() const;
   std::int32_t Count() const { return items_->Count(); }
   // Always takes the item out of the display order as well.
   void Remove(const com::Variant& vntIndex) { items_->Remove(vntIndex, com::Variant(true)); }
