@@ -62,6 +62,9 @@ std::string QBJournalEntries::StoredKey(const com::Variant& key) { return "FK=" 
 void QBJournalEntries::Add(const com::Variant& oObject, const com::Variant& sKey) {
   items_->Add(oObject, StoredKey(sKey));  // a duplicate raises before anything changes
   if (sorted_.empty()) sorted_.emplace_back();
+  // Appended, not placed at slot Count: when a removal took out more slots than entries (two
+  // entries sharing one `Key`), slot Count would leave empty slots between, and a later
+  // `Remove` or `Sort`, which reads every slot's entry, would fail on them.
   sorted_.push_back(oObject);
 }
 

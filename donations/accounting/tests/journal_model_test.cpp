@@ -105,6 +105,22 @@ TEST_F(JournalModelTest, RemovalsRebuildTheSortedArrayInItsOrder) {
   EXPECT_EQ(RaisedNumber([&] { entries->Remove(com::Variant(1)); }), 9u);
 }
 
+// Two entries stored under different keys but carrying one `Key`: removing one takes both out of
+// the sorted array. A later add still lands in a slot right after what is left, with no empty
+// slot between, so a removal or sort that reads every slot goes on working.
+TEST_F(JournalModelTest, AnAddAfterASharedKeyRemovalLeavesNoEmptySlot) {
+  entries->Add(com::Variant(com::ComPtr<com::IDispatch>(Entry("Gift3", "Cy Twin"))), com::Variant("Gift3b"));
+  entries->RemoveByKey(com::Variant("Gift3"));
+  EXPECT_EQ(entries->Count(), 3);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"Gift7", "Pledge9"}));
+  entries->Add(com::Variant(com::ComPtr<com::IDispatch>(Entry("Gift5", "Dee Park"))), com::Variant("Gift5"));
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"Gift7", "Pledge9", "Gift5"}));
+  entries->Sort("CustomerName");
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"Pledge9", "Gift5", "Gift7"}));
+  entries->Remove(com::Variant("FK=Pledge9"));
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"Gift5", "Gift7"}));
+}
+
 TEST_F(JournalModelTest, SortOrdersTheArrayAsTextAndLeavesTheStore) {
   entries->Sort("CustomerName");
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"Gift3", "Pledge9", "Gift7"}));
