@@ -696,7 +696,7 @@ com::ComPtr<qcListObject> qcList::FullNameForm(const std::string& name, std::opt
   StartLookup();
   Errors()->Clear();
   // A held element answers from memory, export target or not.
-  if (auto found = byKey_.find(name); found != byKey_.end()) return elements_[found->second];
+  if (auto found = byKey_.find(HeldKeyOf(name)); found != byKey_.end()) return elements_[found->second];
   ExportOne("FullName", name, *path);
   return nullptr;
 }
@@ -719,7 +719,7 @@ com::ComPtr<qcListObject> qcList::GetByFullName(const std::string& sFullName) {
   if (sFullName.empty()) return nullptr;
   StartLookup();
   ClearErrorsForLookup();
-  if (auto found = byKey_.find(sFullName); found != byKey_.end()) return elements_[found->second];
+  if (auto found = byKey_.find(HeldKeyOf(sFullName)); found != byKey_.end()) return elements_[found->second];
   return QueryOne("FullName", sFullName);
 }
 

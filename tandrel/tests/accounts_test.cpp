@@ -11,6 +11,7 @@
 #include "fake_processor.h"
 #include "member_names.h"
 #include "tandrel/Company.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
@@ -424,10 +425,30 @@ TEST_F(AccountsTest, KeysByNameByNumberAndByBoth) {
   EXPECT_EQ(ErrorOf([&] { accounts->Item(com::Variant(3)); }), 9u);
   EXPECT_FALSE(accounts->ItemExists(com::Variant(3)));
 
-  // The library's own lookups match the exact key: a number is no full name, so it is asked.
-  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
-  EXPECT_FALSE(accounts->GetByFullName("1020"));
-  EXPECT_EQ(processor->sent.size(), 2u);
+  // A lookup by full name answers from the list for a held key, also in the numbered form; a
+  // number alone is no full name, so it is asked, as is a numbered form whose name is not held.
+  struct Lookup {
+    const char* text;
+    const char* found;  // null: nothing, after asking for the text as given
+  };
+  const std::vector<Lookup> lookups = {
+      {"checking", "Checking"},
+      {"1010 \xC2\xB7 Checking", "Checking"},
+      {"9999 \xC2\xB7 Savings", "Savings"},
+      {"1020", nullptr},
+      {"1020 \xC2\xB7 Gone", nullptr},
+  };
+  for (const auto& l : lookups) {
+    const std::size_t sent = processor->sent.size();
+    if (!l.found)
+      processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+    auto found = accounts->GetByFullName(l.text);
+    EXPECT_EQ(found ? found->Name() : std::string("(none)"), l.found ? l.found : "(none)") << l.text;
+    ASSERT_EQ(processor->sent.size(), sent + (l.found ? 0 : 1)) << l.text;
+    if (!l.found)
+      EXPECT_NE(processor->sent.back().find("<FullName>" + EscapeXml(l.text) + "</FullName>"), std::string::npos)
+          << l.text << "\n" << processor->sent.back();
+  }
 }
 
 // A lookup whose answer bears a full name held under another ListID returns the package's

@@ -222,6 +222,8 @@ class qcList : public com::Object {
   }
   // Runs as a lookup by full name or ListID starts, once its argument is known not to be empty.
   virtual void StartLookup() {}
+  // The key a lookup by full name looks for among the elements held before it asks the package.
+  virtual std::string HeldKeyOf(const std::string& fullName) const { return fullName; }
   // A query whose children `write` puts inside the list's query request: the store replaced by
   // the answer, `Count` returned; a failure is recorded and the store kept.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);

@@ -54,6 +54,10 @@ com::ComPtr<Account> Accounts::Item(const com::Variant& vntIndexKey) const {
   return ByNumber(*split.number);
 }
 
+std::string Accounts::HeldKeyOf(const std::string& fullName) const {
+  return SplitKey(com::Variant(fullName)).key.ToString();
+}
+
 bool Accounts::ItemExists(const com::Variant& vntIndexKey) const {
   const AccountKey split = SplitKey(vntIndexKey);
   if (qcList::ItemExists(split.key)) return true;

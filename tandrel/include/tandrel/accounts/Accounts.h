@@ -1,7 +1,7 @@
 // `Accounts`: the chart of accounts. Besides its full name, an account is found by the text
-// `Account.NameWithNumber` makes ("1010 · Checking") or by its number alone; that fallback is
-// the public `Item` and `ItemExists` only, while the library's own lookups (`GetByFullName`,
-// references) match the exact key.
+// `Account.NameWithNumber` makes ("1010 · Checking") or by its number alone. The lookups by
+// full name (`GetByFullName`, references) take the first form too, never the number alone: a
+// number is no full name, and an account of another name must not answer for it.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,8 @@ class Accounts : public ListCollection<Account> {
   // A lookup answered with the full name of an account held under another ListID (a list read
   // before a rename) hands back the package's account and keeps the one held.
   bool LookupsSkipHeldKeys() const override { return true; }
+  // "1010 · Checking" finds the held account Checking; a text without the separator is the key.
+  std::string HeldKeyOf(const std::string& fullName) const override;
   CommitOptions CommitSettings() const override { return {.packageField = "QuickBooks response: "}; }
 
  private:
