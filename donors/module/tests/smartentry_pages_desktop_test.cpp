@@ -608,6 +608,32 @@ TEST_F(SmartEntryGifts, AKeptEntryWhoseGiftsAreSavedCannotSaveThemAgain) {
   EXPECT_EQ(gifts->CallsOf("UpdateDonation").size(), 2u);  // the refused save's and the committed one's
 }
 
+// Kept for later after some rows were saved (the page stays, as when the way to the finish page
+// is refused), the entry holds only the rows not saved yet, and opened again it saves only those.
+TEST_F(SmartEntryGifts, AnEntryKeptAfterASaveHoldsOnlyTheRowsNotSaved) {
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_NO_FATAL_FAILURE(EnterGift(1, "10"));
+  Run("saveGifts()");
+  ASSERT_EQ(storedGifts, std::vector<std::string>{"42:10"}) << Run("byId('message').textContent");
+  ASSERT_NO_FATAL_FAILURE(EnterGift(2, "30"));
+  Run("saveEntry()");
+  const std::string data = savedEntry->values["EntryData"].ToString();
+  EXPECT_NE(data.find(">30<"), std::string::npos) << data;
+  EXPECT_EQ(data.find(">10<"), std::string::npos) << data;
+
+  saves->On("GetSmartEntrySave", WithArgs([this](std::span<Variant> a) {
+    return a[0].ToInt32() == 11 ? Variant(savedEntry) : Variant(MakeFake());
+  }));
+  savedEntry->Set("id", Variant(11));
+  query["saved"] = "11";
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_TRUE(WaitFor("tText(1, 'amount') + ',' + tText(2, 'amount')", "30,(none)"))
+      << Run("tText(1, 'amount') + ',' + tText(2, 'amount')");
+  Run("saveGifts()");
+  EXPECT_EQ(storedGifts, (std::vector<std::string>{"42:10", "42:30"})) << Run("byId('message').textContent");
+  EXPECT_EQ(deletedSaves, std::vector<std::int32_t>{11});
+}
+
 // An entry saved for later opens again with its rows; leaving it unchanged asks nothing, leaving
 // it changed asks through the leave dialog and keeps the rows over the saved entry.
 TEST_F(SmartEntryPagesDesktop, ASavedEntryOpensAgainAndLeavingItChangedKeepsItFirst) {
