@@ -1,9 +1,10 @@
 // The module's SmartEntry pages in a real browser on the desktop back end under a private Xvfb,
 // with the smart entry control and an application double: the entry page lays its grid out
 // from a design, refuses to save a row without a donor, keeps the work for later through the
-// save dialog, takes a donor from the row's find button and saves the row as a gift; the
-// wizard's last step stores the design it was given; the standard designs open with every field
-// known, and a row of a new donor and a gift saves both. Pictures: artefacts/smartentry-*.png.
+// save dialog, takes a donor from the row's find button and saves the row as a gift (an entry kept
+// for later goes with the save of its gifts); the wizard's last step stores the design it was
+// given; the standard designs open with every field known, and a row of a new donor and a gift
+// saves both. Pictures: artefacts/smartentry-*.png.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -113,6 +114,10 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     findDialog->Set("DonorId", Variant(42)).Set("DonorName", Variant("Ada Lovelace"));
     saveDialog->On("Create", PageCall([](std::span<Variant>) { return Variant(true); }));
     saveDialog->Set("EntrySaveName", Variant("Friday, first half")).Set("SaveAction", Variant(1));
+    saves->On("DeleteSmartEntrySave", WithArgs([this](std::span<Variant> a) {
+      deletedSaves.push_back(a[0].ToInt32());
+      return Variant(true);
+    }));
     saves->On("GetNewSmartEntrySave", PageCall([this](std::span<Variant>) { return Variant(savedEntry); }));
     // The stored entry takes its key, as the manager's insert gives it one.
     saves->On("InsertSmartEntrySave", WithArgs([this](std::span<Variant>) {
@@ -294,6 +299,7 @@ class SmartEntryPagesDesktop : public ::testing::Test {
   std::vector<std::string> mailingLists;
   std::map<std::string, std::string> query;
   std::vector<std::string> navigated, dialogKeys;
+  std::vector<std::int32_t> deletedSaves;  // the saved entries removed, by id
   std::vector<com::ComPtr<Fake>> newGifts;
   // What the store holds: the gifts ("<donor id>:<amount>") and the number of donors, and the
   // document's open transactions, each with the store's size when it began.
@@ -356,6 +362,7 @@ class SmartEntryGifts : public SmartEntryPagesDesktop {
  protected:
   void OpenEntry() {
     query["id"] = "7";
+    Run("ready = false");  // a page open before answers Ready() no more: the wait is for the new one
     Open("manage-smartentry-entry.htm");
     ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
     ASSERT_EQ(Run(kGridHelpers), "ready");
@@ -437,10 +444,12 @@ TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAs
   ASSERT_EQ(gift.values["DonationDate"].vt(), com::VT_DATE) << gift.values["DonationDate"].ToDisplayString();
   EXPECT_GT(gift.values["DonationDate"].ToDate().days, 45000.0);  // the design's "today", not the zero date
   EXPECT_EQ(gifts->CallsOf("UpdateDonation").size(), 1u);
-  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Saved", 5000)) << Run("tText(1, 'rowstatus')");
+  EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Saved", 5000)) << Run("byId('message').textContent");
   Keep("smartentry-saved.png");
   ASSERT_FALSE(navigated.empty());
-  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=0");
+  // The entry kept for later went with the save, and the finish page names it.
+  EXPECT_EQ(deletedSaves, std::vector<std::int32_t>{11});
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=0&kept=Friday%2C%20first%20half");
   EXPECT_EQ(dialogKeys, (std::vector<std::string>{"getdonor", "savesmartentry", "savesmartentry"}));
 }
 
@@ -541,6 +550,88 @@ TEST_F(SmartEntryGifts, ARowThePageSavedIsNeverWrittenAgain) {
   ASSERT_FALSE(navigated.empty());
   EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=0");
   Keep("smartentry-saved-row-changed.png");
+}
+
+// An entry kept for later, opened again and saved, goes with the save's transaction: opened a
+// second time (as from the history) it is no longer there, and nothing can be saved twice. When
+// it cannot be removed, the gifts are not saved either and the entry stays.
+TEST_F(SmartEntryGifts, AKeptEntryWhoseGiftsAreSavedCannotSaveThemAgain) {
+  // The saved entries as the manager keeps them: by id, a blank entry for an id not there.
+  std::map<std::int32_t, Variant> kept;
+  saves->On("InsertSmartEntrySave", WithArgs([&](std::span<Variant> a) {
+    dynamic_cast<Fake*>(a[0].Deref().RawDispatch())->Set("id", Variant(11));
+    kept[11] = a[0].Deref();
+    return Variant(true);
+  }));
+  saves->On("GetSmartEntrySave", WithArgs([&](std::span<Variant> a) {
+    auto found = kept.find(a[0].ToInt32());
+    return found != kept.end() ? found->second : Variant(MakeFake());
+  }));
+  bool removable = false;
+  saves->On("DeleteSmartEntrySave", WithArgs([&](std::span<Variant> a) {
+    if (removable) kept.erase(a[0].ToInt32());
+    return Variant(removable);
+  }));
+
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_NO_FATAL_FAILURE(EnterGift(1, "25"));
+  Run("saveEntry()");
+  ASSERT_EQ(kept.count(11), 1u) << Run("byId('message').textContent");
+
+  query["saved"] = "11";
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_TRUE(WaitFor("tText(1, 'amount')", "25"));
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('message').textContent"),
+            "The gifts were not saved: the entry saved for later that holds them could not be removed, and saving it "
+            "again later would store them twice. Save again; every row stays in the grid.");
+  EXPECT_TRUE(storedGifts.empty());  // undone with the transaction
+  EXPECT_EQ(kept.count(11), 1u);
+  EXPECT_TRUE(navigated.empty());
+
+  removable = true;
+  Run("saveGifts()");
+  EXPECT_EQ(storedGifts, std::vector<std::string>{"42:25"}) << Run("byId('message').textContent");
+  EXPECT_EQ(kept.count(11), 0u);
+  EXPECT_TRUE(transactions.empty());
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&gifts=1&donors=0&kept=Friday%2C%20first%20half");
+
+  // Opened again: the page says the entry is gone and starts afresh; saving writes no second gift.
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  EXPECT_EQ(Run("byId('summary').textContent"),
+            "This entry saved for later is no longer there: its rows were saved, or it was deleted. Enter new rows in "
+            "the grid.");
+  EXPECT_EQ(Run("tText(1, 'amount')"), "");
+  Run("saveGifts()");
+  EXPECT_EQ(storedGifts.size(), 1u);
+  EXPECT_EQ(gifts->CallsOf("UpdateDonation").size(), 2u);  // the refused save's and the committed one's
+}
+
+// Kept for later after some rows were saved (the page stays, as when the way to the finish page
+// is refused), the entry holds only the rows not saved yet, and opened again it saves only those.
+TEST_F(SmartEntryGifts, AnEntryKeptAfterASaveHoldsOnlyTheRowsNotSaved) {
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_NO_FATAL_FAILURE(EnterGift(1, "10"));
+  Run("saveGifts()");
+  ASSERT_EQ(storedGifts, std::vector<std::string>{"42:10"}) << Run("byId('message').textContent");
+  ASSERT_NO_FATAL_FAILURE(EnterGift(2, "30"));
+  Run("saveEntry()");
+  const std::string data = savedEntry->values["EntryData"].ToString();
+  EXPECT_NE(data.find(">30<"), std::string::npos) << data;
+  EXPECT_EQ(data.find(">10<"), std::string::npos) << data;
+
+  saves->On("GetSmartEntrySave", WithArgs([this](std::span<Variant> a) {
+    return a[0].ToInt32() == 11 ? Variant(savedEntry) : Variant(MakeFake());
+  }));
+  savedEntry->Set("id", Variant(11));
+  query["saved"] = "11";
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_TRUE(WaitFor("tText(1, 'amount') + ',' + tText(2, 'amount')", "30,(none)"))
+      << Run("tText(1, 'amount') + ',' + tText(2, 'amount')");
+  Run("saveGifts()");
+  EXPECT_EQ(storedGifts, (std::vector<std::string>{"42:10", "42:30"})) << Run("byId('message').textContent");
+  EXPECT_EQ(deletedSaves, std::vector<std::int32_t>{11});
 }
 
 // An entry saved for later opens again with its rows; leaving it unchanged asks nothing, leaving
@@ -1012,19 +1103,23 @@ TEST_F(SmartEntryStandardDesign, ARowWithoutAnAmountSavesItsDonorAndIsCountedAsA
 
 // The finish page says what was saved, gifts and donors counted apart.
 TEST_F(SmartEntryPagesDesktop, TheFinishPageCountsGiftsAndDonorsApart) {
-  const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"1", "0", "1 gift was saved."},
-      {"3", "0", "3 gifts were saved."},
-      {"0", "1", "1 donor was saved."},
-      {"1", "1", "1 gift and 1 donor were saved."},
-      {"2", "1", "2 gifts and 1 donor were saved."},
+  const std::tuple<const char*, const char*, const char*, const char*, const char*> cases[] = {
+      {"1", "0", "", "1 gift was saved.", ""},
+      {"3", "0", "", "3 gifts were saved.", ""},
+      {"0", "1", "", "1 donor was saved.", ""},
+      {"1", "1", "", "1 gift and 1 donor were saved.", ""},
+      {"2", "1", "Friday, first half", "2 gifts and 1 donor were saved.",
+       "The entry saved for later as \"Friday, first half\" was removed with this save, so its rows cannot be saved "
+       "a second time."},
   };
-  for (const auto& [giftCount, donorCount, want] : cases) {
+  for (const auto& [giftCount, donorCount, keptName, want, wantKept] : cases) {
     query["id"] = "7";
     query["gifts"] = giftCount;
     query["donors"] = donorCount;
+    query["kept"] = keptName;
     Open("manage-smartentry-finish.htm");
     EXPECT_TRUE(WaitFor("byId('summary').textContent", want)) << Run("byId('summary').textContent");
+    EXPECT_TRUE(WaitFor("byId('kept').textContent", wantKept, 3000)) << Run("byId('kept').textContent");
   }
 }
 
