@@ -608,6 +608,34 @@ TEST_F(SmartEntryGifts, AKeptEntryWhoseGiftsAreSavedCannotSaveThemAgain) {
   EXPECT_EQ(gifts->CallsOf("UpdateDonation").size(), 2u);  // the refused save's and the committed one's
 }
 
+// Kept again after its entry was removed meanwhile (its rows saved by another program, or the
+// entry deleted), the rows become a new entry: updating the gone one would store nothing while
+// the page said it was saved.
+TEST_F(SmartEntryGifts, KeepingAnEntryThatIsGoneKeepsItAsANewOne) {
+  std::map<std::int32_t, Variant> kept;
+  saves->On("InsertSmartEntrySave", WithArgs([&](std::span<Variant> a) {
+    dynamic_cast<Fake*>(a[0].Deref().RawDispatch())->Set("id", Variant(12));
+    kept[12] = a[0].Deref();
+    return Variant(true);
+  }));
+  saves->On("GetSmartEntrySave", WithArgs([&](std::span<Variant> a) {
+    auto found = kept.find(a[0].ToInt32());
+    return found != kept.end() ? found->second : Variant(MakeFake());
+  }));
+  saves->On("UpdateSmartEntrySave", WithArgs([](std::span<Variant>) { return Variant(true); }));
+
+  ASSERT_NO_FATAL_FAILURE(OpenEntry());
+  ASSERT_NO_FATAL_FAILURE(EnterGift(1, "25"));
+  Run("saveEntry()");
+  ASSERT_EQ(kept.count(12), 1u) << Run("byId('message').textContent");
+  kept.erase(12);  // another program saved its rows, or the entry was deleted
+  ASSERT_NO_FATAL_FAILURE(EnterGift(2, "30"));
+  Run("saveEntry()");
+  EXPECT_EQ(kept.count(12), 1u) << Run("byId('message').textContent");
+  EXPECT_EQ(saves->CallsOf("InsertSmartEntrySave").size(), 2u);
+  EXPECT_TRUE(saves->CallsOf("UpdateSmartEntrySave").empty());
+}
+
 // Kept for later after some rows were saved (the page stays, as when the way to the finish page
 // is refused), the entry holds only the rows not saved yet, and opened again it saves only those.
 TEST_F(SmartEntryGifts, AnEntryKeptAfterASaveHoldsOnlyTheRowsNotSaved) {
