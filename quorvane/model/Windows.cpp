@@ -74,8 +74,8 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Windows::Item(const com::Variant& k
 }
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Windows::NewWindow() {
-  if (!gFactory) return {com::E_NOTIMPL, {}};
-  com::ComPtr<com::IDispatch> window = gFactory();
+  // No window classes (before the shell's parts exist or after they end): it cannot be made.
+  com::ComPtr<com::IDispatch> window = gFactory ? gFactory() : com::ComPtr<com::IDispatch>();
   if (!window) return {com::E_OUTOFMEMORY, {}};
   return {com::S_OK, window};
 }

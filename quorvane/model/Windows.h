@@ -21,7 +21,8 @@ class HostWindowItem {
   virtual void DestroySystemWindow() = 0;
 };
 
-// Makes a new general window object; none until the window classes exist.
+// Makes a new general window object; none until the window classes exist (NewWindow then
+// answers E_OUTOFMEMORY, as for a window that cannot be made).
 using WindowFactory = com::ComPtr<com::IDispatch> (*)();
 void SetWindowFactory(WindowFactory factory);
 

@@ -38,8 +38,19 @@ TEST(WindowsCollection, FindsByPositionOrIdInAnyCase) {
   EXPECT_EQ(windows->Add(com::MakeObject<Utils>().get()).hr, com::E_UNEXPECTED);
   EXPECT_EQ(windows->Remove(0).hr, com::E_INVALIDARG);
   EXPECT_EQ(windows->Count(), 2);
-  EXPECT_EQ(windows->NewWindow().hr, com::E_NOTIMPL);
-  EXPECT_EQ(windows->Count(), 2) << "NewWindow adds nothing";
+}
+
+TEST(WindowsCollection, NewWindowMakesAWindowWithoutAddingIt) {
+  auto windows = com::MakeObject<Windows>();
+  SetWindowFactory([] { return com::ComPtr<com::IDispatch>(com::MakeObject<FakeWindow>("new").get()); });
+  auto made = windows->NewWindow();
+  EXPECT_EQ(made.hr, com::S_OK);
+  EXPECT_NE(dynamic_cast<FakeWindow*>(made.value.get()), nullptr);
+  EXPECT_EQ(windows->Count(), 0) << "NewWindow adds nothing";
+  SetWindowFactory(nullptr);
+  made = windows->NewWindow();
+  EXPECT_EQ(made.hr, com::E_OUTOFMEMORY) << "no window classes: the window cannot be made";
+  EXPECT_FALSE(made.value);
 }
 
 TEST(WindowsCollection, ClosedWindowsLiveUntilTheCollectionGoes) {
