@@ -115,6 +115,7 @@ TEST_F(MailEditorTest, FieldsCollectionListsEachLongNamedFieldOnce) {
   Letter();
   editor->Doc().SetCaret({4, 0});
   Field("First Name", "FirstName");
+  Field("First Name", "FIRSTNAME");  // the same key in another case
   const Variant v = editor->FieldsCollection();
   auto* c = static_cast<com::Collection*>(v.ToDispatch().get());
   std::vector<std::string> entries;

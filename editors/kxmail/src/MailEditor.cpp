@@ -390,7 +390,10 @@ Variant MailEditor::GetCurrentFieldName() const {
 
 Variant MailEditor::FieldsCollection() const {
   auto c = com::MakeObject<com::Collection>();
-  for (const auto& entry : const_cast<MailEditor*>(this)->Doc().FieldsCollection()) c->Add(Variant(entry), entry);
+  // The entry is its own key, and keys match without regard to case: an entry differing from an
+  // earlier one only in case is skipped, not refused.
+  for (const auto& entry : const_cast<MailEditor*>(this)->Doc().FieldsCollection())
+    if (!c->Exists(entry)) c->Add(Variant(entry), entry);
   return Variant(com::ComPtr<com::IDispatch>(c));
 }
 
