@@ -107,8 +107,9 @@ function editFieldValues(type, record, box) {
   return defs;
 }
 // The value an input holds, as the record's member takes it; a number that does not read as one
-// gives undefined. A date is read strictly in the user's day form (a day at midnight, '' when
-// empty); one that is none, or out of the years the program keeps, is refused naming the field.
+// gives undefined. A date is read strictly in the user's day form (a day at midnight, the empty
+// date when empty); one that is none, or out of the years the program keeps, is refused naming
+// the field.
 function inputValue(d, input) {
   var kind = Number(d.FieldType), v = kind === 6 ? input.checked : String(input.value).trim();
   if (kind === 2) return Number(v) || 0;
@@ -119,7 +120,8 @@ function inputValue(d, input) {
   }
   if (kind === 4) {
     var day = dayOfText(v);
-    if (day === null) return '';
+    // None is the program's empty date (30 December 1899): a date member refuses an empty text.
+    if (day === null) return new Date(1899, 11, 30);
     if (day === undefined) refuseField(input.id, '"' + v + '" is not a date for ' + text(d.Caption) + '.');
     if (day.getFullYear() < 1900 || day.getFullYear() > 9999)
       refuseField(input.id, 'Please enter a year from 1900 to 9999 for ' + text(d.Caption) + '.');

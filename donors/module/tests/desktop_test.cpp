@@ -459,16 +459,16 @@ TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUse
 
 // A donor's custom date field is a text field the user types a day into in his day form: a day
 // that is none is refused in the page's message line and nothing is stored; a day is stored, and
-// the field emptied stores none.
+// the field emptied stores none (the program's empty date, which the date column keeps as null).
 TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(
       kDonorsButton,
       {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES ('Lovelace, Ada', 'Ada', "
        "'Lovelace', 0, 0, 0)",
-       "UPDATE donor_field_metadata SET caption = 'Anniversary', [type] = 4, visible = -1 WHERE id = 5"},
+       "UPDATE donor_field_metadata SET caption = 'Anniversary', visible = -1 WHERE id = 50"},
       "200", std::string(BENIVO_ARTEFACTS) + "/donors-customdate-start-without-buttons.png"));
   HostProcess& road = *program;
-  const std::string stored = "SELECT COALESCE(custom5, '(null)') FROM donor_donors WHERE lname = 'Lovelace'";
+  const std::string stored = "SELECT COALESCE(custom50, '(null)') FROM donor_donors WHERE lname = 'Lovelace'";
   const std::string before = Query(db, stored);
   // The custom date field: the last field above the addresses' Add button, at the page's end (a
   // typed date field keeps the narrow width of the engine's).
@@ -508,7 +508,7 @@ TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
   ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 2, 15s)) << road.Stderr();
   Settle(1500ms);
   Keep(shell, "donors-customdate-saved.png");
-  EXPECT_EQ(Query(db, stored), "3/14/2027");  // the day as the column held it before
+  EXPECT_EQ(Query(db, stored), "46460");  // 14 March 2027 as the date column holds it
 
   // Emptied: none stored.
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
@@ -521,8 +521,10 @@ TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
   SelectAll();
   Key(XK_Delete);
   Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-customdate-emptied.png");
   ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 3, 15s)) << road.Stderr();
-  EXPECT_EQ(WaitForAnswer(stored, "", 1s), "");
+  EXPECT_EQ(WaitForAnswer(stored, "(null)", 1s), "(null)");
 }
 
 }  // namespace

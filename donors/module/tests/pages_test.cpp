@@ -532,8 +532,8 @@ TEST(DonorPages, ANewDonorsProfileAndWebAddressAreCheckedBeforeTheSave) {
 }
 
 // A custom date field is typed in the user's day form and read strictly: a day is stored as that
-// day at midnight (the form the engine's date field held is read too), an empty field stores
-// nothing; a day that is none, half of one or a year the program does not keep is refused naming
+// day at midnight (the form the engine's date field held is read too), an empty field the
+// program's empty date; a day that is none, half of one or a year the program does not keep is refused naming
 // the field, and nothing is saved.
 TEST(DonorPages, ACustomDateIsTypedInTheUsersDayFormAndReadStrictly) {
   const struct {
@@ -544,7 +544,7 @@ TEST(DonorPages, ACustomDateIsTypedInTheUsersDayFormAndReadStrictly) {
       {"3/14/2027", "", "2027-3-14-0"},
       {" 12/1/2026 ", "", "2026-12-1-0"},
       {"2027-03-14", "", "2027-3-14-0"},
-      {"", "", "''"},
+      {"", "", "1899-12-30-0"},  // the program's empty date
       {"2/30/2027", "\"2/30/2027\" is not a date for Anniversary.", ""},
       {"3/14", "\"3/14\" is not a date for Anniversary.", ""},
       {"14.3.2027", "\"14.3.2027\" is not a date for Anniversary.", ""},
