@@ -555,19 +555,19 @@ TEST(DonorPages, ACustomDateIsTypedInTheUsersDayFormAndReadStrictly) {
     auto page = LoadPage("fulledit-donor.htm");
     page->ExecuteStatement(kEditPage);
     page->ExecuteStatement(
-        "__record.Custom5 = new Date(2026, 1, 3);"
+        "__record.Custom50 = new Date(2026, 1, 3);"
         "__provider.CustomFields = { Definitions: function () {"
-        "  return __list([{ id: 5, FieldType: 4, Caption: 'Anniversary', Required: false, Visible: true }]); } };");
+        "  return __list([{ id: 50, FieldType: 4, Caption: 'Anniversary', Required: false, Visible: true }]); } };");
     RunOnload(*page, "fulledit-donor.htm");
-    page->ExecuteStatement(std::string("type('LName', 'Fraser'); type('custom-5', '") + c.typed + "'); saveDonor();");
+    page->ExecuteStatement(std::string("type('LName', 'Fraser'); type('custom-50', '") + c.typed + "'); saveDonor();");
     EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
     if (*c.said) {
       EXPECT_EQ(Js(*page, "__saved.length"), "0");
-      EXPECT_EQ(Js(*page, "document.getElementById('custom-5').value"), c.typed);  // kept as typed
+      EXPECT_EQ(Js(*page, "document.getElementById('custom-50').value"), c.typed);  // kept as typed
     } else {
       ASSERT_EQ(Js(*page, "__saved.length"), "1");
       EXPECT_EQ(Js(*page, "(function (d) { return d instanceof Date ? [d.getFullYear(), d.getMonth() + 1, d.getDate(), "
-                          "d.getHours()].join('-') : \"'\" + d + \"'\"; })(__saved[0].Custom5)"),
+                          "d.getHours()].join('-') : \"'\" + d + \"'\"; })(__saved[0].Custom50)"),
                 c.stored);
     }
   }
@@ -578,7 +578,7 @@ TEST(DonorPages, ACustomDateIsTypedInTheUsersDayFormAndReadStrictly) {
 TEST(DonorPages, ACustomDateIsShownInTheUsersDayForm) {
   auto page = LoadPage("details-donor.htm");
   EXPECT_EQ(Js(*page, "[new Date(2026, 1, 3), new Date(2027, 2, 14, 0, 0), null, '', new Date(1899, 11, 30)].map(function (v) {"
-                      "  return fieldText(-1, { id: 5, FieldType: 4 }, { Custom5: v }); }).join('|')"),
+                      "  return fieldText(-1, { id: 50, FieldType: 4 }, { Custom50: v }); }).join('|')"),
             "2/3/2026|3/14/2027|||");
 }
 
