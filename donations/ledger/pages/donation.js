@@ -62,36 +62,25 @@ function asDate(v) {
 function shortDateForm() { return dayForm(); }
 // A day as the user reads it ('' for none).
 function shortDate(v) { return dayText(asDate(v)); }
-// The form as the user is asked to type it ("m/d/yyyy").
-function shortDatePattern() {
-  var f = shortDateForm(), word = { M: 'm', D: 'd', Y: 'yyyy' };
-  return f.order.split('').map(function (k) { return word[k]; }).join(f.separator);
-}
-// What the user typed as a day: { date } or { error } saying why it is none: a text in neither
-// the short-date form nor year-month-day (`what` names the field in the message), or a day no
-// calendar has. A two-digit year up to 29 is this century's, a later one the last's.
+// The form as the user is asked to type it ("m/d/yyyy"), as the typed date fields show it.
+function shortDatePattern() { return dayPattern(); }
+// What the user typed as a day, read by the page helpers' strict reader: { date } or { error }
+// saying why it is none: a text in neither the short-date form nor year-month-day (`what` names
+// the field in the message), or a day no calendar has. A two-digit year up to 29 is this
+// century's, a later one the last's.
 function readDate(value, what) {
-  var t = String(value === null || value === undefined ? '' : value).trim(), f = shortDateForm(), y, m, d, parts;
-  var iso = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(t);
-  if (iso) { y = +iso[1]; m = +iso[2]; d = +iso[3]; }
-  else {
-    parts = t.split(f.separator);
-    var ok = parts.length === 3 && parts.every(function (p, i) {
-      return f.order.charAt(i) === 'Y' ? /^(\d{2}|\d{4})$/.test(p) : /^\d{1,2}$/.test(p);
-    });
-    if (!ok) {
-      return { error: 'Type ' + (what || 'the date') + ' as ' + shortDatePattern() + ', for example ' +
-                      shortDate(new Date(2027, 0, 15)) + '.' };
-    }
-    var part = {};
-    f.order.split('').forEach(function (k, i) { part[k] = parts[i]; });
-    y = part.Y.length === 2 ? (+part.Y <= 29 ? 2000 : 1900) + +part.Y : +part.Y;
-    m = +part.M; d = +part.D;
-  }
-  var date = new Date(y, m - 1, d);
-  if (y < 1901 || date.getFullYear() !== y || date.getMonth() !== m - 1 || date.getDate() !== d)
-    return { error: t + ' is not a day of the calendar: check the month and the day.' };
-  return { date: date };
+  var t = String(value === null || value === undefined ? '' : value).trim(), f = shortDateForm();
+  var date = dayOfText(t.replace(/^(\d{4})-(\d{1,2})-(\d{1,2})$/, function (all, y, m, d) {
+    return y + '-' + ('0' + m).slice(-2) + '-' + ('0' + d).slice(-2);
+  }));
+  if (date instanceof Date && date.getFullYear() >= 1901) return { date: date };
+  // Shaped as a day (its parts' digits in the form's order, or year-month-day) but none.
+  var parts = t.split(f.separator), shaped = /^\d{4}-\d{1,2}-\d{1,2}$/.test(t) || (parts.length === 3 && parts.every(function (p, i) {
+    return f.order.charAt(i) === 'Y' ? /^(\d{2}|\d{4})$/.test(p) : /^\d{1,2}$/.test(p);
+  }));
+  if (date || shaped) return { error: t + ' is not a day of the calendar: check the month and the day.' };
+  return { error: 'Type ' + (what || 'the date') + ' as ' + shortDatePattern() + ', for example ' +
+                  shortDate(new Date(2027, 0, 15)) + '.' };
 }
 // The days typed in the fields `fromId` and `toId` as "yyyy-mm-dd" texts ({ from, to }), or null
 // once the page has said what is wrong with them.

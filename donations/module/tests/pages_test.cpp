@@ -40,7 +40,7 @@ TEST_F(DonationPagesTest, DaysAreReadInTheUsersShortDateFormOrAsYearMonthDay) {
     const char* read;  // the day as yyyy-mm-dd, or the message
   };
   const std::string wrongUs = "Type the date of the gift as m/d/yyyy, for example 1/15/2027.";
-  const std::string wrongDe = "Type the date of the gift as d.m.yyyy, for example 15.01.2027.";
+  const std::string wrongDe = "Type the date of the gift as dd.mm.yyyy, for example 15.01.2027.";
   const Case cases[] = {
       {"11/22/2033", "1/15/2027", "2027-01-15"},
       {"11/22/2033", " 01/05/2027 ", "2027-01-05"},

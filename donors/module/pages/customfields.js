@@ -1,7 +1,8 @@
 // The custom fields of donors and gifts as the pages show them, through the core's custom fields
 // (App.Modules.Provider.CustomFields): their definitions, the kinds of field, the member of the
 // record that holds a field's value, how a value is shown, the input that edits it, and the
-// required fields still empty.
+// required fields still empty. A page that shows or edits the values loads the core's page
+// helpers (../provider/provider.js) first: dates are shown and typed in the user's day form.
 var kFieldKinds = { 1: 'Text', 2: 'Drop-down list', 3: 'Drop-down list with typing', 4: 'Date', 6: 'Check box',
                     7: 'Number', 8: 'Currency' };
 function customFields() { return app().Modules.Provider.CustomFields; }
@@ -20,12 +21,12 @@ function fieldMember(d) {
   return (id >= 100 && id <= 119 ? 'FKCustom' : 'Custom') + id;
 }
 function fieldEntries(type, d, all) { return itemsOf(app().Modules.Provider.Codes.GetList(fieldListKey(type, d), !!all)); }
-function isoDate(v) {
-  if (v === null || v === undefined || v === '') return '';
+// The day a date field's member holds (a date value, or a text the program wrote), or null for
+// none and for the program's empty date (before 1900).
+function storedDay(v) {
+  if (v === null || v === undefined || v === '') return null;
   var d = v instanceof Date ? v : new Date(v);
-  if (isNaN(d.getTime()) || d.getFullYear() < 1900) return '';
-  function two(n) { return (n < 10 ? '0' : '') + n; }
-  return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate());
+  return isNaN(d.getTime()) || d.getFullYear() < 1900 ? null : d;
 }
 // The field's value on `record` as the user reads it.
 function fieldText(type, d, record) {
@@ -34,7 +35,7 @@ function fieldText(type, d, record) {
     var id = Number(v) || 0, found = fieldEntries(type, d, true).filter(function (e) { return Number(e.id) === id; })[0];
     return found ? text(found.value) : '';
   }
-  if (kind === 4) return isoDate(v);
+  if (kind === 4) return dayText(storedDay(v));
   if (kind === 6) return isYes(v) ? 'Yes' : 'No';
   if ((kind === 7 || kind === 8) && (v === null || v === undefined || v === '')) return '';
   return text(v);
@@ -82,7 +83,8 @@ function editFieldValues(type, record, box) {
     } else {
       input = document.createElement('input');
       input.type = kind === 4 ? 'date' : 'text';
-      input.value = kind === 4 ? isoDate(record[fieldMember(d)]) : fieldText(type, d, record);
+      // A date field is typed in the user's day form (the page helpers' typed date fields).
+      input.value = kind === 4 ? isoDayText(storedDay(record[fieldMember(d)])) : fieldText(type, d, record);
       if (kind === 1 || kind === 3) input.maxLength = 255;
       if (kind === 3) {
         var list = document.createElement('datalist');
@@ -100,11 +102,14 @@ function editFieldValues(type, record, box) {
     wrap.insertBefore(input, wrap.firstChild);
     wrap.insertBefore(label, input);
     box.appendChild(wrap);
+    if (kind === 4) typedDateFields(input);
   });
   return defs;
 }
 // The value an input holds, as the record's member takes it; a number that does not read as one
-// gives undefined.
+// gives undefined. A date is read strictly in the user's day form (a day at midnight, the empty
+// date when empty); one that is none, or out of the years the program keeps, is refused naming
+// the field.
 function inputValue(d, input) {
   var kind = Number(d.FieldType), v = kind === 6 ? input.checked : String(input.value).trim();
   if (kind === 2) return Number(v) || 0;
@@ -113,7 +118,15 @@ function inputValue(d, input) {
     if (v === '') return 0;
     return /^-?[0-9]+([.][0-9]+)?$/.test(v) ? Number(v) : undefined;
   }
-  if (kind === 4) return v === '' ? '' : new Date(v + 'T00:00:00');
+  if (kind === 4) {
+    var day = dayOfText(v);
+    // None is the program's empty date (30 December 1899): a date member refuses an empty text.
+    if (day === null) return new Date(1899, 11, 30);
+    if (day === undefined) refuseField(input.id, '"' + v + '" is not a date for ' + text(d.Caption) + '.');
+    if (day.getFullYear() < 1900 || day.getFullYear() > 9999)
+      refuseField(input.id, 'Please enter a year from 1900 to 9999 for ' + text(d.Caption) + '.');
+    return day;
+  }
   return v;
 }
 // Whether an input of a required field is empty.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -454,6 +455,76 @@ TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUse
   Keep(shell, "donors-names-edited-details.png");
   EXPECT_EQ(Query(db, stored),
             "Dr.|Grace|Brewster|Murray|Murray, Grace Brewster|Dr. Murray|Amazing Grace|Dr. Grace Murray|Grace Murray");
+}
+
+// A donor's custom date field is a text field the user types a day into in his day form: a day
+// that is none is refused in the page's message line and nothing is stored; a day is stored, and
+// the field emptied stores none (the program's empty date, which the date column keeps as null).
+TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kDonorsButton,
+      {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES ('Lovelace, Ada', 'Ada', "
+       "'Lovelace', 0, 0, 0)",
+       "UPDATE donor_field_metadata SET caption = 'Anniversary', visible = -1 WHERE id = 50"},
+      "200", std::string(BENIVO_ARTEFACTS) + "/donors-customdate-start-without-buttons.png"));
+  HostProcess& road = *program;
+  const std::string stored = "SELECT COALESCE(custom50, '(null)') FROM donor_donors WHERE lname = 'Lovelace'";
+  const std::string before = Query(db, stored);
+  // The custom date field: the last field above the addresses' Add button, at the page's end (a
+  // typed date field keeps the narrow width of the engine's).
+  auto clickTheDateField = [&]() -> bool {
+    Wheel(shell, {400, 300}, kToTheEnd, true);
+    Keep(shell, "donors-customdate-end.png");
+    auto add = WaitForColour(shell, kAddItem, 10s, 8, kBelowBars);
+    if (!add) return false;
+    std::optional<Point> last;
+    GdkPixbuf* shot = Capture(shell);
+    if (!shot) return false;
+    for (int from = std::max(kBelowBars, add->y - 160); auto at = FindColour(shot, kField, 60, from);) {
+      if (at->y >= add->y - 4) break;
+      last = at;
+      from = at->y + 30;
+    }
+    g_object_unref(shot);
+    if (!last) return false;
+    Click(shell, {last->x, last->y + 6});
+    return true;
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenTheList(1));
+  ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Love", 1, "donors-customdate-find.png", "donors-customdate-details.png"));
+
+  // A day no calendar has: refused, the field keeps it (chosen, so the mend is typed over it).
+  ASSERT_TRUE(clickTheDateField()) << "no custom date field at the end of the edit page";
+  Type("2/30/2027");
+  Keep(shell, "donors-customdate-typed.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-customdate-refused.png");
+  EXPECT_TRUE(WaitForColour(shell, kPageMessage, 5s, 3, kBelowBars)) << "the page does not say the day is none";
+  EXPECT_EQ(Query(db, stored), before);
+  // The day typed over it: stored, the donor's page shown.
+  Type("3/14/2027");
+  Key(XK_Return);
+  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 2, 15s)) << road.Stderr();
+  Settle(1500ms);
+  Keep(shell, "donors-customdate-saved.png");
+  EXPECT_EQ(Query(db, stored), "46460");  // 14 March 2027 as the date column holds it
+
+  // Emptied: none stored.
+  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(edit);
+  Click(shell, {edit->x, edit->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", 2, 15s)) << road.Stderr();
+  Settle(1500ms);
+  ASSERT_TRUE(clickTheDateField());
+  Keep(shell, "donors-customdate-edit.png");
+  SelectAll();
+  Key(XK_Delete);
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-customdate-emptied.png");
+  ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 3, 15s)) << road.Stderr();
+  EXPECT_EQ(WaitForAnswer(stored, "(null)", 1s), "(null)");
 }
 
 }  // namespace

@@ -531,6 +531,57 @@ TEST(DonorPages, ANewDonorsProfileAndWebAddressAreCheckedBeforeTheSave) {
   }
 }
 
+// A custom date field is typed in the user's day form and read strictly: a day is stored as that
+// day at midnight (the form the engine's date field held is read too), an empty field the
+// program's empty date; a day that is none, half of one or a year the program does not keep is refused naming
+// the field, and nothing is saved.
+TEST(DonorPages, ACustomDateIsTypedInTheUsersDayFormAndReadStrictly) {
+  const struct {
+    const char* typed;
+    const char* said;    // the refusal, or "" when saved
+    const char* stored;  // the member saved: year-month-day-hour of the date, or its text
+  } cases[] = {
+      {"3/14/2027", "", "2027-3-14-0"},
+      {" 12/1/2026 ", "", "2026-12-1-0"},
+      {"2027-03-14", "", "2027-3-14-0"},
+      {"", "", "1899-12-30-0"},  // the program's empty date
+      {"2/30/2027", "\"2/30/2027\" is not a date for Anniversary.", ""},
+      {"3/14", "\"3/14\" is not a date for Anniversary.", ""},
+      {"14.3.2027", "\"14.3.2027\" is not a date for Anniversary.", ""},
+      {"1/1/1850", "Please enter a year from 1900 to 9999 for Anniversary.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto page = LoadPage("fulledit-donor.htm");
+    page->ExecuteStatement(kEditPage);
+    page->ExecuteStatement(
+        "__record.Custom50 = new Date(2026, 1, 3);"
+        "__provider.CustomFields = { Definitions: function () {"
+        "  return __list([{ id: 50, FieldType: 4, Caption: 'Anniversary', Required: false, Visible: true }]); } };");
+    RunOnload(*page, "fulledit-donor.htm");
+    page->ExecuteStatement(std::string("type('LName', 'Fraser'); type('custom-50', '") + c.typed + "'); saveDonor();");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
+    if (*c.said) {
+      EXPECT_EQ(Js(*page, "__saved.length"), "0");
+      EXPECT_EQ(Js(*page, "document.getElementById('custom-50').value"), c.typed);  // kept as typed
+    } else {
+      ASSERT_EQ(Js(*page, "__saved.length"), "1");
+      EXPECT_EQ(Js(*page, "(function (d) { return d instanceof Date ? [d.getFullYear(), d.getMonth() + 1, d.getDate(), "
+                          "d.getHours()].join('-') : \"'\" + d + \"'\"; })(__saved[0].Custom50)"),
+                c.stored);
+    }
+  }
+}
+
+// The donor's page shows a custom date in the user's day form, and none for an empty one or the
+// program's empty date.
+TEST(DonorPages, ACustomDateIsShownInTheUsersDayForm) {
+  auto page = LoadPage("details-donor.htm");
+  EXPECT_EQ(Js(*page, "[new Date(2026, 1, 3), new Date(2027, 2, 14, 0, 0), null, '', new Date(1899, 11, 30)].map(function (v) {"
+                      "  return fieldText(-1, { id: 50, FieldType: 4 }, { Custom50: v }); }).join('|')"),
+            "2/3/2026|3/14/2027|||");
+}
+
 // Typing after a refusal takes the refusal lines away but keeps their room until the next save,
 // so the form does not move under the pointer; a refusal at that save shows again.
 TEST(DonorPages, ARefusalGoesAtTheNextKeyAndKeepsItsRoomUntilTheSave) {

@@ -110,7 +110,7 @@ TEST_F(DayPages, TheJobDialogShowsItsDaysInTheUsersForm) {
   page = Run(kHarness, ScriptsOf("addjob.htm"));
   page->Eval("__form = '22.11.2033'; __schedule.EndDate = new Date(2027, 3, 30); init();");
   EXPECT_EQ(Js(*page, "byId('s-start').value + ' ' + byId('s-end').value + ' ' + shortDatePattern()"),
-            "01.03.2027 30.04.2027 d.m.yyyy");
+            "01.03.2027 30.04.2027 dd.mm.yyyy");
 }
 
 TEST_F(DayPages, TheHoursPagesOpenWithoutAScriptError) {
