@@ -616,20 +616,22 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
 // smaller one it fills); a kind row of the items answer takes at most 255 and fills its column,
 // but a long text (its notes) keeps the whole text.
 TEST_P(ExportAgainstThePackage, TextsAreCutByWhereTheyAreWritten) {
-  for (const char* column : {"Shade VARCHAR(255)", "Hue VARCHAR(50)"})
+  for (const char* column : {"Shade VARCHAR(255)", "Hue VARCHAR(50)", "Tinge VARCHAR(255)"})
     Exec("ALTER TABLE invoicelinedetail ADD " + std::string(column));
   for (const char* table : {"invoice", "itemservice"})
     for (const char* column : {"Shade VARCHAR(255)", "Tint VARCHAR(25)", "Tone VARCHAR(15)", "Wide VARCHAR(400)"})
       Exec("ALTER TABLE " + std::string(table) + " ADD " + column);
-  const std::string text(300, 'x'), shorter(30, 'y'), wide(350, 'w');
+  // A line's text that fits its wide column is kept whole, also within the last 20 characters.
+  const std::string text(300, 'x'), shorter(30, 'y'), wide(350, 'w'), fitting(240, 'f');
   const std::string fields = "<Shade>" + text + "</Shade><Tint>" + shorter + "</Tint><Tone>" + shorter +
                              "</Tone><Wide>" + wide + "</Wide>";
   bool cancelled = false;
   SendReply("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>" + fields +
                 "<InvoiceLineRet><TxnLineID>8-1</TxnLineID><Shade>" + text + "</Shade><Hue>" + text +
-                "</Hue></InvoiceLineRet></InvoiceRet></InvoiceQueryRs>",
+                "</Hue><Tinge>" + fitting + "</Tinge></InvoiceLineRet></InvoiceRet></InvoiceQueryRs>",
             target->Path(), "Invoice", cancelled);
-  EXPECT_EQ(Rows("SELECT Shade, Hue FROM invoicelinedetail"), text.substr(0, 235) + "|" + text.substr(0, 50) + ";");
+  EXPECT_EQ(Rows("SELECT Shade, Hue, Tinge FROM invoicelinedetail"),
+            text.substr(0, 235) + "|" + text.substr(0, 50) + "|" + fitting + ";");
   EXPECT_EQ(Rows("SELECT Shade, Tint, Tone, Wide FROM invoice"),
             text.substr(0, 235) + "|" + shorter.substr(0, 5) + "|" + shorter.substr(0, 15) + "|" + wide.substr(0, 350) + ";");
   SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>9-1</ListID><Name>Svc</Name><FullName>Svc</FullName>" +

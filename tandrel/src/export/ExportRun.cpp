@@ -281,7 +281,8 @@ void Run::SetColumn(TableWriter& table, TableWriter::Row& row, const std::string
   if (IsTextType(c.type) && !longText) {
     const std::size_t chars = CharCount(value);
     const auto size = static_cast<std::size_t>(c.size);
-    if (cut == Cut::LineSpare && size >= 255 && chars > size - 20) value = CutChars(value, size - 20);
+    // Only a text longer than its column is cut; in a wide column it is cut 20 characters short.
+    if (cut == Cut::LineSpare && size >= 255 && chars > size) value = CutChars(value, size - 20);
     if (cut == Cut::RecordSpare && size > 4 && chars > size) value = CutChars(value, size > 20 ? size - 20 : size);
     if (cut == Cut::Capped && chars > 255) value = CutChars(value, 255);
   }

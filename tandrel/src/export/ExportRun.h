@@ -136,7 +136,7 @@ class Run {
   // How a text longer than its column is cut before it is stored.
   enum class Cut {
     ToColumn,     // to the column's size
-    LineSpare,    // a detail row's own field: 20 characters spare in a column of 255 or more
+    LineSpare,    // a detail row's own field longer than a column of 255 or more: to 20 short of it
     RecordSpare,  // a single-kind record's field: 20 characters spare in a column of more than
                   // 20 (of more than 4 at all), else to the column's size
     Capped,       // a mixed answer's kind row: at most 255 characters, then to the column's size
