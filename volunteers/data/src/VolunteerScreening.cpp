@@ -84,6 +84,9 @@ Variant VolunteerManage::GetAssignments(const Variant& DonorId) {
 }
 
 Variant VolunteerManage::GetSchedules(const Variant& DonorId) {
+  // An id that is no number fails as its literal does (type mismatch), as the other loaders'
+  // statements do; it never reads as a volunteer without schedules.
+  Sql(DonorId, kKey);
   return LoadSchedules(kVolunteerOwner, DonorIdOf(DonorId));
 }
 

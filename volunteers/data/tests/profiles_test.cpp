@@ -1,6 +1,7 @@
 // Volunteer profiles on this build's back end: the search (golden SQL run against known rows),
 // loading, saving (the screening columns left alone, a hidden skill kept, twice is one row),
 // screening with its note, the workflow checks and the state dialog's loop, and deletion.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "com/error.h"
@@ -418,6 +419,32 @@ TEST_F(ProfilesTest, TheSkillTreeAndTheAssignmentsAsLoaded) {
     order.emplace_back(com::Get(a, "FKJobId").ToInt32(), static_cast<std::int32_t>(com::Get(a, "StartDate").ToDate().days));
   EXPECT_EQ(order, (std::vector<std::pair<std::int32_t, std::int32_t>>{{high, 39200}, {high, 39000}, {low, 39100}, {low, 39000}}));
   EXPECT_EQ(dynamic_cast<RecordList*>(volunteers->GetAssignments(Variant(InsertDonor("None"))).RawDispatch())->View().size(), 0u);
+}
+
+// A donor id that is no number fails each sub-list loader with a type mismatch, rather than
+// reading as a volunteer with nothing; the skills loader tells it first.
+TEST_F(ProfilesTest, ASubListLoaderFailsOnADonorIdThatIsNoNumber) {
+  const struct {
+    const char* loader;
+    std::function<Variant()> load;
+    bool told;
+  } cases[] = {
+      {"GetSkills", [&] { return volunteers->GetSkills(Variant("abc"), Variant(false)); }, true},
+      {"GetAssignments", [&] { return volunteers->GetAssignments(Variant("abc")); }, false},
+      {"GetSchedules", [&] { return volunteers->GetSchedules(Variant("abc")); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loader);
+    unexpected.clear();
+    try {
+      c.load();
+      ADD_FAILURE() << "the loader answered";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+    EXPECT_EQ(unexpected, c.told ? std::vector<std::string>{"VolunteerManage.GetSkills required a valid VolunteerId"}
+                                 : std::vector<std::string>{});
+  }
 }
 
 // The donors module's delete event: the donor leaves both manager lists whatever the type; a
