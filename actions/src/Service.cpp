@@ -78,7 +78,9 @@ com::Variant Service::NewActionCriteria() { return Disp(com::MakeObject<ActionCr
 
 void Service::DeleteAction(std::int32_t actionId, const com::Variant& permanently) {
   const com::Variant& p = permanently.Deref();
-  if (p.IsMissing() || p.IsEmpty() || !p.ToBool()) {
+  // Only a value equal to False marks the action deleted; Null equals nothing, so it is "any
+  // other value" and removes the action for good.
+  if (p.IsMissing() || p.IsEmpty() || (!p.IsNull() && !p.ToBool())) {
     state::SetActionState(state::GetAssignmentsByAction(actionId, false, com::Variant(false)), stateDeleted);
     return;
   }

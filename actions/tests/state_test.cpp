@@ -505,6 +505,29 @@ TEST_F(StateTest, TheLookupsReportWhatIsMissing) {
   EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", std::int32_t{99}, true); }), "");  // nothing to delete
 }
 
+// Only a Permanently equal to False keeps the row (marked deleted); any other value, Null too,
+// removes the action for good.
+TEST_F(StateTest, DeleteActionKeepsTheRowOnlyForAFalsePermanently) {
+  const struct {
+    const char* what;
+    com::Variant permanently;
+    const char* state;
+  } cases[] = {
+      {"False", com::Variant(false), "16"},
+      {"0", com::Variant(std::int32_t{0}), "16"},
+      {"Empty", com::Variant(), "16"},
+      {"True", com::Variant(true), ""},
+      {"2", com::Variant(std::int32_t{2}), ""},
+      {"Null", com::Variant::Null(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto id = SaveTask(c.what);
+    com::Call(S(), "DeleteAction", id, c.permanently);
+    EXPECT_EQ(ActionState(id), c.state);
+  }
+}
+
 TEST_F(StateTest, APermanentDeleteThatFailsRollsBackAndTellsTheUser) {
   const auto id = SaveTask("Keep me");
   document->failAt = document->executes + 2;  // the assignments' delete
