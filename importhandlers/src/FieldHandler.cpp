@@ -210,8 +210,9 @@ com::Variant cFieldHandler::Command(const std::vector<std::string>& parts, const
     if (!transfer) return com::Variant(std::string());
     if (ignored) return com::Variant(defaultText);
     if (const auto s = CollectStaticParts(parts)) return com::Variant(*s);
-    const std::string text = Text(Field(source, sParam3));
-    return com::Variant(text.size() > 4 ? text.substr(text.size() - 4) : text);
+    // Four characters, not four bytes: a cut inside a character would corrupt the text.
+    const std::u16string text = com::Utf8ToUtf16(Text(Field(source, sParam3)));
+    return com::Variant(com::Utf16ToUtf8(text.size() > 4 ? text.substr(text.size() - 4) : text));
   }
   if (command == "CLASS" || command == "ACCOUNT") {
     if (!transfer || ignored) return com::Variant(std::int32_t{0});

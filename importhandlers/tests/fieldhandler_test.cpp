@@ -225,6 +225,20 @@ TEST_F(FieldHandlerTest, CommandsAndTheDefaultRule) {
   EXPECT_FALSE(Of("PREF::RECEIPT").ToBool());
 }
 
+// An account number keeps the source's last four characters, whatever their width in bytes.
+TEST_F(FieldHandlerTest, AccountNumberKeepsTheLastFourCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12", "12"}, {"N\u00BA 4711", "4711"}, {"\u20AC\u20AC\u20AC\u20AC\u20AC", "\u20AC\u20AC\u20AC\u20AC"},
+      {"Konto 1\u00BD3\u00F8", "1\u00BD3\u00F8"}};
+  std::int32_t id = 10;
+  for (const auto& [card, expected] : cases) {
+    const std::string row = "INSERT INTO Donors (ID, Card) VALUES (" + std::to_string(id) + ", '" + card + "')";
+    Exec(in, {row.c_str()});
+    EXPECT_EQ(Shown(Of("CARD::ACCOUNTNUMBER", id)), expected) << card;
+    ++id;
+  }
+}
+
 TEST_F(FieldHandlerTest, NamePartsParseEachNameOnce) {
   FakeParser::parses = 0;
   const std::pair<const char*, const char*> cases[] = {
