@@ -228,13 +228,12 @@ bool AccountingManage::Critical(Transaction& t) {
 
 bool AccountingManage::hasCriticalUpdate(com::Variant& oTransaction) { return Critical(*RequireTransaction(oTransaction)); }
 
-// The bookkeeping columns, the class among them (a class is no amount, and a change of it
-// must not be lost).
+// Only the bookkeeping columns: the class stays the one the row was booked under (a booking's
+// class follows its fund, and a change of fund books a new row with the fund's class).
 void AccountingManage::UpdateInPlace(Transaction& t) {
   host::Execute("UPDATE donor_gifts_payments_transactions SET [Posted] = " + Lit(t.Posted(), kBool) +
                 ", PostedDate = " + Lit(com::Variant(t.PostedDate()), kDate) + ", [Active] = " + Lit(t.Active(), kBool) +
-                ", [Action] = " + Lit(t.Action(), kText) + ", FKClass = " + Num(t.ClassId()) +
-                ", transactionDate = " + Lit(com::Variant(t.TransactionDate()), kDate) +
+                ", [Action] = " + Lit(t.Action(), kText) + ", transactionDate = " + Lit(com::Variant(t.TransactionDate()), kDate) +
                 ", lastActionBy = " + Num(host::CurrentUserId()) + " WHERE id = " + Num(t.id()));
   t.SetIsDirty(false);
 }

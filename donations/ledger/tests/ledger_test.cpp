@@ -122,9 +122,9 @@ TEST_F(LedgerTest, AVoidReversesTheStoredRowNotTheEditedOne) {
   EXPECT_DOUBLE_EQ(Net(payment, 4), 0.0);
 }
 
-// A change of class alone is no change of the booking: the row is updated in place, with the
-// new class (a class is no amount, and the change must not be lost).
-TEST_F(LedgerTest, AClassChangeAloneUpdatesTheRowInPlaceWithItsClass) {
+// A change of class alone is no change of the booking: the row is updated in place, and the
+// in-place update leaves the booked class as it was.
+TEST_F(LedgerTest, AClassChangeAloneUpdatesTheRowInPlaceAndKeepsTheBookedClass) {
   Sql("INSERT INTO donor_list_classes ([Value], [Order]) VALUES ('Programs', 1)");
   const std::int32_t payment = GiftWithPayment(5);
   auto list = Book(payment, 5);
@@ -135,7 +135,7 @@ TEST_F(LedgerTest, AClassChangeAloneUpdatesTheRowInPlaceWithItsClass) {
   t->SetAction("Pledge Payment");
   manage->UpdateTransactions(com::Variant(list), com::Variant(payment));
   EXPECT_EQ(Rows(payment), 1);
-  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_gifts_payments_transactions").ToInt32(), 1);
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_gifts_payments_transactions").ToInt32(), booked);
   EXPECT_EQ(Scalar("SELECT [Action] FROM donor_gifts_payments_transactions").ToString(), "Pledge Payment");
 }
 
