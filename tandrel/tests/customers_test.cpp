@@ -646,6 +646,13 @@ TEST_F(CustomersTest, ACardTextThatDoesNotConvertEndsTheRead) {
     EXPECT_EQ(card->NameOnCard(), "") << c.month;
     EXPECT_EQ(card->ObjectState(), qoObjectStateNew) << c.month;
   }
+  // A read that converts answers 0, passes over a child it does not know and leaves the card Clean.
+  auto card = com::MakeObject<CreditCard>();
+  xml::Document doc;
+  doc.LoadXml("<CreditCardInfo><ExpirationMonth>07</ExpirationMonth><CardKind>Visa</CardKind></CreditCardInfo>");
+  EXPECT_EQ(card->FromDom(*doc.documentElement()), 0);
+  EXPECT_EQ(card->ExpirationMonth(), 7);
+  EXPECT_EQ(card->ObjectState(), qoObjectStateClean);
 }
 
 // The library's own answer form names a customer type that has a ListID by that ListID alone,

@@ -47,7 +47,7 @@ bool CreditCard::IsEmpty() const {
          year_ == 0;
 }
 
-void CreditCard::FromDom(const xml::Node& obj) {
+std::int32_t CreditCard::FromDom(const xml::Node& obj) {
   for (auto c = obj.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string name = c->baseName();
@@ -60,6 +60,7 @@ void CreditCard::FromDom(const xml::Node& obj) {
     else TraceUnknownField("Address", "Unknown Field: " + name);
   }
   state_ = qoObjectStateClean;
+  return 0;
 }
 
 std::int32_t CreditCard::XMLInsert(xmlBldr& b) const {

@@ -35,8 +35,9 @@ class CreditCard : public com::Object {
 
   // ---- library-internal ----
   void SetObjectState(std::int32_t state) { state_ = state; }
-  // Reads a `CreditCardInfo` element; Clean afterwards (a number that fails leaves the state).
-  void FromDom(const xml::Node& obj);
+  // Reads a `CreditCardInfo` element and answers 0; Clean afterwards (a number that fails leaves
+  // the state).
+  std::int32_t FromDom(const xml::Node& obj);
   // The children of `CreditCardInfo`.
   std::int32_t XMLInsert(xmlBldr& b) const;
   // The six fields of another card, through the setters.
