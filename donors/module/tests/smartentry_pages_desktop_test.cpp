@@ -602,7 +602,7 @@ TEST_F(SmartEntryGifts, AKeptEntryWhoseGiftsAreSavedCannotSaveThemAgain) {
   EXPECT_EQ(Run("byId('summary').textContent"),
             "This entry saved for later is no longer there: its rows were saved, or it was deleted. Enter new rows in "
             "the grid.");
-  EXPECT_EQ(Run("tText(1, 'amount')"), "");
+  EXPECT_TRUE(WaitFor("tText(1, 'amount')", ""));  // the fresh row, once the grid has drawn it
   Run("saveGifts()");
   EXPECT_EQ(storedGifts.size(), 1u);
   EXPECT_EQ(gifts->CallsOf("UpdateDonation").size(), 2u);  // the refused save's and the committed one's
