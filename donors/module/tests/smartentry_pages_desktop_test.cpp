@@ -377,6 +377,19 @@ class SmartEntryGifts : public SmartEntryPagesDesktop {
     ASSERT_EQ(Run("tType(" + r + ", 'amount', '" + amount + "')"), "ok");
     ASSERT_TRUE(WaitFor("tText(" + r + ", 'amount')", amount)) << row;
   }
+  // The saved entries as the manager keeps them, in `kept` by id: an insert stores the entry
+  // under `newId`, a read of an id not there answers a blank entry.
+  void KeepEntriesIn(std::map<std::int32_t, Variant>& kept, std::int32_t newId) {
+    saves->On("InsertSmartEntrySave", WithArgs([&kept, newId](std::span<Variant> a) {
+      dynamic_cast<Fake*>(a[0].Deref().RawDispatch())->Set("id", Variant(newId));
+      kept[newId] = a[0].Deref();
+      return Variant(true);
+    }));
+    saves->On("GetSmartEntrySave", WithArgs([&kept](std::span<Variant> a) {
+      auto found = kept.find(a[0].ToInt32());
+      return found != kept.end() ? found->second : Variant(MakeFake());
+    }));
+  }
 };
 
 TEST_F(SmartEntryPagesDesktop, AUserEntersARowOfGiftsKeepsItForLaterAndSavesItAsAGift) {
@@ -556,17 +569,8 @@ TEST_F(SmartEntryGifts, ARowThePageSavedIsNeverWrittenAgain) {
 // second time (as from the history) it is no longer there, and nothing can be saved twice. When
 // it cannot be removed, the gifts are not saved either and the entry stays.
 TEST_F(SmartEntryGifts, AKeptEntryWhoseGiftsAreSavedCannotSaveThemAgain) {
-  // The saved entries as the manager keeps them: by id, a blank entry for an id not there.
   std::map<std::int32_t, Variant> kept;
-  saves->On("InsertSmartEntrySave", WithArgs([&](std::span<Variant> a) {
-    dynamic_cast<Fake*>(a[0].Deref().RawDispatch())->Set("id", Variant(11));
-    kept[11] = a[0].Deref();
-    return Variant(true);
-  }));
-  saves->On("GetSmartEntrySave", WithArgs([&](std::span<Variant> a) {
-    auto found = kept.find(a[0].ToInt32());
-    return found != kept.end() ? found->second : Variant(MakeFake());
-  }));
+  KeepEntriesIn(kept, 11);
   bool removable = false;
   saves->On("DeleteSmartEntrySave", WithArgs([&](std::span<Variant> a) {
     if (removable) kept.erase(a[0].ToInt32());
@@ -613,15 +617,7 @@ TEST_F(SmartEntryGifts, AKeptEntryWhoseGiftsAreSavedCannotSaveThemAgain) {
 // the page said it was saved.
 TEST_F(SmartEntryGifts, KeepingAnEntryThatIsGoneKeepsItAsANewOne) {
   std::map<std::int32_t, Variant> kept;
-  saves->On("InsertSmartEntrySave", WithArgs([&](std::span<Variant> a) {
-    dynamic_cast<Fake*>(a[0].Deref().RawDispatch())->Set("id", Variant(12));
-    kept[12] = a[0].Deref();
-    return Variant(true);
-  }));
-  saves->On("GetSmartEntrySave", WithArgs([&](std::span<Variant> a) {
-    auto found = kept.find(a[0].ToInt32());
-    return found != kept.end() ? found->second : Variant(MakeFake());
-  }));
+  KeepEntriesIn(kept, 12);
   saves->On("UpdateSmartEntrySave", WithArgs([](std::span<Variant>) { return Variant(true); }));
 
   ASSERT_NO_FATAL_FAILURE(OpenEntry());
