@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "fixture.h"
 #include "idb/Field.h"
@@ -69,6 +71,44 @@ TEST(FieldTest, SortsAndShiftsCoordinates) {
   a.SetAttrValue(-5);
   EXPECT_EQ(a.Value().Str(), "-5");
   EXPECT_EQ(a.GetAttrValueInt(), -5);
+}
+
+// A name read back keeps its case, and so does a copy; only SetFieldName upper-cases. The reads
+// take numbers by their value and do not look for the file's end: a missing line is 0.
+TEST(FieldTest, ReadKeepsTheNameAndMissingLinesAreZero) {
+  const struct {
+    const char* text;
+    const char* name;
+    std::vector<std::pair<int, int>> coords;
+  } cases[] = {
+      {"title\n1\n3\n9\n", "title", {{3, 9}}},
+      {"Body\n  2\r\n1\r\n2\n 30\n40\n", "Body", {{1, 2}, {30, 40}}},
+      {"cut\n3\n5\n6\n7\n", "cut", {{5, 6}, {7, 0}, {0, 0}}},
+      {"none\n", "none", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    const std::string path = dir.File("field");
+    FILE* f = std::fopen(path.c_str(), "w+");
+    std::fputs(c.text, f);
+    std::rewind(f);
+    FIELD field;
+    field.Read(f);
+    std::fclose(f);
+    FIELD copy;
+    copy.SetFieldName(STRING("other"));
+    copy = field;
+    EXPECT_EQ(field.Name().Str(), c.name);
+    EXPECT_EQ(copy.Name().Str(), c.name);
+    std::vector<std::pair<int, int>> coords;
+    for (int i = 1; i <= copy.Coords().GetTotalEntries(); ++i) {
+      COORD e = Coord(-1, -1);
+      copy.Coords().GetEntry(i, &e);
+      coords.emplace_back(e.GetFieldStart(), e.GetFieldEnd());
+    }
+    EXPECT_EQ(coords, c.coords);
+  }
 }
 
 TEST(SearchDateTest, PrecisionFollowsTheValue) {

@@ -46,6 +46,8 @@ void COORDLIST::GetEntry(int index, COORD* out) const {
 void COORDLIST::SortByFieldStart() {
   std::vector<COORD> coords;
   for (LISTNODE* node = Head; node; node = node->Next) coords.push_back(static_cast<COORDNODE*>(node)->Value);
+  // Ordered by comparing the starts, not by their difference, which overflows for starts far
+  // apart (a negative one after SubtractOffset); equal starts keep their order.
   std::stable_sort(coords.begin(), coords.end(),
                    [](const COORD& a, const COORD& b) { return a.FieldStart < b.FieldStart; });
   size_t i = 0;

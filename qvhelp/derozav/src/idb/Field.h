@@ -19,6 +19,7 @@ class COORD {
   void Read(FILE* stream);
   void FlipBytes();
 
+  // Zero until a producer sets them, so copying an unset COORD reads nothing undefined.
   int32_t FieldStart = 0;
   int32_t FieldEnd = 0;
 };
