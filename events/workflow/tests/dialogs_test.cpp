@@ -478,6 +478,21 @@ TEST_F(Controllers, AMissingRequiredObjectIsReportedAndThePageOpensAllTheSame) {
   EXPECT_EQ(Errors().size(), 1u);
 }
 
+// The copy's id is read as a whole number: a confirmed page that left none gives 0, not Empty.
+TEST_F(Controllers, TheCopyDialogReadsTheNewIdAsAWholeNumber) {
+  for (const auto& [left, expected] : {std::pair{Variant("12"), "12"}, {Variant(), "0"}}) {
+    SCOPED_TRACE(expected);
+    const Variant copy = NewEventsDialog("copyevent");
+    com::PutRef(copy, "EventInfo", Variant(com::MakeObject<cEvent>().get()));
+    page = [&] {
+      if (!left.IsEmpty()) dialog->clipboard->values["event-copy-newid"] = left;
+      dialog->SetReturnValue(Variant(true));
+    };
+    EXPECT_TRUE(com::Call(copy, "Create").ToBool());
+    EXPECT_EQ(com::Get(copy, "NewEventId").ToDisplayString(), expected);
+  }
+}
+
 TEST_F(Controllers, ChoosingAnEventRatherThanAReservationReadsTheEvent) {
   // Only "eventreservation" as written reads the reservation; any other text, the same word in
   // other letters among them, reads the event.

@@ -14,6 +14,7 @@
 
 #include "com/enum.h"
 #include "com/late.h"
+#include "data/Event.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
 #include "kit/DataAccess.h"
@@ -572,6 +573,33 @@ TEST_F(Verbs, TheEventPagesOpenWithOnlyWhatTheVerbWasGiven) {
   EXPECT_TRUE(session("tabname").empty());
   EXPECT_TRUE(Log("App.document.preferences=").empty());
   EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-details?id=12, True)"}));
+}
+
+// A copy goes on to the copy's editing only when its page confirmed with the new event's id; a
+// page that confirmed without leaving one (the id reads 0) or was cancelled opens nothing.
+TEST_F(Verbs, ACopyIsOpenedForEditingOnlyWithTheIdThePageLeft) {
+  auto event = com::MakeObject<cEvent>();
+  manage->On("GetEvent", [&](std::span<Variant>) { return Variant(event.get()); });
+  const struct {
+    bool confirmed;
+    Variant newId;  // Empty: the page leaves no id
+    const char* opened;
+  } cases[] = {
+      {true, Variant(), nullptr},
+      {false, Variant("12"), nullptr},
+      {true, Variant("12"), "App.shell.navigate(quorvane://events/event-fulledit?id=12&action=edit&actiontype=copy)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.newId.ToDisplayString() + (c.confirmed ? " confirmed" : " cancelled"));
+    app->Log().clear();
+    answer = c.confirmed;
+    page = [&] {
+      EXPECT_EQ(dialog->Clip("EventInfo").RawDispatch(), event.get());
+      if (!c.newId.IsEmpty()) dialog->clipboard->SetValue("event-copy-newid", c.newId);
+    };
+    com::Call(Verbs_(), "CopyEvent", 5);
+    EXPECT_EQ(Log("App.shell.navigate"), c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+  }
 }
 
 // A report verb opens the report of its key from the add-in's report folder for the event it was
