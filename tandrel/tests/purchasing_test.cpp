@@ -1299,6 +1299,66 @@ TEST_F(PurchasingTest, ANumberedOrderThatFailsItsCheckIsRefusedAsALoneMember) {
   EXPECT_EQ(order->ObjectState(), qoObjectStateNew);
 }
 
+// A numbered order goes twice: added through the second connection at qbXML 2.1 (an edition's
+// version keeps its code, with 2.0) without a number of its own, then modified through the
+// session at the session's version; the session's processor, ticket and version come back.
+TEST_F(PurchasingTest, ANumberedOrderIsAddedThroughTheSecondConnectionThenModifiedThroughTheSession) {
+  auto& session = State().session;
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  session.alternateProcessor = com::ComPtr<com::IDispatch>(second);
+  session.alternateTicket = "second";
+  session.errorMode = false;
+  auto* orders = Master<PurchaseOrders>("PurchaseOrders");
+  const std::string ownTicket = session.ticket;
+  const std::string ret = "<PurchaseOrderRet><TxnID>P1</TxnID><EditSequence>1</EditSequence><RefNumber>7</RefNumber>"
+                          "<VendorRef><ListID>V1</ListID><FullName>Acme</FullName></VendorRef></PurchaseOrderRet>";
+  struct Case {
+    const char* version;
+    const char* lowered;
+  };
+  for (const Case c : {Case{"6.0", "2.1"}, Case{"UK6.0", "UK2.0"}}) {
+    SCOPED_TRACE(c.version);
+    SetVersion(60000);
+    session.qbxmlVersion = c.version;
+    orders->SetAutoNumbers(true);
+    ASSERT_TRUE(orders->AutoNumbers());
+    PurchaseAddArgs args;
+    args.Vendor = "Acme";
+    auto order = orders->Add(args);
+    order->ItemLines()->Add("Hours", 1);
+    const std::string id = std::to_string(orders->Count());
+    second->sent.clear();
+    second->calls.clear();
+    processor->sent.clear();
+    processor->calls.clear();
+    second->replies = {Reply("<PurchaseOrderAddRs requestID=\"" + id +
+                             "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+                             "</PurchaseOrderAddRs>")};
+    processor->replies = {Reply("<PurchaseOrderModRs requestID=\"" + id +
+                                "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+                                "</PurchaseOrderModRs>")};
+
+    EXPECT_EQ(orders->Commit(order), 0);
+    ASSERT_EQ(second->sent.size(), 1u);
+    EXPECT_EQ(second->calls, std::vector<std::string>{"request second"});
+    EXPECT_NE(second->sent[0].find(std::string("<?qbxml version=\"") + c.lowered + "\"?>"), std::string::npos)
+        << second->sent[0];
+    const std::string added = Sent(second->sent[0], "PurchaseOrderAdd");
+    EXPECT_NE(added.find("<VendorRef>"), std::string::npos) << added;
+    EXPECT_EQ(added.find("<RefNumber>"), std::string::npos) << added;
+    ASSERT_FALSE(processor->sent.empty());
+    EXPECT_EQ(processor->calls.front(), "request " + ownTicket);
+    EXPECT_NE(processor->sent[0].find("<PurchaseOrderModRq requestID = \"" + id + "\">"), std::string::npos)
+        << processor->sent[0];
+    EXPECT_NE(processor->sent[0].find(std::string("<?qbxml version=\"") + c.version + "\"?>"), std::string::npos);
+    EXPECT_EQ(order->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(session.qbxmlVersion, c.version);
+    EXPECT_EQ(session.versionNumber, 60000);
+    EXPECT_EQ(session.processor.get(), static_cast<com::IDispatch*>(processor.get()));
+    EXPECT_EQ(session.ticket, ownTicket);
+  }
+}
+
 // An order's commit takes any object as its member: one of another class is asked its Validate
 // by name and recorded as failing it or, passing, as not a member; nothing is sent, and the
 // error mode raises what was recorded. An object without a Validate fails with the call's error.

@@ -1,7 +1,6 @@
 #include "tandrel/base/DescribedTxnList.h"
 
-#include <cctype>
-
+#include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -212,8 +211,8 @@ class NumberingSession {
     number_ = s_.versionNumber;
     s_.processor = s_.alternateProcessor;
     s_.ticket = s_.alternateTicket;
-    const bool plain = !version_.empty() && (std::isdigit(static_cast<unsigned char>(version_[0])) != 0);
-    s_.qbxmlVersion = plain ? "2.1" : version_.substr(0, 2) + "2.0";
+    // A plain version number ("6.0") becomes "2.1"; an edition's ("CA3.0") keeps its code with 2.0.
+    s_.qbxmlVersion = com::IsNumeric(com::Variant(version_)) ? "2.1" : version_.substr(0, 2) + "2.0";
     s_.versionNumber = 21000;
   }
   ~NumberingSession() {
@@ -260,7 +259,9 @@ std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
     } hold(extensionsHeld_);
     count = qcTxnList::Commit(member);
   }
-  // Only an add the package took is modified: a refused one stays New with its reason.
+  // Only an add the package took is modified: a refused one stays New with its reason. Made
+  // Dirty without a TxnID, it would go as a modify at every later commit, which the package
+  // refuses, so the order could never be added.
   if (count != 0 || member->ObjectState() != qoObjectStateClean) return count;
   member->SetObjectState(qoObjectStateDirty);
   return qcTxnList::Commit(member);
