@@ -14,6 +14,7 @@
 #include "canned_company.h"
 #include "com/convert.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "item_forms.h"
 #include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
@@ -1357,6 +1358,58 @@ TEST_F(PurchasingTest, ANumberedOrderIsAddedThroughTheSecondConnectionThenModifi
     EXPECT_EQ(session.processor.get(), static_cast<com::IDispatch*>(processor.get()));
     EXPECT_EQ(session.ticket, ownTicket);
   }
+}
+
+// The package's request processor as the numbering option makes it: its session opens only
+// while `refuse` is 0, each refusal counted down.
+class NumberingProcessor : public com::Object {
+ public:
+  static inline int refuse = 0;
+  static inline std::vector<std::string> calls;
+  void OpenConnection(const std::string&, const std::string& app) { calls.push_back("OpenConnection " + app); }
+  std::string BeginSession(const std::string& file, std::int32_t mode) {
+    calls.push_back("BeginSession '" + file + "' " + std::to_string(mode));
+    if (refuse > 0) {
+      --refuse;
+      com::Raise(static_cast<std::int32_t>(0x80040408u), "QBXMLRP2", "Could not start QuickBooks.");
+    }
+    return "numbering";
+  }
+  void CloseConnection() { calls.push_back("CloseConnection"); }
+  const com::DispatchTable& Table() const override {
+    using P = NumberingProcessor;
+    static const auto table = com::DispatchTable::Build<P>("NumberingProcessor")
+                                  .Method("OpenConnection", &P::OpenConnection)
+                                  .Method("BeginSession", &P::BeginSession)
+                                  .Method("CloseConnection", &P::CloseConnection)
+                                  .Done();
+    return table;
+  }
+};
+
+// A second connection whose session cannot be opened leaves the option off and keeps nothing,
+// so the next write of true opens one afresh; once open it serves every later write.
+TEST_F(PurchasingTest, ASecondConnectionThatCannotOpenIsNotKeptAndTheNextWriteOpensItAfresh) {
+  com::ClassRegistry::Instance().RegisterClass<NumberingProcessor>(
+      "QBXMLRP.RequestProcessor", com::MakeGuid("9C4E2B17-6A3D-4E58-B1F2-7D0A5C3E8B41"));
+  SetVersion(60000);
+  auto& session = State().session;
+  session.alternateProcessor = nullptr;
+  auto* orders = Master<PurchaseOrders>("PurchaseOrders");
+  NumberingProcessor::calls.clear();
+  NumberingProcessor::refuse = 1;
+  EXPECT_EQ(ErrorOf([&] { orders->SetAutoNumbers(true); }), 0x80040408u);
+  EXPECT_FALSE(orders->AutoNumbers());
+  EXPECT_FALSE(session.alternateProcessor);
+  orders->SetAutoNumbers(true);
+  orders->SetAutoNumbers(true);
+  EXPECT_TRUE(orders->AutoNumbers());
+  ASSERT_TRUE(session.alternateProcessor);
+  EXPECT_EQ(session.alternateTicket, "numbering");
+  const std::string open = "OpenConnection " + session.appName;
+  EXPECT_EQ(NumberingProcessor::calls, (std::vector<std::string>{open, "BeginSession '' 2", "CloseConnection", open,
+                                                                  "BeginSession '' 2"}));
+  session.alternateProcessor = nullptr;
 }
 
 // An order's commit takes any object as its member: one of another class is asked its Validate

@@ -187,10 +187,23 @@ void DescribedTxnList::SetAutoNumbers(bool value) {
   if (!session.alternateProcessor) {
     auto processor = com::CreateObject("qbxmlrp.requestprocessor");
     if (!processor) com::Raise(429, Traits().kind, "ActiveX component can't create object");
-    session.alternateProcessor = processor;
     com::Call(processor, "OpenConnection", std::string(), session.appName);
-    // No file named: the company the package has open, which is the session's.
-    session.alternateTicket = com::Call(processor, "BeginSession", std::string(), std::int32_t(2)).ToDisplayString();
+    std::string ticket;
+    try {
+      // No file named: the company the package has open, which is the session's.
+      ticket = com::Call(processor, "BeginSession", std::string(), std::int32_t(2)).ToDisplayString();
+    } catch (const com::ComError&) {
+      // The session's refusal is the one the caller gets; the connection it leaves is closed.
+      try {
+        com::Call(processor, "CloseConnection");
+      } catch (const com::ComError&) {
+      }
+      throw;
+    }
+    // Kept only once its session is open: a processor kept after a failed opening would be
+    // taken as open by the next write of true, and every numbered commit would fail on it.
+    session.alternateProcessor = processor;
+    session.alternateTicket = ticket;
   }
   autoNumbers_ = true;
 }
