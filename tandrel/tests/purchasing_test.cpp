@@ -14,6 +14,7 @@
 #include "canned_company.h"
 #include "com/convert.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "item_forms.h"
 #include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
@@ -1297,6 +1298,118 @@ TEST_F(PurchasingTest, ANumberedOrderThatFailsItsCheckIsRefusedAsALoneMember) {
   EXPECT_EQ(session.qbxmlVersion, "6.0");
   EXPECT_EQ(session.versionNumber, 60000);
   EXPECT_EQ(order->ObjectState(), qoObjectStateNew);
+}
+
+// A numbered order goes twice: added through the second connection at qbXML 2.1 (an edition's
+// version keeps its code, with 2.0) without a number of its own, then modified through the
+// session at the session's version; the session's processor, ticket and version come back.
+TEST_F(PurchasingTest, ANumberedOrderIsAddedThroughTheSecondConnectionThenModifiedThroughTheSession) {
+  auto& session = State().session;
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  session.alternateProcessor = com::ComPtr<com::IDispatch>(second);
+  session.alternateTicket = "second";
+  session.errorMode = false;
+  auto* orders = Master<PurchaseOrders>("PurchaseOrders");
+  const std::string ownTicket = session.ticket;
+  const std::string ret = "<PurchaseOrderRet><TxnID>P1</TxnID><EditSequence>1</EditSequence><RefNumber>7</RefNumber>"
+                          "<VendorRef><ListID>V1</ListID><FullName>Acme</FullName></VendorRef></PurchaseOrderRet>";
+  struct Case {
+    const char* version;
+    const char* lowered;
+  };
+  for (const Case c : {Case{"6.0", "2.1"}, Case{"UK6.0", "UK2.0"}}) {
+    SCOPED_TRACE(c.version);
+    SetVersion(60000);
+    session.qbxmlVersion = c.version;
+    orders->SetAutoNumbers(true);
+    ASSERT_TRUE(orders->AutoNumbers());
+    PurchaseAddArgs args;
+    args.Vendor = "Acme";
+    auto order = orders->Add(args);
+    order->ItemLines()->Add("Hours", 1);
+    const std::string id = std::to_string(orders->Count());
+    second->sent.clear();
+    second->calls.clear();
+    processor->sent.clear();
+    processor->calls.clear();
+    second->replies = {Reply("<PurchaseOrderAddRs requestID=\"" + id +
+                             "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+                             "</PurchaseOrderAddRs>")};
+    processor->replies = {Reply("<PurchaseOrderModRs requestID=\"" + id +
+                                "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+                                "</PurchaseOrderModRs>")};
+
+    EXPECT_EQ(orders->Commit(order), 0);
+    ASSERT_EQ(second->sent.size(), 1u);
+    EXPECT_EQ(second->calls, std::vector<std::string>{"request second"});
+    EXPECT_NE(second->sent[0].find(std::string("<?qbxml version=\"") + c.lowered + "\"?>"), std::string::npos)
+        << second->sent[0];
+    const std::string added = Sent(second->sent[0], "PurchaseOrderAdd");
+    EXPECT_NE(added.find("<VendorRef>"), std::string::npos) << added;
+    EXPECT_EQ(added.find("<RefNumber>"), std::string::npos) << added;
+    ASSERT_FALSE(processor->sent.empty());
+    EXPECT_EQ(processor->calls.front(), "request " + ownTicket);
+    EXPECT_NE(processor->sent[0].find("<PurchaseOrderModRq requestID = \"" + id + "\">"), std::string::npos)
+        << processor->sent[0];
+    EXPECT_NE(processor->sent[0].find(std::string("<?qbxml version=\"") + c.version + "\"?>"), std::string::npos);
+    EXPECT_EQ(order->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(session.qbxmlVersion, c.version);
+    EXPECT_EQ(session.versionNumber, 60000);
+    EXPECT_EQ(session.processor.get(), static_cast<com::IDispatch*>(processor.get()));
+    EXPECT_EQ(session.ticket, ownTicket);
+  }
+}
+
+// The package's request processor as the numbering option makes it: its session opens only
+// while `refuse` is 0, each refusal counted down.
+class NumberingProcessor : public com::Object {
+ public:
+  static inline int refuse = 0;
+  static inline std::vector<std::string> calls;
+  void OpenConnection(const std::string&, const std::string& app) { calls.push_back("OpenConnection " + app); }
+  std::string BeginSession(const std::string& file, std::int32_t mode) {
+    calls.push_back("BeginSession '" + file + "' " + std::to_string(mode));
+    if (refuse > 0) {
+      --refuse;
+      com::Raise(static_cast<std::int32_t>(0x80040408u), "QBXMLRP2", "Could not start QuickBooks.");
+    }
+    return "numbering";
+  }
+  void CloseConnection() { calls.push_back("CloseConnection"); }
+  const com::DispatchTable& Table() const override {
+    using P = NumberingProcessor;
+    static const auto table = com::DispatchTable::Build<P>("NumberingProcessor")
+                                  .Method("OpenConnection", &P::OpenConnection)
+                                  .Method("BeginSession", &P::BeginSession)
+                                  .Method("CloseConnection", &P::CloseConnection)
+                                  .Done();
+    return table;
+  }
+};
+
+// A second connection whose session cannot be opened leaves the option off and keeps nothing,
+// so the next write of true opens one afresh; once open it serves every later write.
+TEST_F(PurchasingTest, ASecondConnectionThatCannotOpenIsNotKeptAndTheNextWriteOpensItAfresh) {
+  com::ClassRegistry::Instance().RegisterClass<NumberingProcessor>(
+      "QBXMLRP.RequestProcessor", com::MakeGuid("9C4E2B17-6A3D-4E58-B1F2-7D0A5C3E8B41"));
+  SetVersion(60000);
+  auto& session = State().session;
+  session.alternateProcessor = nullptr;
+  auto* orders = Master<PurchaseOrders>("PurchaseOrders");
+  NumberingProcessor::calls.clear();
+  NumberingProcessor::refuse = 1;
+  EXPECT_EQ(ErrorOf([&] { orders->SetAutoNumbers(true); }), 0x80040408u);
+  EXPECT_FALSE(orders->AutoNumbers());
+  EXPECT_FALSE(session.alternateProcessor);
+  orders->SetAutoNumbers(true);
+  orders->SetAutoNumbers(true);
+  EXPECT_TRUE(orders->AutoNumbers());
+  ASSERT_TRUE(session.alternateProcessor);
+  EXPECT_EQ(session.alternateTicket, "numbering");
+  const std::string open = "OpenConnection " + session.appName;
+  EXPECT_EQ(NumberingProcessor::calls, (std::vector<std::string>{open, "BeginSession '' 2", "CloseConnection", open,
+                                                                  "BeginSession '' 2"}));
+  session.alternateProcessor = nullptr;
 }
 
 // An order's commit takes any object as its member: one of another class is asked its Validate

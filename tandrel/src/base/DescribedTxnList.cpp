@@ -1,7 +1,6 @@
 #include "tandrel/base/DescribedTxnList.h"
 
-#include <cctype>
-
+#include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -188,10 +187,23 @@ void DescribedTxnList::SetAutoNumbers(bool value) {
   if (!session.alternateProcessor) {
     auto processor = com::CreateObject("qbxmlrp.requestprocessor");
     if (!processor) com::Raise(429, Traits().kind, "ActiveX component can't create object");
-    session.alternateProcessor = processor;
     com::Call(processor, "OpenConnection", std::string(), session.appName);
-    // No file named: the company the package has open, which is the session's.
-    session.alternateTicket = com::Call(processor, "BeginSession", std::string(), std::int32_t(2)).ToDisplayString();
+    std::string ticket;
+    try {
+      // No file named: the company the package has open, which is the session's.
+      ticket = com::Call(processor, "BeginSession", std::string(), std::int32_t(2)).ToDisplayString();
+    } catch (const com::ComError&) {
+      // The session's refusal is the one the caller gets; the connection it leaves is closed.
+      try {
+        com::Call(processor, "CloseConnection");
+      } catch (const com::ComError&) {
+      }
+      throw;
+    }
+    // Kept only once its session is open: a processor kept after a failed opening would be
+    // taken as open by the next write of true, and every numbered commit would fail on it.
+    session.alternateProcessor = processor;
+    session.alternateTicket = ticket;
   }
   autoNumbers_ = true;
 }
@@ -212,8 +224,8 @@ class NumberingSession {
     number_ = s_.versionNumber;
     s_.processor = s_.alternateProcessor;
     s_.ticket = s_.alternateTicket;
-    const bool plain = !version_.empty() && (std::isdigit(static_cast<unsigned char>(version_[0])) != 0);
-    s_.qbxmlVersion = plain ? "2.1" : version_.substr(0, 2) + "2.0";
+    // A plain version number ("6.0") becomes "2.1"; an edition's ("CA3.0") keeps its code with 2.0.
+    s_.qbxmlVersion = com::IsNumeric(com::Variant(version_)) ? "2.1" : version_.substr(0, 2) + "2.0";
     s_.versionNumber = 21000;
   }
   ~NumberingSession() {
@@ -260,7 +272,9 @@ std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
     } hold(extensionsHeld_);
     count = qcTxnList::Commit(member);
   }
-  // Only an add the package took is modified: a refused one stays New with its reason.
+  // Only an add the package took is modified: a refused one stays New with its reason. Made
+  // Dirty without a TxnID, it would go as a modify at every later commit, which the package
+  // refuses, so the order could never be added.
   if (count != 0 || member->ObjectState() != qoObjectStateClean) return count;
   member->SetObjectState(qoObjectStateDirty);
   return qcTxnList::Commit(member);
