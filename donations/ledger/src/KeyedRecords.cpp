@@ -103,9 +103,10 @@ void SortedRecords::Appended(const com::Variant& item) {
   sorted_.back() = item;
 }
 
-void SortedRecords::Removing(const com::Variant& item) {
+void SortedRecords::Removing(const com::Variant& item) { RemoveFromSortedItems(IdentityKey(item)); }
+
+void SortedRecords::RemoveFromSortedItems(const std::string& key) {
   if (sorted_.empty()) return;
-  const std::string key = IdentityKey(item);
   std::vector<com::Variant> kept(1);
   for (std::size_t i = 1; i < sorted_.size(); ++i)
     if (IdentityKey(sorted_[i]) != key) kept.push_back(sorted_[i]);

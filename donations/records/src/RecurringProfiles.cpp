@@ -67,7 +67,16 @@ constexpr ProfileColumn kColumns[] = {
 };
 
 bool Given(const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty() && !v.IsNull(); }
-bool IsProfile(const com::Variant& v) { return v.IsObject() && !v.IsNothing() && com::HasMember(v, "Frequency"); }
+// Only this module's profiles: an object that merely answers to a profile's names is not one.
+bool IsProfile(const com::Variant& v) { return RecurringProfileState::Of(v.Deref()) != nullptr; }
+// A search class of the profiles' layer (which this library reaches by ProgID only, so by its
+// class name).
+bool IsCriteria(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  if (!d.IsObject() || d.IsNothing()) return false;
+  const auto* object = dynamic_cast<const com::Object*>(com::DispatchOf(d));
+  return object && object->Table().ClassName() == "RecurringCriteria";
+}
 
 // The state of a profile object of the profiles layer; an object of any other kind is refused
 // before anything is written.
@@ -160,7 +169,7 @@ com::Variant DonationManage::GetNewRecurringProfile(const com::Variant& donorId)
 
 com::Variant DonationManage::GetRecurringProfilesBySearch(const com::Variant& searchClass) {
   try {
-    if (!searchClass.IsObject() || searchClass.IsNothing() || !com::HasMember(searchClass, "RecurringProfileId")) {
+    if (!IsCriteria(searchClass)) {
       host::ErrorUnexpected("The GetRecurringProfilesBySearch method requires a valid search class", com::Missing());
       return com::Variant::Nothing();
     }
@@ -235,22 +244,24 @@ com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
 }
 
 com::Variant DonationManage::GetRecurringProfile(const com::Variant& id) {
-  const std::int32_t key = Given(id) ? id.Deref().ChangeType(com::VT_I4).ToInt32() : 0;
-  if (key < 1) {
-    host::ErrorUnexpected("Could not retrieve recurring profile because id is not valid (recurringprofileid=" +
-                              std::to_string(key) + ")",
-                          com::Missing());
-    return com::Variant::Nothing();
-  }
+  // The messages name the id as the caller gave it; an id that is no number is reported by the
+  // handler below.
+  const std::string given = id.IsMissing() ? std::string() : id.Deref().ToDisplayString();
   try {
+    const std::int32_t key = Given(id) ? id.Deref().ChangeType(com::VT_I4).ToInt32() : 0;
+    if (key < 1) {
+      host::ErrorUnexpected("Could not retrieve recurring profile because id is not valid (recurringprofileid=" + given + ")",
+                            com::Missing());
+      return com::Variant::Nothing();
+    }
     com::Variant criteria = GetNewRecurringProfilesCriteria();
     com::Put(criteria, "RecurringProfileId", key);
     com::Variant list = GetRecurringProfilesBySearch(criteria);
     if (!list.IsObject() || list.IsNothing() || com::Get(list, "Count").ToInt32() < 1) return com::Variant::Nothing();
     return com::Call(list, "Item", 1);
   } catch (const com::ComError& e) {
-    host::ErrorUnexpected("GetRecurringProfile could not be executed (recurringprofileid=" + std::to_string(key) +
-                          ", err=" + e.description() + ")");
+    host::ErrorUnexpected("GetRecurringProfile could not be executed (recurringprofileid=" + given + ", err=" +
+                          e.description() + ")");
     return com::Variant::Nothing();
   }
 }
@@ -489,9 +500,13 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
     sql::Transaction trans;
     // Gifts left standing under a profile that is gone would be a delete reported done that was
     // not: the gifts' failure (already reported) takes the whole delete back.
-    if (Given(deleteAssociations) && deleteAssociations.ToBool() && !DeleteRecurringProfileDonations(key)) return false;
-    // Payments that stay (all of them, or the scheduled ones of pledges) no longer name the profile.
-    sql::Execute("UPDATE donor_gifts_payments SET FKRecurringProfileId = 0 WHERE FKRecurringProfileId = " + sql::Number(key));
+    if (Given(deleteAssociations) && deleteAssociations.ToBool()) {
+      if (!DeleteRecurringProfileDonations(key)) return false;
+    } else {
+      // The donations stay; their payments no longer name the profile.
+      sql::Execute("UPDATE donor_gifts_payments SET FKRecurringProfileId = 0 WHERE FKRecurringProfileId = " +
+                   sql::Number(key));
+    }
     sql::Execute("DELETE FROM donor_recurring_donation_profiles WHERE Id = " + sql::Number(key));
     com::Call(host::Document(), "ForceUpdate");
     trans.Commit();

@@ -133,6 +133,10 @@ class Criteria : public Bag {
                           "IncludeDeleted"})
       v[m] = com::Variant();
   }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Criteria>("RecurringCriteria").Done();
+    return t;
+  }
 };
 
 class ProfileList : public com::Object {

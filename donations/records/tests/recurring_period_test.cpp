@@ -174,7 +174,35 @@ TEST_F(RecurringProfilesTest, AnObjectThatIsNotAProfileIsRefusedBeforeAnyWrite) 
   com::Variant foreign(com::MakeObject<LookAlikeProfile>());
   EXPECT_FALSE(manage->UpdateRecurringProfile(foreign, com::Variant(false)));
   EXPECT_EQ(Count("donor_recurring_donation_profiles"), 0);
-  EXPECT_EQ(LastError(), "DonationManage:InsertRecurringProfile:The object is not a recurring profile");
+  EXPECT_EQ(LastError(), "The UpdateRecurringProfile method requires a valid recurring profile object");
+}
+
+// The same holds for the search class: one that only answers to the criteria's names is refused.
+class LookAlikeCriteria : public com::Object {
+ public:
+  com::Variant Empty() const { return {}; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<LookAlikeCriteria>("Criteria")
+                              .Get("RecurringProfileId", &LookAlikeCriteria::Empty)
+                              .Get("CustomWhere", &LookAlikeCriteria::Empty)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(RecurringProfilesTest, OnlyTheProfilesSearchClassIsSearchedWith) {
+  const std::pair<const char*, com::Variant> cases[] = {{"a look-alike", com::Variant(com::MakeObject<LookAlikeCriteria>())},
+                                                        {"a profile", manage->GetNewRecurringProfile(com::Variant(0))},
+                                                        {"a number", com::Variant(3)},
+                                                        {"nothing", com::Variant::Nothing()}};
+  for (const auto& [name, given] : cases) {
+    SCOPED_TRACE(name);
+    app->shell->errors.clear();
+    EXPECT_TRUE(manage->GetRecurringProfilesBySearch(given).IsNothing());
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(LastError(), "The GetRecurringProfilesBySearch method requires a valid search class");
+  }
+  EXPECT_EQ(com::Get(manage->GetRecurringProfilesBySearch(manage->GetNewRecurringProfilesCriteria()), "Count").ToInt32(), 0);
 }
 
 TEST_F(RecurringProfilesTest, ThePeriodOfAnythingButAProfileIsRefusedWithoutAWrite) {
@@ -216,8 +244,20 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
             "The recurring profile no longer exists.</br></br>The request to Edit the recurring profile is no longer valid.");
   EXPECT_TRUE(manage->IsValidRecurringProfileAction(com::Variant(1), com::Variant(3), message, profile));
   EXPECT_EQ(com::Get(profile, "id").ToInt32(), 1);
-  EXPECT_TRUE(manage->GetRecurringProfile(com::Variant(0)).IsNothing());
-  EXPECT_NE(LastError().find("(recurringprofileid=0)"), std::string::npos);
+  // An id that is not valid is named as it was given; one that is no number fails in the
+  // member's own words.
+  const std::pair<com::Variant, const char*> invalid[] = {
+      {com::Variant(0), "Could not retrieve recurring profile because id is not valid (recurringprofileid=0)"},
+      {com::Variant(-2), "Could not retrieve recurring profile because id is not valid (recurringprofileid=-2)"},
+      {com::Variant(), "Could not retrieve recurring profile because id is not valid (recurringprofileid=)"},
+      {com::Variant("abc"), "GetRecurringProfile could not be executed (recurringprofileid=abc, err="},
+  };
+  for (const auto& [given, text] : invalid) {
+    app->shell->errors.clear();
+    EXPECT_TRUE(manage->GetRecurringProfile(given).IsNothing()) << text;
+    ASSERT_EQ(app->shell->errors.size(), 1u) << text;
+    EXPECT_EQ(LastError().rfind(text, 0), 0u) << LastError();
+  }
   // A gift made under the profile: unlinked, or deleted with it.
   auto gift = NewGift({{7, 25}});
   gift->SetInternal(FieldId("FKRecurringProfileId"), com::Variant(1));
@@ -236,6 +276,8 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
   EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 1);
   EXPECT_EQ(app->donation->accounting->removedPledgePayments, (std::vector<std::pair<std::int32_t, std::int32_t>>{{pledge, paid}}));
   EXPECT_EQ(Count("donor_gifts_payments", "GiftId = " + std::to_string(pledge)), 2);
+  // Deleted with its donations, the profile unlinks nothing: what stays keeps its link.
+  EXPECT_EQ(Count("donor_gifts_payments", "GiftId = " + std::to_string(pledge) + " AND FKRecurringProfileId = 1"), 2);
   app->security->allowAll = false;
   // The profiles' search asks no right of its own: an empty list, not a refusal.
   com::Variant none = manage->GetRecurringProfiles(com::Variant(donor));

@@ -1,7 +1,7 @@
 // The signed-in user's preference document: a small XML document of category/name/value
 // entries kept in the user's "preferences" row of INTERNAL_users_data. It is loaded on first
-// use and written back after every change, so nothing is lost when the program ends without
-// closing the document.
+// use and kept in memory; changes are stored by Write (closing the document writes it), and a
+// caller that must store at once says so (Put's writeThrough).
 #pragma once
 
 #include <cstdint>

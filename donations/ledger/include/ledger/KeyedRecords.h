@@ -72,6 +72,8 @@ class SortedRecords : public KeyedRecords {
  private:
   // The identity key: AccountingId of a package object, else the id in decimal.
   std::string IdentityKey(const com::Variant& item) const;
+  // Drops every record known by that identity key; the others keep their order.
+  void RemoveFromSortedItems(const std::string& key);
   void QuickSort(std::size_t lo, std::size_t hi, const std::string& column);
   static std::string SortKey(const com::Variant& record, const std::string& column);
 
