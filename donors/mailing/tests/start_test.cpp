@@ -1215,6 +1215,46 @@ TEST_F(StartTest, AConvertedSmartListHoldsEachDonorOnce) {
   Sql("DROP TABLE " + first);
 }
 
+// A converted list's recipients are its table's donors in ascending id order, each under its
+// donor id; the table goes once the call ends, whether its read gave donors or failed.
+TEST_F(StartTest, AConvertedListIsReadInIdOrderAndItsTableGoesEitherWay) {
+  const struct {
+    const char* what;
+    std::int32_t contentType;
+    std::vector<std::int32_t> items;  // none: the read fails
+  } cases[] = {{"donors", contentDonors, {ada, bo}}, {"donations", contentDonations, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell->errors.clear();
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = mailSourceSmartList, job->sourceId = 51;
+    ASSERT_TRUE(ConvertList(*job)) << LastBox();
+    const std::string table = job->customTable;
+    // Ada's row written again after Bo's, so that the table's own order is not the ids'.
+    Sql("DELETE FROM " + table + " WHERE Id = " + std::to_string(ada));
+    Sql("INSERT INTO " + table + " (Id) VALUES (" + std::to_string(ada) + ")");
+    job->sourceType = mailSourceCustomList, job->sourceId = 7, job->contentType = c.contentType;
+    job->name = "kept";
+    const Variant got = GetListContents(*job, false, Variant());
+    if (c.items.empty()) {
+      EXPECT_TRUE(got.IsEmpty());
+      ASSERT_EQ(shell->errors.size(), 1u);
+      EXPECT_EQ(shell->errors[0].message.rfind("Error Source::GetListContents::", 0), 0u) << shell->errors[0].message;
+    } else {
+      ASSERT_TRUE(shell->errors.empty()) << shell->errors.front().message;
+      std::vector<std::int32_t> ids;
+      com::ForEach(got, [&](const Variant& i) {
+        ids.push_back(com::Get(i, "FKEntityId").ToInt32());
+        EXPECT_EQ(com::Get(i, "FKListId").ToInt32(), 7);
+      });
+      EXPECT_EQ(ids, c.items);
+      for (std::int32_t id : c.items) EXPECT_FALSE(com::Call(got, "ItemByKey", id).IsEmpty()) << id;
+    }
+    EXPECT_EQ(job->name, "kept") << "a converted list leaves the job's name";
+    EXPECT_THROW(Count(table), com::ComError) << "the table is dropped";
+  }
+}
+
 // The payments due for a receipt and an honorarium's payments; an extra condition only as one.
 TEST_F(StartTest, ReceiptAndHonorariumSelectionsTakeOneConditionOnly) {
   auto ids = [&](const Variant& rs) {
