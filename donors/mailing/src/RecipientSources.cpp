@@ -160,11 +160,8 @@ BuiltList ListOfSource(const MailingProcess& job) {
 // loaded with the saved list (1), or given the criteria that select the source's records. The
 // engine runs one statement for the whole list.
 void ReadSmartList(const Variant& list, MailingProcess& job, const std::string& key, benivo::ListItems& items) {
-  std::string selected = "donor_queryid";
   if (job.sourceType == mailSourceSmartList) {
     com::Call(list, "Load", job.sourceId);
-    // The list's own record id: a saved donations or pledges list may select no donor id.
-    selected = key;
   } else {
     const BuiltList built = ListOfSource(job);
     com::Put(list, "ContentType", built.contentType);
@@ -175,7 +172,9 @@ void ReadSmartList(const Variant& list, MailingProcess& job, const std::string& 
     com::Put(list, "Name", built.name);
   }
   job.name = com::Get(list, "Name").ToDisplayString();
-  com::Put(list, "SelectXML", "<select><field key=\"" + selected + "\" /></select>");
+  // Only the donor id is asked for, whatever the content: the engine adds the list type's own
+  // columns (a payment's or a pledge's id among them), which give the sort key.
+  com::Put(list, "SelectXML", "<select><field key=\"donor_queryid\" /></select>");
   const Variant itemList = com::Get(list, "ItemList");
   // A list the user may not use has no item list (the engine has said so).
   if (!itemList.IsObject() || itemList.IsNothing())
@@ -221,7 +220,7 @@ Variant GetListContents(MailingProcess& job, bool populateMailingInfo, const Var
         // Only donors are read from it: for any other content type the statement stays empty and
         // its read fails.
         {
-          ado::RowReader rows(host::Open(job.contentType == contentDonors && !job.customTable.empty()
+          ado::RowReader rows(host::OpenKeyset(job.contentType == contentDonors && !job.customTable.empty()
                                              ? "SELECT Id AS FKContentId FROM " + job.customTable + " ORDER BY Id"
                                              : std::string()));
           ReadItems(rows, "FKContentId", *collection, job.sourceId);

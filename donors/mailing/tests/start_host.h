@@ -100,11 +100,13 @@ class FakeFilterSets : public com::Object {
 class FakeItemList : public com::Object {
  public:
   std::string sql, sort;
-  BuiltList* built = nullptr;  // the new list it was made for, if any
+  BuiltList* built = nullptr;                      // the new list it was made for, if any
+  std::vector<std::string>* loadedCalls = nullptr;  // else the saved lists' calls
   std::string GetBaseSort() const { return sort; }
   void SetBaseSort(const std::string& v) {
     sort = v;
     if (built) built->calls.push_back("BaseSort=" + v);
+    else if (loadedCalls) loadedCalls->push_back("BaseSort=" + v);
   }
   std::string SqlText() const { return sql; }
   Variant Recordset() {
@@ -126,6 +128,7 @@ class FakeSmartList : public com::Object {
   const std::map<std::int32_t, ListDef>* defs = nullptr;
   std::vector<BuiltList>* builtLists = nullptr;
   const BuiltRows* builtRows = nullptr;
+  std::vector<std::string>* loadedCalls = nullptr;
   ListDef def;
   std::int32_t id = 0;
   std::string select;
@@ -162,6 +165,7 @@ class FakeSmartList : public com::Object {
   void SetSelectXML(const std::string& v) {
     select = v;
     if (BuiltList* b = Built()) b->calls.push_back("SelectXML=" + v);
+    else if (loaded && loadedCalls) loadedCalls->push_back("SelectXML=" + v);
   }
   std::int32_t Id() const { return id; }
   Variant ItemList() {
@@ -173,6 +177,7 @@ class FakeSmartList : public com::Object {
     }
     if (def.sql.empty()) return Variant::Nothing();  // the user may not use the list
     items->sql = def.sql;
+    items->loadedCalls = loadedCalls;
     return Variant(items);
   }
   // Each record's `field` offered to the donors' mailing manager, as the engine's list does.
@@ -205,13 +210,15 @@ class FakeSmartList : public com::Object {
 class FakeListManager : public com::Object {
  public:
   std::map<std::int32_t, ListDef> lists;
-  std::vector<BuiltList> built;  // the new lists built with criteria, in order
-  BuiltRows builtRows;           // the statement of a built list's rows
+  std::vector<BuiltList> built;     // the new lists built with criteria, in order
+  std::vector<std::string> loaded;  // the saved lists' SelectXML and BaseSort, in order
+  BuiltRows builtRows;              // the statement of a built list's rows
   Variant CreateList(const Variant&) {
     auto l = com::MakeObject<FakeSmartList>();
     l->defs = &lists;
     l->builtLists = &built;
     l->builtRows = &builtRows;
+    l->loadedCalls = &loaded;
     return Variant(l);
   }
   Variant GetList(std::int32_t id) {

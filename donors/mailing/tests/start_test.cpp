@@ -436,6 +436,41 @@ TEST_F(StartTest, SourcesWithoutRecordsGiveAnEmptyCollection) {
   }
 }
 
+// A saved smart list is loaded, never rebuilt: the job takes its name, only the donor id is
+// selected whatever its content, and its rows come sorted by the content's record key, each
+// item under that record's id.
+TEST_F(StartTest, ASavedListSelectsTheDonorIdAndSortsByItsContentsRecordKey) {
+  const struct {
+    const char* what;
+    std::int32_t list, contentType;
+    const char* name;
+    const char* sort;
+    std::vector<std::int32_t> items;
+  } cases[] = {
+      {"a donors list", 50, contentDonors, "Gala guests", "donor_queryid", {ada, bo}},
+      {"a donations list", 51, contentDonations, "Spring gifts", "payment_queryid", {p1, p2, pOpen, p3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sievra->manager->loaded.clear();
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = mailSourceSmartList, job->sourceId = c.list, job->contentType = c.contentType;
+    const Variant got = GetListContents(*job, false, Variant());
+    ASSERT_TRUE(shell->errors.empty()) << shell->errors.front().message;
+    EXPECT_TRUE(sievra->manager->built.empty()) << "the saved list is not rebuilt";
+    EXPECT_EQ(sievra->manager->loaded, (std::vector<std::string>{
+                                           "SelectXML=<select><field key=\"donor_queryid\" /></select>",
+                                           std::string("BaseSort=") + c.sort}));
+    EXPECT_EQ(job->name, c.name);
+    ASSERT_TRUE(got.IsObject());
+    std::vector<std::int32_t> ids;
+    com::ForEach(got, [&](const Variant& i) { ids.push_back(com::Get(i, "FKEntityId").ToInt32()); });
+    EXPECT_EQ(ids, c.items);
+    for (std::int32_t id : c.items)
+      EXPECT_EQ(com::Get(com::Call(got, "ItemByKey", id), "FKEntityId").ToInt32(), id) << "keyed by its id";
+  }
+}
+
 // One record, a receipt or a donor's records between two dates are read as a new, unsaved list
 // of the smart-list engine: its type, one including set of the source's criteria in the
 // engine's own form, its name, the donor id selected and the record key as the sort. The
@@ -1178,6 +1213,46 @@ TEST_F(StartTest, AConvertedSmartListHoldsEachDonorOnce) {
   EXPECT_NE(job->customTable, first);
   EXPECT_EQ(Count(job->customTable), "2");
   Sql("DROP TABLE " + first);
+}
+
+// A converted list's recipients are its table's donors in ascending id order, each under its
+// donor id; the table goes once the call ends, whether its read gave donors or failed.
+TEST_F(StartTest, AConvertedListIsReadInIdOrderAndItsTableGoesEitherWay) {
+  const struct {
+    const char* what;
+    std::int32_t contentType;
+    std::vector<std::int32_t> items;  // none: the read fails
+  } cases[] = {{"donors", contentDonors, {ada, bo}}, {"donations", contentDonations, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell->errors.clear();
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = mailSourceSmartList, job->sourceId = 51;
+    ASSERT_TRUE(ConvertList(*job)) << LastBox();
+    const std::string table = job->customTable;
+    // Ada's row written again after Bo's, so that the table's own order is not the ids'.
+    Sql("DELETE FROM " + table + " WHERE Id = " + std::to_string(ada));
+    Sql("INSERT INTO " + table + " (Id) VALUES (" + std::to_string(ada) + ")");
+    job->sourceType = mailSourceCustomList, job->sourceId = 7, job->contentType = c.contentType;
+    job->name = "kept";
+    const Variant got = GetListContents(*job, false, Variant());
+    if (c.items.empty()) {
+      EXPECT_TRUE(got.IsEmpty());
+      ASSERT_EQ(shell->errors.size(), 1u);
+      EXPECT_EQ(shell->errors[0].message.rfind("Error Source::GetListContents::", 0), 0u) << shell->errors[0].message;
+    } else {
+      ASSERT_TRUE(shell->errors.empty()) << shell->errors.front().message;
+      std::vector<std::int32_t> ids;
+      com::ForEach(got, [&](const Variant& i) {
+        ids.push_back(com::Get(i, "FKEntityId").ToInt32());
+        EXPECT_EQ(com::Get(i, "FKListId").ToInt32(), 7);
+      });
+      EXPECT_EQ(ids, c.items);
+      for (std::int32_t id : c.items) EXPECT_FALSE(com::Call(got, "ItemByKey", id).IsEmpty()) << id;
+    }
+    EXPECT_EQ(job->name, "kept") << "a converted list leaves the job's name";
+    EXPECT_THROW(Count(table), com::ComError) << "the table is dropped";
+  }
 }
 
 // The payments due for a receipt and an honorarium's payments; an extra condition only as one.
