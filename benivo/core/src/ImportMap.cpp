@@ -609,7 +609,9 @@ class MapWriter {
     out += Field("FKfund", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftFund));
     out += Field("FKcampaign", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftCampaign));
     out += Field("FKsource", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftAppeal));
-    out += Field("created", "DATE", 0, "command::now");
+    // `created` is the gift's own date, as a gift saved by hand stores it (the smart lists'
+    // donation date and the gift lists read it); the day of the import is `dateEntered`.
+    out += Field("created", "DATE", 0, Has("date") ? FieldHandler("date") : std::string("command::now"));
     out += Field("dateEntered", "DATE", 0, "command::now");
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
     out += Field("pledge", "BOOLEAN", 0, "command::static::False");

@@ -236,9 +236,12 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
                   "a.id = d.FKPrimary AND a.id = d.FKMailing WHERE d.lastAction = 'IMPORTED' ORDER BY d.id"),
             "Lee:ann@example.org:Leeds;O'Brien:-:-;");
   // Dates are stored as day numbers (2026-03-14 is day 46095).
-  EXPECT_EQ(Query("SELECT d.display || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || g.deleted "
+  // The gift's own date is its `created`, as the gift save writes it; the import's day is its
+  // `dateEntered`.
+  EXPECT_EQ(Query("SELECT d.display || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || "
+                  "CAST(g.created AS INTEGER) || ':' || (g.dateEntered > 46095) || ':' || g.deleted "
                   "FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId"),
-            "Lee, Ann:25:46095:0");
+            "Lee, Ann:25:46095:46095:1:0");
   // Each gift has its payment, received in full on the gift's date.
   EXPECT_EQ(Query("SELECT p.actualAmount || ':' || CAST(p.actualDate AS INTEGER) || ':' || p.paymentType FROM "
                   "donor_gifts_payments p JOIN donor_gifts g ON g.Id = p.giftId"),
@@ -357,10 +360,10 @@ TEST_F(ImportRunTest, TheWorkbookTemplateBooksEachGiftOfAKnownDonor) {
                                                {99999.0, 5.0, fx::DateSerial{46101}}}}});
   ASSERT_NO_FATAL_FAILURE(RunTemplate("excel-gifts.xml", "Data Source=gifts.xls", "Data Source=" + (dir / "gifts.xls").string()));
   EXPECT_EQ(Query("SELECT group_concat(g.DonorId || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || "
-                  "p.actualAmount || ':' || p.receiptedAmount || ':' || t.FKFund || ':' || t.FKDebitAccount || ':' || t.FKCreditAccount || ':' || "
+                  "CAST(g.created AS INTEGER) || ':' || p.actualAmount || ':' || p.receiptedAmount || ':' || t.FKFund || ':' || t.FKDebitAccount || ':' || t.FKCreditAccount || ':' || "
                   "t.Amount || ':' || t.[Action], ';') FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id "
                   "JOIN donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
-            donor + ":40:46100:40:40:1:1:4:40:Gift");
+            donor + ":40:46100:46100:40:40:1:1:4:40:Gift");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts"), "1");
 }
 
