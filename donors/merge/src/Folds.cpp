@@ -196,10 +196,12 @@ void Aggregates::AddPayment(ado::RowReader& r) {
   if (when >= fiscalStart_ && when < nextFiscalStart_) Add(donor.currFiscal, a);
   if (when >= lastFiscalStart_ && when < fiscalStart_) Add(donor.lastFiscal, a);
   // Overall giving counts the payment net of the credits it passes on, and not at all when they
-  // reach its amount.
+  // reach its amount. A payment with such credits counts only when its amount is known to exceed
+  // theirs: credits passed on without an amount (their sum Null) keep it out, as an unknown share.
   const Variant excluded = c.Value(r, "ExcludeAmount");
   const com::Currency net{Money(amount).scaled - Money(excluded).scaled};
-  if (Missing(excluded) || (a && net.scaled > 0)) {
+  const bool passesOn = !Missing(c.Value(r, "ExcludedPayment"));
+  if (!passesOn || (a && !Missing(excluded) && net.scaled > 0)) {
     Add(donor.overall, a ? std::optional<com::Currency>(net) : std::nullopt);
     FirstLast(donor.firstGiven, donor.lastGiven, Dated{when, dated.id, net}, false);
   }

@@ -743,7 +743,7 @@ std::string Statements::DonorPayments(const RunTables& t) const {
       Server() ? "(" + t.donors + " T2 INNER JOIN donor_gifts g2 ON T2." + t.donorKey + " = g2.DonorId)" : "donor_gifts g2";
   const std::string mine = Server() ? "" : " AND g2.DonorId IN " + donors;
   return "SELECT dg.DonorId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
-         "dg.pledge, x.ExcludeAmount FROM (" +
+         "dg.pledge, x.ExcludeAmount, x.FKPayment AS ExcludedPayment FROM (" +
          gifts +
          " INNER JOIN donor_gifts_payments dgp ON dg.Id = dgp.giftId) "
          "LEFT JOIN (SELECT dgpc.FKPayment, SUM(dgpc.CreditAmount) AS ExcludeAmount FROM (" +

@@ -2367,6 +2367,33 @@ TEST_F(MergeTest, ADeletedDonorGetsNoLetterAndCreditsAloneAreTheOverallGiving) {
                     {cy, "FirstPaymentDateAll", ""}});
 }
 
+// A payment whose credits passed on from overall giving have no amount (their sum is Null) stays
+// out of the donor's overall giving and of its first gift; once one of them has an amount, the
+// payment counts net of it. Its own giving figures count it either way.
+TEST_F(MergeTest, CreditsPassedOnWithoutAnAmountKeepTheirPaymentOutOfOverallGiving) {
+  const struct {
+    const char* creditAmount;  // one more credit of Ada's first installment passed on to Bob
+    const char *overallSum, *overallCount, *firstDate, *firstAmount;
+  } steps[] = {
+      {"Null", "220", "3", "2/11/2024", "100"},  // the installment of 1/12 is left out
+      {"30", "290", "4", "1/12/2024", "70"},     // now 100 net of 30
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.creditAmount);
+    Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount, ExcludeFromDonationDonorOverallGiving",
+           std::to_string(installments[0]) + ", " + std::to_string(bob) + ", " + step.creditAmount + ", " + True());
+    auto job = Job(-1, 0, {ada});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    ExpectKeys(*job, {{ada, "OverallTotalSum", step.overallSum},
+                      {ada, "OverallTotalCount", step.overallCount},
+                      {ada, "FirstOverallDateAll", step.firstDate},
+                      {ada, "FirstOverallAmountAll", step.firstAmount},
+                      {ada, "DonationTotalSum", "300"},
+                      {ada, "FirstPaymentDateAll", "1/12/2024"}});
+  }
+}
+
 // A payment whose gift names a donor that has no row gets no letter, in both donation kinds; a
 // flag column that is Null reads "Yes" (only 0 is "No"), a 0 reads "No".
 TEST_F(MergeTest, APaymentWithoutItsDonorGetsNoLetterAndANullFlagReadsYes) {
