@@ -124,10 +124,14 @@ void TDrainBaseDisplay::Interpret(const com::Variant& dwi) {
     if (!variants) return readOut[c] = a.Get({rows.lower + static_cast<std::int32_t>(r), c});
     return a.items()[r + static_cast<std::size_t>(c - cols.lower) * rows.count];
   };
+  // Every row's three columns are read before its name is matched: a list short of a column
+  // fails at its first row, whatever that row's name.
   for (std::uint32_t r = 0; r < rows.count; ++r) {
-    Op op = OpOf(at(r, 0).ToString());
+    const Op op = OpOf(at(r, 0).ToString());
+    const com::Variant& attrs = at(r, 1);
+    const com::Variant& data = at(r, 2);
     if (op == kUnknown) continue;
-    Run(op, at(r, 1), at(r, 2));
+    Run(op, attrs, data);
   }
 }
 

@@ -56,6 +56,23 @@ TEST(Interpret, AListOfTextsRunsTheRowsThatReadNoVectors) {
   }
 }
 
+// The three columns of a row are read whatever its name: a list of two columns fails at its
+// row, also when that row's name is none of the opcodes.
+TEST(Interpret, AListShortOfAColumnFailsAtItsFirstRow) {
+  for (const char* opcode : {"NoSuchThing", "DRAWBEGIN"}) {
+    com::SafeArray list(com::VT_VARIANT, {{0, 1}, {0, 2}});
+    list.Put({0, 0}, Variant(opcode));
+    TDrainBaseDisplay d;
+    try {
+      d.Interpret(Variant(std::move(list)));
+      ADD_FAILURE() << opcode << ": accepted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 9) << opcode;
+    }
+    EXPECT_TRUE(d.pages().empty()) << opcode;
+  }
+}
+
 TEST(Interpret, APageIsWhiteAndMeasuresItsBoundingBox) {
   TDrainBaseDisplay d;
   d.Interpret(OnePage(10000, 5000, [](Dwi&) {}));

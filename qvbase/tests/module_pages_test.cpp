@@ -43,6 +43,15 @@ TEST_F(ModulePages, DueTextsCountDaysHoursAndMinutes) {
   // Whole minutes of the clock: 10:00:59 to 10:01:00 is one.
   EXPECT_EQ(Js(*page, "MinutesUntil(new Date(2026, 0, 1, 10, 1, 0), new Date(2026, 0, 1, 10, 0, 59))"), "1");
   EXPECT_EQ(Js(*page, "MinutesUntil(new Date(2026, 0, 1, 10, 0, 59), new Date(2026, 0, 1, 10, 0, 0))"), "0");
+  // The subject's date in the general date form: the date alone at midnight.
+  const std::pair<const char*, const char*> dates[] = {
+      {"new Date(2026, 0, 5)", "d.toLocaleDateString()"},
+      {"new Date(2026, 0, 5, 0, 0, 1)", "d.toLocaleDateString() + ' ' + d.toLocaleTimeString()"},
+      {"new Date(2026, 0, 5, 12, 30)", "d.toLocaleDateString() + ' ' + d.toLocaleTimeString()"},
+  };
+  for (const auto& [date, text] : dates)
+    EXPECT_EQ(Js(*page, std::string("(function (d) { return DateText(d) === ") + text + "; })(" + date + ")"), "True")
+        << date;
 }
 
 TEST_F(ModulePages, TheListOpensAndDismissesNotifications) {

@@ -181,12 +181,18 @@ void FtpFolderEnumerator::OpenEnumerator(com::ComPtr<FtpConnection> itemConnecti
     for (char& c : filter) if (c == ' ') c = '?';
     std::string text;
     if (!listingConnection_->List(path_->GetPlatformPath(), text)) RaiseApiError(0, kSource);
-    for (auto& entry : ParseListing(text))
-      if (!IsDotEntry(entry.name) && WildcardMatch(filter, entry.name)) entries_.push_back(std::move(entry));
-    // A listing without a matching entry never gets a handle.
+    // The listing is read whole, as the find reads it; "." and ".." are passed over. A listing
+    // without a matching entry never gets a handle; one whose only matches are "." and ".." gets
+    // one, and has it closed below.
+    bool matched = false;
+    for (auto& entry : ParseListing(text)) {
+      if (!WildcardMatch(filter, entry.name)) continue;
+      matched = true;
+      if (!IsDotEntry(entry.name)) entries_.push_back(std::move(entry));
+    }
     current_ = 0;
     hasEntry = !entries_.empty();
-    if (hasEntry) handle_ = listingConnection_->Handle();
+    if (matched) handle_ = listingConnection_->Handle();
   } catch (const com::ComError& e) {
     try {
       CloseEnumerator();

@@ -5,12 +5,14 @@
 # answered with the reply the file holds ("426 …", or "226 …" as if all had gone); an empty
 # file closes the control connection too, with nothing said. While the file LOG + ".refuse"
 # holds "COUNT CODE", the next COUNT RETR, STOR or MKD commands are answered CODE (the file
-# goes after the last). Usage:
+# goes after the last). While the file LOG + ".dots" exists, every folder's listing begins with
+# "." and ".." and holds ".." once more after its first entry. Usage:
 #   ftp_server.py HOME LOG
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -58,8 +60,17 @@ class CuttingDTPHandler(DTPHandler):
             channel.close()
 
 
+class DottedFS(AbstractedFS):
+    def listdir(self, path):
+        names = super().listdir(path)
+        if not os.path.exists(log + ".dots"):
+            return names
+        return [".", ".."] + names[:1] + [".."] + names[1:]
+
+
 class LoggingHandler(FTPHandler):
     dtp_handler = CuttingDTPHandler
+    abstracted_fs = DottedFS
 
     def pre_process_command(self, line, cmd, arg):
         with open(log, "a") as out:

@@ -415,6 +415,39 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
     EXPECT_EQ(Raised(list).number(), 5);
 }
 
+// A server that lists "." and "..": a listing starts at the first other entry and passes over
+// ".." met later; a folder holding nothing else is empty, its listing closed at once (the find
+// had an entry, so it had a handle) and its own connection let go.
+TEST_F(FtpTest, DotEntriesArePassedOverWhereverTheListingHasThem) {
+  Put("box/a.txt", "a");
+  Put("box/b.txt", "b");
+  Put("box/c.txt", "c");
+  std::filesystem::create_directories(At("home/empty"));
+  Write("commands.log.dots", "");
+  auto connection = Connect();
+  auto listing = com::Call(connection, "EnumFolder", "/box");
+  std::multiset<std::string> names;
+  ASSERT_TRUE(com::Get(listing, "IsOpen").ToBool());
+  do names.insert(com::Get(listing, "Name").ToString());
+  while (com::Call(listing, "GetNextItem").ToBool());
+  EXPECT_EQ(names, (std::multiset<std::string>{"a.txt", "b.txt", "c.txt"}));
+
+  const com::ComPtr<FtpConnection> item(dynamic_cast<FtpConnection*>(connection.RawDispatch()));
+  ASSERT_TRUE(item);
+  const com::ComPtr<FtpConnection> own = item->CloneConnection(false);
+  const auto empty = com::MakeObject<FtpFolderEnumerator>();
+  bool hasEntry = true;
+  empty->OpenEnumerator(item, own, "/empty", "", hasEntry);
+  EXPECT_FALSE(hasEntry);
+  EXPECT_FALSE(empty->IsOpen());
+  EXPECT_EQ(empty->Handle(), -1);
+  EXPECT_FALSE(own->IsConnected());
+  EXPECT_TRUE(item->IsConnected());
+  EXPECT_EQ(Raised([&] { empty->GetFolderItem(); }).number(), 425);
+  empty->CloseEnumerator();
+  EXPECT_EQ(empty->Handle(), -1);
+}
+
 // A listing needs both its connections connected: either one not connected refuses it with
 // error 5 under the listing's name, and the listing stays closed.
 TEST_F(FtpTest, AListingOnAConnectionThatIsNotConnectedIsRefused) {

@@ -30,7 +30,7 @@ void OpenExportLog() {
   log->MaxKB = 100;
   log->Source = "ModAccess";
   State().dbLog = log;
-  const std::string folder = CommonAppDataFolder();
+  const std::string folder = modSystem::CommonAppDataFolder();
   if (folder.empty()) return;
   try {
     log->SetLogPath(folder + "/Veradyne/TandrelDB.Log");

@@ -91,7 +91,7 @@ com::ComPtr<UIExtensionSubscriptions> QBConnection::UIExtensionSubscriptions() {
 }
 
 std::string QBConnection::LastOpenCompanyFile() const {
-  return ReadIniValue("c:\\Program Files\\Intuit\\QuickBooks Pro\\qbw.ini", "PREFS", "DataFile");
+  return modSystem::ReadIniValue("c:\\Program Files\\Intuit\\QuickBooks Pro\\qbw.ini", "PREFS", "DataFile");
 }
 
 void QBConnection::DisplayQBForm(std::int32_t FormType, const std::string& ListOrTxnId) {

@@ -84,7 +84,7 @@ com::Variant TandrelGlobals::CollectionGetter() const {
   return CompanyCollection(kGlobalCollections[I]);
 }
 
-com::Variant TandrelGlobals::GetDataPath() const { return com::Variant(CommonAppDataFolder()); }
+com::Variant TandrelGlobals::GetDataPath() const { return com::Variant(modSystem::CommonAppDataFolder()); }
 
 const com::DispatchTable& TandrelGlobals::Table() const {
   using G = TandrelGlobals;

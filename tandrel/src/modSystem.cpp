@@ -8,7 +8,7 @@
 #include "win/registry.h"
 #include "win/system.h"
 
-namespace tandrel {
+namespace tandrel::modSystem {
 
 namespace {
 
@@ -44,6 +44,9 @@ std::string GetRegistryValue(const std::string& subKey, const std::string& value
   return QueryRegistryValue(root, subKey, valueName);
 }
 
+// This system keeps its special folders in the platform's folder layer rather than under the
+// registry's Explorer "Shell Folders" key, so the folder is asked of that layer; a folder the
+// system does not have is empty text, as a missing registry value would be.
 std::string CommonAppDataFolder() {
   std::string path;
   return win::SHGetFolderPath(win::NullWindow, win::CSIDL_COMMON_APPDATA, path) == 0 ? path : std::string();
@@ -55,4 +58,4 @@ std::string NewPendingKey() {
   return "Pending" + std::to_string(++counter);
 }
 
-}  // namespace tandrel
+}  // namespace tandrel::modSystem

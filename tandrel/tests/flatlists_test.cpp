@@ -675,11 +675,16 @@ TEST_F(FlatListsTest, TaxCodesAreReadAndFoundByName) {
   const std::string two = "<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-1</ListID><Name>G</Name>"
                           "<IsActive>false</IsActive></TaxCodeRet><TaxCodeRet><ListID>8-2</ListID><Name>H</Name>"
                           "</TaxCodeRet></TaxCodeQueryRs>";
-  // Through the list interface the active ones are all of them, inactive included, by the same
-  // request; the tax codes' own interface has no GetActive and sends nothing for it.
-  processor->replies = {Reply(two)};
-  EXPECT_EQ(taxCodes->GetActive(5), 2);
-  EXPECT_NE(processor->sent.back().find("<TaxCodeQueryRq requestID = \"1\"></TaxCodeQueryRq>"), std::string::npos);
+  // Through the list interface, the active ones are all of them, inactive included, by the same
+  // request as every one; the limit is not sent. The tax codes' own interface has no GetActive
+  // and sends nothing for it.
+  for (const auto& query : std::vector<std::function<std::int32_t(qcList&)>>{
+           [](qcList& l) { return l.GetActive(5); }, [](qcList& l) { return l.GetAll(5); }}) {
+    processor->replies = {Reply(two)};
+    EXPECT_EQ(query(*taxCodes), 2);
+    EXPECT_NE(processor->sent.back().find("<TaxCodeQueryRq requestID = \"1\"></TaxCodeQueryRq>"), std::string::npos)
+        << processor->sent.back();
+  }
   const auto asked = processor->sent.size();
   for (const char* member : {"GetActive", "Commit"})
     EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(taxCodes), member); }), 438u) << member;
@@ -732,6 +737,7 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   };
   for (const Element& e : {Element{"CurrencyType", currency, false},
                            Element{"SalesTaxCode", com::MakeObject<SalesTaxCode>(), true},
+                           Element{"TaxCode", com::MakeObject<TaxCode>(), true},
                            Element{"PriceLevel", com::MakeObject<PriceLevel>(), true}}) {
     const com::Member* byDefault = e.object->Table().Find(com::DISPID_VALUE);
     EXPECT_EQ(byDefault != nullptr, e.defaultName) << e.kind;
@@ -753,6 +759,7 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
       {"PayrollItemWages", com::MakeObject<PayrollItemWages>(), true, "NewEnum"},
       {"PriceLevels", com::MakeObject<PriceLevels>(), true, "NewEnum"},
       {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true, "NewEnum"},
+      {"TaxCodes", com::MakeObject<TaxCodes>(), true, "NewEnum"},
   };
   // Where `Item` is no default member, `NewEnum` is an ordinary member and there is no enumerator.
   for (const Dispatch& d : lists) {
@@ -773,7 +780,7 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   processor->replies.push_back(Reply("<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-5</ListID>"
                                      "<Name>G</Name><Tax1Rate>5.0%</Tax1Rate><IsTax2Exempt>true</IsTax2Exempt>"
                                      "</TaxCodeRet></TaxCodeQueryRs>"));
-  EXPECT_EQ(taxCodes->LoadAll(), 1);
+  EXPECT_EQ(taxCodes->GetAll(""), 1);
   EXPECT_NE(processor->sent.back().find("<TaxCodeQueryRq requestID = \"1\"></TaxCodeQueryRq>"), std::string::npos);
   auto g = dynamic_cast<TaxCode*>(taxCodes->Item(com::Variant("G")).get());
   EXPECT_FLOAT_EQ(g->Tax1Rate(), 5.0f);
@@ -807,9 +814,14 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   EXPECT_NE(processor->sent.back().find("<FullName>H</FullName>"), std::string::npos) << processor->sent.back();
   EXPECT_TRUE(raised.ends_with("in table TaxCode")) << raised;
   EXPECT_FALSE(taxCodes->ItemExists(com::Variant("H")));
+  // The delete of a held code, asked to remove it too, leaves it held.
   processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
-  taxCodes->DeleteCode("8-5");
-  EXPECT_NE(processor->sent.back().find("<ListDelType>TaxCodes</ListDelType>"), std::string::npos);
+  EXPECT_EQ(taxCodes->Delete("8-5", true), 0);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>TaxCodes</ListDelType><ListID>8-5</ListID>"), std::string::npos);
+  EXPECT_EQ(taxCodes->Count(), 1);
+  EXPECT_TRUE(taxCodes->ItemExists(com::Variant("G")));
+  // The list takes tax codes only.
+  EXPECT_EQ(ErrorOf([&] { taxCodes->AddObject(com::MakeObject<SalesTaxCode>()); }), 13u);
   EXPECT_EQ(taxCodes->Count(), 1);
 
   for (const char* text : {"DirectDeposit", "Direct Deposit"}) {

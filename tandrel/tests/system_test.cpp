@@ -1,10 +1,14 @@
 // The system helpers over the platform's INI files, registry and folders.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "tandrel/LibraryState.h"
 #include "tandrel/modSystem.h"
+#include "test_list.h"
 #include "testing/temp_dir.h"
 #include "win/registry.h"
 #include "win/system.h"
@@ -15,11 +19,31 @@ namespace {
 TEST(SystemHelpers, IniValues) {
   testing_support::TempDir dir;
   const std::string path = (dir.path() / "qbw.ini").string();
-  std::ofstream(path) << "[PREFS]\nDataFile=/data/Company.sqlite\nLong=" << std::string(300, 'x') << "\n";
-  EXPECT_EQ(ReadIniValue(path, "PREFS", "DataFile"), "/data/Company.sqlite");
-  EXPECT_EQ(ReadIniValue(path, "PREFS", "Missing"), "");
-  EXPECT_EQ(ReadIniValue(path, "PREFS", "Long").size(), 254u);
-  EXPECT_EQ(ReadIniValue((dir.path() / "none.ini").string(), "PREFS", "DataFile"), "");
+  std::ofstream(path) << "[PREFS]\nDataFile=/data/Company.sqlite\nEmpty=\nLong=" << std::string(300, 'x') << "\n";
+  struct Case {
+    const char* section;
+    const char* key;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"PREFS", "DataFile", "/data/Company.sqlite"},
+      {"PREFS", "Missing", ""},
+      {"PREFS", "Empty", ""},
+      {"Other", "DataFile", ""},
+      {"PREFS", "Long", std::string(254, 'x')},  // cut to the reader's buffer
+  };
+  for (const Case& c : cases) EXPECT_EQ(modSystem::ReadIniValue(path, c.section, c.key), c.value) << c.key;
+}
+
+// Where no file is, the INI reader is not asked at all: it would have recorded the missing
+// file as the thread's last error. A folder at the path is no file either.
+TEST(SystemHelpers, AnIniPathWithoutAFileIsNotRead) {
+  testing_support::TempDir dir;
+  for (const std::string& path : {(dir.path() / "none.ini").string(), dir.path().string()}) {
+    win::SetLastError(0);
+    EXPECT_EQ(modSystem::ReadIniValue(path, "PREFS", "DataFile"), "") << path;
+    EXPECT_EQ(win::GetLastError(), 0u) << path;
+  }
 }
 
 TEST(SystemHelpers, RegistryStringsAndFolders) {
@@ -32,27 +56,43 @@ TEST(SystemHelpers, RegistryStringsAndFolders) {
     win::RegSetString(key.Get(), "Padded", "  value  ");
     win::RegSetDword(key.Get(), "Number", 0x44434241u);
   }
-  EXPECT_EQ(QueryRegistryValue(0x80000001u, "Software\\Benivo\\Test", "Padded"), "value");
+  EXPECT_EQ(modSystem::QueryRegistryValue(0x80000001u, "Software\\Benivo\\Test", "Padded"), "value");
   // A value that is no string reads as its bytes but the last, where a string's NUL would be.
-  EXPECT_EQ(QueryRegistryValue(0x80000001u, "Software\\Benivo\\Test", "Number"), "ABC");
-  EXPECT_EQ(GetRegistryValue("Software\\Benivo\\Test", "Missing", 0x80000001u), "");
-  EXPECT_EQ(GetRegistryValue("Software\\Benivo\\None", "Padded", 0x80000001u), "");
+  EXPECT_EQ(modSystem::QueryRegistryValue(0x80000001u, "Software\\Benivo\\Test", "Number"), "ABC");
+  EXPECT_EQ(modSystem::GetRegistryValue("Software\\Benivo\\Test", "Missing", 0x80000001u), "");
+  EXPECT_EQ(modSystem::GetRegistryValue("Software\\Benivo\\None", "Padded", 0x80000001u), "");
   win::SetRegistryLocations(previous);
 
   win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, dir.path().string());
-  EXPECT_EQ(CommonAppDataFolder(), dir.path().string());
+  EXPECT_EQ(modSystem::CommonAppDataFolder(), dir.path().string());
   // A folder the system does not have gives no text.
   win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, (dir.path() / "none").string());
-  EXPECT_EQ(CommonAppDataFolder(), "");
+  EXPECT_EQ(modSystem::CommonAppDataFolder(), "");
   win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, "");
 }
 
 TEST(SystemHelpers, PendingKeysCountPerThreadState) {
   ResetLibraryState();
-  EXPECT_EQ(NewPendingKey(), "Pending1");
-  EXPECT_EQ(NewPendingKey(), "Pending2");
+  EXPECT_EQ(modSystem::NewPendingKey(), "Pending1");
+  EXPECT_EQ(modSystem::NewPendingKey(), "Pending2");
+  // Another thread has a state of its own and counts from 1.
+  std::string other;
+  std::thread([&] { other = modSystem::NewPendingKey(); }).join();
+  EXPECT_EQ(other, "Pending1");
+  EXPECT_EQ(modSystem::NewPendingKey(), "Pending3");
   ResetLibraryState();
-  EXPECT_EQ(NewPendingKey(), "Pending1");
+  EXPECT_EQ(modSystem::NewPendingKey(), "Pending1");
+  ResetLibraryState();
+}
+
+// The last key a 32-bit counter can give is handed out; the next call overflows and the
+// counter stays where it was.
+TEST(SystemHelpers, PendingKeysOverflowAfterTheLast32BitValue) {
+  ResetLibraryState();
+  State().pendingKeys = INT32_MAX - 1;
+  EXPECT_EQ(modSystem::NewPendingKey(), "Pending2147483647");
+  EXPECT_EQ(testing::RaisedNumber([] { modSystem::NewPendingKey(); }), 6u);
+  EXPECT_EQ(State().pendingKeys, INT32_MAX);
   ResetLibraryState();
 }
 

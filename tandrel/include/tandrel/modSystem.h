@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tandrel {
+namespace tandrel::modSystem {
 
 // The value, cut to 254 characters; empty when the file, section or key is missing.
 std::string ReadIniValue(const std::string& path, const std::string& section, const std::string& key);
@@ -18,4 +18,4 @@ std::string CommonAppDataFolder();
 // "Pending1", "Pending2", … per thread; never reused.
 std::string NewPendingKey();
 
-}  // namespace tandrel
+}  // namespace tandrel::modSystem

@@ -78,7 +78,7 @@ std::string JobStatusKey(std::int32_t code) {
 }  // namespace
 
 Customer::Customer()
-    : pendingKey_(NewPendingKey()), editionRefs_(IsNonUS()), billTo_(com::MakeObject<Address>()),
+    : pendingKey_(modSystem::NewPendingKey()), editionRefs_(IsNonUS()), billTo_(com::MakeObject<Address>()),
       shipTo_(com::MakeObject<Address>()) {
   for (std::size_t i = 0; i < refs_.size(); ++i) {
     refs_[i] = com::MakeObject<qcListObjectRef>();

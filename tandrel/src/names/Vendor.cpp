@@ -54,7 +54,7 @@ constexpr std::int64_t V2 = 20000;
 }  // namespace
 
 Vendor::Vendor()
-    : pendingKey_(NewPendingKey()),
+    : pendingKey_(modSystem::NewPendingKey()),
       vendorType_(com::MakeObject<qcListObjectRef>()),
       terms_(com::MakeObject<qcListObjectRef>()) {
   vendorType_->SetList(kListVendorTypes);

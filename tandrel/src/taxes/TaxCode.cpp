@@ -1,4 +1,5 @@
 #include "com/dispatch.h"
+#include "com/error.h"
 #include "com/strings.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
@@ -71,14 +72,18 @@ const com::DispatchTable& TaxCode::Table() const {
   return table;
 }
 
-std::int32_t TaxCodes::LoadAll(const std::string& sMDBPath) {
-  Clear();
-  return QueryWholeList(sMDBPath);
-}
+std::int32_t TaxCodes::GetAll(const std::string& sMDBPath) { return qcList::GetAll(0, sMDBPath); }
 
 com::ComPtr<qcListObject> TaxCodes::GetByListID(const std::string&) { return nullptr; }
 
-std::int32_t TaxCodes::DeleteCode(const std::string& ListID) { return DeleteAs(ListID, kTaxCodeTraits.objectType, false); }
+std::int32_t TaxCodes::Delete(const std::string& ListID, bool) {
+  return qcList::Delete(ListID, false);
+}
+
+void TaxCodes::AddObject(const com::ComPtr<qcListObject>& oObject) {
+  if (!dynamic_cast<TaxCode*>(oObject.get())) com::RaiseTypeMismatch(kTaxCodeTraits.kind);
+  ListCollection<TaxCode>::AddObject(oObject);
+}
 
 namespace {
 // The interface's members in its order, for late binders that cache member numbers. The list

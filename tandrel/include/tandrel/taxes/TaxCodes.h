@@ -48,28 +48,30 @@ class TaxCodes : public ListCollection<TaxCode> {
  public:
   TaxCodes() : ListCollection<TaxCode>(kTaxCodeTraits) {}
 
-  // Every code, with one unfiltered query.
-  std::int32_t LoadAll(const std::string& sMDBPath = {});
-  // The list's general queries are the same one: no status is sent and the count is not limited.
-  std::int32_t GetAll(std::int32_t = 0, const std::string& sMDBPath = {}) { return LoadAll(sMDBPath); }
-  std::int32_t GetActive(std::int32_t = 0, const std::string& sMDBPath = {}) { return LoadAll(sMDBPath); }
+  // Every code, with one unfiltered query. The list interface's `GetAll` and `GetActive` send
+  // the same query: no status is sent and the count is not limited.
+  using qcList::GetAll;
+  std::int32_t GetAll(const std::string& sMDBPath);
   // Null for every ListID; nothing is sent.
   com::ComPtr<qcListObject> GetByListID(const std::string& sListID) override;
-  // Sends the delete; what the list holds does not change.
-  std::int32_t DeleteCode(const std::string& ListID);
+  // Sends the delete; what the list holds does not change, so `bRemove` has no effect.
+  std::int32_t Delete(const std::string& ListID, bool bRemove = true);
 
   // Read-only: nothing to send.
   std::int32_t Commit() override { return 0; }
+  // Only a tax code is taken.
+  void AddObject(const com::ComPtr<qcListObject>& oObject) override;
 
   const com::DispatchTable& Table() const override;
 
  protected:
   std::string QueryName() const override { return "TaxCodeQueryRq"; }
+  bool SendsActiveStatus() const override { return false; }
   bool WritesElementRequests() const override { return false; }
 
  private:
-  std::int32_t GetAllMember(std::optional<std::string> path) { return LoadAll(path.value_or("")); }
-  std::int32_t DeleteMember(const std::string& id, std::optional<bool>) { return DeleteCode(id); }
+  std::int32_t GetAllMember(std::optional<std::string> path) { return GetAll(path.value_or("")); }
+  std::int32_t DeleteMember(const std::string& id, std::optional<bool> remove) { return Delete(id, remove.value_or(true)); }
   // With a database path the answer goes there and nothing is returned or held.
   com::ComPtr<qcListObject> GetByFullNameMember(const std::string& name, std::optional<std::string> path) {
     return FullNameForm(name, path);
