@@ -799,5 +799,44 @@ TEST_F(ItemLinesTest, TheGridShowsAndTakesTextsByTheItemsKind) {
     EXPECT_FALSE(read->FieldCanBeUpdated(field)) << field;
 }
 
+// A quantity shows as the picture "#,###,###.#####" writes it (no digit before the point), and
+// every number and date of the grid takes the regional separators, so that a shown text reads
+// back unchanged.
+TEST_F(ItemLinesTest, TheGridWritesQuantitiesByTheirPictureAndNumbersByTheRegion) {
+  auto line = Lines(qoOwnerInvoice)->Add("Hours");
+  const struct {
+    float quantity;
+    const char* text;
+  } quantities[] = {{1234.5f, "1,234.5"}, {0.5f, ".5"},        {-0.25f, "-.25"},    {3, "3"},
+                    {1234567, "1,234,567"}, {2.123456f, "2.12346"}, {0.000001f, ""}};
+  for (const auto& q : quantities) {
+    line->SetQuantity(q.quantity);
+    EXPECT_EQ(line->FieldDisplayString(qoFldTxnQuantity), q.text) << q.quantity;
+  }
+
+  std::string text = "03/04/2026";
+  ASSERT_TRUE(line->FieldUpdate(qoFldTxnServiceDate, text));
+  auto percent = Lines(qoOwnerInvoice)->Add("Surcharge");
+  com::RegionalSettings german;
+  german.decimalSeparator = ",";
+  german.thousandsSeparator = ".";
+  german.dateSeparator = ".";
+  com::ScopedRegional region(german);
+  line->SetQuantity(1234.5f);
+  const struct {
+    txnItemLine* line;
+    std::int32_t field;
+    const char* text;
+  } shown[] = {{line.get(), qoFldTxnQuantity, "1.234,5"}, {line.get(), qoFldTxnCost, "12,50"},
+               {line.get(), qoFldTxnAmount, "15.431,25"}, {line.get(), qoFldTxnServiceDate, "03.04.2026"},
+               {percent.get(), qoFldTxnCost, "10,00%"}};
+  for (const auto& s : shown) EXPECT_EQ(s.line->FieldDisplayString(s.field), s.text) << s.field;
+  text = "1.234,5";
+  EXPECT_FALSE(line->FieldUpdate(qoFldTxnQuantity, text));
+  text = "2,5";
+  EXPECT_TRUE(line->FieldUpdate(qoFldTxnQuantity, text));
+  EXPECT_FLOAT_EQ(line->Quantity(), 2.5f);
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -590,28 +590,32 @@ TEST_F(PurchasingTest, AnOrdersShipToEntityCopiesTheAddressOfTheKindsThatHaveOne
 }
 
 // A client's handler of an order's warnings: how many reached it.
-class OrderWarnings : public com::Object {
+class Warnings : public com::Object {
  public:
   int heard = 0;
   void Warning(com::Variant&, com::Variant&) { ++heard; }
   const com::DispatchTable& Table() const override {
     static const auto table =
-        com::DispatchTable::Build<OrderWarnings>("OrderWarnings").Method("Warning", &OrderWarnings::Warning).Done();
+        com::DispatchTable::Build<Warnings>("Warnings").Method("Warning", &Warnings::Warning).Done();
     return table;
   }
 };
 
-TEST_F(PurchasingTest, AnOrderTakesWarningHandlersAndNeverCallsThem) {
-  auto order = Master<PurchaseOrders>("PurchaseOrders")->Add();
-  auto handler = com::MakeObject<OrderWarnings>();
-  std::uint32_t cookie = 0;
-  ASSERT_EQ(order->Events().Advise(handler.get(), cookie), com::S_OK);
-  order->SetVendor("Acme");
-  order->ItemLines()->Add("Hours", 1);
-  order->ItemLines()->Item(com::Variant(1))->SetQuantity(2);
-  EXPECT_EQ(order->AmountOf<F::Total>(), Money(50));
-  EXPECT_EQ(handler->heard, 0);
-  EXPECT_EQ(order->Events().Unadvise(cookie), com::S_OK);
+// Bills and orders take handlers of their `Warning` event; changing their lines calls none.
+TEST_F(PurchasingTest, BillsAndOrdersTakeWarningHandlersAndNeverCallThem) {
+  const auto check = [](auto element, TxnField amount) {
+    auto handler = com::MakeObject<Warnings>();
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(element->Events().Advise(handler.get(), cookie), com::S_OK);
+    element->SetVendor("Acme");
+    element->ItemLines()->Add("Hours", 1);
+    element->ItemLines()->Item(com::Variant(1))->SetQuantity(2);
+    EXPECT_EQ(element->AmountAt(amount), Money(50));
+    EXPECT_EQ(handler->heard, 0);
+    EXPECT_EQ(element->Events().Unadvise(cookie), com::S_OK);
+  };
+  check(bills->Add(), F::AmountDue);
+  check(Master<PurchaseOrders>("PurchaseOrders")->Add(), F::Total);
 }
 
 TEST_F(PurchasingTest, AnOrdersCheckKeepsLinesUpToTheLastWithAnItem) {

@@ -84,8 +84,8 @@ void RaiseEvent(qcEventSink* sink, std::int32_t id, const std::string& param = {
   if (sink) sink->Notify(id, param);
 }
 
-// A number with digit grouping and at most `decimals` places; trailing zeros kept only when
-// `fixed`.
+// A number with digit grouping ("," and "." as in the United States) and at most `decimals`
+// places; trailing zeros kept only when `fixed`.
 std::string Grouped(double value, int decimals, bool fixed) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
@@ -99,10 +99,23 @@ std::string Grouped(double value, int decimals, bool fixed) {
   return (negative ? "-" : "") + whole + (fraction.empty() ? "" : "." + fraction);
 }
 
+// A number of the grid as the regional settings write it: the "," and "." of the form made
+// above become their thousands and decimal separators, so that a text shown reads back.
+std::string Regionally(std::string_view text) {
+  const com::RegionalSettings& regional = com::Regional();
+  std::string out;
+  for (char c : text) {
+    if (c == ',') out += regional.thousandsSeparator;
+    else if (c == '.') out += regional.decimalSeparator;
+    else out += c;
+  }
+  return out;
+}
+
 std::string TwoDecimals(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return buffer;
+  return Regionally(buffer);
 }
 
 }  // namespace
@@ -873,7 +886,12 @@ void txnItemLine::WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int
 
 std::string txnItemLine::FormatQuantity() const {
   if (quantity_ == 0) return {};
-  return Grouped(quantity_, 5, false);
+  // The picture "#,###,###.#####" writes no digit before the point: 0.5 shows as ".5", and a
+  // quantity that rounds to no decimal shows nothing at all.
+  std::string text = Grouped(quantity_, 5, false);
+  const std::size_t whole = text.front() == '-' ? 1 : 0;
+  if (text.compare(whole, std::string::npos, "0") == 0 || text.compare(whole, 2, "0.") == 0) text.erase(whole, 1);
+  return Regionally(text);
 }
 
 bool txnItemLine::FieldCanBeUpdated(std::int32_t iFld) const {
@@ -922,16 +940,18 @@ std::string txnItemLine::FieldDisplayString(std::int32_t iFld) const {
     case qoFldTxnCost:
       if (costIsPercent_) return TwoDecimals(cost_) + "%";
       if (t == kSubtotal || t == kGroup || t == kPayment || (cost_ == 0 && t == kNoItem)) return {};
-      return Grouped(cost_, 2, true);
+      return Regionally(Grouped(cost_, 2, true));
     case qoFldTxnServiceDate: {
       if (t == kSubtotal || serviceDate_.days == 0) return {};
+      // "mm/dd/yyyy", its "/" the regional date separator.
       const std::string iso = DateToXml(serviceDate_);  // yyyy-mm-dd
-      return iso.substr(5, 2) + "/" + iso.substr(8, 2) + "/" + iso.substr(0, 4);
+      const std::string& separator = com::Regional().dateSeparator;
+      return iso.substr(5, 2) + separator + iso.substr(8, 2) + separator + iso.substr(0, 4);
     }
     case qoFldTxnClass: return t == kSubtotal || t == kGroup ? std::string() : Class();
     case qoFldTxnAmount:
       if (amount_.scaled == 0 && t == kNoItem) return {};
-      return AmountToDisplay(amount_);
+      return Regionally(AmountToDisplay(amount_));
     case qoFldTxnTax:
       if (t == kSubtotal || t == kPayment || t == kSalesTax || t == kSalesTaxGroup || t == kNoItem) return {};
       return salesTaxCode_->FullName();

@@ -18,23 +18,27 @@ namespace tandrel {
 enum class PurchaseKindId : std::uint8_t { Bill, PurchaseOrder, VendorCredit, ItemReceipt };
 const PurchaseKind& PurchaseKindOf(PurchaseKindId id);
 
-class Bill : public PurchaseTxn {
+// The source of a kind's `Warning(Code, Message)` event. Clients may connect to it; the element
+// fires nothing into it (its lines' warnings stop at the element).
+class WarningEvents {
+ public:
+  com::ConnectionPoint& Events() { return events_; }
+
+ private:
+  com::ConnectionPoint events_;
+};
+
+class Bill : public PurchaseTxn, public WarningEvents {
  public:
   Bill();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Bill"; }
 };
-class PurchaseOrder : public PurchaseTxn {
+class PurchaseOrder : public PurchaseTxn, public WarningEvents {
  public:
   PurchaseOrder();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "PurchaseOrder"; }
-  // The source of the order's `Warning(Code, Message)` event. Clients may connect to it; the
-  // order fires nothing into it (its lines' warnings stop at the order).
-  com::ConnectionPoint& Events() { return events_; }
-
- private:
-  com::ConnectionPoint events_;
 };
 class VendorCredit : public PurchaseTxn {
  public:
