@@ -90,7 +90,7 @@ inline std::vector<std::string> HandForms(const Page& p, bool server) {
   return forms;
 }
 
-// The pages a user opens on the gifts: the donation list (DonationLists::FindGifts, by the
+// The pages a user opens on the gifts: the donation list (GiftFind::FindGifts, by the
 // days of its gifts, latest first), one donor's gifts in the same order, and the gift list by
 // creation (the list views' order: the gifts entered last first).
 inline std::vector<Page> Pages(std::int64_t donors) {

@@ -6,15 +6,12 @@
 // list module's browse page and its report on the reports' page, where those pages live.
 #include "lists/DonationLists.h"
 
-#include <regex>
-
 #include "ListHost.h"
 #include "ado/row_reader.h"
 #include "com/late.h"
 #include "grid/markup.h"
 #include "procedures/common.h"
 #include "procedures/saved_lists.h"
-#include "procedures/text.h"
 
 namespace donations {
 
@@ -68,40 +65,6 @@ void DonationLists::Report(const com::Variant& listId, const com::Variant& ignor
   Navigate("quorvane://reports/report-show?report-name=donation-list&key=" + std::to_string(WholeId(listId)), ignoreEvent);
 }
 
-namespace {
-// The gift list's days, latest first: the first payment received, then (a pledge with nothing
-// received yet has none; the file sorts it after the others) the payment due next, then the
-// latest entered. An item list sorts by its columns only.
-constexpr const char* kByDay = "startDate DESC, nextPaymentDue DESC, giftId DESC";
-}  // namespace
-
-com::Variant DonationLists::FindGifts(const com::Variant& findText, const com::Variant& donorId) {
-  std::string filter;
-  const std::int32_t donor = Text(donorId).empty() ? 0 : WholeId(donorId);
-  if (donor > 0) filter = "donorId = " + std::to_string(donor);
-  // The typed text, without the user's wildcards, anywhere in the donor's name; blanks between
-  // words match anything.
-  std::string pattern;
-  for (char c : benivo::TrimBlanks(Text(findText)))
-    if (c != '%' && c != '_' && c != '[' && c != '*' && c != '?') pattern += c == ' ' ? '%' : c;
-  if (!pattern.empty()) {
-    std::string found = "donorName LIKE " + benivo::modCommon::VToSQL(com::Variant("%" + pattern + "%"), benivo::icSTRING);
-    // A text that reads as an amount ("1,250.00", "$20") finds the gifts of that amount too.
-    std::string digits;
-    for (char c : pattern)
-      if (c != '$' && c != ',') digits += c;
-    static const std::regex kAmount(R"((\d{1,12})(?:\.(\d{1,2}))?)");
-    std::smatch m;
-    if (std::regex_match(digits, m, kAmount)) {
-      const std::string cents = m[2].matched ? (m[2].str() + "0").substr(0, 2) : "00";
-      const com::Currency amount{(std::stoll(m[1].str()) * 100 + std::stoll(cents)) * (com::Currency::kScale / 100)};
-      found += " OR actualAmount = " + benivo::modCommon::VToSQL(com::Variant(amount), benivo::icNUMBER);
-    }
-    filter += (filter.empty() ? "(" : " AND (") + found + ")";
-  }
-  return com::Call(Donations(), "ItemList", com::Missing(), filter, std::string(kByDay), false);
-}
-
 const com::DispatchTable& DonationLists::Table() const {
   static const auto table = com::DispatchTable::Build<DonationLists>("DonationLists")
                                 .Method("OnInitialize", &DonationLists::OnInitialize)
@@ -111,7 +74,6 @@ const com::DispatchTable& DonationLists::Table() const {
                                 .Method("Browse", &DonationLists::Browse)
                                 .Method("Edit", &DonationLists::Edit)
                                 .Method("Report", &DonationLists::Report)
-                                .Method("FindGifts", &DonationLists::FindGifts)
                                 .Done();
   return table;
 }

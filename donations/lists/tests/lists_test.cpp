@@ -101,6 +101,31 @@ TEST_F(Lists, TheGiftManagerHandsOutOneListsAndOneCacheObject) {
   EXPECT_EQ(manage->CachedList().RawDispatch(), cached.RawDispatch());
 }
 
+// The lists and the cache answer their own members and no others: the donation list page's
+// find is an object of its own (Donations.GiftFind).
+TEST_F(Lists, TheListsAndTheCacheAnswerTheirOwnMembers) {
+  struct Case {
+    com::ComPtr<com::IDispatch> object;
+    std::vector<const char*> members, others;
+  };
+  const Case cases[] = {
+      {com::MakeObject<DonationLists>(),
+       {"OnInitialize", "GetList", "CreateLink", "CreateEditLink", "Browse", "Edit", "Report"},
+       {"FindGifts"}},
+      {com::MakeObject<DonationListCache>(),
+       {"OnInitialize", "Create", "CreateForDonor", "BrowseIndividual", "EditIndividual", "DeleteIndividual", "Reset",
+        "Browse", "Edit", "Report", "Name", "ItemList", "ListId", "ListClass"},
+       {"FindGifts"}},
+  };
+  for (const Case& c : cases) {
+    com::DISPID id = 0;
+    for (const char* m : c.members) EXPECT_EQ(c.object->GetIDsOfNames(m, id), com::S_OK) << m;
+    for (const char* m : c.others) EXPECT_EQ(c.object->GetIDsOfNames(m, id), com::DISP_E_UNKNOWNNAME) << m;
+  }
+  com::DISPID id = 0;
+  EXPECT_EQ(com::CreateObject("Donations.GiftFind")->GetIDsOfNames("FindGifts", id), com::S_OK);
+}
+
 TEST_F(Lists, NavigationsOpenTheListPages) {
   auto lists = com::MakeObject<DonationLists>();
   lists->Browse(com::Variant(12), com::Missing());
@@ -248,10 +273,12 @@ TEST_F(Lists, TheDonationListFindsByNameOrAmountInTheOrderOfTheDays) {
       {"", true, {"Ode, Bo 100", "Ode, Bo 60"}},
       {"lee", true, {}},
   };
-  auto lists = com::MakeObject<DonationLists>();
+  // The page creates the find by its ProgID.
+  const com::Variant find = com::CreateObject("Donations.GiftFind");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const com::Variant items = lists->FindGifts(com::Variant(c.typed), c.ofTheOtherDonor ? com::Variant(other) : com::Missing());
+    const com::Variant donorId = c.ofTheOtherDonor ? com::Variant(other) : com::Missing();
+    const com::Variant items = com::Call(find, "FindGifts", com::Variant(c.typed), donorId);
     EXPECT_EQ(ListRows(items, {"donorName", "actualAmount"}), c.rows);
   }
 }

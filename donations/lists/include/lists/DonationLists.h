@@ -26,12 +26,6 @@ class DonationLists : public com::Object {
   void Browse(const com::Variant& listId, const com::Variant& ignoreEvent);
   void Edit(const com::Variant& listId, const com::Variant& ignoreEvent);
   void Report(const com::Variant& listId, const com::Variant& ignoreEvent);
-  // The donation list's find: the gift manager's item list of the live gifts and pledges (of
-  // the donor `donorId` when above 0) whose donor's name holds the typed text (blanks between
-  // words match anything; the user's wildcards are ignored), or whose amount it is when it reads
-  // as one; in the order of their days, the latest first (the first payment received; a pledge
-  // with nothing received yet by the payment due next). An empty text finds every gift.
-  com::Variant FindGifts(const com::Variant& findText, const com::Variant& donorId);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonationLists"; }
