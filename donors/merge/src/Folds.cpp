@@ -99,6 +99,9 @@ std::string TableField(const std::string& text) {
     if (i + 1 < text.size() && ((text[i] == ':' && text[i + 1] == ':') || (text[i] == '#' && text[i + 1] == '#')))
       out += ' ';
   }
+  // A last colon would join the separator after it ("Paid:" + "::" reads as "Paid" and a next
+  // field that starts with ":").
+  if (!out.empty() && out.back() == ':') out += ' ';
   return out;
 }
 

@@ -335,8 +335,9 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     // A consolidated donor's payment rows name the grant, membership and event of each gift.
     const std::string rows = kind == Kind::Consolidated ? s.WithGiftModules(t.joined, writer.GiftModules())
                                                         : ModuleParts{}.Query(t.joined);
+    // Window messages are let through once for every row, before it is folded.
     host::ForEachRow(rows + ordered, [&](ado::RowReader& r) {
-      pump();
+      host::DoEvents();
       writer.Fold(r);
     });
     writer.EndFold();

@@ -1719,6 +1719,75 @@ TEST_F(MergeTest, AConsolidatedPaymentRowNamesTheGiftsGrantEventAndMembership) {
   }
 }
 
+// A consolidated donor's payment table splits at "##" into one row per payment and each row at
+// "::" into its 42 fields and one empty piece, whatever a payment's description holds: "::" and
+// "##" inside it are opened up, and a last ":" gets a blank so that it does not join the
+// separator after it.
+TEST_F(MergeTest, AConsolidatedPaymentTableKeepsItsRowsAndFieldsWhateverItsTextsHold) {
+  const std::int32_t cy = InsertDonor({{"display", "'Cy Young'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t cyGift = Gift(cy, false, false, campaign, "");
+  const struct {
+    const char* day;
+    const char* description;
+    const char* field;  // field 17 of its row
+  } cases[] = {
+      {"2024-03-01", "Paid:", "Paid: "},
+      {"2024-03-02", "Paid::in##full", "Paid: :in# #full"},
+      {"2024-03-03", "::", ": : "},
+      {"2024-03-04", "Paid at 10:30 #2", "Paid at 10:30 #2"},
+  };
+  std::vector<std::int32_t> payments;
+  for (const auto& c : cases)
+    payments.push_back(Payment(cyGift, "10", Date(c.day), "10", Date(c.day), "10", ", description",
+                               std::string(", '") + c.description + "'"));
+  auto job = Job(2, 2, payments);
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  auto split = [](const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+      pieces.push_back(text.substr(from, at - from));
+    pieces.push_back(text.substr(from));
+    return pieces;
+  };
+  const std::string table = Item(*job, payments[0]).Info(Variant("PaymentTable"));
+  const std::vector<std::string> rows = split(table, "##");
+  ASSERT_EQ(rows.size(), std::size(cases)) << table;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<std::string> fields = split(rows[i], "::");
+    ASSERT_EQ(fields.size(), 43u) << rows[i];
+    EXPECT_EQ(fields[0], std::to_string(payments[i])) << rows[i];
+    EXPECT_EQ(fields[16], cases[i].field) << cases[i].description;
+    EXPECT_EQ(fields[17], "") << cases[i].description << ": no check date";
+    EXPECT_EQ(fields[42], "") << rows[i];
+  }
+}
+
+// While a consolidated donor's payment table is built the message loop turns once for every
+// payment row: a donor of three payments turns it twice more than a donor of one.
+TEST_F(MergeTest, BuildingAConsolidatedPaymentTableTurnsTheLoopOncePerRow) {
+  const std::int32_t cy = InsertDonor({{"display", "'Cy Young'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t cyGift = Gift(cy, false, false, campaign, "");
+  std::vector<std::int32_t> payments;
+  for (const char* day : {"2024-03-01", "2024-04-01", "2024-05-01"})
+    payments.push_back(Payment(cyGift, "10", Date(day), "10", Date(day), "10"));
+  auto turns = [&](const std::vector<std::int32_t>& ids) {
+    int n = 0;
+    app->shell->onDoEvents = [&] {
+      if (!app->shell->traces.empty() &&
+          app->shell->traces.back().message == "Prepare consolidated donations mailing - Build payment table")
+        ++n;
+    };
+    auto job = Job(2, 2, ids);
+    job->Prepare(Variant(false));
+    app->shell->onDoEvents = nullptr;
+    EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    return n;
+  };
+  EXPECT_EQ(turns(payments) - turns({payments[0]}), 2);
+}
+
 // A module's table field is filled only for a quick mail or a template that names it (in any
 // case); otherwise the item's value of that key is left as it was.
 TEST_F(MergeTest, AModulesTableFieldIsFilledOnlyWhereTheLetterUsesIt) {

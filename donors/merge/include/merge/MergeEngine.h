@@ -31,7 +31,8 @@ void PrepareMailing(mailing::MailingProcess& job, const Statements& statements);
 // Installs PrepareMailing as MailingProcess's preparer of both engines.
 void InstallMergePreparers();
 
-// A value inside a payment table: "::" and "##" opened up so that fields never shift.
+// A value inside a payment table: "::" and "##" opened up, and a last ":" followed by a blank,
+// so that fields never shift.
 std::string TableField(const std::string& text);
 
 }  // namespace donors::merge
