@@ -42,6 +42,7 @@ var window = { external: {
   },
   Modules: { Donor: {
     GroupManage: { GetNewGroup: function () { var g = { IsNew: true, Order: 0 }; __made.push('group'); return g; } },
+    AttributeManage: { GetNewAttribute: function (kind) { __made.push(kind); return { Visible: true, Order: 0 }; } },
     ListManage: { GetNewFieldItem: function (key, table) {
       __made.push(key + ' ' + table); return { ObjectKey: key, ObjectTable: table, Order: 0 }; } } } } } };
 )JS";
@@ -178,6 +179,24 @@ TEST_F(DialogPagesTest, ATextLongerThanItsColumnIsRefusedAndTheListKept) {
   EXPECT_EQ(Js(*page, "byId('description').value"), "By post");
   page->ExecuteStatement("byId('description').value = ' By post, twice a year '; ok();");
   EXPECT_EQ(Js(*page, "__answer + '|' + __clip.list.Item(1).Description"), "true|By post, twice a year");
+}
+
+// The relationship roles' list (their own table) takes a new role of the attribute manager,
+// named by its Name, and refuses a name another role of the list has.
+TEST_F(DialogPagesTest, TheFieldPageKeepsARolesListWithRolesOfTheAttributeManager) {
+  const std::string roles =
+      "__list([{ Name: 'Mentor', Description: '', Visible: true, Order: 1 }, { Name: 'Child', Visible: true, Order: 3 }])";
+  auto page = Confirmed("dialog-donorfield.htm",
+                        "{ fieldname: 'Role', fieldtable: 'donor_list_roles', list: " + roles +
+                            ", index: -1, position: 4, action: 'add' }",
+                        "byId('name').value = 'child';");
+  EXPECT_EQ(Js(*page, "__answer + '|' + byId('message').textContent"), "open|This value is in the list already.");
+  page->ExecuteStatement("byId('name').value = 'Sponsor'; byId('description').value = 'Pays the fees'; ok();");
+  EXPECT_EQ(Js(*page, "__answer + '|' + __made.join()"), "true|role");
+  EXPECT_EQ(Js(*page, "__clip.list.items.map(function (r) { return r.Name + '/' + r.Order; }).join(';')"),
+            "Mentor/1;Child/3;Sponsor/4");
+  EXPECT_EQ(Js(*page, "__clip.list.Item(3).Description + '|' + (__clip.list.Item(3).Value === undefined)"),
+            "Pays the fees|true");
 }
 
 // A caller that hands over no list gets the answers only, as before; an empty name is refused.

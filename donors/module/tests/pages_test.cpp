@@ -822,20 +822,36 @@ var __dialogs = {
   AddDonorField: function (n, v, title, table, list, position) {
     __log.push('Add ' + title + ' of ' + table + ' at ' + position);
     if (!__confirm) return false;
-    list.value.Add({ Value: __typed, Visible: true, Order: position });
+    var entry = { Visible: true, Order: position };
+    entry[table === 'donor_list_roles' ? 'Name' : 'Value'] = __typed;  // a role is named by its Name
+    list.value.Add(entry);
     return true; },
   EditDonorField: function (n, v, title, table, list, index, position) {
     __log.push('Edit ' + title + ' ' + n.value + '|' + v.value + ' of ' + table + ' at ' + index + '/' + position);
     if (!__confirm) return false;
-    list.value.Item(index).Value = __typed;
+    list.value.Item(index)[table === 'donor_list_roles' ? 'Name' : 'Value'] = __typed;
     return true; } };
 )JS";
+
+// The list page `file` over the list dialogs' stand-ins, its managers set up by `setup`.
+com::ComPtr<script::ScriptControl> ListDialogsPage(const std::string& file, const std::string& setup) {
+  auto page = LoadPage(file);
+  page->ExecuteStatement(std::string(kListDialogs) + setup);
+  RunOnload(*page, file);
+  return page;
+}
+// The texts of the first `cells` cells of each row of the page's table ("rows"): a row's joined
+// by ",", the rows by "|".
+std::string RowTexts(script::ScriptControl& page, int cells) {
+  return page.Eval("byId('rows').children.map(function (r) { return r.children.slice(0, " + std::to_string(cells) +
+                   ").map(function (d) { return d.textContent; }).join(','); }).join('|')")
+      .ToDisplayString();
+}
 
 // The donor statuses' page, its list "status" (table donor_list_status) holding Active and a
 // hidden Gone; the list manager's save is logged with the entries it was given.
 com::ComPtr<script::ScriptControl> StatusCodeListPage() {
-  auto page = LoadPage("manage-data-field-basic.htm");
-  page->ExecuteStatement(std::string(kListDialogs) +
+  return ListDialogsPage("manage-data-field-basic.htm",
       "__provider = { Codes: { GetListAttributes: function () { return { Table: 'donor_list_status' }; },"
       "  GetList: function () { return __list([{ id: 4, value: 'Active', Visible: true }, { id: 9, value: 'Gone', Visible: false }]); } } };"
       "var __stored = __entries([{ id: 4, Value: 'Active', Visible: true, Order: 1 }, { id: 9, Value: 'Gone', Visible: false, Order: 3 }]);"
@@ -844,8 +860,6 @@ com::ComPtr<script::ScriptControl> StatusCodeListPage() {
       "  UpdateFieldItems: function (l) { __log.push('save ' + __items(l)); } } };"
       "window.external.CreateObject = function (n) { return n !== 'Benivo.CodeListEditor' ? __any() : {"
       "  Lists: __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]) }; };");
-  RunOnload(*page, "manage-data-field-basic.htm");
-  return page;
 }
 
 // A code list's entry is added and edited through the field-value dialog, named after the list
@@ -900,18 +914,14 @@ TEST(DonorPages, TheGroupPageAddsAndEditsAGroupThroughTheGroupDialog) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto page = LoadPage("manage-data-field-group.htm");
-    page->ExecuteStatement(std::string(kListDialogs) +
+    auto page = ListDialogsPage("manage-data-field-group.htm",
         "var __saved = true;"
         "__donor = { Dialogs: __dialogs, GroupManage: {"
         "  GetGroups: function () { return __entries([{ id: 3, Name: 'Board', Description: 'Trustees', Visible: true, Order: 1,"
         "    DonorCount: 4 }, { id: 12, Name: 'Friends', Description: '', Visible: false, Order: 5, DonorCount: 0 }]); },"
         "  UpdateGroups: function (l, h, m, a) { __log.push('save ' + __items(l) + ' ' + h + ' ' + m + ' ' + a); return __saved; },"
         "  GroupDonorCount: function () { throw new Error('a count read per group'); } } };");
-    RunOnload(*page, "manage-data-field-group.htm");
-    EXPECT_EQ(Js(*page, "byId('rows').children.map(function (r) { return r.children.slice(0, 4).map(function (d) {"
-                        " return d.textContent; }).join(','); }).join('|')"),
-              "Board,Trustees,shown,4|Friends,,hidden,0");
+    EXPECT_EQ(RowTexts(*page, 4), "Board,Trustees,shown,4|Friends,,hidden,0");
     page->ExecuteStatement(std::string("__log = []; ") + c.run + ";");
     EXPECT_EQ(Js(*page, "__log.join('|')"), c.log);
     const std::string what = c.what;
@@ -1627,33 +1637,36 @@ TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonor
   EXPECT_EQ(Js(*merge, "document.getElementById('merge').disabled"), "True");
 }
 
-TEST(DonorPages, TheRolePageAddsANamedItemAndRefusesAnEmptyName) {
+// The role page adds a role of the plain kind after every role listed, and edits one among the
+// roles of its kind (a name is unique within its kind), through the field-value dialog titled
+// "Role" on the roles' own table; the roles the dialog changed are saved in one transaction.
+TEST(DonorPages, TheRolePageAddsAndEditsARoleThroughTheFieldDialog) {
   const struct {
-    const char* file;
-    const char* manager;  // the stand-in manager's members
-    const char* refused;
-    const char* listedWith;  // the argument the list was read with: the role page lists hidden roles too
+    const char* what;
+    const char* run;
+    std::string log;
   } cases[] = {
-      {"manage-data-field-role.htm",
-       "{ AttributeManage: { GetRoles: function (v) { __listedWith = String(v); return __list(__items); },"
-       "  GetNewAttribute: function (k) { return { kind: k }; }, InsertRole: function (r) { __items.push(r); return true; } } }",
-       "Type the name of the new role.", "false"},
+      {"added", "add()",
+       "right settings/customize|read kind 0|Add Role of donor_list_roles at 6|begin|save Mentor/1;Lapsed/6|commit"},
+      {"edited", "edit(__all[1])",
+       "right settings/customize|read kind 3|Edit Role Child|true of donor_list_roles at 1/3|begin|save Lapsed/3;Parents/5|commit"},
+      {"cancelled", "__confirm = false; add()", "right settings/customize|read kind 0|Add Role of donor_list_roles at 6"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    auto page = LoadPage(c.file);
-    page->ExecuteStatement(std::string("var __items = [], __listedWith = ''; __donor = ") + c.manager + ";");
-    RunOnload(*page, c.file);
-    EXPECT_EQ(Js(*page, "document.getElementById('empty').style.display"), "block");
-    EXPECT_EQ(Js(*page, "__listedWith"), c.listedWith);
-    page->ExecuteStatement("document.getElementById('name').value = '   '; add();");
-    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.refused);
-    EXPECT_EQ(Js(*page, "__items.length"), "0");
-    page->ExecuteStatement(
-        "document.getElementById('name').value = ' Board '; document.getElementById('description').value = 'Trustees'; add();");
-    EXPECT_EQ(Js(*page, "__items.length + ':' + __items[0].Name + ':' + __items[0].Description"), "1:Board:Trustees");
-    EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "1");
-    EXPECT_EQ(Js(*page, "document.getElementById('name').value"), "");
+    SCOPED_TRACE(c.what);
+    auto page = ListDialogsPage("manage-data-field-role.htm",
+        "var __all = [{ id: 1, roletype: 0, Name: 'Mentor', Visible: true, Order: 1 },"
+        "             { id: 7, roletype: 3, Name: 'Child', Visible: true, Order: 3 },"
+        "             { id: 8, roletype: 3, Name: 'Parents', Visible: false, Order: 5 }];"
+        "__donor = { Dialogs: __dialogs, AttributeManage: {"
+        "  GetRoles: function (visible, kind) {"
+        "    if (kind === undefined) return __list(__all);"
+        "    __log.push('read kind ' + kind);"
+        "    return __entries(__all.filter(function (r) { return r.roletype === kind; })); },"
+        "  UpdateRoles: function (l) { __log.push('save ' + __items(l)); } } };");
+    EXPECT_EQ(RowTexts(*page, 3), "Mentor,,shown|Child,,shown|Parents,,hidden");
+    page->ExecuteStatement(std::string("__log = []; ") + c.run + ";");
+    EXPECT_EQ(Js(*page, "__log.join('|')"), c.log);
   }
 }
 
