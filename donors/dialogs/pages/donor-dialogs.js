@@ -112,6 +112,26 @@ function nameTakenInList(name, member) {
   }
   return false;
 }
+// How many characters each of `columns` of the table `table` holds (0 where that is not known);
+// a table name that is not a plain one is never read.
+function columnSizes(table, columns) {
+  var sizes = {};
+  if (!/^[A-Za-z_][A-Za-z0-9_]*$/.test(text(table))) return sizes;
+  try {
+    var rs = window.external.Document.GetDataSet('SELECT * FROM ' + table + ' WHERE 0 = 1');
+    columns.forEach(function (c) { sizes[c] = Number(rs.Fields(c).DefinedSize) || 0; });
+    rs.Close();
+  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  return sizes;
+}
+// The refusal of a `what` longer than `size` characters (its column's), or '' when it fits: a
+// text is told as too long, never cut.
+function tooLongFor(what, value, size) {
+  var n = Array.from(value).length;
+  return size > 0 && n > size
+      ? 'The ' + what + ' is too long: it has ' + n + ' characters, and at most ' + size + ' can be stored.'
+      : '';
+}
 // Writes the confirmed entry into the list "list" the caller owns and saves: the entry at
 // "index", or for a new one (index -1) the entry `makeNew(list)` makes, added at the end. A
 // positive "position" is the entry's place in the list (its Order); a new entry without one

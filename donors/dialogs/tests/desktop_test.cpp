@@ -3,9 +3,9 @@
 // the page's own script answers "No", and the verb hands that answer back; the add-group page
 // is filled in and confirmed through its own script, and the verb reads its answers back; the
 // phone editor (drawn by the shared page script) changes the caller's own record; the e-mail
-// service's password page hands back the account and password the user confirmed. The
-// screens with the dialogs on them are saved as artefacts/donor-prompt-dialog.png and
-// artefacts/donor-group-dialog.png.
+// service's password page hands back the account and password the user confirmed. Each page
+// is played once it has loaded (the fixture's OnPage). The screens with the dialogs on them are
+// saved as artefacts/donor-prompt-dialog.png and artefacts/donor-group-dialog.png.
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
@@ -79,17 +79,13 @@ class DonorDialogDesktopTest : public testing_support::ModuleDialogDesktopTest {
 
 TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalDialogsAndHandBackWhatTheirPagesDid) {
   Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
-  Dialog& d = *Parts().dialog;
   bool onScreen = false, shellHeld = false;
   std::string page;
 
-  Later(100, [&] {
-    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
-        << "the prompt's page did not load";
+  OnPage([&](Variant script) {
     shellHeld = !win::IsWindowEnabled(Host().shellWindow);
     onScreen = SaveScreenShowing(DONOR_DIALOG_ARTEFACTS, "donor-prompt-dialog.png", 0x2a4d9b);
     page = com::Get(dialog, "Page").ToString();
-    Variant script = com::Get(dialog, "Script");
     // The page's own No button: its script sets the answer and closes the dialog.
     com::Call(script, "answer", 7);
   });
@@ -108,10 +104,7 @@ TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalD
   // The add-group page next: filled in and confirmed through its own script.
   onScreen = false;
   std::string refused;
-  Later(100, [&] {
-    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
-        << "the group page did not load";
-    Variant script = com::Get(dialog, "Script");
+  OnPage([&](Variant script) {
     // An empty name is refused on the page, which stays open.
     com::Call(script, "ok");
     refused = com::Get(com::Call(script, "byId", "message"), "textContent").ToString();
@@ -138,11 +131,8 @@ TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalD
   // A page the shared script draws: the phone editor, on the caller's own phone list.
   auto phones = com::MakeObject<PhoneList>();
   std::string shownNumber, caption;
-  Later(100, [&] {
-    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
-        << "the phone page did not load";
+  OnPage([&](Variant script) {
     caption = win::GetWindowText(GetDialogWindow());
-    Variant script = com::Get(dialog, "Script");
     shownNumber = com::Get(com::Call(script, "byId", "Number"), "value").ToString();
     com::Put(com::Call(script, "byId", "Number"), "value", "555-0199");
     com::Call(script, "ok");
@@ -165,11 +155,8 @@ TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalD
   std::string shownAccount, shownPassword;
   refused.clear();
   page.clear();
-  Later(100, [&] {
-    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
-        << "the password page did not load";
+  OnPage([&](Variant script) {
     page = com::Get(dialog, "Page").ToString();
-    Variant script = com::Get(dialog, "Script");
     shownAccount = com::Get(com::Call(script, "byId", "account"), "value").ToString();
     shownPassword = com::Get(com::Call(script, "byId", "password"), "value").ToString();
     com::Call(script, "ok");  // no password yet: the page says so and stays open

@@ -25,6 +25,7 @@ var __clip = {}, __answer = 'open', __els = {}, __made = [];
 function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.checked = false; this.disabled = false;
   this.style = {}; }
 El.prototype.focus = function () {};
+El.prototype.select = function () {};
 var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
   addEventListener: function () {} };
 function __list(items) {
@@ -41,6 +42,7 @@ var window = { external: {
   },
   Modules: { Donor: {
     GroupManage: { GetNewGroup: function () { var g = { IsNew: true, Order: 0 }; __made.push('group'); return g; } },
+    AttributeManage: { GetNewAttribute: function (kind) { __made.push(kind); return { Visible: true, Order: 0 }; } },
     ListManage: { GetNewFieldItem: function (key, table) {
       __made.push(key + ' ' + table); return { ObjectKey: key, ObjectTable: table, Order: 0 }; } } } } } };
 )JS";
@@ -120,6 +122,81 @@ TEST_F(DialogPagesTest, TheFieldPageAddsAValueOfTheListWhoseTableItNames) {
   EXPECT_EQ(Js(*page, "__answer"), "True");
   EXPECT_EQ(Js(*page, "__clip.list.items.map(function (v) { return v.Value + '/' + v.Order; }).join(';')"),
             "Mailing/1;Website/2");
+}
+
+// A name or description longer than its table's column holds is refused in words, with the list
+// as it was; the field page edits the entry's description with it (shown as it is stored).
+TEST_F(DialogPagesTest, ATextLongerThanItsColumnIsRefusedAndTheListKept) {
+  // The tables' columns as the open database gives them: 10 characters of name, 20 of description.
+  const std::string columns =
+      "var __read = []; window.external.Document = { GetDataSet: function (sql) { __read.push(sql); return {"
+      "  Fields: function (c) { return { DefinedSize: /desc/i.test(c) ? 20 : 10 }; }, Close: function () {} }; } };";
+  const std::string groups = "__list([{ Name: 'Board', Description: 'Trustees', Visible: true, Order: 1 }])";
+  const std::string values = "__list([{ Value: 'Mailing', Description: 'By post', ObjectKey: 'source', Visible: true, Order: 1 }])";
+  const struct {
+    const char* page;
+    std::string clip, typed, refused, read;
+  } cases[] = {
+      {"dialog-donorgroup.htm", "{ action: 'add', list: " + groups + ", index: -1, position: 0 }",
+       "byId('name').value = 'Major donors of 2026';",
+       "The name is too long: it has 20 characters, and at most 10 can be stored.",
+       "SELECT * FROM donor_list_group WHERE 0 = 1"},
+      {"dialog-donorgroup.htm", "{ action: 'edit', list: " + groups + ", index: 1, position: 1, name: 'Board' }",
+       "byId('description').value = 'Trustees and their deputies';",
+       "The description is too long: it has 27 characters, and at most 20 can be stored.",
+       "SELECT * FROM donor_list_group WHERE 0 = 1"},
+      {"dialog-donorfield.htm",
+       "{ fieldname: 'Source', fieldtable: 'donor_list_source', list: " + values + ", index: 1, position: 1, action: 'edit',"
+       " name: 'Mailing', visible: true }",
+       "byId('name').value = 'Mailing to members';",
+       "The value is too long: it has 18 characters, and at most 10 can be stored.",
+       "SELECT * FROM donor_list_source WHERE 0 = 1"},
+      // A table name that is not a plain one is never read: the database's own limit applies.
+      {"dialog-donorfield.htm",
+       "{ fieldname: 'Source', fieldtable: 'donor_list_source; DROP TABLE x', list: " + values +
+           ", index: 1, position: 1, action: 'edit', name: 'Mailing', visible: true }",
+       "byId('name').value = 'Mailing to members';", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    auto page = Load(c.page);
+    page->ExecuteStatement(columns + "__clip = " + c.clip + "; init();");
+    const std::string before = Js(*page, "JSON.stringify(__clip.list.items)");
+    page->ExecuteStatement(c.typed + " ok();");
+    EXPECT_EQ(Js(*page, "__read.join()"), c.read);
+    if (c.refused.empty()) {
+      EXPECT_EQ(Js(*page, "__answer"), "True");
+      continue;
+    }
+    EXPECT_EQ(Js(*page, "__answer"), "open");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.refused);
+    EXPECT_EQ(Js(*page, "JSON.stringify(__clip.list.items)"), before);
+  }
+  // The description the field page showed and the one it stores.
+  auto page = Load("dialog-donorfield.htm");
+  page->ExecuteStatement("__clip = { fieldname: 'Source', fieldtable: 'donor_list_source', list: " + values +
+                         ", index: 1, position: 1, action: 'edit', name: 'Mailing', visible: true }; init();");
+  EXPECT_EQ(Js(*page, "byId('description').value"), "By post");
+  page->ExecuteStatement("byId('description').value = ' By post, twice a year '; ok();");
+  EXPECT_EQ(Js(*page, "__answer + '|' + __clip.list.Item(1).Description"), "true|By post, twice a year");
+}
+
+// The relationship roles' list (their own table) takes a new role of the attribute manager,
+// named by its Name, and refuses a name another role of the list has.
+TEST_F(DialogPagesTest, TheFieldPageKeepsARolesListWithRolesOfTheAttributeManager) {
+  const std::string roles =
+      "__list([{ Name: 'Mentor', Description: '', Visible: true, Order: 1 }, { Name: 'Child', Visible: true, Order: 3 }])";
+  auto page = Confirmed("dialog-donorfield.htm",
+                        "{ fieldname: 'Role', fieldtable: 'donor_list_roles', list: " + roles +
+                            ", index: -1, position: 4, action: 'add' }",
+                        "byId('name').value = 'child';");
+  EXPECT_EQ(Js(*page, "__answer + '|' + byId('message').textContent"), "open|This value is in the list already.");
+  page->ExecuteStatement("byId('name').value = 'Sponsor'; byId('description').value = 'Pays the fees'; ok();");
+  EXPECT_EQ(Js(*page, "__answer + '|' + __made.join()"), "true|role");
+  EXPECT_EQ(Js(*page, "__clip.list.items.map(function (r) { return r.Name + '/' + r.Order; }).join(';')"),
+            "Mentor/1;Child/3;Sponsor/4");
+  EXPECT_EQ(Js(*page, "__clip.list.Item(3).Description + '|' + (__clip.list.Item(3).Value === undefined)"),
+            "Pays the fees|true");
 }
 
 // A caller that hands over no list gets the answers only, as before; an empty name is refused.

@@ -1,10 +1,13 @@
 // One code list's entries on a settings page: the core's code lists
 // (App.Modules.Provider.Codes) give the entries in their order, with Up, Down, Edit and Hide or
-// Show, and the core's code-list editor ("Benivo.CodeListEditor") keeps the form's entry, added
-// or saved; a list the program fills itself refuses the writes with its own message. An entry is hidden rather than deleted, since donors
-// and gifts keep its id. The page gives the editor the element "codelist"
-// and calls showCodeList(key) once the list is chosen.
-var codeList = { key: '', editing: 0 };
+// Show. An entry is added or edited (its value, description and whether it is shown) through the
+// donors module's field-value dialog on the list's field items (ListManage.GetFieldItems), which
+// the page then saves in one transaction (list-dialogs.js); the core's code-list editor
+// ("Benivo.CodeListEditor") moves, hides and shows entries, and a list the program fills itself
+// refuses its writes with its own message. An entry is hidden rather than deleted, since donors
+// and gifts keep its id. The page gives the editor the element "codelist" and calls
+// showCodeList(key, title) once the list is chosen; the title names one entry ("Add <title>").
+var codeList = { key: '', title: '' };
 function codes() { return app().Modules.Provider.Codes; }
 var codeListWriter = null;
 function codeEditor() { return codeListWriter || (codeListWriter = app().CreateObject('Benivo.CodeListEditor')); }
@@ -15,20 +18,24 @@ function isUnknownList(x) { return !!x && (Number(x.number) & 0xFFFF) === 9; }
 function codeEntries(key) {
   return itemsOf(codes().GetList(key, true)).filter(function (e) { return text(e.value).trim() !== ''; });
 }
+// One entry of a list whose name is plural ("Donor Statuses" gives "Donor Status").
+function singular(name) {
+  name = text(name).trim();
+  if (/ies$/i.test(name)) return name.slice(0, -3) + 'y';
+  if (/(ss|us|x|ch|sh)es$/i.test(name)) return name.slice(0, -2);
+  if (/[^s]s$/i.test(name)) return name.slice(0, -1);
+  return name;
+}
 function codeListEditor() {
   byId('codelist').innerHTML =
     '<table class="list"><thead><tr><th>Entry</th><th>Description</th><th>Shown</th><th></th></tr></thead>' +
     '<tbody id="entries"></tbody></table><p id="noentries" style="display:none">The list has no entries yet.</p>' +
-    '<div id="entryform"><h2>ADD AN ENTRY</h2><form onsubmit="try { saveEntry(); } finally { return false; }" oninput="blankMessage()">' +
-    '<label for="entryvalue">Entry</label><input type="text" id="entryvalue">' +
-    '<label for="entrydescription">Description</label><input type="text" id="entrydescription" class="wide">' +
-    '<button type="submit" class="go" id="saveentry">Add the entry</button>' +
-    '<button type="button" id="canceledit" style="display:none" onclick="cancelEdit()">Cancel</button></form></div>';
+    '<p><button type="button" class="go" id="addentry" onclick="addEntry()">Add</button></p>';
 }
-function showCodeList(key) {
+function showCodeList(key, title) {
   if (!byId('entries')) codeListEditor();
-  if (key !== codeList.key) cancelEdit();
   codeList.key = key;
+  codeList.title = title || codeList.title;
   try {
     var entries = codeEntries(key);
     fillRows('entries', entries, function (e) {
@@ -45,50 +52,45 @@ function showCodeList(key) {
   } catch (e) { showError(e); }
 }
 function hideMessage() { byId('message').style.display = 'none'; }
-// Typing after a refusal makes its line blank but keeps its room until the next save, so the
-// form below it does not move up under the pointer while the user mends what was refused.
-function blankMessage() {
-  var box = byId('message');
-  if (box.style.display === 'block') box.style.visibility = 'hidden';
+// Whether the list may be changed here: the right to change the lists, and a list the program
+// does not fill itself (told as the code-list editor tells it).
+function mayChangeCodeList() {
+  if (!mayChangeLists()) return false;
+  var lists = itemsOf(codeEditor().Lists);
+  for (var i = 0; i < lists.length; i++) {
+    if (text(lists[i].Key).toLowerCase() !== codeList.key.toLowerCase() || !lists[i].ReadOnly) continue;
+    showError({ message: 'The list "' + text(lists[i].DisplayName) + '" is filled by the program and cannot be changed here.' });
+    return false;
+  }
+  return true;
 }
-function editEntry(e) {
-  codeList.editing = Number(e.id);
-  byId('entryvalue').value = text(e.value);
-  byId('entrydescription').value = text(e.Description);
-  byId('saveentry').textContent = 'Save the entry';
-  byId('canceledit').style.display = 'inline-block';
-  byId('entryvalue').focus();
+// The list's field items (hidden ones too) and its table, as the field-value dialog edits them.
+function fieldItems() { return donorServices().ListManage.GetFieldItems(codeList.key, '', true); }
+function fieldTable() { return text(codes().GetListAttributes(codeList.key).Table); }
+// Saves the field items the dialog changed, in one transaction; then lists the entries again.
+function saveFieldItems(list) {
+  saveListInTransaction(function () { donorServices().ListManage.UpdateFieldItems(list); });
+  showCodeList(codeList.key);
 }
-function cancelEdit() {
-  codeList.editing = 0;
-  byId('entryvalue').value = byId('entrydescription').value = '';
-  byId('saveentry').textContent = 'Add the entry';
-  byId('canceledit').style.display = 'none';
-}
-function entryById(id) {
-  var all = codeEntries(codeList.key);
-  for (var i = 0; i < all.length; i++) if (Number(all[i].id) === id) return all[i];
-  return null;
-}
-// Adds the entry the form describes, or saves the one being edited; the list's refusals (a
-// value it has already, a text longer than its column holds, no right) come back through the
-// program's message to the page, and the form keeps what was typed.
-function saveEntry() {
-  var value = byId('entryvalue').value.trim(), description = byId('entrydescription').value.trim();
-  if (!value) { showError({ message: "Type the entry's value." }); byId('entryvalue').focus(); return; }
+function addEntry() {
   try {
     hideMessage();
-    var done;
-    if (codeList.editing) {
-      var e = entryById(codeList.editing);
-      if (!e) { showError({ message: 'This entry no longer exists.' }); cancelEdit(); showCodeList(codeList.key); return; }
-      done = codeEditor().UpdateItem(codeList.key, codeList.editing, value, description, !!e.Visible);
-    } else {
-      done = codeEditor().AddItem(codeList.key, value, description);
-    }
-    if (done) cancelEdit();
-    showCodeList(codeList.key);
-  } catch (e) { showError(e); }
+    if (!mayChangeCodeList()) return;
+    var list = fieldItems(), name = new Ref(''), visible = new Ref(true);
+    if (listDialogs().AddDonorField(name, visible, codeList.title, fieldTable(), new Ref(list), orderAfter(list)))
+      saveFieldItems(list);
+  } catch (x) { showError(x); }
+}
+function editEntry(e) {
+  try {
+    hideMessage();
+    if (!mayChangeCodeList()) return;
+    var list = fieldItems(), index = indexOfId(list, e.id);
+    if (!index) { showError({ message: 'This entry no longer exists.' }); showCodeList(codeList.key); return; }
+    var item = list.Item(index), name = new Ref(text(item.Value)), visible = new Ref(!!item.Visible);
+    if (listDialogs().EditDonorField(name, visible, codeList.title, fieldTable(), new Ref(list), index, item.Order))
+      saveFieldItems(list);
+  } catch (x) { showError(x); }
 }
 function moveEntry(e, offset) {
   try { hideMessage(); codeEditor().MoveItem(codeList.key, e.id, offset); showCodeList(codeList.key); } catch (x) { showError(x); }

@@ -212,23 +212,6 @@ function button(caption, className, onclick) {
   b.onclick = onclick;
   return b;
 }
-// The list pages of named items (groups, relationship roles): adds the item the page's Name and
-// Description fields describe through `make` and `insert`, refusing an empty name; `shown` lists
-// the items again.
-function addNamedItem(noun, make, insert, shown) {
-  var name = byId('name').value.trim();
-  if (!name) { showError({ message: 'Type the name of the new ' + noun + '.' }); byId('name').focus(); return; }
-  try {
-    var item = make();
-    item.Name = name;
-    item.Description = byId('description').value.trim();
-    if (insert(item)) {
-      byId('name').value = byId('description').value = '';
-      byId('message').style.display = 'none';
-    }
-    shown();
-  } catch (e) { showError(e); }
-}
 // Deletes `item` after the question `question` (titled `title`), then lists the items again.
 function deleteNamedItem(item, question, title, remove, shown) {
   try {

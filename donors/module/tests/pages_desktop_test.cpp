@@ -1,8 +1,8 @@
 // The real program on the desktop under a private Xvfb, on the roads of the donor list's upkeep,
 // started from the Donors overview: a deleted donor restored; two records of one donor found by
-// the duplicate search and merged; a group and a relationship role added. Each step is kept as a
-// picture for review (donorpages-*.png among the test's artefacts), and what it stored is read
-// back from the database.
+// the duplicate search and merged; a group and a relationship role added through their dialogs.
+// Each step is kept as a picture for review (donorpages-*.png among the test's artefacts), and
+// what it stored is read back from the database.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,12 +118,19 @@ class DonorPagesDesktop : public ProgramRoad {
     std::this_thread::sleep_for(1500ms);
     Keep(shell, foundPicture);
   }
-  // Types the name and the description into the page's two fields and submits them.
-  void AddNamed(const std::string& name, const std::string& description) {
-    auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
-    if (!field) Keep(shell, "donorpages-no-field.png");
-    ASSERT_TRUE(field) << "no field on the page";
-    Click(shell, {field->x + 4, field->y + 6});
+  // The page's Add pressed, and the name and the description typed into the two fields of the
+  // dialog `title` it opens, then submitted.
+  void AddThroughDialog(const std::string& title, const std::string& name, const std::string& description) {
+    auto add = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+    ASSERT_TRUE(add) << "no Add button on the page";
+    Click(shell, {add->x + 4, add->y + 6});
+    const auto dialog = WaitForNamedWindow(title, 15s);
+    ASSERT_TRUE(dialog) << "no dialog \"" << title << "\": " << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto field = WaitForLeftmostColour(dialog->window, kField, 10s, 20, 0);
+    if (!field) Keep(dialog->window, "donorpages-no-field.png");
+    ASSERT_TRUE(field) << "no field on the dialog";
+    Click(dialog->window, {field->x + 4, field->y + 6});
     Type(name);
     Key(XK_Tab);
     Type(description);
@@ -185,9 +192,10 @@ TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAnd
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lname = 'O Brien'"), "0");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lname = 'OBrien' AND deleted = 0"), "1");
 
-  // A group and a relationship role, each added by name and description.
+  // A group and a relationship role, each added by name and description in the dialog its
+  // page's Add opens.
   ASSERT_NO_FATAL_FAILURE(FromOverview(3, 4, "manage-data-field-group.htm"));
-  ASSERT_NO_FATAL_FAILURE(AddNamed("Board", "Trustees"));
+  ASSERT_NO_FATAL_FAILURE(AddThroughDialog("Add Group", "Board", "Trustees"));
   Keep(shell, "donorpages-group-added.png");
   EXPECT_EQ(Query("SELECT description FROM donor_list_group WHERE [value] = 'Board'"), "Trustees");
   ASSERT_NO_FATAL_FAILURE(FromOverview(4, 5, "manage-data-field-role.htm"));
@@ -195,7 +203,7 @@ TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAnd
   Click(shell, {450, kBelowBars + 60});  // on the heading of the page
   Key(XK_End);
   std::this_thread::sleep_for(800ms);
-  ASSERT_NO_FATAL_FAILURE(AddNamed("Mentor", "Looks after a newcomer"));
+  ASSERT_NO_FATAL_FAILURE(AddThroughDialog("Add Role", "Mentor", "Looks after a newcomer"));
   Keep(shell, "donorpages-role-added.png");
   EXPECT_EQ(Query("SELECT description FROM donor_list_roles WHERE [value] = 'Mentor'"), "Looks after a newcomer");
 }

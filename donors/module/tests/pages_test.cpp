@@ -792,63 +792,145 @@ TEST(DonorPages, TheMergeFieldPickerFindsAFieldByTheWordsOfItsCaption) {
   }
 }
 
-// The donor statuses' page over an empty code list whose editor takes an entry of at most 100
-// characters (`__added` holds key:value:description of each one added); no table is read.
-com::ComPtr<script::ScriptControl> StatusCodeListPage() {
-  auto page = LoadPage("manage-data-field-basic.htm");
-  page->ExecuteStatement(
-      "var __added = [];"
-      "__provider = { Codes: { GetListAttributes: function () { return { Table: 'donor_list_status' }; },"
-      "  GetList: function () { return __list([]); } } };"
-      "window.external.CreateObject = function (n) { return n !== 'Benivo.CodeListEditor' ? __any() : {"
-      "  Lists: __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]),"
-      "  AddItem: function (k, v, d) { if (v.length > 100) return 0; __added.push(k + ':' + v + ':' + d); return 7; } }; };"
-      "window.external.Document = { GetDataSet: function () { throw new Error('the page read a table'); } };");
-  RunOnload(*page, "manage-data-field-basic.htm");
+// The settings pages' list dialogs over stand-ins: the right (`__allowed`), the document's
+// transaction and the donors module's dialogs, which answer `__confirm` and, when confirming,
+// change the list they were handed as the dialog pages do (`__typed` is the name typed). Every
+// call is logged in `__log`; `__items(list)` lists a list's entries as name/order.
+const char* kListDialogs = R"JS(
+var __log = [], __allowed = true, __confirm = true, __typed = 'Lapsed';
+function __entries(items) {
+  return { items: items, get Count() { return this.items.length; }, Item: function (i) { return this.items[i - 1]; },
+           Add: function (e) { this.items.push(e); } };
+}
+function __items(list) { return list.items.map(function (e) { return (e.Name || e.Value) + '/' + e.Order; }).join(';'); }
+window.external.Security = { IsAllowed: function (k) { __log.push('right ' + k); return __allowed; } };
+window.external.Document = {
+  BeginTrans: function () { __log.push('begin'); return 1; }, CommitTrans: function () { __log.push('commit'); },
+  RollbackTrans: function () { __log.push('rollback'); } };
+var __dialogs = {
+  AddDonorGroup: function (n, d, v, list, type, position, prot, show) {
+    __log.push('Add Group at ' + position + ' (' + type + ', ' + prot + ', ' + show + ')');
+    if (!__confirm) return false;
+    list.value.Add({ Name: __typed, Description: 'new', Visible: true, Order: position, IsNew: true });
+    n.value = __typed;
+    return true; },
+  EditDonorGroup: function (n, d, v, list, type, index, position) {
+    __log.push('Edit Group ' + n.value + '|' + d.value + '|' + v.value + ' at ' + index + '/' + position);
+    if (!__confirm) return false;
+    list.value.Item(index).Name = __typed;
+    return true; },
+  AddDonorField: function (n, v, title, table, list, position) {
+    __log.push('Add ' + title + ' of ' + table + ' at ' + position);
+    if (!__confirm) return false;
+    var entry = { Visible: true, Order: position };
+    entry[table === 'donor_list_roles' ? 'Name' : 'Value'] = __typed;  // a role is named by its Name
+    list.value.Add(entry);
+    return true; },
+  EditDonorField: function (n, v, title, table, list, index, position) {
+    __log.push('Edit ' + title + ' ' + n.value + '|' + v.value + ' of ' + table + ' at ' + index + '/' + position);
+    if (!__confirm) return false;
+    list.value.Item(index)[table === 'donor_list_roles' ? 'Name' : 'Value'] = __typed;
+    return true; } };
+)JS";
+
+// The list page `file` over the list dialogs' stand-ins, its managers set up by `setup`.
+com::ComPtr<script::ScriptControl> ListDialogsPage(const std::string& file, const std::string& setup) {
+  auto page = LoadPage(file);
+  page->ExecuteStatement(std::string(kListDialogs) + setup);
+  RunOnload(*page, file);
   return page;
 }
-
-// A code list's entry the list refuses (here: longer than its table holds) keeps what was typed
-// in the form; one it accepts is added and the form emptied. The page reads no table itself.
-TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
-  auto page = StatusCodeListPage();
-  page->ExecuteStatement("byId('entryvalue').value = new Array(102).join('s'); saveEntry();");
-  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
-  EXPECT_EQ(Js(*page, "__added.length"), "0");
-  EXPECT_EQ(Js(*page, "byId('entryvalue').value.length"), "101");
-  page->ExecuteStatement("byId('entryvalue').value = 'Lapsed'; saveEntry();");
-  EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
-  EXPECT_EQ(Js(*page, "byId('entryvalue').value"), "");
+// The texts of the first `cells` cells of each row of the page's table ("rows"): a row's joined
+// by ",", the rows by "|".
+std::string RowTexts(script::ScriptControl& page, int cells) {
+  return page.Eval("byId('rows').children.map(function (r) { return r.children.slice(0, " + std::to_string(cells) +
+                   ").map(function (d) { return d.textContent; }).join(','); }).join('|')")
+      .ToDisplayString();
 }
 
-// Typing after a code list's refusal makes the message line blank but keeps its room (the form's
-// own input handler, as the editor writes it), so "Add the entry" does not move up under the
-// pointer; the next save takes the line away or tells its own refusal in it.
-TEST(DonorPages, ACodeListRefusalKeepsItsRoomWhileTheUserTypes) {
-  auto page = StatusCodeListPage();
-  page->ExecuteStatement(
-      "var __markup = '';"
-      "Object.defineProperty(byId('codelist'), 'innerHTML', { get: function () { return __markup; },"
-      "  set: function (v) { __markup = v; } });"
-      "codeListEditor();"
-      "var __typed = new Function(/<form [^>]*oninput=\"([^\"]*)\"/.exec(__markup)[1]);"
-      "function state() { var b = byId('message'); return b.style.display + '|' + (b.style.visibility || '') + '|' + b.textContent; }");
-  const std::string refused = "Type the entry's value.";
+// The donor statuses' page, its list "status" (table donor_list_status) holding Active and a
+// hidden Gone; the list manager's save is logged with the entries it was given.
+com::ComPtr<script::ScriptControl> StatusCodeListPage() {
+  return ListDialogsPage("manage-data-field-basic.htm",
+      "__provider = { Codes: { GetListAttributes: function () { return { Table: 'donor_list_status' }; },"
+      "  GetList: function () { return __list([{ id: 4, value: 'Active', Visible: true }, { id: 9, value: 'Gone', Visible: false }]); } } };"
+      "var __stored = __entries([{ id: 4, Value: 'Active', Visible: true, Order: 1 }, { id: 9, Value: 'Gone', Visible: false, Order: 3 }]);"
+      "__donor = { Dialogs: __dialogs, ListManage: {"
+      "  GetFieldItems: function (k, t, hidden) { __log.push('read ' + k + ' ' + hidden); return __stored; },"
+      "  UpdateFieldItems: function (l) { __log.push('save ' + __items(l)); } } };"
+      "window.external.CreateObject = function (n) { return n !== 'Benivo.CodeListEditor' ? __any() : {"
+      "  Lists: __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]) }; };");
+}
+
+// A code list's entry is added and edited through the field-value dialog, named after the list
+// ("Donor Statuses": "Donor Status"), on the list's field items (hidden ones too), a new one
+// placed after the last; the list the dialog changed is saved in one transaction. A dialog
+// cancelled saves nothing, and without the right no dialog opens.
+TEST(DonorPages, ACodeListEntryIsAddedAndEditedThroughTheFieldDialogAndSavedInOneTransaction) {
+  const std::string right = "right settings/customize|read status true|";
   const struct {
+    const char* what;
     const char* run;
-    std::string state;  // display | visibility | text
-  } steps[] = {
-      {"byId('entryvalue').value = ' '; saveEntry();", "block||" + refused},
-      {"byId('entryvalue').value = ' L'; __typed();", "block|hidden|" + refused},
-      {"byId('entryvalue').value = ' La'; __typed();", "block|hidden|" + refused},
-      {"byId('entryvalue').value = ''; saveEntry();", "block||" + refused},
-      {"byId('entryvalue').value = 'Lapsed'; __typed(); saveEntry();", "none|hidden|" + refused},
+    std::string log;
+  } cases[] = {
+      {"added", "addEntry()",
+       right + "Add Donor Status of donor_list_status at 4|begin|save Active/1;Gone/3;Lapsed/4|commit"},
+      {"edited", "editEntry({ id: 9 })",
+       right + "Edit Donor Status Gone|false of donor_list_status at 2/3|begin|save Active/1;Lapsed/3|commit"},
+      {"cancelled", "__confirm = false; addEntry()", right + "Add Donor Status of donor_list_status at 4"},
+      {"not allowed", "__allowed = false; editEntry({ id: 4 })", "right settings/customize"},
   };
-  for (const auto& s : steps) {
-    page->ExecuteStatement(s.run);
-    EXPECT_EQ(Js(*page, "state()"), s.state) << s.run;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = StatusCodeListPage();
+    EXPECT_EQ(Js(*page, "byId('entries').children.length"), "2");
+    page->ExecuteStatement(std::string("__log = []; ") + c.run + ";");
+    EXPECT_EQ(Js(*page, "__log.join('|')"), c.log);
   }
-  EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
+  auto refused = StatusCodeListPage();
+  refused->ExecuteStatement("__allowed = false; addEntry();");
+  EXPECT_EQ(Js(*refused, "byId('message').textContent"),
+            "Based on your current security settings, you are not authorized to change the lists.  Contact your "
+            "database administrator");
+}
+
+// The group page adds and edits a group through the group dialog on the whole group list (each
+// group's donor count from the list's own read) and saves the list the dialog changed in one
+// transaction; a cancelled dialog saves nothing, a refused save is rolled back and told.
+TEST(DonorPages, TheGroupPageAddsAndEditsAGroupThroughTheGroupDialog) {
+  const struct {
+    const char* what;
+    const char* run;
+    std::string log;
+  } cases[] = {
+      {"added", "add()",
+       "right settings/customize|Add Group at 6 (group, false, true)|begin|save Board/1;Friends/5;Lapsed/6 true  true|commit"},
+      {"edited", "edit(12)",
+       "right settings/customize|Edit Group Friends||false at 2/5|begin|save Board/1;Lapsed/5 true  true|commit"},
+      {"cancelled", "__confirm = false; edit(12)", "right settings/customize|Edit Group Friends||false at 2/5"},
+      {"refused", "__saved = false; add()",
+       "right settings/customize|Add Group at 6 (group, false, true)|begin|save Board/1;Friends/5;Lapsed/6 true  true|rollback"},
+      {"not allowed", "__allowed = false; add()", "right settings/customize"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = ListDialogsPage("manage-data-field-group.htm",
+        "var __saved = true;"
+        "__donor = { Dialogs: __dialogs, GroupManage: {"
+        "  GetGroups: function () { return __entries([{ id: 3, Name: 'Board', Description: 'Trustees', Visible: true, Order: 1,"
+        "    DonorCount: 4 }, { id: 12, Name: 'Friends', Description: '', Visible: false, Order: 5, DonorCount: 0 }]); },"
+        "  UpdateGroups: function (l, h, m, a) { __log.push('save ' + __items(l) + ' ' + h + ' ' + m + ' ' + a); return __saved; },"
+        "  GroupDonorCount: function () { throw new Error('a count read per group'); } } };");
+    EXPECT_EQ(RowTexts(*page, 4), "Board,Trustees,shown,4|Friends,,hidden,0");
+    page->ExecuteStatement(std::string("__log = []; ") + c.run + ";");
+    EXPECT_EQ(Js(*page, "__log.join('|')"), c.log);
+    const std::string what = c.what;
+    EXPECT_EQ(Js(*page, "byId('message').textContent"),
+              what == "refused"       ? "The group was not saved."
+              : what == "not allowed" ? "Based on your current security settings, you are not authorized to change the lists.  "
+                                        "Contact your database administrator"
+                                      : "");
+  }
 }
 
 // The organization groups' page edits the code list "orggroup" where the database defines it; a
@@ -879,7 +961,10 @@ TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) 
         "    { id: 2, value: 'Corporations', Description: '', Visible: true },"
         "    { id: 3, value: 'Foundations', Description: '', Visible: false }]); } } };"
         "window.external.CreateObject = function (n) { return n !== 'Benivo.CodeListEditor' ? __any() : {"
-        "  AddItem: function (k, v, d) { __added.push(k + ':' + v); return true; } }; };");
+        "  Lists: __list([{ Key: 'orggroup', DisplayName: 'Organization Groups' }]) }; };" +
+        kListDialogs + "__typed = 'Churches';"
+        "__donor = { Dialogs: __dialogs, ListManage: { GetFieldItems: function () { return __entries([]); },"
+        "  UpdateFieldItems: function (l) { __added.push(__items(l)); } } };");
     RunOnload(*page, "manage-data-field-orggroup.htm");
     EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
     EXPECT_EQ(Js(*page, "byId('nolist').style.display"), c.note);
@@ -887,11 +972,11 @@ TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) 
                         " return r.children[0].textContent; }).join('|') : ''"), c.entries);
     EXPECT_EQ(Js(*page, "__asked.join()"), c.asked);
     if (*c.entries) {
-      // No value: told, nothing added; a value: added to the list.
-      page->ExecuteStatement("byId('entryvalue').value = '   '; saveEntry();");
-      EXPECT_EQ(Js(*page, "byId('message').textContent"), "Type the entry's value.");
-      page->ExecuteStatement("byId('entryvalue').value = 'Churches'; saveEntry();");
-      EXPECT_EQ(Js(*page, "__added.join()"), "orggroup:Churches");
+      // An entry added through the dialog, named after one organization group, is saved.
+      page->ExecuteStatement("addEntry();");
+      EXPECT_EQ(Js(*page, "__log.join('|')"),
+                "right settings/customize|Add Organization Group of donor_list_orggroup at 1|begin|commit");
+      EXPECT_EQ(Js(*page, "__added.join()"), "Churches/1");
     }
   }
 }
@@ -1552,38 +1637,36 @@ TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonor
   EXPECT_EQ(Js(*merge, "document.getElementById('merge').disabled"), "True");
 }
 
-TEST(DonorPages, TheGroupAndRolePagesAddANamedItemAndRefuseAnEmptyName) {
+// The role page adds a role of the plain kind after every role listed, and edits one among the
+// roles of its kind (a name is unique within its kind), through the field-value dialog titled
+// "Role" on the roles' own table; the roles the dialog changed are saved in one transaction.
+TEST(DonorPages, TheRolePageAddsAndEditsARoleThroughTheFieldDialog) {
   const struct {
-    const char* file;
-    const char* manager;  // the stand-in manager's members
-    const char* refused;
-    const char* listedWith;  // the argument the list was read with: the role page lists hidden roles too
+    const char* what;
+    const char* run;
+    std::string log;
   } cases[] = {
-      {"manage-data-field-group.htm",
-       "{ GroupManage: { GetGroups: function (v) { __listedWith = String(v); return __list(__items); },"
-       "  GroupDonorCount: function () { return 0; },"
-       "  GetNewGroup: function () { return {}; }, InsertGroup: function (g) { __items.push(g); return true; } } }",
-       "Type the name of the new group.", "undefined"},
-      {"manage-data-field-role.htm",
-       "{ AttributeManage: { GetRoles: function (v) { __listedWith = String(v); return __list(__items); },"
-       "  GetNewAttribute: function (k) { return { kind: k }; }, InsertRole: function (r) { __items.push(r); return true; } } }",
-       "Type the name of the new role.", "false"},
+      {"added", "add()",
+       "right settings/customize|read kind 0|Add Role of donor_list_roles at 6|begin|save Mentor/1;Lapsed/6|commit"},
+      {"edited", "edit(__all[1])",
+       "right settings/customize|read kind 3|Edit Role Child|true of donor_list_roles at 1/3|begin|save Lapsed/3;Parents/5|commit"},
+      {"cancelled", "__confirm = false; add()", "right settings/customize|read kind 0|Add Role of donor_list_roles at 6"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    auto page = LoadPage(c.file);
-    page->ExecuteStatement(std::string("var __items = [], __listedWith = ''; __donor = ") + c.manager + ";");
-    RunOnload(*page, c.file);
-    EXPECT_EQ(Js(*page, "document.getElementById('empty').style.display"), "block");
-    EXPECT_EQ(Js(*page, "__listedWith"), c.listedWith);
-    page->ExecuteStatement("document.getElementById('name').value = '   '; add();");
-    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.refused);
-    EXPECT_EQ(Js(*page, "__items.length"), "0");
-    page->ExecuteStatement(
-        "document.getElementById('name').value = ' Board '; document.getElementById('description').value = 'Trustees'; add();");
-    EXPECT_EQ(Js(*page, "__items.length + ':' + __items[0].Name + ':' + __items[0].Description"), "1:Board:Trustees");
-    EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "1");
-    EXPECT_EQ(Js(*page, "document.getElementById('name').value"), "");
+    SCOPED_TRACE(c.what);
+    auto page = ListDialogsPage("manage-data-field-role.htm",
+        "var __all = [{ id: 1, roletype: 0, Name: 'Mentor', Visible: true, Order: 1 },"
+        "             { id: 7, roletype: 3, Name: 'Child', Visible: true, Order: 3 },"
+        "             { id: 8, roletype: 3, Name: 'Parents', Visible: false, Order: 5 }];"
+        "__donor = { Dialogs: __dialogs, AttributeManage: {"
+        "  GetRoles: function (visible, kind) {"
+        "    if (kind === undefined) return __list(__all);"
+        "    __log.push('read kind ' + kind);"
+        "    return __entries(__all.filter(function (r) { return r.roletype === kind; })); },"
+        "  UpdateRoles: function (l) { __log.push('save ' + __items(l)); } } };");
+    EXPECT_EQ(RowTexts(*page, 3), "Mentor,,shown|Child,,shown|Parents,,hidden");
+    page->ExecuteStatement(std::string("__log = []; ") + c.run + ";");
+    EXPECT_EQ(Js(*page, "__log.join('|')"), c.log);
   }
 }
 
