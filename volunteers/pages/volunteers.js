@@ -450,6 +450,14 @@ function parseTime(value) {
   if (!m || Number(m[1]) > 23 || Number(m[2]) > 59) return undefined;
   return new Date(1899, 11, 30, Number(m[1]), Number(m[2]));
 }
+// The most hours one interval of a schedule can hold: the time of day given (or the whole day) on
+// each weekday it names, over the longest day, week, month (31 days), quarter (92) or year (366);
+// no interval sets no bound.
+function mostScheduleHours(interval, from, to, days) {
+  var perDay = from && to ? (to - from) / 3600000 : 24;
+  var weekdaysIn = [Infinity, 1, days, Math.ceil(31 * days / 7), Math.ceil(92 * days / 7), Math.ceil(366 * days / 7)];
+  return interval === 1 ? perDay : Math.round(perDay * weekdaysIn[interval] * 100) / 100;
+}
 // The form into the schedule `s`; false, with the message by the field at fault, when a value
 // will not do (nothing is written then).
 function readSchedule(s) {
@@ -465,8 +473,12 @@ function readSchedule(s) {
   if (from && to <= from) return refuse('s-to', 'The time of day must end after it starts.');
   if (hours && (!/^\d{1,4}(\.\d{1,2})?$/.test(hours) || Number(hours) > 9999))
     return refuse('s-hours', 'The hours must be a number such as 4 or 2.5, or blank.');
-  if (!scheduleDays_.some(function (day) { return byId('s-' + day).checked; }))
-    return refuse('s-Monday', 'Please choose at least one weekday.');
+  var days = scheduleDays_.filter(function (day) { return byId('s-' + day).checked; }).length;
+  if (!days) return refuse('s-Monday', 'Please choose at least one weekday.');
+  var interval = Number(byId('s-interval').value), most = mostScheduleHours(interval, from, to, days);
+  if (hours && Number(hours) > most)
+    return refuse('s-hours', 'A ' + scheduleIntervals_[interval].toLowerCase() + ' of this schedule holds at most ' +
+                                 most + (most === 1 ? ' hour.' : ' hours.'));
   s.StartDate = start;
   // A date field holds no Null: a blank end is the zero day, which is stored as no end.
   s.EndDate = end || new Date(1899, 11, 30);

@@ -81,6 +81,33 @@ TEST_F(SchedulePages, TheBatchUpdateAddsTheChosenListsProfilesThroughThePageVerb
             "AddProfilesForList 9 / 2 volunteer profiles were added.");
 }
 
+// No interval takes more hours than it holds: the time of day on each weekday chosen, or the
+// whole day; a schedule with no interval sets no bound.
+TEST_F(SchedulePages, TheHoursOfASchedulePeriodAreNoMoreThanItHolds) {
+  const struct {
+    const char *from, *to, *hours, *interval;
+    int days;
+    const char* outcome;
+  } cases[] = {
+      {"09:00", "17:00", "8", "1", 7, "taken"},
+      {"09:00", "17:00", "30", "1", 7, "A day of this schedule holds at most 8 hours."},
+      {"", "", "24", "1", 7, "taken"},
+      {"", "", "24.5", "1", 7, "A day of this schedule holds at most 24 hours."},
+      {"09:00", "17:00", "16", "2", 2, "taken"},
+      {"09:00", "17:00", "17", "2", 2, "A week of this schedule holds at most 16 hours."},
+      {"", "", "9999", "0", 7, "taken"},
+  };
+  auto page = Run(kHarness, ScriptsOf("editprofileschedule.htm"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.hours) + " per " + c.interval);
+    page->Eval(std::string("byId('message').textContent = ''; byId('s-start').value = '1/9/2027'; byId('s-end').value = '';") +
+               "byId('s-from').value = '" + c.from + "'; byId('s-to').value = '" + c.to + "'; byId('s-hours').value = '" +
+               c.hours + "'; byId('s-interval').value = '" + c.interval + "'; scheduleDays_.forEach(function (d, i) {"
+               " byId('s-' + d).checked = i < " + std::to_string(c.days) + "; });");
+    EXPECT_EQ(Js(*page, "readSchedule({}) ? 'taken' : byId('message').textContent"), c.outcome);
+  }
+}
+
 }  // namespace
 }  // namespace volunteers::testing
 #endif
