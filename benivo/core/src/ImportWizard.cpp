@@ -67,14 +67,32 @@ void RemoveEndedCopies(const std::filesystem::path& folder) {
 
 // The run's event handler: progress is the importer's own window's; each record the importer
 // reads starts a row here (SetProgress comes once per record), and the log it hands over after
-// the record's tables is kept with it. A record whose donor is not found hands over no log.
+// the record's tables is kept with it.
+//
+// A record the importer ends before its hand-over (an update-only table found no row: a donor
+// not found) leaves its entries in the record tracer, and the importer hands them over with the
+// next record's. The tracer keeps one entry per identifier, which every row of the pages' maps
+// shares, so the next record would be traced into the same entry and show the ended record's
+// warnings and actions as its own. So the entries still in the tracer when the next record starts
+// (or when the run ends) are taken for the row they belong to and the tracer emptied. A contact
+// folder's pass hands over no record at all: each contact's entries are taken the same way.
 class ImportEvents : public com::Object {
  public:
-  void SetProgress(com::Variant&, com::Variant&, com::Variant&) { rows.emplace_back(); }
-  std::int32_t ParseImporterOutputRow(const com::Variant& tracer) {
+  void SetProgress(com::Variant&, com::Variant&, com::Variant&) {
+    TakeLeftOver();
+    rows.emplace_back();
+  }
+  std::int32_t ParseImporterOutputRow(const com::Variant& handed) {
+    if (rows.empty()) rows.emplace_back();
+    rows.back() += com::Call(handed, "GetXml").ToString();
+    return 0;
+  }
+  // The entries the tracer still holds, for the last row started.
+  void TakeLeftOver() {
+    if (!tracer.IsObject() || tracer.IsNothing() || com::Get(tracer, "Count").ToInt32() == 0) return;
     if (rows.empty()) rows.emplace_back();
     rows.back() += com::Call(tracer, "GetXml").ToString();
-    return 0;
+    com::Call(tracer, "RemoveAll");
   }
   const com::DispatchTable& Table() const override {
     static const auto table = com::DispatchTable::Build<ImportEvents>("ImportEvents")
@@ -92,6 +110,8 @@ class ImportEvents : public com::Object {
       com::Call(figures, "UpdateAddedDonorsAggregates", connection, lastDonorId, lastGiftId);
   }
   std::vector<std::string> rows;
+  // The run's record tracer (the importer's, which does not hold this handler).
+  com::Variant tracer;
   // Set for a run into a document file: the donors module's manager, and the last donor and gift
   // ids before the run (the ids of rows the run adds are larger).
   com::Variant figures;
@@ -588,6 +608,7 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
   auto events = com::MakeObject<ImportEvents>();
   if (mode == 3) KeepFigures(*events);
   com::PutRef(context, "EventHandler", com::Variant(static_cast<com::IDispatch*>(events.get())));
+  events->tracer = com::Get(com::Get(context, "TraceLog"), "RecordTracer");
   const std::string before = com::Get(context, "ErrorLog").ToString();
   auto outcome = com::MakeObject<ImportOutcome>();
   if (com::Call(context, "LoadMapFile", path).ToInt32() != 0) {
@@ -600,6 +621,8 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
   if (outcome->Result == 1) outcome->Message = log.size() >= before.size() ? log.substr(before.size()) : log;
   com::Call(context, "DumpRecordLog");
   outcome->RecordLogPath = com::Get(context, "RecordLogPath").ToString();
+  events->TakeLeftOver();
+  events->tracer = com::Variant();
   // A preview writes no row: a gift's donor id is read back only once the donor row is saved,
   // so there a found donor is what says the gift would be imported.
   RecordCheck check = check_;

@@ -98,6 +98,39 @@ inline std::string ReceiptedAmounts(DocumentProvider& doc) {
 // amount it does not ask for: nothing of it is stated as not eligible.
 inline constexpr const char* kReceiptedInFull = "Lee, Ann:25:25:0;Ng, Bo:40:40:0;Ode, Cy:7:7:0;";
 
+// Gifts found by the name the donor list shows, the middle row's donor unknown: its row is not
+// imported and writes nothing, and the rows either side of it are imported whole (the last one
+// dated day first, which the date conversion takes as 13 January), each row saying only what
+// happened to itself.
+inline constexpr const char* kAfterMissDonors =
+    "INSERT INTO donor_donors (display, fName, lName, deleted) VALUES ('Núñez, Mateo', 'Mateo', 'Núñez', 0), "
+    "('Quill, Ada', 'Ada', 'Quill', 0)";
+inline constexpr const char* kAfterMissCsv =
+    "Donor,Date,Amount\r\n\"Núñez, Mateo\",11/11/2026,20.00\r\n\"Nobody, Here\",11/12/2026,5.00\r\n"
+    "\"Quill, Ada\",13/01/2026,7.00\r\n";
+inline constexpr const char* kAfterMissLines =
+    "Row 1: Núñez, Mateo 20.00\timported\t\nRow 2\tnot imported\tNo donor was found for this row.\n"
+    "Row 3: Quill, Ada 7.00\timported\t\n";
+// Each gift's donor, amount, payments and ledger rows, a line a gift.
+inline constexpr const char* kAfterMissGifts =
+    "SELECT d.lName, g.Amount, (SELECT COUNT(*) FROM donor_gifts_payments p WHERE p.giftId = g.Id), "
+    "(SELECT COUNT(*) FROM donor_gifts_payments_transactions t INNER JOIN donor_gifts_payments p ON p.id = t.FKPayment "
+    "WHERE p.giftId = g.Id AND t.Amount = g.Amount) FROM donor_gifts g INNER JOIN donor_donors d ON d.id = g.DonorId "
+    "ORDER BY g.Amount";
+inline constexpr const char* kAfterMissGiftsExpected = "Quill | 7 | 1 | 1 | \nNúñez | 20 | 1 | 1 | \n";
+// The file written in `dir` and imported for real; answers the result page's lines.
+inline std::string ImportGiftsAroundAMiss(ImportWizard& wizard, const std::filesystem::path& dir) {
+  std::ofstream(dir / "around-miss.csv", std::ios::binary) << kAfterMissCsv;
+  const std::string copy = wizard.PrepareTextSource((dir / "around-miss.csv").string());
+  wizard.WriteMap(6, copy, "", true, "gifts", "name", "name=Donor\ndate=Date\namount=Amount");
+  auto outcome = wizard.Run(3, 0);
+  EXPECT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Records, 3);
+  EXPECT_EQ(outcome->Problems, 1) << outcome->Lines;
+  EXPECT_EQ(outcome->NotImported, 1) << outcome->Lines;
+  return outcome->Lines;
+}
+
 // Gifts matched by e-mail and by name against a database holding a donor whose e-mail and
 // display name are stored as empty texts: the row that names Ng finds Ng; the rows whose match
 // cell is empty or only blanks find no donor, not the one stored empty.

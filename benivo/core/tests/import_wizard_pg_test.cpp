@@ -94,6 +94,16 @@ TEST_F(ImportServerTest, ARowWithAnEmptyMatchCellFindsNoDonor) {
   EXPECT_EQ(Rows(kEmptyMatchGifts), "Ng;Ng;");
 }
 
+// The same on the server: the row after a row whose donor is not found is imported whole and
+// says so, and the row without a donor writes nothing.
+TEST_F(ImportServerTest, TheRowAfterARowWithoutADonorSaysOnlyWhatItWrote) {
+  doc->Execute(kAfterMissDonors);
+  EXPECT_EQ(ImportGiftsAroundAMiss(*wizard, dir), kAfterMissLines);
+  EXPECT_EQ(RowsText(*doc, kAfterMissGifts), kAfterMissGiftsExpected);
+  EXPECT_EQ(Rows("SELECT g.GiftDate FROM donor_gifts g INNER JOIN donor_donors d ON d.id = g.DonorId WHERE d.lName = 'Quill'"),
+            "1/13/2026;");
+}
+
 // The same on the server: each payment receipted (in full) and acknowledged as a gift saved by
 // hand for its donor.
 TEST_F(ImportServerTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {

@@ -391,6 +391,8 @@ TEST_F(ImportRunTest, DonorsFromAFolderOfContactCards) {
                   "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary"),
             "ann@example.org:Leeds");
   EXPECT_EQ(outcome->Records, 2);
+  // The contacts' pass hands over no record: each card's line is still its own.
+  EXPECT_EQ(outcome->Lines, "Row 1: Ann Lee ann@example.org\timported\t\nRow 2: Lee & Co\timported\t\n");
   EXPECT_THROW(wizard->WriteMap(kContactFolderSource, (dir / "none").string(), "", true, "donors", "", ""), com::ComError);
 }
 
@@ -493,6 +495,49 @@ TEST_F(ImportRunTest, ARowWithAnEmptyMatchCellFindsNoDonor) {
   Query(kEmptyMatchDonors);
   ImportEmptyMatchGifts(*wizard, dir);
   EXPECT_EQ(Query("SELECT group_concat(lName, ';') FROM (" + std::string(kEmptyMatchGifts) + ")"), "Ng;Ng");
+}
+
+// A row whose donor is not found leaves nothing of its own in the next row's result: the row
+// after it, written whole, is "imported".
+TEST_F(ImportRunTest, TheRowAfterARowWithoutADonorSaysOnlyWhatItWrote) {
+  app->appDir = dir.string();
+  Query(kAfterMissDonors);
+  EXPECT_EQ(ImportGiftsAroundAMiss(*wizard, dir), kAfterMissLines);
+  EXPECT_EQ(RowsText(*doc, kAfterMissGifts), kAfterMissGiftsExpected);
+  EXPECT_EQ(Query("SELECT CAST(g.GiftDate AS INTEGER) FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
+                  "WHERE d.lName = 'Quill'"),
+            "46035");  // 13 January 2026
+}
+
+// A row whose donor's row was written and whose later rows were not (a table after the donor
+// that only updates found no row) says so on its own line, and the next row, written whole, is
+// "imported". The map is the pages' own with such a table put in after the donor's: it finds
+// the donor just written only when the donor's first name is Bo.
+TEST_F(ImportRunTest, ARowCutShortAfterItsDonorSaysSoOnItsOwnLine) {
+  wizard->WriteMap(3, (dir / "donors.mdb").string(), "Donors", true, "donors", "",
+                   "first=First\nlast=Last\nemail=Mail\ncity=Town\namount=Gift\ndate=Given\n");
+  std::ifstream in(ImportWizard::MapPath());
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string map = text.str();
+  const auto donor = map.find("</table>", map.find("key=\"donor\"")) + std::string("</table>\n").size();
+  map.insert(donor,
+             "    <table name=\"donor_donors\" key=\"profile\" desc=\"Stored profile\" updateonly=\"true\">\n"
+             "      <field name=\"id\" type=\"INTEGER\" handler=\"field::THIS::id\" action=\"PERSIST\"/>\n"
+             "      <update><updatefield name=\"lName\" type=\"VARCHAR\" handler=\"field::SRC::Last\" operator=\"=\" "
+             "logic=\"\"/><updatefield name=\"fName\" type=\"VARCHAR\" handler=\"command::static::Bo\" operator=\"=\" "
+             "logic=\"AND\"/></update>\n      <trace linked=\"donor\"/>\n    </table>\n");
+  win::WritePrivateFile(ImportWizard::MapPath(), map);
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Lines,
+            "Row 1: Ann Lee ann@example.org 25\twarnings\tNo existing row of Stored profile was found to update, so the "
+            "record's later rows were not written.\n"
+            "Row 2: Bo O'Brien\timported\t\n"
+            "Row 3\tnot imported\tThe row has no last name, first name or organisation.\n");
+  // Ann's donor row stays; her e-mail, address and gift, which come after, were not written.
+  EXPECT_EQ(Query("SELECT group_concat(lName, ';') FROM donor_donors WHERE lastAction = 'IMPORTED'"), "Lee;O'Brien");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts") + Query("SELECT COUNT(*) FROM donor_contactInfo_emails"), "00");
 }
 
 // An imported gift is receipted and acknowledged as a gift entered by hand for its donor: its
