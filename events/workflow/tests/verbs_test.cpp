@@ -602,6 +602,80 @@ TEST_F(Verbs, ACopyIsOpenedForEditingOnlyWithTheIdThePageLeft) {
   }
 }
 
+// The list of events opens in the window; a new event handed over is stored for its page, which
+// replaces the calling dialog when the verb is asked from one.
+TEST_F(Verbs, TheListAndANewEventsPageOpenInTheWindowOrReplaceTheDialog) {
+  com::Call(Verbs_(), "ManageEvents");
+  EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://events/events-view, True)"}));
+  std::vector<std::string> closedOnto;
+  auto caller = com::MakeObject<Fake>("Page");
+  caller->On("OnDialogClose", [&](std::span<Variant> a) {
+    closedOnto.push_back(a[0].Deref().ToString());
+    a[1].Deref() = Variant(false);
+    return Variant();
+  });
+  dialog->SetHandler(caller.get());
+  auto event = com::MakeObject<cEvent>();
+  Variant handed(event.get());
+  app->Log().clear();
+  com::Call(Verbs_(), "CreateEvent", Variant::ByRef(handed), true);
+  EXPECT_EQ(closedOnto, (std::vector<std::string>{"quorvane://events/event-fulledit?action=new&persist=event"}));
+  EXPECT_TRUE(Log("App.shell.navigate").empty());
+  // The caller's object itself, which the page then edits.
+  EXPECT_EQ(app->Child("Session")->Calls("App.session.value=event").size(), 1u);
+  EXPECT_EQ(app->Child("Session")->Stored("Value").RawDispatch(), event.get());
+}
+
+// The add, delete and find dialogs: each opens with what its verb gives it, and only a completed
+// one refreshes the pages (add, delete) or opens the event found (find); a cancelled one changes
+// nothing, and neither does a cancelled copy.
+TEST_F(Verbs, TheEventDialogsActOnlyWhenCompleted) {
+  auto fresh = com::MakeObject<cEvent>(), stored = com::MakeObject<cEvent>();
+  manage->On("GetNewEvent", [&](std::span<Variant>) { return Variant(fresh.get()); });
+  manage->On("GetEvent", [&](std::span<Variant>) { return Variant(stored.get()); });
+  std::map<std::string, std::string> seen;
+  page = [&] {
+    for (const char* name : {"title", "heading", "description", "eventid"})
+      if (Variant v = dialog->Clip(name); !v.IsMissing()) seen[name] = v.ToDisplayString();
+    if (dialog->Clip("EventInfo").RawDispatch() == fresh.get()) seen["EventInfo"] = "new";
+    dialog->clipboard->SetValue("eventid", Variant(12));
+  };
+  const struct {
+    const char* verb;
+    std::vector<Variant> args;
+    const char* dialogKey;
+    std::vector<std::string> lockAndCheck;  // a completed find adds the view's check of the event found
+    std::map<std::string, std::string> given;
+    int refreshes;       // when completed
+    const char* opened;  // when completed
+  } cases[] = {
+      {"AddEvent", {}, "addevent", {}, {{"title", "Add an Event"}, {"heading", "Add an Event"},
+                                        {"description", "Add an event by providing some information."}, {"EventInfo", "new"}},
+       1, nullptr},
+      {"DeleteEvent", {Variant(5)}, "deleteevent", {"event 5", "IsValidEventAction 5 4"}, {{"eventid", "5"}}, 1, nullptr},
+      {"FindEvent", {}, "findevent", {}, {{"title", "Find an Event"}}, 0,
+       "App.shell.navigate(quorvane://events/event-details?id=12, True)"},
+      {"CopyEvent", {Variant(5)}, "copyevent", {"event 5", "IsValidEventAction 5 10"}, {}, 0, nullptr},
+  };
+  for (const auto& c : cases)
+    for (const bool completed : {false, true}) {
+      if (std::string(c.verb) == "CopyEvent" && completed) continue;  // a copy's editing is shown above
+      SCOPED_TRACE(std::string(c.verb) + (completed ? " completed" : " cancelled"));
+      app->Log().clear(), locks.clear(), checks.clear(), shown.clear(), seen.clear();
+      answer = completed;
+      Call(Verbs_(), {c.verb, c.args});
+      EXPECT_EQ(shown, (std::vector<std::string>{c.dialogKey}));
+      std::vector<std::string> frame = locks, expected = c.lockAndCheck;
+      frame.insert(frame.end(), checks.begin(), checks.end());
+      if (c.opened && completed) expected.push_back("IsValidEventAction 12 3");
+      EXPECT_EQ(frame, expected);
+      for (const auto& [name, want] : c.given) EXPECT_EQ(seen[name], want) << name;
+      EXPECT_EQ(Refreshes(), completed ? c.refreshes : 0);
+      EXPECT_EQ(Log("App.shell.navigate"),
+                completed && c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    }
+}
+
 // A report verb opens the report of its key from the add-in's report folder for the event it was
 // given, or first asks for the event with the find dialog under its own title; a cancelled find
 // opens nothing. The verb neither checks nor reads the event: an event that is gone (12) goes to
