@@ -157,12 +157,15 @@ com::Status ClassExtender::PutParent(const com::Variant& parent) {
 }
 
 com::Status ClassExtender::FireEvent(const com::Variant& eventName, com::Variant& eventData) {
-  // The member's name is cut to its first 1023 characters.
+  // The member's name is cut to its first 1023 UTF-16 code units; a character beyond U+FFFF
+  // takes two, and one that would be split goes whole.
   std::string method = "On" + eventName.ToString();
-  std::size_t chars = 0;
+  std::size_t units = 0;
   for (std::size_t i = 0; i < method.size(); ++i) {
-    if ((static_cast<unsigned char>(method[i]) & 0xC0u) == 0x80u) continue;  // within a character
-    if (chars++ == kMaxEventMember) {
+    const auto lead = static_cast<unsigned char>(method[i]);
+    if ((lead & 0xC0u) == 0x80u) continue;  // within a character
+    units += lead >= 0xF0u ? 2 : 1;
+    if (units > kMaxEventMember) {
       method.resize(i);
       break;
     }

@@ -240,7 +240,7 @@ TEST_F(ClassExtenderTest, KeysGoInTheOrderOfTheirUtf16CodeUnits) {
   EXPECT_EQ(event(wide)->changes, 0);  // after the failing one
 }
 
-TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Characters) {
+TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Utf16Units) {
   com::Call(extender, "AddExtension", "E", "Test.EventExtension.1");
   auto* ext = static_cast<EventExtension*>(com::Get(extender, "E").RawDispatch());
   com::Call(extender, "FireEvent", kLongEvent);
@@ -248,6 +248,11 @@ TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Characters) {
   EXPECT_EQ(ext->longs, 2);
   com::Call(extender, "FireEvent", kLongEvent.substr(1));  // one short: another name
   EXPECT_EQ(ext->longs, 2);
+  // A character beyond U+FFFF counts two units: the last one that does not fit goes whole.
+  com::Call(extender, "FireEvent", kLongEvent + "\U0001F600");
+  EXPECT_EQ(ext->longs, 3);
+  com::Call(extender, "FireEvent", kLongEvent.substr(1) + "\U0001F600");
+  EXPECT_EQ(ext->longs, 3);  // 1022 units and the pair: cut before the pair, a name no member has
 }
 
 TEST_F(ClassExtenderTest, ThePointersToTheParentFailCleanlyOnceItHasGone) {
