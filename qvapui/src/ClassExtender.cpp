@@ -81,6 +81,22 @@ com::HRESULT Wrapper::PutItem(com::IDispatch* item) {
   return com::S_OK;
 }
 
+namespace {
+// The dual interface is the object's dispatch interface.
+template <class T>
+com::HRESULT AnswerDual(T* self, const com::IID& dual, const com::IID& riid, void** out) {
+  if (riid != dual) return com::E_NOINTERFACE;
+  self->AddRef();
+  *out = static_cast<com::IDispatch*>(self);
+  return com::S_OK;
+}
+}  // namespace
+
+com::HRESULT Wrapper::QueryExtra(const com::IID& riid, void** out) {
+  if (AnswerDual(this, IID_IWrapper, riid, out) == com::S_OK) return com::S_OK;
+  return Implements::QueryExtra(riid, out);
+}
+
 com::HRESULT Wrapper::GetItem(com::ComPtr<com::IDispatch>& out) const {
   com::ComPtr<com::Object> o = item_.Lock();
   if (!o) return com::E_UNEXPECTED;
@@ -141,6 +157,11 @@ com::Status ClassExtender::AddExtension(const com::Variant& key, const com::Vari
     byId_.push_back(&it->first);
   }
   return com::S_OK;
+}
+
+com::HRESULT ClassExtender::QueryExtra(const com::IID& riid, void** out) {
+  if (AnswerDual(this, IID_IClassExtender, riid, out) == com::S_OK) return com::S_OK;
+  return Implements::QueryExtra(riid, out);
 }
 
 com::Variant ClassExtender::GetParent() const {

@@ -255,6 +255,29 @@ TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Utf16Units) {
   EXPECT_EQ(ext->longs, 3);  // 1022 units and the pair: cut before the pair, a name no member has
 }
 
+// Each class answers its dual interface, and leaves error information for that one only.
+TEST_F(ClassExtenderTest, EachClassLeavesErrorInformationForItsOwnInterface) {
+  com::ComPtr<com::IDispatch> wrapper = com::ClassRegistry::Instance().CreateObject("Qvapui.Wrapper.1");
+  struct Case {
+    com::IDispatch* object;
+    const com::IID& own;
+    const com::IID& other;
+  } cases[] = {{extender.get(), IID_IClassExtender, IID_IWrapper}, {wrapper.get(), IID_IWrapper, IID_IClassExtender}};
+  for (const Case& c : cases) {
+    void* p = nullptr;
+    ASSERT_EQ(c.object->QueryInterface(c.own, &p), com::S_OK);
+    auto dual = com::ComPtr<com::IDispatch>::Adopt(static_cast<com::IDispatch*>(p));
+    EXPECT_EQ(dual.get(), c.object);
+    EXPECT_EQ(c.object->QueryInterface(c.other, &p), com::E_NOINTERFACE);
+    ASSERT_EQ(c.object->QueryInterface(com::IID_ISupportErrorInfo, &p), com::S_OK);
+    auto* support = static_cast<com::ISupportErrorInfo*>(p);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.own), com::S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.other), com::S_FALSE);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::IID_IDispatch), com::S_FALSE);
+    support->Release();
+  }
+}
+
 TEST_F(ClassExtenderTest, ThePointersToTheParentFailCleanlyOnceItHasGone) {
   com::Call(extender, "AddExtension", "Gifts", "Test.FullExtension.1");
   Variant ext = com::Get(extender, "Gifts");
