@@ -232,8 +232,7 @@ bool AttributeManage::InsertPaymentType(const com::Variant& vPaymentType) {
   });
 }
 
-// Only payments count here; a recurring profile whose type is gone gets the default payment
-// type on its next gift.
+// Payments make a type "in use"; their number goes to `count`.
 bool AttributeManage::InUse(PaymentType& t, std::int32_t& count) {
   com::Variant n, recurring(std::int32_t{0});
   const bool used = IsPaymentTypeInUse(com::Variant(t.id()), n, com::Variant(false), recurring);
@@ -247,10 +246,19 @@ std::string AttributeManage::InUseText(PaymentType& t, std::int32_t n, std::stri
          t.DisplayName() + "' as a payment type.";
 }
 
+// Payments and recurring profiles both count for a delete: a profile hands its type to every
+// payment it schedules, unchecked, and a payment whose type is gone drops out of the payment
+// queries, which join the types.
 bool AttributeManage::RemovePaymentType(PaymentType& t) {
-  std::int32_t n = 0;
-  if (InUse(t, n)) {
-    host::MsgBox(InUseText(t, n, "deleted"));
+  com::Variant count, recurring(std::int32_t{0});
+  if (IsPaymentTypeInUse(com::Variant(t.id()), count, com::Variant(true), recurring)) {
+    const std::int32_t n = count.ToInt32(), r = recurring.ToInt32();
+    std::string text = "Payment type '" + t.DisplayName() + "' is in use and cannot be deleted.";
+    if (n > 0) text = InUseText(t, n, "deleted");
+    if (r > 0)
+      text += "\r\nThere " + Plural(r, "is ", "are ") + std::to_string(r) + " recurring " +
+              Plural(r, "profile", "profiles") + " using '" + t.DisplayName() + "' as a payment type.";
+    host::MsgBox(text);
     return false;
   }
   host::Execute("DELETE FROM donor_list_gifts_payment_subtype WHERE id = " + Num(t.id()));

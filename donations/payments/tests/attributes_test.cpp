@@ -166,18 +166,33 @@ TEST_F(AttributesTest, AnUpdateClearsTheFieldGroupsTheTypeDoesNotCarry) {
   }
 }
 
-// Only payments make a type "in use" for a delete; recurring profiles are not counted.
-TEST_F(AttributesTest, ADeleteIsRefusedOnlyForATypePaymentsUse) {
+// A delete is refused while payments or recurring profiles use the type: a profile hands its
+// type to the payments it schedules. The box counts each kind that uses it.
+TEST_F(AttributesTest, ADeleteIsRefusedWhilePaymentsOrRecurringProfilesUseTheType) {
   Sql("INSERT INTO donor_recurring_donation_profiles (FKPaymentType) VALUES (6)");
-  EXPECT_TRUE(manage->DeletePaymentType(com::Variant(Type(6))));
-  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 8);
   PaymentOfType(8);
-  com::ComPtr<PaymentType> used = Type(8);
-  EXPECT_FALSE(manage->DeletePaymentType(com::Variant(used)));
-  EXPECT_EQ(app->shell->boxes, std::vector<std::string>{": Payment type '" + used->DisplayName() +
-                                                        "' is in use and cannot be deleted.\r\nThere is 1 existing "
-                                                        "donation using '" + used->DisplayName() +
-                                                        "' as a payment type."});
+  PaymentOfType(7);
+  Sql("INSERT INTO donor_recurring_donation_profiles (FKPaymentType) VALUES (7)");
+  Sql("INSERT INTO donor_recurring_donation_profiles (FKPaymentType) VALUES (7)");
+  struct Case {
+    std::int32_t type;
+    const char* counted;  // the lines after the first, each with a name to put in
+  } cases[] = {{6, "\r\nThere is 1 recurring profile using '%'"},
+               {8, "\r\nThere is 1 existing donation using '%'"},
+               {7, "\r\nThere is 1 existing donation using '%' as a payment type.\r\nThere are 2 recurring profiles using '%'"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    com::ComPtr<PaymentType> used = Type(c.type);
+    std::string lines = c.counted;
+    for (std::size_t at; (at = lines.find('%')) != std::string::npos;) lines.replace(at, 1, used->DisplayName());
+    app->shell->boxes.clear();
+    EXPECT_FALSE(manage->DeletePaymentType(com::Variant(used)));
+    EXPECT_EQ(app->shell->boxes, std::vector<std::string>{": Payment type '" + used->DisplayName() +
+                                                          "' is in use and cannot be deleted." + lines +
+                                                          " as a payment type."});
+  }
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 9);
+  EXPECT_TRUE(manage->DeletePaymentType(com::Variant(Type(5))));
   EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 8);
 }
 
