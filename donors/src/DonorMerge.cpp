@@ -113,11 +113,11 @@ bool UsedInAddinsChecked(Donor& from, bool suppress, com::Variant& suppressed) {
 
 bool ShareRegistrations(Donor& from, Donor& to, std::string& message) {
   auto count = [&](const char* table, const char* key, const char* a1, const char* a2, const char* t1, const char* t2) {
-    const std::string sql = std::string("SELECT COUNT(*) FROM (SELECT ") + key + ", FKDonorId FROM " + table + " " + a1 +
+    const std::string sql = std::string("SELECT COUNT(*) FROM ((SELECT ") + key + ", FKDonorId FROM " + table + " " + a1 +
                             " WHERE FKDonorId = " + Lit(com::Variant(from.Id()), benivo::icNUMBER) + ") " + t1 +
                             " INNER JOIN (SELECT " + key + ", FKDonorId FROM " + table + " " + a2 +
                             " WHERE FKDonorId = " + Lit(com::Variant(to.Id()), benivo::icNUMBER) + ") " + t2 + " ON " +
-                            t1 + "." + key + " = " + t2 + "." + key;
+                            t1 + "." + key + " = " + t2 + "." + key + ")";
     com::Variant v = Scalar(sql);
     return v.IsEmpty() || v.IsNull() ? 0 : v.ToInt32();
   };

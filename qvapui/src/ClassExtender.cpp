@@ -81,6 +81,22 @@ com::HRESULT Wrapper::PutItem(com::IDispatch* item) {
   return com::S_OK;
 }
 
+namespace {
+// The dual interface is the object's dispatch interface.
+template <class T>
+com::HRESULT AnswerDual(T* self, const com::IID& dual, const com::IID& riid, void** out) {
+  if (riid != dual) return com::E_NOINTERFACE;
+  self->AddRef();
+  *out = static_cast<com::IDispatch*>(self);
+  return com::S_OK;
+}
+}  // namespace
+
+com::HRESULT Wrapper::QueryExtra(const com::IID& riid, void** out) {
+  if (AnswerDual(this, IID_IWrapper, riid, out) == com::S_OK) return com::S_OK;
+  return Implements::QueryExtra(riid, out);
+}
+
 com::HRESULT Wrapper::GetItem(com::ComPtr<com::IDispatch>& out) const {
   com::ComPtr<com::Object> o = item_.Lock();
   if (!o) return com::E_UNEXPECTED;
@@ -143,6 +159,11 @@ com::Status ClassExtender::AddExtension(const com::Variant& key, const com::Vari
   return com::S_OK;
 }
 
+com::HRESULT ClassExtender::QueryExtra(const com::IID& riid, void** out) {
+  if (AnswerDual(this, IID_IClassExtender, riid, out) == com::S_OK) return com::S_OK;
+  return Implements::QueryExtra(riid, out);
+}
+
 com::Variant ClassExtender::GetParent() const {
   com::ComPtr<com::Object> p = parent_.Lock();
   return p ? com::Variant(static_cast<com::IDispatch*>(p.get())) : com::Variant::Nothing();
@@ -157,12 +178,15 @@ com::Status ClassExtender::PutParent(const com::Variant& parent) {
 }
 
 com::Status ClassExtender::FireEvent(const com::Variant& eventName, com::Variant& eventData) {
-  // The member's name is cut to its first 1023 characters.
+  // The member's name is cut to its first 1023 UTF-16 code units; a character beyond U+FFFF
+  // takes two, and one that would be split goes whole.
   std::string method = "On" + eventName.ToString();
-  std::size_t chars = 0;
+  std::size_t units = 0;
   for (std::size_t i = 0; i < method.size(); ++i) {
-    if ((static_cast<unsigned char>(method[i]) & 0xC0u) == 0x80u) continue;  // within a character
-    if (chars++ == kMaxEventMember) {
+    const auto lead = static_cast<unsigned char>(method[i]);
+    if ((lead & 0xC0u) == 0x80u) continue;  // within a character
+    units += lead >= 0xF0u ? 2 : 1;
+    if (units > kMaxEventMember) {
       method.resize(i);
       break;
     }

@@ -16,14 +16,23 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "com/implements.h"
 #include "com/object.h"
 
 namespace qvapui {
 
-class Wrapper final : public com::Object {
+// The two classes' dual interfaces; each class leaves error information for its own only.
+constexpr com::IID IID_IClassExtender = com::MakeGuid("4A726A08-F16E-4FBF-AA8A-36E14B6EAE74");
+constexpr com::IID IID_IWrapper = com::MakeGuid("454E9061-FEFF-4B74-B812-B40C780E86A9");
+
+class Wrapper final : public com::Implements<com::ISupportErrorInfo> {
  public:
   static constexpr const char* kProgId = "Qvapui.Wrapper.1";
   static constexpr com::DISPID kItemId = 0x60020000;
+
+  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override {
+    return riid == IID_IWrapper ? com::S_OK : com::S_FALSE;
+  }
 
   // The item is set once; E_POINTER for none, E_UNEXPECTED the second time. Setting it writes
   // "OBJECT RELEASED: <n>" to the debugger sink, n being the item's reference count (the
@@ -41,12 +50,15 @@ class Wrapper final : public com::Object {
   com::HRESULT Invoke(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                       com::Variant* result, com::ExcepInfo* excep) override;
 
+ protected:
+  com::HRESULT QueryExtra(const com::IID& riid, void** out) override;
+
  private:
   com::WeakRef<com::Object> item_;
   bool set_ = false;
 };
 
-class ClassExtender final : public com::Object {
+class ClassExtender final : public com::Implements<com::ISupportErrorInfo> {
  public:
   static constexpr const char* kProgId = "QUORVANE.ClassExtender.1";
   static constexpr com::DISPID kFirstExtensionId = 101;
@@ -62,8 +74,12 @@ class ClassExtender final : public com::Object {
   com::Status FireEvent(const com::Variant& eventName, com::Variant& eventData);
 
   std::size_t ExtensionCount() const { return extensions_.size(); }
+  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override {
+    return riid == IID_IClassExtender ? com::S_OK : com::S_FALSE;
+  }
 
  protected:
+  com::HRESULT QueryExtra(const com::IID& riid, void** out) override;
   com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                              com::Variant* result, com::ExcepInfo* excep) override;

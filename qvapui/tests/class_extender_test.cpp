@@ -240,7 +240,7 @@ TEST_F(ClassExtenderTest, KeysGoInTheOrderOfTheirUtf16CodeUnits) {
   EXPECT_EQ(event(wide)->changes, 0);  // after the failing one
 }
 
-TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Characters) {
+TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Utf16Units) {
   com::Call(extender, "AddExtension", "E", "Test.EventExtension.1");
   auto* ext = static_cast<EventExtension*>(com::Get(extender, "E").RawDispatch());
   com::Call(extender, "FireEvent", kLongEvent);
@@ -248,6 +248,34 @@ TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Characters) {
   EXPECT_EQ(ext->longs, 2);
   com::Call(extender, "FireEvent", kLongEvent.substr(1));  // one short: another name
   EXPECT_EQ(ext->longs, 2);
+  // A character beyond U+FFFF counts two units: the last one that does not fit goes whole.
+  com::Call(extender, "FireEvent", kLongEvent + "\U0001F600");
+  EXPECT_EQ(ext->longs, 3);
+  com::Call(extender, "FireEvent", kLongEvent.substr(1) + "\U0001F600");
+  EXPECT_EQ(ext->longs, 3);  // 1022 units and the pair: cut before the pair, a name no member has
+}
+
+// Each class answers its dual interface, and leaves error information for that one only.
+TEST_F(ClassExtenderTest, EachClassLeavesErrorInformationForItsOwnInterface) {
+  com::ComPtr<com::IDispatch> wrapper = com::ClassRegistry::Instance().CreateObject("Qvapui.Wrapper.1");
+  struct Case {
+    com::IDispatch* object;
+    const com::IID& own;
+    const com::IID& other;
+  } cases[] = {{extender.get(), IID_IClassExtender, IID_IWrapper}, {wrapper.get(), IID_IWrapper, IID_IClassExtender}};
+  for (const Case& c : cases) {
+    void* p = nullptr;
+    ASSERT_EQ(c.object->QueryInterface(c.own, &p), com::S_OK);
+    auto dual = com::ComPtr<com::IDispatch>::Adopt(static_cast<com::IDispatch*>(p));
+    EXPECT_EQ(dual.get(), c.object);
+    EXPECT_EQ(c.object->QueryInterface(c.other, &p), com::E_NOINTERFACE);
+    ASSERT_EQ(c.object->QueryInterface(com::IID_ISupportErrorInfo, &p), com::S_OK);
+    auto* support = static_cast<com::ISupportErrorInfo*>(p);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.own), com::S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(c.other), com::S_FALSE);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::IID_IDispatch), com::S_FALSE);
+    support->Release();
+  }
 }
 
 TEST_F(ClassExtenderTest, ThePointersToTheParentFailCleanlyOnceItHasGone) {

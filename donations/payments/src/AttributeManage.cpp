@@ -196,31 +196,30 @@ void AttributeManage::SavePaymentType(PaymentType& t, bool insert) {
 
 // A change of category is refused while payments use the type. Every update then clears, on
 // every payment of the type, the detail columns of each field group the type does not carry,
-// so no payment keeps details its type has no place for.
+// so no payment keeps details its type has no place for. False when refused; a failure raises.
+bool AttributeManage::ChangePaymentType(PaymentType& t) {
+  com::ComPtr<PaymentType> stored = LoadPaymentType(t.id());
+  if (!stored) com::Raise(1717, "AttributeManage", "The payment type '" + t.DisplayName() + "' no longer exists.");
+  if (stored->TypeId() != t.TypeId()) {
+    std::int32_t n = 0;
+    if (InUse(t, n)) {
+      host::MsgBox(InUseText(t, n, "updated since the payment category was changed"));
+      return false;
+    }
+  }
+  SavePaymentType(t, false);
+  std::string clear;
+  for (const GroupColumns& g : kGroups)
+    if (!Covers(t.FieldsString(), g.groups)) clear += (clear.empty() ? "" : ", ") + std::string(g.columns);
+  if (!clear.empty()) host::Execute("UPDATE donor_gifts_payments SET " + clear + " WHERE paymentType = " + Num(t.id()));
+  return true;
+}
+
 bool AttributeManage::UpdatePaymentType(const com::Variant& vPaymentType) {
   return Reported("UpdatePaymentType", false, [&](bool& result) {
     PaymentType& t = *AsPaymentType(vPaymentType);
-    com::ComPtr<PaymentType> stored = LoadPaymentType(t.id());
-    if (!stored) com::Raise(1717, "AttributeManage", "The payment type '" + t.DisplayName() + "' no longer exists.");
-    if (stored->TypeId() != t.TypeId()) {
-      com::Variant count, recurring(std::int32_t{0});
-      if (IsPaymentTypeInUse(com::Variant(t.id()), count, com::Variant(false), recurring)) {
-        const std::int32_t n = count.ToInt32();
-        host::MsgBox("Payment type '" + t.DisplayName() +
-                     "' is in use and cannot be updated since the payment category was changed.\r\nThere " +
-                     Plural(n, "is ", "are ") + std::to_string(n) + " existing " + Plural(n, "donation", "donations") +
-                     " using '" + t.DisplayName() + "' as a payment type.");
-        return;
-      }
-    }
     host::OwnTransaction tx;
-    SavePaymentType(t, false);
-    std::string clear;
-    for (const GroupColumns& g : kGroups)
-      if (!Covers(t.FieldsString(), g.groups))
-        clear += (clear.empty() ? "" : ", ") + std::string(g.columns);
-    if (!clear.empty())
-      host::Execute("UPDATE donor_gifts_payments SET " + clear + " WHERE paymentType = " + Num(t.id()));
+    if (!ChangePaymentType(t)) return;
     tx.Commit();
     result = true;
   });
@@ -233,15 +232,29 @@ bool AttributeManage::InsertPaymentType(const com::Variant& vPaymentType) {
   });
 }
 
-// Payments and recurring profiles both count: a profile must never name a type that is gone.
+// Payments make a type "in use"; their number goes to `count`.
+bool AttributeManage::InUse(PaymentType& t, std::int32_t& count) {
+  com::Variant n, recurring(std::int32_t{0});
+  const bool used = IsPaymentTypeInUse(com::Variant(t.id()), n, com::Variant(false), recurring);
+  count = n.ToInt32();
+  return used;
+}
+
+std::string AttributeManage::InUseText(PaymentType& t, std::int32_t n, std::string_view refused) {
+  return "Payment type '" + t.DisplayName() + "' is in use and cannot be " + std::string(refused) + ".\r\nThere " +
+         Plural(n, "is ", "are ") + std::to_string(n) + " existing " + Plural(n, "donation", "donations") + " using '" +
+         t.DisplayName() + "' as a payment type.";
+}
+
+// Payments and recurring profiles both count for a delete: a profile hands its type to every
+// payment it schedules, unchecked, and a payment whose type is gone drops out of the payment
+// queries, which join the types.
 bool AttributeManage::RemovePaymentType(PaymentType& t) {
   com::Variant count, recurring(std::int32_t{0});
   if (IsPaymentTypeInUse(com::Variant(t.id()), count, com::Variant(true), recurring)) {
     const std::int32_t n = count.ToInt32(), r = recurring.ToInt32();
     std::string text = "Payment type '" + t.DisplayName() + "' is in use and cannot be deleted.";
-    if (n > 0)
-      text += "\r\nThere " + Plural(n, "is ", "are ") + std::to_string(n) + " existing " +
-              Plural(n, "donation", "donations") + " using '" + t.DisplayName() + "' as a payment type.";
+    if (n > 0) text = InUseText(t, n, "deleted");
     if (r > 0)
       text += "\r\nThere " + Plural(r, "is ", "are ") + std::to_string(r) + " recurring " +
               Plural(r, "profile", "profiles") + " using '" + t.DisplayName() + "' as a payment type.";
@@ -258,27 +271,24 @@ bool AttributeManage::DeletePaymentType(const com::Variant& vPaymentType) {
   });
 }
 
-// One transaction: a refused or failing record rolls the whole save back and the answer is
-// False and the records' flags and ids as they were; after a save that went through the
-// inserted records are no longer new and DeletedItems is empty.
+// Deleted records first, then new ones, then changed ones, in one transaction. A refused delete
+// or update shows its box and the save goes on with the others. A failure rolls the whole save
+// back and answers False, the records' flags and ids put back as they were; after a save that
+// went through the inserted records are no longer new.
 bool AttributeManage::UpdatePaymentTypes(const com::Variant& vPaymentTypes) {
   return Reported("UpdatePaymentTypes", false, [&](bool& result) {
     auto* list = AsList<PaymentTypes>(vPaymentTypes);
     host::OwnTransaction tx;
     StateGuard<PaymentType> states;
-    bool ok = true;
-    for (const com::Variant& item : list->DeletedItems()->Items())
-      if (PaymentType* t = AsPaymentType(item); t->id() != 0) ok = RemovePaymentType(*t) && ok;
+    for (const com::Variant& item : list->DeletedItems()->Items()) RemovePaymentType(*AsPaymentType(item));
     for (const com::Variant& item : list->items()) {
       PaymentType* t = AsPaymentType(item);
       states.Keep(*t);
       if (t->IsNew()) SavePaymentType(*t, true);
-      else if (t->IsDirty()) ok = UpdatePaymentType(item) && ok;
+      else if (t->IsDirty()) ChangePaymentType(*t);
     }
-    if (!ok) return;
     tx.Commit();
     states.Commit();
-    list->DeletedItems()->Clear();
     com::Call(host::Document(), "ForceUpdate");
     result = true;
   });

@@ -1,6 +1,6 @@
 // Payment types, honorariums with their notify lists, and soft credits: the rows a new
 // database starts with, refusals with their messages, saves in one transaction that may run
-// twice, and the records' change tracking.
+// twice and go on past a refused record, and the records' change tracking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,18 +89,23 @@ TEST_F(AttributesTest, TheCollectionsMembers) {
 }
 
 TEST_F(AttributesTest, ACategoryChangeOfATypeInUseIsRefused) {
-  for (int uses : {1, 2}) {
-    SCOPED_TRACE(uses);
-    for (int i = 0; i < uses; ++i) PaymentOfType(uses == 1 ? 4 : 5);
-    com::ComPtr<PaymentType> t = Type(uses == 1 ? 4 : 5);
+  struct Case {
+    std::int32_t type, uses;
+    const char* counted;
+  } cases[] = {{4, 1, "There is 1 existing donation using '"}, {5, 2, "There are 2 existing donations using '"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uses);
+    for (int i = 0; i < c.uses; ++i) PaymentOfType(c.type);
+    com::ComPtr<PaymentType> t = Type(c.type);
     t->SetTypeId(1);
+    app->shell->boxes.clear();
     EXPECT_FALSE(manage->UpdatePaymentType(com::Variant(t)));
+    EXPECT_EQ(app->shell->boxes, std::vector<std::string>{": Payment type '" + t->DisplayName() +
+                                                          "' is in use and cannot be updated since the payment "
+                                                          "category was changed.\r\n" + c.counted + t->DisplayName() +
+                                                          "' as a payment type."});
     EXPECT_EQ(Scalar("SELECT [type] FROM donor_list_gifts_payment_subtype WHERE id = " + std::to_string(t->id())).ToInt32(), 2);
   }
-  // The message box double drops its text; the wording is checked through the count it gives.
-  com::Variant count, recurring(0);
-  EXPECT_TRUE(manage->IsPaymentTypeInUse(com::Variant(5), count, com::Variant(false), recurring));
-  EXPECT_EQ(count.ToInt32(), 2);
   com::ComPtr<PaymentType> renamed = Type(4);
   renamed->SetDisplayName("  Equipment given  ");
   EXPECT_TRUE(manage->UpdatePaymentType(com::Variant(renamed)));
@@ -161,58 +166,111 @@ TEST_F(AttributesTest, AnUpdateClearsTheFieldGroupsTheTypeDoesNotCarry) {
   }
 }
 
-TEST_F(AttributesTest, ATypeARecurringProfileUsesIsNotDeleted) {
+// A delete is refused while payments or recurring profiles use the type: a profile hands its
+// type to the payments it schedules. The box counts each kind that uses it.
+TEST_F(AttributesTest, ADeleteIsRefusedWhilePaymentsOrRecurringProfilesUseTheType) {
   Sql("INSERT INTO donor_recurring_donation_profiles (FKPaymentType) VALUES (6)");
-  EXPECT_FALSE(manage->DeletePaymentType(com::Variant(Type(6))));
+  PaymentOfType(8);
+  PaymentOfType(7);
+  Sql("INSERT INTO donor_recurring_donation_profiles (FKPaymentType) VALUES (7)");
+  Sql("INSERT INTO donor_recurring_donation_profiles (FKPaymentType) VALUES (7)");
+  struct Case {
+    std::int32_t type;
+    const char* counted;  // the lines after the first, each with a name to put in
+  } cases[] = {{6, "\r\nThere is 1 recurring profile using '%'"},
+               {8, "\r\nThere is 1 existing donation using '%'"},
+               {7, "\r\nThere is 1 existing donation using '%' as a payment type.\r\nThere are 2 recurring profiles using '%'"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    com::ComPtr<PaymentType> used = Type(c.type);
+    std::string lines = c.counted;
+    for (std::size_t at; (at = lines.find('%')) != std::string::npos;) lines.replace(at, 1, used->DisplayName());
+    app->shell->boxes.clear();
+    EXPECT_FALSE(manage->DeletePaymentType(com::Variant(used)));
+    EXPECT_EQ(app->shell->boxes, std::vector<std::string>{": Payment type '" + used->DisplayName() +
+                                                          "' is in use and cannot be deleted." + lines +
+                                                          " as a payment type."});
+  }
   EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 9);
-  EXPECT_TRUE(manage->DeletePaymentType(com::Variant(Type(8))));
+  EXPECT_TRUE(manage->DeletePaymentType(com::Variant(Type(5))));
   EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 8);
 }
 
-TEST_F(AttributesTest, ACollectionSaveIsAllOrNothingAndMayRunTwice) {
+// A collection save deletes, inserts and updates in one call; a refused record shows its box
+// and the others are saved. The save may run twice on the same records.
+TEST_F(AttributesTest, ACollectionSaveGoesOnPastARefusedRecord) {
   PaymentOfType(2);
+  PaymentOfType(2);
+  PaymentOfType(3);
   com::Variant types = manage->GetPaymentTypes(com::Variant(true));
-  auto added = manage->GetNewAttribute(com::Variant("paymenttype"));
-  com::Put(added, "DisplayName", "Wire");
   auto* list = dynamic_cast<PaymentTypes*>(types.RawDispatch());
-  com::Variant key(0);
-  list->Add(added, key);
-  EXPECT_EQ(key.ToInt32(), -1);
-  list->RemoveByKey(com::Variant(2), com::Missing());  // in use: refused, so nothing of the save stays
-  EXPECT_FALSE(manage->UpdatePaymentTypes(types));
-  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 9);
-  com::Variant again = manage->GetPaymentTypes(com::Variant(true));
-  com::Variant key2(0);
-  dynamic_cast<PaymentTypes*>(again.RawDispatch())->Add(added, key2);
-  EXPECT_TRUE(manage->UpdatePaymentTypes(again));
-  EXPECT_TRUE(manage->UpdatePaymentTypes(again));
-  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 10);
-  EXPECT_FALSE(com::Get(added, "IsNew").ToBool());
-  // The payment types' members check no right of their own.
-  Rights({});
-  EXPECT_TRUE(manage->InsertPaymentType(manage->GetNewAttribute(com::Variant("paymenttype"))));
-  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 11);
-  com::ComPtr<PaymentType> renamed = Type(5);
-  renamed->SetDisplayName("Goods given");
-  EXPECT_TRUE(manage->UpdatePaymentType(com::Variant(renamed)));
-  EXPECT_TRUE(manage->DeletePaymentType(com::Variant(Type(8))));
-  EXPECT_TRUE(manage->UpdatePaymentTypes(manage->GetPaymentTypes(com::Variant(true))));
-  EXPECT_EQ(Count("donor_list_gifts_payment_subtype WHERE [value] = 'Goods given'"), 1);
-  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 10);
+  const std::string card = Type(2)->DisplayName(), check = Type(3)->DisplayName();
+  list->RemoveAll();
+  EXPECT_EQ(list->DeletedItems()->Count(), 9u);
+  com::Variant added[2], keys[2] = {com::Variant(0), com::Variant(0)};
+  for (int i = 0; i < 2; ++i) {
+    added[i] = manage->GetNewAttribute(com::Variant("paymenttype"));
+    com::Put(added[i], "DisplayName", i == 0 ? "Wire" : "Pledge card");
+    list->Add(added[i], keys[i]);
+  }
+  EXPECT_EQ(keys[0].ToInt32(), -1);
+  EXPECT_EQ(keys[1].ToInt32(), -2);
+  EXPECT_EQ(com::Get(list->ItemByKey(com::Variant(-2)), "DisplayName").ToString(), "Pledge card");
+
+  EXPECT_TRUE(manage->UpdatePaymentTypes(types));
+  EXPECT_EQ(app->shell->boxes,
+            (std::vector<std::string>{
+                ": Payment type '" + card + "' is in use and cannot be deleted.\r\nThere are 2 existing donations using '" +
+                    card + "' as a payment type.",
+                ": Payment type '" + check + "' is in use and cannot be deleted.\r\nThere is 1 existing donation using '" +
+                    check + "' as a payment type."}));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 4);
+  EXPECT_FALSE(com::Get(added[0], "IsNew").ToBool());
+  // Again: the new records are not inserted twice; the refused deletes are refused again.
+  EXPECT_TRUE(manage->UpdatePaymentTypes(types));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 4);
+  EXPECT_EQ(app->shell->boxes.size(), 4u);
 }
 
-// Payments without a type (0) do not make a type that was never stored "in use": it leaves the
-// collection without a check or a statement.
-TEST_F(AttributesTest, ATypeRemovedBeforeItWasEverStoredIsDroppedQuietly) {
-  PaymentOfType(0);
+// A failing record (here one whose stored row has gone) undoes the whole save: the answer is
+// False, nothing is written and the records keep their flags, to be saved again.
+TEST_F(AttributesTest, AFailingRecordUndoesTheWholeCollectionSave) {
   com::Variant types = manage->GetPaymentTypes(com::Variant(true));
   auto* list = dynamic_cast<PaymentTypes*>(types.RawDispatch());
-  com::Variant key(0);
-  list->Add(manage->GetNewAttribute(com::Variant("paymenttype")), key);
-  list->RemoveByKey(key, com::Missing());
-  EXPECT_TRUE(manage->UpdatePaymentTypes(types));
-  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 9);
-  EXPECT_EQ(com::Get(com::Get(types, "DeletedItems"), "Count").ToInt32(), 0);
+  com::Variant added = manage->GetNewAttribute(com::Variant("paymenttype")), key(0);
+  list->Add(added, key);
+  list->RemoveByKey(com::Variant(8), com::Missing());
+  com::Put(list->ItemByKey(com::Variant(9)), "DisplayName", "Online");
+  Sql("DELETE FROM donor_list_gifts_payment_subtype WHERE id = 9");
+  EXPECT_FALSE(manage->UpdatePaymentTypes(types));
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::UpdatePaymentTypes::", 0), 0u);
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 8);
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype WHERE id = 8"), 1);
+  EXPECT_TRUE(com::Get(added, "IsNew").ToBool());
+  EXPECT_EQ(com::Get(added, "id").ToInt32(), 0);
+}
+
+// A record removed before it was ever stored (id 0) reaches the delete like any other: payments
+// without a type make it "in use"; otherwise the delete removes no row.
+TEST_F(AttributesTest, ATypeRemovedBeforeItWasEverStoredReachesTheDelete) {
+  for (bool typeless : {false, true}) {
+    SCOPED_TRACE(typeless);
+    if (typeless) PaymentOfType(0);
+    app->shell->boxes.clear();
+    com::Variant types = manage->GetPaymentTypes(com::Variant(true));
+    auto* list = dynamic_cast<PaymentTypes*>(types.RawDispatch());
+    com::Variant key(0);
+    list->Add(manage->GetNewAttribute(com::Variant("paymenttype")), key);
+    list->RemoveByKey(key, com::Missing());
+    EXPECT_TRUE(manage->UpdatePaymentTypes(types));
+    EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 9);
+    EXPECT_EQ(app->shell->boxes.size(), typeless ? 1u : 0u);
+    if (typeless) {
+      EXPECT_EQ(app->shell->boxes[0], ": Payment type '' is in use and cannot be deleted.\r\nThere is 1 existing "
+                                      "donation using '' as a payment type.");
+    }
+  }
 }
 
 TEST_F(AttributesTest, HonorariumsAndTheirNotifyLists) {

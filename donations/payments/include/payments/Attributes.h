@@ -138,8 +138,8 @@ class Honorariums : public AttributeList {
 };
 
 // The payment attributes' manager (App.Modules.donation.AttributeManage). Its members report
-// their own failures ("Error Source::<member>::<description>", 1717). Saves of several rows run
-// in one transaction and leave saved records clean with their ids. No member checks a right of
+// their own failures ("Error Source::<member>::<description>", 1717). A save of several rows runs
+// in one transaction; its inserted records are no longer new and hold their ids. No member checks a right of
 // its own: the pages that edit the lists are the tasks of the settings right.
 class AttributeManage : public com::Object {
  public:
@@ -174,7 +174,11 @@ class AttributeManage : public com::Object {
 
  private:
   void SavePaymentType(PaymentType& t, bool insert);
+  bool ChangePaymentType(PaymentType& t);
   bool RemovePaymentType(PaymentType& t);
+  // Whether payments use the type (their number in `count`), and the refusal's text.
+  bool InUse(PaymentType& t, std::int32_t& count);
+  static std::string InUseText(PaymentType& t, std::int32_t n, std::string_view refused);
   void SaveHonorarium(Honorarium& h, bool insert);
   void RemoveHonorarium(Honorarium& h);
   std::int32_t NotifyRow(const com::Variant& EntityId, const com::Variant& ListId, bool& existed);
