@@ -198,6 +198,40 @@ TEST_F(ActivitiesTest, ARuleThatCannotBeCheckedFailsTheValidation) {
   EXPECT_TRUE(a->IsNew());
 }
 
+// The fund, campaign and appeal are looked for among their lists' entries, hidden ones
+// included; an id of 0 asks no list.
+TEST_F(ActivitiesTest, TheCodeListsAreSearchedWithTheirHiddenEntries) {
+  std::vector<std::string> asked;
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [&](std::span<Variant> a) {
+    const std::string key = a[0].Deref().ToString();
+    asked.push_back(key + (a.size() > 1 && a[1].Deref().ToBool() ? " with hidden" : " shown only"));
+    auto list = com::MakeObject<com::Collection>();
+    for (std::int32_t id : {1, 3}) {  // 3 stands for an entry the user has hidden
+      auto item = com::MakeObject<testing_support::Fake>("Code");
+      item->Set("Id", Variant(id));
+      list->Add(Variant(item.get()));
+    }
+    return Variant(list.get());
+  });
+  const struct {
+    std::int32_t fund, campaign, appeal;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {3, 3, 3, {"fund with hidden", "campaign with hidden", "giftsource with hidden"}},
+      {0, 0, 0, {}},
+      {0, 1, 0, {"campaign with hidden"}},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    auto a = New("Dinner");
+    a->Put("FKFundId", Variant(c.fund));
+    a->Put("FKCampaignId", Variant(c.campaign));
+    a->Put("FKAppealId", Variant(c.appeal));
+    EXPECT_TRUE(Save(*a)) << ::testing::PrintToString(userErrors);
+    EXPECT_EQ(asked, c.asked) << c.fund << " " << c.campaign << " " << c.appeal;
+  }
+}
+
 TEST_F(ActivitiesTest, DeleteTakesItsLinesInOneTransaction) {
   auto a = New("Dinner");
   ASSERT_TRUE(Save(*a));

@@ -302,6 +302,35 @@ TEST_F(Records, AnActivitysReservationsLoadOnceAndCountTheUnitsInUse) {
   EXPECT_TRUE(com::Get(activity, "ReservationsLoaded").ToBool());
 }
 
+// A load that fails passes its error to the reader and holds nothing, so the next read asks
+// again; an activity without reservations then holds its empty list and is not asked a third time.
+TEST_F(Records, AFailedReservationsLoadIsAskedAgainAndAnEmptyOneIsKept) {
+  int loads = 0;
+  bool failing = true;
+  manage->On("GetEventActivityReservations", [&](std::span<Variant>) -> Variant {
+    ++loads;
+    if (failing) com::Raise(70, "EventsManage", "Permission denied");
+    return New<cEventReservationActivities>();
+  });
+  Variant activity = Activity(6, "Raffle", false);
+  const auto inUse = [&] {
+    Variant line = com::Missing(), reservation = com::Missing();
+    return com::Get(activity, "QuantityInUse", com::Variant::ByRef(line), com::Variant::ByRef(reservation)).ToInt32();
+  };
+  try {
+    inUse();
+    ADD_FAILURE() << "the load's failure was not passed on";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Permission denied");
+  }
+  EXPECT_FALSE(com::Get(activity, "ReservationsLoaded").ToBool());
+  failing = false;
+  EXPECT_EQ(inUse(), 0);
+  EXPECT_EQ(inUse(), 0);
+  EXPECT_EQ(loads, 2);
+  EXPECT_TRUE(com::Get(activity, "ReservationsLoaded").ToBool());
+}
+
 TEST_F(Records, ReservationsSumTheirGiftsAndActivities) {
   int searches = 0;
   auto donations = app->Child("Modules")->Child("Donation")->Child("Donations");
