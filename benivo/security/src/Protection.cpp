@@ -84,6 +84,8 @@ void Protection::RemoveProtection() {
 }
 
 void Protection::TurnOff() {
+  // One transaction: the password rows gone while the flag still said "1" would open the area
+  // to the empty password at the next sign-in.
   InTransaction([&] {
     modModule::DeleteDatabaseSetting(kHint);
     modModule::DeleteDatabaseSetting(kPassword);

@@ -178,19 +178,23 @@ Variant EditFieldItemDialog::Create() { return OpenSized(*this, Template(), 200,
 
 const com::DispatchTable& EditFieldItemDialog::Table() const {
   using D = FieldItemMembers;
-  static const auto t = com::DispatchTable::Build<D>("EditFieldItemDialog")
-                            .Inherit(ContactDialog::TextMembers())
-                            .Property("Action", &D::GetAction, &D::SetAction)
-                            .Property("Value", &D::GetValue, &D::SetValue)
-                            .Property("Description", &D::GetDescription, &D::SetDescription)
-                            .Property("Visible", &D::GetVisible, &D::SetVisible)
-                            .Get("FieldItems", &D::GetFieldItems)
-                            .PutRef("FieldItems", &D::SetFieldItems)
-                            .Property("EditId", &D::GetEditId, &D::SetEditId)
-                            .Method("Create", &D::Create)
-                            .Method("Load", &D::Load)
-                            .Done();
-  return t;
+  // The letter categories' dialog is a class of its own with the same members.
+  auto build = [](const char* className) {
+    return com::DispatchTable::Build<D>(className)
+        .Inherit(ContactDialog::TextMembers())
+        .Property("Action", &D::GetAction, &D::SetAction)
+        .Property("Value", &D::GetValue, &D::SetValue)
+        .Property("Description", &D::GetDescription, &D::SetDescription)
+        .Property("Visible", &D::GetVisible, &D::SetVisible)
+        .Get("FieldItems", &D::GetFieldItems)
+        .PutRef("FieldItems", &D::SetFieldItems)
+        .Property("EditId", &D::GetEditId, &D::SetEditId)
+        .Method("Create", &D::Create)
+        .Method("Load", &D::Load)
+        .Done();
+  };
+  static const auto fieldItem = build("EditFieldItemDialog"), letterCategory = build("EditLetterCategoryDialog");
+  return letterCategory_ ? letterCategory : fieldItem;
 }
 
 void EditFieldItemDialog::OnHandleInputValues() {
