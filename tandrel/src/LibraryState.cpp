@@ -4,6 +4,7 @@
 
 #include "EnumerationData.h"
 #include "com/error.h"
+#include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
 #include "tandrel/modSystem.h"
 #include "tandrel/rptDescriptor.h"
@@ -13,12 +14,6 @@ namespace tandrel {
 namespace {
 
 thread_local std::unique_ptr<LibraryState> tState;
-
-void BuildReportList(QCEnum& reports) {
-  for (const auto& r : ReportRows())
-    reports.AddObject(NewReportDescriptor(r.code, r.description, r.reportType, r.reportGroup, r.needAccount,
-                                          r.needEntity, r.noCalendarAllowed, r.noDateAllowed, r.hasTxns, r.xmlTag));
-}
 
 // The database export's log, each step on its own: the object, its size and source, then its
 // file under the common data folder. A path that cannot be made leaves the log without one; with
@@ -67,7 +62,7 @@ void BuildEnumerations() {
   for (const auto& row : EnumerationRows()) {
     auto& e = *set.Item(row.type);
     for (const auto& v : row.values) e.Add(v.code, v.description, v.xmlTag);
-    if (row.type == 36) BuildReportList(*set.Item(30));
+    if (row.type == qoeReportGroup) BuildReportList();
   }
   OpenExportLog();
 }

@@ -3,18 +3,15 @@
 #include "EnumerationData.h"
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/LibraryState.h"
 
 namespace tandrel {
 
-rptDescriptor::rptDescriptor(const ReportRow& row)
-    : qcEnumValue(row.code, row.description, row.xmlTag),
-      reportType_(row.reportType),
-      reportGroup_(row.reportGroup),
-      needEntity_(row.needEntity),
-      needAccount_(row.needAccount),
-      noDateAllowed_(row.noDateAllowed),
-      noCalendarAllowed_(row.noCalendarAllowed),
-      hasTxns_(row.hasTxns) {}
+void rptDescriptor::SetCode(std::int32_t code) {
+  if (code < INT16_MIN || code > INT16_MAX) com::RaiseOverflow("Tandrel50.rptDescriptor");
+  code_ = static_cast<std::int16_t>(code);
+}
 
 const com::DispatchTable& rptDescriptor::Table() const {
   using R = rptDescriptor;
@@ -38,10 +35,25 @@ com::ComPtr<qcEnumValue> NewReportDescriptor(std::int32_t code, const std::strin
                                              std::int32_t reportType, std::int32_t reportGroup, bool needAccount,
                                              bool needEntity, bool noCalendarAllowed, bool noDateAllowed,
                                              bool hasTxns, const std::string& xmlTag) {
-  if (code < INT16_MIN || code > INT16_MAX) com::RaiseOverflow("Tandrel50.rptDescriptor");
-  const ReportRow row{static_cast<std::int16_t>(code), description.c_str(), reportType, reportGroup, needAccount,
-                      needEntity, noCalendarAllowed, noDateAllowed, hasTxns, xmlTag.c_str()};
-  return com::MakeObject<rptDescriptor>(row);
+  auto d = com::MakeObject<rptDescriptor>();
+  d->SetCode(code);
+  d->SetDescription(description);
+  d->SetReportType(reportType);
+  d->SetReportGroup(reportGroup);
+  d->SetNeedAccount(needAccount);
+  d->SetNeedEntity(needEntity);
+  d->SetNoCalendarAllowed(noCalendarAllowed);
+  d->SetNoDateAllowed(noDateAllowed);
+  d->SetHasTxns(hasTxns);
+  d->SetXMLTag(xmlTag);
+  return d;
+}
+
+void BuildReportList() {
+  auto& reports = Enum(qoeReport);
+  for (const auto& r : ReportRows())
+    reports.AddObject(NewReportDescriptor(r.code, r.description, r.reportType, r.reportGroup, r.needAccount,
+                                          r.needEntity, r.noCalendarAllowed, r.noDateAllowed, r.hasTxns, r.xmlTag));
 }
 
 }  // namespace tandrel

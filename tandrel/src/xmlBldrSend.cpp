@@ -9,6 +9,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "files/shell_open.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/Errors.h"
@@ -87,16 +88,25 @@ struct LentMessage {
 
 SentMessageObserver sentMessageObserver = nullptr;
 
+// The parser installer's download address, which the dialog's link opens.
+constexpr const char* kParserInstallerAddress = "http://download.microsoft.com/download/msxml/msxml.msi";
+
 // The dialog that stops the program when the transport cannot create its objects: shown
-// modally, closed by its one button. The XML layer is built into the program, so there is no
-// installer to offer a link to.
+// modally until "Ok" or the window's close button; its link hands the installer's address to
+// the desktop's opener and leaves the dialog up.
 void ShowParserMissing() {
-  win::MessageBox(win::NullWindow,
-                  "The installation of the Microsoft XML Parser version 4.0 is either missing or corrupted.  "
-                  "This application will not function until the parser installation has been corrected.  "
-                  "Click on the following link to upgrade your installation and then select \"Open\" when "
-                  "prompted.  After upgrading your parser installation you will need to restart this application.",
-                  "ERROR - This application cannot continue.", win::MB_OK);
+  win::MessageBoxRequest dialog;
+  dialog.caption = "ERROR - This application cannot continue.";
+  dialog.text =
+      "The installation of the Microsoft XML Parser version 4.0 is either missing or corrupted.  "
+      "This application will not function until the parser installation has been corrected.  "
+      "Click on the following link to upgrade your installation and then select \"Open\" when "
+      "prompted.  After upgrading your parser installation you will need to restart this application.";
+  dialog.type = win::MB_OK;
+  dialog.okCaption = "Ok";
+  dialog.link = win::MessageBoxLink{"Upgrade installation of the Microsoft XML 4.0 Parser",
+                                    [] { files::ShellOpen(kParserInstallerAddress); }};
+  win::MessageBox(dialog);
 }
 
 }  // namespace

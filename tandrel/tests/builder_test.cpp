@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "com/late.h"
 #include "com/safearray.h"
 #include "fake_processor.h"
+#include "files/shell_open.h"
 #include "schema_check.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/LibraryState.h"
@@ -289,8 +293,16 @@ TEST_F(Builder, FailuresAreRecordedAndRaisedAgain) {
 
 // An object the transport cannot create (429) stops the program: the dialog comes up once for
 // each attempt, and the send fails with the parser's own error, the status left as it stood.
+// The dialog's link hands the installer's address to the desktop's opener.
 TEST_F(Builder, AnObjectTheTransportCannotCreateShowsTheParserDialog) {
   auto& ui = *win::Desktop::Current().InProcess();
+  testing_support::TempDir dir;
+  const auto opened = dir.path() / "opened.txt";
+  const auto opener = dir.path() / "opener";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".part' && mv '"
+                        << opened.string() << ".part' '" << opened.string() << "'\n";
+  ::chmod(opener.c_str(), 0700);
+  files::SetShellOpenProgram(opener.string());
   auto p = Connect();
   p->fail = true;
   p->failure = 429;
@@ -300,6 +312,11 @@ TEST_F(Builder, AnObjectTheTransportCannotCreateShowsTheParserDialog) {
   };
   for (const auto& send : sends) {
     ui.messageBoxes.clear();
+    std::filesystem::remove(opened);
+    ui.messageBoxAnswer = [&](const win::MessageBoxRequest& box) {
+      if (box.link && box.link->clicked) box.link->clicked();
+      return win::IDOK;
+    };
     try {
       send();
       ADD_FAILURE() << "the send raised nothing";
@@ -308,15 +325,29 @@ TEST_F(Builder, AnObjectTheTransportCannotCreateShowsTheParserDialog) {
       EXPECT_EQ(e.source(), "tandrel");
       EXPECT_EQ(e.description(), "Microsoft XML 4.0 parser not installed.");
     }
+    ui.messageBoxAnswer = nullptr;
     ASSERT_EQ(ui.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.messageBoxes[0].caption, "ERROR - This application cannot continue.");
-    EXPECT_EQ(ui.messageBoxes[0].type, win::MB_OK);
-    EXPECT_EQ(ui.messageBoxes[0].text.rfind("The installation of the Microsoft XML Parser version 4.0 is either "
-                                            "missing or corrupted.  ", 0), 0u);
-    EXPECT_NE(ui.messageBoxes[0].text.find("then select \"Open\" when prompted.  After upgrading"), std::string::npos);
+    const auto& box = ui.messageBoxes[0];
+    EXPECT_EQ(box.caption, "ERROR - This application cannot continue.");
+    EXPECT_EQ(box.type, win::MB_OK);
+    EXPECT_EQ(box.okCaption, "Ok");
+    EXPECT_EQ(box.text,
+              "The installation of the Microsoft XML Parser version 4.0 is either missing or corrupted.  This "
+              "application will not function until the parser installation has been corrected.  Click on the "
+              "following link to upgrade your installation and then select \"Open\" when prompted.  After upgrading "
+              "your parser installation you will need to restart this application.");
+    ASSERT_TRUE(box.link);
+    EXPECT_EQ(box.link->text, "Upgrade installation of the Microsoft XML 4.0 Parser");
+    std::string address;
+    for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream(opened) >> address;
+    EXPECT_EQ(address.rfind("http://", 0), 0u) << address;
+    EXPECT_EQ(address.substr(address.size() - 10), "/msxml.msi") << address;
     EXPECT_EQ(b->ErrNumber(), 0);
     EXPECT_EQ(b->ErrMsg(), "");
   }
+  files::SetShellOpenProgram({});
 }
 
 TEST_F(Builder, TheMessageSentIsTheProcessorsAndStaysReadable) {

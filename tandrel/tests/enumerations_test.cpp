@@ -397,8 +397,16 @@ TEST_F(Enumerations, StartUpOpensTheExportLogUnderTheCommonDataFolder) {
 
 TEST_F(Enumerations, ReportDescriptorsStandAtTheirCodes) {
   auto& reports = Enum(qoeReport);
+  ASSERT_EQ(reports.Count(), 89);
   for (std::int32_t i = 1; i <= reports.Count(); ++i)
     EXPECT_EQ(reports.Item(static_cast<std::size_t>(i))->Code(), i);
+  EXPECT_EQ(reports.Item(std::size_t{1})->Description(), "1099 Detail");
+  EXPECT_EQ(reports.Item(std::size_t{89})->Description(), "Transaction Summary");
+  // The stored tag stays empty where the wire text is the description without blanks; the key
+  // is always the description's.
+  EXPECT_EQ(reports.Item(std::size_t{2})->XMLTag(), "");
+  EXPECT_EQ(reports.Item(std::size_t{17})->XMLTag(), "OpenPOs");
+  EXPECT_EQ(reports.Item(std::size_t{17})->CollectionKey(), "OpenPurchaseOrders");
   struct ReportCase {
     int code;
     const char* wire;

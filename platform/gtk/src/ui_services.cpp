@@ -57,7 +57,11 @@ class BoxService : public win::MessageBoxService {
     gtk_window_set_title(GTK_WINDOW(dialog), r.caption.c_str());
     if (r.type & (win::MB_TOPMOST | win::MB_SYSTEMMODAL))
       gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.id);
+    for (const Button& b : buttons) {
+      const bool own = (r.type & 0xF) == win::MB_OK && !r.okCaption.empty();
+      gtk_dialog_add_button(GTK_DIALOG(dialog), own ? r.okCaption.c_str() : b.label, b.id);
+    }
+    if (r.link) AddLink(GTK_MESSAGE_DIALOG(dialog), *r.link);
     std::size_t def = (r.type & win::MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[def].id);
     int answer;
@@ -76,6 +80,22 @@ class BoxService : public win::MessageBoxService {
   void Beep(win::UINT) override { gdk_display_beep(gdk_display_get_default()); }
 
  private:
+  // The link under the box's text: a click runs the request's handler, never the toolkit's own
+  // address opener, and the box stays up.
+  static void AddLink(GtkMessageDialog* dialog, const win::MessageBoxLink& link) {
+    GtkWidget* button = gtk_link_button_new_with_label("", link.text.c_str());
+    gtk_widget_set_has_tooltip(button, FALSE);
+    auto* clicked = new std::function<void()>(link.clicked);
+    g_signal_connect_data(
+        button, "activate-link", G_CALLBACK(+[](GtkLinkButton*, gpointer data) -> gboolean {
+          if (auto* run = static_cast<std::function<void()>*>(data); *run) (*run)();
+          return TRUE;
+        }),
+        clicked, +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags{});
+    gtk_box_pack_start(GTK_BOX(gtk_message_dialog_get_message_area(dialog)), button, FALSE, FALSE, 0);
+    gtk_widget_show(button);
+  }
+
   std::function<GtkWindow*(win::HWND)>& windowOf_;
 };
 

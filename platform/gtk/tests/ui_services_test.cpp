@@ -191,6 +191,39 @@ TEST_F(UiServicesTest, MessageBoxesOfferTheButtonsOfTheirTypeAndAnswerThePressed
   }
 }
 
+// A box with a link: the link runs the request's handler and the box stays up until its one
+// button, which carries the request's own caption, is pressed.
+TEST_F(UiServicesTest, AMessageBoxLinkRunsItsHandlerAndLeavesTheBoxUp) {
+  int clicks = 0;
+  bool upAfterClick = false;
+  std::string okLabel;
+  Driver driver(OpenMessageBox, [&](GtkWidget* box) {
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), win::IDOK);
+    okLabel = ok ? gtk_button_get_label(GTK_BUTTON(ok)) : "";
+    GtkWidget* link = nullptr;
+    GList* children = gtk_container_get_children(
+        GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
+    for (GList* c = children; c; c = c->next)
+      if (GTK_IS_LINK_BUTTON(c->data)) link = GTK_WIDGET(c->data);
+    g_list_free(children);
+    ASSERT_TRUE(link);
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(link)), "Get the installer");
+    gtk_button_clicked(GTK_BUTTON(link));
+    upAfterClick = OpenMessageBox() == box;
+    gtk_button_clicked(GTK_BUTTON(ok));
+  });
+  win::MessageBoxRequest request;
+  request.text = "The parser is missing.";
+  request.caption = "ERROR";
+  request.okCaption = "Ok";
+  request.link = win::MessageBoxLink{"Get the installer", [&] { ++clicks; }};
+  EXPECT_EQ(win::MessageBox(request), win::IDOK);
+  ASSERT_TRUE(driver.acted()) << "no message box appeared";
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(upAfterClick);
+  EXPECT_EQ(okLabel, "Ok");
+}
+
 TEST_F(UiServicesTest, PopupMenusAnswerTheChosenCommand) {
   win::HMENU sub = win::CreatePopupMenu();
   win::AppendMenu(sub, win::MF_STRING, 21, "&Export");

@@ -71,12 +71,21 @@ LRESULT FolderBrowserProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }  // namespace
 
 int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
+  MessageBoxRequest request;
+  request.owner = owner;
+  request.text = std::string(text);
+  request.caption = std::string(caption);
+  request.type = type;
+  return MessageBox(request);
+}
+
+int MessageBox(const MessageBoxRequest& request) {
+  const HWND owner = request.owner;
   bool disabled = false;
   if (!IsNull(owner) && IsWindow(owner) && IsWindowEnabled(owner)) {
     EnableWindow(owner, false);
     disabled = true;
   }
-  MessageBoxRequest request{owner, std::string(text), std::string(caption), type};
   int answer = Services().MessageBoxes().Show(request);
   if (disabled && IsWindow(owner)) EnableWindow(owner, true);
   return answer;

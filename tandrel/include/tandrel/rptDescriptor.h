@@ -9,11 +9,8 @@
 
 namespace tandrel {
 
-struct ReportRow;
-
 class rptDescriptor : public qcEnumValue {
  public:
-  explicit rptDescriptor(const ReportRow& row);
 
   bool HasTxns() const { return hasTxns_; }
   bool NeedEntity() const { return needEntity_; }
@@ -26,12 +23,25 @@ class rptDescriptor : public qcEnumValue {
   // The tag when it has one, otherwise the description without blanks.
   std::string GetXMLTag() const { return WireText(); }
 
+  // ---- library-internal: each field is set once, by `NewReportDescriptor` ----
+  // Narrows to 16 bits; a code outside them raises the overflow error.
+  void SetCode(std::int32_t code);
+  void SetDescription(const std::string& text) { description_ = text; }
+  void SetXMLTag(const std::string& tag) { xmlTag_ = tag; }
+  void SetReportType(std::int32_t value) { reportType_ = value; }
+  void SetReportGroup(std::int32_t value) { reportGroup_ = value; }
+  void SetNeedEntity(bool value) { needEntity_ = value; }
+  void SetNeedAccount(bool value) { needAccount_ = value; }
+  void SetNoDateAllowed(bool value) { noDateAllowed_ = value; }
+  void SetNoCalendarAllowed(bool value) { noCalendarAllowed_ = value; }
+  void SetHasTxns(bool value) { hasTxns_ = value; }
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.rptDescriptor"; }
 
  private:
-  std::int32_t reportType_, reportGroup_;
-  bool needEntity_, needAccount_, noDateAllowed_, noCalendarAllowed_, hasTxns_;
+  std::int32_t reportType_ = 0, reportGroup_ = 0;
+  bool needEntity_ = false, needAccount_ = false, noDateAllowed_ = false, noCalendarAllowed_ = false, hasTxns_ = false;
 };
 
 // Makes the one descriptor of a report kind, its fields in this order; a code outside 16 bits
@@ -40,5 +50,9 @@ com::ComPtr<qcEnumValue> NewReportDescriptor(std::int32_t code, const std::strin
                                              std::int32_t reportType, std::int32_t reportGroup, bool needAccount,
                                              bool needEntity, bool noCalendarAllowed, bool noDateAllowed,
                                              bool hasTxns, const std::string& xmlTag);
+
+// Fills the report enumeration with the 89 report kinds, in code order, so that a kind's
+// position is its code. The start-up calls it once per thread.
+void BuildReportList();
 
 }  // namespace tandrel

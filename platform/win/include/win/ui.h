@@ -30,11 +30,20 @@ constexpr UINT MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YES
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6,
               IDNO = 7;
 
+// A link shown under a message box's text: a click runs `clicked` and leaves the box open.
+struct MessageBoxLink {
+  std::string text;
+  std::function<void()> clicked;
+};
+
 struct MessageBoxRequest {
   HWND owner = NullWindow;
   std::string text;
   std::string caption;
   UINT type = MB_OK;
+  std::optional<MessageBoxLink> link;
+  // The caption of an MB_OK box's one button where it is not the desktop's own "OK".
+  std::string okCaption;
 };
 
 // How a flat (owner-styled) menu wants to look: colours (0x00BBGGRR) in the slots border,
@@ -265,6 +274,8 @@ struct UiServices {
 
 // The owner (when enabled) is disabled while the box is up and enabled again afterwards.
 int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
+// The same for a box with a link or a button caption of its own.
+int MessageBox(const MessageBoxRequest& request);
 bool MessageBeep(UINT type);
 
 // Adding an icon twice, or changing or deleting one that is not there, fails.
