@@ -9,7 +9,6 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
-#include "files/shell_open.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/Errors.h"
@@ -88,12 +87,9 @@ struct LentMessage {
 
 SentMessageObserver sentMessageObserver = nullptr;
 
-// The parser installer's download address, which the dialog's link opens.
-constexpr const char* kParserInstallerAddress = "http://download.microsoft.com/download/msxml/msxml.msi";
-
 // The dialog that stops the program when the transport cannot create its objects: shown
-// modally until "Ok" or the window's close button; its link hands the installer's address to
-// the desktop's opener and leaves the dialog up.
+// modally until "Ok" or the window's close button. The XML layer is built into the program, so
+// there is no parser installer to offer a link to (the dialog has no link).
 void ShowParserMissing() {
   win::MessageBoxRequest dialog;
   dialog.caption = "ERROR - This application cannot continue.";
@@ -104,8 +100,6 @@ void ShowParserMissing() {
       "prompted.  After upgrading your parser installation you will need to restart this application.";
   dialog.type = win::MB_OK;
   dialog.okCaption = "Ok";
-  dialog.link = win::MessageBoxLink{"Upgrade installation of the Microsoft XML 4.0 Parser",
-                                    [] { files::ShellOpen(kParserInstallerAddress); }};
   win::MessageBox(dialog);
 }
 

@@ -293,16 +293,9 @@ TEST_F(Builder, FailuresAreRecordedAndRaisedAgain) {
 
 // An object the transport cannot create (429) stops the program: the dialog comes up once for
 // each attempt, and the send fails with the parser's own error, the status left as it stood.
-// The dialog's link hands the installer's address to the desktop's opener.
+// The dialog has no link: the XML layer is built into the program, there is no installer.
 TEST_F(Builder, AnObjectTheTransportCannotCreateShowsTheParserDialog) {
   auto& ui = *win::Desktop::Current().InProcess();
-  testing_support::TempDir dir;
-  const auto opened = dir.path() / "opened.txt";
-  const auto opener = dir.path() / "opener";
-  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".part' && mv '"
-                        << opened.string() << ".part' '" << opened.string() << "'\n";
-  ::chmod(opener.c_str(), 0700);
-  files::SetShellOpenProgram(opener.string());
   auto p = Connect();
   p->fail = true;
   p->failure = 429;
@@ -312,11 +305,7 @@ TEST_F(Builder, AnObjectTheTransportCannotCreateShowsTheParserDialog) {
   };
   for (const auto& send : sends) {
     ui.messageBoxes.clear();
-    std::filesystem::remove(opened);
-    ui.messageBoxAnswer = [&](const win::MessageBoxRequest& box) {
-      if (box.link && box.link->clicked) box.link->clicked();
-      return win::IDOK;
-    };
+    ui.messageBoxAnswer = [&](const win::MessageBoxRequest&) { return win::IDOK; };
     try {
       send();
       ADD_FAILURE() << "the send raised nothing";
@@ -336,18 +325,10 @@ TEST_F(Builder, AnObjectTheTransportCannotCreateShowsTheParserDialog) {
               "application will not function until the parser installation has been corrected.  Click on the "
               "following link to upgrade your installation and then select \"Open\" when prompted.  After upgrading "
               "your parser installation you will need to restart this application.");
-    ASSERT_TRUE(box.link);
-    EXPECT_EQ(box.link->text, "Upgrade installation of the Microsoft XML 4.0 Parser");
-    std::string address;
-    for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream(opened) >> address;
-    EXPECT_EQ(address.rfind("http://", 0), 0u) << address;
-    EXPECT_EQ(address.substr(address.size() - 10), "/msxml.msi") << address;
+    EXPECT_FALSE(box.link);
     EXPECT_EQ(b->ErrNumber(), 0);
     EXPECT_EQ(b->ErrMsg(), "");
   }
-  files::SetShellOpenProgram({});
 }
 
 TEST_F(Builder, TheMessageSentIsTheProcessorsAndStaysReadable) {
