@@ -53,13 +53,18 @@ function contactPage(c) {
     } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
     return found;
   }
+  // The organization's setting `name` for new addresses and phone numbers, trimmed; empty when
+  // there is none.
+  function orgSetting(name) {
+    try { return text(window.external.Document['get:Setting'](name)).trim(); }
+    catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+    return '';
+  }
   // A new record's list `key` (`starts`, the name of the organization's setting for new
   // addresses) starts at the entry that setting names, or else at the list's own default entry
   // (the first visible one flagged in its table).
   function startingEntry(codes, key, starts) {
-    var named = '';
-    try { named = text(window.external.Document['get:Setting'](starts)).trim().toLowerCase(); }
-    catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+    var named = orgSetting(starts).toLowerCase();
     for (var i = 1; named && i <= codes.Count; i++) {
       var entry = codes.Item(i);
       if (text(entry.Value).trim().toLowerCase() === named) return Number(entry.id);
@@ -101,13 +106,21 @@ function contactPage(c) {
     var editing = text(clipValue('action')) === 'edit';
     showHeading(editing ? c.editHeading : c.addHeading);
     if (editing) record = clipValue(c.collection).ItemByKey(clipValue(c.idName));
+    // A new record's text field starts from the organization's setting it names (`f[3]`), as
+    // `f[4]` shapes it.
     c.fields.forEach(function (f) {
-      byId(f[0]).value = record ? text(record[f[0]]) : f[0] === 'DisplayName' ? (Number(clipValue('type')) === 1 ? 'Work' : 'Home') : '';
+      var starts = f[3] ? orgSetting(f[3]) : '';
+      byId(f[0]).value = record ? text(record[f[0]])
+                       : f[0] === 'DisplayName' ? (Number(clipValue('type')) === 1 ? 'Work' : 'Home')
+                       : starts ? (f[4] ? f[4](starts) : starts) : '';
     });
     lists.forEach(function (l) { fill(byId(l[0]), l[2], record ? record[l[0]] : null, l[3]); });
     if (c.more) c.more.load(record);
     keys(window.ok);
-    byId(c.fields[1][0]).focus();
+    var first = byId(c.fields[1][0]);
+    first.focus();
+    // Typing goes on after what the field starts with.
+    if (!record && first.value && first.setSelectionRange) first.setSelectionRange(first.value.length, first.value.length);
   });
   window.ok = guarded(function () {
     var value = function (id) { return byId(id).value.trim(); };
@@ -189,7 +202,9 @@ function seasonControls() {
 function phonePage() {
   contactPage({
     kind: 'phone', collection: 'phones', idName: 'PhoneId', table: 'donor_contactInfo_phones',
-    fields: [['DisplayName', 'Name (home, work, mobile)', 'name'], ['Number', 'Number', 'value']],
+    // A new number starts with the organization's area code.
+    fields: [['DisplayName', 'Name (home, work, mobile)', 'name'],
+             ['Number', 'Number', 'value', 'default-areacode', function (code) { return '(' + code + ') '; }]],
     check: function (value) {
       if (!value('DisplayName')) return 'All phone numbers must specify a display name.';
       if (!value('Number')) return "The '" + value('DisplayName') + "' phone number must not be blank.";

@@ -687,6 +687,44 @@ TEST(DonorPages, TheAddressDialogTakesAZipCodeInTheUnitedStatesAndAnyPostcodeAbr
   }
 }
 
+// A new address starts in the organization's city and state (its settings for new addresses and
+// phone numbers) and a new phone number with its area code; with no settings they start empty.
+TEST(DonorPages, ANewAddressAndPhoneNumberStartFromTheOrganizationsSettings) {
+  const struct {
+    const char* settings;
+    const char* address;  // City/State
+    const char* number;
+  } cases[] = {
+      {"{ 'default-city': ' Troms\u00f8 ', 'default-state': 'maine', 'default-areacode': '617' }", "Troms\u00f8/7", "(617) "},
+      {"{}", "/0", ""},
+  };
+  const std::string kCommon =
+      "document.body = new El('body');"
+      "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+      "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () {} };"
+      "window.external.Document = { GetDataSet: function () { return { EOF: true, MoveNext: function () {}, Fields: function () {"
+      "  return { DefinedSize: 50 }; }, Close: function () {} }; },"
+      "  'get:Setting': function (k) { return __org[k] === undefined ? '' : __org[k]; } };"
+      "__provider = { Codes: function (key) { return key === 'state' ? __list([{ id: 7, Value: 'Maine', Visible: true }])"
+      "  : __list([{ id: 1, Value: 'United States', Visible: true }]); } };"
+      "__provider.Codes.GetListAttributes = function () { return { Table: 'donor_list_state' }; };"
+      "__donor = { ContactManage: { GetNewContact: function () { return {}; } } };";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    auto address = LoadPage("dialog-edit-address1.htm");
+    address->ExecuteStatement(std::string("var __org = ") + c.settings + ";"
+                              "var __clip = { action: 'add', type: 0, addresses: { Add: function () {} } };" + kCommon);
+    address->ExecuteStatement("window.init();");
+    EXPECT_EQ(Js(*address, "byId('City').value + '/' + byId('State').value"),
+              Js(*address, std::string("'") + c.address + "'"));
+    auto phone = LoadPage("dialog-edit-phone1.htm");
+    phone->ExecuteStatement(std::string("var __org = ") + c.settings + ";"
+                            "var __clip = { action: 'add', type: 0, phones: { Add: function () {} } };" + kCommon);
+    phone->ExecuteStatement("window.init();");
+    EXPECT_EQ(Js(*phone, "byId('Number').value"), c.number);
+  }
+}
+
 // A seasonal address is judged by the contact manager before anything is written: its two
 // month-days first, then the overlap with the donor's other seasons (with the page's action and
 // the edited address's id); an address that is not seasonal is stored with 0 in the four numbers.
