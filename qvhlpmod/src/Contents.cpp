@@ -11,7 +11,8 @@ bool ExpandChildren(ContentsRow& clicked) {
   const std::optional<int> depth = clicked.Depth();
   if (!depth) return false;
   std::unique_ptr<ContentsRow> row = clicked.Next();
-  if (!row || !row->Depth()) return false;
+  if (!row) return false;
+  // A following row without a depth ends the walk at once; the clicked row's glyph still turns.
   if (row->Shown()) {
     for (; row; row = row->Next()) {
       const std::optional<int> d = row->Depth();

@@ -37,10 +37,6 @@ std::map<std::string, std::int64_t> HelpSources(const com::Variant& fs, const st
   return files;
 }
 
-std::int64_t WriteTime(const com::Variant& fs, const std::string& path) {
-  return TimeOf(com::Get(com::Call(fs, "GetFolderItem", path), "PreciseLastWriteTime"));
-}
-
 // An empty file made (or emptied) and closed at once.
 void WriteEmptyFile(const com::Variant& fs, const std::string& path, std::int32_t flags = 0) {
   const com::Variant stream = com::Call(fs, "OpenStream", path, kCreateAlways, kAccessWrite, std::int32_t{0}, flags);
@@ -76,35 +72,41 @@ std::string HelpIndex::Folder() {
 }
 
 // The machine's copy holds the installed help files as they are now: new and changed ones
-// copied (which makes the index outdated), removed ones deleted.
+// copied, removed ones deleted. A copy that changed anything takes the copy's marker away, as an
+// installer does for the installed folder, so the next help page builds the index again.
 void HelpIndex::SeedMachineFolder(const com::Variant& fs) {
   try {
     if (!com::Call(fs, "FolderExists", *folder_).ToBool()) com::Call(com::Call(fs, "GetFolderItem", *folder_), "CreateFolder");
     const auto installed = HelpSources(fs, InstalledFolder());
     const auto copies = HelpSources(fs, *folder_);
+    bool changed = false;
     for (const auto& [name, time] : installed) {
       const auto copy = copies.find(name);
-      if (copy == copies.end() || copy->second < time)
-        com::Call(fs, "CopyFolderItem", InstalledFolder() + "\\" + name, *folder_ + "\\" + name, false);
+      if (copy != copies.end() && copy->second >= time) continue;
+      com::Call(fs, "CopyFolderItem", InstalledFolder() + "\\" + name, *folder_ + "\\" + name, false);
+      changed = true;
     }
     for (const auto& [name, time] : copies)
-      if (!installed.count(name)) com::Call(fs, "DeleteFolderItem", *folder_ + "\\" + name);
+      if (!installed.count(name)) {
+        com::Call(fs, "DeleteFolderItem", *folder_ + "\\" + name);
+        changed = true;
+      }
+    const std::string marker = *folder_ + "\\INDEXED";
+    if (changed && com::Call(fs, "FileExists", marker).ToBool()) com::Call(fs, "DeleteFolderItem", marker);
   } catch (const com::ComError& e) {
     host_->Trace("Help files not copied to " + *folder_ + ": " + e.description());
   }
 }
 
+// Missing (no "qvp.sta") or stale (no "INDEXED"). Whoever changes the help files takes the
+// marker away: the build's and the installer's copies, the host's ForceReindex, and the
+// machine's copy above.
 bool HelpIndex::IsOutdated() {
   const com::Variant fs = host_->FileSystem();
   if (!com::Call(fs, "FolderExists", InstalledFolder()).ToBool()) return false;
   const std::string folder = Folder();
   if (!com::Call(fs, "FileExists", folder + "\\qvp.sta").ToBool()) return true;
-  const std::string marker = folder + "\\INDEXED";
-  if (!com::Call(fs, "FileExists", marker).ToBool()) return true;
-  const std::int64_t indexed = WriteTime(fs, marker);
-  for (const auto& [name, time] : HelpSources(fs, folder))
-    if (time > indexed) return true;
-  return false;
+  return !com::Call(fs, "FileExists", folder + "\\INDEXED").ToBool();
 }
 
 bool HelpIndex::Update() {

@@ -61,6 +61,8 @@ TEST(ExpandChildren, OpensOneLevelAndClosesEveryLevelBelow) {
       {"a row without depth ends the walk", {{1, true, "4"}, {2, false, ""}, {-1, false, ""}, {2, false, ""}}, 0,
        "1+6 2+. -1-. 2-. ", true},
       {"the last row: nothing below", {{1, true, "4"}}, 0, "1+4 ", false},
+      {"the next row without depth: the glyph turns alone", {{1, true, "4"}, {-1, false, ""}, {2, false, ""}}, 0,
+       "1+6 -1-. 2-. ", true},
   };
   for (Case& c : cases) {
     TableRow clicked(c.rows, c.clicked);

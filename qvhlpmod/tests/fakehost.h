@@ -53,14 +53,11 @@ class FakeHost : public HelpHost {
   ~FakeHost() override { fs::remove_all(root); }
 
   fs::path HelpDir() const { return root / "app" / "Help"; }
-  // A help file written after the last build: within one step of the file system's clock the
-  // build is dated back.
+  // A help file installed as the program's build and installer install one: the index's marker
+  // goes with it, so the next help page builds the index again.
   void Write(const std::string& name, const std::string& text) {
-    const fs::path file = HelpDir() / name, marker = HelpDir() / "INDEXED";
-    std::ofstream(file, std::ios::binary) << text;
-    std::error_code ec;
-    const auto written = fs::last_write_time(file);
-    if (fs::last_write_time(marker, ec) >= written && !ec) fs::last_write_time(marker, written - std::chrono::seconds(1));
+    std::ofstream(HelpDir() / name, std::ios::binary) << text;
+    fs::remove(HelpDir() / "INDEXED");
   }
   std::string Shown() const { return shown.empty() ? std::string() : shown.back(); }
 

@@ -1,5 +1,6 @@
-// The index's upkeep: its states, the rebuild, a changed help file indexed again, the other
-// files of the help folder left alone, and a help folder the program may not write.
+// The index's upkeep: its states, the rebuild, a changed help file indexed again once its marker
+// goes, the other files of the help folder left alone, and a help folder the program may not
+// write.
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <fcntl.h>
@@ -55,10 +56,16 @@ TEST_F(HelpIndexTest, MissingAndStaleIndexesAreOutdatedAReadyOneIsNot) {
   }
 }
 
-TEST_F(HelpIndexTest, AChangedHelpFileIsIndexedAgainOnTheNextSearch) {
+// Only the marker tells: a help file changed behind the index's back leaves it as it is until
+// the marker goes, as the installers take it away with the files they change.
+TEST_F(HelpIndexTest, AChangedHelpFileIsIndexedAgainOnceTheMarkerGoes) {
   host->Write("donor.qvc", kPage);
   EXPECT_NE(Search("zebra").find("No help found."), std::string::npos);
-  host->Write("donor.qvc", kPage + HelpRecord("donor", "zoo", "zoo", "zebra", "Zebras", "<p>Striped.</p>"));
+  std::ofstream(host->HelpDir() / "donor.qvc", std::ios::binary)
+      << kPage + HelpRecord("donor", "zoo", "zoo", "zebra", "Zebras", "<p>Striped.</p>");
+  EXPECT_FALSE(Services().IsIndexOutdated());
+  EXPECT_NE(Search("zebra").find("No help found."), std::string::npos);
+  fs::remove(host->HelpDir() / "INDEXED");
   EXPECT_TRUE(Services().IsIndexOutdated());
   EXPECT_NE(Search("zebra").find("Zebras"), std::string::npos);
   EXPECT_EQ(host->reindexes, 2);
@@ -117,6 +124,16 @@ TEST_F(HelpIndexTest, AReadOnlyHelpFolderIsIndexedInTheMachinesFolder) {
   EXPECT_FALSE(fs::exists(machine / "gone.qvc"));
   EXPECT_FALSE(fs::exists(host->HelpDir() / "qvp.sta"));
   EXPECT_FALSE(Services().IsIndexOutdated());
+
+  // An installed file changed: the copy takes it and its marker goes, so the next page indexes.
+  MakeReadOnly(host->HelpDir(), false);
+  std::ofstream(host->HelpDir() / "donor.qvc", std::ios::binary)
+      << kPage + HelpRecord("donor", "zoo", "zoo", "zebra", "Zebras", "<p>Striped.</p>");
+  fs::last_write_time(host->HelpDir() / "donor.qvc", fs::last_write_time(machine / "donor.qvc") + std::chrono::seconds(5));
+  MakeReadOnly(host->HelpDir(), true);
+  EXPECT_TRUE(Services().IsIndexOutdated());
+  EXPECT_NE(Search("zebra").find("Zebras"), std::string::npos);
+  EXPECT_TRUE(fs::exists(machine / "INDEXED"));
 }
 
 TEST_F(HelpIndexTest, AFailedBuildIsPassedOverAndTriedAgainOnTheNextPage) {

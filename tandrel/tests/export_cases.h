@@ -804,6 +804,13 @@ TEST_P(ExportAgainstThePackage, AnOverwriteRunAgainHoldsEachDetailRowOnce) {
        "Items", "INSERT INTO salesorpurchasedetail (IDKey) VALUES ('NI-1')",
        {{"SELECT IDKey FROM salesorpurchasedetail ORDER BY IDKey", "1-1;NI-1;"},
         {"SELECT IDKey, Quantity FROM itemgrouplinedetail", "2-1|2;"}}},
+      {"customers",
+       "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name><DataExtRet>"
+       "<DataExtName>Color</DataExtName><DataExtType>STR255TYPE</DataExtType><DataExtValue>Red</DataExtValue>"
+       "</DataExtRet></CustomerRet></CustomerQueryRs>",
+       "Customer", "INSERT INTO dataextdetail (OwnerType, DataExtValue) VALUES ('Vendor', 'Blue')",
+       {{"SELECT OwnerType, DataExtValue FROM dataextdetail ORDER BY OwnerType", "Customer|Red;Vendor|Blue;"},
+        {"SELECT ListID FROM customer", "5-1;"}}},
   };
   Mode(qoDBOverwrite);
   for (const Case& c : cases) {
@@ -817,7 +824,8 @@ TEST_P(ExportAgainstThePackage, AnOverwriteRunAgainHoldsEachDetailRowOnce) {
 }
 
 // A delete of the emptying that fails (here its link table is gone) ends the overwrite with the
-// error, logged once: going on would write the new rows beside the old ones and call it done.
+// error, logged once under the emptying with the table's name: going on would write the new
+// rows beside the old ones and call it done.
 TEST_P(ExportAgainstThePackage, AFailingDeleteEndsTheOverwriteAndKeepsTheOldRows) {
   const std::string invoices =
       "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber></InvoiceRet>"
@@ -839,6 +847,7 @@ TEST_P(ExportAgainstThePackage, AFailingDeleteEndsTheOverwriteAndKeepsTheOldRows
   std::size_t lines = 0;
   for (std::size_t at = text.find("ERROR: "); at != std::string::npos; at = text.find("ERROR: ", at + 1)) ++lines;
   EXPECT_EQ(lines, 1u) << text;
+  EXPECT_NE(text.find("(GenDeleteTable  in table invoice  )"), std::string::npos) << text;
 }
 
 // A line's own text has its typographic quote marks made apostrophes, and "?" and what the code
@@ -1027,8 +1036,10 @@ TEST_P(ExportAgainstThePackage, AFailingFirstLoadInTheUpdatePathNamesEachStep) {
     for (auto at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("(GenMakeDBRecs: Ann ShadeRet in table customer "), 2) << text;
+  // The load's emptying of the aggregate's table failed: its line, the update's, the driver's.
+  EXPECT_EQ(count("(GenDeleteTable  in table shadedetail  )"), 1) << text;
   EXPECT_EQ(count("(RefreshDatabase  in table customer "), 1) << text;
+  EXPECT_EQ(count("(GenMakeDBRecs: Ann ShadeRet in table customer "), 1) << text;
 }
 
 // A cancelled export lets go of the caller's own connection (a caller exporting through

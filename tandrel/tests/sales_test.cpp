@@ -1274,6 +1274,56 @@ TEST_F(SalesTest, ANumberedAddCarriesTheLoweredVersionAndTheSessionGetsItsOwnBac
   State().session.alternateProcessor = nullptr;
 }
 
+// A numbered add the package refused sends no modify; a sales order still saves its data
+// extensions then, as a lone member of its kind does, while an invoice's refusal keeps its own.
+TEST_F(SalesTest, ARefusedNumberedOrderStillSavesItsDataExtensions) {
+  const std::string guid = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = guid;
+  State().session.errorMode = false;
+  SetVersion(30000);
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  const std::string kinds = "<AssignToObject>Invoice</AssignToObject><AssignToObject>SalesOrder</AssignToObject>";
+  bool defined = false;
+  struct Case {
+    const char* collection;
+    const char* kind;
+    bool saved;
+  };
+  for (const Case c : {Case{"SalesOrders", "SalesOrder", true}, Case{"Invoices", "Invoice", false}}) {
+    SCOPED_TRACE(c.kind);
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(c.collection).get());
+    ASSERT_TRUE(list);
+    list->Clear();
+    list->SetAutoNumbers(true);
+    ASSERT_TRUE(list->AutoNumbers());
+    auto txn = com::ComPtr<SalesTxn>(static_cast<SalesTxn*>(list->AddWith({.Customer = "Ann"}).get()));
+    txn->ItemLines()->Add("Hours", 1);
+    // The company asks for the application's definitions once.
+    if (!defined)
+      processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + guid +
+                                  "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>" +
+                                  kinds + "</DataExtDefRet></DataExtDefQueryRs>")};
+    defined = true;
+    txn->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+    second->sent.clear();
+    second->replies = {Reply(std::string("<") + c.kind + "AddRs requestID=\"1\" statusCode=\"3100\" "
+                             "statusSeverity=\"Error\" statusMessage=\"in use\"/>")};
+    processor->sent.clear();
+    processor->replies = {Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\"/>")};
+    EXPECT_EQ(list->Commit(txn), 1);
+    ASSERT_EQ(second->sent.size(), 1u);
+    EXPECT_EQ(txn->ObjectState(), qoObjectStateNew);
+    ASSERT_EQ(processor->sent.size(), c.saved ? 1u : 0u);
+    if (c.saved) {
+      EXPECT_EQ(processor->sent[0].find("ModRq"), std::string::npos);
+      EXPECT_NE(processor->sent[0].find("<DataExtValue>General</DataExtValue>"), std::string::npos);
+    }
+    list->SetAutoNumbers(false);
+  }
+  State().session.alternateProcessor = nullptr;
+}
+
 // The numbered commit checks its member over the session's own connection, before the switch:
 // the account it resolves is asked for there, once; a member that fails the check is refused as
 // any lone member, under its position, and nothing goes through the second connection.

@@ -4,7 +4,7 @@
 // The help folder is <AppDir>\Help when the program may write there; otherwise a folder Help
 // below the machine's application-data folder (App.ClassDir), kept a copy of the installed
 // "*.qvc" files. The index is the database "qvp" in that folder, and the empty file "INDEXED"
-// says its last build finished.
+// says its last build finished and no help file changed since (a change takes it away).
 #pragma once
 
 #include <memory>
@@ -25,8 +25,8 @@ class HelpIndex {
   std::string Folder();
   // The database path given to the search service.
   std::string Database() { return Folder() + "\\qvp"; }
-  // False without an installed help folder; else true when the index is missing, its last build
-  // did not finish, or a help file changed after it.
+  // False without an installed help folder; else true when the index is missing or its marker
+  // "INDEXED" is not there (its last build did not finish, or the help files changed since).
   bool IsOutdated();
   // Builds the index again; false when that failed (passed over quietly), and the marker is
   // then not written, so the next help page tries again.

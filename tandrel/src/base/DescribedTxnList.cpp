@@ -275,7 +275,10 @@ std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   // Only an add the package took is modified: a refused one stays New with its reason. Made
   // Dirty without a TxnID, it would go as a modify at every later commit, which the package
   // refuses, so the order could never be added.
-  if (count != 0 || member->ObjectState() != qoObjectStateClean) return count;
+  if (count != 0 || member->ObjectState() != qoObjectStateClean) {
+    NumberedAddRefused(*member);
+    return count;
+  }
   member->SetObjectState(qoObjectStateDirty);
   return qcTxnList::Commit(member);
 }

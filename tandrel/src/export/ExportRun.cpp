@@ -373,25 +373,30 @@ bool SharedDetailTable(const std::string& detail) {
 void Run::GenDeleteTable(const std::string& table) {
   const std::string lower = com::AsciiLower(table);
   if (!emptied.insert(lower).second) return;
-  const auto details = DetailTablesOf(AsciiUpper(lower));
-  if (!details.empty()) {
-    auto& w = Writer(lower);
-    const std::string keys = "SELECT " + dialect.Quote(KeyColumnOf(w)) + " FROM " + dialect.Quote(lower);
-    for (const auto& d : details) {
-      if (SharedDetailTable(d))
-        Execute(dialect.DeleteFrom(d) + " WHERE " + dialect.Quote("IDKey") + " IN (" + keys + ")");
-      else
-        Execute(dialect.DeleteFrom(d));
-      emptied.insert(d);
+  try {
+    const auto details = DetailTablesOf(AsciiUpper(lower));
+    if (!details.empty()) {
+      auto& w = Writer(lower);
+      const std::string keys = "SELECT " + dialect.Quote(KeyColumnOf(w)) + " FROM " + dialect.Quote(lower);
+      for (const auto& d : details) {
+        if (SharedDetailTable(d))
+          Execute(dialect.DeleteFrom(d) + " WHERE " + dialect.Quote("IDKey") + " IN (" + keys + ")");
+        else
+          Execute(dialect.DeleteFrom(d));
+        emptied.insert(d);
+      }
     }
+    static const std::set<std::string> withDataExt = {
+        "customer", "vendor", "othername", "employee", "itemservice", "itemnoninventory", "itemothercharge",
+        "itemsubtotal", "itemdiscount", "itempayment", "itemsalestax", "itemsalestaxgroup", "itemgroup",
+        "iteminventory", "iteminventoryassembly"};
+    if (withDataExt.count(lower))
+      Execute(dialect.DeleteFrom("dataextdetail") + " WHERE " + dialect.EqualsLowered("OwnerType"), {com::Variant(lower)});
+    Execute(dialect.DeleteFrom(lower));
+  } catch (const com::ComError& e) {
+    LogEmptyingFailure(e, lower);
+    throw;
   }
-  static const std::set<std::string> withDataExt = {
-      "customer", "vendor", "othername", "employee", "itemservice", "itemnoninventory", "itemothercharge",
-      "itemsubtotal", "itemdiscount", "itempayment", "itemsalestax", "itemsalestaxgroup", "itemgroup",
-      "iteminventory", "iteminventoryassembly"};
-  if (withDataExt.count(lower))
-    Execute(dialect.DeleteFrom("dataextdetail") + " WHERE " + dialect.EqualsLowered("OwnerType"), {com::Variant(lower)});
-  Execute(dialect.DeleteFrom(lower));
 }
 
 // A detail table the kind's emptying did not cover (shared by several kinds, or its
@@ -399,13 +404,26 @@ void Run::GenDeleteTable(const std::string& table) {
 void Run::EmptyDetailTableOnce(const std::string& detail, const std::string& kind) {
   const std::string lower = com::AsciiLower(detail);
   if (!overwrite || emptied.count(lower)) return;
-  if (lower == "dataextdetail") {
-    if (!emptied.insert("dataextdetail:" + kind).second) return;
-    Execute(dialect.DeleteFrom(lower) + " WHERE " + dialect.EqualsLowered("OwnerType"), {com::Variant(com::AsciiLower(kind))});
-    return;
+  try {
+    if (lower == "dataextdetail") {
+      if (!emptied.insert("dataextdetail:" + kind).second) return;
+      Execute(dialect.DeleteFrom(lower) + " WHERE " + dialect.EqualsLowered("OwnerType"),
+              {com::Variant(com::AsciiLower(kind))});
+      return;
+    }
+    emptied.insert(lower);
+    Execute(dialect.DeleteFrom(lower));
+  } catch (const com::ComError& e) {
+    LogEmptyingFailure(e, lower);
+    throw;
   }
-  emptied.insert(lower);
-  Execute(dialect.DeleteFrom(lower));
+}
+
+// One line for the failure, written where it happened; the run then ends with the error, so
+// that no new row is written beside the old ones of a table that was not emptied.
+void Run::LogEmptyingFailure(const com::ComError& e, const std::string& table) {
+  LogExportError(e.number(), e.description(), "GenDeleteTable", table, "", "", "");
+  emptyingLogged = true;
 }
 
 }  // namespace tandrel::exportdb

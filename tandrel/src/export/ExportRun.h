@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "com/error.h"
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/export/ExportDialect.h"
@@ -121,6 +122,7 @@ class Run {
   std::string detailTable;  // while a record's detail rows are written: their table's base name
   std::string lastNameOrRef, element, elementText, key;
   std::vector<std::string> aggregatesOfRecord;  // the detail tables the update path cleared for the record
+  bool emptyingLogged = false;  // a failed emptying wrote its own error line; the driver writes none
 
   TableWriter& Writer(const std::string& table);
   // Sends every queued row (before any other statement, and before a commit).
@@ -196,6 +198,9 @@ class Run {
   void DeleteDetailRows(const std::string& kind, const std::string& key);
   void GenDeleteTable(const std::string& table);
   void EmptyDetailTableOnce(const std::string& detail, const std::string& kind);
+  // The error line of a failed emptying, under "GenDeleteTable" with the table's name; the
+  // caller raises the error again, which ends the run.
+  void LogEmptyingFailure(const com::ComError& e, const std::string& table);
 
   void LogError(std::int32_t number, const std::string& description, const std::string& column = {});
 

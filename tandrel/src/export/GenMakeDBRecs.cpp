@@ -217,8 +217,9 @@ void GenMakeDBRecs(const xml::Node& response, const std::string& target, const s
     }
   } catch (const com::ComError& e) {
     const std::int32_t number = e.number();
-    LogExportError(number, e.description(), "GenMakeDBRecs: " + run.lastNameOrRef, run.currentTableName, run.element,
-                   run.elementText, run.key);
+    if (!run.emptyingLogged)  // a failed emptying wrote its own line
+      LogExportError(number, e.description(), "GenMakeDBRecs: " + run.lastNameOrRef, run.currentTableName,
+                     run.element, run.elementText, run.key);
     const bool lost = number == static_cast<std::int32_t>(0x80004005u) &&
                       com::AsciiLower(e.description()).find("lost connection to mysql server during query") != std::string::npos;
     // An overwrite and the update path are one unit: a failure leaves the tables as they were;

@@ -269,7 +269,9 @@ void RefreshDatabase(Run& run, const xml::Node& response, const std::vector<com:
       // again with the number and an empty field.
       const std::string procedure = run.procedure;
       run.procedure = "GenMakeDBRecs";
-      run.LogError(e.number(), e.description());
+      // A failed emptying wrote the load's line itself; the update path's driver still writes its own.
+      if (!run.emptyingLogged) run.LogError(e.number(), e.description());
+      run.emptyingLogged = false;
       run.procedure = procedure;
       RaiseRefreshFailure(run, e.number(), e.source(), LoadFailureText(run, e.description(), kindTable, lower), "");
     } catch (...) {

@@ -100,6 +100,11 @@ void SalesTxnList::RefuseVoid() const {
              "or close it with IsManuallyClosed.");
 }
 
+void SalesTxnList::NumberedAddRefused(qcTxnObject& member) {
+  if (ExtensionsSavedAfterCommit() == SavedAfterCommit::Every && Traits().lineQueries && VersionAtLeast(20000))
+    member.SaveDataExtensions(member.TxnId());
+}
+
 // A reply without the record (the transaction deleted meanwhile) leaves it as it was.
 void SalesTxnList::GetMe(SalesTxn& txn) { ReadAgain(txn); }
 

@@ -97,6 +97,9 @@ class DescribedTxnList : public qcTxnList {
 
  protected:
   void WriteQueryOptions(xmlBldr& b) override;
+  // A numbered commit whose add the package refused ends without its modify (the error mode has
+  // raised by then); a kind may still save the member's data extensions here.
+  virtual void NumberedAddRefused(qcTxnObject& member) { (void)member; }
   // The record of one transaction with its lines, or null when the reply holds none (or, when
   // `quiet`, when the exchange itself failed).
   com::ComPtr<xml::Node> Requery(const std::string& txnId, bool links, bool dataExtensions, bool quiet = true);

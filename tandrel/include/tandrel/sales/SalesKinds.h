@@ -90,6 +90,9 @@ class SalesTxnList : public DescribedTxnList {
   SavedAfterCommit ExtensionsSavedAfterCommit() const override {
     return id_ == SalesKindId::Invoice ? SavedAfterCommit::WithoutErrors : SavedAfterCommit::Every;
   }
+  // A numbered sales order the package refused still saves its data extensions, as any lone
+  // member of a kind that saves every transaction's does; an invoice's errors keep its own.
+  void NumberedAddRefused(qcTxnObject& member) override;
   // A changed sales receipt ends the commit with its writer's refusal, before anything is sent.
   bool UnmodifiableFailsAlone() const override { return false; }
   // A message that could not be sent raises its failure; every transaction keeps its state.
