@@ -39,6 +39,9 @@ bool Given(const Variant& v) {
 std::string Info(benivo::ListItem& item, const char* key) { return item.Info(Variant(key)); }
 
 // A preference, do-not or status value: a whole number, the empty text counting as 0 (none).
+// The recipient's loaders store nothing for a Null column, so a donor without a preference or
+// status reads as the empty text; taken as a conversion failure it would stop every run of
+// the mailing's validation at that one recipient.
 std::int32_t Code(benivo::ListItem& item, const char* key) {
   const std::string text = benivo::TrimBlanks(Info(item, key));
   return text.empty() ? 0 : Variant(text).ToInt32();
@@ -298,6 +301,7 @@ void MailingProcess::Validate() {
       if (Code(*item, "FKStatus") == 10 && active()) Setting("mailing-data-deceased", true);
     }
     if (acknowledgeable) {
+      // An empty value (a Null column) is a gift not acknowledged, for the reason given at Code.
       const std::string acknowledged = benivo::TrimBlanks(Info(*item, "acknowledged"));
       if (!acknowledged.empty() && Variant(acknowledged).ToBool()) {
         if (active()) Setting("mailing-data-acknowledged", true);

@@ -2001,6 +2001,8 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
       {"acknowledged donation", 0, 2, 0,
        {{"donotmail", "1"}, {"acknowledged", "True"}, {"address", "1"}, {"city", "X"}, {"zip", "1"}}, true, "10",
        {"mailing-data-acknowledged"}, true},
+      {"pledge without an acknowledged value", 0, 4, 0, {{"donotmail", "1"}, {"address", "1"}, {"city", "X"}, {"zip", "1"}},
+       true, "2", {}, true},
       {"e-mail, switched off before the later checks", 4, 2, 0, {{"FKStatus", "10"}, {"acknowledged", "True"}}, true, "14",
        {"mailing-data-invalidemailaddress"}, false},
   };
