@@ -68,7 +68,7 @@ TEST(MetadataFieldsTest, ElementsAndPathNames) {
   }
 }
 
-TEST(MetadataFieldsTest, IsFieldAcceptedLooksForAListedNameInsideTheUpperCasedName) {
+TEST(MetadataFieldsTest, IsIndexedFieldLooksForAListedNameInsideTheUpperCasedName) {
   FieldDb db;
   CIPC cipc(&db);
   FGDC fgdc(&db);
@@ -83,7 +83,10 @@ TEST(MetadataFieldsTest, IsFieldAcceptedLooksForAListedNameInsideTheUpperCasedNa
       {&anzlic, "keyword", 0},  // the shorter list has no KEYWORD
       {&anzlic, "", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.type->IsFieldAccepted(STRING(c.name)), c.indexed) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.type->IsIndexedField(STRING(c.name)), c.indexed) << c.name;
+    EXPECT_EQ(static_cast<DOCTYPE*>(c.type)->IsFieldAccepted(STRING(c.name)), c.indexed) << c.name;  // the engine's slot
+  }
 }
 
 TEST(MetadataFieldsTest, WarningsAndUnparsableRecords) {

@@ -19,7 +19,7 @@ const METADOC::BoxTags METADOC::kBcBox = {
 
 void METADOC::LoadFieldTypes() { doctypes::LoadPromptedFieldTypes(Db, true); }
 
-int METADOC::IsFieldAccepted(const STRING& name) {
+int METADOC::IsIndexedField(const STRING& name) {
   STRING upper(name);
   upper.UpperCase();
   for (const char* listed : Names)
@@ -115,7 +115,7 @@ void METADOC::ParseFields(RECORD* record) {
             CheckPrintable(&pathName);
             path = pathName.Str();
           }
-          if (IsFieldAccepted(name)) {
+          if (IsIndexedField(name)) {
             name.UpperCase();
             STRING type;
             Db->FieldTypes().GetValue(name.GetBuffer(), &type);

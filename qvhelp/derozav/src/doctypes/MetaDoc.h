@@ -18,7 +18,10 @@ class METADOC : public SGMLNORM {
       : SGMLNORM(db), Names(names), WithExtent(extent) {}
   void LoadFieldTypes() override;
   void ParseFields(RECORD* record) override;
-  int IsFieldAccepted(const STRING& name) override;
+  // 1 when the upper-cased name contains one of the type's indexed element names, else 0.
+  int IsIndexedField(const STRING& name);
+  // The engine's field-acceptance slot answers as IsIndexedField does.
+  int IsFieldAccepted(const STRING& name) override { return IsIndexedField(name); }
 
   // The engine's typed-field hooks for "gpoly" and "computed" fields reach the box operations below.
   int ParseGPoly(const char* text, double* points) override { return ParsePolygon(text, points); }
