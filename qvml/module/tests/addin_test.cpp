@@ -476,6 +476,20 @@ TEST_F(Addin, AMenusRightIsAskedEvenWithoutAnAuthorisationObject) {
   EXPECT_NE(UserReports().back().find("Failed to load its menus for &#39;taskmenu&#39;, "), std::string::npos);
 }
 
+// A host task menu that cannot be read is left as it is rather than written back empty: the
+// add-in is disabled with its menus' message, as for any failure of the composition.
+TEST_F(Addin, AnUnreadableTaskMenuIsNotWrittenBack) {
+  auto taskmenu = com::Get(app->shell.get(), "Taskmenu");
+  com::Put(taskmenu, "Xml", "<taskmenu><item title='Kept'>");
+  // Even a menu without items would otherwise write the empty document back.
+  for (const auto& item : def->dom->SelectNodes("./taskmenu/menu/item")->Nodes()) item->parentNode()->RemoveChild(*item);
+  Run("taskmenu");
+  EXPECT_EQ(com::Get(taskmenu, "Xml").ToString(), "<taskmenu><item title='Kept'>");
+  EXPECT_FALSE(module->GetService().loaded);
+  ASSERT_FALSE(UserReports().empty());
+  EXPECT_NE(UserReports().back().find("Failed to load its menus for &#39;taskmenu&#39;, "), std::string::npos);
+}
+
 TEST_F(Addin, TheProcessorsAnswerScriptsByName) {
   const com::Variant pages(com::MakeObject<qvml::Processor>().get());
   const com::Variant windows(com::MakeObject<qvml::WindowProcessor>().get());
