@@ -215,6 +215,33 @@ TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
   EXPECT_TRUE(a->IsDirty());
 }
 
+// A ledger line and its collection answer their members in slot order; Item is the
+// collection's default member, and RemoveAll hands the stored lines to DeletedItems in the
+// order they stood, the new line left out.
+TEST(LedgerRecords, TransactionMembersInSlotOrderAndRemoveAllKeepsTheOrder) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(testing_support::MemberNames(*com::MakeObject<Transaction>()),
+            (Names{"ObjectType", "IsDirty", "IsNew", "id", "PaymentId", "FundId", "ClassId", "CreditAccount",
+                   "DebitAccount", "Posted", "PostedDate", "TransactionDate", "DonationPledgeDate", "Action", "Amount",
+                   "Active", "IsPledgePayment", "PaymentTypeId", "checkNumber", "UserId"}));
+  auto lines = com::MakeObject<Transactions>();
+  EXPECT_EQ(testing_support::MemberNames(*lines),
+            (Names{"Add", "Remove", "RemoveByKey", "Item", "ItemByKey", "ItemByFund", "Count", "NewEnum", "RemoveAll",
+                   "DeletedItems"}));
+  const com::Variant first = Line(true, 1), fresh = Line(false, 2), second = Line(true, 3);
+  for (const com::Variant& line : {first, fresh, second}) {
+    com::Variant none = com::Variant::Missing();
+    lines->Add(line, none);
+  }
+  EXPECT_EQ(com::CallId(com::Variant(lines), com::DISPID_VALUE, 2).RawDispatch(), fresh.RawDispatch());
+  lines->RemoveAll();
+  EXPECT_EQ(lines->Count(), 0);
+  const auto deleted = lines->DeletedItems();
+  ASSERT_EQ(deleted->Count(), 2u);
+  EXPECT_EQ(deleted->Item(std::size_t{1}).RawDispatch(), first.RawDispatch());
+  EXPECT_EQ(deleted->Item(std::size_t{2}).RawDispatch(), second.RawDispatch());
+}
+
 // The account sides of a line and of a fund's pair take an Account, shared and not copied, and
 // an empty reference clears them; any other value, Empty too, fails and leaves them as they were.
 TEST(LedgerRecords, AccountSidesTakeAnAccountOrAnEmptyReference) {

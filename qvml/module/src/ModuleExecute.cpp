@@ -136,6 +136,7 @@ void Module::ComposeTaskMenu(ModuleDef& def) {
     if (!menuAuth.empty() && !com::Call(service.Object(authkey), "IsTaskItemAllowed", menuAuth).ToBool()) continue;
     auto doc = com::MakeObject<xml::Document>();
     doc->put_async(false);
+    // A menu that cannot be read fails the composition rather than be written back empty.
     if (!doc->LoadXml(com::Get(taskmenu, "Xml").ToString()))
       com::Raise(5, "QVML_1_12.Module", "The task menu is not valid XML: " + doc->LastError().Reason());
     com::ComPtr<xml::Node> root = doc->SelectSingleNode("/taskmenu");

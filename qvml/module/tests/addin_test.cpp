@@ -402,7 +402,8 @@ TEST_F(Addin, WindowsHelpAndTheCatchAll) {
 }
 
 // Whether context help is fetched or read as a file follows the definition's base, not the help
-// attribute: with no base an http help address is a file that does not exist.
+// attribute: with no base an http help address is a file that does not exist. An https base is
+// fetched as an http one is (here from a port nothing listens on): its help is never a file.
 TEST_F(Addin, ContextHelpIsFetchedOnlyForARemoteBase) {
   testsupport::LoopbackServer server;
   testsupport::ScriptedResponse answer;
@@ -415,10 +416,13 @@ TEST_F(Addin, ContextHelpIsFetchedOnlyForARemoteBase) {
   auto page = def->dom->SelectSingleNode("./pages/page[@id='home']");
   const struct {
     std::string base, help, context, report;
+    bool reportGoesOn = false;  // the download's own error text follows the report
   } cases[] = {
       {server.Url("/"), "home-help.htm", "remote help", ""},
       {"", server.Url("/home-help.htm"), "",
        "Help file does not exist: " + server.Url("/home-help.htm") + ", "},
+      {"https://127.0.0.1:1/", "home-help.htm", "", "Error downloading help file: https://127.0.0.1:1/home-help.htm, ",
+       true},
   };
   for (const auto& c : cases) {
     def->base = c.base;
@@ -430,7 +434,8 @@ TEST_F(Addin, ContextHelpIsFetchedOnlyForARemoteBase) {
       EXPECT_TRUE(app->shell->reports.empty()) << c.help;
     } else {
       ASSERT_EQ(app->shell->reports.size(), 1u) << c.help;
-      EXPECT_EQ(app->shell->reports[0].message, c.report);
+      const std::string& message = app->shell->reports[0].message;
+      EXPECT_EQ(c.reportGoesOn ? message.substr(0, c.report.size()) : message, c.report);
     }
   }
 }
@@ -466,6 +471,20 @@ TEST_F(Addin, AMenusRightIsAskedEvenWithoutAnAuthorisationObject) {
   auto menu = def->dom->SelectSingleNode("./taskmenu/menu[1]");
   menu->SetAttribute("auth", "deny");
   Run("taskmenu");
+  EXPECT_FALSE(module->GetService().loaded);
+  ASSERT_FALSE(UserReports().empty());
+  EXPECT_NE(UserReports().back().find("Failed to load its menus for &#39;taskmenu&#39;, "), std::string::npos);
+}
+
+// A host task menu that cannot be read is left as it is rather than written back empty: the
+// add-in is disabled with its menus' message, as for any failure of the composition.
+TEST_F(Addin, AnUnreadableTaskMenuIsNotWrittenBack) {
+  auto taskmenu = com::Get(app->shell.get(), "Taskmenu");
+  com::Put(taskmenu, "Xml", "<taskmenu><item title='Kept'>");
+  // Even a menu without items would otherwise write the empty document back.
+  for (const auto& item : def->dom->SelectNodes("./taskmenu/menu/item")->Nodes()) item->parentNode()->RemoveChild(*item);
+  Run("taskmenu");
+  EXPECT_EQ(com::Get(taskmenu, "Xml").ToString(), "<taskmenu><item title='Kept'>");
   EXPECT_FALSE(module->GetService().loaded);
   ASSERT_FALSE(UserReports().empty());
   EXPECT_NE(UserReports().back().find("Failed to load its menus for &#39;taskmenu&#39;, "), std::string::npos);
