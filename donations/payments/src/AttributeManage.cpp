@@ -398,7 +398,8 @@ com::Variant AttributeManage::GetHonorariumNotifications(const com::Variant& Don
 
 // The donor's row on the list: the stored one when the donor is there already (a donor is
 // never stored twice on one list, so the readers and GetHonorariumNotifications keep working),
-// else a new one. `existed` says which.
+// else a new one (0 when the database's key refuses it as a duplicate: the donor is there
+// already). `existed` says whether the donor was.
 std::int32_t AttributeManage::NotifyRow(const com::Variant& EntityId, const com::Variant& ListId, bool& existed) {
   const std::string where = " WHERE FKListId = " + Lit(ListId, kNumber) + " AND FKContentId = " + Lit(EntityId, kNumber);
   ado::RowReader stored(host::Query("SELECT Id FROM donor_list_honorariums_notify" + where));
@@ -409,8 +410,15 @@ std::int32_t AttributeManage::NotifyRow(const com::Variant& EntityId, const com:
     return id;
   }
   stored.Close();
-  host::Execute("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (" + Lit(ListId, kNumber) +
-                ", " + Lit(EntityId, kNumber) + ")");
+  try {
+    host::Execute("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (" + Lit(ListId, kNumber) +
+                  ", " + Lit(EntityId, kNumber) + ")");
+  } catch (const com::ComError& e) {
+    // Stored meanwhile (another user's save), and the database's own key refuses the second row.
+    if (!benivo::modCommon::IsDuplicateKeyError(e.number(), com::Variant(false))) throw;
+    existed = true;
+    return 0;
+  }
   com::Variant id = host::LastIdentity();
   return host::Present(id) ? id.ToInt32() : 0;
 }
@@ -432,8 +440,11 @@ bool AttributeManage::RemoveFromNotifyList(const com::Variant& EntityId, const c
   });
 }
 
-// The honorarium's row, then its notify list: removals before additions, and only of entries
-// that were stored, so a donor added, removed and added again in one edit stays on the list.
+// The honorarium's row, then its notify list: removals before additions, and no removal of a
+// donor who is on the list again, so a donor added, removed and added again in one edit stays on
+// it. The entries keep their flags and the list its deleted items (a donor already stored is not
+// stored twice), so a save that is rolled back leaves the edit to be saved again. A stored
+// record is no longer new: a second save must not insert it again.
 void AttributeManage::SaveHonorarium(Honorarium& h, bool insert) {
   if (insert) {
     host::Execute("INSERT INTO donor_list_honorariums ([value],[title],[description],[order],visible) VALUES (" +
@@ -451,7 +462,7 @@ void AttributeManage::SaveHonorarium(Honorarium& h, bool insert) {
   if (!notify) com::Raise(1717, "AttributeManage", "The notify list of '" + h.DisplayName() + "' could not be read.");
   for (const com::Variant& entry : notify->DeletedItems()->Items()) {
     auto* item = dynamic_cast<benivo::ListItem*>(entry.RawDispatch());
-    if (!item || item->IsNew()) continue;
+    if (!item) continue;
     const std::int32_t donor = item->FKEntityId();
     if (!notify->ItemByKey(com::Variant(donor)).IsEmpty()) continue;  // added back in the same edit
     host::Execute("DELETE FROM donor_list_honorariums_notify WHERE FKListId = " + Num(h.id()) +
@@ -461,14 +472,9 @@ void AttributeManage::SaveHonorarium(Honorarium& h, bool insert) {
     auto* item = dynamic_cast<benivo::ListItem*>(notify->Item(com::Variant(i)).RawDispatch());
     if (!item || !item->IsNew()) continue;
     bool existed = false;
-    item->SetId(NotifyRow(com::Variant(item->FKEntityId()), com::Variant(h.id()), existed));
-    item->SetFKListId(h.id());
-    item->SetIsNew(false);
-    item->SetIsDirty(false);
+    NotifyRow(com::Variant(item->FKEntityId()), com::Variant(h.id()), existed);
   }
-  notify->DeletedItems()->Clear();
   h.SetIsNew(false);
-  h.SetIsDirty(false);
 }
 
 bool AttributeManage::InsertHonorarium(const com::Variant& vHonorarium) {
@@ -523,7 +529,6 @@ bool AttributeManage::UpdateHonorariums(const com::Variant& vHonorariums) {
     }
     tx.Commit();
     states.Commit();
-    list->DeletedItems()->Clear();
     com::Call(host::Document(), "ForceUpdate");
     result = true;
   });

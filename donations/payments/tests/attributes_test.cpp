@@ -329,6 +329,62 @@ TEST_F(AttributesTest, HonorariumsAndTheirNotifyLists) {
   EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::InsertHonorarium::", 0), 0u);
 }
 
+// A collection save that fails is rolled back whole and leaves the notify-list edits as they
+// were, to be saved again; a save changes no entry's flag, and saving again stores nothing twice.
+TEST_F(AttributesTest, ARolledBackSaveLeavesTheNotifyListEditToBeSavedAgain) {
+  Sql("INSERT INTO donor_donors (display) VALUES ('Ann Lee')");
+  const std::int32_t ann = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+  Sql("INSERT INTO donor_list_honorariums ([value], [order], visible) VALUES ('Rose', 1, -1)");
+  Sql("INSERT INTO donor_list_honorariums ([value], [order], visible) VALUES ('Ivy', 2, -1)");
+  const std::int32_t rose = Scalar("SELECT id FROM donor_list_honorariums WHERE [value] = 'Rose'").ToInt32();
+  const std::int32_t ivy = Scalar("SELECT id FROM donor_list_honorariums WHERE [value] = 'Ivy'").ToInt32();
+  com::Variant list = manage->GetHonorariums(com::Missing(), com::Missing(), com::Missing());
+  auto* roseHeld = dynamic_cast<Honorarium*>(com::Get(list, "ItemByKey", rose).RawDispatch());
+  auto* ivyHeld = dynamic_cast<Honorarium*>(com::Get(list, "ItemByKey", ivy).RawDispatch());
+  ASSERT_TRUE(roseHeld && ivyHeld);
+  auto entry = com::MakeObject<benivo::ListItem>();
+  entry->SetFKEntityId(ann);
+  entry->SetIsNew(true);
+  com::Variant key(ann), sort(true);
+  roseHeld->NotifyList()->Add(com::Variant(entry), key, sort);
+  const std::string roseRows = "donor_list_honorariums_notify WHERE FKListId = " + std::to_string(rose);
+
+  ivyHeld->SetDisplayName("Rose");  // the name is taken: the save fails after Rose's list was written
+  EXPECT_FALSE(manage->UpdateHonorariums(list));
+  EXPECT_EQ(Count(roseRows), 0);
+  EXPECT_TRUE(entry->IsNew());
+  ivyHeld->SetDisplayName("Ivy");
+  EXPECT_TRUE(manage->UpdateHonorariums(list));
+  EXPECT_EQ(Count(roseRows), 1);
+  EXPECT_TRUE(entry->IsNew());
+  EXPECT_TRUE(ivyHeld->IsDirty());
+  EXPECT_TRUE(manage->UpdateHonorariums(list));
+  EXPECT_EQ(Count(roseRows), 1);
+  // Taken out again, the stored donor leaves the list though the entry still says new.
+  roseHeld->NotifyList()->RemoveByKey(com::Variant(ann), com::Variant(true));
+  EXPECT_TRUE(manage->UpdateHonorariums(list));
+  EXPECT_EQ(Count(roseRows), 0);
+  EXPECT_EQ(roseHeld->NotifyList()->DeletedItems()->Count(), 1u);
+}
+
+// The database's own key refusing a notify row as a duplicate is passed over: an empty answer
+// and no report. Any other failure is reported.
+TEST_F(AttributesTest, ANotifyRowTheDatabaseRefusesAsADuplicateIsPassedOverSilently) {
+  Sql("INSERT INTO donor_list_honorariums ([value], visible) VALUES ('Tribute', -1)");
+  const std::string id = Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToDisplayString();
+  Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (" + id + ", 1)");
+  // A key over the list alone refuses donor 2's row, though donor 2 is not on the list.
+  Sql("CREATE UNIQUE INDEX idx_one_per_list ON donor_list_honorariums_notify (FKListId)");
+  const std::size_t reports = app->shell->errors.size();
+  EXPECT_TRUE(manage->AddToNotifyList(com::Variant(2), com::Variant(std::stoi(id))).IsEmpty());
+  EXPECT_EQ(app->shell->errors.size(), reports) << app->shell->errors.back().message;
+  EXPECT_EQ(Count("donor_list_honorariums_notify"), 1);
+  Sql("DROP TABLE donor_list_honorariums_notify");
+  EXPECT_TRUE(manage->AddToNotifyList(com::Variant(2), com::Variant(std::stoi(id))).IsEmpty());
+  ASSERT_GT(app->shell->errors.size(), reports);
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::AddToNotifyList::", 0), 0u);
+}
+
 // The lists' filters: hidden ones only when asked, those with people to notify, and those
 // with a dated payment of a gift that is not deleted, each with its latest such date.
 TEST_F(AttributesTest, HonorariumListsFilterByVisibilityNotifyListAndGiftDate) {
