@@ -340,5 +340,32 @@ TEST_F(EventPages, MovingAnEntryStoresTheListAndReadsItAgain) {
   EXPECT_EQ(Js(*page, "__a.Order + ',' + __b.Order"), "2,1");
 }
 
+// A donor who takes part in the event already is told so when the add dialog opens; any other
+// donor is not.
+TEST_F(EventPages, TheAddParticipantDialogSaysWhenTheDonorTakesPartAlready) {
+  const struct {
+    int donor;
+    const char* said;
+  } cases[] = {
+      {7, "Lee, Ann already takes part in this event. Add writes the invitation groups chosen here; the status "
+          "and notes stay as they are."},
+      {8, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.donor);
+    auto page = Run(kHarness, ScriptsOf("dialog-addeventparticipant.htm"));
+    page->Eval("var __new = { FKdonorId: " + std::to_string(c.donor) +
+               ", Status: 0, Notes: '', InvitationGroups: { Contains: function () { return false; } } };"
+               "window.external.Shell.Dialog.ClipBoard['get:Value'] = function (n) {"
+               "  return n === 'EventId' ? 3 : n === 'EventParticipants' ? { Count: 1, Item: function () { return __new; } } : ''; };"
+               "window.external.Modules.donor = { DonorManage: { GetSmallDonor: function () { return { Display: 'Lee, Ann' }; } } };"
+               "__services.ListManage.GetEventInvitationGroups = __none;"
+               "__services.EventsManage.GetEventParticipants = function (e) {"
+               "  return e === 3 ? { Count: 1, Item: function () { return { FKdonorId: 7, FKEventId: 3 }; } } : __none(); };"
+               "init();");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.said);
+  }
+}
+
 }  // namespace
 }  // namespace events::integration
