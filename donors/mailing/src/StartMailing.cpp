@@ -20,7 +20,6 @@
 // - a letter whose template is gone goes on without one instead of failing on the missing object;
 // - a second start while one runs (the window's messages run page scripts) is refused.
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "ContactHost.h"
@@ -64,20 +63,16 @@ Variant Session() { return com::Get(host::App(), "Session"); }
 Variant Modules() { return com::Get(host::App(), "Modules"); }
 bool Truthy(const Variant& v) { return Given(v) && !v.Deref().IsNull() && v.Deref().ToBool(); }
 
-// The ids of receipts to reissue: the parts between "|" that are not blank, each a payment id.
+// The ids of receipts to reissue: the parts between "|" that are not blank, each converted to a
+// 32-bit whole number as any number given as text is. All are converted before the list is
+// touched, so a part that is no number ends the start with list 3 as it was.
 std::vector<std::int32_t> ReissueIds(const std::string& text) {
   std::vector<std::int32_t> ids;
   std::size_t start = 0;
   while (true) {
     const std::size_t bar = text.find('|', start);
     const std::string part = benivo::TrimBlanks(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (!part.empty()) {
-      bool digits = part.size() <= 10;
-      for (char c : part) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-      if (!digits || std::stoll(part) > 2147483647LL || std::stoll(part) == 0)
-        com::Raise(13, "MailingManage", "\"" + part + "\" is not the id of a payment whose receipt can be reissued.");
-      ids.push_back(static_cast<std::int32_t>(std::stoll(part)));
-    }
+    if (!part.empty()) ids.push_back(Variant(part).ToInt32());
     if (bar == std::string::npos) break;
     start = bar + 1;
   }

@@ -713,12 +713,24 @@ TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
   Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, " + std::to_string(p3) + ", '')");
   const std::string before = "donor_mailing_lists WHERE FKListId = 3 AND FKContentId = " + std::to_string(p3);
 
-  EXPECT_TRUE(Start(1, Variant(2), Variant(3), Variant::Missing(), false, std::to_string(p1) + "|12x").IsNothing());
-  ASSERT_EQ(shell->errors.size(), 1u);
-  EXPECT_NE(shell->errors[0].message.find("Error Source::StartMailingProcess::\"12x\""), std::string::npos);
-  EXPECT_EQ(Count(before), "1") << "a bad id leaves list 3 as it was";
-  EXPECT_TRUE(receiptDialog->calls.empty());
-  shell->errors.clear();
+  // A part that is no 32-bit whole number ends the start through its error report.
+  struct Bad {
+    const char* part;
+    const char* error;
+  } bad[] = {
+      {"12x", "Error Source::StartMailingProcess::Type mismatch"},
+      {"99999999999", "Error Source::StartMailingProcess::Overflow"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.part);
+    EXPECT_TRUE(Start(1, Variant(2), Variant(3), Variant::Missing(), false, std::to_string(p1) + "|" + b.part).IsNothing());
+    ASSERT_EQ(shell->errors.size(), 1u);
+    EXPECT_EQ(shell->errors[0].message, b.error);
+    EXPECT_EQ(shell->errors[0].code, 1717);
+    EXPECT_EQ(Count(before), "1") << "a bad id leaves list 3 as it was";
+    EXPECT_TRUE(receiptDialog->calls.empty());
+    shell->errors.clear();
+  }
 
   const std::string ids = std::to_string(p1) + "||" + std::to_string(p2) + " |" + std::to_string(p1) + "|";
   MailingProcess* job = Job(Start(1, Variant(2), Variant(3), Variant::Missing(), false, ids));

@@ -346,7 +346,8 @@ void WorkflowJob::EditJob(const Variant& JobId) {
 void WorkflowJob::CreateJob(const Variant& oJob, const Variant& InDialog) {
   std::string url = PageAddress("job-edit", "action=new");
   if (!oJob.Deref().IsMissing() && oJob.Deref().IsObject()) {
-    com::Put(modkit::App(), "Session", "job", oJob.Deref());
+    // Set, not let: the edit page takes this very job object from the session.
+    com::PutRef(com::Get(modkit::App(), "Session"), "Value", "job", oJob.Deref());
     url += "&persist=job";
   }
   if (Flag(InDialog)) com::Call(com::Get(modkit::Shell(), "Dialog"), "Close", url);

@@ -11,6 +11,28 @@
 namespace volunteers::testing {
 namespace {
 
+// The host's session values as far as a verb puts one: a set keeps the object, a let only its text.
+class SessionValues : public com::Object {
+ public:
+  std::vector<std::string> puts;
+  Variant kept;
+  void LetValue(const std::string& name, const Variant& value) {
+    puts.push_back("let " + name);
+    kept = value.Deref().IsObject() ? Variant() : value.Deref();
+  }
+  void SetValue(const std::string& name, const Variant& value) {
+    puts.push_back("set " + name);
+    kept = value.Deref();
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<SessionValues>("SessionValues")
+                              .Put("Value", &SessionValues::LetValue, com::DISPID_VALUE)
+                              .PutRef("Value", &SessionValues::SetValue, com::DISPID_VALUE)
+                              .Done();
+    return t;
+  }
+};
+
 class Verbs : public AddinDb {
  protected:
   Variant Verbs_(const char* object) { return com::Get(Variant(workflow.get()), object); }
@@ -226,18 +248,16 @@ TEST_F(Verbs, CreateAssignmentChecksTheJobOrTheVolunteerFirstByItsOrder) {
 // changes saved under the lock; the state dialog before an assignment of a job that is not open;
 // a job deleted meanwhile refused by each verb that checks it.
 TEST_F(Verbs, JobVerbsTheirStatesAndAJobThatIsGone) {
-  std::vector<std::string> session;
-  app->On("put:Session", [&](std::span<Variant> a) {
-    session.push_back(a[0].Deref().ToString() + (a[1].Deref().IsObject() ? " <object>" : ""));
-    return Variant();
-  });
+  const auto session = com::MakeObject<SessionValues>();
+  app->Set("Session", Variant(session.get()));
   Variant draft = jobs->GetNewJob();
   Run("Job", "CreateJob", Variant::Missing());
   Variant ref = Variant::ByRef(draft);
   com::Call(Verbs_("Job"), "CreateJob", ref);
   EXPECT_EQ(navigated, (std::vector<std::string>{"quorvane://volunteer/job-edit?action=new",
                                                  "quorvane://volunteer/job-edit?action=new&persist=job"}));
-  EXPECT_EQ(session, std::vector<std::string>{"job <object>"});
+  EXPECT_EQ(session->puts, std::vector<std::string>{"set job"});
+  EXPECT_EQ(session->kept.RawDispatch(), draft.RawDispatch()) << "the job object itself waits for the page";
 
   const std::int32_t closed = Job("Closed", 0), idle = Job("Idle", 2, 1), open = Job("Open", 2);
   Run("Job", "ReOpenJob", Variant(closed));
