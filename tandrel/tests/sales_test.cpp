@@ -313,6 +313,50 @@ TEST_F(SalesTest, EachKindGuardsItsWritesByItsOwnRule) {
   }
 }
 
+// The other editions' tax totals: refused on a US edition, read and written elsewhere, and a
+// write takes the plain guard, so a saved transaction turns Dirty at any version.
+TEST_F(SalesTest, TheTaxTotalsBelongToTheOtherEditionsAndMarkASavedTransactionDirty) {
+  SetVersion(20000);
+  const com::ComPtr<com::IDispatch> usInvoice(invoices->Add());
+  for (const char* member : {"Tax1TotalTotal", "Tax2TotalTotal"}) {
+    SCOPED_TRACE(member);
+    EXPECT_EQ(ErrorOf([&] { com::Get(usInvoice, member); }), 0x80040408u);
+    EXPECT_EQ(ErrorOf([&] { com::Put(usInvoice, member, com::Variant(Money(5))); }), 0x80040408u);
+  }
+  State().session.isUSProduct = false;
+  for (const char* kind : {"Invoice", "SalesReceipt", "CreditMemo", "Estimate"}) {
+    for (const char* member : {"Tax1TotalTotal", "Tax2TotalTotal"}) {
+      SCOPED_TRACE(std::string(kind) + "." + member);
+      const com::ComPtr<SalesTxn> saved = SavedOfKind(kind);
+      const com::ComPtr<com::IDispatch> late(saved);
+      EXPECT_EQ(com::Get(late, member).ToCurrency(), Money(0));
+      com::Put(late, member, com::Variant(Money(5)));
+      EXPECT_EQ(com::Get(late, member).ToCurrency(), Money(5));
+      EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+    }
+  }
+  State().session.isUSProduct = true;
+}
+
+// A credit memo answers its TxnID while it holds no key of its own; the library's TxnID write
+// fills an empty key only. The other kinds answer the key they hold.
+TEST_F(SalesTest, ACreditMemosKeyFallsBackToItsTxnIdAndTheOthersKeepTheirOwn) {
+  const com::ComPtr<CreditMemo> memo = Saved<CreditMemo>("CreditMemo");
+  EXPECT_EQ(memo->CollectionKey(), "X1");
+  memo->SetTxnId("CreditMemo7");
+  EXPECT_EQ(memo->CollectionKey(), "CreditMemo7");
+  memo->SetTxnId("X2");
+  EXPECT_EQ(memo->TxnId(), "X2");
+  EXPECT_EQ(memo->CollectionKey(), "CreditMemo7");
+  for (const char* kind : {"Invoice", "SalesReceipt", "Estimate", "SalesOrder"}) {
+    SCOPED_TRACE(kind);
+    const com::ComPtr<com::IDispatch> late(SavedOfKind(kind));
+    EXPECT_EQ(com::Get(late, "CollectionKey").ToString(), "");
+    com::Put(late, "CollectionKey", std::string("mine"));
+    EXPECT_EQ(com::Get(late, "CollectionKey").ToString(), "mine");
+  }
+}
+
 TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   SalesReceipts receipts;
   Estimates estimates;
