@@ -564,6 +564,49 @@ TEST_F(CustomersTest, AddExistingIsRefusedOnTheMasterAndTakenElsewhere) {
   EXPECT_EQ(own->Count(), 1);
 }
 
+// Storing a customer under a full name the list holds already names the duplicate, whichever
+// way the customer came: given by the caller, answered twice by one query, or looked up by a
+// ListID whose record bears the name of another customer held.
+TEST_F(CustomersTest, AStoredCustomerWhoseFullNameIsHeldNamesTheDuplicate) {
+  struct Case {
+    const char* what;
+    std::function<void(Customers&)> store;
+  };
+  const Case cases[] = {
+      {"given by the caller",
+       [](Customers& list) {
+         list.AddExisting(Read(CustomerRet("80000001-1", "Smith")));
+         list.AddExisting(Read(CustomerRet("80000002-1", "Smith")));
+       }},
+      {"answered twice by a query",
+       [this](Customers& list) {
+         processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                            CustomerRet("80000001-1", "Smith") + CustomerRet("80000002-1", "Smith") +
+                                            "</CustomerQueryRs>"));
+         list.GetAll();
+       }},
+      {"looked up by its ListID",
+       [this](Customers& list) {
+         list.AddExisting(Read(CustomerRet("80000001-1", "Smith")));
+         processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                            CustomerRet("80000002-1", "Smith") + "</CustomerQueryRs>"));
+         list.GetByListID("80000002-1");
+       }},
+  };
+  for (const Case& c : cases) {
+    auto list = com::MakeObject<Customers>();
+    try {
+      c.store(*list);
+      ADD_FAILURE() << c.what << ": nothing raised";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403F9u) << c.what;
+      EXPECT_EQ(e.source(), "Customers:Getxxx") << c.what;
+      EXPECT_EQ(e.description(), "The Customer:Job: Smith is duplicated in the QuickBooks file.") << c.what;
+    }
+    EXPECT_EQ(list->Count(), 1) << c.what;  // the first Smith alone
+  }
+}
+
 // The card: from qbXML 3.0 only, in the add body once it holds anything, in the modify body
 // once changed and not empty; a change to the card of a read customer makes it report Dirty.
 TEST_F(CustomersTest, TheCreditCardIsSentWhenItHoldsAndChangesSomething) {

@@ -81,6 +81,9 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   std::string DuplicateKeyText(const std::string& key) const override {
     return "The Customer:Job: " + key + " is duplicated in the QuickBooks file.";
   }
+  // A customer stored under a full name the list holds already (a query's answer, a look-up,
+  // `AddExisting`, a saved answer's load) names the duplicate; nothing is stored.
+  [[noreturn]] void RaiseKeyHeld(const qcListObject& o) const override;
   void AfterCommit(const qcListObject* member) override { SaveElementsDataExtensions(member); }
 
  private:
