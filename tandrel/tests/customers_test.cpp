@@ -539,6 +539,20 @@ TEST_F(CustomersTest, AddSetsEveryArgumentBeforeTheCustomerJoinsTheList) {
   EXPECT_EQ(customers->Count(), 2);
 }
 
+// A commit numbers its requests by position past 16 bits: a list of more than 32767 customers
+// (a large donors' post) is sent whole and each answer finds its customer.
+TEST_F(CustomersTest, ACommitOfMoreThan32767CustomersIsSentAndAnswered) {
+  for (int i = 0; i < 32768; ++i)
+    customers->AddObject(Read(CustomerRet("8-" + std::to_string(i), "C" + std::to_string(i))));
+  auto added = customers->Add("One more");
+  processor->replies.push_back(Reply("<CustomerAddRs requestID=\"32769\" statusCode=\"0\">" +
+                                     CustomerRet("9-1", "One more") + "</CustomerAddRs>"));
+  EXPECT_EQ(customers->Commit(), 0);
+  EXPECT_NE(processor->sent.back().find("<CustomerAddRq requestID = \"32769\">"), std::string::npos);
+  EXPECT_EQ(added->ListID(), "9-1");
+  EXPECT_EQ(customers->Item(com::Variant("One more")).get(), added.get());
+}
+
 // AddExisting by member name: refused on the company's list, taken by a list of the caller's.
 TEST_F(CustomersTest, AddExistingIsRefusedOnTheMasterAndTakenElsewhere) {
   processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +

@@ -72,7 +72,8 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // Every query is framed by the list itself, without a requestID, and ends with the owner IDs.
   bool FullQueriesFramedAsFilters() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
-  bool ShortRequestIds() const override { return true; }
+  // Request ids are not held to 16 bits: the donors' post puts every donor it sends in this
+  // list, and a post of more than 32767 donors must not fail before anything is sent.
   // A customer written in the answer form is no request to send.
   bool AnswerFormCounts() const override { return false; }
   bool FiltersAskDataExtensions() const override { return true; }
