@@ -461,11 +461,21 @@ TEST_F(CustomersTest, LookupsOfManyAndTheBalanceFilter) {
   EXPECT_EQ(ErrorOf([&] { customers->GetByDateSpan({}, {}, 0, -1, com::Currency{50000}); }), 0x800403EFu);
   EXPECT_EQ(processor->sent.size(), sent);
 
-  processor->replies = {found, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
-  customers->GetByListIDs({"C1", "C2"});
-  customers->GetByListIDs({"C1"});
-  EXPECT_EQ(customers->Count(), 2);  // what the query before loaded
-  EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), 3000);
+  // A refusal, and an answer that misses some of the customers asked for (500), record the
+  // package's status and load nothing: the list keeps what the query before loaded.
+  const std::pair<std::int32_t, std::string> refusals[] = {
+      {3000, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")},
+      {500, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                  "statusMessage=\"not all found\">" + CustomerRet("C3", "Brown") + "</CustomerQueryRs>")},
+  };
+  for (const auto& [status, reply] : refusals) {
+    processor->replies = {found, reply};
+    customers->GetByListIDs({"C1", "C2"});
+    customers->GetByListIDs({"C3", "C9"});
+    EXPECT_EQ(customers->Count(), 2) << status;
+    ASSERT_EQ(customers->Errors()->Count(), 1) << status;
+    EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), status);
+  }
 }
 
 TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {

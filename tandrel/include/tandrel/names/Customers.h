@@ -77,6 +77,9 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // A customer written in the answer form is no request to send.
   bool AnswerFormCounts() const override { return false; }
   bool FiltersAskDataExtensions() const override { return true; }
+  // A lookup of several customers that some of them miss (500) is a refusal like any other:
+  // recorded, and nothing loaded.
+  bool LookupsOfManyTakePartAnswers() const override { return false; }
   bool DateSpanTakesEveryOperator() const override { return true; }
   void WriteRetElements(xmlBldr& b) const override;
   std::string DuplicateKeyText(const std::string& key) const override {
