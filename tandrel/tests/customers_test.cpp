@@ -549,6 +549,59 @@ TEST_F(CustomersTest, AddSetsEveryArgumentBeforeTheCustomerJoinsTheList) {
   EXPECT_EQ(customers->Count(), 2);
 }
 
+// A delete looks the customer up first (the list or the package), sends its ListDelRq whatever
+// the look-up found, and takes the customer out only when asked to and the package agreed.
+TEST_F(CustomersTest, DeleteSendsTheRequestAndRemovesOnlyWhenAskedAndAgreed) {
+  const std::string held = Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("C1", "Smith") +
+                                 "</CustomerQueryRs>");
+  const std::string agreed = Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>");
+  const std::string unknown = Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                                    "statusMessage=\"Not found\"/>");
+  const std::string refused = Reply("<ListDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                                    "statusMessage=\"Object not found\"/>");
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;  // after the list's first query
+    std::string id;
+    bool remove;
+    std::string raised;
+    std::int32_t countAfter;
+    std::int32_t lookupStatus;  // recorded by the look-up; 0 for none
+  };
+  const Case cases[] = {
+      {"kept when not asked to remove", {agreed}, "C1", false, "none", 1, 0},
+      {"removed when asked", {agreed}, "C1", true, "none", 0, 0},
+      {"unknown to the package", {unknown, refused}, "C9", true, "80040402 Customer: Object not found", 1, 500},
+  };
+  for (const Case& c : cases) {
+    processor->replies = {held};
+    ASSERT_EQ(customers->GetAll(), 1) << c.what;
+    processor->replies.assign(c.replies.begin(), c.replies.end());
+    EXPECT_EQ(testing::RaisedText([&] { EXPECT_EQ(customers->Delete(c.id, c.remove), 0); }), c.raised) << c.what;
+    EXPECT_NE(processor->sent.back().find("<ListDelRq requestID = \"1\"><ListDelType>Customer</ListDelType><ListID>" +
+                                          c.id + "</ListID></ListDelRq>"),
+              std::string::npos)
+        << c.what;
+    EXPECT_EQ(customers->Count(), c.countAfter) << c.what;
+    if (c.lookupStatus != 0) {
+      ASSERT_EQ(customers->Errors()->Count(), 1) << c.what;
+      EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), c.lookupStatus) << c.what;
+    }
+  }
+}
+
+// The names of the customers' custom fields: seven places, read from the company once.
+TEST_F(CustomersTest, CustomFieldNamesAreSevenPlacesReadOnce) {
+  processor->replies = {testing::Reply("<DataExtDefQueryRs requestID=\"1\" statusCode=\"0\"><DataExtDefRet><OwnerID>0"
+                                       "</OwnerID><DataExtName>Region</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                                       "<AssignToObject>Vendor</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  const std::vector<std::string> none(7);
+  EXPECT_EQ(customers->CustomFieldNames(), none);  // a vendor's field is no customer's
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(customers->CustomFieldNames(), none);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
 // A commit numbers its requests by position past 16 bits: a list of more than 32767 customers
 // (a large donors' post) is sent whole and each answer finds its customer.
 TEST_F(CustomersTest, ACommitOfMoreThan32767CustomersIsSentAndAnswered) {
