@@ -61,11 +61,13 @@ bool qcList::ItemExists(const com::Variant& vntIndexKey) const {
 
 void qcList::AddObject(const com::ComPtr<qcListObject>& oObject) {
   std::string key = oObject->CollectionKey();
-  if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseDuplicateKey();
+  if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseKeyHeld(*oObject);
   elements_.push_back(oObject);
   keys_.push_back(std::move(key));
   listIDsStale_ = true;
 }
+
+void qcList::RaiseKeyHeld(const qcListObject&) const { RaiseDuplicateKey(); }
 
 void qcList::AddNew(const com::ComPtr<qcListObject>& oObject) {
   RequireMaster();

@@ -461,11 +461,21 @@ TEST_F(CustomersTest, LookupsOfManyAndTheBalanceFilter) {
   EXPECT_EQ(ErrorOf([&] { customers->GetByDateSpan({}, {}, 0, -1, com::Currency{50000}); }), 0x800403EFu);
   EXPECT_EQ(processor->sent.size(), sent);
 
-  processor->replies = {found, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
-  customers->GetByListIDs({"C1", "C2"});
-  customers->GetByListIDs({"C1"});
-  EXPECT_EQ(customers->Count(), 2);  // what the query before loaded
-  EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), 3000);
+  // A refusal, and an answer that misses some of the customers asked for (500), record the
+  // package's status and load nothing: the list keeps what the query before loaded.
+  const std::pair<std::int32_t, std::string> refusals[] = {
+      {3000, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")},
+      {500, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                  "statusMessage=\"not all found\">" + CustomerRet("C3", "Brown") + "</CustomerQueryRs>")},
+  };
+  for (const auto& [status, reply] : refusals) {
+    processor->replies = {found, reply};
+    customers->GetByListIDs({"C1", "C2"});
+    customers->GetByListIDs({"C3", "C9"});
+    EXPECT_EQ(customers->Count(), 2) << status;
+    ASSERT_EQ(customers->Errors()->Count(), 1) << status;
+    EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), status);
+  }
 }
 
 TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
@@ -539,6 +549,73 @@ TEST_F(CustomersTest, AddSetsEveryArgumentBeforeTheCustomerJoinsTheList) {
   EXPECT_EQ(customers->Count(), 2);
 }
 
+// A delete looks the customer up first (the list or the package), sends its ListDelRq whatever
+// the look-up found, and takes the customer out only when asked to and the package agreed.
+TEST_F(CustomersTest, DeleteSendsTheRequestAndRemovesOnlyWhenAskedAndAgreed) {
+  const std::string held = Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("C1", "Smith") +
+                                 "</CustomerQueryRs>");
+  const std::string agreed = Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>");
+  const std::string unknown = Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                                    "statusMessage=\"Not found\"/>");
+  const std::string refused = Reply("<ListDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                                    "statusMessage=\"Object not found\"/>");
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;  // after the list's first query
+    std::string id;
+    bool remove;
+    std::string raised;
+    std::int32_t countAfter;
+    std::int32_t lookupStatus;  // recorded by the look-up; 0 for none
+  };
+  const Case cases[] = {
+      {"kept when not asked to remove", {agreed}, "C1", false, "none", 1, 0},
+      {"removed when asked", {agreed}, "C1", true, "none", 0, 0},
+      {"unknown to the package", {unknown, refused}, "C9", true, "80040402 Customer: Object not found", 1, 500},
+  };
+  for (const Case& c : cases) {
+    processor->replies = {held};
+    ASSERT_EQ(customers->GetAll(), 1) << c.what;
+    processor->replies.assign(c.replies.begin(), c.replies.end());
+    EXPECT_EQ(testing::RaisedText([&] { EXPECT_EQ(customers->Delete(c.id, c.remove), 0); }), c.raised) << c.what;
+    EXPECT_NE(processor->sent.back().find("<ListDelRq requestID = \"1\"><ListDelType>Customer</ListDelType><ListID>" +
+                                          c.id + "</ListID></ListDelRq>"),
+              std::string::npos)
+        << c.what;
+    EXPECT_EQ(customers->Count(), c.countAfter) << c.what;
+    if (c.lookupStatus != 0) {
+      ASSERT_EQ(customers->Errors()->Count(), 1) << c.what;
+      EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), c.lookupStatus) << c.what;
+    }
+  }
+}
+
+// The names of the customers' custom fields: seven places, read from the company once.
+TEST_F(CustomersTest, CustomFieldNamesAreSevenPlacesReadOnce) {
+  processor->replies = {testing::Reply("<DataExtDefQueryRs requestID=\"1\" statusCode=\"0\"><DataExtDefRet><OwnerID>0"
+                                       "</OwnerID><DataExtName>Region</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                                       "<AssignToObject>Vendor</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  const std::vector<std::string> none(7);
+  EXPECT_EQ(customers->CustomFieldNames(), none);  // a vendor's field is no customer's
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(customers->CustomFieldNames(), none);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// A commit numbers its requests by position past 16 bits: a list of more than 32767 customers
+// (a large donors' post) is sent whole and each answer finds its customer.
+TEST_F(CustomersTest, ACommitOfMoreThan32767CustomersIsSentAndAnswered) {
+  for (int i = 0; i < 32768; ++i)
+    customers->AddObject(Read(CustomerRet("8-" + std::to_string(i), "C" + std::to_string(i))));
+  auto added = customers->Add("One more");
+  processor->replies.push_back(Reply("<CustomerAddRs requestID=\"32769\" statusCode=\"0\">" +
+                                     CustomerRet("9-1", "One more") + "</CustomerAddRs>"));
+  EXPECT_EQ(customers->Commit(), 0);
+  EXPECT_NE(processor->sent.back().find("<CustomerAddRq requestID = \"32769\">"), std::string::npos);
+  EXPECT_EQ(added->ListID(), "9-1");
+  EXPECT_EQ(customers->Item(com::Variant("One more")).get(), added.get());
+}
+
 // AddExisting by member name: refused on the company's list, taken by a list of the caller's.
 TEST_F(CustomersTest, AddExistingIsRefusedOnTheMasterAndTakenElsewhere) {
   processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
@@ -562,6 +639,49 @@ TEST_F(CustomersTest, AddExistingIsRefusedOnTheMasterAndTakenElsewhere) {
   EXPECT_EQ(own->Item(com::Variant("smith")).get(), customers->Item(com::Variant("Smith")).get());
   EXPECT_THROW(com::Call(late, "AddExisting", com::Variant(own)), com::ComError);
   EXPECT_EQ(own->Count(), 1);
+}
+
+// Storing a customer under a full name the list holds already names the duplicate, whichever
+// way the customer came: given by the caller, answered twice by one query, or looked up by a
+// ListID whose record bears the name of another customer held.
+TEST_F(CustomersTest, AStoredCustomerWhoseFullNameIsHeldNamesTheDuplicate) {
+  struct Case {
+    const char* what;
+    std::function<void(Customers&)> store;
+  };
+  const Case cases[] = {
+      {"given by the caller",
+       [](Customers& list) {
+         list.AddExisting(Read(CustomerRet("80000001-1", "Smith")));
+         list.AddExisting(Read(CustomerRet("80000002-1", "Smith")));
+       }},
+      {"answered twice by a query",
+       [this](Customers& list) {
+         processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                            CustomerRet("80000001-1", "Smith") + CustomerRet("80000002-1", "Smith") +
+                                            "</CustomerQueryRs>"));
+         list.GetAll();
+       }},
+      {"looked up by its ListID",
+       [this](Customers& list) {
+         list.AddExisting(Read(CustomerRet("80000001-1", "Smith")));
+         processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                            CustomerRet("80000002-1", "Smith") + "</CustomerQueryRs>"));
+         list.GetByListID("80000002-1");
+       }},
+  };
+  for (const Case& c : cases) {
+    auto list = com::MakeObject<Customers>();
+    try {
+      c.store(*list);
+      ADD_FAILURE() << c.what << ": nothing raised";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403F9u) << c.what;
+      EXPECT_EQ(e.source(), "Customers:Getxxx") << c.what;
+      EXPECT_EQ(e.description(), "The Customer:Job: Smith is duplicated in the QuickBooks file.") << c.what;
+    }
+    EXPECT_EQ(list->Count(), 1) << c.what;  // the first Smith alone
+  }
 }
 
 // The card: from qbXML 3.0 only, in the add body once it holds anything, in the modify body

@@ -427,6 +427,11 @@ TEST_F(PaymentsTest, ADepositTotalFollowsItsLinesAmountChanges) {
   EXPECT_EQ(deposit->Total(), Money(7));
   EXPECT_TRUE(deposit->Validate());
   EXPECT_EQ(deposit->Total(), Money(7));
+  // Amounts whose sum leaves the currency range overflow rather than wrap to a wrong total.
+  DepositLines large;
+  large.Add({}, {}, "Bank", com::Currency{INT64_MAX - 5});
+  large.Add({}, {}, "Bank", com::Currency{10});
+  EXPECT_EQ(ErrorOf([&] { large.Total(); }), 6u);
 }
 
 TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {

@@ -170,6 +170,9 @@ class qcList : public com::Object {
     (void)key;
     return "Name specified already exists on file";
   }
+  // Raised by `AddObject` for an element whose key another element holds: the collection's own
+  // duplicate-key error (457) unless a list names its duplicates itself.
+  [[noreturn]] virtual void RaiseKeyHeld(const qcListObject& o) const;
   // Holds the element under its key now; a key another element holds raises 0x800403F9 with
   // `DuplicateKeyText` and changes nothing.
   void Rekey(const qcListObject& o, const std::string& newKey);

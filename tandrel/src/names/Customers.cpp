@@ -118,6 +118,10 @@ CommitOptions Customers::CommitSettings() const {
               }};
 }
 
+void Customers::RaiseKeyHeld(const qcListObject& o) const {
+  com::Raise(kErrNameExists, "Customers:Getxxx", DuplicateKeyText(o.FullName()));
+}
+
 void Customers::SetIncludeDataExtensions(bool value) {
   RequireVersion(20000);
   includeDataExtensions_ = value;

@@ -237,10 +237,9 @@ bool DepositLines::DropFromEnd(std::size_t count) {
   return DropLinesFromEnd(lines_, count, [this] { RequireNew(); });
 }
 
+// Currency arithmetic: a sum beyond the currency range is an overflow (6), never a wrapped total.
 com::Currency DepositLines::Total() const {
-  std::int64_t total = 0;
-  for (const auto& line : lines_) total += line->Amount().scaled;
-  return com::Currency{total};
+  return SumOfLines(lines_, [](const DepositLine& line) { return line.Amount(); }, "DepositLines");
 }
 
 void DepositLines::AddFromDom(const xml::Node& node) {

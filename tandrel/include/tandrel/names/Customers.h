@@ -72,15 +72,22 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // Every query is framed by the list itself, without a requestID, and ends with the owner IDs.
   bool FullQueriesFramedAsFilters() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
-  bool ShortRequestIds() const override { return true; }
+  // Request ids are not held to 16 bits: the donors' post puts every donor it sends in this
+  // list, and a post of more than 32767 donors must not fail before anything is sent.
   // A customer written in the answer form is no request to send.
   bool AnswerFormCounts() const override { return false; }
   bool FiltersAskDataExtensions() const override { return true; }
+  // A lookup of several customers that some of them miss (500) is a refusal like any other:
+  // recorded, and nothing loaded.
+  bool LookupsOfManyTakePartAnswers() const override { return false; }
   bool DateSpanTakesEveryOperator() const override { return true; }
   void WriteRetElements(xmlBldr& b) const override;
   std::string DuplicateKeyText(const std::string& key) const override {
     return "The Customer:Job: " + key + " is duplicated in the QuickBooks file.";
   }
+  // A customer stored under a full name the list holds already (a query's answer, a look-up,
+  // `AddExisting`, a saved answer's load) names the duplicate; nothing is stored.
+  [[noreturn]] void RaiseKeyHeld(const qcListObject& o) const override;
   void AfterCommit(const qcListObject* member) override { SaveElementsDataExtensions(member); }
 
  private:
