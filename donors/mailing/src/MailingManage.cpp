@@ -348,8 +348,11 @@ bool MailingManage::RemoveFromMailingList(const Variant& EntityId, const Variant
     Variant list;
     bool service = false;
     if (listId != 0) {
+      // As on the add: a list that is not there has no binding to ask for, and nothing is deleted.
       list = com::Call(host::ServicesMember("ListManage"), "GetMailingList", listId);
-      service = list.IsObject() && !list.IsNothing() && com::Get(list, "IsEmailServiceList").ToBool();
+      if (!list.IsObject() || list.IsNothing())
+        com::Raise(91, "MailingManage", "Object variable or With block variable not set");
+      service = com::Get(list, "IsEmailServiceList").ToBool();
     }
     const bool one = Given(EntityId);
     if (!one && service) {

@@ -784,6 +784,13 @@ TEST_F(MailingTest, MembershipRules) {
   ASSERT_TRUE(mailing->RemoveFromMailingList(Variant::Missing(), Variant(plain), Variant::Missing()));
   EXPECT_EQ(Column("SELECT ListGuid FROM donor_mailing_lists WHERE FKListId = " + std::to_string(plain)),
             std::vector<std::string>{"RUN-1"});
+  // A list that is not there: the missing object is reported and no row goes, with or without an entity.
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (987654, " + std::to_string(noMail) + ", '')");
+  for (const Variant& entity : {Variant(noMail), Variant::Missing()}) {
+    EXPECT_FALSE(mailing->RemoveFromMailingList(entity, Variant(987654), Variant::Missing()));
+    EXPECT_EQ(Reports().back(), "Error Source::RemoveFromMailingList::Object variable or With block variable not set");
+  }
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 987654"), "1");
 }
 
 // Only primary addresses count, on both sides; the donor asked about is left out.
