@@ -305,7 +305,7 @@ bool ExcelWorkbook::Calculate() {
 }
 
 void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<Boundsheet>& entries) {
-  BOF{BofType::kWorkbookGlobals}.WriteTo(w);
+  BOF{bofWorkbook}.WriteTo(w);
   // The file format lets the active tab name only a sheet the workbook has: a workbook of one
   // sheet whose active sheet was never taken shows that sheet.
   Window1 window = window1_;

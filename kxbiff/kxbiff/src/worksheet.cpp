@@ -420,7 +420,7 @@ bool ExcelWorksheet::CreateSheetBuffer() {
   indexEntry_.reset();
   dbcells_.clear();
   try {
-    BOF{BofType::kWorksheet}.WriteTo(w);
+    BOF{bofWorkSheet}.WriteTo(w);
     blocks_ = CalculateRowBlocks();
     if (blocks_) {
       // Written with no offsets yet: PatchIndex fills them in once the sheet's place is known.

@@ -25,7 +25,7 @@ std::vector<com::Variant> Elements(const com::Variant& value) {
 
 com::Variant ByteArray(const Bytes& bytes) { return com::Variant(com::SafeArray::FromBytes(bytes)); }
 
-void BOFFace::SetDataType(std::int16_t v) { record_.DataType = static_cast<BofType>(static_cast<std::uint16_t>(v)); }
+void BOFFace::SetDataType(std::int16_t v) { record_.DataType = static_cast<eBOFTypes>(static_cast<std::uint16_t>(v)); }
 
 void FontFace::SetSize(std::int16_t points) {
   const std::int32_t twips = std::int32_t{points} * 20;

@@ -30,7 +30,7 @@ TEST(RecordFaces, EachRecordIsWrittenFromItsProperties) {
     std::int32_t sid;  // 0: the record has no SID member
   };
   const Case cases[] = {
-      {"BOF", Face(com::MakeObject<BOFFace>()), {{"DataType", Variant(std::int16_t{16})}},
+      {"BOF", Face(com::MakeObject<BOFFace>()), {{"DataType", Variant(std::int16_t{bofWorkSheet})}},
        "0908100000061000F327CD07C940000006010000", 0x0809},
       // A flag once set stays set: false after true leaves its bit.
       {"Window1 (a flag set, then set false)", Face(com::MakeObject<Window1Face>()),
@@ -51,11 +51,11 @@ TEST(RecordFaces, EachRecordIsWrittenFromItsProperties) {
       // STYLE: the style word (XF index, bit 15 for a built-in style), then the identifier and 0,
       // or the name's count, option byte and characters.
       {"Style, built-in by default", Face(com::MakeObject<StyleFace>()),
-       {{"XFIndex", Variant(std::int16_t{0x10})}, {"BuiltinStyle", Variant(std::uint8_t{3})}}, "9302040010800300", 0x0293},
-      {"Style, built-in Normal", Face(com::MakeObject<StyleFace>()), {{"StyleType", Variant(std::int16_t{1})}},
+       {{"XFIndex", Variant(std::int16_t{0x10})}, {"BuiltinStyle", Variant(std::uint8_t{bsComma})}}, "9302040010800300", 0x0293},
+      {"Style, built-in Normal", Face(com::MakeObject<StyleFace>()), {{"StyleType", Variant(std::int16_t{sBuiltIn})}},
        "9302040000800000", 0x0293},
       {"Style, user-defined", Face(com::MakeObject<StyleFace>()),
-       {{"StyleType", Variant(std::int16_t{0})}, {"XFIndex", Variant(std::int16_t{21})}, {"UserStyleName", Variant("Totals")}},
+       {{"StyleType", Variant(std::int16_t{sUserDefined})}, {"XFIndex", Variant(std::int16_t{21})}, {"UserStyleName", Variant("Totals")}},
        "93020B0015000600 00546F74616C73", 0x0293},
       {"Style, user-defined beyond Latin-1", Face(com::MakeObject<StyleFace>()),
        {{"StyleType", Variant(std::int16_t{0})}, {"XFIndex", Variant(std::int16_t{22})},

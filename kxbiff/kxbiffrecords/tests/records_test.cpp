@@ -34,7 +34,7 @@ TEST(Records, FixedRecordsAreWrittenByteForByte) {
     std::string bytes, expected;
   } cases[] = {
       {"BOF globals", Hex(BOF{}.Serialize()), "09 08 10 00 00 06 05 00 F3 27 CD 07 C9 40 00 00 06 01 00 00"},
-      {"BOF sheet", Hex(BOF{BofType::kWorksheet}.Serialize()), "09 08 10 00 00 06 10 00 F3 27 CD 07 C9 40 00 00 06 01 00 00"},
+      {"BOF sheet", Hex(BOF{bofWorkSheet}.Serialize()), "09 08 10 00 00 06 10 00 F3 27 CD 07 C9 40 00 00 06 01 00 00"},
       {"CALCMODE+CALCCOUNT", Hex(Calcmode{}.Serialize()), "0D 00 02 00 01 00 0C 00 02 00 64 00"},
       {"PRINTGRIDLINES+GRIDSET", Hex(PrintGridLines{}.Serialize()), "2B 00 02 00 00 00 82 00 02 00 01 00"},
       {"SUPBOOK", Hex(SupBook{1}.Serialize()), "AE 01 04 00 01 00 01 04"},

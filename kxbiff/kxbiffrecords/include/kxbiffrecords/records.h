@@ -46,10 +46,20 @@ std::uint16_t SizeOfRecord(const R& r) {
   return static_cast<std::uint16_t>(w.Length());
 }
 
-enum class BofType : std::uint16_t { kWorkbookGlobals = 0x0005, kWorksheet = 0x0010 };
+// The type library's shared enumerations, with the values the records store.
+enum eBOFTypes : std::uint16_t { bofWorkbook = 5, bofWorkSheet = 16 };
+enum sBuiltInStyles : std::uint8_t {
+  bsNormal = 0,
+  bsComma = 3,
+  bsCurrency = 4,
+  bsPercent = 5,
+  bsCommaZero = 6,
+  bsCurrencyZero = 7
+};
+enum sStyleType : std::uint16_t { sUserDefined = 0, sBuiltIn = 1 };
 
 struct BOF {
-  BofType DataType = BofType::kWorkbookGlobals;
+  eBOFTypes DataType = bofWorkbook;
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
   std::uint16_t SID() const noexcept { return sid::kBof; }
@@ -110,12 +120,11 @@ struct ExtendedFormat {
 // made from the fields at each write: the XF index in bits 0–11 and, for a built-in style,
 // bit 15 — so a built-in record always says it is one, and a second XF index replaces the first.
 struct StyleRecord {
-  static constexpr std::uint16_t kBuiltIn = 1;
-  std::uint16_t StyleType = kBuiltIn;
+  std::uint16_t StyleType = sBuiltIn;
   std::uint16_t XFIndex = 0;  // 0–4095
   std::uint8_t BuiltinStyle = 0;
   std::string UserStyleName;  // a user-defined style's name, at most 255 characters
-  bool IsBuiltIn() const noexcept { return StyleType == kBuiltIn; }
+  bool IsBuiltIn() const noexcept { return StyleType == sBuiltIn; }
   void WriteTo(BinaryWriter& w) const;
   Bytes Serialize() const { return SerializeRecord(*this); }
   std::uint16_t SID() const noexcept { return sid::kStyle; }
