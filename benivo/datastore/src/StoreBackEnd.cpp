@@ -123,8 +123,9 @@ template <class StoreT>
 com::ComPtr<ado::Recordset> StoreBackEnd<StoreT>::GetDataSet(const std::string& sql, std::int32_t cursorType,
                                                              std::int32_t lockType, Variant& cursorLocation) {
   Guard();
-  if (CursorLocationFixed() || cursorLocation.IsMissing() || cursorLocation.IsEmpty())
-    cursorLocation = Variant(DefaultCursorLocation());
+  // Only a location the caller left out is filled in; one it named stays in its variable (the
+  // server's store opens client-side record sets whatever it is given).
+  if (cursorLocation.IsMissing() || cursorLocation.IsEmpty()) cursorLocation = Variant(DefaultCursorLocation());
   return store_->Query(sql, cursorType, lockType, cursorLocation.ToInt32());
 }
 

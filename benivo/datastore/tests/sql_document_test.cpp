@@ -139,11 +139,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, SqlServerGoneTest, ::testing::ValuesIn(kStatemen
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SqlDocumentTest, DataSetsAreClientSideAndSettingsRoundTrip) {
-  Variant type, lock, location(std::int32_t{2});
-  auto rs = doc->GetDataSet("SELECT settingValue FROM INTERNAL_settings WHERE settingName='dbname'", type, lock, location);
-  EXPECT_EQ(location.ToInt32(), 3);
-  EXPECT_EQ(rs->Value(0).ToString(), displayName);
-  rs->Close();
+  // A location left out becomes client-side in the caller's variable; one the caller named stays
+  // as named, and the record set is client-side either way.
+  const struct {
+    Variant given;
+    std::int32_t after;
+  } locations[] = {{Variant(), 3}, {Variant(std::int32_t{2}), 2}, {Variant(std::int32_t{3}), 3}};
+  Variant type, lock, location;
+  for (const auto& c : locations) {
+    location = c.given;
+    auto rs = doc->GetDataSet("SELECT settingValue FROM INTERNAL_settings WHERE settingName='dbname'", type, lock, location);
+    EXPECT_EQ(location.ToInt32(), c.after) << c.given.ToDisplayString();
+    EXPECT_EQ(rs->CursorLocation(), 3) << c.given.ToDisplayString();
+    EXPECT_EQ(rs->Value(0).ToString(), displayName);
+    rs->Close();
+  }
   EXPECT_TRUE(doc->Setting("no-such-setting").IsEmpty());
   doc->SetSetting("o'neil-mode", Variant("on"));
   doc->SetSetting("o'neil-mode", Variant(""));

@@ -44,7 +44,6 @@ class DocumentProviderJet final : public StoreBackEnd<DataStoreJet> {
 
  protected:
   std::int32_t DefaultCursorLocation() const override { return 2; }  // server side
-  bool CursorLocationFixed() const override { return false; }
   // Within a sign-in the closed store goes on to the sign-in's next opening (SigninChecks.h).
   void Closed(com::ComPtr<DataStoreJet> store) override;
 

@@ -41,7 +41,6 @@ class DocumentProviderSQL final : public StoreBackEnd<DatastoreSQL> {
  protected:
   // The server's record sets are client-side, whatever the caller asked for.
   std::int32_t DefaultCursorLocation() const override { return 3; }
-  bool CursorLocationFixed() const override { return true; }
 };
 
 }  // namespace benivo

@@ -75,10 +75,8 @@ class StoreBackEnd : public DocumentBackEnd {
   // `keyColumn`: how the preference conversion names the key column in its row list.
   explicit StoreBackEnd(std::string keyColumn);
 
-  // The cursor location of a data set whose caller named none, and whether the engine uses it
-  // whatever the caller named (the server's record sets are client-side).
+  // The cursor location of a data set whose caller named none.
   virtual std::int32_t DefaultCursorLocation() const = 0;
-  virtual bool CursorLocationFixed() const = 0;
 
   void Guard();  // AssertPermissions, then AssertOpen
   // The store connects on first use; a transaction or a new record may be that first use.
