@@ -213,8 +213,23 @@
       if (!p.upload) return;
       const u = p.upload;
       this.textContent = '';
+      // Signed out the list is hidden; the notice stands in its place.
+      const notice = document.createElement('fieldset');
+      notice.className = 'bv-pmu-notice';
+      notice.style.display = u.signedIn ? 'none' : 'block';
+      const caption = document.createElement('legend');
+      caption.textContent = 'NOTICE';
+      notice.appendChild(caption);
+      for (const text of ['You may not upload donors from Benivo unless you have Benivo running and you are signed-in to a database.',
+                          'Please start Benivo and sign-in to your database. Then refresh this page using the Refresh button in your web browser']) {
+        const line = document.createElement('p');
+        line.textContent = text;
+        notice.appendChild(line);
+      }
+      this.appendChild(notice);
       const list = document.createElement('div');
       list.className = 'bv-qbd-list';
+      list.style.display = u.signedIn ? '' : 'none';
       u.rows.forEach((r, i) => {
         const row = document.createElement('label');
         row.className = 'bv-qbd-item';
@@ -240,8 +255,9 @@
       this.appendChild(frame);
       const upload = document.getElementById(this.getAttribute('uploadbutton') || 'uploadButton');
       const reset = document.getElementById(this.getAttribute('resetbutton') || 'resetButton');
-      if (upload) upload.disabled = !u.canUpload;
-      if (reset) reset.disabled = !u.canReset;
+      // Signed out the control keeps no state, and the page's buttons are left as they are.
+      if (u.signedIn && upload) upload.disabled = !u.canUpload;
+      if (u.signedIn && reset) reset.disabled = !u.canReset;
     }
   }
 

@@ -282,7 +282,8 @@ void SmartListLoader::ResetData() {
 
 void SmartListLoader::Render() {
   if (!Attached()) return;
-  std::string j = "{\"upload\":{\"rows\":[";
+  // Signed out, the list is hidden and the notice that asks for a sign-in shows in its place.
+  std::string j = std::string("{\"upload\":{\"signedIn\":") + (ConnectToApplication() ? "true" : "false") + ",\"rows\":[";
   for (std::size_t i = 0; i < rows_.size(); ++i)
     j += std::string(i ? "," : "") + "{\"name\":" + grid::Json(rows_[i].name) + ",\"checked\":" + (rows_[i].checked ? "true" : "false") + "}";
   j += "],\"enabled\":" + std::string(listEnabled_ ? "true" : "false") + ",\"status\":" + grid::Json(statusText_) +

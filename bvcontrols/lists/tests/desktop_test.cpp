@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ado/client_recordset.h"
+#include "com/safearray.h"
 #include "bvcontrols/SmartListView.h"
 #include "desktop_page.h"
 #include "gtk/synthetic_input.h"
@@ -370,6 +371,64 @@ TEST_F(DesktopPage, TheCheckedListsButtonsStandBesideItAndAreDisabledForAnEmptyL
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Middle", Variant(".bv-qbd-item")).empty(); }, 10000));
   EXPECT_EQ(Text("Usable", Variant("[data-key=ListAll]")), "false");
   EXPECT_EQ(Text("Usable", Variant("[data-key=ListNone]")), "false");
+}
+
+constexpr const char* kUploadPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Print and Mail</title>
+<link rel="stylesheet" href="res://bvcontrols.dll/lists.css">
+<script src="res://bvcontrols.dll/pagecontrol.js"></script>
+<script src="res://bvcontrols.dll/lists.js"></script>
+</head><body>
+<bv-smartlistloader id="U1" style="width: 400px; height: 300px"></bv-smartlistloader>
+<button id="uploadButton">Upload</button><button id="resetButton">Reset</button>
+<script>
+window.addEventListener('load', function () { try { U1.Initialize(external.App); } catch (e) { window.lastError = e.message; } });
+function Shown(selector) { var e = document.querySelector(selector); return e ? String(e.offsetHeight > 0) : 'missing'; }
+function NoticeText() { var e = document.querySelector('.bv-pmu-notice'); return e ? e.innerText : ''; }
+function Items() { return String(document.querySelectorAll('#U1 .bv-qbd-item').length); }
+function Disabled(id) { return String(document.getElementById(id).disabled); }
+function Reset() { try { U1.ResetData(); return 'ok'; } catch (e) { return e.message; } }
+</script></body></html>)";
+
+// Signed out, the upload hides its list, shows the notice that asks for a sign-in and leaves the
+// page's buttons as they are; signed in again, a reset lists the user's donor lists, the notice
+// goes and the buttons follow the state.
+TEST_F(DesktopPage, SignedOutTheUploadShowsItsNoticeInPlaceOfTheList) {
+  std::map<std::string, Variant> values;
+  auto session = MakeFake();
+  session->On("Value", [&](std::span<Variant> a) { auto it = values.find(a[0].ToString()); return it == values.end() ? Variant() : it->second; });
+  session->On("put:Value", [&](std::span<Variant> a) { values[a[0].ToString()] = a[1]; return Variant(); });
+  host.app->Set("Session", Variant(session));
+  auto user = MakeFake();
+  user->Set("Id", Variant(std::int32_t{3}));
+  host.security->Set("CurrentUser", Variant(user)).Set("SignedIn", Variant(false));
+  host.listManager->On("GetLists", [](std::span<Variant>) {
+    std::vector<Variant> lists;
+    for (const char* name : {"Major Donors", "Volunteers"}) {
+      auto l = MakeFake();
+      l->Set("Id", Variant(std::int32_t{5})).Set("Name", Variant(name)).Set("ContentType", Variant("donors"));
+      lists.push_back(Variant(l));
+    }
+    return Variant(com::SafeArray::FromVector(std::move(lists)));
+  });
+  Open("upload.html", kUploadPage, {});
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Shown", Variant(".bv-pmu-notice")) == "true"; }, 20000))
+      << Text("Shown", Variant(".bv-pmu-notice"));
+  const std::string notice = Text("NoticeText");
+  for (const char* text : {"NOTICE", "You may not upload donors from Benivo unless you have Benivo running and you are signed-in to a database.",
+                           "Please start Benivo and sign-in to your database. Then refresh this page using the Refresh button in your web browser"})
+    EXPECT_NE(notice.find(text), std::string::npos) << notice;
+  EXPECT_EQ(Text("Shown", Variant("#U1 .bv-qbd-list")), "false");
+  EXPECT_EQ(Text("Disabled", Variant("uploadButton")), "false");  // the page's buttons are left as they are
+  Save("upload-signed-out.png");
+
+  host.security->Set("SignedIn", Variant(true));
+  ASSERT_EQ(Text("Reset"), "ok");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Items") == "2"; }, 10000)) << Text("Items");
+  EXPECT_EQ(Text("Shown", Variant(".bv-pmu-notice")), "false");
+  EXPECT_EQ(Text("Shown", Variant("#U1 .bv-qbd-list")), "true");
+  EXPECT_EQ(Text("Disabled", Variant("uploadButton")), "true");  // nothing checked yet
+  EXPECT_EQ(Text("Disabled", Variant("resetButton")), "true");
 }
 
 }  // namespace

@@ -141,6 +141,23 @@ TEST_F(PrintMailTest, SignedOutTheStateIsNotStored) {
   EXPECT_EQ(sessionValues.count("pmc-list-status"), 0u);
 }
 
+// Signed out, the list is hidden and the page shows the sign-in notice in its place; signed in
+// again, a reset lists the lists and the list shows.
+TEST_F(PrintMailTest, SignedOutTheNoticeStandsInPlaceOfTheList) {
+  host.security->Set("SignedIn", Variant(false));
+  auto loader = com::MakeObject<SmartListLoader>();
+  auto loaderSite = std::make_shared<web::FakeControlSite>();
+  loaderSite->Load(*loader, "Upload3", {});
+  loader->Initialize(host.App());
+  EXPECT_TRUE(loader->Rows().empty());
+  ASSERT_FALSE(loaderSite->patches.empty());
+  EXPECT_NE(loaderSite->patches.back().find("\"signedIn\":false"), std::string::npos) << loaderSite->patches.back();
+  host.security->Set("SignedIn", Variant(true));
+  loader->ResetData();
+  EXPECT_EQ(loader->Rows().size(), 2u);
+  EXPECT_NE(loaderSite->patches.back().find("\"signedIn\":true"), std::string::npos) << loaderSite->patches.back();
+}
+
 TEST_F(PrintMailTest, WithNothingCheckedThereAreNoDonorsToUpload) {
   upload->UploadData();
   EXPECT_EQ(host.messages["MsgBox"], "The list(s) you are uploading do not contain donors");
