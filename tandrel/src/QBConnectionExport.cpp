@@ -118,7 +118,9 @@ void QBConnection::DisplayQBForm(std::int32_t FormType, const std::string& ListO
         const bool byCheck = !payment->BankAccount().empty() || !payment->BankAccountListID().empty();
         typeText = byCheck ? "BillPaymentCheck" : "BillPaymentCreditCard";
       } else {
-        typeText = "BillPayment";  // a new payment's form names no method
+        // The package's add forms name no method: its TxnDisplayAddType takes "BillPayment" and no
+        // "BillPaymentCheck" (only the modify forms name the method).
+        typeText = "BillPayment";
       }
       break;
     default:
