@@ -102,7 +102,8 @@ class ImportContext : public com::FieldObject<ImportContext> {
   std::string RecordLogPath() const;
 
   // Compacts a Jet output in place when this connection is the only one that has it open
-  // (committing what the run wrote so far); otherwise traces that it was skipped.
+  // (committing what the run wrote so far); otherwise skips it without a word, as a compaction
+  // that fails is not reported either.
   void CompactOutput();
 
   // The open connections (for the passes and the custom handlers' own use).
