@@ -689,7 +689,9 @@ void RowWriter::WritePledgeInformation(ado::RowReader& r, benivo::ListItems& ite
   Columns& c = pledgeColumns_;
   const Variant found = items.ItemByKey(Variant(c.Value(r, "ListId").ToInt32()));
   auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
-  if (!item || !written_.count(item)) return;
+  // A pledge row whose recipient has no merge item (taken off the job while the rows ran) ends
+  // the preparation: the job is left unprepared and the error reported.
+  if (!item) com::Raise(91, "PrepareMailing", "Object variable or With block variable not set");
   const Variant total = c.Value(r, "PledgeTotal"), actual = c.Value(r, "PledgeActual");
   const Variant expected = c.Value(r, "PledgeExpectedPayments"), paid = c.Value(r, "PledgeActualPayments");
   // A difference with a Null side is Null.

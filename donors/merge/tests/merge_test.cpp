@@ -682,6 +682,30 @@ TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
     EXPECT_EQ(letter.Info(Variant(key)), "") << key;
 }
 
+// A pledge payment whose merge item leaves the job while the pledge figures are written ends the
+// run: the error is reported and the job stays unprepared.
+TEST_F(MergeTest, APledgeRowWithoutItsMergeItemLeavesTheJobUnprepared) {
+  const std::int32_t open = Gift(bob, true, false, campaign, "Open");
+  const std::int32_t openPaid = Payment(open, "50", Date("2024-08-01"), "50", Date("2024-08-01"), "50");
+  auto job = Job(2, 0, {openPaid, bobPayment});
+  bool removed = false;
+  app->shell->onDoEvents = [&] {
+    if (removed || app->shell->traces.empty() ||
+        app->shell->traces.back().message.find("Update pledge information") == std::string::npos)
+      return;
+    removed = true;
+    com::Call(job->Items(), "RemoveByKey", openPaid, false);
+  };
+  job->Prepare(Variant(false));
+  app->shell->onDoEvents = nullptr;
+  ASSERT_TRUE(removed);
+  EXPECT_FALSE(job->Prepared());
+  EXPECT_NE(app->shell->lastErrorMessage.find("Error Source::PrepareMailing"), std::string::npos)
+      << app->shell->lastErrorMessage;
+  // The rows written before the failure keep their values.
+  EXPECT_TRUE(Item(*job, bobPayment).Visible());
+}
+
 // A pledges mailing's own keys: the type follows the balance (an overpaid pledge is not
 // fulfilled), the first payment's date gives its digits, and a pledge with nothing left unpaid
 // has no next payment.

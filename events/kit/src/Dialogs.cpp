@@ -48,7 +48,14 @@ void DialogTemplate::OpenChildPage() {
 com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie,
                                     com::Variant& height, com::Variant& width) {
   com::Variant named = cookie.Deref().IsMissing() && !modulePage_ ? com::Variant("default") : cookie.Deref();
-  return modkit::DialogTemplate::Invoke(parent, recursive, named, height, width);
+  if (modulePage_) return modkit::DialogTemplate::Invoke(parent, recursive, named, height, width);
+  // The add-in's window sizes are 16-bit: one beyond them fails as an overflow before the
+  // dialog is touched, rather than opening a window of a wrapped size.
+  const auto size16 = [](const com::Variant& size) {
+    return size.Deref().IsMissing() ? size.Deref() : com::Variant(size.Deref().ToInt16());
+  };
+  com::Variant h = size16(height), w = size16(width);
+  return modkit::DialogTemplate::Invoke(parent, recursive, named, h, w);
 }
 
 const com::DispatchTable& DialogTemplate::Table() const {

@@ -181,6 +181,41 @@ TEST_F(Dialogs, AWindowOfItsOwnIgnoresItsCookie) {
   EXPECT_TRUE(dialog->restorePoints.empty());
 }
 
+// The window's sizes are 16-bit: given ones show as given, one beyond 32767 fails as an
+// overflow and leaves the dialog untouched (no handler set, nothing shown).
+TEST_F(Dialogs, AWindowsSizesAreSixteenBit) {
+  auto parent = com::MakeObject<AddinDialog>(kEditDefinition);
+  const struct {
+    Variant height, width;
+    const char* shows;  // nullptr: refused
+  } cases[] = {{Variant(300), Variant(500), "editthing 300x500"},
+               {Variant(32767), Variant("640"), "editthing 32767x640"},
+               {Variant(32768), Variant(500), nullptr},
+               {Variant(300), Variant(-40000), nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shows ? c.shows : "refused");
+    shown.clear();
+    dialog->handler.reset();
+    auto own = com::MakeObject<DialogTemplate>();
+    Variant t(static_cast<com::IDispatch*>(own.get()));
+    com::Put(t, "ContentFile", "editthing");
+    const Variant p(static_cast<com::IDispatch*>(parent.get()));
+    if (c.shows) {
+      EXPECT_NO_THROW(com::Call(t, "Invoke", p, false, com::Missing(), c.height, c.width));
+      EXPECT_EQ(shown, std::vector<std::string>{c.shows});
+      continue;
+    }
+    try {
+      com::Call(t, "Invoke", p, false, com::Missing(), c.height, c.width);
+      ADD_FAILURE() << "no overflow";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6);
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(dialog->handler) << "the dialog's handler is left as it was";
+  }
+}
+
 TEST_F(Dialogs, AChildPageInvokedWithoutACookieIsKeptUnderDefault) {
   auto child = com::MakeObject<DialogTemplate>();
   Variant t(static_cast<com::IDispatch*>(child.get()));
