@@ -324,10 +324,10 @@ std::int32_t UpdateServices::InstallSet(const ManifestSet& set, Kind kind, Run& 
       continue;
     }
     if (kind != Kind::Content && entry.script) {
-      // A script runs as JavaScript with no host objects: it reaches nothing of the program.
+      // A fresh control with no host objects: the script reaches nothing of the program, and
+      // the control's own time limit keeps a script that never ends from holding it.
       auto control = com::MakeObject<script::ScriptControl>();
-      control->SetLanguage("JavaScript");
-      control->SetTimeout(30000);  // a script that never ends does not hold the program
+      control->SetLanguage("vbscript");
       control->ExecuteStatement(ReadWhole(temps[i]));
       run.Trace("Entry script executed");
       continue;
