@@ -19,12 +19,13 @@ std::string ReadTable(const Variant& type) {
   return type.ToInt32() == -1 ? "donor_field_categories" : "donor_field_gifts_categories";
 }
 
-// The table a save or delete writes; asked only when a statement is to run, so a category that
-// needs none is left alone whatever the code.
+// The table a save or delete writes. Any other code names none: its statement is refused by
+// the data store, and that refusal is what the member reports. A category that needs no
+// statement is left alone whatever the code.
 std::string WriteTable(std::int32_t code) {
   if (code == -1) return "donor_field_categories";
   if (code == 2) return "donor_field_gifts_categories";
-  com::Raise(5, "AttributeManage", "The custom type " + std::to_string(code) + " names no category table.");
+  return std::string();
 }
 
 CustomFieldCategory* AsCategory(const Variant& v) {

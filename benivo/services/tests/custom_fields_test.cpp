@@ -145,26 +145,35 @@ TEST_F(CustomFieldsTest, CategoriesAreSavedAndReadBack) {
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].message.rfind("AttributeManage:UpdateCustomFieldCategory:", 0), 0u);
 
-  // A code that names no table fails only where a statement would run.
+  // A code that names no table fails only where a statement would run, on the data store's
+  // refusal of that statement, and stores nothing.
+  auto named = manage->GetNewCustomFieldCategory(Variant(5));
+  named->SetName("Fifth");
   struct Case {
     const char* name;
     com::ComPtr<CustomFieldCategory> category;
     bool remove;
-    std::size_t errors;
+    const char* reported;  // the start of the reported message, or null for none
   };
   const std::vector<Case> cases = {
-      {"deleting a new category", manage->GetNewCustomFieldCategory(Variant(5)), true, 0},
-      {"saving an unchanged category", manage->GetCustomFieldCategory(Variant(-1), 1), false, 0},
-      {"deleting a stored category", manage->GetCustomFieldCategory(Variant(-1), 1), true, 1},
+      {"deleting a new category", manage->GetNewCustomFieldCategory(Variant(5)), true, nullptr},
+      {"saving an unchanged category", manage->GetCustomFieldCategory(Variant(-1), 1), false, nullptr},
+      {"deleting a stored category", manage->GetCustomFieldCategory(Variant(-1), 1), true,
+       "AttributeManage:DeleteCustomFieldCategory:"},
+      {"saving a new category", named, false, "AttributeManage:UpdateCustomFieldCategory:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app->shell->errors.clear();
     if (c.remove) manage->DeleteCustomFieldCategory(Variant(5), Variant(c.category));
     else manage->UpdateCustomFieldCategory(Variant(5), Variant(c.category));
-    EXPECT_EQ(app->shell->errors.size(), c.errors);
+    ASSERT_EQ(app->shell->errors.size(), c.reported ? 1u : 0u);
+    if (c.reported) {
+      EXPECT_EQ(app->shell->errors[0].message.rfind(c.reported, 0), 0u) << app->shell->errors[0].message;
+    }
   }
   EXPECT_EQ(manage->GetCustomFieldCategories(Variant(-1), com::Missing())->Count(), 1);
+  EXPECT_EQ(manage->GetCustomFieldCategories(Variant(2), Variant(true))->Count(), 1);
 }
 
 // A list save deletes first and then saves its items in order: each rename below takes a name
