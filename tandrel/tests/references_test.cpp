@@ -575,5 +575,74 @@ TEST_F(References, TxnEntriesReadEachFieldWhereverTheRecordHoldsIt) {
       EXPECT_EQ(invoices->Cell(static_cast<std::int32_t>(f + 1), static_cast<std::int32_t>(r + 1)), rows[r][f]);
 }
 
+// The items list names each record by its kind: the item type is the kind, a price by
+// percentage is its percentage with "%", an empty record is no record, and with both type
+// columns only the item type is filled. A query without a limit sends none.
+TEST_F(References, ListEntriesReadTheItemsListByEachRecordsKind) {
+  State().session.versionNumber = 130000;
+  processor->replies = {testing::Reply(
+      "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><Name>Fee</Name><FullName>Fees:Fee</FullName>"
+      "<SalesOrPurchase><Desc>Ten percent</Desc><PricePercent>10.0</PricePercent></SalesOrPurchase></ItemServiceRet>"
+      "<ItemNonInventoryRet/><ItemInventoryAssemblyRet><Name>Kit &amp; Case</Name><SalesDesc>A kit</SalesDesc>"
+      "<SalesPrice>25.00</SalesPrice></ItemInventoryAssemblyRet></ItemQueryRs>")};
+  auto items = com::MakeObject<ListEntries>();
+  items->SetListType(4);
+  items->SetFields({qoFldFullName, qoFldItemType, qoFldItemSalesDesc, qoFldItemPrice, qoFldEntityType});
+  ASSERT_EQ(items->GetByActiveStatus(2, 0), 0);
+  const std::string body = testing::MessageBody(processor->sent.back());
+  EXPECT_EQ(body.find("MaxReturned"), std::string::npos);
+  EXPECT_NE(body.find("</ActiveStatus><IncludeRetElement>FullName</IncludeRetElement><IncludeRetElement>Name"
+                      "</IncludeRetElement><IncludeRetElement>SalesDesc</IncludeRetElement><IncludeRetElement>ItemDesc"
+                      "</IncludeRetElement><IncludeRetElement>SalesOrPurchase</IncludeRetElement><IncludeRetElement>"
+                      "SalesAndPurchase</IncludeRetElement><IncludeRetElement>SalesPrice</IncludeRetElement>"
+                      "<IncludeRetElement>SalesOrPurchase</IncludeRetElement><IncludeRetElement>SalesAndPurchase"
+                      "</IncludeRetElement></ItemQueryRq>"),
+            std::string::npos)
+      << body;
+  ASSERT_EQ(items->Count(), 2);
+  const std::vector<std::vector<std::string>> rows = {{"Fees:Fee", "Service", "Ten percent", "10.0%", ""},
+                                                      {"Kit & Case", "InventoryAssembly", "A kit", "25.00", ""}};
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t f = 0; f < rows[r].size(); ++f)
+      EXPECT_EQ(items->Cell(static_cast<std::int32_t>(f + 1), static_cast<std::int32_t>(r + 1)), rows[r][f])
+          << r << "," << f;
+
+  // A reply without records empties the table of the query before.
+  processor->replies = {testing::Reply("<ItemQueryRs statusCode=\"1\"/>")};
+  ASSERT_EQ(items->GetByActiveStatus(2, 0), 0);
+  EXPECT_EQ(items->Count(), 0);
+}
+
+// A company may define more custom fields for customers than the seven columns: the query still
+// answers, each column takes the value of its own definition, and the eighth is left out.
+TEST_F(References, ListEntriesCustomColumnsTakeTheFirstSevenDefinitions) {
+  std::string definitions;
+  for (int i = 1; i <= 8; ++i)
+    definitions += "<DataExtDefRet><OwnerID>0</OwnerID><DataExtName>F" + std::to_string(i) +
+                   "</DataExtName><DataExtType>STR255TYPE</DataExtType><AssignToObject>Customer</AssignToObject>"
+                   "</DataExtDefRet>";
+  std::string values;
+  for (int i : {8, 7, 2})
+    values += "<DataExtRet><OwnerID>0</OwnerID><DataExtName>F" + std::to_string(i) +
+              "</DataExtName><DataExtType>STR255TYPE</DataExtType><DataExtValue>v" + std::to_string(i) +
+              "</DataExtValue></DataExtRet>";
+  State().session.versionNumber = 130000;
+  processor->replies = {testing::Reply("<DataExtDefQueryRs statusCode=\"0\">" + definitions + "</DataExtDefQueryRs>"),
+                        testing::Reply("<CustomerQueryRs statusCode=\"0\"><CustomerRet><FullName>Ann</FullName>" + values +
+                                       "</CustomerRet></CustomerQueryRs>")};
+  auto customers = com::MakeObject<ListEntries>();
+  customers->SetListType(5);
+  customers->SetFields({qoFldFullName, qoFldCustom2, qoFldCustom7, qoFldCustom1});
+  ASSERT_EQ(customers->GetByActiveStatus(3), 0);
+  EXPECT_TRUE(customers->IncludeCustomFields());
+  EXPECT_NE(testing::MessageBody(processor->sent.back())
+                .find("<IncludeRetElement>DataExtRet</IncludeRetElement><OwnerID>0</OwnerID></CustomerQueryRq>"),
+            std::string::npos);
+  ASSERT_EQ(customers->Count(), 1);
+  const std::vector<std::string> row = {"Ann", "v2", "v7", ""};
+  for (std::size_t f = 0; f < row.size(); ++f)
+    EXPECT_EQ(customers->Cell(static_cast<std::int32_t>(f + 1), 1), row[f]) << f;
+}
+
 }  // namespace
 }  // namespace tandrel
