@@ -87,10 +87,10 @@ com::HRESULT WebpanelEvents::Stop() {
   if (connected_) {
     if (auto control = browser_.As<web::IWebBrowser2>()) control->Unadvise(cookie_);
   }
+  // Only the subscription ends: the sink keeps its browser and script until it goes, so a
+  // second Stop finds nothing more to end and answers S_OK.
   connected_ = false;
   cookie_ = 0;
-  browser_.reset();
-  script_.reset();
   return com::S_OK;
 }
 

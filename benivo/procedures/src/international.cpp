@@ -37,6 +37,8 @@ com::Variant DefaultOrEmpty(const com::Variant& defaultValue) {
 
 // A date from XML: a day-number text (what GetXMLOutValue writes) or a date text.
 com::Variant ReadXmlDate(const com::Variant& value, bool usLocale) {
+  // A date value is the answer already: outside the US its text is no day number, and reading
+  // it as one would put the default in place of a real date.
   if (value.vt() == com::VT_DATE) return value;
   if (!usLocale) return com::Variant(com::Date{USStringToDouble(value.ToString())});
   if (com::IsNumeric(value)) return com::Variant(com::Date{value.ToDouble()});

@@ -109,6 +109,8 @@ TEST_F(International, XmlInValueByLocaleAndType) {
       {true, Variant("7"), Variant("d"), Variant(17), Variant("d")},
       {true, Variant("1,234.5"), none, Variant(5), Variant(1234.5)},
       {true, Variant("45293.5"), none, Variant(7), Variant(com::Date{DateOf(2024, 1, 2, 12)})},
+      // A value that already is a date comes back as itself, not as the default.
+      {true, Variant(com::Date{DateOf(2024, 1, 2)}), Variant("d"), Variant(7), Variant(com::Date{DateOf(2024, 1, 2)})},
       {true, Variant("12.34567"), none, Variant(6), Variant(com::Currency{123457})},
       {true, Variant("42"), none, Variant(3), Variant(std::int32_t{42})},
       {true, Variant("0"), none, Variant(11), Variant(false)},

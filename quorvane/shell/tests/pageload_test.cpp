@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ShellObjectTestSupport.h"
+#include "shell/WebpanelEvents.h"
 #include "shell/WebpanelHandler.h"
 
 namespace quorvane::testing {
@@ -18,6 +19,14 @@ class PageLoadTest : public ShellObjectFixture {
     for (Pane pane : {Pane::TaskMenu, Pane::MainPage, Pane::TitleBar, Pane::NavigationBar})
       out.push_back(win::IsWindowVisible(ShellPanel(pane)->Window()));
     return out;
+  }
+  // A plain top-level window of its own class, standing in for a panel's host window.
+  static win::HWND MakeHostWindow(const char* className) {
+    win::WNDCLASS wc;
+    wc.lpszClassName = className;
+    wc.lpfnWndProc = win::DefWindowProc;
+    win::RegisterClass(wc);
+    return win::CreateWindowEx(0, className, className, win::WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, win::NullWindow);
   }
 };
 
@@ -127,12 +136,7 @@ TEST_F(PageLoadTest, ThePageLibraryRecordsScriptErrorsUnlessTheErrorWindowShowsO
 TEST_F(PageLoadTest, ADialogPageShowsWhenItHasLoaded) {
   OpenShellWithModules();
   // A window and a panel with events stand in for the dialog.
-  win::WNDCLASS wc;
-  wc.lpszClassName = "PageLoadTestDialog";
-  wc.lpfnWndProc = win::DefWindowProc;
-  win::RegisterClass(wc);
-  win::HWND dialog = win::CreateWindowEx(0, "PageLoadTestDialog", "Dialog", win::WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                                         win::NullWindow);
+  win::HWND dialog = MakeHostWindow("PageLoadTestDialog");
   WebPanel page;
   ASSERT_EQ(page.Create({}, dialog, SharedPageHandler(), true), com::S_OK);
   bool open = true;
@@ -163,6 +167,25 @@ TEST_F(PageLoadTest, ADialogPageShowsWhenItHasLoaded) {
   open = false;
   page.Destroy();
   win::DestroyWindow(dialog);
+}
+
+// Stop ends the subscription and nothing else: a second Stop still answers S_OK, and a page
+// loaded afterwards never completes for the sink, so the panel stays busy.
+TEST_F(PageLoadTest, StopEndsOnlyTheSubscription) {
+  OpenShellWithModules();
+  EXPECT_EQ(com::MakeObject<WebpanelEvents>()->Stop(), com::E_UNEXPECTED) << "a sink never started";
+  win::HWND host = MakeHostWindow("PageLoadTestHost");
+  WebPanel page;
+  ASSERT_EQ(page.Create({}, host, SharedPageHandler(), true), com::S_OK);
+  engine->RegisterPage("res://qvapui.dll/afterstop", {});
+  EXPECT_EQ(page.Events()->Stop(), com::S_OK);
+  EXPECT_EQ(page.Events()->Stop(), com::S_OK) << "the sink keeps its browser";
+  ASSERT_EQ(page.Navigate("res://qvapui.dll/afterstop"), com::S_OK);
+  engine->Turn(5);
+  EXPECT_TRUE(page.IsBusy()) << "no completion reaches a sink that stopped listening";
+  page.AbandonLoad();
+  page.Destroy();
+  win::DestroyWindow(host);
 }
 
 }  // namespace
