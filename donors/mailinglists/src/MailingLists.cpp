@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "ContactHost.h"
 #include "Writes.h"
@@ -459,7 +460,7 @@ bool ListManage::UpdateDonorMailingListsAggregates(std::int32_t DonorId) {
     // The row is inserted with its texts; when the donor has one already, it is updated. Any
     // other refusal of the insert is told in the database's words, the row is left as it was
     // and the refresh still ran to its end.
-    std::string refused;
+    std::optional<std::string> refused;
     host::InTransaction([&] {
       try {
         host::Execute("INSERT INTO donor_ext_aggregates (FKDonorId, FKMailingListIdString, MailingListNameString) VALUES (" +
@@ -475,7 +476,7 @@ bool ListManage::UpdateDonorMailingListsAggregates(std::int32_t DonorId) {
                       " WHERE FKDonorId = " + host::Num(Variant(DonorId)));
       }
     });
-    if (!refused.empty()) host::ReportUnexpected(refused);
+    if (refused) host::ReportUnexpected(*refused);
     return true;
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("UpdateDonorMailingListsAggregates", e));

@@ -111,6 +111,21 @@ TEST_F(DonorListTextsTest, OnlyVisibleDonorListsCountAndTheNamesStayWithin255) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// An insert refused for another reason than a taken key is told in the database's own words
+// alone, no update follows, and the refresh still answers True.
+TEST_F(DonorListTextsTest, AnInsertRefusedOtherwiseIsToldInTheDatabasesWords) {
+  const std::int32_t ada = InsertDonor({{"display", "'Ada Byron'"}});
+  Member(ada, NewList("Board", 1));
+  Sql("DROP TABLE donor_ext_aggregates");
+  const std::size_t from = app->document->statements.size();
+  EXPECT_TRUE(lists->UpdateDonorMailingListsAggregates(ada));
+  EXPECT_EQ(AggregateWrites(from), std::vector<std::string>{"INSERT"});
+  const std::vector<std::string> reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "The database engine cannot find the input table or query 'donor_ext_aggregates'. Make sure it "
+                        "exists and that its name is spelled correctly.");
+}
+
 // The refresh reads the lists through GetDonorMailingLists: a read that fails is told there
 // first, then the refresh fails on the missing lists under its own name and answers False.
 TEST_F(DonorListTextsTest, AListReadThatFailsIsToldByBothMembers) {
