@@ -1213,6 +1213,18 @@ TEST_F(SalesTest, TheBillFileHoldsTermsVendorAndInvoiceInOrder) {
   }
   State().session.company = held;
   EXPECT_FALSE(std::filesystem::exists(lost));
+
+  // Terms that the package no longer holds: the member fails and writes no file.
+  const std::string unknown = (dir / "no-terms.xml").string();
+  auto dangling = Saved<Invoice>("Invoice", "<TermsRef><FullName>Net 99</FullName></TermsRef>");
+  processor->replies = {Rs("TermsQueryRs", "")};
+  try {
+    dangling->SaveAsqBill(unknown);
+    ADD_FAILURE() << "a bill without its terms was written";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::int32_t>(e.number()), 91);
+  }
+  EXPECT_FALSE(std::filesystem::exists(unknown));
 }
 
 TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {

@@ -225,9 +225,14 @@ SalesOrder::SalesOrder() : SalesTxn(SalesKindOf(SalesKindId::SalesOrder)) {}
 std::int32_t Invoice::SaveAsqBill(const std::string& FilePath) {
   xmlBldr b;
   b.IOClear();
-  // Terms only when the invoice has some: an invoice without them is a bill without them.
-  if (auto term = Ref(F::Terms).FullName().empty() ? nullptr : Ref(F::Terms).Object())
-    if (auto* base = dynamic_cast<qcBase*>(term.get())) b.InsertQueryRs(*base, 1);
+  // Terms only when the invoice has some: an invoice without them is a bill without them. Terms
+  // named but not found fail the member: a bill written without them would hide the loss.
+  if (!Ref(F::Terms).FullName().empty()) {
+    auto term = Ref(F::Terms).Object();
+    auto* base = dynamic_cast<qcBase*>(term.get());
+    if (!base) com::Raise(91, "Invoice", "Object variable or With block variable not set");
+    b.InsertQueryRs(*base, 1);
+  }
   // The company is the bill's vendor: without one there is no bill to write.
   auto* company = dynamic_cast<Company*>(State().session.company.get());
   if (!company) com::Raise(91, "Invoice", "Object variable or With block variable not set");
