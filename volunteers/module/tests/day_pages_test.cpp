@@ -102,6 +102,38 @@ TEST_F(DayPages, TheJobDialogReadsItsDaysInTheUsersFormAndNamesADayTheCalendarLa
   }
 }
 
+// The job page adds the job its opener prepared (persist=job leaves it in the session) with what
+// the opener filled in, and saves that very object; without it the page starts a new job.
+TEST_F(DayPages, TheJobPageAddsTheJobItsOpenerLeftInTheSession) {
+  const std::string stand =
+      "window.external.Session = { Value: function (n) { return n === 'job' ? __draft : null; } };"
+      "var __draft = { Title: 'Harbour clean-up', NumberofAssignments: 6, StartDate: new Date(2028, 1, 29), Status: 0,"
+      " Description: 'Bags and gloves', Notes: '', FKProjectId: 0, FKManagerId: 0, Skills: function () { return list([]); } };"
+      "__services.JobManage.GetNewJob = function () { return { Title: '', Skills: function () { return list([]); } }; };"
+      "__services.ListManage = { GetProjects: function () { return list([]); }, GetJobManagers: function () { return list([]); } };";
+  struct Case {
+    const char* query;
+    const char* shown;  // title, places and start as the page shows them
+    const char* saved;  // which object UpdateJob was handed
+  };
+  const Case cases[] = {
+      {"{ action: 'new', persist: 'job' }", "Harbour clean-up|6|2/29/2028", "the draft"},
+      {"{ action: 'new' }", "|1|", "a new job"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    auto page = Run(kHarness, ScriptsOf("job-edit.htm"));
+    page->Eval(stand + "__query = " + c.query + "; init();");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+    EXPECT_EQ(Js(*page, "byId('title').value + '|' + byId('places').value + '|' + "
+                        "(byId('start').value === dateText(new Date(new Date().setHours(0, 0, 0, 0))) ? '' : byId('start').value)"),
+              c.shown);
+    page->Eval("byId('title').value = 'Harbour clean-up'; byId('start').value = '3/1/2027'; onSave();");
+    EXPECT_EQ(Js(*page, "__saved.length + ' ' + (__saved[0] === __draft ? 'the draft' : 'a new job') + ' ' + __saved[0].Title"),
+              std::string("1 ") + c.saved + " Harbour clean-up");
+  }
+}
+
 TEST_F(DayPages, TheJobDialogShowsItsDaysInTheUsersForm) {
   auto page = Run(kHarness, ScriptsOf("addjob.htm"));
   page->Eval("__schedule.EndDate = new Date(2027, 3, 30); init();");
