@@ -181,6 +181,7 @@ function rowProblem(row) {
   if (newDonor && !['fname', 'lname', 'companyname'].some(function (k) { return text(row.cells[k]).trim() !== ''; }))
     return 'Enter the new donor\'s first name, last name or company name';
   if (newDonor && listProblem(row, kSmartEntryDonorLists)) return listProblem(row, kSmartEntryDonorLists);
+  if (newDonor && contactProblem(row)) return contactProblem(row);
   var gift = rowHasGift(row);
   if (gift && !(cellNumber(row, 'amount') > 0)) return 'Enter an amount greater than zero';
   if (gift && text(row.cells.receiptedamount).trim() !== '') {
@@ -189,6 +190,18 @@ function rowProblem(row) {
       return 'Enter a receipted amount from zero up to the amount';
   }
   return giftFieldProblem(row, gift);
+}
+
+// What is wrong with the new donor's phone number, e-mail address or postal code, or '': the
+// rules the donor's own dialogs hold them to, so a donor typed here is stored as one typed there.
+function contactProblem(row) {
+  function typed(key) { return key in row.cells ? text(row.cells[key]).trim() : ''; }
+  var phone = typed('phone'), email = typed('email'), zip = typed('zip');
+  if (phone && !isPhoneNumber(phone)) return phoneNumberRule('');
+  if (email && !isValidEmailAddress(email)) return 'Enter an e-mail address such as name@example.org';
+  var country = listText('fkcountry', typed('fkcountry'));
+  if (zip && !isPostalCode(zip, country)) return postalCodeRule(country);
+  return '';
 }
 
 // What is wrong with the row's gift fields, or ''. A row that saves a gift (`gift`) needs its date,

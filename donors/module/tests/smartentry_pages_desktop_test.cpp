@@ -61,7 +61,7 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     bvcontrols::RegisterListControls(registry);  // the page library's script
     bvcontrols::RegisterSmartEntryControls(registry);
     xml::RegisterXmlClasses(registry);
-    testpages::ServePages("donortest", {BV_DONOR_PAGES, BV_DONORS_LIB_PAGES});
+    testpages::ServePages("donortest", {BV_DONOR_PAGES, BV_DONORS_LIB_PAGES, BV_DONOR_DIALOG_PAGES});
     // The page library, where the entry page finds it beside the module's folder.
     std::ifstream provider(std::string(BV_PROVIDER_PAGES) + "/provider.js");
     std::stringstream library;
@@ -1070,6 +1070,20 @@ TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
       {"fkcampaign: '9'", "Choose a campaign from the list"},
       {"fkstate: '5', fkcountry: '2', profile: '1', fkcampaign: '1'", ""}};
   for (const auto& [cells, problem] : typedIntoLists)
+    EXPECT_EQ(Run(std::string("rowProblem({ key: 9, types: {}, cells: { lname: 'Hopper', amount: '5', donationdate: "
+                              "'1/6/2026', fkfund: '1', fkpaymenttype: '3', ") + cells + " } })"),
+              problem)
+        << cells;
+  // A new donor's phone number, e-mail address and ZIP Code meet the rules of the donor's own
+  // dialogs; outside the United States a postal code is any text.
+  const std::pair<const char*, const char*> contacts[] = {
+      {"phone: '555-0100 x12', email: 'g@example.org', zip: '22201-1234', fkcountry: '2'", ""},
+      {"phone: 'call me'", "The phone number may contain only digits, spaces and + ( ) - . /, with an extension after \"x\" or \"ext.\"."},
+      {"email: 'g@@example.org'", "Enter an e-mail address such as name@example.org"},
+      {"email: 'g@example'", "Enter an e-mail address such as name@example.org"},
+      {"zip: '2220', fkcountry: '2'", "A ZIP Code in the United States has five digits (12345) or nine as ZIP+4 (12345-6789)."},
+      {"zip: 'SW1A 1AA'", ""}};
+  for (const auto& [cells, problem] : contacts)
     EXPECT_EQ(Run(std::string("rowProblem({ key: 9, types: {}, cells: { lname: 'Hopper', amount: '5', donationdate: "
                               "'1/6/2026', fkfund: '1', fkpaymenttype: '3', ") + cells + " } })"),
               problem)
