@@ -1062,28 +1062,23 @@ TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
   EXPECT_EQ(Run("byId('summary').textContent"), "6 rows need attention before saving. Nothing was saved.");
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(Run("rowProblem(entryRows(SE1.GridData)[" + std::to_string(i) + "])"), cases[i].problem) << i;
-  // A list field's editor takes typed text too: a value none of its list's values is refused.
-  const std::pair<const char*, const char*> typedIntoLists[] = {
+  // A list field's editor takes typed text too: a value none of its list's values is refused;
+  // and the contact fields.
+  const std::pair<const char*, const char*> typedCells[] = {
       {"fkstate: '22201'", "Choose a state from the list"},
       {"fkcountry: 'Canada'", "Choose a country from the list"},
       {"profile: '7'", "Choose a profile from the list"},
       {"fkcampaign: '9'", "Choose a campaign from the list"},
-      {"fkstate: '5', fkcountry: '2', profile: '1', fkcampaign: '1'", ""}};
-  for (const auto& [cells, problem] : typedIntoLists)
-    EXPECT_EQ(Run(std::string("rowProblem({ key: 9, types: {}, cells: { lname: 'Hopper', amount: '5', donationdate: "
-                              "'1/6/2026', fkfund: '1', fkpaymenttype: '3', ") + cells + " } })"),
-              problem)
-        << cells;
-  // A new donor's phone number, e-mail address and ZIP Code meet the rules of the donor's own
-  // dialogs; outside the United States a postal code is any text.
-  const std::pair<const char*, const char*> contacts[] = {
+      {"fkstate: '5', fkcountry: '2', profile: '1', fkcampaign: '1'", ""},
+      // A new donor's phone number, e-mail address and ZIP Code meet the rules of the donor's own
+      // dialogs; outside the United States a postal code is any text.
       {"phone: '555-0100 x12', email: 'g@example.org', zip: '22201-1234', fkcountry: '2'", ""},
       {"phone: 'call me'", "The phone number may contain only digits, spaces and + ( ) - . /, with an extension after \"x\" or \"ext.\"."},
       {"email: 'g@@example.org'", "Enter an e-mail address such as name@example.org"},
       {"email: 'g@example'", "Enter an e-mail address such as name@example.org"},
       {"zip: '2220', fkcountry: '2'", "A ZIP Code in the United States has five digits (12345) or nine as ZIP+4 (12345-6789)."},
       {"zip: 'SW1A 1AA'", ""}};
-  for (const auto& [cells, problem] : contacts)
+  for (const auto& [cells, problem] : typedCells)
     EXPECT_EQ(Run(std::string("rowProblem({ key: 9, types: {}, cells: { lname: 'Hopper', amount: '5', donationdate: "
                               "'1/6/2026', fkfund: '1', fkpaymenttype: '3', ") + cells + " } })"),
               problem)
