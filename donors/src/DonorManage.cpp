@@ -238,7 +238,6 @@ const com::DispatchTable& DonorManage::Table() const {
                                 .Method("GetNewDonor", &DonorManage::GetNewDonor)
                                 .Method("RefreshDonorAggregates", &DonorManage::RefreshDonorAggregates)
                                 .Method("UpdateDonorAggregates", &DonorManage::UpdateDonorAggregates)
-                                .Method("UpdateAddedDonorsAggregates", &DonorManage::UpdateAddedDonorsAggregates)
                                 .Method("GetNewDonorCriteria", &DonorManage::GetNewDonorCriteria)
                                 .Method("GetDonorDupesCount", &DonorManage::GetDonorDupesCount)
                                 .Method("GetDonorDupes", &DonorManage::GetDonorDupes)
@@ -278,6 +277,9 @@ const com::DispatchTable& DonorManage::Table() const {
                                 // For the donor list cache's delete, after them as well.
                                 .Method("DeleteIndividual", &DonorManage::DeleteIndividual)
                                 .Method("DeleteOrganization", &DonorManage::DeleteOrganization)
+                                // For the import, which has the figures of the donors it added
+                                // rewritten inside its own transaction.
+                                .Method("UpdateAddedDonorsAggregates", &DonorManage::UpdateAddedDonorsAggregates)
                                 .Done();
   return table;
 }

@@ -11,6 +11,7 @@
 #include "donors/DonorFields.h"
 #include "fixture.h"
 #include "procedures/common.h"
+#include "testing/slot_order.h"
 
 namespace donors::testing {
 namespace {
@@ -36,6 +37,22 @@ TEST_F(DonorLoadTest, TheLoadKeepsItsPlaceAmongTheManagersMembers) {
   com::IDispatch* d = manage.get();
   EXPECT_EQ(com::DispIdOf(d, "GetDonor") - com::DispIdOf(d, "GetSmallDonor"), 1);
   EXPECT_EQ(com::DispIdOf(d, "GetDonorNameForAccountingID") - com::DispIdOf(d, "GetDonor"), 1);
+}
+
+// The manager's interface keeps its slots 1 to 36; members added since come after them, so a
+// late binder's cached numbers of the interface's own members stay right.
+TEST_F(DonorLoadTest, TheManagersInterfaceKeepsItsSlotsAndAddedMembersFollowIt) {
+  testing_support::ExpectSlotOrder(
+      manage->Table(),
+      "GetNewDonor RefreshDonorAggregates UpdateDonorAggregates GetNewDonorCriteria GetDonorDupesCount "
+      "GetDonorDupes GetDeletedDonors GetDonors GetDonorsBySearch GetSmallDonor GetDonor "
+      "GetDonorNameForAccountingID ConvertContactToDonor AddGenericDonorHistoryEntry ConvertDonorToContact "
+      "ChangeDonorProfile UpdateDonor DeleteDonor UpdateDonorAccountingId GetDonorInfo "
+      "CreateDonorSummarySections CreateDonorSummary ResetDonorSummary ResetDonorsQBMapping MergeDonors "
+      "DonorHasAlertNotes GetSmartEntryDefinitions GetSmartEntryDefinition InsertSmartEntryDefinition "
+      "UpdateSmartEntryDefinition DeleteSmartEntryDefinition GetDisplayName GetFormalSalutation "
+      "GetInformalSalutation GetFormalAddressee GetInformalAddressee");
+  EXPECT_GT(com::DispIdOf(manage.get(), "UpdateAddedDonorsAggregates"), 36);
 }
 
 TEST_F(DonorLoadTest, NullColumnsKeepTheCreationDefaults) {

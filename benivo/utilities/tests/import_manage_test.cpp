@@ -79,7 +79,10 @@ TEST_F(ImportTest, ObjectNamesOfWorkbooks) {
   Book("B.XLS");
   EXPECT_EQ(com::Call(import, "GetObjectNames", 7, P("b.xlsx")).ToString(), "Sheet1::My Sheet::");
   EXPECT_EQ(com::Call(import, "GetObjectNames", 4, P("B.XLS")).ToString(), "Sheet1::My Sheet::");
-  for (auto [type, file] : {std::pair<int, std::string>{4, "b.xlsx"}, {6, "b.csv"}, {3, "B.XLS"}, {7, "missing.xlsx"}}) {
+  // A file that is not what its extension says is a damaged source.
+  for (const char* damaged : {"damaged.xlsx", "damaged.xls", "damaged.mdb"}) std::ofstream(dir / damaged) << "not a file of its kind";
+  for (auto [type, file] : {std::pair<int, std::string>{4, "b.xlsx"}, {6, "b.csv"}, {3, "B.XLS"}, {7, "missing.xlsx"},
+                            {7, "damaged.xlsx"}, {4, "damaged.xls"}, {3, "damaged.mdb"}}) {
     try {
       com::Call(import, "GetObjectNames", type, P(file));
       ADD_FAILURE() << file;
