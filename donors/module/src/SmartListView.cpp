@@ -67,7 +67,9 @@ void SmartListView::RunAction(const com::Variant& actionId) {
     return;
   }
   auto donor = [] { return com::Get(Modules(), "Donor"); };
-  // The row's donor goes under idMember: a follow-up names its contact, a note or task list its donor.
+  // The row's donor goes under idMember. A follow-up's contact is its donor too: the add-action
+  // dialog has no member of its own for a contact, so it is handed as DonorId, whom the dialog
+  // makes an assignee of the new task.
   auto dialog = [&](const char* key, const char* group, const char* idMember) {
     const com::Variant d = com::Call(com::Get(donor(), "Dialogs"), "NewDialog", std::string(key));
     if (group) com::Put(d, "ActionGroup", std::string(group));
@@ -98,7 +100,7 @@ void SmartListView::RunAction(const com::Variant& actionId) {
                 id == 720 ? "StartDonationWizard" : "StartPledgeWizard");
       break;
     }
-    case 723: dialog("addaction", "Follow-up", "contactId"); break;
+    case 723: dialog("addaction", "Follow-up", "DonorId"); break;
     case 724: dialog("addaction", "Note", "DonorId"); break;
     case 725: dialog("followups", nullptr, "DonorId"); break;
     case kAddToMailingList: com::Call(com::Get(donor(), "Dialogs"), "AddDonorToMailing", entityId); break;

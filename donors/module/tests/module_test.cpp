@@ -458,13 +458,14 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
   EXPECT_EQ(dialog->Stored("DonorId").ToInt32(), 5);
   EXPECT_EQ(dialog->Stored("ActionGroup").ToString(), "Note");
   EXPECT_EQ(dialog->Calls("Dialog.create").size(), 1u);
-  // A follow-up names the row's donor as its contact.
+  // A follow-up names the row's donor as its contact, through the one donor member the add-action
+  // dialog has (a member it lacks would fail the action with an unknown name).
   auto followUp = com::MakeObject<Fake>("Dialog");
   app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant>) { return V(followUp); });
   data->Value("ActionId", com::Variant(std::int32_t{723}));
   module->Execute("/qvml-event", nullptr);
-  EXPECT_EQ(followUp->Stored("contactId").ToInt32(), 5);
-  EXPECT_TRUE(followUp->Stored("DonorId").IsEmpty());
+  EXPECT_EQ(followUp->Stored("DonorId").ToInt32(), 5);
+  EXPECT_TRUE(followUp->Stored("contactId").IsEmpty());
   EXPECT_EQ(followUp->Stored("ActionGroup").ToString(), "Follow-up");
   EXPECT_EQ(followUp->Calls("Dialog.create").size(), 1u);
   // An action id with no action still reads the row's fields, in their order, and does nothing.
