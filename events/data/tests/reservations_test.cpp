@@ -485,6 +485,33 @@ TEST_F(ReservationsTest, DeletedWithItsLinesAndItsGiftsUnlinkedOrDeleted) {
   EXPECT_EQ(Count("events_event_reservations"), "1");
 }
 
+// With its note to write, a delete reads the reservation through the manager's own loader: a read
+// that fails is reported as that loader's failure and nothing is deleted; without a note nothing
+// is read and the rows go.
+TEST_F(ReservationsTest, ADeleteReadsItsReservationThroughTheLoaderOnlyForItsNote) {
+  const std::int32_t first = Stored(ann, {{dinner, 1}}), second = Stored(bob, {{dinner, 1}});
+  auto faulty = Faulty();
+  int reads = 0;
+  faulty->intercept = [&](const std::string& member, Variant&) {
+    if (!com::EqualsNoCase(member, "GetDataSet")) return false;
+    ++reads;
+    com::Raise(1717, "FaultyDocument", "Injected failure of a read.");
+  };
+  unexpected.clear();
+  EXPECT_FALSE(manage->DeleteEventReservation(Variant(event), Variant(first), com::Missing(), com::Missing(), com::Missing()));
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(unexpected, (std::vector<std::string>{"EventsManage:GetEventReservation:Injected failure of a read."}));
+  EXPECT_EQ(Count("events_event_reservations"), "2");
+  EXPECT_EQ(Count("events_event_reservations_activities"), "2");
+
+  reads = 0;
+  EXPECT_TRUE(manage->DeleteEventReservation(Variant(event), Variant(second), Variant(false), com::Missing(), com::Missing()));
+  EXPECT_EQ(reads, 0);
+  faulty->intercept = nullptr;
+  EXPECT_EQ(Rows("SELECT Id FROM events_event_reservations"), (Grid{{std::to_string(first)}}));
+  EXPECT_TRUE(Notes().empty());
+}
+
 TEST_F(ReservationsTest, ListsOfAnEventAndOfADonor) {
   Sql("UPDATE events_event_info SET FKStatusId = 4 WHERE Id = " + std::to_string(other));
   const std::int32_t older = Stored(ann, {}), newer = Stored(bob, {}), elsewhere = Stored(ann, {}, other);
