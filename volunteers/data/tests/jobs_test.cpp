@@ -431,7 +431,7 @@ TEST_F(JobsTest, AListWhoseLoadFailedIsHeldAndNotAskedAgain) {
   const struct {
     const char* list;
     std::function<Variant()> read;
-  } lists[] = {{"Assignments", [&] { return job->Assignments(); }},
+  } subLists[] = {{"Assignments", [&] { return job->Assignments(); }},
                {"Schedules", [&] { return job->Schedules(); }},
                {"Hours", [&] { return job->Hours(); }},
                {"Skills", [&] { return job->Skills(Variant(false)); }}};
@@ -446,7 +446,7 @@ TEST_F(JobsTest, AListWhoseLoadFailedIsHeldAndNotAskedAgain) {
     return false;
   };
   app->Set("Document", Variant(faulty.get()));
-  for (const auto& l : lists) {
+  for (const auto& l : subLists) {
     SCOPED_TRACE(l.list);
     unexpected.clear();
     reads = 0;
