@@ -662,6 +662,26 @@ TEST_F(ReservationsTest, RecordSetStatementsAndRows) {
         std::string("EventsManage:GetEventReservationAndActivitiesRecordSet:The filter is not valid: ") + hostile);
   }
   EXPECT_TRUE(rows("ReservationId; DROP TABLE donor_gifts", "").empty());
+
+  // A reservation with a live gift (a payment of 30 and one without an amount) and a deleted one
+  // (99), its donor's name accented: its payments are the live gift's alone, as a query of its
+  // own gifts' payments counts them.
+  const std::int32_t zoe = InsertDonor("Zoë Ångström");
+  const std::int32_t mixed = Stored(zoe, {{dinner, 1}});
+  for (const char* deleted : {"0", "1"}) {
+    Sql("INSERT INTO donor_gifts (DonorId, FKReservationId, deleted) VALUES (" + std::to_string(zoe) + ", " +
+        std::to_string(mixed) + ", " + (deleted[0] == '1' ? True() : "0") + ")");
+    const std::string g = Text("SELECT MAX(Id) FROM donor_gifts");
+    for (const char* amount : deleted[0] == '1' ? std::vector<const char*>{"99"} : std::vector<const char*>{"30", "NULL"})
+      Sql("INSERT INTO donor_gifts_payments (giftId, actualAmount) VALUES (" + g + ", " + amount + ")");
+  }
+  const Grid oracle = Rows(
+      "SELECT SUM(dgp.actualAmount) FROM donor_gifts dg INNER JOIN donor_gifts_payments dgp ON dgp.giftId = dg.Id "
+      "WHERE dg.deleted = 0 AND dg.FKReservationId = " + std::to_string(mixed));
+  ASSERT_EQ(oracle.size(), 1u);
+  const std::string onlyMixed = "eer.Id = " + std::to_string(mixed);
+  EXPECT_EQ(rows("ReservationId, eera.Id", onlyMixed.c_str()),
+            (Grid{{std::to_string(mixed), oracle[0][0], d, "Dinner", "Zoë Ångström"}}));
 }
 
 TEST_F(ReservationsTest, BookedLinesBySourceSponsorshipsAndTheirCount) {
