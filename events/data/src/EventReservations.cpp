@@ -257,10 +257,13 @@ EventsManage::PartDeletion EventsManage::RemoveEventReservation(const Variant& E
       held = data::LockEvent(eventId);
     }
     const std::string n = std::to_string(id);
-    const std::string row = "events_event_reservations WHERE Id = " + n;
-    // Read for its note: with a note to write, a reservation that is gone leaves everything.
-    const auto found = data::LoadRecords("SELECT * FROM " + row, kAllColumns, MakeReservation);
-    if (note && found.empty()) return out;
+    // Read for its note through the services' manager, which reports its own failure: with a
+    // note to write, a reservation that is gone (or cannot be read) leaves everything.
+    Variant found = Variant::Nothing();
+    if (note) {
+      found = com::Call(Manage(), "GetEventReservation", id);
+      if (!found.IsObject() || found.IsNothing()) return out;
+    }
     const Variant doc = data::Document();
     {
       benivo::DocumentTransaction t(doc);
@@ -276,10 +279,10 @@ EventsManage::PartDeletion EventsManage::RemoveEventReservation(const Variant& E
       if (!deleteGifts)
         com::Call(doc, "Execute", "UPDATE donor_gifts SET FKReservationId = 0 WHERE FKReservationId = " + n);
       com::Call(doc, "Execute", "DELETE FROM events_event_reservations_activities WHERE FKReservationId = " + n);
-      com::Call(doc, "Execute", "DELETE FROM " + row);
+      com::Call(doc, "Execute", "DELETE FROM events_event_reservations WHERE Id = " + n);
       if (note)
-        ReservationNote("Reservation Removed From Event: ", "Removed", eventId, found.front()->Int("FKdonorId"),
-                        found.front()->Field("ReservationDate"));
+        ReservationNote("Reservation Removed From Event: ", "Removed", eventId, com::Get(found, "FKdonorId").ToInt32(),
+                        com::Get(found, "ReservationDate"));
       t.Commit();
     }
     out.deleted = true;

@@ -485,6 +485,33 @@ TEST_F(ReservationsTest, DeletedWithItsLinesAndItsGiftsUnlinkedOrDeleted) {
   EXPECT_EQ(Count("events_event_reservations"), "1");
 }
 
+// With its note to write, a delete reads the reservation through the manager's own loader: a read
+// that fails is reported as that loader's failure and nothing is deleted; without a note nothing
+// is read and the rows go.
+TEST_F(ReservationsTest, ADeleteReadsItsReservationThroughTheLoaderOnlyForItsNote) {
+  const std::int32_t first = Stored(ann, {{dinner, 1}}), second = Stored(bob, {{dinner, 1}});
+  auto faulty = Faulty();
+  int reads = 0;
+  faulty->intercept = [&](const std::string& member, Variant&) {
+    if (!com::EqualsNoCase(member, "GetDataSet")) return false;
+    ++reads;
+    com::Raise(1717, "FaultyDocument", "Injected failure of a read.");
+  };
+  unexpected.clear();
+  EXPECT_FALSE(manage->DeleteEventReservation(Variant(event), Variant(first), com::Missing(), com::Missing(), com::Missing()));
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(unexpected, (std::vector<std::string>{"EventsManage:GetEventReservation:Injected failure of a read."}));
+  EXPECT_EQ(Count("events_event_reservations"), "2");
+  EXPECT_EQ(Count("events_event_reservations_activities"), "2");
+
+  reads = 0;
+  EXPECT_TRUE(manage->DeleteEventReservation(Variant(event), Variant(second), Variant(false), com::Missing(), com::Missing()));
+  EXPECT_EQ(reads, 0);
+  faulty->intercept = nullptr;
+  EXPECT_EQ(Rows("SELECT Id FROM events_event_reservations"), (Grid{{std::to_string(first)}}));
+  EXPECT_TRUE(Notes().empty());
+}
+
 TEST_F(ReservationsTest, ListsOfAnEventAndOfADonor) {
   Sql("UPDATE events_event_info SET FKStatusId = 4 WHERE Id = " + std::to_string(other));
   const std::int32_t older = Stored(ann, {}), newer = Stored(bob, {}), elsewhere = Stored(ann, {}, other);
@@ -635,6 +662,26 @@ TEST_F(ReservationsTest, RecordSetStatementsAndRows) {
         std::string("EventsManage:GetEventReservationAndActivitiesRecordSet:The filter is not valid: ") + hostile);
   }
   EXPECT_TRUE(rows("ReservationId; DROP TABLE donor_gifts", "").empty());
+
+  // A reservation with a live gift (a payment of 30 and one without an amount) and a deleted one
+  // (99), its donor's name accented: its payments are the live gift's alone, as a query of its
+  // own gifts' payments counts them.
+  const std::int32_t zoe = InsertDonor("Zoë Ångström");
+  const std::int32_t mixed = Stored(zoe, {{dinner, 1}});
+  for (const char* deleted : {"0", "1"}) {
+    Sql("INSERT INTO donor_gifts (DonorId, FKReservationId, deleted) VALUES (" + std::to_string(zoe) + ", " +
+        std::to_string(mixed) + ", " + (deleted[0] == '1' ? True() : "0") + ")");
+    const std::string g = Text("SELECT MAX(Id) FROM donor_gifts");
+    for (const char* amount : deleted[0] == '1' ? std::vector<const char*>{"99"} : std::vector<const char*>{"30", "NULL"})
+      Sql("INSERT INTO donor_gifts_payments (giftId, actualAmount) VALUES (" + g + ", " + amount + ")");
+  }
+  const Grid oracle = Rows(
+      "SELECT SUM(dgp.actualAmount) FROM donor_gifts dg INNER JOIN donor_gifts_payments dgp ON dgp.giftId = dg.Id "
+      "WHERE dg.deleted = 0 AND dg.FKReservationId = " + std::to_string(mixed));
+  ASSERT_EQ(oracle.size(), 1u);
+  const std::string onlyMixed = "eer.Id = " + std::to_string(mixed);
+  EXPECT_EQ(rows("ReservationId, eera.Id", onlyMixed.c_str()),
+            (Grid{{std::to_string(mixed), oracle[0][0], d, "Dinner", "Zoë Ångström"}}));
 }
 
 TEST_F(ReservationsTest, BookedLinesBySourceSponsorshipsAndTheirCount) {

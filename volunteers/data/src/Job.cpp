@@ -93,17 +93,22 @@ com::Date cJob::EndDate() const {
   return Int("NumberofAssignments") == 0 ? LatestEnd(*held) : com::Date{0};
 }
 
+// Each list is asked of its manager once, on its first read, and what the manager answered is
+// held: a failure's empty answer too (the manager has reported it), so a list that failed is not
+// asked for, nor reported, again while the record lives.
 com::Variant cJob::Assignments() {
-  if (!assignments_.IsObject())
+  if (!assignmentsRead_)
     assignments_ = IsNew() ? com::Variant(com::MakeObject<cAssignments>().get())
                            : com::Call(JobManage(), "GetAssignments", Int("Id"));
+  assignmentsRead_ = true;
   return assignments_;
 }
 
 com::Variant cJob::Schedules() {
-  if (!schedules_.IsObject())
+  if (!schedulesRead_)
     schedules_ = IsNew() ? com::Variant(com::MakeObject<cSchedules>().get())
                          : com::Call(JobManage(), "GetSchedules", Int("Id"));
+  schedulesRead_ = true;
   return schedules_;
 }
 
@@ -111,21 +116,24 @@ void cJob::SetSchedules(const com::Variant& schedules) {
   const com::Variant& s = schedules.Deref();
   if (!s.IsObject() || s.IsNothing() || !dynamic_cast<cSchedules*>(s.RawDispatch())) com::RaiseTypeMismatch("cJob");
   schedules_ = s;
+  schedulesRead_ = true;
   MarkDirty();
 }
 
 com::Variant cJob::Hours() {
   // A new job's id is 0, which matches no hours.
-  if (!hours_.IsObject()) hours_ = com::Call(JobManage(), "GetHours", Int("Id"));
+  if (!hoursRead_) hours_ = com::Call(JobManage(), "GetHours", Int("Id"));
+  hoursRead_ = true;
   return hours_;
 }
 
 com::Variant cJob::Skills(const com::Variant& IncludeHidden) {
-  if (!skills_.IsObject()) {
+  if (!skillsRead_) {
     const bool hidden = !IncludeHidden.Deref().IsMissing() && IncludeHidden.Deref().ToBool();
     skills_ = IsNew() ? com::Call(Service("ListManage"), "GetSkillCategories", true, hidden)
                       : com::Call(JobManage(), "GetSkills", Int("Id"), hidden);
   }
+  skillsRead_ = true;
   return skills_;
 }
 
@@ -141,12 +149,14 @@ void cJob::SetInternal(std::string_view name, const com::Variant& value) {
     const com::Variant& v = value.Deref();
     if (!v.IsObject() || v.IsNothing() || !dynamic_cast<cHours*>(v.RawDispatch())) com::RaiseTypeMismatch("cJob");
     hours_ = v;
+    hoursRead_ = true;
     MarkDirty();
     return;
   }
   PutInternal(name, value);
 }
 
+// Whether a collection is held: a list whose load failed holds none, and a save leaves its rows.
 bool cJob::Holds(std::string_view list) const {
   if (com::EqualsNoCase(list, "Assignments")) return assignments_.IsObject();
   if (com::EqualsNoCase(list, "Schedules")) return schedules_.IsObject();

@@ -5,7 +5,10 @@
 
 #include <functional>
 
+#include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
+#include "testing/faulty_document.h"
 #include "volunteers/Collections.h"
 #include "volunteers/Enums.h"
 #include "volunteers/Hour.h"
@@ -413,6 +416,55 @@ TEST_F(JobsTest, TheSkillTreeFlagsTheJobsSkillsAndItsSaveWritesTheFlaggedOnes) {
   for (int k = 0; k < 2; ++k) Sql("INSERT INTO volunteer_job_schedules (FKJobId) VALUES (" + n(id) + ")");
   jobs->UpdateSchedules(Variant(com::MakeObject<cSchedules>().get()), Variant(id));
   EXPECT_EQ(Count("volunteer_job_schedules", "FKJobId = " + n(id)), "0");
+}
+
+// A loaded job asks for each of its lists once: a load that fails is reported once by its manager
+// and the empty answer is held, so a second read asks and reports nothing, even with the database
+// back; the state stays the view's, and a save of the job leaves the rows it could not read.
+TEST_F(JobsTest, AListWhoseLoadFailedIsHeldAndNotAskedAgain) {
+  const std::int32_t id = Job("Unread", 2);
+  Assign(id, Profile("Una Read"), false, kToday + 5);
+  Sql("INSERT INTO volunteer_job_schedules (FKJobId) VALUES (" + std::to_string(id) + ")");
+  auto job = Get(id);
+  ASSERT_TRUE(job);
+  const std::int32_t viewState = job->State();
+  const struct {
+    const char* list;
+    std::function<Variant()> read;
+  } subLists[] = {{"Assignments", [&] { return job->Assignments(); }},
+               {"Schedules", [&] { return job->Schedules(); }},
+               {"Hours", [&] { return job->Hours(); }},
+               {"Skills", [&] { return job->Skills(Variant(false)); }}};
+  auto faulty = com::MakeObject<testing_support::FaultyDocument>();
+  faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
+  int reads = 0;
+  bool failing = true;
+  faulty->intercept = [&](const std::string& member, Variant&) {
+    if (!com::EqualsNoCase(member, "GetDataSet")) return false;
+    ++reads;
+    if (failing) com::Raise(1717, "FaultyDocument", "Injected failure of a read.");
+    return false;
+  };
+  app->Set("Document", Variant(faulty.get()));
+  for (const auto& l : subLists) {
+    SCOPED_TRACE(l.list);
+    unexpected.clear();
+    reads = 0;
+    failing = true;
+    EXPECT_TRUE(l.read().IsEmpty());
+    EXPECT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+    failing = false;
+    EXPECT_TRUE(l.read().IsEmpty()) << "held as the manager answered";
+    EXPECT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(job->Holds(l.list)) << "no collection of it held";
+  }
+  app->Set("Document", Variant(doc.get()));
+  EXPECT_EQ(job->State(), viewState);
+  job->Put("Title", Variant("Read again"));
+  ASSERT_TRUE(Save(*job)) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(Count("volunteer_job_assignments", "FKJobId = " + std::to_string(id)), "1");
+  EXPECT_EQ(Count("volunteer_job_schedules", "FKJobId = " + std::to_string(id)), "1");
 }
 
 TEST_F(JobsTest, TheSubListLoadersAndSavers) {

@@ -1,9 +1,9 @@
 // cJob: one volunteer job (a row of volunteer_jobs, loaded from vw_volunteer_jobs with its state,
 // latest assignment end and manager's name) with four sub-lists: its assignments, schedules,
 // hours and the skill tree with its skills flagged, each loaded on first read through JobManage
-// (a new job starts with empty lists and the whole unflagged tree) and held from then on. Until
-// the assignments are held, State and EndDate are the view's; after, they are worked out from
-// them. Writes of the row's fields mark it changed; the audit fields' do not. IsNew and IsDirty
+// (a new job starts with empty lists and the whole unflagged tree) and held from then on, a failed
+// load's empty answer too. Until a collection of assignments is held, State and EndDate are the
+// view's; after, they are worked out from them. Writes of the row's fields mark it changed; the audit fields' do not. IsNew and IsDirty
 // are the add-in's own. cJobCriteria: the job search's conditions.
 #pragma once
 
@@ -43,6 +43,7 @@ class cJob : public events::kit::FieldRecord {
 
  private:
   com::Variant assignments_, schedules_, hours_, skills_;
+  bool assignmentsRead_ = false, schedulesRead_ = false, hoursRead_ = false, skillsRead_ = false;
 };
 
 // FKJobId, FKProjectId, FKManagerId (Empty: any; 0 is searched for), State (a sum of states;
