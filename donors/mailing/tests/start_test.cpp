@@ -1183,6 +1183,23 @@ TEST_F(StartTest, ADeclinedCopyTellsAPageThroughCanceled) {
   EXPECT_FALSE(app->dialog->isOpen);
 }
 
+// A page's list is read by the copy, not changed: it keeps its own columns whether the copy
+// adds its payments or is declined.
+TEST_F(StartTest, APagesListKeepsItsColumnsAfterTheCopy) {
+  const std::string own = "<select><field key=\"donor_display\" /></select>";
+  for (const std::int32_t answer : {6, 7}) {
+    SCOPED_TRACE(answer);
+    const Variant list = sievra->manager->GetList(51);
+    com::Put(list, "SelectXML", own);
+    shell->promptAnswers = {answer};
+    Variant canceled(false);
+    EXPECT_TRUE(mailing->LoadDonationMailingListFromSmartList(list, Variant(7), Variant(false), canceled,
+                                                              Variant("K" + std::to_string(answer)))
+                    .ToBool());
+    EXPECT_EQ(com::Get(list, "SelectXML").ToString(), own);
+  }
+}
+
 // The copy of a donations list asks about unreceived payments only when there is one, adds the
 // received payments in the list's payment order, and closes the progress window only where it
 // adds nothing and was asked to.
