@@ -22,13 +22,24 @@ namespace {
 
 Variant ListManager() { return com::Get(com::Get(com::Get(host::App(), "Modules"), "sievra"), "ListManager"); }
 
-// The statement of the list's records with the given fields as columns.
+// The statement of the list's records with the given fields as columns. The list's own
+// columns are put back afterwards, so that a page's list is read, not changed.
 std::string ItemStatement(const Variant& list, const std::string& fields) {
+  const Variant own = com::Get(list, "SelectXML");
+  const auto putBack = [&] { com::Put(list, "SelectXML", own); };
   com::Put(list, "SelectXML", "<select>" + fields + "</select>");
-  const Variant items = com::Get(list, "ItemList");
-  if (!items.IsObject() || items.IsNothing())
-    com::Raise(70, "MailingManage", "Access denied to this list: " + com::Get(list, "id").ToDisplayString());
-  return com::Get(items, "sqltext").ToString();
+  std::string sql;
+  try {
+    const Variant items = com::Get(list, "ItemList");
+    if (!items.IsObject() || items.IsNothing())
+      com::Raise(70, "MailingManage", "Access denied to this list: " + com::Get(list, "id").ToDisplayString());
+    sql = com::Get(items, "sqltext").ToString();
+  } catch (const com::ComError&) {
+    putBack();
+    throw;
+  }
+  putBack();
+  return sql;
 }
 
 bool Flag(const Variant& v) {

@@ -162,6 +162,7 @@ class FakeSmartList : public com::Object {
     sets->built = Built();
     return Variant(sets);
   }
+  std::string SelectXML() const { return select; }
   void SetSelectXML(const std::string& v) {
     select = v;
     if (BuiltList* b = Built()) b->calls.push_back("SelectXML=" + v);
@@ -200,7 +201,7 @@ class FakeSmartList : public com::Object {
                               .Property("Name", &FakeSmartList::Name, &FakeSmartList::SetName)
                               .Property("ContentType", &FakeSmartList::ContentType, &FakeSmartList::SetContentType)
                               .Get("FilterSets", &FakeSmartList::FilterSets)
-                              .Put("SelectXML", &FakeSmartList::SetSelectXML)
+                              .Property("SelectXML", &FakeSmartList::SelectXML, &FakeSmartList::SetSelectXML)
                               .Get("id", &FakeSmartList::Id)
                               .Get("ItemList", &FakeSmartList::ItemList)
                               .Done();

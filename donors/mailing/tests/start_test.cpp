@@ -1129,6 +1129,37 @@ TEST_F(StartTest, OnlyASmartListIsConvertedIntoATable) {
   }
 }
 
+// A conversion that fails on the way reports itself once, under its own name and with the
+// failure's description, answers False and keeps no table: not for a list that is not there
+// (before any table), nor for one whose rows cannot be read (after its table was made).
+TEST_F(StartTest, AFailedConversionReportsItselfAndKeepsNoTable) {
+  sievra->manager->lists[57] = {"Unreadable", "Donors", "SELECT d.nosuchcolumn AS donor_donorid FROM donor_donors d"};
+  const auto customTables = [&] {
+#ifdef BV_MAILING_PG
+    return std::vector<std::string>{};  // the server's catalogue is not read here
+#else
+    return Column("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'TEMP_CUSTOM_%'");
+#endif
+  };
+  const std::vector<std::string> before = customTables();
+  const struct {
+    std::int32_t list;
+    const char* message;  // the start of the report
+  } cases[] = {{999, "Error Source::ConvertList::There is no SmartList 999."}, {57, "Error Source::ConvertList::"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    shell->errors.clear();
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = mailSourceSmartList, job->sourceId = c.list;
+    EXPECT_FALSE(ConvertList(*job));
+    ASSERT_EQ(shell->errors.size(), 1u);
+    EXPECT_EQ(shell->errors[0].code, 1717);
+    EXPECT_EQ(shell->errors[0].message.rfind(c.message, 0), 0u) << shell->errors[0].message;
+    EXPECT_TRUE(job->customTable.empty());
+    EXPECT_EQ(customTables(), before);
+  }
+}
+
 // A smart list's type name gives the content type, in any letter case; any other name none.
 TEST_F(StartTest, ASmartListsTypeNameGivesItsContentType) {
   const struct {
@@ -1150,6 +1181,23 @@ TEST_F(StartTest, ADeclinedCopyTellsAPageThroughCanceled) {
   EXPECT_TRUE(canceled.ToBool());
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
   EXPECT_FALSE(app->dialog->isOpen);
+}
+
+// A page's list is read by the copy, not changed: it keeps its own columns whether the copy
+// adds its payments or is declined.
+TEST_F(StartTest, APagesListKeepsItsColumnsAfterTheCopy) {
+  const std::string own = "<select><field key=\"donor_display\" /></select>";
+  for (const std::int32_t answer : {6, 7}) {
+    SCOPED_TRACE(answer);
+    const Variant list = sievra->manager->GetList(51);
+    com::Put(list, "SelectXML", own);
+    shell->promptAnswers = {answer};
+    Variant canceled(false);
+    EXPECT_TRUE(mailing->LoadDonationMailingListFromSmartList(list, Variant(7), Variant(false), canceled,
+                                                              Variant("K" + std::to_string(answer)))
+                    .ToBool());
+    EXPECT_EQ(com::Get(list, "SelectXML").ToString(), own);
+  }
 }
 
 // The copy of a donations list asks about unreceived payments only when there is one, adds the

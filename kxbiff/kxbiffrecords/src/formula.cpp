@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "com/convert.h"
@@ -211,7 +212,8 @@ class FormulaParser {
     if (SheetPart(first, last)) {
       a.firstSheet = SheetIndex(first);
       a.lastSheet = SheetIndex(last);
-      if (a.firstSheet > a.lastSheet) std::swap(a.firstSheet, a.lastSheet);
+      a.sheetsReversed = a.firstSheet > a.lastSheet;
+      if (a.sheetsReversed) std::swap(a.firstSheet, a.lastSheet);
       a.explicitSheet = true;
     }
     std::uint32_t r1, r2;
@@ -225,7 +227,9 @@ class FormulaParser {
       r2 = r1;
       c2 = c1;
     }
-    a.reversed = area && (r1 > r2 || c1 > c2);
+    a.rowsReversed = r1 > r2;
+    a.columnsReversed = c1 > c2;
+    a.reversed = a.rowsReversed || a.columnsReversed;
     a.firstRow = std::min(r1, r2);
     a.lastRow = std::max(r1, r2);
     a.firstColumn = std::min(c1, c2);
@@ -371,16 +375,21 @@ Bytes Formula::EncodeTokens(IExternSheet& sheets) const {
       case Op::kArea: {
         const CellArea& a = areas_[t.area];
         const bool area = t.op == Op::kArea;
+        // The sheets and corners in the order the text gives them.
+        const auto given = [](bool swapped, auto first, auto last) { return swapped ? std::pair{last, first} : std::pair{first, last}; };
+        const auto [sheet1, sheet2] = given(a.sheetsReversed, a.firstSheet, a.lastSheet);
+        const auto [row1, row2] = given(a.rowsReversed, a.firstRow, a.lastRow);
+        const auto [column1, column2] = given(a.columnsReversed, a.firstColumn, a.lastColumn);
         if (a.explicitSheet) {
           w.U8(area ? 0x3B : 0x5A);
-          w.U16(sheets.AddEntry(a.firstSheet, a.lastSheet));
+          w.U16(sheets.AddEntry(sheet1, sheet2));
         } else {
           w.U8(area ? 0x25 : 0x44);
         }
-        w.U16(static_cast<std::uint16_t>(a.firstRow));
-        if (area) w.U16(static_cast<std::uint16_t>(a.lastRow));
-        w.U16(static_cast<std::uint16_t>(a.firstColumn | 0xC000));
-        if (area) w.U16(static_cast<std::uint16_t>(a.lastColumn | 0xC000));
+        w.U16(static_cast<std::uint16_t>(row1));
+        if (area) w.U16(static_cast<std::uint16_t>(row2));
+        w.U16(static_cast<std::uint16_t>(column1 | 0xC000));
+        if (area) w.U16(static_cast<std::uint16_t>(column2 | 0xC000));
         break;
       }
       case Op::kAdd: w.U8(0x03); break;

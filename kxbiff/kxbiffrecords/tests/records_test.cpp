@@ -410,11 +410,12 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
       {"=1E+300*10", "1F 9C 75 00 88 3C E4 37 7E 1E 0A 00 05"},
       {"=2.5E-3*4", "1F 7B 14 AE 47 E1 7A 64 3F 1E 04 00 05"},
       {"=4e2", "1F 00 00 00 00 00 00 79 40"},
-      // Sheet ranges whose names need quotes, at either end or around both.
+      // Sheet ranges whose names need quotes, at either end or around both; the same range
+      // given last sheet first is a pair of its own.
       {"=SUM(Data:'Other Sheet'!A1)", "5A 02 00 00 00 00 C0 19 10 00 00"},
       {"=SUM('Data:Other Sheet'!A1)", "5A 02 00 00 00 00 C0 19 10 00 00"},
-      {"=SUM('Other Sheet':Data!A1)", "5A 02 00 00 00 00 C0 19 10 00 00"},
-      {"='Donor''s'!B2", "5A 03 00 01 00 01 C0"},
+      {"=SUM('Other Sheet':Data!A1)", "5A 03 00 00 00 00 C0 19 10 00 00"},
+      {"='Donor''s'!B2", "5A 04 00 01 00 01 C0"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Hex(Formula::Parse(c.text, sheets, 0).EncodeTokens(sheets)), c.tokens) << c.text;
@@ -453,7 +454,8 @@ TEST(Formulas, RowsAndColumnsOfAnA1Text) {
   }
 }
 
-// One reference, or a function's argument, as its token; a pair of sheets is added once.
+// One reference, or a function's argument, as its token; a pair of sheets is added once. An
+// area's corners and a range's sheets are written in the order the text gives them.
 TEST(Formulas, AReferencerWritesOneReferenceToken) {
   Sheets sheets;
   Referencer r;
@@ -471,9 +473,13 @@ TEST(Formulas, AReferencerWritesOneReferenceToken) {
       {"Sheet1:Data!B1", "5A 01 00 00 00 01 C0"},
       {"Sheet1:$Data!B2", "5A 01 00 01 00 01 C0"},
       {"$Sheet2!C3", "5A 00 00 02 00 02 C0"},
+      {"B2:A1", "25 01 00 00 00 01 C0 00 C0"},
+      {"A2:B1", "25 01 00 00 00 00 C0 01 C0"},
+      {"SUM(C1:A9)", "25 00 00 08 00 02 C0 00 C0"},
+      {"Data:Sheet1!B3:A1", "3B 02 00 02 00 00 00 01 C0 00 C0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Hex(r.Serialize(c.reference)), c.tokens) << c.reference;
-  EXPECT_EQ(sheets.entries, (std::vector<tExternSheet>{{0, 1, 1}, {0, 0, 2}}));
+  EXPECT_EQ(sheets.entries, (std::vector<tExternSheet>{{0, 1, 1}, {0, 0, 2}, {0, 2, 0}}));
   EXPECT_THROW(r.Serialize("A1+B1"), FormulaError);
 }
 

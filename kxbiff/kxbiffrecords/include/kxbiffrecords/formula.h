@@ -53,7 +53,10 @@ struct CellArea {
   std::uint32_t firstRow = 0, lastRow = 0;
   std::uint16_t firstColumn = 0, lastColumn = 0;
   bool explicitSheet = false;
-  bool reversed = false;  // written last corner first (A3:A1): written as A1:A3, walked by no function
+  // Held in order (first <= last) for walking; the token keeps the corners and sheets as the
+  // text gives them (A3:A1, Sheet3:Sheet1), and a function walks no reversed area.
+  bool reversed = false;  // rows or columns given last corner first
+  bool rowsReversed = false, columnsReversed = false, sheetsReversed = false;
 };
 
 // The sheet number of a name that a calculation finds in no list (the keyed cells write it as
