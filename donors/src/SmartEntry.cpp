@@ -283,6 +283,29 @@ std::string SaveValues(const SmartEntrySave& s) {
          ", " + Text(s.Name()) + ", " + Text(s.SessionId());
 }
 
+// A stored entry from its row (the entry's columns, its design's PageName and its owner's
+// UserName): every column that is not Null, then the entry as loaded, neither new nor changed.
+void TakeSavedEntry(SmartEntrySave& save, std::int32_t id, ado::RowReader& rows) {
+  save.Setid(id);
+  auto take = [&](const char* column, auto setter) {
+    com::Variant v = rows.Value(column);
+    if (!v.IsNull()) setter(v);
+  };
+  take("userId", [&](const com::Variant& v) { save.SetUserId(v.ToInt32()); });
+  take("smartEntryId", [&](const com::Variant& v) { save.SetSmartEntryId(v.ToInt32()); });
+  take("dateEntered", [&](const com::Variant& v) { save.SetDateEntered(v.ToDate()); });
+  take("entryData", [&](const com::Variant& v) { save.SetEntryData(v.ToDisplayString()); });
+  take("saveType", [&](const com::Variant& v) { save.SetSaveType(v.ToDisplayString()); });
+  take("name", [&](const com::Variant& v) { save.SetName(v.ToDisplayString()); });
+  take("PageName", [&](const com::Variant& v) { save.SetPageName(v.ToDisplayString()); });
+  take("UserName", [&](const com::Variant& v) { save.SetUserName(v.ToDisplayString()); });
+  take("sessionId", [&](const com::Variant& v) { save.SetSessionId(v.ToDisplayString()); });
+  take("shared", [&](const com::Variant& v) { save.SetSharedFlag(v.ToBool()); });
+  take("allowEdit", [&](const com::Variant& v) { save.SetAllowEdit(v.ToBool()); });
+  save.SetIsNew(false);
+  save.SetIsDirty(false);
+}
+
 }  // namespace
 
 com::Variant SmartEntrySaveManage::GetSmartEntrySave(std::int32_t id) {
@@ -292,26 +315,7 @@ com::Variant SmartEntrySaveManage::GetSmartEntrySave(std::int32_t id) {
                            "(donor_saved_smartentry entry INNER JOIN donor_list_batchentry_definitions defs ON "
                            "entry.smartentryid = defs.id) LEFT OUTER JOIN INTERNAL_Users users ON entry.userId = "
                            "users.userid WHERE entry.Id = " + Lit(com::Variant(id), benivo::icNUMBER)));
-    if (rows.HasRecordset() && !rows.AtEnd()) {
-      save->Setid(id);
-      auto take = [&](const char* column, auto setter) {
-        com::Variant v = rows.Value(column);
-        if (!v.IsNull()) setter(v);
-      };
-      take("userId", [&](const com::Variant& v) { save->SetUserId(v.ToInt32()); });
-      take("smartEntryId", [&](const com::Variant& v) { save->SetSmartEntryId(v.ToInt32()); });
-      take("dateEntered", [&](const com::Variant& v) { save->SetDateEntered(v.ToDate()); });
-      take("entryData", [&](const com::Variant& v) { save->SetEntryData(v.ToDisplayString()); });
-      take("saveType", [&](const com::Variant& v) { save->SetSaveType(v.ToDisplayString()); });
-      take("name", [&](const com::Variant& v) { save->SetName(v.ToDisplayString()); });
-      take("PageName", [&](const com::Variant& v) { save->SetPageName(v.ToDisplayString()); });
-      take("UserName", [&](const com::Variant& v) { save->SetUserName(v.ToDisplayString()); });
-      take("sessionId", [&](const com::Variant& v) { save->SetSessionId(v.ToDisplayString()); });
-      take("shared", [&](const com::Variant& v) { save->SetSharedFlag(v.ToBool()); });
-      take("allowEdit", [&](const com::Variant& v) { save->SetAllowEdit(v.ToBool()); });
-      save->SetIsNew(false);
-      save->SetIsDirty(false);
-    }
+    if (rows.HasRecordset() && !rows.AtEnd()) TakeSavedEntry(*save, id, rows);
     rows.Close();
   } catch (const com::ComError& e) {
     host::ErrorUnexpected(e.description());
@@ -320,21 +324,26 @@ com::Variant SmartEntrySaveManage::GetSmartEntrySave(std::int32_t id) {
   return com::Variant(static_cast<com::IDispatch*>(save.get()));
 }
 
+// One statement for the whole list: each row brings its design's name and its owner's name with
+// it, and an entry whose design row is gone (no design id comes back) is listed blank under its
+// id, as reading it alone answers.
 com::Variant SmartEntrySaveManage::GetSmartEntrySavesByUser(std::int32_t userId) {
   auto saves = com::MakeObject<SmartEntrySaves>();
   try {
-    std::vector<std::int32_t> ids;
-    {
-      ado::RowReader rows(DataSet("SELECT * FROM donor_saved_smartentry WHERE userId = " +
-                             Lit(com::Variant(userId), benivo::icNUMBER) + " OR Shared = " +
-                             Lit(com::Variant(true), benivo::icBOOLEAN) + " ORDER BY dateEntered DESC, id DESC"));
-      for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value("Id").ToInt32());
-      rows.Close();
-    }
-    for (std::int32_t id : ids) {
+    ado::RowReader rows(DataSet(
+        "SELECT entry.*, defs.id AS DesignId, defs.name AS PageName, users.fullname AS UserName FROM "
+        "(donor_saved_smartentry entry LEFT OUTER JOIN donor_list_batchentry_definitions defs ON "
+        "entry.smartentryid = defs.id) LEFT OUTER JOIN INTERNAL_Users users ON entry.userId = users.userid "
+        "WHERE entry.userId = " + Lit(com::Variant(userId), benivo::icNUMBER) + " OR entry.Shared = " +
+        Lit(com::Variant(true), benivo::icBOOLEAN) + " ORDER BY entry.dateEntered DESC, entry.id DESC"));
+    for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
+      const std::int32_t id = rows.Value("Id").ToInt32();
+      auto save = com::MakeObject<SmartEntrySave>();
+      if (!rows.Value("DesignId").IsNull()) TakeSavedEntry(*save, id, rows);
       com::Variant key(id);
-      saves->Add(GetSmartEntrySave(id), key);
+      saves->Add(com::Variant(static_cast<com::IDispatch*>(save.get())), key);
     }
+    rows.Close();
   } catch (const com::ComError& e) {
     host::ErrorUnexpected(e.description());
     return {};

@@ -2,6 +2,9 @@
 // tests and the PostgreSQL server's run each of these as a test of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "com/late.h"
 #include "donors/NameTexts.h"
 #include "donors/SmartEntry.h"
@@ -163,6 +166,81 @@ void WriteFixture::SmartEntryDocumentsKeptWhole() {
   save->SetEntryData(entries[1]);
   ASSERT_TRUE(saves->UpdateSmartEntrySave(saveArg).ToBool()) << LastError();
   EXPECT_EQ(data(), entries[1]);
+}
+
+void WriteFixture::SavedEntriesAreListedInOneStatement() {
+  auto design = [&](const std::string& name) {
+    auto item = com::MakeObject<benivo::ListItem>();
+    item->SetInfo(com::Variant("Name"), com::Variant(name));
+    item->SetInfo(com::Variant("DefinitionXML"), com::Variant("<grid/>"));
+    return manage->InsertSmartEntryDefinition(com::Variant(static_cast<com::IDispatch*>(item.get())));
+  };
+  const std::int32_t kept = design("Dons d'été"), gone = design("Old gifts");
+  Sql("INSERT INTO INTERNAL_users (fullName) VALUES ('Zoë Ängström')");
+  const std::int32_t owner = Scalar("SELECT MAX(userId) FROM INTERNAL_users").ToInt32(), other = owner + 1;
+  struct Entry {
+    std::int32_t owner, design;
+    double date;  // 0: never set, stored as Null
+    bool shared;
+    std::int32_t id = 0;
+  };
+  // Ties on the same day, a leap day, a day never set, another owner's shared and private
+  // entries, and an entry whose design goes.
+  std::vector<Entry> entries = {{owner, kept, 45351, false}, {other, kept, 45351, true}, {other, kept, 45352, false},
+                                {owner, gone, 45352, false}, {other, kept, 0, true},     {owner, kept, 0, false},
+                                {owner, kept, 45351, false}};
+  auto saves = com::MakeObject<SmartEntrySaveManage>();
+  for (auto& e : entries) {
+    user->userId = e.owner;
+    auto save = com::ComPtr<SmartEntrySave>(dynamic_cast<SmartEntrySave*>(saves->GetNewSmartEntrySave().RawDispatch()));
+    save->SetName("entry");
+    save->SetSmartEntryId(e.design);
+    if (e.date != 0) save->SetDateEntered(com::Date{e.date});
+    save->SetSharedFlag(e.shared);
+    ASSERT_TRUE(saves->InsertSmartEntrySave(com::Variant(static_cast<com::IDispatch*>(save.get()))).ToBool()) << LastError();
+    e.id = save->id();
+  }
+  Sql("DELETE FROM donor_list_batchentry_definitions WHERE id = " + std::to_string(gone));
+  user->userId = owner;
+
+  // Worked out here: the owner's entries and every shared one, the latest day first (a day never
+  // set after every day), then the higher id.
+  std::vector<Entry> expected;
+  for (const auto& e : entries)
+    if (e.owner == owner || e.shared) expected.push_back(e);
+  std::sort(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) {
+    return a.date != b.date ? a.date > b.date : a.id > b.id;
+  });
+
+  Faults().captureSql = true;
+  Faults().sql.clear();
+  const com::Variant listed = saves->GetSmartEntrySavesByUser(owner);
+  Faults().captureSql = false;
+  EXPECT_EQ(Faults().sql.size(), 1u) << "one statement for the whole list";
+  ASSERT_EQ(com::Get(listed, "Count").ToInt32(), static_cast<std::int32_t>(expected.size())) << LastError();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Entry& e = expected[i];
+    SCOPED_TRACE(std::to_string(i) + ": entry " + std::to_string(e.id));
+    const com::Variant item = com::Call(listed, "Item", static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(com::Call(listed, "ItemByKey", e.id).RawDispatch(), item.RawDispatch());
+    EXPECT_FALSE(com::Get(item, "IsNew").ToBool());
+    EXPECT_FALSE(com::Get(item, "IsDirty").ToBool());
+    if (e.design == gone) {  // listed blank under its id, as reading it alone answers
+      EXPECT_EQ(com::Get(item, "id").ToInt32(), 0);
+      EXPECT_EQ(com::Get(item, "Name").ToString(), "");
+      continue;
+    }
+    EXPECT_EQ(com::Get(item, "id").ToInt32(), e.id);
+    EXPECT_EQ(com::Get(item, "PageName").ToString(), "Dons d'été");
+    EXPECT_EQ(com::Get(item, "UserName").ToString(), e.owner == owner ? "Zoë Ängström" : "");
+    EXPECT_EQ(com::Get(item, "SharedFlag").ToBool(), e.shared);
+    EXPECT_EQ(com::Get(item, "DateEntered").ToDate().days, e.date);
+    // Each entry as the list holds it is the entry as read alone.
+    const com::Variant alone = saves->GetSmartEntrySave(e.id);
+    for (const char* member : {"UserId", "SmartEntryId", "DateEntered", "EntryData", "SaveType", "Name", "SessionId",
+                               "PageName", "UserName", "SharedFlag", "AllowEdit"})
+      EXPECT_EQ(com::Get(item, member).ToDisplayString(), com::Get(alone, member).ToDisplayString()) << member;
+  }
 }
 
 void WriteFixture::SaveWithoutLastActionMovesTheStamp() {

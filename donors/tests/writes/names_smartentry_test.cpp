@@ -387,6 +387,8 @@ TEST_F(SmartEntryTest, AnyUserChangesAnEntryAndOnlyItsOwnerItsSharing) {
 
 TEST_F(SmartEntryTest, LayoutsAndEntriesAreStoredExactly) { SmartEntryDocumentsKeptWhole(); }
 
+TEST_F(SmartEntryTest, SavedEntriesAreListedInOneStatement) { SavedEntriesAreListedInOneStatement(); }
+
 }  // namespace
 // Listing and storing saved entries: the user's own and every shared one, newest first and the
 // higher id first on the same date; an entry whose design is gone as a blank entry under its id.

@@ -118,6 +118,9 @@ class WriteFixture : public testing::HostFixture {
   // A SmartEntry design's layout document and a saved entry's data come back exactly as written,
   // blanks at either end included, through an insert and an update.
   void SmartEntryDocumentsKeptWhole();
+  // The saved entries a user sees (their own and every shared one, newest first), read in one
+  // statement, each as it reads alone; one whose design is gone is blank under its id.
+  void SavedEntriesAreListedInOneStatement();
   // A save without the last-action columns keeps them, yet moves the row's stamp on, so a
   // record read before it is refused.
   void SaveWithoutLastActionMovesTheStamp();

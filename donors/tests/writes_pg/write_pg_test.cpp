@@ -166,6 +166,8 @@ TEST_F(WritePgTest, TextsLongerThanTheirColumnsAreRefused) { OverlongTextsAreRef
 
 TEST_F(WritePgTest, SmartEntryLayoutsAndEntriesAreStoredExactly) { SmartEntryDocumentsKeptWhole(); }
 
+TEST_F(WritePgTest, SavedSmartEntriesAreListedInOneStatement) { SavedEntriesAreListedInOneStatement(); }
+
 TEST_F(WritePgTest, ASaveWithoutTheLastActionStillMovesTheStamp) { SaveWithoutLastActionMovesTheStamp(); }
 
 }  // namespace
