@@ -495,6 +495,11 @@ std::vector<std::string> BoundedArrayTexts(const com::Variant& array) {
   return ArrayTexts(array);
 }
 
+bool BoundsPast16Bits(const com::Variant& array) {
+  const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
+  return a && a->dims() > 0 && (a->LBound() < -32768 || a->UBound() > 32767);
+}
+
 com::Variant RemoveSpaces(const com::Variant& value) {
   if (value.IsString()) return com::Variant(RemoveBlanks(value.ToString()));
   return value;

@@ -1842,6 +1842,46 @@ TEST_F(SalesTest, ARefusedQueryIsRecordedAndARefusedListKeepsWhatWasThere) {
   EXPECT_EQ(invoices->Errors()->Count(), 1);
 }
 
+// The name lists are walked with 16-bit positions. GetByEntityV makes its texts before anything
+// else and so overflows with the store and earlier errors kept; the other two hand the list to
+// the filter's writer, which overflows after the store and errors were emptied. Nothing is sent,
+// and bounds up to 32767 go out as usual.
+TEST_F(SalesTest, ANameListPastSixteenBitPositionsOverflowsUnsent) {
+  const com::ComPtr<com::IDispatch> late(invoices);
+  using testing::IdArray;
+  struct Case {
+    const char* what;
+    const char* member;
+    com::Variant list;
+    bool emptied;
+  };
+  const Case cases[] = {
+      {"variants ending past 32767", "GetByEntityV", IdArray({{32760, 10}}), false},
+      {"variants starting below -32768", "GetByEntityV", IdArray({{-32769, 1}}), false},
+      {"names ending past 32767", "GetByEntity", IdArray({{32760, 10}}), true},
+      {"accounts starting below -32768", "GetByAccount", IdArray({{-32769, 2}}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID></InvoiceRet>")};
+    ASSERT_EQ(invoices->GetAll(false), 1);
+    invoices->Errors()->Add(1, "earlier", "kept");
+    processor->sent.clear();
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, c.member, c.list, com::Variant(false)); }), 6u);
+    EXPECT_TRUE(processor->sent.empty());
+    EXPECT_EQ(invoices->Count(), c.emptied ? 0 : 1);
+    EXPECT_EQ(invoices->Errors()->Count(), c.emptied ? 0 : 1);
+  }
+  for (const char* member : {"GetByEntityV", "GetByEntity", "GetByAccount"}) {
+    SCOPED_TRACE(member);
+    processor->replies = {NoMatch("InvoiceQueryRs")};
+    processor->sent.clear();
+    EXPECT_EQ(com::Call(late, member, IdArray({{32767, 1}}), com::Variant(false)).ToInt32(), 0);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    EXPECT_NE(processor->sent[0].find("<FullName>T9</FullName></"), std::string::npos);
+  }
+}
+
 // The name queries take `WithChildren` as a required argument; the array-of-Variant form of the
 // entity query takes it as optional. A call without it sends nothing.
 TEST_F(SalesTest, TheNameQueriesRequireWithChildren) {
