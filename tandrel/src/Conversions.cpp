@@ -495,9 +495,11 @@ std::vector<std::string> BoundedArrayTexts(const com::Variant& array) {
   return ArrayTexts(array);
 }
 
-bool BoundsPast16Bits(const com::Variant& array) {
+std::int32_t ArrayWalkError(const com::Variant& array) {
   const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
-  return a && a->dims() > 0 && (a->LBound() < -32768 || a->UBound() > 32767);
+  if (!a || a->dims() == 0) return 0;
+  if (a->dims() > 1) return 9;
+  return a->LBound() < -32768 || a->UBound() > 32767 ? 6 : 0;
 }
 
 com::Variant RemoveSpaces(const com::Variant& value) {

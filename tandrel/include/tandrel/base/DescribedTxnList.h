@@ -112,7 +112,7 @@ class DescribedTxnList : public qcTxnList {
   // Whether `GetMe` and the reload ask for linked transactions.
   bool ReadsLinksAgain() const;
   // A name-list query of an automation caller's array: `query` gets the texts of its elements,
-  // and its filter overflows where the array's bounds are past a 16-bit position.
+  // and its filter meets the error of a walk of the array by 16-bit positions (`ArrayWalkError`).
   std::int32_t WithNameArray(const com::Variant& list,
                              const std::function<std::int32_t(const std::vector<std::string>&)>& query);
   static const com::DispatchTable& Members();
