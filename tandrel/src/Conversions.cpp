@@ -495,6 +495,13 @@ std::vector<std::string> BoundedArrayTexts(const com::Variant& array) {
   return ArrayTexts(array);
 }
 
+std::int32_t ArrayWalkError(const com::Variant& array) {
+  const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
+  if (!a || a->dims() == 0) return 0;
+  if (a->dims() > 1) return 9;
+  return a->LBound() < -32768 || a->UBound() > 32767 ? 6 : 0;
+}
+
 com::Variant RemoveSpaces(const com::Variant& value) {
   if (value.IsString()) return com::Variant(RemoveBlanks(value.ToString()));
   return value;

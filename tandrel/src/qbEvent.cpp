@@ -7,6 +7,7 @@
 #include "com/strings.h"
 #include "tandrel/PublicConstants.h"
 #include "tandrel/xmlBldr.h"
+#include "xml/declaration.h"
 
 namespace tandrel {
 
@@ -35,8 +36,9 @@ void qbEvent::ParseXML(const std::string& EventXML) {
   document_ = com::MakeObject<xml::Document>();
   document_->LoadXml(EventXML);
   // A message is read by the place of its nodes. The root follows the XML declaration and the
-  // qbxml instruction; the parser keeps no node for the declaration, so it is counted from the text.
-  const int declaration = EventXML.starts_with("<?xml") ? 1 : 0;
+  // qbxml instruction; the parser keeps no node for the declaration, so the document tells
+  // whether the text had one (a byte-order mark before it, and no other instruction, counts).
+  const int declaration = xml::HasDeclaration(*document_) ? 1 : 0;
   const auto event = Child(Child(Child(document_, 2 - declaration), 0), 0);
   const std::string kind = event->baseName();
   if (kind == "UIExtensionEvent") {

@@ -637,6 +637,7 @@ std::int32_t qcTxnList::ListQuery(const char* field, const char* filter, const s
     errors_->Add(kErrOneNameWithChildren, traits_.kind, "If WithChildren is specified only one name is allowed");
     return kErrOneNameWithChildren;
   }
+  if (namesWalkError_) com::Raise(namesWalkError_, traits_.kind);
   return WriteAndSendQuery(
       b, [&](xmlBldr& query) { WriteNames(query, filter, names, withChildren); }, lineItems, path);
 }

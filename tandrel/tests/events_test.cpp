@@ -577,6 +577,11 @@ TEST(EventMessages, NodesReadByPlace) {
       {head + "<QBXML><QBXMLEvents><DataEvent>", 91, qbEventData, "", "", false},
       {head + late, 0, qbEventUI, "/d/b", "", false},
       {head + noTag, 91, qbEventUI, "", "", false},
+      // Only a declaration is a node the parser drops: an instruction that merely starts like
+      // one is a node of its own, and a byte-order mark before a declaration changes nothing.
+      {"<?xml-stylesheet href=\"e.xsl\"?>\n<?qbxml version=\"13.0\"?>\n" + ext, 0, qbEventUIExtension, "/d/a", "t1",
+       false},
+      {"\xEF\xBB\xBF" + head + ext, 0, qbEventUIExtension, "/d/a", "t1", false},
   };
   for (const auto& c : cases) {
     qbEvent e;

@@ -125,6 +125,27 @@ TEST_P(ExportAgainstThePackage, SalesAskedByIdsGoToTheDatabase) {
   EXPECT_EQ(CountOf("invoicelinedetail"), 2);
 }
 
+// A date query given a database hands its answer to the export under the kind's table; the
+// collection keeps what it held and answers that count.
+TEST_P(ExportAgainstThePackage, SalesAskedByDatesGoToTheDatabaseAndTheCollectionStays) {
+  items->AddServiceWithSalesOrPurchase("Dues", "", "Yearly dues", 25, "Membership Dues");
+  ASSERT_EQ(items->Commit(), 0);
+  AddCustomers(1, 3);
+  auto* invoices = dynamic_cast<Invoices*>(company->Collection("Invoices").get());
+  ASSERT_TRUE(invoices);
+  for (const char* customer : {"Donor 1002", "Donor 1003"}) {
+    auto invoice = invoices->Add({.Customer = customer});
+    invoice->ItemLines()->Add("Dues", 3);
+  }
+  ASSERT_EQ(invoices->Commit(), 0);
+  const auto first = invoices->Item(com::Variant(1));
+  EXPECT_EQ(invoices->GetByDateSpan(com::Date{}, com::Date{73050}, false, true, 0, 1, target->Path()), 2);
+  EXPECT_EQ(invoices->Count(), 2);
+  EXPECT_EQ(invoices->Item(com::Variant(1)).get(), first.get());
+  EXPECT_EQ(Rows("SELECT CustomerRef_FullName FROM invoice ORDER BY CustomerRef_FullName"), "Donor 1002;Donor 1003;");
+  EXPECT_EQ(CountOf("invoicelinedetail"), 2);
+}
+
 // Customers and names asked for by several names or ids go into the database; the lists
 // keep what they held.
 TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {

@@ -1842,6 +1842,50 @@ TEST_F(SalesTest, ARefusedQueryIsRecordedAndARefusedListKeepsWhatWasThere) {
   EXPECT_EQ(invoices->Errors()->Count(), 1);
 }
 
+// The name lists are walked by 16-bit positions of their first dimension. GetByEntityV makes its
+// texts before anything else and so fails with the store and earlier errors kept; the other two
+// hand the list to the filter's writer, which fails after the store and errors were emptied:
+// bounds past 16 bits overflow, more dimensions are out of range. Nothing is sent, and bounds up
+// to 32767 go out as usual.
+TEST_F(SalesTest, ANameListThatASixteenBitWalkCannotReadFailsUnsent) {
+  const com::ComPtr<com::IDispatch> late(invoices);
+  using testing::IdArray;
+  struct Case {
+    const char* what;
+    const char* member;
+    com::Variant list;
+    bool emptied;
+    std::uint32_t error = 6;
+  };
+  const Case cases[] = {
+      {"variants ending past 32767", "GetByEntityV", IdArray({{32760, 10}}), false},
+      {"variants starting below -32768", "GetByEntityV", IdArray({{-32769, 1}}), false},
+      {"variants in two dimensions", "GetByEntityV", IdArray({{0, 1}, {0, 2}}), false, 9},
+      {"names ending past 32767", "GetByEntity", IdArray({{32760, 10}}), true},
+      {"accounts starting below -32768", "GetByAccount", IdArray({{-32769, 2}}), true},
+      {"names in two dimensions", "GetByEntity", IdArray({{0, 2}, {0, 2}}), true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID></InvoiceRet>")};
+    ASSERT_EQ(invoices->GetAll(false), 1);
+    invoices->Errors()->Add(1, "earlier", "kept");
+    processor->sent.clear();
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, c.member, c.list, com::Variant(false)); }), c.error);
+    EXPECT_TRUE(processor->sent.empty());
+    EXPECT_EQ(invoices->Count(), c.emptied ? 0 : 1);
+    EXPECT_EQ(invoices->Errors()->Count(), c.emptied ? 0 : 1);
+  }
+  for (const char* member : {"GetByEntityV", "GetByEntity", "GetByAccount"}) {
+    SCOPED_TRACE(member);
+    processor->replies = {NoMatch("InvoiceQueryRs")};
+    processor->sent.clear();
+    EXPECT_EQ(com::Call(late, member, IdArray({{32767, 1}}), com::Variant(false)).ToInt32(), 0);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    EXPECT_NE(processor->sent[0].find("<FullName>T9</FullName></"), std::string::npos);
+  }
+}
+
 // The name queries take `WithChildren` as a required argument; the array-of-Variant form of the
 // entity query takes it as optional. A call without it sends nothing.
 TEST_F(SalesTest, TheNameQueriesRequireWithChildren) {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "com/error.h"
+#include "xml/declaration.h"
 #include "net/transfer.h"
 #include "net/url.h"
 #include "tree.h"
@@ -215,6 +216,11 @@ bool Document::Parse(std::string_view bytes, std::string_view url, bool textIsUt
 }
 
 bool Document::LoadXml(std::string_view text) { return Parse(text, {}, true); }
+
+bool HasDeclaration(const Document& document) {
+  const auto& holder = detail::NodeAccess::Holder(const_cast<Document&>(document));
+  return holder && holder->declaration;
+}
 
 bool Document::LoadBytes(std::string_view bytes, std::string_view url) { return Parse(bytes, url, false); }
 

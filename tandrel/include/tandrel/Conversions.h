@@ -87,6 +87,10 @@ std::vector<std::string> ArrayTexts(const com::Variant& array);
 // an array without bounds (none given, never dimensioned) or of more dimensions raises
 // "Subscript out of range" (9), bounds outside -32768 to 32766 the overflow error (6).
 std::vector<std::string> BoundedArrayTexts(const com::Variant& array);
+// The error a walk of an array's first dimension by a 16-bit position meets: 9 (subscript out
+// of range) for an array of more dimensions, 6 (overflow) for bounds outside -32768 to 32767, 0
+// for none and for a value that is no array.
+std::int32_t ArrayWalkError(const com::Variant& array);
 // A text without its blanks; any other value unchanged.
 com::Variant RemoveSpaces(const com::Variant& value);
 // The five predefined entities and "&#64;" replaced until none is left: "&amp;lt;" gives "<".

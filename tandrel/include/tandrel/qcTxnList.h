@@ -179,6 +179,9 @@ class qcTxnList : public com::Object {
   virtual bool TxnIdLookupNeedsARecord() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
+  // The error the next name-list query's array meets where its filter is written by position
+  // (`ArrayWalkError`): raised once the list has passed its checks, before anything is sent.
+  std::int32_t namesWalkError_ = 0;
   // Set while a commit is the first of two for one member: only the second saves its data
   // extensions, and only the second raises the status a send left in the builder.
   bool extensionsHeld_ = false;

@@ -362,6 +362,8 @@ com::ComPtr<qcTxnObject> DescribedTxnList::AddFromDispatch(std::span<com::Varian
 }
 
 // A list without elements is refused before anything is cleared: the entry joins those there.
+// Its texts are made by 16-bit positions of its first dimension, so bounds past them overflow,
+// and more dimensions are out of range, before anything is cleared or written too.
 std::int32_t DescribedTxnList::GetByEntityVMember(const com::Variant& list, std::optional<bool> children,
                                                   std::optional<bool> lines, std::optional<std::int32_t> max,
                                                   std::optional<std::int32_t> paid, std::optional<std::string> path) {
@@ -370,7 +372,18 @@ std::int32_t DescribedTxnList::GetByEntityVMember(const com::Variant& list, std:
     Errors()->Add(kErrEmptyArray, "GetByEntity", "Empty array passed to GetBy... call");
     return kErrEmptyArray;
   }
+  if (const std::int32_t error = ArrayWalkError(list)) com::Raise(error, Traits().kind);
   return GetByEntityMember(list, children, lines, max, paid, path);
+}
+
+std::int32_t DescribedTxnList::WithNameArray(
+    const com::Variant& list, const std::function<std::int32_t(const std::vector<std::string>&)>& query) {
+  namesWalkError_ = ArrayWalkError(list);
+  struct Reset {
+    std::int32_t& error;
+    ~Reset() { error = 0; }
+  } reset{namesWalkError_};
+  return query(ArrayTexts(list));
 }
 
 const com::DispatchTable& DescribedTxnList::Members() {

@@ -253,13 +253,17 @@ const com::DispatchTable& SalesTxnList::Members() {
 std::int32_t SalesTxnList::GetByEntityForm(const com::Variant& list, bool children, std::optional<bool> lines,
                                           std::optional<std::int32_t>, std::optional<std::int32_t> paid,
                                           std::optional<std::string> path) {
-  return GetByEntity(ArrayTexts(list), children, lines.value_or(true), paid.value_or(1), path.value_or(""));
+  return WithNameArray(list, [&](const std::vector<std::string>& names) {
+    return GetByEntity(names, children, lines.value_or(true), paid.value_or(1), path.value_or(""));
+  });
 }
 
 std::int32_t SalesTxnList::GetByAccountForm(const com::Variant& list, bool children, std::optional<bool> lines,
                                            std::optional<std::int32_t>, std::optional<std::int32_t> paid,
                                            std::optional<std::string> path) {
-  return GetByAccount(ArrayTexts(list), children, lines.value_or(true), paid.value_or(1), path.value_or(""));
+  return WithNameArray(list, [&](const std::vector<std::string>& names) {
+    return GetByAccount(names, children, lines.value_or(true), paid.value_or(1), path.value_or(""));
+  });
 }
 
 std::int32_t SalesTxnList::GetBySingleEntityForm(const std::string& entity, bool children, std::optional<bool> lines,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -110,6 +111,10 @@ class DescribedTxnList : public qcTxnList {
   void ReadAgain(qcTxnObject& element);
   // Whether `GetMe` and the reload ask for linked transactions.
   bool ReadsLinksAgain() const;
+  // A name-list query of an automation caller's array: `query` gets the texts of its elements,
+  // and its filter meets the error of a walk of the array by 16-bit positions (`ArrayWalkError`).
+  std::int32_t WithNameArray(const com::Variant& list,
+                             const std::function<std::int32_t(const std::vector<std::string>&)>& query);
   static const com::DispatchTable& Members();
   // `members` with the query forms `rules` give in front: where the date queries take no entity
   // they end at `sMDBPath`, and so does the one-account query where it takes no paid status.
