@@ -433,6 +433,20 @@ TEST_F(ActionPagesTest, AStoredTaskIsEditedAsLoadedAndCompletedWhenTicked) {
   EXPECT_EQ(Js(*Open("dialog-edit-task.htm"), "byId('completedRow').style.display === ''"), "False");
 }
 
+// A tick on the tasks page completes the task as its dialog does: every assignment of it, the
+// user's and its donor's, so the start page's widget (which reads the donor's) drops it too.
+TEST_F(ActionPagesTest, ATickOnTheTasksPageCompletesEveryAssignmentOfTheTask) {
+  auto page = Open("tasks.htm", "__rows = [__row('Call Ada', new Date(2027, 0, 6, 9, 0), { ActionId: 4, AssignmentId: 11 })];"
+                                "__stored[4] = __record('Task', { Id: 4, Title: 'Call Ada',"
+                                " Assignees: __assignees([{ Id: 11, IsUser: true }, { Id: 12, IsUser: false }]) });"
+                                // The list's heading row and the task's row, whose last cell takes the tick.
+                                "var __tick = { firstChild: {} };"
+                                "El.prototype.querySelectorAll = function () { return [{}, { lastChild: __tick }]; };");
+  page->ExecuteStatement("__tick.firstChild.onclick();");
+  EXPECT_EQ(Js(*page, "__message()"), "");
+  EXPECT_EQ(Js(*page, "__completed.join(',')"), "11:true,12:true");
+}
+
 // A note (or a file) opened in the task page shows its two dates as the due and start times and
 // is saved as the note it is, its alert kept; it has no reminder and no completion there.
 TEST_F(ActionPagesTest, ANoteInTheTaskPageStaysANote) {
