@@ -33,6 +33,19 @@ T& Append(com::Collection& list, com::ComPtr<T> item, const std::string& sKey) {
 }
 
 com::Variant AsVariant(com::IDispatch& item) { return com::Variant(&item); }
+
+// What each keyed collection of the importer answers after its own Add, in this order: Item by
+// position or key, Count, Remove and the enumerator NewEnum (the for-each member).
+const com::DispatchTable& KeyedMembers() {
+  using C = com::Collection;
+  static const auto table = com::DispatchTable::Build<C>("Collection")
+                                .Method("Item", &C::ItemMember, com::DISPID_VALUE)
+                                .Get("Count", &C::CountMember)
+                                .Method("Remove", &C::RemoveMember)
+                                .Get("NewEnum", &C::NewEnumMember, com::DISPID_NEWENUM)
+                                .Done();
+  return table;
+}
 }  // namespace
 
 xField& xFields::AddField(const std::string& Name, std::int16_t fldType, std::int16_t iSize, const std::string& Handler,
@@ -67,7 +80,7 @@ com::Variant xFields::AddMember(const std::string& Name, std::int16_t fldType, s
 const com::DispatchTable& xFields::Table() const {
   static const auto table = com::DispatchTable::Build<xFields>("xFields")
                                 .Method("Add", &xFields::AddMember)
-                                .Inherit(com::Collection::Members())
+                                .Inherit(KeyedMembers())
                                 .Done();
   return table;
 }
@@ -95,7 +108,7 @@ com::Variant xSources::AddMember(const std::string& Name, std::int16_t xType, co
 const com::DispatchTable& xSources::Table() const {
   static const auto table = com::DispatchTable::Build<xSources>("Sources")
                                 .Method("Add", &xSources::AddMember)
-                                .Inherit(com::Collection::Members())
+                                .Inherit(KeyedMembers())
                                 .Done();
   return table;
 }
@@ -118,7 +131,7 @@ com::Variant xParsers::AddMember(const std::string& Name, std::int16_t fldType, 
 const com::DispatchTable& xParsers::Table() const {
   static const auto table = com::DispatchTable::Build<xParsers>("xParsers")
                                 .Method("Add", &xParsers::AddMember)
-                                .Inherit(com::Collection::Members())
+                                .Inherit(KeyedMembers())
                                 .Done();
   return table;
 }
@@ -141,7 +154,7 @@ com::Variant xQueries::AddMember(const std::string& Name, const std::string& sTy
 const com::DispatchTable& xQueries::Table() const {
   static const auto table = com::DispatchTable::Build<xQueries>("xQueries")
                                 .Method("Add", &xQueries::AddMember)
-                                .Inherit(com::Collection::Members())
+                                .Inherit(KeyedMembers())
                                 .Done();
   return table;
 }
@@ -419,7 +432,7 @@ const com::DispatchTable& xTables::Table() const {
   static const auto table = com::DispatchTable::Build<xTables>("xTables")
                                 .Method("Add", &xTables::AddTable)
                                 .Get("Item", &xTables::ItemOf, com::DISPID_VALUE)
-                                .Inherit(com::Collection::Members())
+                                .Inherit(KeyedMembers())
                                 .Done();
   return table;
 }

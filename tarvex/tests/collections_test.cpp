@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "source_fixture.h"
@@ -78,6 +79,43 @@ TEST(ImporterCollections, AddSetsTheItemFromItsArgumentsAndKeysAreUnique) {
   EXPECT_EQ(com::Get(query, "Query").ToString(), "SELECT * FROM funds");
   EXPECT_TRUE(static_cast<xQuery*>(com::Call(queries, "Item", std::string("fund")).ToDispatch().get())->OnSource());
   EXPECT_NE(RaisedText([&] { com::Call(queries, "Item", std::string("lookup")); }), "");
+}
+
+// Every keyed collection answers Add, Item, Count, Remove and NewEnum in that order; NewEnum is
+// the for-each member and also answers by its name, walking the items in the order they were added.
+TEST(ImporterCollections, EachAnswersItsMembersAndNewEnumWalksTheItemsInOrder) {
+  auto tables = com::MakeObject<xTables>();
+  auto fields = com::MakeObject<xFields>();
+  auto sources = com::MakeObject<xSources>();
+  auto parsers = com::MakeObject<xParsers>();
+  auto queries = com::MakeObject<xQueries>();
+  for (const char* name : {"first", "second"}) {
+    tables->NewTable(name, "", true, name, false);
+    fields->AddField(name, 200, 0, "command::static::x", com::Variant(""), "", 0, 0, "=", "", false, name, "");
+    sources->AddSource(name, 1, "", "", "", "", name);
+    parsers->AddParser(name, 1, "field::src::addr", "", name);
+    queries->AddQuery(name, "destination", "funds", "SELECT 1", name);
+  }
+  const struct {
+    const char* kind;
+    com::Object* list;
+  } cases[] = {{"xTables", tables.get()},
+               {"xFields", fields.get()},
+               {"Sources", sources.get()},
+               {"xParsers", parsers.get()},
+               {"xQueries", queries.get()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::vector<std::string> members;
+    for (const com::Member& m : c.list->Table().members()) members.push_back(m.name);
+    EXPECT_EQ(members, (std::vector<std::string>{"Add", "Item", "Count", "Remove", "NewEnum"}));
+    EXPECT_EQ(com::DispIdOf(c.list, "NewEnum"), com::DISPID_NEWENUM);
+    const com::Variant list(static_cast<com::IDispatch*>(c.list));
+    std::vector<std::string> walked;
+    com::ForEach(list, [&](const com::Variant& item) { walked.push_back(com::Get(item, "Name").ToString()); });
+    EXPECT_EQ(walked, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(com::Get(list, "NewEnum").IsObject());
+  }
 }
 
 TEST(ImporterField, ParseResultsConversionValueAndUpdateForCallersByName) {
