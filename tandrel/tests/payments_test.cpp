@@ -819,6 +819,9 @@ TEST_F(PaymentsTest, AMasterLoadReplacesItsUnsentMembers) {
     const char* reply;
   };
   const Case cases[] = {
+      {"payment", [&] { payments->Add("Ann", "", {}, "", "", "", Money(10), true); }, payments,
+       "<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"0\"><ReceivePaymentRet><TxnID>P1</TxnID>"
+       "</ReceivePaymentRet></ReceivePaymentQueryRs>"},
       {"deposit", [&] { deposits->Add("Bank"); }, deposits,
        "<DepositQueryRs requestID=\"1\" statusCode=\"0\"><DepositRet><TxnID>D1</TxnID></DepositRet></DepositQueryRs>"},
       {"charge", [&] { charges->Add({}, "Ann", "C-1"); }, charges,
@@ -989,7 +992,6 @@ TEST_F(PaymentsTest, ACommitSendsEveryNewPaymentUnderItsPositionAndRecordsEachRe
   // refused query left in the builder, with the collection as the source.
   processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P7</TxnID></ReceivePaymentRet>"
                                                     "<ReceivePaymentRet><TxnID>P8</TxnID></ReceivePaymentRet>")};
-  payments->Clear();  // the master's load keeps the payments not yet sent
   ASSERT_EQ(payments->GetAll(false), 2);
   processor->sent.clear();
   EXPECT_EQ(payments->Commit(), 0);
@@ -1010,6 +1012,28 @@ TEST_F(PaymentsTest, ACommitSendsEveryNewPaymentUnderItsPositionAndRecordsEachRe
     EXPECT_EQ(e.description(), "The query failed");
   }
   EXPECT_TRUE(processor->sent.empty());
+}
+
+// A commit whose message cannot be sent raises the exchange's failure whatever the error mode,
+// for the whole store and for one member alike; the payment stays New and nothing is recorded.
+TEST_F(PaymentsTest, ACommitWhoseMessageCannotBeSentRaisesWhateverTheErrorMode) {
+  auto payment = payments->Add("Ann", "", {}, "", "", "", Money(10), true);
+  const struct {
+    const char* what;
+    std::function<void()> commit;
+  } commits[] = {{"every member", [&] { payments->Commit(); }}, {"the member", [&] { payments->Commit(payment); }}};
+  for (const auto& c : commits) {
+    for (const bool errorMode : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (errorMode ? ", error mode" : ""));
+      State().session.errorMode = errorMode;
+      processor->fail = true;
+      EXPECT_EQ(ErrorOf(c.commit), 0x80040401u);
+      processor->fail = false;
+      EXPECT_EQ(payment->ObjectState(), qoObjectStateNew);
+      EXPECT_EQ(payment->Errors()->Count(), 0);
+      EXPECT_EQ(payments->Errors()->Count(), 0);
+    }
+  }
 }
 
 // A payment is deleted at once through a builder of its own, also from a collection the caller

@@ -21,6 +21,11 @@ constexpr auto ErrorOf = testing::RaisedNumber;
 using testing::Form;
 using testing::Read;
 using testing::Rs;
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 std::string ErrorTexts(qcListObject& item) {
   std::string out;
   for (std::int32_t i = 1; i <= item.Errors()->Count(); ++i) {
@@ -165,6 +170,13 @@ TEST_F(StockItemsTest, TheStockKindsCheckTheirAccountsParentAndName) {
        "COGSAccount: Invalid account specified; Income: Invalid account specified; AssetAccount: Invalid account "
        "specified"},
       {"a 32-character name", [&] { return items()->AddInventory(std::string(32, 'n'), "Sales", "Costs", "Stock"); },
+       "Name: Name cannot exceed 31 characters"},
+      // The limit counts characters, not the bytes an accented one takes.
+      {"a 31-character accented name",
+       [&] { return items()->AddInventory(Repeated("\xC3\xA9", 31), "Sales", "Costs", "Stock"); },
+       ""},
+      {"a 32-character accented name",
+       [&] { return items()->AddInventory(Repeated("\xC3\xA9", 32), "Sales", "Costs", "Stock"); },
        "Name: Name cannot exceed 31 characters"},
       {"an empty name", [&] { return items()->AddInventory("", "Sales", "Costs", "Stock"); }, "Name: Name cannot be null"},
       {"a part under a non-inventory item", [&] { return items()->AddInventory("C", "Sales", "Costs", "Stock", "Paper"); },

@@ -27,7 +27,6 @@ inline constexpr TxnTraits kReceivePaymentTraits{.kind = "ReceivePayment",
                                                  .positionsAsKeys = true,
                                                  .entityFilter = "EntityFilter",
                                                  .masterCheckFirst = true,
-                                                 .keepsPendingOnLoad = true,
                                                  .validationNamesPositions = true};
 
 class ReceivePayment : public qcTxnObject {
@@ -99,6 +98,9 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
   // With the error mode on, a commit that sends nothing raises the status the collection's
   // last reply left in its builder.
   bool CommitRaisesRecordedStatus() const override { return true; }
+  // A commit whose message cannot be sent raises that failure whatever the error mode; the
+  // payments stay as they were, with nothing recorded against them.
+  bool CommitTransportRaises() const override { return true; }
   ReceivePayments() : TxnCollection<ReceivePayment>(kReceivePaymentTraits) {}
 
   // When set, the queries ask for fifteen fixed reply fields only (from qbXML 4.0), leaving the
