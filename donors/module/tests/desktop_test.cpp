@@ -3,9 +3,10 @@
 // opened from the list, Edit, the first name changed and saved; and a donor added with an
 // address, a phone number and an e-mail address through their dialogs (each refusing bad input
 // first), refused with a name too long for its column, found, shown with its contact
-// information, edited and deleted. Each step is kept as a picture for review (donors-*.png among
-// the test's artefacts). The database is the default one the program makes on its first start,
-// with donors put into it between two runs where a road needs them.
+// information, edited and deleted; a relationship added and edited from a donor's page. Each
+// step is kept as a picture for review (donors-*.png among the test's artefacts). The database
+// is the default one the program makes on its first start, with donors put into it between two
+// runs where a road needs them.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
