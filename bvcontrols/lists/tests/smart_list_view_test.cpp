@@ -4,6 +4,8 @@
 // and the browse list, state strings, export and customizing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 
@@ -799,6 +801,37 @@ TEST_F(SmartListViewTest, StateStringsCarryTheSelectionTopRowSortAndWidths) {
   EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 2);
   view->SelectRow(Variant(std::int32_t{1}));
   EXPECT_EQ(view->GetInstanceState(), "1;1;1;");
+}
+
+// Both state strings bring the saved top row back with the selection, whatever the view shows
+// meanwhile; with IgnoreSelection the first row is selected and at the top.
+TEST_F(SmartListViewTest, TheSavedTopRowComesBackWithTheSelection) {
+  Show();
+  grid::Grid& grid = view->GridModel();
+  grid.ReportView(1, 5);  // the renderer shows five rows
+  view->SelectRow(Variant(std::int32_t{6}));
+  grid.Scroll(-100);
+  grid.Scroll(3);
+  ASSERT_EQ(grid.TopRow(), 4);
+  const std::string state = view->GetState().ToString(), instance = view->GetInstanceState();
+  EXPECT_EQ(state.substr(0, 4), "6;4;") << state;
+  EXPECT_EQ(instance, "6;4;1;");
+  const struct {
+    const char* name;
+    std::function<void()> restore;
+    std::int64_t top, selected;
+  } cases[] = {
+      {"view state", [&] { view->SetState(Variant(state), Variant::Missing()); }, 4, 6},
+      {"instance state", [&] { view->SetInstanceState(Variant(instance)); }, 4, 6},
+      {"view state ignoring the selection", [&] { view->SetState(Variant(state), Variant(true)); }, 1, 1},
+  };
+  for (const auto& c : cases) {
+    view->SelectRow(Variant(std::int32_t{2}));
+    grid.Scroll(5);
+    c.restore();
+    EXPECT_EQ(grid.TopRow(), c.top) << c.name;
+    EXPECT_EQ(view->SelectedRowPosition().ToInt32(), c.selected) << c.name;
+  }
 }
 
 // Widths go into the view state locale-neutrally and come back under a decimal comma: a width in

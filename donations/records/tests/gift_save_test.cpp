@@ -1,11 +1,13 @@
 // Saving gifts on a Jet file: what an insert and an edit write (gift and payment rows, ledger
 // rows, the acknowledgement list, history), the ledger kept in line through edits, deletes
 // and restores, and every save rolled back whole when any of its statements fails.
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
 #include "ado/connection.h"
 #include "com/error.h"
+#include "com/strings.h"
 #include "whole_actions.h"
 
 namespace donations::testing {
@@ -663,6 +665,97 @@ TEST_F(GiftSaveTest, AnEditRewritesTheGiftAndPaymentColumnsInOrder) {
     }
     EXPECT_EQ(columns, cases[i].columns);
   }
+}
+
+// An insert names the gift row's 103 columns and the payment row's 47 in this order and spelling;
+// the columns it fills itself read back as written: the creator as the user, the donor as its own
+// credit, nothing deducted, receipt group 1, "Created", the gift's day as both payment days and
+// its amount as both payment amounts, the new gift's key on the payment. Here on a leap day, for
+// a donor and notes with letters beyond ASCII and a quote.
+TEST_F(GiftSaveTest, AnInsertNamesTheGiftAndPaymentColumnsInOrderAndFillsItsOwn) {
+  auto range = [](std::vector<std::string> names, const char* prefix, int from, int to) {
+    for (int n = from; n <= to; ++n) names.push_back(prefix + std::to_string(n));
+    return names;
+  };
+  std::vector<std::string> giftColumns = {
+      "created", "userId", "donorId", "FKcreditId", "anonymous", "deductedAmount", "notes", "directed",
+      "directedPurpose", "solicitor", "FKsource", "FKfund", "FKcampaign", "FKhonorarium", "acknowledged",
+      "howAcknowledged", "acknowledgedDate", "acknowledgedMailingList"};
+  giftColumns = range(giftColumns, "custom", 1, 25);
+  giftColumns = range(giftColumns, "custom", 50, 59);
+  giftColumns = range(giftColumns, "FKcustom", 100, 119);
+  giftColumns = range(giftColumns, "custom", 150, 159);
+  giftColumns = range(giftColumns, "custom", 200, 209);
+  for (const char* c : {"FKdefaultReceiptGroup", "createdBy", "dateEntered", "dateLastAction", "lastActionBy",
+                        "lastAction", "FKGrantId", "FKEventId", "FKReservationId", "FKMembershipId"})
+    giftColumns.push_back(c);
+  const std::vector<std::string> paymentColumns = {
+      "giftid", "paymentType", "expectedDate", "actualDate", "expectedAmount", "actualAmount", "receiptedAmount",
+      "description", "equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition", "equipmentModel",
+      "transactionId", "creditAccountNumber", "creditNameOnCard", "creditBillingAddress", "creditBillingCity",
+      "creditBillingState", "creditBillingZip", "creditExpiresMonth", "creditExpiresYear", "creditCardType",
+      "checkNumber", "checkDate", "securityCompany", "securityShares", "acknowledged", "howAcknowledged",
+      "acknowledgedDate", "acknowledgedMailingList", "FKFund", "receiptDate", "receiptNumber", "receipt",
+      "FKreceiptGroup", "appraiserName", "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip",
+      "FKRecurringProfileId", "VaredIdadidContactId", "VaredIdadidEventId", "VaredIdadidSource", "VaredIdadidTeamId",
+      "FundraiserId", "VaredIdadidFundraiserId"};
+  ASSERT_EQ(giftColumns.size(), 103u);
+  ASSERT_EQ(paymentColumns.size(), 47u);
+
+  donor = InsertDonor("Ștefan, Zoë");
+  auto gift = NewGift({}, 250);
+  gift->SetByName("DonationDate", com::Variant(com::Date{45351}));  // 2/29/2024
+  gift->SetByName("Notes", com::Variant("Zoë's crème brûlée night"));
+  faulty->statements.clear();
+  ASSERT_TRUE(Save(*gift)) << LastError();
+
+  auto columnsOf = [&](const std::string& table) {
+    const std::string head = "INSERT INTO " + table + " (";
+    std::vector<std::string> columns;
+    for (const auto& statement : faulty->statements) {
+      if (statement.rfind(head, 0) != 0) continue;
+      const std::string list = statement.substr(head.size(), statement.find(") VALUES (") - head.size());
+      for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t end = std::min(list.find(", ", at), list.size());
+        columns.push_back(list.substr(at, end - at));
+        at = end + 2;
+      }
+    }
+    return columns;
+  };
+  // Column names are compared as the databases read them, without regard to case.
+  auto lower = [](std::vector<std::string> names) {
+    for (auto& n : names) n = com::AsciiLower(n);
+    return names;
+  };
+  EXPECT_EQ(lower(columnsOf("donor_gifts")), lower(giftColumns));
+  EXPECT_EQ(lower(columnsOf("donor_gifts_payments")), lower(paymentColumns));
+
+  const std::string id = std::to_string(gift->Long("GiftId"));
+  const struct {
+    std::string query, expected;
+  } cases[] = {
+      {"SELECT created FROM donor_gifts WHERE id = ", "2/29/2024"},
+      {"SELECT userId FROM donor_gifts WHERE id = ", "7"},
+      {"SELECT createdBy FROM donor_gifts WHERE id = ", "7"},
+      {"SELECT lastActionBy FROM donor_gifts WHERE id = ", "7"},
+      {"SELECT donorId FROM donor_gifts WHERE id = ", std::to_string(donor)},
+      {"SELECT FKcreditId FROM donor_gifts WHERE id = ", std::to_string(donor)},
+      {"SELECT deductedAmount FROM donor_gifts WHERE id = ", "0"},
+      {"SELECT FKdefaultReceiptGroup FROM donor_gifts WHERE id = ", "1"},
+      {"SELECT lastAction FROM donor_gifts WHERE id = ", "Created"},
+      {"SELECT notes FROM donor_gifts WHERE id = ", "Zoë's crème brûlée night"},
+      {"SELECT FKfund FROM donor_gifts WHERE id = ", "7"},
+      {"SELECT expectedDate FROM donor_gifts_payments WHERE giftid = ", "2/29/2024"},
+      {"SELECT actualDate FROM donor_gifts_payments WHERE giftid = ", "2/29/2024"},
+      {"SELECT expectedAmount FROM donor_gifts_payments WHERE giftid = ", "250"},
+      {"SELECT actualAmount FROM donor_gifts_payments WHERE giftid = ", "250"},
+      {"SELECT FKFund FROM donor_gifts_payments WHERE giftid = ", "7"},
+      {"SELECT COUNT(*) FROM donor_gifts_payments WHERE id = " + std::to_string(gift->Long("PaymentId")) + " AND giftid = ",
+       "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Scalar(c.query + id).ToDisplayString(), c.expected) << c.query;
+  EXPECT_EQ(Count("history", "Description = 'Added donation of $250.00 given on 2/29/2024 by \"Ștefan, Zoë\".'"), 1);
 }
 
 // A gift given to another donor on its edit page: the gift row names the new donor, its payment,

@@ -3,9 +3,10 @@
 // opened from the list, Edit, the first name changed and saved; and a donor added with an
 // address, a phone number and an e-mail address through their dialogs (each refusing bad input
 // first), refused with a name too long for its column, found, shown with its contact
-// information, edited and deleted. Each step is kept as a picture for review (donors-*.png among
-// the test's artefacts). The database is the default one the program makes on its first start,
-// with donors put into it between two runs where a road needs them.
+// information, edited and deleted; a relationship added and edited from a donor's page. Each
+// step is kept as a picture for review (donors-*.png among the test's artefacts). The database
+// is the default one the program makes on its first start, with donors put into it between two
+// runs where a road needs them.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -247,6 +248,80 @@ bool WaitGone(const std::string& title, std::chrono::milliseconds limit = 10s) {
   }
   return false;
 }
+
+// On a donor's page "Add a relationship" opens the relationship dialog: the related donor found
+// by name, chosen and confirmed, the relationship is stored and the page lists it, a link to the
+// related donor, with "Edit", through which its notes are changed. Pictures:
+// donors-relationship-*.png.
+TEST_F(DonorsDesktop, AUserAddsAndEditsARelationshipFromTheDonorsPage) {
+  const std::vector<std::string> seed = {
+      "INSERT INTO donor_donors (display, fname, lname, city, deleted, entitytype, profile) VALUES "
+      "('Fraser, Eilidh', 'Eilidh', 'Fraser', 'Inverness', 0, 0, 0)",
+      "INSERT INTO donor_donors (display, fname, lname, city, deleted, entitytype, profile) VALUES "
+      "('Ross, Iain', 'Iain', 'Ross', 'Dingwall', 0, 0, 0)"};
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, seed, "150",
+                                    std::string(BENIVO_ARTEFACTS) + "/donors-relationship-start-without-buttons.png"));
+  HostProcess& road = *program;
+  const std::string eilidh = Query(db, "SELECT id FROM donor_donors WHERE fname = 'Eilidh'");
+  const std::string iain = Query(db, "SELECT id FROM donor_donors WHERE fname = 'Iain'");
+  ASSERT_NO_FATAL_FAILURE(OpenTheList(1));
+  ASSERT_NO_FATAL_FAILURE(FindAndOpen("eilidh", 1, "donors-relationship-found.png"));
+  ASSERT_TRUE(road.WaitFor("details-donor?id=" + eilidh, 5s)) << road.Stderr();
+
+  // The rows of the action colour from the top: the Edit button's, the mail commands', then
+  // "Add a relationship" under the donor's fields and "No relationships.".
+  Keep(shell, "donors-relationship-page.png");
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(links.size(), 3u) << road.Stderr();
+  Click(shell, OnLink(links[2]));
+  NamedWindow dialog;
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Add Relationship", "donors-relationship-no-dialog.png", dialog));
+  auto search = WaitForColour(dialog.window, kField, 10s, 100);
+  ASSERT_TRUE(search) << road.Stderr();
+  Click(dialog.window, {search->x, search->y + 6});
+  Type("Ross");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  auto results = WaitForColour(dialog.window, kField, 5s, 200, search->y + 30);
+  ASSERT_TRUE(results) << road.Stderr();
+  Click(dialog.window, {results->x + 10, results->y + 8});
+  std::this_thread::sleep_for(500ms);
+  Keep(dialog.window, "donors-relationship-chosen.png");
+  auto ok = WaitForColour(dialog.window, kSave, 5s, 8);
+  ASSERT_TRUE(ok) << road.Stderr();
+  Click(dialog.window, {ok->x, ok->y + 6});
+  EXPECT_EQ(WaitForAnswer("SELECT COUNT(*) FROM donor_donor_relationships WHERE FKDonorId = " + eilidh +
+                              " AND FKRelatedToId = " + iain,
+                          "1", 1500ms),
+            "1")
+      << road.Stderr();
+  EXPECT_TRUE(WaitGone("Add Relationship"));
+  Keep(shell, "donors-relationship-added.png");
+  EXPECT_TRUE(WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars)) << "the page does not list the related donor";
+
+  // The relationship's "Edit" (on its row, now the third of the action colour) opens its details
+  // page, titled "Relationship": the notes typed and confirmed are stored on that relationship.
+  const auto rows = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(rows.size(), 4u) << road.Stderr();
+  Click(shell, OnLink(rows[2]));
+  NamedWindow edit;
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Relationship", "donors-relationship-no-edit-dialog.png", edit));
+  auto notes = WaitForColour(edit.window, kField, 10s, 100);
+  ASSERT_TRUE(notes) << road.Stderr();
+  Click(edit.window, {notes->x, notes->y + 6});
+  Type("Cousins");
+  Keep(edit.window, "donors-relationship-edit.png");
+  auto confirm = WaitForColour(edit.window, kSave, 5s, 8);
+  ASSERT_TRUE(confirm) << road.Stderr();
+  Click(edit.window, {confirm->x, confirm->y + 6});
+  EXPECT_EQ(WaitForAnswer("SELECT Notes FROM donor_donor_relationships WHERE FKDonorId = " + eilidh +
+                              " AND FKRelatedToId = " + iain,
+                          "Cousins", 1500ms),
+            "Cousins")
+      << road.Stderr();
+  EXPECT_TRUE(WaitGone("Relationship"));
+}
+
 
 TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesIt) {
   ASSERT_NO_FATAL_FAILURE(

@@ -1236,7 +1236,7 @@ TEST(DonorPages, TheDonorsOwnFieldsAreEditedAndTheDetailsShowTheOnesThatHoldAVal
   // The household she belongs to, a link to its page.
   EXPECT_EQ(Js(*details, "document.getElementById('relationships').children[0].children"
                          ".map(function (c) { return c.textContent; }).join('')"),
-            "Household: The Lee Household");
+            "Household: The Lee Household Edit");
   details->ExecuteStatement("document.getElementById('relationships').children[0].children[1].onclick();");
   EXPECT_EQ(Js(*details, "__navigated.join()"), "quorvane://donor/details-donor?id=9");
   // Deleting: the donor read again tells whether it was deleted (the manager answers nothing).
@@ -1448,6 +1448,60 @@ TEST(DonorPages, TheDonorsNotesAndTasksAreListedAndAddedForThatDonor) {
   EXPECT_EQ(Js(*details, "__asked.length"), "2");  // drawn again after the note only
   details->ExecuteStatement("__rows = []; showActions();");
   EXPECT_EQ(Js(*details, "document.getElementById('actions').children[0].textContent"), "No notes or tasks.");
+}
+
+// The details page opens the relationship dialogs on the list it read: a new relationship of the
+// donor through the add dialog, an entry through the edit dialog with its id and its position in
+// the list; the list the dialog hands back is saved and read again only when the user confirms.
+TEST(DonorPages, TheDonorsRelationshipsAreAddedAndEditedInTheirDialogsAndSavedOnConfirm) {
+  const struct {
+    const char* click;
+    bool confirms;
+    const char* opened;  // the dialog's key and the values the page gave it
+  } cases[] = {
+      {"addRelationship();", true, "addrelationship|Add Relationship|Add a relationship of Lee, Ann|7|0|Relationship|read"},
+      {"addRelationship();", false, "addrelationship|Add Relationship|Add a relationship of Lee, Ann|7|0|Relationship|read"},
+      // The second entry's Edit link: after its role, its donor's link and a blank.
+      {"document.getElementById('relationships').children[1].children[3].onclick();", true,
+       "editrelationship|Edit Relationship|Bo Lee|12|2|read"},
+      {"document.getElementById('relationships').children[1].children[3].onclick();", false,
+       "editrelationship|Edit Relationship|Bo Lee|12|2|read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.click) + (c.confirms ? " confirmed" : " cancelled"));
+    auto details = LoadPage("details-donor.htm");
+    details->ExecuteStatement(kEditPage);
+    details->ExecuteStatement(std::string(R"JS(
+      __query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';
+      __donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };
+      var __reads = 0, __saves = [], __opened = [], __confirms = )JS") + (c.confirms ? "true" : "false") + R"JS(;
+      var __read = __list([{ id: 11, RelDonorId: 8, RelDonorName: 'Cy Lee', RelDonorRole: 'Son' },
+                           { id: 12, RelDonorId: 9, RelDonorName: 'Bo Lee', RelDonorRole: 'Daughter' }]);
+      var __edited = __list([]);
+      __donor.Relationship = {
+        GetRelationships: function (id) { __reads++; return __read; },
+        UpdateRelationships: function (list) { __saves.push(list === __edited ? 'edited' : 'other'); return true; } };
+      __donor.Dialogs = { NewDialog: function (key) {
+        var d = { Create: function () {
+          var given = key === 'addrelationship'
+              ? [d.Title, d.Heading, d.DonorId, d.DonorProfile, d.ActionGroup]
+              : [d.Title, d.Heading, d.RelId, d.TrueIndex];
+          __opened.push([key].concat(given, [d.RelList === __read ? 'read' : 'other']).join('|'));
+          if (__confirms) d.RelationshipList = __edited;
+          return __confirms; } };
+        return d; } };
+    )JS");
+    RunOnload(*details, "details-donor.htm");
+    EXPECT_EQ(Js(*details, "document.getElementById('message').textContent"), "");
+    EXPECT_EQ(Js(*details, "document.getElementById('relationships').children[0].children"
+                           ".map(function (c) { return c.textContent; }).join('')"),
+              "Son: Cy Lee Edit");
+    details->ExecuteStatement(c.click);
+    EXPECT_EQ(Js(*details, "document.getElementById('message').textContent"), "");
+    EXPECT_EQ(Js(*details, "__opened.join(',')"), c.opened);
+    EXPECT_EQ(Js(*details, "__saves.join(',')"), c.confirms ? "edited" : "");
+    EXPECT_EQ(Js(*details, "String(__reads)"), c.confirms ? "2" : "1");
+  }
 }
 
 // A user without the right to view donations is told so on the donor's page: the statistics

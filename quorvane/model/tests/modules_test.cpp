@@ -1,6 +1,7 @@
 // The module registry: module strings, names before and after initialization, late-bound
 // module names, routing of Navigate and Execute, broadcast order and termination.
 #include <algorithm>
+#include <vector>
 
 #include "startup/Application.h"
 #include "startup/GlobalObjects.h"
@@ -88,6 +89,36 @@ TEST_F(ModulesTest, TheWrapperHandsOutItsModuleAndCreatesFromOneByAutomation) {
     EXPECT_EQ(e.hr(), com::E_POINTER);
   }
   EXPECT_EQ(bare->Name(), "none") << "the names are kept before the module is taken";
+}
+
+// The module list behind Count, _NewEnum, Add and Remove takes only module wrappers and removes
+// by 1-based position, the later entries moving up; the names stay registered, and an
+// enumerator made before a change goes on over what the list held then.
+TEST_F(ModulesTest, TheModuleListAddsOnlyWrappersAndRemovesByPosition) {
+  ASSERT_EQ(Load("QuorvaneTest.DonorModule"), com::S_OK);
+  ASSERT_EQ(modules->Initialize().hr, com::S_OK);
+  com::ComPtr<Module> donor;
+  ASSERT_EQ(modules->Item("donor", donor), com::S_OK);
+  auto second = com::MakeObject<Module>(), third = com::MakeObject<Module>();
+  EXPECT_EQ(modules->Add(modules.get()).hr, com::E_UNEXPECTED) << "not a module wrapper";
+  ASSERT_EQ(modules->Add(second.get()).hr, com::S_OK);
+  ASSERT_EQ(modules->Add(third.get()).hr, com::S_OK);
+  EXPECT_EQ(modules->Count(), 3);
+  auto listed = [&](const com::ComPtr<com::IEnumVARIANT>& e) {
+    std::vector<com::IUnknown*> out;
+    com::Variant item;
+    std::uint32_t fetched = 0;
+    while (e->Next(1, &item, &fetched) == com::S_OK && fetched == 1) out.push_back(item.RawUnknown());
+    return out;
+  };
+  auto before = modules->NewEnum();
+  for (std::int32_t outside : {0, -1, 4}) EXPECT_EQ(modules->Remove(outside).hr, com::E_INVALIDARG) << outside;
+  ASSERT_EQ(modules->Remove(1).hr, com::S_OK);
+  EXPECT_EQ(listed(modules->NewEnum()), (std::vector<com::IUnknown*>{second.get(), third.get()}));
+  EXPECT_EQ(listed(before), (std::vector<com::IUnknown*>{donor.get(), second.get(), third.get()}));
+  com::ComPtr<Module> still;
+  EXPECT_EQ(modules->Item("donor", still), com::S_OK) << "Remove takes the wrapper off the list only";
+  EXPECT_EQ(still.get(), donor.get());
 }
 
 TEST_F(ModulesTest, LoadingTheSameStringAgainInAnyCaseDoesNothing) {

@@ -354,6 +354,7 @@ void Shell::ErrorSystem(const std::string& message, const com::Variant& code) {
 
 void Shell::ErrorUser(const std::string& message, const com::Variant& code, const com::Variant&) {
   reports.push_back({"user", message, code.IsMissing() ? -1 : code.ToInt32()});
+  if (whileUserReportShown) whileUserReportShown();
 }
 
 void Shell::MsgBox(const std::string& message, const com::Variant&) { boxes.push_back(message); }

@@ -190,6 +190,7 @@ class Shell : public com::Object {
   std::vector<std::string> boxes;
   std::vector<bool> allowUpdates;
   bool reportsFail = false;  // ErrorUnexpected/ErrorSystem fail as the standard page library makes them
+  std::function<void()> whileUserReportShown;  // runs inside ErrorUser, as a page would while the box is up
   int doEvents = 0;
   std::string theme = "Blue";
   std::string taskmenuXml = "<taskmenu/>";

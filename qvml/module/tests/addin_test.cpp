@@ -589,6 +589,51 @@ TEST_F(Addin, DialogsResolveUnderTheBaseAndAskForRights) {
   EXPECT_EQ(service.ShowDialog("../secret", err, title, height, width).ToInt32(), 1);
 }
 
+// LoadDialog resolves the page as ShowDialog does and moves the open dialog on to it; its
+// failures carry ShowDialog's texts and name, and a refused dialog answers empty.
+TEST_F(Addin, LoadDialogMovesTheOpenDialogOnToThePage) {
+  qvml::Service& service = module->GetService();
+  com::Variant err, none = com::Variant::Missing();
+  EXPECT_EQ(service.LoadDialog("dlg1", err).ToInt32(), 0);
+  EXPECT_EQ(app->shell->dialog->calls, std::vector<std::string>{"GoNext(file://" + base + "dialog.htm)"});
+  EXPECT_TRUE(service.LoadDialog("dlg2", err).IsEmpty());
+  EXPECT_EQ(service.LoadDialog("nodlg", err).ToInt32(), 1);
+  EXPECT_EQ(err.ToString(), "Url does not exist");
+  try {
+    service.LoadDialog("nodlg", none);
+    ADD_FAILURE() << "a missing page without ErrStr raises";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1000);
+    EXPECT_EQ(e.source(), "ShowDialog");
+    EXPECT_EQ(e.description(), "Url does not exist");
+  }
+  EXPECT_EQ(app->shell->dialog->calls.size(), 1u) << "nothing else was opened";
+}
+
+// The disabled notice switches the add-in off before the message shows, so whatever runs while it
+// is up finds the add-in disabled; the warning notice leaves it on. Both insert the definition's
+// title and publisher and the information text as text, not markup.
+TEST_F(Addin, TheDisabledNoticeSwitchesTheAddinOffBeforeItShows) {
+  qvml::Service& service = module->GetService();
+  std::vector<bool> loadedWhileShown;
+  app->shell->whileUserReportShown = [&] { loadedWhileShown.push_back(service.loaded); };
+  def->title = "Tom & <b>Co</b>";
+  def->publisher = "Ann & <i>Bo</i>";
+  service.ShowWarning(*def, "line <3>");
+  service.ShowDisabledError(*def, "line <3>");
+  EXPECT_EQ(loadedWhileShown, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(service.loaded);
+  const auto reports = UserReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].rfind("<b>A Module Has Been Disabled</b><br>An error was received from the following Module.<br><br>", 0),
+            0u) << reports[1];
+  for (const auto& r : reports) {
+    EXPECT_NE(r.find("Title: <b>Tom &amp; &lt;b&gt;Co&lt;/b&gt;</b><br>"), std::string::npos) << r;
+    EXPECT_NE(r.find("Publisher: <b>Ann &amp; &lt;i&gt;Bo&lt;/i&gt;</b><br><br>"), std::string::npos) << r;
+    EXPECT_NE(r.find("More information: line &lt;3&gt;</span>"), std::string::npos) << r;
+  }
+}
+
 // Under a remote base every dialog page comes down into the add-in's one cache file, each
 // request overwriting the last; a dialog without a url is its id's page under the base. A
 // failed download answers 1, and a caller without ErrStr also sees the warning notice.
