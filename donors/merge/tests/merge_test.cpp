@@ -2812,4 +2812,30 @@ TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {
   }
 }
 
+// Two runs of one user, one after the other, each make their tables under names of their own:
+// the same prefix and user id, another GUID, so no table of the first is the second's.
+TEST_F(MergeTest, TwoRunsOfOneUserNameTheirTablesApart) {
+  std::vector<std::vector<std::string>> runs;
+  for (int run = 0; run < 2; ++run) {
+    const std::size_t before = app->document->statements.size();
+    auto job = Job(2, 0, {payment});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    std::vector<std::string>& indexed = runs.emplace_back();
+    for (std::size_t i = before; i < app->document->statements.size(); ++i) {
+      const std::string& sql = app->document->statements[i];
+      if (sql.rfind("CREATE INDEX ", 0) != 0) continue;
+      const std::size_t on = sql.find(" ON ") + 4;
+      indexed.push_back(sql.substr(on, sql.find(" (", on) - on));
+    }
+  }
+  ASSERT_FALSE(runs[0].empty());
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  const std::string recipients = "[tempDelete" + std::to_string(app->security->currentUser->userId);
+  EXPECT_EQ(runs[0].front().rfind(recipients, 0), 0u) << runs[0].front();
+  EXPECT_EQ(runs[1].front().rfind(recipients, 0), 0u) << runs[1].front();
+  for (const std::string& table : runs[1])
+    EXPECT_EQ(std::find(runs[0].begin(), runs[0].end(), table), runs[0].end()) << table;
+}
+
 }  // namespace donors::merge::testing

@@ -18,19 +18,7 @@ namespace volunteers {
 using com::Variant;
 using namespace detail;
 
-namespace {
-std::int32_t IdOf(const Variant& v) { return v.Deref().IsMissing() || v.Deref().IsEmpty() ? 0 : v.Deref().ToInt32(); }
-}  // namespace
-
 Variant JobManage::UpdateSchedule(const Variant&) { return {}; }  // schedules are saved with UpdateSchedules
-
-namespace {
-// A saver's job id; an id that does not convert is the saver's own failure, reported under
-// `failure` like any other (false: nothing is written).
-bool SaverIdOf(const Variant& JobId, const std::string& failure, std::int32_t& id) {
-  return Trapped(failure, [&] { id = IdOf(JobId); });
-}
-}  // namespace
 
 void JobManage::UpdateSkills(const Variant& CategoryCollection, const Variant& JobId) {
   const std::string failure = "Job Skills could not be updated (jobid=" + JobId.Deref().ToDisplayString() + ", err=";

@@ -40,6 +40,12 @@ constexpr const char* kWeekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday
 
 }  // namespace
 
+std::int32_t IdOf(const Variant& v) { return v.Deref().IsMissing() || v.Deref().IsEmpty() ? 0 : v.Deref().ToInt32(); }
+
+bool SaverIdOf(const Variant& id, const std::string& failure, std::int32_t& out) {
+  return Trapped(failure, [&] { out = IdOf(id); });
+}
+
 Variant LoadSkillTree(const Owner& owner, std::int32_t id, bool includeHidden) {
   Variant tree = com::MakeObject<ListManage>()->GetSkillCategories(Variant(true), Variant(includeHidden));
   auto& categories = As<cSkillCategories>(tree, "VolunteerManage");

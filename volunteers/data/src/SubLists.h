@@ -15,6 +15,13 @@ class cSchedules;
 
 namespace volunteers::detail {
 
+// An owner's id as its callers pass it: 0 without one; a value that is no number fails the
+// conversion.
+std::int32_t IdOf(const com::Variant& v);
+// A saver's owner id: a value that does not convert is the saver's own failure, reported under
+// `failure` like any other (false: nothing is to be written).
+bool SaverIdOf(const com::Variant& id, const std::string& failure, std::int32_t& out);
+
 // The owner's table of skills or schedules and its key column ("FKDonorId" or "FKJobId").
 struct Owner {
   const char* skills;

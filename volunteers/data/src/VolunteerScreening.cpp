@@ -23,7 +23,7 @@ using namespace detail;
 
 namespace {
 
-// The donor id of a saver's argument; 0 for anything that is not a number above 0.
+// The donor id the schedules are read by; 0 (no volunteer's) for anything that is no number.
 std::int32_t DonorIdOf(const Variant& v) {
   const Variant& d = v.Deref();
   if (d.IsMissing() || d.IsEmpty() || d.IsNull() || !com::IsNumeric(d)) return 0;
@@ -71,10 +71,11 @@ Variant VolunteerManage::GetSkills(const Variant& Id, const Variant& IncludeHidd
 }
 
 void VolunteerManage::UpdateSkills(const Variant& CategoryCollection, const Variant& DonorId) {
-  const std::int32_t id = DonorIdOf(DonorId);
   const std::string shown = DonorId.Deref().ToDisplayString();
-  SaveSubList(id, "Could not update skills because donor id is not valid (donorid=" + shown + ")",
-              "Volunteer skills could not be updated (donorid=" + shown + ", err=",
+  const std::string failure = "Volunteer skills could not be updated (donorid=" + shown + ", err=";
+  std::int32_t id = 0;
+  if (!SaverIdOf(DonorId, failure, id)) return;
+  SaveSubList(id, "Could not update skills because donor id is not valid (donorid=" + shown + ")", failure,
               [&] { SaveSkillTree(kVolunteerOwner, id, As<cSkillCategories>(CategoryCollection, "VolunteerManage")); });
 }
 
@@ -91,10 +92,11 @@ Variant VolunteerManage::GetSchedules(const Variant& DonorId) {
 }
 
 void VolunteerManage::UpdateSchedules(const Variant& ScheduleCollection, const Variant& DonorId) {
-  const std::int32_t id = DonorIdOf(DonorId);
   const std::string shown = DonorId.Deref().ToDisplayString();
-  SaveSubList(id, "Could not update schedules because donor id is not valid (donorid=" + shown + ")",
-              "Volunteer schedules could not be updated (donorid=" + shown + ", err=",
+  const std::string failure = "Volunteer schedules could not be updated (donorid=" + shown + ", err=";
+  std::int32_t id = 0;
+  if (!SaverIdOf(DonorId, failure, id)) return;
+  SaveSubList(id, "Could not update schedules because donor id is not valid (donorid=" + shown + ")", failure,
               [&] { SaveSchedules(kVolunteerOwner, id, As<cSchedules>(ScheduleCollection, "VolunteerManage")); });
 }
 

@@ -236,6 +236,43 @@ TEST_F(ProfilesTest, SchedulesAreRewrittenAndOnlyHeldListsAreSaved) {
   EXPECT_EQ(unexpected.back(), "Could not update skills because donor id is not valid (donorid=0)");
 }
 
+// A donor id that is not valid: 0 is told as not valid, a text that is no number as the saver's
+// own failure (with the code 1717, not raised); either way the volunteer's rows stay.
+TEST_F(ProfilesTest, ASubListSaverTellsADonorIdItCannotUse) {
+  const std::int32_t donor = Profile("Kept");
+  const std::int32_t skill = Skill(Category("Trades"), "Saw");
+  Sql("INSERT INTO volunteer_volunteer_availability (FKDonorId) VALUES (" + std::to_string(donor) + ")");
+  Sql("INSERT INTO volunteer_volunteer_skills (FKDonorId, FKSkillId) VALUES (" + std::to_string(donor) + ", " +
+      std::to_string(skill) + ")");
+  const Variant noSkills(com::MakeObject<cSkillCategories>().get()), noSchedules(com::MakeObject<cSchedules>().get());
+  const struct {
+    const char* id;
+    const char* told;  // the report's beginning
+    bool whole;        // the report is the whole text
+    bool skills;
+  } cases[] = {
+      {"0", "Could not update skills because donor id is not valid (donorid=0)", true, true},
+      {"0", "Could not update schedules because donor id is not valid (donorid=0)", true, false},
+      {"x1", "Volunteer skills could not be updated (donorid=x1, err=", false, true},
+      {"x1", "Volunteer schedules could not be updated (donorid=x1, err=", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    const std::size_t told = unexpected.size();
+    EXPECT_NO_THROW(c.skills ? volunteers->UpdateSkills(noSkills, Variant(c.id))
+                             : volunteers->UpdateSchedules(noSchedules, Variant(c.id)));
+    ASSERT_EQ(unexpected.size(), told + 1);
+    if (c.whole) EXPECT_EQ(unexpected.back(), c.told);
+    else {
+      EXPECT_EQ(unexpected.back().rfind(c.told, 0), 0u) << unexpected.back();
+      EXPECT_GT(unexpected.back().size(), std::string(c.told).size() + 1) << unexpected.back();
+      EXPECT_EQ(unexpected.back().back(), ')') << unexpected.back();
+    }
+    EXPECT_EQ(Count("volunteer_volunteer_availability", "FKDonorId = " + std::to_string(donor)), "1");
+    EXPECT_EQ(Count("volunteer_volunteer_skills", "FKDonorId = " + std::to_string(donor)), "1");
+  }
+}
+
 TEST_F(ProfilesTest, ScreeningWritesTheOutcomeAndAnEscapedNote) {
   const std::int32_t donor = Profile("Screened", 0);
   volunteers->ScreenVolunteerProfile(Variant(donor), Variant(com::Date{39510.75}), Variant(false),
