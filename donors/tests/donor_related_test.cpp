@@ -165,6 +165,45 @@ TEST_F(DonorPictureTest, ALargePictureIsStoredAsItsThumbnailAndReadBack) {
   EXPECT_EQ(SizeOf(small).first, 50u);
 }
 
+// The edge of the stored size: a picture up to 100 pixels each way is taken as chosen, one a
+// pixel wider or taller becomes its thumbnail (its longer side 100), of the chosen type and with
+// the extension as the file's name writes it.
+TEST_F(DonorPictureTest, OnlyAPictureBeyondAHundredPixelsBecomesItsThumbnail) {
+  const struct {
+    const char* name;
+    int width, height;
+    bool thumbnail;
+    std::size_t longer;  // the pending picture's longer side
+    const char* extension;
+    std::int32_t type;
+  } cases[] = {
+      {"square.png", 100, 100, false, 100, "png", 3},
+      {"wide.png", 101, 40, true, 100, "png", 3},
+      {"tall.gif", 40, 101, true, 100, "gif", 0},
+      {"CAPITALS.JPG", 300, 200, true, 100, "JPG", 1},
+  };
+  const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", "0"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = AsDonor(manage->GetDonor(id, com::Missing()));
+    const std::string chosen = Draw(c.name, c.width, c.height);
+    d->SetPicture(chosen);
+    ASSERT_TRUE(d->PicturePending());
+    const std::string pending = d->GetPicture(com::Missing(), com::Missing());
+    EXPECT_EQ(pending != chosen, c.thumbnail);
+    const auto [w, h] = SizeOf(pending);
+    EXPECT_EQ(std::max(w, h), c.longer);
+    EXPECT_EQ(com::Get(d, "PictureExtension").ToString(), c.extension);
+    EXPECT_EQ(com::Get(d, "PictureType").ToInt32(), c.type);
+    d->SavePicture();
+    EXPECT_EQ(Scalar("SELECT PictureExt FROM donor_donors WHERE id = " + std::to_string(id)).ToDisplayString(), c.extension);
+    // Read back, the stored bytes are a picture of that size again.
+    auto loaded = AsDonor(manage->GetDonor(id, Variant(true)));
+    const auto [sw, sh] = SizeOf(loaded->GetPicture(com::Missing(), com::Missing()));
+    EXPECT_EQ(std::max(sw, sh), c.longer);
+  }
+}
+
 TEST_F(DonorPictureTest, SmallPicturesAreKeptAndRemovalShowsThePlaceholder) {
   const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", "1"}});
   auto d = AsDonor(manage->GetDonor(id, com::Missing()));

@@ -36,10 +36,11 @@ using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
 // The colours of the module's pages that the road clicks or reads: buttons, links, fields, the
-// buttons that add contact items, the pages' and the dialogs' message lines.
+// buttons that add contact items, the pages' and the dialogs' message lines, the figure of a
+// donor's placeholder picture.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink = 0x6b2d8f, kField = 0xffffff,
                         kSave = 0x1f7a4d, kDelete = 0xa02020, kAddItem = 0x8a5a14, kPageMessage = 0xa02020,
-                        kDialogMessage = 0xa12020;
+                        kDialogMessage = 0xa12020, kPlaceholder = 0x9aa3ad;
 
 struct ContactDialog {
   ::Window window = 0;
@@ -438,6 +439,8 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
             "1");
   Wheel(shell, {400, 350}, kToTheEnd, true);
   Keep(shell, "donors-add-details-contacts.png");
+  // The page's last section: a donor without a picture of its own shows its profile's placeholder.
+  EXPECT_TRUE(WaitForColour(shell, kPlaceholder, 5s, 8, kBelowBars)) << "no placeholder picture\n" << road.Stderr();
 
   // Found in the list by the beginning of the name, opened, edited.
   ASSERT_NO_FATAL_FAILURE(OpenTheList(2));

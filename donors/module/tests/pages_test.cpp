@@ -1279,6 +1279,78 @@ TEST(DonorPages, TheDonorsGivingIsToldInMoney) {
   }
 }
 
+// The details page shows the donor's picture as the donor hands it out: a stored one's file, the
+// placeholder beside the page, or nothing for a profile without one (and what could not be read
+// is said in the section). A chosen file becomes the donor's picture and is saved at once; a
+// cancelled choice or a removal the user does not confirm changes nothing, and only a picture
+// of the donor's own offers its removal.
+const char* kPictureDonor = R"JS(
+  __query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';
+  __donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };
+  __donor.Relationship = { GetRelationships: function () { return __list([]); } };
+  var __set = [], __chosen = '', __dialogs = 0;
+  window.external.Provider = { Utils: { File: { ChooseFile: function () { ++__dialogs; return __chosen; } } } };
+  __record.SetPicture = function (p) { __set.push(p); __record.__picture = p || 'gif/individual.bmp'; __record.PictureType = p ? 3 : -1; };
+  __record.GetPicture = function () { if (__record.__picture === null) throw new Error('No database is open.'); return __record.__picture; };
+  function __picture() { var img = document.getElementById('picture'), remove = document.getElementById('removepicture');
+    return [img.style.display === 'none' ? '-' : img.src, remove.style.display === 'none' ? 'no removal' : 'removal',
+            document.getElementById('picturenote').textContent].join('|'); }
+)JS";
+
+TEST(DonorPages, TheDetailsShowTheDonorsPictureAndChangeIt) {
+  // The donor's placeholders for its profiles are pictures beside the page.
+  for (const char* placeholder : {"gif/individual.bmp", "gif/organization.bmp", "gif/household.bmp"})
+    EXPECT_EQ(testing_support::ReadText(kInstalled / placeholder).substr(0, 2), "BM") << placeholder;
+  const struct {
+    const char* what;
+    const char* picture;  // what GetPicture answers; null: it fails
+    int type;
+    const char* shown;
+  } shows[] = {
+      {"a stored picture", "'/tmp/bvd-x/BVD 1.png'", 3, "file:///tmp/bvd-x/BVD%201.png|removal|"},
+      {"a placeholder", "'gif/organization.bmp'", -1, "gif/organization.bmp|no removal|"},
+      {"a profile without one", "''", -1, "-|no removal|"},
+      {"a failure", "null", -1, "-|no removal|The picture could not be shown: No database is open."},
+  };
+  for (const auto& c : shows) {
+    SCOPED_TRACE(c.what);
+    auto details = LoadPage("details-donor.htm");
+    details->ExecuteStatement(kEditPage);
+    details->ExecuteStatement(std::string(kPictureDonor) + "__record.__picture = " + c.picture +
+                              "; __record.PictureType = " + std::to_string(c.type) + ";");
+    RunOnload(*details, "details-donor.htm");
+    EXPECT_EQ(Js(*details, "__picture()"), c.shown);
+    EXPECT_EQ(Js(*details, "document.getElementById('message').textContent"), "");
+  }
+
+  const struct {
+    const char* what;
+    const char* act;
+    const char* set;  // the SetPicture calls' paths
+    int saves;
+    const char* shown;
+  } changes[] = {
+      {"a cancelled choice", "__chosen = ''; choosePicture();", "[]", 0, "gif/individual.bmp|no removal|"},
+      {"a chosen file", "__chosen = '/home/ann/Ann.JPG'; choosePicture();", R"(["/home/ann/Ann.JPG"])", 1,
+       "file:///home/ann/Ann.JPG|removal|"},
+      {"a removal not confirmed", "__record.SetPicture('/p/a.png'); __set = []; showPicture(); __prompt = 7; removePicture();",
+       "[]", 0, "file:///p/a.png|removal|"},
+      {"a removal", "__record.SetPicture('/p/a.png'); __set = []; showPicture(); __prompt = 6; removePicture();", R"([""])", 1,
+       "gif/individual.bmp|no removal|"},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    auto details = LoadPage("details-donor.htm");
+    details->ExecuteStatement(kEditPage);
+    details->ExecuteStatement(std::string(kPictureDonor) + "__record.__picture = 'gif/individual.bmp'; __record.PictureType = -1;");
+    RunOnload(*details, "details-donor.htm");
+    details->ExecuteStatement(c.act);
+    EXPECT_EQ(Js(*details, "JSON.stringify(__set)"), c.set);
+    EXPECT_EQ(Js(*details, "__saved.length"), std::to_string(c.saves));
+    EXPECT_EQ(Js(*details, "__picture()"), c.shown);
+  }
+}
+
 // The details page of donor 7 over the edit page's stand-ins: `record` sets the donor's own
 // members, the donor has no mailing lists and no relationships, `loaded` is the script that
 // answers whether module `m` is loaded, and the modules the page asks about are kept in `__asked`
