@@ -159,7 +159,7 @@ std::int32_t ListEntries::GetByActiveStatus(std::int32_t ActiveStatus, std::int3
   } else {
     b.NewClear();
     b.OpenAggregateOnly(name);
-    if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+    b.WriteMaxReturned(MaxReturned);
     b.CreateElement("ActiveStatus", active);
     for (std::int32_t code : fields_) {
       // A custom-field column asks for the custom fields; the older query sends no fields.
@@ -290,7 +290,7 @@ std::int32_t TxnEntries::GetAll(std::int32_t MaxReturned) {
   xmlBldr b;
   b.NewClear();
   b.OpenAggregateOnly(name);
-  if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+  b.WriteMaxReturned(MaxReturned);
   if (VersionAtLeast(40000))
     for (std::int32_t code : fields_) {
       if (code != qoFldTxnId)

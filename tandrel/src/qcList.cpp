@@ -450,7 +450,7 @@ std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, c
   if (balanceOperator_ != 0 || WritesRetElements() || FullQueriesFramedAsFilters())
     return QueryWith(
         [&](xmlBldr& b) {
-          if (maxReturned > 0 && SendsMaxReturned()) b.CreateElement("MaxReturned", std::to_string(maxReturned));
+          if (SendsMaxReturned()) b.WriteMaxReturned(maxReturned);
           b.CreateElement("ActiveStatus", activeStatus);
           WriteBalanceFilter(b);
           WriteRetElements(b);
@@ -561,12 +561,6 @@ void qcList::WriteBalanceFilter(xmlBldr& b, bool positiveOnly) const {
   b.EndAggregate("TotalBalanceFilter");
 }
 
-namespace {
-void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
-  if (max > 0) b.CreateElement("MaxReturned", std::to_string(max));
-}
-}  // namespace
-
 void qcList::WriteFilterDataExt(xmlBldr& b) const {
   if (FiltersAskDataExtensions()) b.AddDataExtTag(IncludesDataExtensions(), traits_.objectType);
 }
@@ -575,7 +569,7 @@ std::int32_t qcList::GetByNameRange(const std::string& FromName, const std::stri
                                     const std::string& sMDBPath) {
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, MaxReturned);
+        b.WriteMaxReturned(MaxReturned);
         b.OpenAggregateOnly("NameRangeFilter");
         b.CreateElement("FromName", FromName);
         b.CreateElement("ToName", ToName);
@@ -590,7 +584,7 @@ std::int32_t qcList::GetByNameMatch(const std::string& MatchString, std::int32_t
                                     const std::string& sMDBPath) {
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, MaxReturned);
+        b.WriteMaxReturned(MaxReturned);
         b.OpenAggregateOnly("NameFilter");
         // A code outside 1 to 3 raises as the filter is written: the errors are emptied already
         // and nothing is sent.
@@ -607,7 +601,7 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
                                    const std::string& sMDBPath) {
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, MaxReturned);
+        b.WriteMaxReturned(MaxReturned);
         if (!DateSpanIsBare()) b.CreateElement("ActiveStatus", "All");
         // A date not given is no bound: the package takes no "None".
         for (const auto& [tag, date] : {std::pair{"FromModifiedDate", FromDate}, std::pair{"ToModifiedDate", ToDate}})

@@ -31,12 +31,6 @@ constexpr std::int32_t kErrOneNameWithChildren = static_cast<std::int32_t>(0x800
 // An element object's first bytes: its own members, with the pointers to its body and lines.
 constexpr std::size_t kElementHeadBytes = 384;
 
-// The package takes a maximum of 1 or more and refuses the whole request for any other: a
-// maximum below 1 asks for no limit, as 0 does.
-void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
-  if (max > 0) b.CreateElement("MaxReturned", std::to_string(max));
-}
-
 // A name filter: the first name with its children, or every name.
 void WriteNames(xmlBldr& b, const char* filter, const std::vector<std::string>& names, bool withChildren) {
   // The time records' filter names one entity or several, never with its children.
@@ -606,7 +600,7 @@ std::int32_t qcTxnList::GetByDateMacro(std::int32_t DateMacro, bool IncludeLineI
                                        const std::string& sMDBPath) {
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, MaxReturned);
+        b.WriteMaxReturned(MaxReturned);
         b.InsertDateFilter("Txn", {}, {}, DateMacro);
       },
       IncludeLineItems, sMDBPath);
@@ -616,7 +610,7 @@ std::int32_t qcTxnList::GetByDateSpan(com::Date FromDate, com::Date ToDate, bool
                                       bool IncludeLineItems, std::int32_t MaxReturned, const std::string& sMDBPath) {
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, MaxReturned);
+        b.WriteMaxReturned(MaxReturned);
         b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", FromDate, ToDate, 0);
       },
       IncludeLineItems, sMDBPath);
@@ -660,7 +654,7 @@ std::int32_t qcTxnList::GetByAccountAndEntity(const std::string& Account, bool A
   RequireAccountFilter(traits_.kind);
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, MaxReturned);
+        b.WriteMaxReturned(MaxReturned);
         WriteOneName(b, traits_.entityFilter, Entity, EntityWithChildren);
         b.InsertAccountFilter({Account}, AccountWithChildren);
       },
@@ -671,7 +665,7 @@ std::int32_t qcTxnList::GetByRefNumber(const std::string& FromRefNumber, const s
                                        bool IncludeLineItems, std::int32_t MaxReturned, const std::string& sMDBPath) {
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, MaxReturned);
+        b.WriteMaxReturned(MaxReturned);
         b.OpenAggregateOnly("RefNumberRangeFilter");
         b.CreateElement("FromRefNumber", FromRefNumber);
         b.CreateElement("ToRefNumber", ToRefNumber);
@@ -685,7 +679,7 @@ std::int32_t qcTxnList::GetByRefNumberMatch(const std::string& MatchString, std:
                                             const std::string& sMDBPath) {
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, MaxReturned);
+        b.WriteMaxReturned(MaxReturned);
         b.OpenAggregateOnly("RefNumberFilter");
         // Looked up here, once the errors and the request were reset: an unknown type stops the
         // query before anything is sent.
@@ -697,7 +691,7 @@ std::int32_t qcTxnList::GetByRefNumberMatch(const std::string& MatchString, std:
 }
 
 std::int32_t qcTxnList::GetAll(bool IncludeLineItems, std::int32_t MaxReturned, const std::string& sMDBPath) {
-  return QueryWith([&](xmlBldr& b) { WriteMaxReturned(b, MaxReturned); }, IncludeLineItems, sMDBPath);
+  return QueryWith([&](xmlBldr& b) { b.WriteMaxReturned(MaxReturned); }, IncludeLineItems, sMDBPath);
 }
 
 std::int32_t qcTxnList::GetBySingleEntity(const std::string& Entity, bool WithChildren, bool IncludeLineItems,

@@ -98,6 +98,10 @@ void xmlBldr::CreatePlainElement(const ElementName& tag, std::string_view text) 
   pieces_ += tag.Close();
 }
 
+void xmlBldr::WriteMaxReturned(std::int32_t max) {
+  if (max > 0) CreateElement("MaxReturned", std::to_string(max));
+}
+
 void xmlBldr::OpenAggregateOnly(const ElementName& tag) {
   lastNamed_ = &tag;
   pieces_ += tag.Open();

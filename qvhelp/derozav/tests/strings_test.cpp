@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -134,6 +136,35 @@ TEST(StringTest, ComparesAndClassifies) {
   char text[] = "  padded \t";
   TrimCString(text);
   EXPECT_STREQ(text, "padded");
+}
+
+// The program runs under the user's locale (the desktop sets it from the environment); the
+// strings classify and fold bytes as the C locale does whatever that locale is, so that an
+// 8-bit locale's letters above 127 are neither upper-cased, folded together nor printable.
+TEST(StringTest, BytesAreClassifiedAsInTheCLocaleWhateverTheProcessLocale) {
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  const char* latin1 = nullptr;
+  for (const char* name : {"de_DE", "fr_FR", "en_US.iso885915", "de_DE@euro"})
+    if (std::setlocale(LC_CTYPE, name) && std::toupper(0xE9) == 0xC9) {
+      latin1 = name;
+      break;
+    }
+  if (!latin1) {
+    std::setlocale(LC_CTYPE, previous.c_str());
+    GTEST_SKIP() << "no 8-bit Latin locale installed";
+  }
+  SCOPED_TRACE(latin1);
+  STRING upper("caf\xE9");
+  upper.UpperCase();
+  EXPECT_EQ(upper.Str(), "CAF\xE9");
+  EXPECT_FALSE(STRING("caf\xE9").CaseEquals("CAF\xC9"));
+  EXPECT_FALSE(STRING("\xE9").IsPrint());
+  STRING printable("a\xE9z");
+  printable.MakePrintable();
+  EXPECT_EQ(printable.Str(), "a z");
+  EXPECT_NE(StrCaseCmp("\xE9", "\xC9"), 0);
+  EXPECT_NE(StrNCaseCmp("a\xE9", "A\xC9", 2), 0);
+  std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 TEST(StringTest, ReadsLinesAndFiles) {

@@ -84,6 +84,9 @@ class xmlBldr : public com::Object {
   void CreatePlainElement(const ElementName& tag, std::string_view text);
   void OpenAggregateOnly(const ElementName& tag);
   void EndAggregate(const ElementName& tag);
+  // A query's `MaxReturned`, written only for a limit of 1 or more: the package refuses the whole
+  // request for any other, so a maximum below 1 asks for no limit, as 0 does.
+  void WriteMaxReturned(std::int32_t max);
   void InsertAccountFilter(const std::vector<std::string>& Accounts, bool WithChildren);
   void InsertEntityFilter(const std::vector<std::string>& Entities, bool WithChildren);
   std::int32_t InsertDateFilter(const std::string& FilterType, com::Date FromDate = {}, com::Date ToDate = {},

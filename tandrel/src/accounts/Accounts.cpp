@@ -103,7 +103,7 @@ std::int32_t Accounts::GetByAccountType(std::int32_t AccountType, std::int32_t M
   const std::string type = EnumToXml(AccountType, qoeAccountType);  // raises for a code outside 1 to 16
   return QueryWith(
       [&](xmlBldr& b) {
-        if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+        b.WriteMaxReturned(MaxReturned);
         b.CreateElement("AccountType", type);
       },
       sMDBPath);

@@ -42,7 +42,7 @@ std::int32_t TimeTrackings::GetByDateMacro(std::int32_t DateMacro, bool UseModif
   return QueryWith(
       [&](xmlBldr& b) {
         // The package's schema takes a maximum of 1 or more; below that no limit is asked.
-        if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+        b.WriteMaxReturned(MaxReturned);
         b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", {}, {}, DateMacro);
       },
       false, sMDBPath);

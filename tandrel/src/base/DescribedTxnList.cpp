@@ -17,9 +17,6 @@
 namespace tandrel {
 
 namespace {
-void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
-  if (max > 0) b.CreateElement("MaxReturned", std::to_string(max));
-}
 void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool withChildren) {
   b.OpenAggregateOnly(filter);
   b.CreateElement(withChildren ? "FullNameWithChildren" : "FullName", name);
@@ -48,7 +45,7 @@ std::int32_t DescribedTxnList::DateQuery(bool macro, std::int32_t DateMacro, com
   const FilteredQuery filtered(*this);
   return QueryWith(
       [&](xmlBldr& b) {
-        WriteMaxReturned(b, max);
+        b.WriteMaxReturned(max);
         if (macro) b.InsertDateFilter("Txn", {}, {}, DateMacro);
         else b.InsertDateFilter(modified ? "Modified" : "Txn", from, to, 0);
         if (listRules_.dateQueriesTakeEntity && !entity.empty()) WriteOneName(b, "EntityFilter", entity, withChildren);

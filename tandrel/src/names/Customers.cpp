@@ -75,7 +75,7 @@ std::int32_t Customers::Page(const QueryFrame& frame, std::int32_t maxReturned, 
       frame,
       [&](xmlBldr& b) {
         // The package's schema takes no page of 0 records: a page size of 0 sends none.
-        if (maxReturned > 0) b.CreateElement("MaxReturned", std::to_string(maxReturned));
+        b.WriteMaxReturned(maxReturned);
         WriteRetElements(b);
       },
       path,

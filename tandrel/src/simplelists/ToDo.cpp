@@ -121,7 +121,7 @@ std::int32_t ToDoList::GetByDoneStatus(std::int32_t DoneStatus, std::int32_t Max
   // then, and nothing is sent.
   return QueryWith(
       [&](xmlBldr& b) {
-        if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+        b.WriteMaxReturned(MaxReturned);
         b.CreateElement("DoneStatus", DoneStatusText(DoneStatus));
       },
       sMDBPath);

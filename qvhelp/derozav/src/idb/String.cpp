@@ -1,18 +1,30 @@
 #include "idb/String.h"
 
+#include <locale.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 // The allocation policy: nothing in the system changes these.
 constexpr int kMinimumSize = 20;
 constexpr int kStep = 12;
 constexpr bool kDoubling = false;
+
+// Bytes are classified and folded as the C locale does, whatever locale the process runs under
+// (the desktop sets the user's): an 8-bit locale would otherwise fold and print its letters
+// above 127.
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+bool IsSpace(char c) { return isspace_l(static_cast<unsigned char>(c), CLocale()) != 0; }
+bool IsPrint(char c) { return isprint_l(static_cast<unsigned char>(c), CLocale()) != 0; }
+int ToUpper(char c) { return toupper_l(static_cast<unsigned char>(c), CLocale()); }
 }  // namespace
 
 STRING::STRING() { Reserve(kMinimumSize); Buffer[0] = 0; }
@@ -106,13 +118,13 @@ int STRING::SearchReverse(char c) const {
 bool STRING::IsNumber() const {
   for (int i = 0; i < Length; ++i) {
     const char c = Buffer[i];
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+')) return false;
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) return false;
   }
   return true;
 }
 bool STRING::IsPrint() const {
   for (int i = 0; i < Length; ++i)
-    if (!std::isprint(static_cast<unsigned char>(Buffer[i]))) return false;
+    if (!::IsPrint(Buffer[i])) return false;
   return true;
 }
 
@@ -126,7 +138,7 @@ bool STRING::Equals(const char* other) const {
 bool STRING::CaseEquals(const STRING& other) const {
   if (Length != other.Length) return false;
   for (int i = 0; i < Length; ++i)
-    if (std::toupper(static_cast<unsigned char>(Buffer[i])) != std::toupper(static_cast<unsigned char>(other.Buffer[i])))
+    if (ToUpper(Buffer[i]) != ToUpper(other.Buffer[i]))
       return false;
   return true;
 }
@@ -209,21 +221,21 @@ int STRING::Replace(const char* from, const char* to) {
 }
 
 void STRING::UpperCase() {
-  for (int i = 0; i < Length; ++i) Buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(Buffer[i])));
+  for (int i = 0; i < Length; ++i) Buffer[i] = static_cast<char>(ToUpper(Buffer[i]));
 }
 void STRING::TrimLeading() {
   int i = 0;
-  while (i < Length && std::isspace(static_cast<unsigned char>(Buffer[i]))) ++i;
+  while (i < Length && IsSpace(Buffer[i])) ++i;
   EraseBefore(i + 1);
 }
 void STRING::TrimTrailing() {
   int n = Length;
-  while (n > 0 && std::isspace(static_cast<unsigned char>(Buffer[n - 1]))) --n;
+  while (n > 0 && IsSpace(Buffer[n - 1])) --n;
   EraseAfter(n);
 }
 void STRING::MakePrintable() {
   for (int i = 0; i < Length; ++i)
-    if (!std::isprint(static_cast<unsigned char>(Buffer[i]))) Buffer[i] = ' ';
+    if (!::IsPrint(Buffer[i])) Buffer[i] = ' ';
 }
 
 void STRING::XmlEscape() {
@@ -424,16 +436,16 @@ bool IsTermChar(int c) {
   const int b = c & 0xFF;
   if (b == '_') return true;
   if (b >= 128) return true;
-  return !(std::isspace(b) || std::iscntrl(b) || std::ispunct(b));
+  return !(isspace_l(b, CLocale()) || iscntrl_l(b, CLocale()) || ispunct_l(b, CLocale()));
 }
 
 void TrimCString(char* text) {
   size_t n = std::strlen(text);
-  while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1]))) text[--n] = 0;
+  while (n > 0 && IsSpace(text[n - 1])) text[--n] = 0;
   size_t i = 0;
-  while (text[i] && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  while (text[i] && IsSpace(text[i])) ++i;
   std::memmove(text, text + i, n - i + 1);
 }
 
-int StrCaseCmp(const char* a, const char* b) { return strcasecmp(a, b); }
-int StrNCaseCmp(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
+int StrCaseCmp(const char* a, const char* b) { return strcasecmp_l(a, b, CLocale()); }
+int StrNCaseCmp(const char* a, const char* b, size_t n) { return strncasecmp_l(a, b, n, CLocale()); }
