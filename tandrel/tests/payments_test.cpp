@@ -1036,6 +1036,48 @@ TEST_F(PaymentsTest, ACommitWhoseMessageCannotBeSentRaisesWhateverTheErrorMode) 
   }
 }
 
+// The deposits', bill payments' and statement charges' commits do the same: a message that cannot
+// be sent raises the exchange's failure in either error mode, for the whole store and for one
+// member; the member stays New and neither it nor the collection records anything.
+TEST_F(PaymentsTest, EveryPaymentKindsCommitRaisesAMessageThatCannotBeSent) {
+  auto* deposits = Master<Deposits>("Deposits");
+  auto* billPayments = Master<BillPayments>("BillPayments");
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  ASSERT_TRUE(deposits && billPayments && charges);
+  auto deposit = deposits->Add("Bank");
+  deposit->DepositLines()->Add({}, {}, "Bank", Money(10));
+  processor->replies = {Rs("EntityQueryRs", "<VendorRet><FullName>Acme</FullName><Name>Acme</Name></VendorRet>")};
+  auto billPayment = billPayments->Add("Acme", {}, {}, "", "Bank", "", false, "", qbBillPaymentMethodCheck);
+  billPayment->AppliedToTxns()->Add("B1", Money(10));
+  processor->replies = {Rs("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Dues</Name><FullName>Dues"
+                                         "</FullName><SalesOrPurchase><Price>15</Price></SalesOrPurchase>"
+                                         "</ItemServiceRet>")};
+  auto charge = charges->Add({}, "Ann", "C-1", "Dues");
+  struct Kind {
+    const char* what;
+    qcTxnList* list;
+    com::ComPtr<qcTxnObject> member;
+  };
+  const Kind kinds[] = {{"deposit", deposits, deposit}, {"bill payment", billPayments, billPayment},
+                        {"charge", charges, charge}};
+  for (const Kind& k : kinds) {
+    for (const bool whole : {true, false}) {
+      for (const bool errorMode : {false, true}) {
+        SCOPED_TRACE(std::string(k.what) + (whole ? ", every member" : ", the member") +
+                     (errorMode ? ", error mode" : ""));
+        State().session.errorMode = errorMode;
+        processor->fail = true;
+        processor->sent.clear();
+        EXPECT_EQ(ErrorOf([&] { whole ? k.list->Commit() : k.list->Commit(k.member); }), 0x80040401u);
+        processor->fail = false;
+        EXPECT_EQ(k.member->ObjectState(), qoObjectStateNew);
+        EXPECT_EQ(k.member->Errors()->Count(), 0);
+        EXPECT_EQ(k.list->Errors()->Count(), 0);
+      }
+    }
+  }
+}
+
 // A payment is deleted at once through a builder of its own, also from a collection the caller
 // made and for an id no member holds; only a held one is taken out, and only when asked; the
 // package's refusal raises under the kind's name and takes nothing out.

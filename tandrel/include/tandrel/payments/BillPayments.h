@@ -92,6 +92,9 @@ class BillPayments : public TxnCollection<BillPayment> {
   // With the error mode on, a commit that sends nothing raises the status the collection's
   // last reply left in its builder.
   bool CommitRaisesRecordedStatus() const override { return true; }
+  // A commit whose message cannot be sent raises that failure whatever the error mode; the
+  // members stay as they were, with nothing recorded against them.
+  bool CommitTransportRaises() const override { return true; }
   BillPayments();
   // A new payment on the master: the setters in order, the date and method only when given.
   com::ComPtr<BillPayment> Add(const std::string& Payee = {}, com::Currency Amount = {}, com::Date TxnDate = {},

@@ -184,6 +184,9 @@ class Deposits : public TxnCollection<Deposit> {
   // With the error mode on, a commit that sends nothing raises the status the collection's
   // last reply left in its builder.
   bool CommitRaisesRecordedStatus() const override { return true; }
+  // A commit whose message cannot be sent raises that failure whatever the error mode; the
+  // members stay as they were, with nothing recorded against them.
+  bool CommitTransportRaises() const override { return true; }
   Deposits() : TxnCollection<Deposit>(kDepositTraits) {}
   // A new deposit on the master, under a pending key; into the company's default bank account
   // when none is named.

@@ -97,6 +97,9 @@ class StatementCharges : public TxnCollection<StatementCharge> {
   // With the error mode on, a commit that sends nothing raises the status the collection's
   // last reply left in its builder.
   bool CommitRaisesRecordedStatus() const override { return true; }
+  // A commit whose message cannot be sent raises that failure whatever the error mode; the
+  // members stay as they were, with nothing recorded against them.
+  bool CommitTransportRaises() const override { return true; }
   StatementCharges() : TxnCollection<StatementCharge>(kChargeTraits) {}
   // A new charge on the master, each argument written when given.
   com::ComPtr<StatementCharge> Add(const std::string& ARAccount = {}, const std::string& Customer = {},
