@@ -269,7 +269,8 @@ void ImportContext::OpenOutCn() {
   try {
     if (outCnOpen_) return;
     if (!outCn_) outCn_ = com::MakeObject<ado::Connection>();
-    outCn_->Open(WithImportPageCache(OutDSN), std::string(), std::string(), std::int32_t{-1});
+    // A map the program writes keeps the server's password protected.
+    outCn_->Open(WithImportPageCache(ado::WithOpenablePassword(OutDSN)), std::string(), std::string(), std::int32_t{-1});
     outCnOpen_ = true;
   } catch (...) {
     ErrorContext(CaughtError(), "OpenOutCn");

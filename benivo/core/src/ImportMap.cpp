@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "ado/connection_values.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "core/ImportEmailCheck.h"
@@ -137,7 +138,7 @@ class MapWriter {
     if (Cards()) out += "  <source type=\"OUTLOOK\" connstr=\"\" recursive=\"true\"/>\n";
     else out += "  <source type=\"" + std::string(SourceKind()) + "\" connstr=\"" + Attr(SourceConnection()) + "\"/>\n";
     out += "  <destination type=\"" + std::string(plan_.destinationIsServer ? "MSSQL" : "ACCESS") + "\" connstr=\"" +
-           Attr(plan_.destinationConnection) + "\"/>\n";
+           Attr(ado::WithProtectedPassword(plan_.destinationConnection)) + "\"/>\n";
     if (Cards()) {
       out += "  <sourcedata name=\"Contacts\" type=\"OUTLOOK_CONTACTS\" folder=\"" + Attr(CardFolderName()) + "\">\n";
     } else {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ado/connection.h"
+#include "ado/connection_values.h"
 #include "ado/recordset.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -142,14 +143,17 @@ std::string Texts(const xml::Node& record, const char* path) {
 }
 
 // The open document's connection as the importer's destination: its file, or its server
-// database with the login it was opened with.
+// database with the login it was opened with (the map file keeps the password protected).
 std::pair<std::string, bool> DestinationConnection() {
   auto held = modProvider::GetDocumentProvider();
   auto* document = dynamic_cast<DocumentProvider*>(held.get());
   const std::string path = document ? document->GetPath() : std::string();
   if (path.empty()) Refuse("Open the database to import into first.");
   if (document->DocumentType() != 1) return {ConnectionManagerJet::ConnectionString(path, false), false};
-  return {ConnectionManagerSQL::ConnectionString(document->Host(), path, document->Username(), document->password()), true};
+  // The document answers its password protected: the connection opens with it in the clear.
+  return {ado::WithOpenablePassword(
+              ConnectionManagerSQL::ConnectionString(document->Host(), path, document->Username(), document->password())),
+          true};
 }
 
 // The first column of the statement's first row on the destination; Null when it has no row.

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
+#include "ado/connection_values.h"
 #include "com/late.h"
 #include "core/ImportWizard.h"
 #include "datastore/DocumentProvider.h"
@@ -69,6 +71,19 @@ TEST_F(ImportServerTest, ABadRowIsLeftOutWholeAndTheGoodOneHasItsLedgerRow) {
                  "g.DonorId WHERE d.lName = 'Lee' AND t.FKCreditAccount = 4 AND t.FKFund = 1 AND t.Amount = 25 AND "
                  "t.lastActionBy = 1"),
             "1;");
+  // The map file the run read keeps the server's password protected, never in the clear, and
+  // it opens with the login's own.
+  std::ifstream in(ImportWizard::MapPath());
+  const std::string map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::smatch found = [&] {
+    std::smatch m;
+    std::regex_search(map, m, std::regex("<destination type=\"MSSQL\" connstr=\"([^\"]*)\""));
+    return m;
+  }();
+  ASSERT_FALSE(found.empty()) << map;
+  EXPECT_EQ(map.find("s3cret"), std::string::npos);
+  const std::string stored = std::regex_replace(found[1].str(), std::regex("&quot;"), "\"");
+  EXPECT_EQ(ado::ConnectionStringValue(ado::WithOpenablePassword(stored), "Password"), std::optional<std::string>(kPassword));
 }
 
 TEST_F(ImportServerTest, DonorsAreNamedAsByHandWithTheirStateAndCountry) {

@@ -10,6 +10,7 @@
 
 #include "ado/constants.h"
 #include "com/error.h"
+#include "crypto/secret_protector.h"
 
 namespace ado::detail {
 namespace {
@@ -201,6 +202,42 @@ std::string WithMaxBufferSize(std::string_view connectionString, int kilobytes) 
   std::string out(connectionString);
   if (!out.empty() && out.back() != ';') out += ';';
   return out + std::string(detail::kMaxBufferSize) + "=" + std::to_string(kilobytes) + ";";
+}
+
+std::string WithConnectionValue(std::string_view connectionString, std::string_view key, std::string_view value) {
+  const std::string pair = std::string(key) + "=" + QuoteConnectionValue(value) + ";";
+  std::string out;
+  std::size_t kept = 0;
+  bool placed = false;
+  detail::ForEachPair(connectionString, [&](const std::string& k, const std::string&, std::size_t begin, std::size_t end) {
+    if (!com::EqualsNoCase(k, key)) return;
+    out.append(connectionString.substr(kept, begin - kept));
+    if (!placed) out += pair;
+    placed = true;
+    kept = end;
+  });
+  out.append(connectionString.substr(kept));
+  if (placed) return out;
+  if (!out.empty() && out.back() != ';') out += ';';
+  return out + pair;
+}
+
+namespace {
+crypto::SecretProtector Protector() { return crypto::SecretProtector(crypto::SecretProtector::DefaultKeyFile()); }
+}  // namespace
+
+std::string WithProtectedPassword(std::string_view connectionString) {
+  const auto password = ConnectionStringValue(connectionString, "Password");
+  if (!password || password->empty() || crypto::SecretProtector::IsProtected(*password))
+    return std::string(connectionString);
+  return WithConnectionValue(connectionString, "Password", Protector().Protect(*password));
+}
+
+std::string WithOpenablePassword(std::string_view connectionString) {
+  const auto password = ConnectionStringValue(connectionString, "Password");
+  if (!password || !crypto::SecretProtector::IsProtected(*password)) return std::string(connectionString);
+  const auto clear = Protector().Unprotect(*password);
+  return clear ? WithConnectionValue(connectionString, "Password", *clear) : std::string(connectionString);
 }
 
 std::string QuoteConnectionValue(std::string_view value) {

@@ -3,6 +3,8 @@
 // hold digits.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "ado/constants.h"
 #include "com/error.h"
 #include "ado/connection_values.h"
@@ -111,6 +113,44 @@ TEST(ConnectionValuesTest, ABufferSizeIsAskedOfTheJetProviderOnly) {
   for (const auto& c : cases) EXPECT_EQ(WithMaxBufferSize(c.text, 1024), c.expected) << c.text;
   EXPECT_EQ(ConnectionStringValue(WithMaxBufferSize(cases[1].text, 1024), "Data Source"), std::optional<std::string>("/d/a;b.bds"));
   EXPECT_THROW(WithMaxBufferSize("Provider=Microsoft.Jet.OLEDB.4.0;Data Source='/d/a.bds", 1024), com::ComError);
+}
+
+TEST(ConnectionValuesTest, AValueIsSetInThePlaceOfItsKeyOrAdded) {
+  const struct {
+    const char *text, *value, *expected;
+  } cases[] = {
+      {"Provider=sqloledb;User Id=sa;Password=old;Application Name=b;", "n;e\"w",
+       "Provider=sqloledb;User Id=sa;Password=\"n;e\"\"w\";Application Name=b;"},
+      {"Provider=sqloledb;password='a;b';PWD=x;Password=c", "new", "Provider=sqloledb;Password=new;PWD=x;"},
+      {"Provider=sqloledb;Data Source=h", "new", "Provider=sqloledb;Data Source=h;Password=new;"},
+      {"", "new", "Password=new;"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = WithConnectionValue(c.text, "Password", c.value);
+    EXPECT_EQ(out, c.expected) << c.text;
+    EXPECT_EQ(ConnectionStringValue(out, "Password"), std::optional<std::string>(c.value)) << c.text;
+  }
+}
+
+// A password the program writes into a file is kept protected, and read back in the clear to
+// open; a string without one, or with one that is no protected secret, is left as it is.
+TEST(ConnectionValuesTest, APasswordIsProtectedForAFileAndOpenedInTheClear) {
+  const std::string home = ::testing::TempDir() + "connection-values-keys";
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string restore = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const std::string login = "Provider=sqloledb;Data Source=h;Initial Catalog='Café';User Id=ann;Password='p;ä\"1';";
+  const std::string kept = WithProtectedPassword(login);
+  EXPECT_EQ(kept.find("p;ä"), std::string::npos) << kept;
+  EXPECT_EQ(ConnectionStringValue(kept, "Initial Catalog"), std::optional<std::string>("Café"));
+  EXPECT_EQ(WithProtectedPassword(kept), kept);  // protected once only
+  EXPECT_EQ(ConnectionStringValue(WithOpenablePassword(kept), "Password"), std::optional<std::string>("p;ä\"1"));
+  for (const char* unchanged : {"Provider=sqloledb;Integrated Security=SSPI;", "Provider=sqloledb;Password=plain;", ""}) {
+    EXPECT_EQ(WithOpenablePassword(unchanged), unchanged);
+    EXPECT_EQ(WithProtectedPassword(unchanged).find("plain"), std::string::npos) << unchanged;
+  }
+  if (saved) setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(FormatTest, DatesFormatWithDigitsAsLiterals) {
