@@ -4,6 +4,7 @@
 // columns.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -190,11 +191,36 @@ TEST_F(HistoryTest, AFailingLinkLeavesNothingOfTheEntryAndIsReported) {
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].message.rfind("History Entry could not be added (lost, err=", 0), 0u);
   EXPECT_EQ(app->shell->errors[0].code, 1717);
-  // A code that is no number is refused the same way.
-  auto bad = history->GetNewHistoryEntry();
-  bad->SetSource("donors");
-  EXPECT_FALSE(history->InsertHistoryEntry(Variant(bad)));
-  EXPECT_EQ(app->shell->errors.size(), 2u);
+}
+
+// A failure before the entry's text was taken (a code that is no number, nobody signed in)
+// still names the entry in the report, and stores nothing.
+TEST_F(HistoryTest, AnEntryRefusedBeforeItsTextIsTakenIsNamedInTheReport) {
+  app->shell->pageHandlesStop = true;
+  const auto user = app->security->currentUser;
+  const struct {
+    const char* name;
+    std::function<void(HistoryEntry&)> arrange;
+  } cases[] = {
+      {"a code that is no number", [](HistoryEntry& e) { e.SetSource("donors"); }},
+      {"nobody signed in", [this](HistoryEntry&) { app->security->currentUser = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    auto e = history->GetNewHistoryEntry();
+    e->SetDescription("Edited Ada's address");
+    e->AddEntity(5, 1);
+    c.arrange(*e);
+    EXPECT_FALSE(history->InsertHistoryEntry(Variant(e)));
+    app->security->currentUser = user;
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].message.rfind("History Entry could not be added (Edited Ada's address, err=", 0), 0u)
+        << app->shell->errors[0].message;
+    EXPECT_EQ(app->shell->errors[0].code, 1717);
+    EXPECT_EQ(Rows("history"), 0);
+    EXPECT_EQ(Rows("history_entities"), 0);
+  }
 }
 
 TEST_F(HistoryTest, HistoryOfARecordIsNewestFirstAndHidesGrantsAndMoney) {
