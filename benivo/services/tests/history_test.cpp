@@ -467,6 +467,40 @@ TEST_F(HistoryTest, AGivingEntryDescribesTheGiftAndLinksItsDonor) {
   EXPECT_EQ(Rows("history"), 0);
 }
 
+// The giving text on gifts the other tests do not hold: a leap day with its time of day, an
+// amount in the thousands, a donor named with an apostrophe and accents.
+TEST_F(HistoryTest, AGivingEntryTellsAnyGiftAsTheRegionalFormsWriteIt) {
+  struct Case {
+    const char* display;
+    const char *jetDate, *sqlDate;
+    const char* amount;
+    const char* stored;
+  } cases[] = {
+      {"Zoë O'Brien-Ó Súilleabháin", "#2/29/2024 10:30:00#", "'2/29/2024 10:30:00'", "1234.5",
+       "Added donation of $1,234.50 for 2/29/2024 10:30:00 AM from Zoë O'Brien-Ó Súilleabháin."},
+      {"Ada", "#12/31/2023#", "'12/31/2023'", "0.05", "Added donation of $0.05 for 12/31/2023 from Ada."},
+  };
+  clock::SetNowForTesting(Day(2024, 3, 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    Run(std::string("INSERT INTO donor_donors (display) VALUES (") + modCommon::VToSQL(Variant(std::string(c.display)), icSTRING) +
+        ")");
+    const std::string donor = Scalar("SELECT MAX(Id) FROM donor_donors").ToString();
+    Run("INSERT INTO donor_gifts (donorId) VALUES (" + donor + ")");
+    const std::string giftId = Scalar("SELECT MAX(Id) FROM donor_gifts").ToString();
+    Run("INSERT INTO donor_gifts_payments (GiftId, actualDate, actualAmount) VALUES (" + giftId + ", " +
+        Sql(c.jetDate, c.sqlDate) + ", " + c.amount + ")");
+    Run("DELETE FROM history_entities");
+    Run("DELETE FROM history");
+    history->AddGivingHistoryEntry(Variant(4), Variant(1), Variant(1), Variant(8), Variant(""), Variant(""), Variant(""),
+                                   com::Missing(), com::Missing(), com::Missing(), com::Missing(), Variant(giftId));
+    EXPECT_EQ(Scalar("SELECT Description FROM history").ToString(), c.stored);
+    // No first link (its id is empty), the gift's donor as the second.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM history_entities").ToInt32(), 1);
+    EXPECT_EQ(Scalar("SELECT EntityId FROM history_entities WHERE EntityCategory = 1").ToString(), donor);
+  }
+}
+
 }  // namespace
 // Late binders see the history classes' members in this order and no others; the collections'
 // enumerator answers by its name NewEnum as for-each does.
