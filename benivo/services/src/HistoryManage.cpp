@@ -249,6 +249,13 @@ bool HistoryManage::InsertHistoryEntry(const Variant& oHistoryEntry) {
     return true;
   } catch (const com::ComError& e) {
     if (open) open->Rollback();
+    // The report names the entry by its text, also when the failure came before it was read.
+    if (description.empty()) {
+      try {
+        description = com::Get(oHistoryEntry, "Description").ToString();
+      } catch (const com::ComError&) {
+      }
+    }
     services::ErrorUnexpected("History Entry could not be added (" + description + ", err=" + e.description() + ")");
     return false;
   }

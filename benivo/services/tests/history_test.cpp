@@ -4,6 +4,7 @@
 // columns.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -190,11 +191,36 @@ TEST_F(HistoryTest, AFailingLinkLeavesNothingOfTheEntryAndIsReported) {
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].message.rfind("History Entry could not be added (lost, err=", 0), 0u);
   EXPECT_EQ(app->shell->errors[0].code, 1717);
-  // A code that is no number is refused the same way.
-  auto bad = history->GetNewHistoryEntry();
-  bad->SetSource("donors");
-  EXPECT_FALSE(history->InsertHistoryEntry(Variant(bad)));
-  EXPECT_EQ(app->shell->errors.size(), 2u);
+}
+
+// A failure before the entry's text was taken (a code that is no number, nobody signed in)
+// still names the entry in the report, and stores nothing.
+TEST_F(HistoryTest, AnEntryRefusedBeforeItsTextIsTakenIsNamedInTheReport) {
+  app->shell->pageHandlesStop = true;
+  const auto user = app->security->currentUser;
+  const struct {
+    const char* name;
+    std::function<void(HistoryEntry&)> arrange;
+  } cases[] = {
+      {"a code that is no number", [](HistoryEntry& e) { e.SetSource("donors"); }},
+      {"nobody signed in", [this](HistoryEntry&) { app->security->currentUser = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    auto e = history->GetNewHistoryEntry();
+    e->SetDescription("Edited Ada's address");
+    e->AddEntity(5, 1);
+    c.arrange(*e);
+    EXPECT_FALSE(history->InsertHistoryEntry(Variant(e)));
+    app->security->currentUser = user;
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].message.rfind("History Entry could not be added (Edited Ada's address, err=", 0), 0u)
+        << app->shell->errors[0].message;
+    EXPECT_EQ(app->shell->errors[0].code, 1717);
+    EXPECT_EQ(Rows("history"), 0);
+    EXPECT_EQ(Rows("history_entities"), 0);
+  }
 }
 
 TEST_F(HistoryTest, HistoryOfARecordIsNewestFirstAndHidesGrantsAndMoney) {
@@ -439,6 +465,40 @@ TEST_F(HistoryTest, AGivingEntryDescribesTheGiftAndLinksItsDonor) {
     EXPECT_NE(e.description().find("Either BOF or EOF is True"), std::string::npos) << e.description();
   }
   EXPECT_EQ(Rows("history"), 0);
+}
+
+// The giving text on gifts the other tests do not hold: a leap day with its time of day, an
+// amount in the thousands, a donor named with an apostrophe and accents.
+TEST_F(HistoryTest, AGivingEntryTellsAnyGiftAsTheRegionalFormsWriteIt) {
+  struct Case {
+    const char* display;
+    const char *jetDate, *sqlDate;
+    const char* amount;
+    const char* stored;
+  } cases[] = {
+      {"Zoë O'Brien-Ó Súilleabháin", "#2/29/2024 10:30:00#", "'2/29/2024 10:30:00'", "1234.5",
+       "Added donation of $1,234.50 for 2/29/2024 10:30:00 AM from Zoë O'Brien-Ó Súilleabháin."},
+      {"Ada", "#12/31/2023#", "'12/31/2023'", "0.05", "Added donation of $0.05 for 12/31/2023 from Ada."},
+  };
+  clock::SetNowForTesting(Day(2024, 3, 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    Run(std::string("INSERT INTO donor_donors (display) VALUES (") + modCommon::VToSQL(Variant(std::string(c.display)), icSTRING) +
+        ")");
+    const std::string donor = Scalar("SELECT MAX(Id) FROM donor_donors").ToString();
+    Run("INSERT INTO donor_gifts (donorId) VALUES (" + donor + ")");
+    const std::string giftId = Scalar("SELECT MAX(Id) FROM donor_gifts").ToString();
+    Run("INSERT INTO donor_gifts_payments (GiftId, actualDate, actualAmount) VALUES (" + giftId + ", " +
+        Sql(c.jetDate, c.sqlDate) + ", " + c.amount + ")");
+    Run("DELETE FROM history_entities");
+    Run("DELETE FROM history");
+    history->AddGivingHistoryEntry(Variant(4), Variant(1), Variant(1), Variant(8), Variant(""), Variant(""), Variant(""),
+                                   com::Missing(), com::Missing(), com::Missing(), com::Missing(), Variant(giftId));
+    EXPECT_EQ(Scalar("SELECT Description FROM history").ToString(), c.stored);
+    // No first link (its id is empty), the gift's donor as the second.
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM history_entities").ToInt32(), 1);
+    EXPECT_EQ(Scalar("SELECT EntityId FROM history_entities WHERE EntityCategory = 1").ToString(), donor);
+  }
 }
 
 }  // namespace

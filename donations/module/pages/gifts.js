@@ -201,3 +201,26 @@ function showNote() {
   try { note = decodeURIComponent(note); } catch (e) { }
   if (note) showError(note);
 }
+// The sections a details page shows: each an element "section-" + its name, hidden when the
+// customise dialog left "show-" + the name false in the session's settings (shown while unset).
+function sectionShown(settings, name) {
+  var v = settings ? settings.Value('show-' + name) : '';
+  return v === '' || v === null || v === undefined || !!v;
+}
+function showSections(names) {
+  var settings = null;
+  try { settings = app().Session; } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  names.forEach(function (s) { byId('section-' + s).style.display = sectionShown(settings, s) ? '' : 'none'; });
+}
+// The customise dialog `key` over the session's settings (`settingsKey`, when given, says which
+// page's they are); the sections follow what the user confirmed.
+function customizeSections(key, settingsKey, title, heading, names) {
+  try {
+    var d = donationModule().Dialogs.NewDialog(key);
+    d.Title = title;
+    d.Heading = heading;
+    if (settingsKey) d.SettingsKey = settingsKey;
+    d.Settings = app().Session;
+    if (d.Create() === true) showSections(names);
+  } catch (e) { showError(e); }
+}

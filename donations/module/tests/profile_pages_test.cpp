@@ -1,7 +1,8 @@
 // The recurring profile's page, headless: Edit and Delete follow the user's rights, Edit opens
 // the profile's dialog and a confirmed edit shows the profile as stored now, a confirmed delete
 // goes to the donor's gifts, the customise dialog works on the session's settings and the
-// sections follow them; the profile's dialog says why a profile gone meanwhile cannot be edited.
+// sections follow them (on the gift's and the pledge's pages too); the profile's dialog says why
+// a profile gone meanwhile cannot be edited.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -154,6 +155,80 @@ TEST_F(ProfilePageTest, TheSectionsFollowTheSettingsTheCustomiseDialogLeaves) {
   EXPECT_EQ(sections(), "shown,shown,none,shown");
   Run("init();");
   EXPECT_EQ(sections(), "shown,shown,none,shown");
+}
+
+// The gift's and the pledge's pages hide the sections their customise dialog unticks in the
+// session's settings, each opening the dialog under its own key with the page's settings key.
+TEST(DetailsPages, TheSectionsFollowTheSettingsTheCustomiseDialogLeaves) {
+  struct Case {
+    const char* page;
+    const char* dialog;  // key|settings key|the session's own|title
+    const char* sections;  // the page's sections, the first unticked in the dialog, the last before it opens
+  };
+  const Case cases[] = {
+      {"details-donation.htm", "customizedonationdetails|donationdetails|true|Customize Donation Details",
+       "['summary', 'acknowledgement', 'details']"},
+      {"details-pledge.htm", "customizepledgedetails|pledgedetails|true|Customize Pledge Details", "['payments', 'summary']"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto page = com::MakeObject<script::ScriptControl>();
+    page->SetLanguage("JavaScript");
+    page->AddCode(kHarness);
+    page->AddCode(ScriptsOf(c.page));
+    page->ExecuteStatement(std::string("var __names = ") + c.sections + ";");
+    auto sections = [&] {
+      return page->Eval("__names.map(function (s) { return byId('section-' + s).style.display || 'shown'; }).join()")
+          .ToDisplayString();
+    };
+    page->ExecuteStatement("__session['show-' + __names[__names.length - 1]] = false; showSections(kSections);");
+    EXPECT_EQ(page->Eval("String(kSections.join() === __names.join())").ToDisplayString(), "true");
+    const std::string before = sections();
+    EXPECT_EQ(before.substr(before.rfind(',') + 1), "none");
+    EXPECT_EQ(before.substr(0, before.find(',')), "shown");
+    page->ExecuteStatement(
+        "__onCreate = function (d) { d.Settings['put:Value']('show-' + __names[0], false);"
+        " d.Settings['put:Value']('show-' + __names[__names.length - 1], true); }; customize();");
+    EXPECT_EQ(page->Eval("var d = __dialogs[0]; [d.key, d.SettingsKey, d.Settings === window.external.Session, d.Title].join('|')")
+                  .ToDisplayString(),
+              c.dialog);
+    const std::string after = sections();
+    EXPECT_EQ(after.substr(0, after.find(',')), "none");
+    EXPECT_EQ(after.substr(after.rfind(',') + 1), "shown");
+  }
+}
+
+// The customise dialog of the gift's and the pledge's pages offers the sections of the page its
+// settings key names, ticked as the caller's settings hold them, and leaves the ticks there.
+TEST(DetailsPages, TheCustomiseDialogOffersThePagesOwnSections) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"donationdetails", "Donation details|show-summary,show-acknowledgement,show-details|true,false,true"},
+      {"pledgedetails", "Pledge details|show-payments,show-summary|true,true"},
+  };
+  for (const auto& [key, shown] : cases) {
+    SCOPED_TRACE(key);
+    auto dialog = com::MakeObject<script::ScriptControl>();
+    dialog->SetLanguage("JavaScript");
+    dialog->AddCode(kHarness);
+    dialog->AddCode(ScriptsOf("../../dialogs/pages/dialog-customize-donation-details.htm"));
+    dialog->ExecuteStatement(
+        "document.createElement = function () { var e = new El(''); e.dataset = {}; return e; };"
+        "document.createTextNode = function (t) { var e = new El(''); e.textContent = t; return e; };"
+        "window.external.Shell.Dialog.Close = function () {};"
+        "El.prototype.querySelectorAll = function () { var out = [];"
+        " (function walk(e) { e.children.forEach(function (c) { if (c.type === 'checkbox') out.push(c); walk(c); }); })(this);"
+        " return out; };"
+        "__session['show-acknowledgement'] = false;"
+        "__clip = { settingskey: '" + std::string(key) + "', settings: window.external.Session }; init();");
+    const std::string boxes =
+        "byId('sections').children.map(function (label) { return label.children[0]; })";
+    EXPECT_EQ(dialog->Eval("byId('which').textContent + '|' + " + boxes + ".map(function (b) { return b.id; }).join() + '|' + " +
+                           boxes + ".map(function (b) { return b.checked; }).join()")
+                  .ToDisplayString(),
+              shown);
+    dialog->ExecuteStatement(boxes + "[0].checked = false; ok();");
+    EXPECT_EQ(dialog->Eval("String(__session[" + boxes + "[0].id])").ToDisplayString(), "false");
+  }
 }
 
 // The profile's dialog opened on a profile deleted meanwhile says so, the gift manager's

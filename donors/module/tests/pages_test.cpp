@@ -1693,6 +1693,42 @@ TEST(DonorPages, TheDeletedDonorsPageRestoresAndRemovesThroughTheDonorManager) {
   EXPECT_EQ(Js(*page, "document.getElementById('empty').style.display"), "block");  // no collection: none deleted
 }
 
+// The maintenance page compacts through the document, whose compaction asks its own dialog (the
+// page opens none besides), and shows what a refusal says or that the file was compacted.
+TEST(DonorPages, TheMaintenancePageCompactsThroughTheDocumentAndSaysWhatItAnswered) {
+  auto page = LoadPage("manage-maintenance.htm");
+  page->ExecuteStatement(R"JS(
+    var __dialogs = [], __compacts = [], __answer = {};
+    __provider = { Dialogs: { NewDialog: function (key) {
+      __dialogs.push(key);
+      return { Create: function () { return true; }, BackupDatabase: true }; } } };
+    window.external.Document = { 'call:Compact': function (permanent, temporary, force, inSize, outSize, why, alert) {
+      __compacts.push([permanent, temporary, force, inSize instanceof Ref, outSize instanceof Ref, alert].join());
+      if (why instanceof Ref) why.value = __answer.why;
+      return __answer.done; } };
+  )JS");
+  const struct {
+    const char* answer;
+    const char* message;  // "" when none is shown
+    const char* done;
+  } cases[] = {
+      {"{ why: 'You may not compact the database while other users are connected.' }",
+       "You may not compact the database while other users are connected.", "none"},
+      {"{ why: '', done: true }", "", "block"},
+      {"{ why: '', done: false }", "", "none"},  // the user cancelled the dialog
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    page->ExecuteStatement(std::string("__answer = ") + c.answer + "; compact();");
+    EXPECT_EQ(Js(*page, "__dialogs.length"), "0");
+    EXPECT_EQ(Js(*page, "__compacts.pop()"), "true,false,false,true,true,true");
+    const bool shown = Js(*page, "document.getElementById('message').style.display") == "block";
+    EXPECT_EQ(shown ? Js(*page, "document.getElementById('message').textContent") : "", c.message);
+    EXPECT_EQ(Js(*page, "document.getElementById('done').style.display"), c.done);
+  }
+  EXPECT_EQ(Js(*page, "document.getElementById('done').textContent"), "The database was compacted.");
+}
+
 TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonors) {
   auto options = LoadPage("manage-find-dupe-donors-options.htm");
   RunOnload(*options, "manage-find-dupe-donors-options.htm");
