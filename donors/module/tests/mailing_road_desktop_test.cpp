@@ -9,7 +9,7 @@
 // sent through a loopback SMTP server that wants STARTTLS and the login and refuses one
 // recipient, which the page names with the server's answer. A third road takes the letter from
 // the library and changes it, prints envelopes on their size and finds the recorded mailing in the
-// history (mailingpages-*.png). A fourth lays a list's labels out in the label editor, one
+// history (mailingpages-*.png). Another lays a list's labels out in the label editor, one
 // recipient switched off, and saves them into an RTF file that LibreOffice reads
 // (mailingeditor-*.png). Each step is kept as a picture (mailingroad-*.png among the test's
 // artefacts), the PDFs beside them.
