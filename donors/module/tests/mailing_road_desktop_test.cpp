@@ -9,7 +9,9 @@
 // sent through a loopback SMTP server that wants STARTTLS and the login and refuses one
 // recipient, which the page names with the server's answer. A third road takes the letter from
 // the library and changes it, prints envelopes on their size and finds the recorded mailing in the
-// history (mailingpages-*.png). Each step is kept as a picture (mailingroad-*.png among the test's
+// history (mailingpages-*.png). Another lays a list's labels out in the label editor, one
+// recipient switched off, and saves them into an RTF file that LibreOffice reads
+// (mailingeditor-*.png). Each step is kept as a picture (mailingroad-*.png among the test's
 // artefacts), the PDFs beside them.
 #include <gtest/gtest.h>
 
@@ -510,6 +512,84 @@ TEST_F(MailingRoadDesktop, LabelsAndEnvelopesKeepAccentsAndStreetLinesAndLeaveOu
     EXPECT_GT(rue->y0, flat->y0 + 5);
     EXPECT_LT(rue->y0, flat->y0 + 20);
   }
+}
+
+// The labels of a list of three in the label editor: Carver switched off in the recipients
+// dialog, "Preview and edit..." laying the two others out (the accents and the second street
+// line kept), the document saved through the save dialog into an RTF file whose text LibreOffice
+// reads back with those labels and without Carver's.
+TEST_F(MailingRoadDesktop, TheLabelsAreLaidOutInTheEditorAndSavedWithTheRecipientSwitchedOffLeftOut) {
+  const std::string columns =
+      "INSERT INTO donor_donors (display, fname, lname, addresseeFormal, [address], address1, address2, city, [state], "
+      "zip, deleted, entitytype, profile) VALUES ";
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      GalaGuests({columns + "('Ünal, Zoë', 'Zoë', 'Ünal', 'Zoë Ünal', 'Flat 2' || char(13, 10) || '14 Rue Ampère', "
+                            "'Flat 2', '14 Rue Ampère', 'Springfield', 'ZZ', '55302', 0, 0, 0)"}),
+      "300", std::string(BENIVO_ARTEFACTS) + "/mailingeditor-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // "Print labels" on the list (its second command).
+  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+  const auto commands = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(commands.empty());
+  Click(shell, {commands[0].x + 100, commands[0].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "mailing-labels.htm", 1, 20s)) << road.Stderr();
+  Settle(2s);
+
+  // Recipients... (the page's third button): Carver, the second of the list, switched off.
+  Click(shell, {450, kBelowBars + 50});  // on the page's heading
+  for (int i = 0; i < 3; ++i) Key(XK_Tab);
+  Key(XK_space);
+  const auto picked = WaitForNamedWindow("Mailing Recipients", 15s);
+  ASSERT_TRUE(picked) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(picked->window, "mailingeditor-recipients-all-on.png");
+  Key(XK_Tab);  // from the search to Byron's switch
+  Key(XK_Tab);  // to Carver's
+  Key(XK_space);
+  std::this_thread::sleep_for(500ms);
+  Keep(picked->window, "mailingeditor-recipients.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+
+  // Preview and edit... (after Print labels...): the editor below the page's buttons.
+  Click(shell, {450, kBelowBars + 50});
+  for (int i = 0; i < 5; ++i) Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(4s);
+  Settle(2s);
+  Keep(shell, "mailingeditor-labels.png");
+  EXPECT_EQ(road.Stderr().find("could not be laid out"), std::string::npos);
+
+  // Save (beside the editor's green Print...): the save dialog, a path typed into its name.
+  const auto print = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
+  ASSERT_TRUE(print) << road.Stderr();
+  Click(shell, {RunEnd(shell, kGo, *print) + 30, print->y + 4});
+  const auto save = WaitForNamedWindow("Save As", 15s);
+  if (!save) Keep(shell, "mailingeditor-no-save-dialog.png");
+  ASSERT_TRUE(save) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  const std::filesystem::path rtf = home / "gala-labels.rtf";
+  Type(rtf.string());
+  std::this_thread::sleep_for(500ms);
+  Keep(save->window, "mailingeditor-save-dialog.png");
+  Key(XK_Return);
+  for (int wait = 0; wait < 50 && !std::filesystem::exists(rtf); ++wait) std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(std::filesystem::exists(rtf)) << road.Stderr();
+  std::this_thread::sleep_for(1s);
+
+  // LibreOffice reads the file: both labels, the accents and the second street line kept.
+  const std::filesystem::path out = home / "lo";
+  const std::string converted = testing_support::CommandOutput(
+      "soffice -env:UserInstallation=file://" + (home / "lo-profile").string() + " --headless --convert-to txt:Text --outdir '" +
+      out.string() + "' '" + rtf.string() + "' 2>&1");
+  const std::filesystem::path txt = out / "gala-labels.txt";
+  ASSERT_TRUE(std::filesystem::exists(txt)) << converted;
+  const std::string read = testing_support::CommandOutput("cat '" + txt.string() + "'");
+  for (const char* words : {"Zoë Ünal", "Flat 2", "14 Rue Ampère", "55302", "Ms. Ada Byron", "12 Elm Street"})
+    EXPECT_EQ(Occurrences(read, words), 1) << words << " in\n" << read;
+  EXPECT_EQ(read.find("Carver"), std::string::npos) << read;
 }
 
 }  // namespace

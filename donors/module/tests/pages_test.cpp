@@ -2167,6 +2167,37 @@ function __names(items) { return items.map(function (i) { return i.Info('display
   EXPECT_EQ(Js(*page, "__p.trays"), "2");
 }
 
+// The label editor is given the sheet the page prints on, in twips: the labels' box where the
+// page's own print puts it (the right and bottom margins what the labels leave free), the place
+// of the first label and the order; envelopes lie across their paper with the addressee where
+// the print puts it.
+TEST(DonorPages, TheLabelEditorTakesTheSheetAndEnvelopeThePagePrintsOn) {
+  auto page = LoadPage("mailing-labels.htm");
+  const char* const keys = "['PaperSize', 'PageWidth', 'PageHeight', 'PageMarginLeft', 'PageMarginRight', 'PageMarginTop', "
+                           "'PageMarginBottom', 'LabelsAcross', 'LabelsDown', 'LabelWidth', 'LabelHeight', "
+                           "'LabelHorizontalSpacing', 'LabelVerticalSpacing', 'LabelStartHorizontal', 'LabelStartVertical', "
+                           "'LabelPrintOrientation']";
+  struct Case {
+    const char *sheet, *row, *column, *byColumns, *properties;
+  };
+  const Case cases[] = {
+      {"5160", "1", "1", "false", "1,12240,15840,270,270,720,720,3,10,3780,1440,180,0,1,1,0"},
+      {"5163", "3", "2", "true", "1,12240,15840,225,225,720,720,2,5,5760,2880,270,0,2,3,1"},
+      {"L7160", "7", "3", "false", "9,11906,16838,408,414,859,859,3,7,3600,2160,142,0,3,7,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    EXPECT_EQ(Js(*page, std::string("(function () { var p = labelSheetProperties(sheetById(labelSheets, '") + c.sheet + "'), " +
+                            c.row + ", " + c.column + ", " + c.byColumns + "); return " + keys +
+                            ".map(function (k) { return p[k]; }).join(','); })()"),
+              c.properties);
+  }
+  EXPECT_EQ(Js(*page, "(function () { var p = envelopeProperties(sheetById(envelopeSizes, '1'), 0.3, 1.1); return ['PaperSize', "
+                      "'PaperOrientation', 'PageWidth', 'PageHeight', 'Envelope_ReturnAddress_Top', 'Envelope_ReturnAddress_Left', "
+                      "'Envelope_Addressee_Top', 'Envelope_Addressee_Left'].map(function (k) { return p[k]; }).join(','); })()"),
+            "20,2,13680,5940,432,432,2016,5558");
+}
+
 // Envelopes take the organization's saved address for their return address until the mailing
 // is given one of its own.
 TEST(DonorPages, TheEnvelopesReturnAddressIsTheOrganizationsUntilTheMailingHasItsOwn) {
