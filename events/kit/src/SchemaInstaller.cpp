@@ -95,8 +95,15 @@ std::vector<std::string> RunLists(const com::Variant& document, const com::Varia
   return scriptlets;
 }
 
+// The shell's unexpected-error report fails the call once it has shown the message (the page
+// is asked to stop). The installer reports and goes on: a failing scriptlet is told and the
+// next one runs, and a failed install is told once, here, not again by the sign-in's handler.
 void Report(const com::Variant& app, const std::string& message, std::int32_t code) {
-  com::Call(com::Get(app, "Shell"), "ErrorUnexpected", message, code);
+  try {
+    com::Call(com::Get(app, "Shell"), "ErrorUnexpected", message, code);
+  } catch (const com::ComError&) {
+    // the report was shown; its stop ends nothing more here
+  }
 }
 
 }  // namespace

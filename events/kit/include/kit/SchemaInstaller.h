@@ -52,8 +52,8 @@ enum class SchemaOutcome {
 
 // Runs the schema step for the add-in whose folder is `addinPath` (ending with a separator)
 // expecting `expectedVersion`. Failures are reported to the user through the shell and answer
-// Failed; a newer database under a stopping policy is told and then raises (1717, the policy's
-// message).
+// Failed (told once, also by a shell whose report fails the call); a newer database under a
+// stopping policy is told and then raises (1717, the policy's message).
 SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion);
 
 // Applies `File`'s install element of `ToVersion` (a database whose `FromVersion` reads as 0)
