@@ -35,7 +35,11 @@ class General : public AddinDb {
     app->Child("Modules")->Child("volunteer")->Child("Configuration")->On("GetValue", [schema](std::span<Variant>) {
       return Variant(schema);
     });
-    Fire("application-signin");
+    try {
+      Fire("application-signin");
+    } catch (const com::ComError& e) {
+      toEngine.push_back(e.description());  // the add-in engine's to report
+    }
     return Count("volunteer_list_jobmanagers", "FKDonorId = " + std::to_string(manager));
   }
   // The shell's unexpected-error report as the host makes it: it shows the message, then fails
@@ -46,6 +50,7 @@ class General : public AddinDb {
       throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());
     });
   }
+  std::vector<std::string> toEngine;  // the errors the sign-in's handler ended with
   void Manager(const char* table, std::int32_t donor) {
     Sql(std::string("INSERT INTO ") + table + " (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(donor) + ", " +
         True() + ", 0)");
@@ -201,14 +206,16 @@ TEST_F(General, ANewerDatabaseIsToldAndNothingIsCleanedUp) {
   EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "4");
 }
 
-// With a host whose report fails the call, a failed install is still told once, with the
-// statement's own failure: the tables are there, so the install of a database that claims none
-// fails; the version stays and the clean-up waits.
+// With a host whose report fails the call, a failed install is told once, with the statement's
+// own failure, and the handler ends with the report's stop for the engine: the tables are
+// there, so the install of a database that claims none fails; the version stays and the
+// clean-up waits.
 TEST_F(General, AFailedInstallIsToldOnceAndNothingIsCleanedUp) {
   UnexpectedReportsStop();
   Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init@1'");
   EXPECT_EQ(SignInWithAGoneManager(Variant(0)), "1");
-  EXPECT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+  ASSERT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(toEngine, unexpected);
   EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "0");
 }
 
@@ -229,6 +236,7 @@ TEST_F(General, AFailingScriptletIsToldAndTheNextOneStillRuns) {
   EXPECT_EQ(SignInWithAGoneManager(Variant(1), "2", addin.string() + "/"), "0");
   ASSERT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
   EXPECT_NE(unexpected[0].find("no seed yet"), std::string::npos) << unexpected[0];
+  EXPECT_TRUE(toEngine.empty()) << toEngine.front();
   EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-seeded'"), "yes");
   EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "2");
 }
