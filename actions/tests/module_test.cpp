@@ -204,6 +204,36 @@ TEST_F(ModuleTest, WindowsOpenWithTheirIdsTitlesAndSizes) {
                                       "LoadWindow(1, notifications.htm, notify, <object>, Notifications, 538, 370)"}));
 }
 
+// The host reloads an open window of the same id without its new query string: an open
+// "Current Action" window is closed first, so the window opened shows the action asked for now.
+TEST_F(ModuleTest, TheCurrentActionWindowIsOpenedAfreshForEachAction) {
+  std::vector<std::string> steps;
+  auto window = com::MakeObject<Fake>("Window");
+  window->On("Close", [&](std::span<com::Variant>) {
+    steps.push_back("close");
+    return com::Variant();
+  });
+  context->On("LoadWindow", [&](std::span<com::Variant> a) {
+    steps.push_back("load " + com::Get(a[3].Deref(), "Item", "id").ToString());
+    return com::Variant();
+  });
+  const struct {
+    const char* what;
+    bool open;
+    std::vector<std::string> steps;
+  } cases[] = {{"no window open", false, {"load 4"}}, {"one open", true, {"close", "load 9"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    steps.clear();
+    app->Child("Windows")->On("Item", [&](std::span<com::Variant> a) -> com::Variant {
+      if (!c.open || a[0].Deref().ToString() != "action") com::Raise(5, "Windows", "No such window");
+      return V(window);
+    });
+    ASSERT_EQ(Execute("/action", MakeQuery(c.open ? "9" : "4")), com::S_OK);
+    EXPECT_EQ(steps, c.steps);
+  }
+}
+
 TEST_F(ModuleTest, TheTimerChecksNothingWhileNotificationsAreOff) {
   const auto id = InsertAction(2, "Task", "Due", kToday);
   InsertAssignment(id, 7, true, 4, DateLiteral(kToday + 0.25));

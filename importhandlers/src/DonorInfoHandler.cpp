@@ -48,7 +48,7 @@ std::string cDonorInfoHandler::ResolveElement(const com::Variant& source, const 
   if (element.find(";;PARSE;;") != std::string::npos) {
     const std::vector<std::string> pieces = SplitAt(element, ";;");
     if (pieces.size() < 4) com::Raise(9, "BVHandler", "Subscript out of range");
-    return names_.Part(benivo::ValueText(com::Get(SourceColumn(source, pieces[0]), "Value")), pieces[3], pieces[2]);
+    return ParseName(benivo::ValueText(com::Get(SourceColumn(source, pieces[0]), "Value")), pieces[3], pieces[2]);
   }
   return benivo::ValueText(com::Get(SourceColumn(source, element), "Value"));
 }

@@ -42,6 +42,8 @@ void InitializeAddin(const SchemaPolicy& policy, const std::function<void()>& cl
     const std::int16_t expected = com::Call(com::Get(addin, "Configuration"), "GetValue", "schema").ToInt16();
     if (InstallSchema(policy, com::Get(addin, "Path").ToString(), expected) == SchemaOutcome::Failed) return;
     cleanUps();
+  } catch (const ToldFailure&) {
+    throw;  // told by the installer: the event ends with the report's stop
   } catch (const com::ComError& e) {
     com::Call(modkit::Shell(), "ErrorUnexpected", e.description(), e.number());
   }

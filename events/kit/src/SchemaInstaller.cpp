@@ -95,8 +95,14 @@ std::vector<std::string> RunLists(const com::Variant& document, const com::Varia
   return scriptlets;
 }
 
+// A scriptlet's report. The shell's unexpected-error report fails the call once it has shown
+// the message (the page is asked to stop); the scriptlets go on past it, the next one runs.
 void Report(const com::Variant& app, const std::string& message, std::int32_t code) {
-  com::Call(com::Get(app, "Shell"), "ErrorUnexpected", message, code);
+  try {
+    com::Call(com::Get(app, "Shell"), "ErrorUnexpected", message, code);
+  } catch (const com::ComError&) {
+    // the report was shown; its stop ends nothing more here
+  }
 }
 
 }  // namespace
@@ -195,7 +201,11 @@ SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addin
     if (!CreateSchema(policy, SchemaFile(addinPath), std::to_string(stored), std::to_string(expectedVersion)))
       return SchemaOutcome::ByOther;
   } catch (const com::ComError& e) {
-    Report(app, e.description(), e.number());
+    try {
+      com::Call(com::Get(app, "Shell"), "ErrorUnexpected", e.description(), e.number());
+    } catch (const com::ComError& stop) {
+      throw ToldFailure(stop);
+    }
     return SchemaOutcome::Failed;
   }
   return stored == 0 ? SchemaOutcome::Installed : SchemaOutcome::Upgraded;

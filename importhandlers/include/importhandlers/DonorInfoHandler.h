@@ -31,6 +31,10 @@ class cDonorInfoHandler : public com::Object {
   std::string_view ErrorSource() const override { return "BVHandler.cDonorInfoHandler"; }
 
  private:
+  // The part `partWord` of the free-form name `name` parsed in `style` (one parse per name).
+  std::string ParseName(const std::string& name, const std::string& style, const std::string& partWord) {
+    return names_.Part(name, style, partWord);
+  }
   std::string ResolveElement(const com::Variant& source, const std::string& element);
   com::Variant Compute(const com::Variant& source, const std::vector<std::string>& parts);
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -1870,6 +1872,96 @@ TEST(Workbook, PatchingTheIndexPointsItAtTheSheetsOwnRecords) {
   // The next build starts afresh: offsets 0 again until patched.
   ASSERT_TRUE(s->CreateSheetBuffer());
   EXPECT_EQ(U32(indexOf(s->SheetBuffer()), 12), 0u);
+}
+
+// The row blocks read back the way a reader walks them, from the records alone: each INDEX
+// position is a DBCELL; its row offset leads back to the block's first ROW record; the ROW
+// records are the block's used rows in order; the cells after them are those rows' cells in
+// row and column order; and each cell offset, counted from the start of the second ROW record,
+// lands on the first cell of its row. The sheet's rows stand at slots 0, 1, 7 and 31 of the
+// first block, slot 0 of the second, slot 31 of one after an empty block, and alone after two
+// empty ones, with texts beyond Latin-1, an empty text, numbers, Booleans, a date and formulas.
+TEST(Workbook, TheRowBlocksLeadAReaderToEveryRowsCells) {
+  auto book = Book();
+  auto s = book->CreateSheet();
+  const struct {
+    std::int32_t row, column;
+    Variant value;
+  } cells[] = {
+      {3, 1, Variant("Zo\u00EB")},        {3, 2, Variant(std::int32_t{5})},   {3, 256, Variant(1.5)},
+      {4, 2, Variant("")},                  {4, 1, Variant(true)},              {10, 7, Variant("\u20AC 12,50")},
+      {34, 3, Variant("=A3+1")},            {34, 4, com::Variant::FromDate(60.0)},
+      {35, 1, Variant(std::int32_t{-7})},  {35, 2, Variant(6.0e8)},
+      {35, 3, Variant("=SUM(A35:B35)")},   {130, 5, Variant("\u6F22\u5B57")},  {200, 2, Variant(false)},
+  };
+  std::map<std::uint16_t, std::vector<std::uint16_t>> expected;  // 0-based row -> 0-based columns
+  for (const auto& c : cells) {
+    ASSERT_TRUE(s->AddCell(c.column, c.row, c.value)) << c.row << "," << c.column;
+    expected[static_cast<std::uint16_t>(c.row - 1)].push_back(static_cast<std::uint16_t>(c.column - 1));
+  }
+  for (auto& [row, columns] : expected) std::sort(columns.begin(), columns.end());
+  ASSERT_TRUE(s->CreateSheetBuffer());
+  const std::uint32_t p = 777;
+  s->PatchIndex(p);
+  const Bytes& buffer = s->SheetBuffer();
+  const auto recs = Records(buffer);
+  std::map<std::size_t, std::size_t> byPosition;  // record position -> its number in recs
+  for (std::size_t i = 0; i < recs.size(); ++i) byPosition[recs[i].at] = i;
+  const std::set<std::uint16_t> cellSids = {0x0201, 0x0203, 0x00FD, 0x0205, 0x027E, 0x0006};
+  auto u16 = [](const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); };
+
+  ASSERT_EQ(recs.at(1).sid, 0x020B);
+  const Bytes& index = recs[1].body;
+  const std::uint32_t first = U32(index, 4);
+  EXPECT_EQ(first, 2u);
+  EXPECT_EQ(U32(index, 8), 200u);
+  const std::size_t blocks = (index.size() - 16) / 4;
+  ASSERT_EQ(blocks, (199u - 2u) / 32 + 1);
+  std::map<std::uint16_t, std::vector<std::uint16_t>> seen;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    SCOPED_TRACE("block " + std::to_string(b));
+    const std::uint32_t absolute = U32(index, 16 + 4 * b);
+    ASSERT_GE(absolute, p);
+    ASSERT_TRUE(byPosition.count(absolute - p));
+    const Record& db = recs[byPosition[absolute - p]];
+    ASSERT_EQ(db.sid, 0x00D7);
+    const std::size_t start = db.at - U32(db.body, 0);
+    const std::size_t rowCount = (db.body.size() - 4) / 2;
+    std::vector<std::uint16_t> blockRows;
+    for (const auto& [row, columns] : expected)
+      if (row >= first + 32 * b && row < first + 32 * (b + 1)) blockRows.push_back(row);
+    ASSERT_EQ(rowCount, blockRows.size());
+    if (rowCount == 0) {
+      EXPECT_EQ(U32(db.body, 0), 0u) << "a block without rows is its DBCELL alone";
+      continue;
+    }
+    ASSERT_TRUE(byPosition.count(start));
+    std::size_t at = byPosition[start];
+    for (std::uint16_t row : blockRows) {
+      ASSERT_EQ(recs[at].sid, 0x0208);
+      EXPECT_EQ(u16(recs[at].body, 0), row);
+      ++at;
+    }
+    // The cell offsets, as the file format defines them.
+    std::size_t firstCellOfRow = start + 20;
+    for (std::size_t i = 0; i < rowCount; ++i) {
+      firstCellOfRow += u16(db.body, 4 + 2 * i);
+      ASSERT_TRUE(byPosition.count(firstCellOfRow)) << "row " << blockRows[i];
+      const Record& cell = recs[byPosition[firstCellOfRow]];
+      EXPECT_TRUE(cellSids.count(cell.sid)) << std::hex << cell.sid;
+      EXPECT_EQ(u16(cell.body, 0), blockRows[i]);
+      EXPECT_EQ(u16(cell.body, 2), expected[blockRows[i]].front());
+    }
+    for (std::uint16_t previous = 0; recs[at].at < db.at; ++at) {
+      ASSERT_TRUE(cellSids.count(recs[at].sid)) << std::hex << recs[at].sid;
+      const std::uint16_t row = u16(recs[at].body, 0);
+      EXPECT_GE(row, previous);
+      previous = row;
+      seen[row].push_back(u16(recs[at].body, 2));
+    }
+    EXPECT_EQ(recs[at].at, db.at);
+  }
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(Workbook, OpeningAfterSavingUsesTheDesktopOpenerAndSaysWhenThereIsNone) {

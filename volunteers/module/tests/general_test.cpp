@@ -1,7 +1,11 @@
 // The general handler on a real database: the removal of the volunteer data of deleted and
 // missing donors (the query's rows, live donors kept), the interaction menus and commands, and
-// sign-in on a database newer than the add-in and on one whose stored version is no plain number.
+// sign-in on a database newer than the add-in and on one whose stored version is no plain number,
+// and a failed install and a failing scriptlet each told once by a shell whose report stops.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "addin/GeneralHandler.h"
 #include "module_fixture.h"
@@ -17,21 +21,36 @@ class General : public AddinDb {
     Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed) VALUES (" + std::to_string(job) +
         ", " + std::to_string(donor) + ", " + Date(39500) + ", " + (completed ? True() : "0") + ")");
   }
-  // Sign-in with the stored version `stored` against the definition's schema 1, after a job
-  // manager's donor went: answers how many of that manager's rows are left.
-  std::string SignInWithAGoneManager(const Variant& stored) {
+  // Sign-in with the stored version `stored` against the definition's `schema` (the add-in's
+  // own schema files, or those of the folder `addin`), after a job manager's donor went: answers
+  // how many of that manager's rows are left.
+  std::string SignInWithAGoneManager(const Variant& stored, const char* schema = "1",
+                                     const std::string& addin = std::string(BV_VOLUNTEERS_DIR) + "/data/../") {
     const std::int32_t manager = InsertDonor("Gone");
     Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(manager) +
         ", 0, 0)");
     Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(manager));
     doc->SetSetting("volunteer-addin-init", stored);
-    app->Child("Modules")->Child("volunteer")->Set("Path", Variant(std::string(BV_VOLUNTEERS_DIR) + "/data/../"));
-    app->Child("Modules")->Child("volunteer")->Child("Configuration")->On("GetValue", [](std::span<Variant>) {
-      return Variant("1");
+    app->Child("Modules")->Child("volunteer")->Set("Path", Variant(addin));
+    app->Child("Modules")->Child("volunteer")->Child("Configuration")->On("GetValue", [schema](std::span<Variant>) {
+      return Variant(schema);
     });
-    Fire("application-signin");
+    try {
+      Fire("application-signin");
+    } catch (const com::ComError& e) {
+      toEngine.push_back(e.description());  // the add-in engine's to report
+    }
     return Count("volunteer_list_jobmanagers", "FKDonorId = " + std::to_string(manager));
   }
+  // The shell's unexpected-error report as the host makes it: it shows the message, then fails
+  // the call with it.
+  void UnexpectedReportsStop() {
+    app->Child("Shell")->On("ErrorUnexpected", [this](std::span<Variant> a) -> Variant {
+      unexpected.push_back(a[0].Deref().ToString());
+      throw com::ComError(com::DISP_E_EXCEPTION, "Shell", a[0].Deref().ToString());
+    });
+  }
+  std::vector<std::string> toEngine;  // the errors the sign-in's handler ended with
   void Manager(const char* table, std::int32_t donor) {
     Sql(std::string("INSERT INTO ") + table + " (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(donor) + ", " +
         True() + ", 0)");
@@ -185,6 +204,41 @@ TEST_F(General, ANewerDatabaseIsToldAndNothingIsCleanedUp) {
   EXPECT_EQ(userErrors, std::vector<std::string>{kNewerSchemaMessage});
   EXPECT_EQ(unexpected, std::vector<std::string>{kNewerSchemaMessage}) << "the failure path tells it again";
   EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "4");
+}
+
+// With a host whose report fails the call, a failed install is told once, with the statement's
+// own failure, and the handler ends with the report's stop for the engine: the tables are
+// there, so the install of a database that claims none fails; the version stays and the
+// clean-up waits.
+TEST_F(General, AFailedInstallIsToldOnceAndNothingIsCleanedUp) {
+  UnexpectedReportsStop();
+  Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init@1'");
+  EXPECT_EQ(SignInWithAGoneManager(Variant(0)), "1");
+  ASSERT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(toEngine, unexpected);
+  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "0");
+}
+
+// With the same host, a scriptlet that fails is told, the next one still runs, the new version
+// is stored and the clean-up follows.
+TEST_F(General, AFailingScriptletIsToldAndTheNextOneStillRuns) {
+  UnexpectedReportsStop();
+  const std::filesystem::path addin = dir / "addin";
+  std::filesystem::create_directories(addin / "data");
+  const std::string schema = R"xml(<schemas><schema version="2">
+  <upgrade><tables/><views/><scripts><script name="broken"/><script name="seed"/></scripts></upgrade>
+  <scripts>
+    <scriptlet name="broken">throw new Error("no seed yet");</scriptlet>
+    <scriptlet name="seed">App.Document.Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('volunteer-seeded', 'yes')");</scriptlet>
+  </scripts>
+</schema></schemas>)xml";
+  for (const char* file : {"data-schema.xml", "data-schema-sql.xml"}) std::ofstream(addin / "data" / file) << schema;
+  EXPECT_EQ(SignInWithAGoneManager(Variant(1), "2", addin.string() + "/"), "0");
+  ASSERT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+  EXPECT_NE(unexpected[0].find("no seed yet"), std::string::npos) << unexpected[0];
+  EXPECT_TRUE(toEngine.empty()) << toEngine.front();
+  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-seeded'"), "yes");
+  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "2");
 }
 
 }  // namespace

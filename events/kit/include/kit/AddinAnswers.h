@@ -22,8 +22,8 @@ namespace events::kit {
 void PointToolbarButtons(std::string_view title, const std::string& action);
 
 // The sign-in work: the schema step with the definition's `schema`, then `cleanUps` unless the
-// step failed (the installer has told the user why). An error is shown through the shell's
-// ErrorUnexpected.
+// step failed (the installer has told the user why, and a stop of its report ends the call). An
+// error is shown through the shell's ErrorUnexpected.
 void InitializeAddin(const SchemaPolicy& policy, const std::function<void()>& cleanUps);
 
 struct SettingsCategory {

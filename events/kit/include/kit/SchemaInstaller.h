@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "com/error.h"
 #include "com/variant.h"
 
 namespace events::kit {
@@ -50,10 +51,17 @@ enum class SchemaOutcome {
   Failed,      // reported; nothing of the element stays, the version is unchanged
 };
 
+// A failed install or upgrade that InstallSchema has told, where the shell's report then failed
+// the call (the page stopped): the sign-in's handler ends with it without telling it again.
+class ToldFailure : public com::ComError {
+ public:
+  explicit ToldFailure(const com::ComError& stop) : com::ComError(stop) {}
+};
+
 // Runs the schema step for the add-in whose folder is `addinPath` (ending with a separator)
 // expecting `expectedVersion`. Failures are reported to the user through the shell and answer
-// Failed; a newer database under a stopping policy is told and then raises (1717, the policy's
-// message).
+// Failed, or raise ToldFailure when the report fails the call; a newer database under a
+// stopping policy is told and then raises (1717, the policy's message).
 SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion);
 
 // Applies `File`'s install element of `ToVersion` (a database whose `FromVersion` reads as 0)
