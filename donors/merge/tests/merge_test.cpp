@@ -2742,6 +2742,25 @@ TEST_F(MergeTest, ARecipientWithoutARowAndANullDisplayLeaveTheirFieldsUnset) {
   EXPECT_EQ(job->outputCount, 1);
 }
 
+// The values a merge row stores mark its item changed, as any value stored on an item does; an
+// item without a row is left as it was.
+TEST_F(MergeTest, TheItemsARowFillsAreMarkedChanged) {
+  const struct {
+    std::int32_t contentType, consolidation, recipient;
+  } cases[] = {{-1, 0, ada}, {4, 0, pledge}, {2, 0, payment}, {2, 2, bobPayment}};
+  for (const auto& c : cases) {
+    const std::int32_t missing = c.recipient + 100000;
+    auto job = Job(c.contentType, c.consolidation, {c.recipient, missing});
+    com::ForEach(job->Items(), [](const Variant& v) { dynamic_cast<benivo::ListItem*>(v.RawDispatch())->SetIsDirty(false); });
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_TRUE(Item(*job, c.recipient).Visible()) << c.contentType;
+    EXPECT_TRUE(Item(*job, c.recipient).IsDirty()) << c.contentType << "/" << c.consolidation;
+    EXPECT_FALSE(Item(*job, missing).Visible()) << c.contentType;
+    EXPECT_FALSE(Item(*job, missing).IsDirty()) << c.contentType << "/" << c.consolidation;
+  }
+}
+
 // A job prepared again keeps its items (the mailing pages reset it when another letter is
 // chosen), and its letters merge what the items hold. A column that has become Null since the
 // earlier run writes the empty text over that run's value, so no letter shows what the record no
