@@ -1027,7 +1027,9 @@ TEST_F(MergeTest, AGiftsCardNumberReceiptAndDateKeysFollowTheirColumns) {
     bool dated;
   } cases[] = {{"'4111111111111111'", "30", "2024-03-05", "1111", "10", kServer ? "240305" : "20240305", true},
                {"'4242'", "NULL", "2024-03-05", "4242", nullptr, kServer ? "240305" : "20240305", true},
-               {"'42'", "40", nullptr, "42", nullptr, "00000000", false}};
+               {"'42'", "40", nullptr, "42", nullptr, "00000000", false},
+               // A leap day of a year ending in 00, more receipted than paid.
+               {"'378282246310005'", "60", "2000-02-29", "0005", "-20", kServer ? "000229" : "20000229", true}};
   std::vector<std::int32_t> ids;
   for (const auto& c : cases)
     ids.push_back(Payment(bobGift, "40", Date("2024-03-01"), c.actualDate ? "40" : "NULL",
