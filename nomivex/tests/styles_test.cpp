@@ -330,6 +330,11 @@ TEST(Styles, SplitAndRecursive) {
       {"John Smith & Mary Estate of Jones", "SPLIT", "O2=Mary Jones|X2=Estate of"},
       {"Mr. John Smith", "RECURSIVE", "P=Mr|F=|M=|L=|O=Mr|Q=H|G=U|R="},
       {"First Xyz", "RECURSIVE", "G=T|C=|F=|O=|Q=H", {.company = true}},
+      // Titles and suffixes go to each person, connectors divide them, a company word marks its
+      // person; no word becomes a name part.
+      {"Dr. John Smith Jr. & Mrs. Mary Smith", "RECURSIVE",
+       "P=Dr.|S=Jr.|F=|M=|L=|O=Dr. Jr.|G=U|Q=H|P2=Mrs|S2=|F2=|L2=|O2=Mrs|G2=U|Q2=H"},
+      {"First National Bank", "RECURSIVE", "G=C|C=First National Bank|F=|L=|Q=H", {.company = true}},
   };
   Check(cases, std::size(cases));
 }

@@ -423,6 +423,11 @@ TEST_F(StatementsTest, SourceStatements) {
   gifts->Condition.Get().cFields.Add(Term("GiftDate", "field::donors::Middle", 7, ">", "AND", 1), "GiftDate");
   EXPECT_FALSE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
   EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   DonorID = 7 AND Status = 'A''B'");
+  // Not required, the date without a value adds no term; a text without one compares with ''.
+  gifts->Condition.Get().cFields.At(3).Required = 0;
+  gifts->Condition.Get().cFields.Add(Term("Note", "field::donors::Middle", 200, "=", "OR"), "Note");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   DonorID = 7 AND Status = 'A''B' OR Note = ''");
 }
 
 TEST_F(StatementsTest, TableStatementsFindTheRowByTheirKeyOrAddOne) {

@@ -646,6 +646,9 @@ void RowWriter::Flush() {
   group_.open = false;
   benivo::ListItem& item = *group_.item;
   item.SetVisible(true);
+  // The row's values are stored as Info stores them, which marks the item changed; they are put
+  // quietly below and the mark is set once for the row.
+  item.SetIsDirty(true);
   // A second row for the same item (a module's join that yields two) replaces the first row's
   // values key by key, an empty text as well; a key that is Null in it keeps the first row's.
   const bool again = !written_.insert(&item).second;

@@ -1027,7 +1027,9 @@ TEST_F(MergeTest, AGiftsCardNumberReceiptAndDateKeysFollowTheirColumns) {
     bool dated;
   } cases[] = {{"'4111111111111111'", "30", "2024-03-05", "1111", "10", kServer ? "240305" : "20240305", true},
                {"'4242'", "NULL", "2024-03-05", "4242", nullptr, kServer ? "240305" : "20240305", true},
-               {"'42'", "40", nullptr, "42", nullptr, "00000000", false}};
+               {"'42'", "40", nullptr, "42", nullptr, "00000000", false},
+               // A leap day of a year ending in 00, more receipted than paid.
+               {"'378282246310005'", "60", "2000-02-29", "0005", "-20", kServer ? "000229" : "20000229", true}};
   std::vector<std::int32_t> ids;
   for (const auto& c : cases)
     ids.push_back(Payment(bobGift, "40", Date("2024-03-01"), c.actualDate ? "40" : "NULL",
@@ -2740,6 +2742,25 @@ TEST_F(MergeTest, ARecipientWithoutARowAndANullDisplayLeaveTheirFieldsUnset) {
   for (const MergeKey* k : KeysOf(Kind::Donors)) EXPECT_FALSE(none.HasInfo(std::string(k->key))) << k->key;
   EXPECT_EQ(none.Info(Variant("DonationFund")), "stale value");
   EXPECT_EQ(job->outputCount, 1);
+}
+
+// The values a merge row stores mark its item changed, as any value stored on an item does; an
+// item without a row is left as it was.
+TEST_F(MergeTest, TheItemsARowFillsAreMarkedChanged) {
+  const struct {
+    std::int32_t contentType, consolidation, recipient;
+  } cases[] = {{-1, 0, ada}, {4, 0, pledge}, {2, 0, payment}, {2, 2, bobPayment}};
+  for (const auto& c : cases) {
+    const std::int32_t missing = c.recipient + 100000;
+    auto job = Job(c.contentType, c.consolidation, {c.recipient, missing});
+    com::ForEach(job->Items(), [](const Variant& v) { dynamic_cast<benivo::ListItem*>(v.RawDispatch())->SetIsDirty(false); });
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_TRUE(Item(*job, c.recipient).Visible()) << c.contentType;
+    EXPECT_TRUE(Item(*job, c.recipient).IsDirty()) << c.contentType << "/" << c.consolidation;
+    EXPECT_FALSE(Item(*job, missing).Visible()) << c.contentType;
+    EXPECT_FALSE(Item(*job, missing).IsDirty()) << c.contentType << "/" << c.consolidation;
+  }
 }
 
 // A job prepared again keeps its items (the mailing pages reset it when another letter is

@@ -183,9 +183,10 @@ Variant GrantsManage::GetGrantsBySearch(const Variant& SearchClass) {
         [](kit::FieldRecord& r, const kit::RowValue& row) {
           auto& g = static_cast<cGrant&>(r);
           const Variant type = row("StatusType");
-          // The joined type is the status's; without a status row the type is looked up (and none found).
+          // The joined type is the status's; a status without its row is looked up (and none
+          // found). A grant without a status asks nothing: its type stays 0.
           if (!type.IsNull()) g.SetStatusType(type);
-          else g.Put("FKGrantStatus", g.Field("FKGrantStatus"));
+          else if (!row("FKGrantStatus").IsNull()) g.Put("FKGrantStatus", g.Field("FKGrantStatus"));
           g.SetStatusTypeLoaded(Variant(false));
         });
     for (const auto& r : rows) {

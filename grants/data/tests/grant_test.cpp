@@ -8,6 +8,7 @@
 #include "ado/row_reader.h"
 #include "grants_fixture.h"
 #include "grantsdata/DonorGrantStats.h"
+#include "testing/faulty_document.h"
 
 namespace grants::testing {
 namespace {
@@ -314,6 +315,42 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   EXPECT_EQ(com::Get(all, "ActiveGrants").ToInt32(), 0);
   EXPECT_EQ(com::Get(all, "OpenGrants").ToInt32(), 2);
   EXPECT_EQ(com::Get(all, "ClosedGrants").ToInt32(), 0);
+  EXPECT_TRUE(unexpected.empty()) << unexpected[0];
+}
+
+// The search reads each grant's status type from the joined status row; only a grant whose status
+// names no row looks its type up, and a grant without a status asks nothing.
+TEST_F(GrantTest, ASearchLooksUpOnlyTheStatusesTheJoinLeftWithoutAType) {
+  const std::int32_t donor = InsertDonor("Arts Council");
+  InsertGrant(donor, "Approved mural", 4);
+  InsertGrant(donor, "Unlisted roof", 99);
+  const std::int32_t blank = InsertGrant(donor, "No status yet");
+  Sql("UPDATE donor_grants SET FKGrantStatus = NULL WHERE Id = " + std::to_string(blank));
+  auto counting = com::MakeObject<testing_support::FaultyDocument>();
+  counting->inner = com::ComPtr<com::IDispatch>(doc.get());
+  int reads = 0;
+  counting->intercept = [&reads](const std::string& member, Variant&) {
+    if (member == "GetDataSet") ++reads;
+    return false;
+  };
+  app->Set("Document", Variant(counting.get()));
+  const Variant all = manage->GetGrants(Variant(std::int32_t{0}));
+  app->Set("Document", Variant(doc.get()));
+  EXPECT_EQ(reads, 2) << "the search and the lookup of status 99";
+  ASSERT_EQ(com::Get(all, "Count").ToInt32(), 3);
+  const struct {
+    const char* name;
+    std::int32_t statusType, state;
+    bool statusNull;
+  } grants[] = {{"Approved mural", 3, 2, false}, {"No status yet", 0, 1, true}, {"Unlisted roof", 0, 1, false}};
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const Variant g = com::Call(all, "Item", i + 1);
+    EXPECT_EQ(com::Get(g, "Name").ToString(), grants[i].name) << i;
+    EXPECT_EQ(com::Get(g, "StatusType").ToInt32(), grants[i].statusType) << i;
+    EXPECT_EQ(com::Get(g, "State").ToInt32(), grants[i].state) << i;
+    EXPECT_EQ(com::Get(g, "FKGrantStatus").ToInt32() == 0, grants[i].statusNull) << i;
+    EXPECT_FALSE(com::Get(g, "StatusTypeLoaded").ToBool()) << i;
+  }
   EXPECT_TRUE(unexpected.empty()) << unexpected[0];
 }
 
