@@ -960,6 +960,62 @@ TEST_F(QueryBuilderTest, TheTwoWayChoiceTakesItsCaptionsAndAnUnknownTypeChangesN
   EXPECT_FALSE(editor->IsComplete().ToBool());  // an unknown type is never complete
 }
 
+// What completeness asks of each panel: the first value (or a compared field) for amounts and
+// numbers, the second only for "Is between"; a date for custom dates, two in order for a range;
+// items in a list, nothing of a text match; a category at all.
+TEST_F(QueryBuilderTest, CompletenessAsksOnlyWhatThePanelNeeds) {
+  struct Case {
+    const char* name;
+    std::string category;  // empty: no category set
+    std::function<void(QueryBuilderTest&)> act;
+    bool complete;
+  } cases[] = {
+      {"amount between without the second", Category("currency", ""),
+       [](auto& q) { q.Input("CurrencyRadio", Variant(2)); q.Input("CurrencyEdit1", {}, Variant("10")); }, false},
+      {"amount less than without the second", Category("currency", ""),
+       [](auto& q) { q.Input("CurrencyRadio", Variant(0)); q.Input("CurrencyEdit1", {}, Variant("10")); }, true},
+      {"amount compared with a field, boxes empty", Category("currency", ""),
+       [this](auto&) {
+         editor->SetContext(Variant("C1:4:fieldcompare:agg.last:last:donations"));
+         editor->Children().entries["CurrencyEdit1"].text.clear();
+       },
+       true},
+      {"double between without the second", Category("double", ""),
+       [](auto& q) { q.Input("NumberRadio", Variant(2)); q.Input("NumberEdit1", {}, Variant("1.5")); }, false},
+      {"double with nothing typed", Category("double", ""), [](auto&) {}, false},
+      {"custom date equal, box empty", Category("date", ""), [](auto& q) { q.Input("Combobox1", Variant(1)); }, false},
+      {"custom date equal, not a date", Category("date", ""),
+       [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateEdit1", {}, Variant("2/30/2024")); }, false},
+      {"custom dates between in order", Category("date", ""),
+       [](auto& q) {
+         q.Input("Combobox1", Variant(1));
+         q.Input("DateRadio", Variant(3));
+         q.Input("DateEdit1", {}, Variant("1/1/2024"));
+         q.Input("DateEdit2", {}, Variant("12/31/2024"));
+       },
+       true},
+      {"custom dates between without the second", Category("date", ""),
+       [](auto& q) {
+         q.Input("Combobox1", Variant(1));
+         q.Input("DateRadio", Variant(3));
+         q.Input("DateEdit1", {}, Variant("1/1/2024"));
+       },
+       false},
+      {"empty list", Category("list", "subtype=\"array\""), [](auto&) {}, false},
+      {"text match with an empty box", Category("match", ""), [](auto&) {}, true},
+      {"no category", "", [](auto&) {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor = com::MakeObject<QueryBuilderDetails>();
+    site->Load(*editor, "QB1");
+    editor->Initialize(host.App(), Variant("donors"));
+    if (!c.category.empty()) editor->SetCategory(Element(c.category));
+    c.act(*this);
+    EXPECT_EQ(editor->IsComplete().ToBool(), c.complete);
+  }
+}
+
 // On custom dates the completeness check keeps "ignore year" in step with the dates: a range of
 // a year or more clears and disables it even though the criterion is complete; a shorter one
 // enables it and keeps its value.

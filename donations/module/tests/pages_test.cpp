@@ -537,5 +537,54 @@ TEST_F(DonationPagesTest, ADeletedFundOrCampaignIsAnnouncedToTheOtherModulesOnly
   }
 }
 
+// The honorarium dialog's "Add donor...": the typed fields wait on the clipboard while the donor
+// picker runs as a step of the dialog ("attachdonor"), the pending notify list is there for the
+// controller to add the picked donor to, and the page shown again keeps what was typed and lists
+// the donor; OK writes the typed fields into the honorarium.
+TEST_F(DonationPagesTest, AnHonorariumsDonorPickKeepsWhatWasTypedAndListsTheDonor) {
+  page->AddCode(ScriptsOf("../../payments/pages/dialog-edit-honorarium.htm"));
+  page->AddCode(R"JS(
+    function list() {
+      var items = [];
+      return { items: items, Count: 0, Item: function (i) { return items[i - 1]; },
+               Add: function (item) { items.push(item); this.Count = items.length; } };
+    }
+    var __clip = {}, __opened = [], __closed = null;
+    var honorarium = { id: 3, DisplayName: 'Ann Lee', Title: 'In memory', Description: '', Visible: true,
+                       NotifyList: list() };
+    window.external.Shell = { Dialog: {
+      ClipBoard: { 'get:Value': function (k) { return __clip[k.toLowerCase()]; },
+                   'put:Value': function (k, v) { __clip[k.toLowerCase()] = v; } },
+      Close: function () { __closed = this.ReturnValue; } } };
+    window.external.Modules = { Donor: { Dialogs: { NewDialog: function (key) {
+      var d = { Load: function (cookie) { __opened.push(key + ':' + cookie + ':' + d.Title); } };
+      return d; } } } };
+    document.createElement = function (tag) {
+      return { tag: tag, textContent: '', children: [], appendChild: function (c) { this.children.push(c); } };
+    };
+    function freshPage() {
+      __els = {};
+      byId('notify').appendChild = function (c) { (this.items = this.items || []).push(c.textContent); };
+      init();
+    }
+    __clip = { honorarium: honorarium, heading: 'Edit honorarium' };
+    freshPage();
+    byId('name').value = 'Ann B. Lee'; byId('description').value = 'Typed, not saved yet';
+    addDonor();
+    // The controller's step: the picked donor joins the pending list, the page comes back.
+    __clip.tempnotifylist.Add({ Display: 'Bo Cole', FKEntityId: 9 });
+    freshPage();
+  )JS");
+  EXPECT_EQ(Js("__opened.join()"), "getdonor:attachdonor:Notify");
+  EXPECT_EQ(Js("__clip.tempnotifylist === honorarium.NotifyList"), "True") << "the honorarium's own list is the pending one";
+  EXPECT_EQ(Js("[byId('name').value, byId('title').value, byId('description').value, byId('visible').checked].join('|')"),
+            "Ann B. Lee|In memory|Typed, not saved yet|true");
+  EXPECT_EQ(Js("byId('notify').items.join()"), "Bo Cole ");
+  EXPECT_EQ(Js("honorarium.DisplayName"), "Ann Lee") << "nothing is written before OK";
+  Js("ok()");
+  EXPECT_EQ(Js("[honorarium.DisplayName, honorarium.Description, __closed].join('|')"),
+            "Ann B. Lee|Typed, not saved yet|true");
+}
+
 }  // namespace
 }  // namespace donations::module

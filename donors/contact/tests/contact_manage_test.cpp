@@ -1,7 +1,9 @@
 // ContactManage on a Jet file: the ranked loads (their text in both dialects, the order they
 // give), single loads and new records, the writers (literal forms, links cleared on delete,
 // no rights asked, failures raised) and the donor's lazy collections reaching these loaders.
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "com/enum.h"
 #include "com/error.h"
@@ -88,6 +90,55 @@ TEST_F(ContactManageTest, AddressesLoadInRankOrderKeyedByIdAndClean) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// Donors made at random (links to their own addresses, to another donor's, to none, Null;
+// seasons set, clear or Null; accented names) load in the order worked out here from the rows.
+TEST_F(ContactManageTest, RandomDonorsLoadInTheOrderTheirRowsGive) {
+  std::mt19937 random(20270105);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const names[] = {"Zoë", "Ørsted", "Müller", "Home", "São Paulo"};
+  const char* const links[] = {"FKMailing", "FKPrimary", "FKAddress2", "FKAddress3"};
+  const std::int32_t stranger = InsertAddress(InsertDonor(), "Elsewhere");
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const std::int32_t donor = InsertDonor();
+    struct Row {
+      std::int32_t id;
+      bool seasonal;
+      std::string name;
+    };
+    std::vector<Row> rows;
+    for (int n = pick(7); n > 0; --n) {
+      const int season = pick(3);  // clear, set, Null
+      const std::string name = names[pick(5)];
+      const char* value = season == 0 ? "0" : season == 1 ? "-1" : "Null";
+      rows.push_back({InsertAddress(donor, name, std::string("Seasonal|") + value), season == 1, name});
+    }
+    std::map<std::int32_t, int> rank;
+    std::string set;
+    for (int l = 0; l < 4; ++l) {
+      const int choice = pick(rows.size() + 3);
+      std::string target;
+      if (choice < static_cast<int>(rows.size())) {
+        target = std::to_string(rows[choice].id);
+        rank.try_emplace(rows[choice].id, l + 1);
+      } else {
+        target = choice == static_cast<int>(rows.size()) ? "0" : choice == static_cast<int>(rows.size()) + 1 ? "Null" : std::to_string(stranger);
+      }
+      set += std::string(set.empty() ? "" : ", ") + links[l] + " = " + target;
+    }
+    Sql("UPDATE donor_donors SET " + set + " WHERE id = " + std::to_string(donor));
+    std::vector<std::pair<int, std::int32_t>> expected;
+    for (const Row& r : rows) expected.push_back({rank.count(r.id) ? rank[r.id] : r.seasonal ? 5 : 6, r.id});
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::int32_t> order;
+    for (const auto& e : expected) order.push_back(e.second);
+    const Variant list = manage->GetAddresses(Variant(donor));
+    EXPECT_EQ(Ids(list), order) << set;
+    for (const Row& r : rows) EXPECT_EQ(com::Get(com::Call(list, "ItemByKey", r.id), "DisplayName").ToString(), r.name);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(ContactManageTest, PhonesAndEmailsRankByTheirLinksThenById) {
   const std::int32_t donor = InsertDonor();
   const std::int32_t p1 = InsertPhone(donor, "a", "1"), p2 = InsertPhone(donor, "b", "2"), p3 = InsertPhone(donor, "c", "3");
@@ -136,6 +187,40 @@ TEST_F(ContactManageTest, SingleLoadsAndNewRecords) {
     EXPECT_FALSE(com::Get(fresh, "IsDirty").ToBool());
   }
   EXPECT_THROW(manage->GetNewContact("FAX"), com::ComError);
+}
+
+// A load that fails is reported as "Error Source::<member>::<description>" with the code 1717
+// and answers Empty.
+TEST_F(ContactManageTest, AFailingLoadIsReportedAndAnswersEmpty) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t a = InsertAddress(donor, "Home"), p = InsertPhone(donor, "a", "1"), e = InsertEmail(donor, "a", "a@x");
+  InsertAddress(donor, "Work");
+  struct Case {
+    const char* member;
+    const char* failOn;
+    std::function<Variant()> load;
+  } cases[] = {
+      {"GetAddresses", "donor_ContactInfo_Addresses", [&] { return manage->GetAddresses(Variant(donor)); }},
+      {"GetPhones", "donor_ContactInfo_Phones", [&] { return manage->GetPhones(donor); }},
+      {"GetEmails", "donor_ContactInfo_Emails", [&] { return manage->GetEmails(donor); }},
+      {"GetAddress", "donor_ContactInfo_addresses", [&] { return manage->GetAddress(a); }},
+      {"GetPhone", "donor_ContactInfo_phones", [&] { return manage->GetPhone(p); }},
+      {"GetEmail", "donor_ContactInfo_emails", [&] { return manage->GetEmail(e); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    app->shell->errors.clear();
+    app->document->failOn = c.failOn;
+    app->document->seen = 0;
+    const Variant answer = c.load();
+    app->document->failOn.clear();
+    EXPECT_TRUE(answer.IsEmpty());
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].kind, hostdouble::Shell::ErrorKind::Unexpected);
+    EXPECT_EQ(app->shell->errors[0].code, 1717);
+    EXPECT_EQ(app->shell->errors[0].message, std::string("Error Source::") + c.member + "::An injected failure at: " +
+                                                 app->document->statements.back());
+  }
 }
 
 TEST_F(ContactManageTest, WritersStoreTheRecordsLiteralsAndAnswerTheNewId) {

@@ -265,5 +265,26 @@ TEST_F(PassThroughTest, ForceUpdateAsksForOnePageUpdateOnlyOnSOk) {
   EXPECT_EQ(hostdoubles::LogLines("document provider: Update").size(), 3u);
 }
 
+// What the provider's Update answers decides ForceUpdate's answer and whether a page update is
+// asked for: a failure comes back as it is, any success but exactly S_OK asks for nothing.
+TEST_F(PassThroughTest, ForceUpdateAnswersAndFlagsFollowTheProvidersUpdate) {
+  struct Case {
+    com::HRESULT update;
+    com::HRESULT answer;
+    bool flagged;
+  } cases[] = {{com::S_OK, com::S_OK, true},
+               {com::S_FALSE, com::S_OK, false},
+               {com::E_FAIL, com::E_FAIL, false},
+               {com::E_ACCESSDENIED, com::E_ACCESSDENIED, false}};
+  for (const auto& c : cases) {
+    Host().documentUpdated = false;
+    com::TakeErrorInfo();  // the double's Update leaves no error information of its own
+    hostdoubles::CurrentScript().documentUpdate = c.update;
+    com::Variant result;
+    EXPECT_EQ(Host().document->Invoke(1, com::DISPATCH_METHOD, {}, &result, nullptr), c.answer) << c.update;
+    EXPECT_EQ(Host().documentUpdated, c.flagged) << c.update;
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::testing
