@@ -496,6 +496,40 @@ TEST_F(ServiceItemTest, EachFormCarriesTheTaxCodesOfItsKindAndEdition) {
   }
 }
 
+// Whether a non-inventory item books to an expense: only a sales-or-purchase block whose
+// account is an expense or other-expense account does; an account the company lacks is none.
+TEST_F(ServiceItemTest, ANonInventoryItemContainsAnExpenseAccountOnlyThroughItsOneBlock) {
+  const struct {
+    const char* block;
+    bool expense;
+  } cases[] = {
+      {"<SalesOrPurchase><AccountRef><FullName>Program Expenses</FullName></AccountRef></SalesOrPurchase>", true},
+      {"<SalesOrPurchase><AccountRef><FullName>Bank Charges</FullName></AccountRef></SalesOrPurchase>", true},
+      {"<SalesOrPurchase><AccountRef><FullName>Fees</FullName></AccountRef></SalesOrPurchase>", false},
+      {"<SalesOrPurchase><AccountRef><FullName>Nowhere</FullName></AccountRef></SalesOrPurchase>", false},
+      {"<SalesAndPurchase><IncomeAccountRef><FullName>Fees</FullName></IncomeAccountRef><ExpenseAccountRef><FullName>"
+       "Program Expenses</FullName></ExpenseAccountRef></SalesAndPurchase>", false},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
+                                "statusMessage=\"A query request did not find a matching object\"/>")};
+    xml::Document doc;
+    doc.LoadXml(std::string("<ItemNonInventoryRet><Name>Paper</Name>") + c.block + "</ItemNonInventoryRet>");
+    auto item = com::MakeObject<ItemNonInventory>();
+    item->FromDom(*doc.documentElement());
+    EXPECT_EQ(item->ContainsExpenseAccount(), c.expense) << c.block;
+    EXPECT_EQ(item->ObjectState(), qoObjectStateClean) << c.block;
+    EXPECT_FALSE(item->SalesCostIsPercent()) << c.block;
+  }
+
+  // The tax codes abroad are refused at home even on a new item, which keeps none.
+  auto fresh = com::MakeObject<ItemNonInventory>();
+  EXPECT_EQ(ErrorOf([&] { fresh->SetTaxCodeForSale("S"); }), 0x80040408u);
+  EXPECT_EQ(ErrorOf([&] { fresh->SetTaxCodeForPurchase("P"); }), 0x80040408u);
+  EXPECT_EQ(fresh->TaxCodeForSale(), "");
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+}
+
 // An other charge's block switch always brings a fresh block; on a New item nothing but the
 // value and the block changes.
 TEST_F(ServiceItemTest, AnOtherChargesBlockSwitchAlwaysBringsAnEmptyBlock) {
