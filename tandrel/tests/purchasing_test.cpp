@@ -1857,15 +1857,19 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
 // A refused item keeps the build's item; a reply fills only what it holds and passes over
 // what it does not know; a build has no answer form.
 TEST_F(PurchasingTest, ABuildKeepsItsItemWhenRefusedAndWhatAReplyLeavesOut) {
+  // An inventory part the company holds is no assembly either.
   processor->replies = {Rs("ItemQueryRs", "<ItemInventoryAssemblyRet><ListID>K1</ListID><Name>Kit</Name><FullName>Kit"
-                                          "</FullName></ItemInventoryAssemblyRet>")};
+                                          "</FullName></ItemInventoryAssemblyRet>"),
+                        Rs("ItemQueryRs", "<ItemInventoryRet><ListID>W1</ListID><Name>Widget</Name><FullName>Widget"
+                                          "</FullName></ItemInventoryRet>")};
   auto build = Master<AssemblyBuilds>("AssemblyBuilds")->Add("Kit", Day(2006, 3, 1), "R1", "", 1);
-  for (const char* name : {"Hours", ""}) {
+  for (const char* name : {"Widget", "Hours", ""}) {
     EXPECT_EQ(testing::RaisedText([&] { build->SetItem(name); }), "800407DE Tandrel:BuildAssembly: Item code does not exist")
         << name;
     EXPECT_EQ(build->Item(), "Kit") << name;
     EXPECT_EQ(build->ObjectState(), qoObjectStateNew) << name;
   }
+  EXPECT_TRUE(Master<Items>("Items")->ItemExists(com::Variant("Widget")));
   auto read = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B1</TxnID><RefNumber>7</RefNumber><Memo>first</Memo>"
                                   "</BuildAssemblyRet>");
   xml::Document doc;
