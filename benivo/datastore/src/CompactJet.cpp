@@ -84,13 +84,8 @@ bool DataStoreJet::Compact(bool createPermanentBackup, bool createTemporaryBacku
   std::string archive = WithoutExtension(path) + "~database~compact.bbf";
   if (!force && !AskUser(archive, createPermanentBackup)) return false;
   auto query = [this](const std::string& sql, std::int32_t cursor, std::int32_t lock) { return Query(sql, cursor, lock); };
-  if (SecurityModel() == 4) {
-    // Whether the file has a database password is an administrator's question (the document's
-    // Protected): under users and roles nobody else gets past it.
-    datastore::RequireAdministrator();
-    if (!datastore::ReadSetting("db_reserved", query).IsEmpty())
-      datastore::Fail("You cannot compact a database that has a database password.");
-  }
+  if (SecurityModel() == 4 && !datastore::ReadSetting("db_reserved", query).IsEmpty())
+    datastore::Fail("You cannot compact a database that has a database password.");
   auto othersConnected = [](std::int16_t others) {
     datastore::Fail("You may not compact the database while other users are connected. There is currently " +
                     std::to_string(others) + " other users connected to this database.");

@@ -475,12 +475,6 @@ TEST_F(CompactTest, EveryFailureLeavesAUsableDatabase) {
          store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_reserved', '1')");
        },
        false, "You cannot compact a database that has a database password.", false},
-      {"not an administrator under users and roles",
-       [&] {
-         store->Execute("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('security', 'usersandroles')");
-         app->security->currentUser->role = 2;
-       },
-       false, "Access denied", false, true},
       {"another computer connected", [&] { other = OpenAsOtherComputer(path); }, false,
        "You may not compact the database while other users are connected. There is currently 1 other users", false},
       {"backup archive not written", [&] { fs::create_directories(archive + ".partial/x"); }, true,
@@ -517,7 +511,6 @@ TEST_F(CompactTest, EveryFailureLeavesAUsableDatabase) {
     EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName='last-compact'"), 0);
     // undo the arrangement
     store->Execute("DELETE FROM INTERNAL_settings WHERE settingName IN ('security', 'db_reserved')");
-    app->security->currentUser->role = 4;
     if (other) other->Close();
     other = nullptr;
     fs::remove_all(archive + ".partial");
@@ -645,9 +638,8 @@ class DocumentMaintenanceTest : public MaintenanceTest {
   com::ComPtr<DocumentProvider> doc;
 };
 
-// Backup and compaction ask a signed-in user and nothing more: no role, no right (under users and
-// roles the compaction asks an administrator; see the compaction's failures). The list of tables
-// without a primary key asks no sign-in at all.
+// Backup and compaction ask a signed-in user and nothing more: no role, no right. The list of
+// tables without a primary key asks no sign-in at all.
 TEST_F(DocumentMaintenanceTest, BackupCompactionAndTheTableListAskNoRoleOrRight) {
   app->providerHandler->utils = com::MakeObject<hostdouble::ProviderUtils>();
   app->security->allowed.clear();
