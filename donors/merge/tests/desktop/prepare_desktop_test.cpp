@@ -47,15 +47,15 @@ TEST_F(PrepareDesktop, AGiftsLetterIsPreparedAndItsAmountFundAndDateShown) {
   ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donation", kAction, kGiftLink, "prepare-gifts.png"));
   Keep(shell, "prepare-gift.png");
 
-  // "Send mail": the first of the gift's mailing commands, the blue links below its buttons
-  // (the page scrolled to its end).
+  // "Send mail": the first of the gift's three mailing commands, the last blue runs of the page
+  // (scrolled to its end; the section headings above them are blue too).
   Click(shell, {450, kBelowBars + 40});
   Key(XK_End);
   std::this_thread::sleep_for(1s);
   Keep(shell, "prepare-gift-end.png");
   const auto links = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_GE(links.size(), 2u) << "the gift's page offers no mailing commands\n" << road.Stderr();
-  Click(shell, OnLink(links[1]));
+  ASSERT_GE(links.size(), 3u) << "the gift's page offers no mailing commands\n" << road.Stderr();
+  Click(shell, OnLink(links[links.size() - 3]));
   // A started mailing of letters opens its options page; its first link leads to the recipients.
   ASSERT_NO_FATAL_FAILURE(ReachPageThrough("mailing-edit-options.htm", kAction, "mailing-edit-recipients.htm", 20s,
                                            "prepare-recipients.png", "prepare-no-recipients-screen.png", "Send mail"));
