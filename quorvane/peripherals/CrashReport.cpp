@@ -544,12 +544,9 @@ int WriteCrashReport(int signal, const siginfo_t* info, const void* context) {
     Put(" caused an access violation.\r\n");
   }
   PutRegisters(r);
-  if (r.known) {
-    PutCodeBytes(r.ip);
-    PutStack(r.sp);
-  } else {
-    Put("\r\n\r\nStack:\r\nException encountered during stack dump.\r\n");
-  }
+  // Without a context both addresses are 0: no code bytes can be read there, nor a stack.
+  PutCodeBytes(r.ip);
+  PutStack(r.sp);
   PutModules();
   Put("\r\n===== [end of ");
   Put(kReportName);
@@ -595,7 +592,9 @@ bool InstallCrashReportWriter(const CrashReportOptions& options) {
   p.reportFd = ::openat(p.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (p.reportFd >= 0) std::snprintf(p.reportFdPath, sizeof p.reportFdPath, "/proc/self/fd/%d", p.reportFd);
 
-  if (!win::GetUserName(p.userName) || p.userName.empty()) p.userName = "Unknown";
+  // The name is read with room for 197 characters, its end included: a longer one is none.
+  constexpr std::size_t kUserNameRoom = 197;
+  if (!win::GetUserName(p.userName) || p.userName.empty() || p.userName.size() >= kUserNameRoom) p.userName = "Unknown";
   utsname names{};
   if (::uname(&names) == 0) p.osVersion = names.release;
   std::ifstream release("/etc/os-release");

@@ -156,6 +156,10 @@ TEST_F(CrashReportTest, TheWriterWorksOnce) {
   EXPECT_EQ(WEXITSTATUS(status), 10) << "the reporter starts for the first call only";
   const std::string report = ReadText(folder / "ERRORLOG.TXT");
   EXPECT_NE(report.find("in module Unknown at 0000:0000000000000000"), std::string::npos) << report.substr(0, 200);
+  std::string unreadable = "\r\nBytes at CS:EIP:\r\n";
+  for (int i = 0; i < 16; ++i) unreadable += "?? ";
+  EXPECT_NE(report.find(unreadable + "\r\n\r\nStack:\r\nException encountered during stack dump.\r\n"), std::string::npos)
+      << "without a context the code bytes at address 0 cannot be read";
 }
 
 // A report folder that cannot be made, or that is not closed to others, sends the report
