@@ -363,15 +363,17 @@ void PutRegisters(const Registers& r) {
     Put("(not recorded on this processor)\r\n");
     return;
   }
-  auto reg = [](const char* label, std::uint64_t value) {
+  // The general registers with all 64 bits; the flags (whose upper half is reserved) and the
+  // segment selectors in 8 digits.
+  auto reg = [](const char* label, std::uint64_t value, int digits = 16) {
     Put(label);
     Put("0x");
-    PutHex(value, 16);
+    PutHex(value, digits);
   };
   reg("RDI:    ", r.rdi), reg("  RSI: ", r.rsi), reg("  RAX:   ", r.rax), Put("\r\n");
   reg("RBX:    ", r.rbx), reg("  RCX: ", r.rcx), reg("  RDX:   ", r.rdx), Put("\r\n");
-  reg("RIP:    ", r.ip), reg("  RBP: ", r.rbp), reg("  SegCs: ", r.cs), Put("\r\n");
-  reg("EFlags: ", r.flags), reg("  RSP: ", r.sp), reg("  SegSs: ", r.ss), Put("\r\n");
+  reg("RIP:    ", r.ip), reg("  RBP: ", r.rbp), reg("  SegCs: ", r.cs, 8), Put("\r\n");
+  reg("EFlags: ", r.flags & 0xFFFFFFFFu, 8), reg("  RSP: ", r.sp), reg("  SegSs: ", r.ss, 8), Put("\r\n");
 }
 
 void PutCodeBytes(std::uint64_t ip) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -131,6 +132,15 @@ TEST_F(CrashReportTest, AFaultLeavesAReportInTheUsersFolderAndStartsTheReporter)
                              "\r\n===== [end of ERRORLOG.TXT] =====\r\n"})
       EXPECT_NE(report.find(part), std::string::npos) << c.what << ": " << part;
     EXPECT_NE(report.find(", run by "), std::string::npos) << c.what;
+    // The general registers are 64 bits wide; the flags and the segments fit 32.
+    static const std::regex context(
+        "\r\nContext:\r\n"
+        "RDI:    0x[0-9a-f]{16}  RSI: 0x[0-9a-f]{16}  RAX:   0x[0-9a-f]{16}\r\n"
+        "RBX:    0x[0-9a-f]{16}  RCX: 0x[0-9a-f]{16}  RDX:   0x[0-9a-f]{16}\r\n"
+        "RIP:    0x[0-9a-f]{16}  RBP: 0x[0-9a-f]{16}  SegCs: 0x[0-9a-f]{8}\r\n"
+        "EFlags: 0x[0-9a-f]{8}  RSP: 0x[0-9a-f]{16}  SegSs: 0x[0-9a-f]{8}\r\n"
+        "\r\nBytes at CS:EIP:\r\n");
+    EXPECT_TRUE(std::regex_search(report, context)) << c.what << ": " << report.substr(0, 1400);
     EXPECT_EQ(report.find("DONOR-Jane"), std::string::npos) << c.what << ": no memory of the program's data";
     EXPECT_FALSE(fs::exists(folder / "CRASH.DMP")) << c.what << ": no memory dump";
     struct stat info{};
