@@ -363,15 +363,17 @@ void PutRegisters(const Registers& r) {
     Put("(not recorded on this processor)\r\n");
     return;
   }
-  auto reg = [](const char* label, std::uint64_t value) {
+  // The general registers with all 64 bits; the flags (whose upper half is reserved) and the
+  // segment selectors in 8 digits.
+  auto reg = [](const char* label, std::uint64_t value, int digits = 16) {
     Put(label);
     Put("0x");
-    PutHex(value, 16);
+    PutHex(value, digits);
   };
   reg("RDI:    ", r.rdi), reg("  RSI: ", r.rsi), reg("  RAX:   ", r.rax), Put("\r\n");
   reg("RBX:    ", r.rbx), reg("  RCX: ", r.rcx), reg("  RDX:   ", r.rdx), Put("\r\n");
-  reg("RIP:    ", r.ip), reg("  RBP: ", r.rbp), reg("  SegCs: ", r.cs), Put("\r\n");
-  reg("EFlags: ", r.flags), reg("  RSP: ", r.sp), reg("  SegSs: ", r.ss), Put("\r\n");
+  reg("RIP:    ", r.ip), reg("  RBP: ", r.rbp), reg("  SegCs: ", r.cs, 8), Put("\r\n");
+  reg("EFlags: ", r.flags & 0xFFFFFFFFu, 8), reg("  RSP: ", r.sp), reg("  SegSs: ", r.ss, 8), Put("\r\n");
 }
 
 void PutCodeBytes(std::uint64_t ip) {
@@ -544,12 +546,9 @@ int WriteCrashReport(int signal, const siginfo_t* info, const void* context) {
     Put(" caused an access violation.\r\n");
   }
   PutRegisters(r);
-  if (r.known) {
-    PutCodeBytes(r.ip);
-    PutStack(r.sp);
-  } else {
-    Put("\r\n\r\nStack:\r\nException encountered during stack dump.\r\n");
-  }
+  // Without a context both addresses are 0: no code bytes can be read there, nor a stack.
+  PutCodeBytes(r.ip);
+  PutStack(r.sp);
   PutModules();
   Put("\r\n===== [end of ");
   Put(kReportName);
@@ -595,7 +594,9 @@ bool InstallCrashReportWriter(const CrashReportOptions& options) {
   p.reportFd = ::openat(p.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (p.reportFd >= 0) std::snprintf(p.reportFdPath, sizeof p.reportFdPath, "/proc/self/fd/%d", p.reportFd);
 
-  if (!win::GetUserName(p.userName) || p.userName.empty()) p.userName = "Unknown";
+  // The name is read with room for 197 characters, its end included: a longer one is none.
+  constexpr std::size_t kUserNameRoom = 197;
+  if (!win::GetUserName(p.userName) || p.userName.empty() || p.userName.size() >= kUserNameRoom) p.userName = "Unknown";
   utsname names{};
   if (::uname(&names) == 0) p.osVersion = names.release;
   std::ifstream release("/etc/os-release");

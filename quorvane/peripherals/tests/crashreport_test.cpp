@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -131,6 +132,15 @@ TEST_F(CrashReportTest, AFaultLeavesAReportInTheUsersFolderAndStartsTheReporter)
                              "\r\n===== [end of ERRORLOG.TXT] =====\r\n"})
       EXPECT_NE(report.find(part), std::string::npos) << c.what << ": " << part;
     EXPECT_NE(report.find(", run by "), std::string::npos) << c.what;
+    // The general registers are 64 bits wide; the flags and the segments fit 32.
+    static const std::regex context(
+        "\r\nContext:\r\n"
+        "RDI:    0x[0-9a-f]{16}  RSI: 0x[0-9a-f]{16}  RAX:   0x[0-9a-f]{16}\r\n"
+        "RBX:    0x[0-9a-f]{16}  RCX: 0x[0-9a-f]{16}  RDX:   0x[0-9a-f]{16}\r\n"
+        "RIP:    0x[0-9a-f]{16}  RBP: 0x[0-9a-f]{16}  SegCs: 0x[0-9a-f]{8}\r\n"
+        "EFlags: 0x[0-9a-f]{8}  RSP: 0x[0-9a-f]{16}  SegSs: 0x[0-9a-f]{8}\r\n"
+        "\r\nBytes at CS:EIP:\r\n");
+    EXPECT_TRUE(std::regex_search(report, context)) << c.what << ": " << report.substr(0, 1400);
     EXPECT_EQ(report.find("DONOR-Jane"), std::string::npos) << c.what << ": no memory of the program's data";
     EXPECT_FALSE(fs::exists(folder / "CRASH.DMP")) << c.what << ": no memory dump";
     struct stat info{};
@@ -156,6 +166,10 @@ TEST_F(CrashReportTest, TheWriterWorksOnce) {
   EXPECT_EQ(WEXITSTATUS(status), 10) << "the reporter starts for the first call only";
   const std::string report = ReadText(folder / "ERRORLOG.TXT");
   EXPECT_NE(report.find("in module Unknown at 0000:0000000000000000"), std::string::npos) << report.substr(0, 200);
+  std::string unreadable = "\r\nBytes at CS:EIP:\r\n";
+  for (int i = 0; i < 16; ++i) unreadable += "?? ";
+  EXPECT_NE(report.find(unreadable + "\r\n\r\nStack:\r\nException encountered during stack dump.\r\n"), std::string::npos)
+      << "without a context the code bytes at address 0 cannot be read";
 }
 
 // A report folder that cannot be made, or that is not closed to others, sends the report
