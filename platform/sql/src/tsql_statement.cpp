@@ -71,7 +71,8 @@ TableRef* TargetIn(std::vector<TableRef>& refs, std::string_view handle) {
 // join conditions with the WHERE's. PostgreSQL then updates or deletes the target's own rows
 // with the others in its FROM (or USING) list, so a column of the target named without its table
 // stays the target's, as on SQL Server, where a second instance of the target would make it
-// ambiguous. Nothing for any other shape (outer or cross joins, parentheses, a list).
+// ambiguous. A derived table may stand among the others. Nothing for any other shape (outer or
+// cross joins, parenthesised joins, a list).
 struct InnerJoinRest {
   std::string tables, where;
 };
@@ -105,7 +106,7 @@ std::optional<InnerJoinRest> WithoutTarget(const Nodes& from, const Nodes& where
     if (items[k].table.empty() || (k > 0 && items[k].on.empty())) return std::nullopt;
     std::vector<TableRef> refs;
     CollectTables(items[k].table, refs);
-    if (refs.size() != 1 || refs[0].derived) return std::nullopt;
+    if (refs.size() != 1) return std::nullopt;
     if (TargetIn(refs, handle)) {
       if (target != items.size()) return std::nullopt;  // named twice: which one is meant is unclear
       target = k;

@@ -162,6 +162,9 @@ TEST_F(TsqlSupport, JoinedUpdatesAndDeletesReadTheTargetsBareColumns) {
       {"UPDATE e SET shown = 1 FROM accounts a INNER JOIN entries e ON e.FKuserId = a.userId INNER JOIN zones z ON "
        "z.zoneId = a.zone WHERE z.open = 1 AND isDefault = 0",
        "1:0,2:1,3:0,4:1"},
+      {"UPDATE entries SET shown = 1 FROM entries INNER JOIN (SELECT userId FROM accounts WHERE Active = 1) live ON "
+       "live.userId = FKuserId WHERE isDefault = 1",
+       "1:1,2:1,3:0,4:0"},
       {"DELETE entries FROM accounts INNER JOIN entries ON FKuserId = accounts.userId WHERE Active = 0", "1:0,3:0,4:0"},
   };
   for (const auto& c : cases) {
