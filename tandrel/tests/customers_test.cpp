@@ -303,6 +303,65 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
   EXPECT_NE(ErrorOf([&] { Read(CustomerRet("80000003-1", "Lee", "<JobStatus></JobStatus>")); }), 0u);
 }
 
+// A job with every field the package answers, written as an add and as a modify on the US
+// edition at each version whose schema is published: the package's schema takes both, so no
+// element comes before its place or before the version that has it.
+TEST_F(CustomersTest, EveryFieldWrittenPassesEachVersionsSchema) {
+  if (!schema_check::SchemasPresent()) GTEST_SKIP() << "the qbXML schemas are not installed";
+  const std::string address = "<Addr1>1 Quay</Addr1><Addr2>Flat 2</Addr2><Addr3>Back</Addr3><Addr4>Lane</Addr4>"
+                              "<Addr5>Annexe</Addr5><City>Caf\xC3\xA9 Town</City><State>NY</State>"
+                              "<PostalCode>10001</PostalCode><Country>US</Country>";
+  const std::string card = "<CreditCardInfo><CreditCardNumber>4111111111111111</CreditCardNumber>"
+                           "<ExpirationMonth>2</ExpirationMonth><ExpirationYear>2028</ExpirationYear>"
+                           "<NameOnCard>J Smith</NameOnCard><CreditCardAddress>1 Quay</CreditCardAddress>"
+                           "<CreditCardPostalCode>10001</CreditCardPostalCode></CreditCardInfo>";
+  const auto ref = [](const char* tag, const char* name) {
+    return std::string("<") + tag + "><ListID>L-" + name + "</ListID><FullName>" + name + "</FullName></" + tag + ">";
+  };
+  const std::string fields =
+      ref("ParentRef", "Smith") + "<Sublevel>1</Sublevel><CompanyName>Smith &amp; Co</CompanyName>"
+      "<Salutation>Dr</Salutation><FirstName>Jos\xC3\xA9</FirstName><MiddleName>Q</MiddleName><LastName>Smith</LastName>"
+      "<Suffix>Jr</Suffix><BillAddress>" + address + "</BillAddress><ShipAddress>" + address + "</ShipAddress>"
+      "<PrintAs>J Smith</PrintAs><Phone>555-0100</Phone><Mobile>555-0101</Mobile><Pager>555-0102</Pager>"
+      "<AltPhone>555-0103</AltPhone><Fax>555-0104</Fax><Email>j@example.org</Email><Contact>Ann</Contact>"
+      "<AltContact>Bob</AltContact>" + ref("CustomerTypeRef", "Church") + ref("TermsRef", "Net 30") +
+      ref("SalesRepRef", "JS") + "<Balance>10.00</Balance><TotalBalance>12.00</TotalBalance>"
+      "<OpenBalance>5.00</OpenBalance><OpenBalanceDate>2024-02-29</OpenBalanceDate>" +
+      ref("SalesTaxCodeRef", "Tax") + ref("ItemSalesTaxRef", "State") + "<ResaleNumber>R-1</ResaleNumber>"
+      "<AccountNumber>A-1</AccountNumber><CreditLimit>500.00</CreditLimit>" + ref("PreferredPaymentMethodRef", "Cash") +
+      "CARD<JobStatus>InProgress</JobStatus><JobStartDate>2024-02-29</JobStartDate>"
+      "<JobProjectedEndDate>2024-12-31</JobProjectedEndDate><JobEndDate>2025-01-01</JobEndDate><JobDesc>Roof</JobDesc>" +
+      ref("JobTypeRef", "Repair") + "<Notes>Call first</Notes><IsStatementWithParent>true</IsStatementWithParent>"
+      "<DeliveryMethod>Email</DeliveryMethod>" + ref("PriceLevelRef", "Retail");
+  const struct {
+    const char* text;
+    std::int64_t number;
+  } versions[] = {{"1.0", 10000}, {"2.0", 20000}, {"2.1", 21000}, {"3.0", 30000},
+                  {"4.0", 40000}, {"5.0", 50000}, {"6.0", 60000}};
+  for (const auto& v : versions) {
+    AtVersion(v.number);
+    State().session.qbxmlVersion = v.text;
+    // A package below 3.0 answers no card.
+    std::string answered = fields;
+    answered.replace(answered.find("CARD"), 4, v.number >= 30000 ? card : std::string());
+    auto job = Read(CustomerRet("80000001-1", "Roof", answered));
+    // Changed since the read, so both addresses and the card are written.
+    job->BillTo()->SetObjectState(qoObjectStateDirty);
+    job->ShipTo()->SetObjectState(qoObjectStateDirty);
+    if (v.number >= 30000) job->CreditCard()->SetNameOnCard("J Q Smith");
+    xmlBldr b;
+    b.NewClear();
+    b.InsertAddRq(*job, 1);
+    b.InsertModRq(*job, 2);
+    b.EndAggregate("QBXMLMsgsRq");
+    b.EndAggregate("QBXML");
+    const std::string message = b.GetXML().ToString();
+    ASSERT_NE(message.find("<JobDesc>Roof</JobDesc>"), std::string::npos) << v.text;
+    EXPECT_EQ(schema_check::Check(message).value_or("no schema for " + std::string(v.text)), "")
+        << v.text << "\n" << message;
+  }
+}
+
 // The full name joins the parent's full name and the name; a Clean customer validates without
 // any check; a reply without a credit limit leaves the limit off; the caller's object survives
 // a read.

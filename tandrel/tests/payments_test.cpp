@@ -1383,6 +1383,29 @@ TEST(SalesTaxCheckLinesTest, ReadLinesAreKeptWholeUntilCleared) {
   EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
 }
 
+// A line whose amount does not convert ends the read with the conversion's error: a New
+// collection stays New and empty, a Clean one keeps the lines it had.
+TEST(SalesTaxCheckLinesTest, ALineWhoseAmountDoesNotConvertIsNotAdded) {
+  xml::Document doc;
+  doc.LoadXml("<R><SalesTaxPaymentCheckLineRet><TxnLineID>L1</TxnLineID><Amount>1.00</Amount>"
+              "</SalesTaxPaymentCheckLineRet><SalesTaxPaymentCheckLineRet><TxnLineID>L2</TxnLineID>"
+              "<Amount>twelve</Amount></SalesTaxPaymentCheckLineRet></R>");
+  const auto good = doc.documentElement()->firstChild();
+  const auto bad = good->nextSibling();
+  salesTaxCheckLines fresh;
+  EXPECT_NE(ErrorOf([&] { fresh.AddFromDom(*bad); }), 0u);
+  EXPECT_EQ(std::make_pair(fresh.Count(), fresh.ObjectState()), std::make_pair(0, std::int32_t{qoObjectStateNew}));
+  salesTaxCheckLines read;
+  read.AddFromDom(*good);
+  EXPECT_NE(ErrorOf([&] { read.AddFromDom(*bad); }), 0u);
+  ASSERT_EQ(read.Count(), 1);
+  EXPECT_EQ(read.Item(com::Variant(1))->TxnLineId(), "L1");
+  // The line itself keeps what it read before the amount.
+  salesTaxCheckLine line;
+  EXPECT_NE(ErrorOf([&] { line.FromDom(*bad); }), 0u);
+  EXPECT_EQ(line.TxnLineId(), "L2");
+}
+
 TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndNeverValidates) {
   const std::string head = "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID><EditSequence>2</EditSequence><TxnDate>2006-03-01"
                            "</TxnDate><BankAccountRef><FullName>Bank</FullName></BankAccountRef><RefNumber>77</RefNumber>"

@@ -283,6 +283,36 @@ TEST_F(Schema31SqlTest, TheStepTwiceOnTheServer) {
   EXPECT_EQ(ColumnCount("vw_donor_recurring_donation_profiles"), ColumnCount("donor_recurring_donation_profiles") + 6);
 }
 
+// The assigned-to entries of user accounts on the server: all shown without accounts, each as
+// its account is active with them; an entry whose account is gone, one of no account and one
+// that is no account entry keep what they showed.
+TEST_F(Schema31SqlTest, AssignedToEntriesBySecurityModel) {
+  Exec("DELETE FROM INTERNAL_users WHERE userId IN (41, 42)");
+  Exec("INSERT INTO INTERNAL_users (userId, fullName, active) VALUES (41, 'On', 1)");
+  Exec("INSERT INTO INTERNAL_users (userId, fullName, active) VALUES (42, 'Off', 0)");
+  const struct {
+    const char* security;
+    std::vector<std::string> visible;
+  } cases[] = {
+      {"", {"1|True", "2|True", "3|True", "4|False", "5|False"}},
+      {" Users ", {"1|True", "2|False", "3|False", "4|False", "5|False"}},
+      {"USERSANDROLES", {"1|True", "2|False", "3|False", "4|False", "5|False"}},
+  };
+  for (const auto& c : cases) {
+    Exec("DELETE FROM donor_list_assignedto");
+    Exec("INSERT INTO donor_list_assignedto ([order], [value], [default], [visible], FKuserId) VALUES (1, 'On', 1, 0, 41)");
+    Exec("INSERT INTO donor_list_assignedto ([order], [value], [default], [visible], FKuserId) VALUES (2, 'Off', 1, 1, 42)");
+    Exec("INSERT INTO donor_list_assignedto ([order], [value], [default], [visible], FKuserId) VALUES (3, 'Gone', 1, 0, 99)");
+    Exec("INSERT INTO donor_list_assignedto ([order], [value], [default], [visible], FKuserId) VALUES (4, 'None', 1, 0, 0)");
+    Exec("INSERT INTO donor_list_assignedto ([order], [value], [default], [visible], FKuserId) VALUES (5, 'Plain', 0, 0, 41)");
+    Exec("DELETE FROM INTERNAL_settings WHERE settingName = 'security'");
+    Exec(std::string("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('security', '") + c.security + "')");
+    ClearPage();
+    OnlyServerGates({812});
+    EXPECT_EQ(Rows("SELECT [order], [visible] FROM donor_list_assignedto ORDER BY [order]"), c.visible) << c.security;
+  }
+}
+
 // The refresh run as one procedure or through its work table gives the same figures.
 TEST_F(Schema31SqlTest, TheAggregateProceduresComputeTheSameFigures) {
   OnlyServerGates({801});

@@ -2,6 +2,8 @@
 // shared query rewrite), INSERT without INTO, UPDATE t SET … FROM a join and DELETE t FROM a join.
 // Updates and deletes over joins match the target's rows by ctid, so that any join (outer ones
 // included) keeps SQL Server's meaning; and the pipeline that sends hook statements aside.
+#include <optional>
+
 #include "jet_rewriter.h"
 #include "lexer.h"
 #include "tsql_rewriter.h"
@@ -65,6 +67,69 @@ TableRef* TargetIn(std::vector<TableRef>& refs, std::string_view handle) {
   return nullptr;
 }
 
+// A FROM list that is one chain of inner joins, its target left out: the other tables, and the
+// join conditions with the WHERE's. PostgreSQL then updates or deletes the target's own rows
+// with the others in its FROM (or USING) list, so a column of the target named without its table
+// stays the target's, as on SQL Server, where a second instance of the target would make it
+// ambiguous. A derived table may stand among the others. Nothing for any other shape (outer or
+// cross joins, parenthesised joins, a list).
+struct InnerJoinRest {
+  std::string tables, where;
+};
+
+std::optional<InnerJoinRest> WithoutTarget(const Nodes& from, const Nodes& where, std::string_view handle) {
+  struct Item {
+    Nodes table, on;
+  };
+  std::vector<Item> items(1);
+  bool inOn = false;
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    const Node& n = from[k];
+    if (n.Is(Kind::Comma) || (n.Is(Kind::Group) && !n.IsSubquery())) return std::nullopt;
+    if (n.IsWord("LEFT") || n.IsWord("RIGHT") || n.IsWord("FULL") || n.IsWord("CROSS") || n.IsWord("OUTER") ||
+        n.IsWord("APPLY"))
+      return std::nullopt;
+    if (n.IsWord("INNER") && k + 1 < from.size() && from[k + 1].IsWord("JOIN")) continue;
+    if (n.IsWord("JOIN")) {
+      items.emplace_back();
+      inOn = false;
+      continue;
+    }
+    if (n.IsWord("ON") && items.size() > 1 && !inOn) {
+      inOn = true;
+      continue;
+    }
+    (inOn ? items.back().on : items.back().table).push_back(n);
+  }
+  std::size_t target = items.size();
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (items[k].table.empty() || (k > 0 && items[k].on.empty())) return std::nullopt;
+    std::vector<TableRef> refs;
+    CollectTables(items[k].table, refs);
+    if (refs.size() != 1) return std::nullopt;
+    if (TargetIn(refs, handle)) {
+      if (target != items.size()) return std::nullopt;  // named twice: which one is meant is unclear
+      target = k;
+    }
+  }
+  if (target == items.size() || items.size() < 2) return std::nullopt;
+  InnerJoinRest rest;
+  std::vector<std::string> conds;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (!items[k].on.empty()) conds.push_back("(" + Render(items[k].on) + ")");
+    if (k == target) continue;
+    rest.tables += (rest.tables.empty() ? "" : ", ") + Render(items[k].table);
+  }
+  if (!where.empty()) conds.push_back("(" + Render(Slice(where, 1, where.size())) + ")");
+  for (const auto& c : conds) rest.where += (rest.where.empty() ? " WHERE " : " AND ") + c;
+  return rest;
+}
+
+// The target under its own name, with its alias when it has one.
+std::string TargetName(const TableRef& ref) {
+  return QuoteName(Lower(ref.name)) + (ref.alias.empty() ? "" : " AS " + QuoteName(Lower(ref.alias)));
+}
+
 std::string RewriteUpdate(const Nodes& s) {
   std::size_t set = FindWord(s, "SET", 1);
   if (set == s.size()) Unsupported(s, "Incorrect syntax in the UPDATE statement");
@@ -82,10 +147,9 @@ std::string RewriteUpdate(const Nodes& s) {
     return "UPDATE " + Render(target) + " SET " + Render(sets) + " FROM " + Render(tables) + (cond.empty() ? "" : " " + Render(cond));
   }
   if (ref->derived) Unsupported(s, "The target of an UPDATE cannot be a derived table");
-  if (!HasJoin(tables)) {
-    std::string alias = ref->alias.empty() ? "" : " AS " + QuoteName(Lower(ref->alias));
-    return "UPDATE " + QuoteName(Lower(ref->name)) + alias + " SET " + Render(sets) + (cond.empty() ? "" : " " + Render(cond));
-  }
+  if (!HasJoin(tables)) return "UPDATE " + TargetName(*ref) + " SET " + Render(sets) + (cond.empty() ? "" : " " + Render(cond));
+  if (auto rest = WithoutTarget(tables, cond, handle))
+    return "UPDATE " + TargetName(*ref) + " SET " + Render(sets) + " FROM " + rest->tables + rest->where;
   return "UPDATE " + QuoteName(Lower(ref->name)) + " AS \"__t\" SET " + Render(sets) + " FROM " + Render(tables) + RowMatch(*ref, cond);
 }
 
@@ -106,10 +170,8 @@ std::string RewriteDelete(const Nodes& s) {
   TableRef* ref = TargetIn(refs, handle);
   if (!ref) return "DELETE FROM " + Render(target) + " USING " + Render(tables) + tail;
   if (ref->derived) Unsupported(s, "The target of a DELETE cannot be a derived table");
-  if (!HasJoin(tables)) {
-    std::string alias = ref->alias.empty() ? "" : " AS " + QuoteName(Lower(ref->alias));
-    return "DELETE FROM " + QuoteName(Lower(ref->name)) + alias + tail;
-  }
+  if (!HasJoin(tables)) return "DELETE FROM " + TargetName(*ref) + tail;
+  if (auto rest = WithoutTarget(tables, cond, handle)) return "DELETE FROM " + TargetName(*ref) + " USING " + rest->tables + rest->where;
   return "DELETE FROM " + QuoteName(Lower(ref->name)) + " AS \"__t\" USING " + Render(tables) + RowMatch(*ref, cond);
 }
 

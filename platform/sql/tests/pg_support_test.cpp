@@ -134,6 +134,46 @@ TEST_F(TsqlSupport, JoinedUpdatesAndDeletesKeepTheirMeaning) {
   EXPECT_EQ(db_->Value("SELECT string_agg(actid::text, ',') FROM asg"), "1");
 }
 
+// A column named without its table in an update or delete over an inner join with the target is
+// the target's, as on SQL Server, by name or by alias, wherever the target stands in the join.
+TEST_F(TsqlSupport, JoinedUpdatesAndDeletesReadTheTargetsBareColumns) {
+  auto run = [](const std::string& tsql) { return db_->Exec(Translate(tsql, Dialect::TSql, Target::PostgreSQL)); };
+  for (const char* s : {"CREATE TABLE entries (n int, FKuserId int, shown bit, isDefault bit)",
+                        "CREATE TABLE accounts (userId int, Active bit, zone int)",
+                        "CREATE TABLE zones (zoneId int, open bit)",
+                        "INSERT INTO accounts (userId, Active, zone) VALUES (41, 1, 1)",
+                        "INSERT INTO accounts (userId, Active, zone) VALUES (42, 0, 2)",
+                        "INSERT INTO zones (zoneId, open) VALUES (1, 1)", "INSERT INTO zones (zoneId, open) VALUES (2, 0)"}) {
+    ASSERT_EQ(run(s), "") << s;
+  }
+  const char* reset[] = {"DELETE FROM entries",
+                         "INSERT INTO entries (n, FKuserId, shown, isDefault) VALUES (1, 41, 0, 1)",
+                         "INSERT INTO entries (n, FKuserId, shown, isDefault) VALUES (2, 42, 1, 1)",
+                         "INSERT INTO entries (n, FKuserId, shown, isDefault) VALUES (3, 99, 0, 1)",
+                         "INSERT INTO entries (n, FKuserId, shown, isDefault) VALUES (4, 41, 0, 0)"};
+  auto rows = [] { return db_->Value("SELECT string_agg(n || ':' || shown::int, ',' ORDER BY n) FROM entries"); };
+  const struct {
+    const char* statement;
+    const char* after;
+  } cases[] = {
+      {"UPDATE entries SET entries.shown = accounts.Active FROM entries INNER JOIN accounts ON entries.FKuserId = "
+       "accounts.userId WHERE entries.isDefault = 1 AND FKuserId <> 0 AND NOT FKuserId IS NULL",
+       "1:1,2:0,3:0,4:0"},
+      {"UPDATE e SET shown = 1 FROM accounts a INNER JOIN entries e ON e.FKuserId = a.userId INNER JOIN zones z ON "
+       "z.zoneId = a.zone WHERE z.open = 1 AND isDefault = 0",
+       "1:0,2:1,3:0,4:1"},
+      {"UPDATE entries SET shown = 1 FROM entries INNER JOIN (SELECT userId FROM accounts WHERE Active = 1) live ON "
+       "live.userId = FKuserId WHERE isDefault = 1",
+       "1:1,2:1,3:0,4:0"},
+      {"DELETE entries FROM accounts INNER JOIN entries ON FKuserId = accounts.userId WHERE Active = 0", "1:0,3:0,4:0"},
+  };
+  for (const auto& c : cases) {
+    for (const char* s : reset) ASSERT_EQ(run(s), "") << s;
+    ASSERT_EQ(run(c.statement), "") << c.statement;
+    EXPECT_EQ(rows(), c.after) << c.statement;
+  }
+}
+
 TEST_F(TsqlSupport, SchemaInstallsAgainUnderViewsThatUseIt) {
   ASSERT_EQ(db_->Exec(Translate("CREATE VIEW joined AS SELECT a + b AS ab, LEFT(a, 1) AS l FROM pair", Dialect::TSql,
                                 Target::PostgreSQL)),
