@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 #include "ado/row_reader.h"
 #include "com/collection.h"
@@ -661,6 +662,74 @@ TEST_F(MailingTest, AFailedAggregateInsertIsToldAndTheRowIsLeftAsItWas) {
   EXPECT_EQ(Reports().back().rfind("An injected failure at: INSERT INTO donor_ext_aggregates", 0), 0u) << Reports().back();
   EXPECT_EQ(Scalar("SELECT FKMailingListIdString" + row).ToString(), before);
   EXPECT_EQ(Scalar("SELECT MailingListNameString" + row).ToString(), "Board");
+}
+
+// The lists the loaders answer, checked against statements of the test's own on lists of several
+// kinds (accented names, hidden and e-mail service lists, pledges and gifts) whose members are
+// kept under several list GUIDs: the same lists in the same order, each with all of its rows.
+TEST_F(MailingTest, ListLoadersAnswerWhatTheTablesHold) {
+  const auto list = [&](const std::string& name, std::int32_t order, std::int32_t type, bool visible,
+                        const std::string& service, std::int32_t templ) {
+    auto l = com::MakeObject<MailingList>();
+    l->isNew = true, l->name = name, l->order = order, l->contentType = type, l->visible = visible;
+    l->emailServiceListId = service, l->fkTemplate = templ;
+    return lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  };
+  const std::int32_t gala = list("\xC5\x8Ckawa Gala", 12, -1, true, "", 16);
+  const std::int32_t friends = list("Zo\xC3\xAB's Friends", 4, -1, false, "", 16);
+  const std::int32_t pledges = list("Pledges due 29 February", 9, 4, true, "", 17);
+  list("Spring Appeal \xE2\x80\x94 service", 6, -1, true, "svc-9", 16);
+  list("Gifts", 1, 2, true, "", 17);
+  const std::int32_t ada = InsertDonor({{"display", "'Ada Byron'"}}), bo = InsertDonor({{"display", "'Bo Brown'"}});
+  for (const auto& [member, at, guid] : {std::tuple{ada, gala, ""}, std::tuple{ada, gala, "RUN-1"},
+                                         std::tuple{bo, gala, "RUN-2"}, std::tuple{bo, friends, ""},
+                                         std::tuple{ada, pledges, ""}, std::tuple{bo, pledges, "RUN-1"}})
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(at) + ", " +
+        std::to_string(member) + ", '" + guid + "')");
+
+  // "<id>/<member rows>" of each list, in the collection's order.
+  const auto loaded = [](const Variant& got) {
+    std::vector<std::string> out;
+    com::ForEach(got, [&](const Variant& l) {
+      out.push_back(com::Get(l, "id").ToDisplayString() + "/" + com::Get(l, "TotalCount").ToDisplayString());
+    });
+    return out;
+  };
+  const auto expected = [&](const std::string& where) {
+    std::vector<std::string> out;
+    for (const std::string& id : Column("SELECT id FROM donor_list_mailinglists" + where + " ORDER BY [order], id"))
+      out.push_back(id + "/" + Count("donor_mailing_lists WHERE FKListId = " + id));
+    return out;
+  };
+  const std::string visible = " visible = " + True();
+  const struct {
+    Variant type, hidden, kinds;
+    std::string where;
+  } cases[] = {
+      {Variant::Missing(), Variant::Missing(), Variant::Missing(), " WHERE" + visible},
+      {Variant::Missing(), Variant(true), Variant::Missing(), ""},
+      {Variant(-1), Variant(true), Variant("excludeemailservicelists"), " WHERE ContentType = -1 AND emailservicelistid = ''"},
+      {Variant(-1), Variant(false), Variant("excluderegularlists"),
+       " WHERE ContentType = -1 AND" + visible + " AND emailservicelistid <> ''"},
+      {Variant(4), Variant::Missing(), Variant("alllists"), " WHERE ContentType = 4 AND" + visible},
+      {Variant(2), Variant(true), Variant("unknown"), " WHERE ContentType = 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::vector<std::string> want = expected(c.where);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(loaded(lists->GetMailingLists(c.type, c.hidden, c.kinds, Variant::Missing())), want);
+  }
+  for (const std::int32_t templ : {16, 17}) {
+    SCOPED_TRACE(templ);
+    std::vector<std::string> got = loaded(lists->GetTemplateMailingLists(templ)),
+                             want = expected(" WHERE FKtemplate = " + std::to_string(templ));
+    EXPECT_FALSE(want.empty());
+    std::sort(got.begin(), got.end()), std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+  }
+  EXPECT_EQ(com::Get(lists->GetMailingList(gala, Variant::Missing()), "TotalCount").ToInt32(), 3);
+  EXPECT_EQ(com::Get(lists->GetMailingList(gala, Variant(false)), "TotalCount").ToInt32(), 0);
 }
 
 // A database brought up from an older schema keys its memberships by list, record and GUID and

@@ -32,17 +32,25 @@ inline std::optional<std::filesystem::path> FindLibreOffice() {
   return std::nullopt;
 }
 
-// Converts `files` (distinct names) in one run and answers each file's CSV by its name's stem.
-// A file LibreOffice cannot load is a test failure, with what LibreOffice said. The profile and
-// the CSV files are removed again.
+// The conversion to CSV (UTF-8, comma-separated), and to the flat OpenDocument spreadsheet
+// (one XML file that keeps merged ranges and a sheet's protection).
+inline constexpr const char* kToCsv = "csv:Text - txt - csv (StarCalc):44,34,76,1";
+inline constexpr const char* kToFlatOds = "fods";
+
+// Converts `files` (distinct names) in one run and answers each file's converted text (CSV
+// unless `to` names another conversion) by its name's stem. A file LibreOffice cannot load is a
+// test failure, with what LibreOffice said. The profile and the converted files are removed
+// again.
 inline std::map<std::string, std::string> ReadWithLibreOffice(const std::filesystem::path& program,
                                                               const std::vector<std::filesystem::path>& files,
-                                                              const std::filesystem::path& scratch) {
+                                                              const std::filesystem::path& scratch,
+                                                              const std::string& to = kToCsv) {
   namespace fs = std::filesystem;
   const fs::path profile = scratch / "libreoffice-profile", csv = scratch / "libreoffice-csv";
+  const std::string extension = "." + to.substr(0, to.find(':'));
   // A run that hangs ends after a minute; the C locale keeps the numbers' decimal point.
   std::string cmd = "LC_ALL=C.UTF-8 timeout -k 5 60 '" + program.string() + "' -env:UserInstallation=file://" +
-                    profile.string() + " --headless --norestore --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1'" +
+                    profile.string() + " --headless --norestore --convert-to '" + to + "'" +
                     " --outdir '" + csv.string() + "'";
   for (const fs::path& f : files) cmd += " '" + f.string() + "'";
   cmd += " 2>&1";
@@ -54,9 +62,9 @@ inline std::map<std::string, std::string> ReadWithLibreOffice(const std::filesys
   EXPECT_EQ(status, 0) << said;
   std::map<std::string, std::string> out;
   for (const fs::path& f : files) {
-    std::ifstream in(csv / (f.stem().string() + ".csv"), std::ios::binary);
+    std::ifstream in(csv / (f.stem().string() + extension), std::ios::binary);
     if (!in) {
-      ADD_FAILURE() << "LibreOffice wrote no CSV for " << f.filename() << " (without Calc it loads no workbook: is "
+      ADD_FAILURE() << "LibreOffice wrote no " << extension << " file for " << f.filename() << " (without Calc it loads no workbook: is "
                     << "libreoffice-calc-nogui installed?)\n" << said;
       continue;
     }

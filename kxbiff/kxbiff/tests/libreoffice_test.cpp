@@ -115,5 +115,42 @@ TEST(LibreOffice, ReadsTheWorkbooksCellForCell) {
   }
 }
 
+// A sheet with more merged ranges than one MERGEDCELLS record holds (1,027) is read with all of
+// them, and a workbook's password protects each of its sheets; without one no sheet is.
+TEST(LibreOffice, ReadsEveryMergedRangeAndTheSheetsProtection) {
+  const auto program = FindLibreOffice();
+  if (!program) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the workbooks are not read back by it.";
+  testing_support::TempDir dir;
+  constexpr int kRanges = 1100;
+  std::vector<fs::path> files;
+  for (const std::string password : {"Gala\xC3\xA9t\xC3\xA9", ""}) {
+    auto book = com::MakeObject<ExcelWorkbook>();
+    book->SetMessageSink(nullptr);
+    auto merged = book->CreateSheet();
+    for (int r = 1; r <= kRanges; ++r) {
+      merged->AddCell(1, 2 * r, Variant(std::int32_t{r}));
+      merged->MergeCells(1, 2 * r, 3, 2 * r);
+    }
+    book->CreateSheet()->AddCell(1, 1, Variant("plain"));
+    book->SetPassword(password);
+    files.push_back(dir / (password.empty() ? "open.xls" : "locked.xls"));
+    const SaveResult saved = book->Save(files.back().string());
+    ASSERT_TRUE(saved) << saved.message;
+  }
+  const auto read = ReadWithLibreOffice(*program, files, dir.path(), kToFlatOds);
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+  };
+  for (const auto& [name, sheets] : {std::pair{"locked", 2u}, std::pair{"open", 0u}}) {
+    SCOPED_TRACE(name);
+    const auto it = read.find(name);
+    if (it == read.end()) continue;  // the reading has failed the test already
+    EXPECT_EQ(count(it->second, "table:number-columns-spanned=\"3\""), std::size_t{kRanges});
+    EXPECT_EQ(count(it->second, "table:protected=\"true\""), sheets);
+  }
+}
+
 }  // namespace
 }  // namespace kxbiff
