@@ -287,6 +287,22 @@ TEST_F(UpgradeTest, AnotherProgramOnTheFileStopsTheUpgradeBeforeTheQuestion) {
   }
 }
 
+// The zipped backup's name: the file's name without its extension, the version, and the first
+// free count when that name is taken.
+TEST_F(UpgradeTest, ArchiveNamesTakeTheFirstFreeCount) {
+  const std::string club = (dir / "My.Club.bds").string();
+  struct Case {
+    const char* existing;  // made before the name is asked for
+    const char* expected;
+  } cases[] = {{nullptr, "My.Club-28.bbf"}, {"My.Club-28.bbf", "My.Club-28(1).bbf"},
+               {"My.Club-28(1).bbf", "My.Club-28(2).bbf"}, {"My.Club-29.bbf", "My.Club-28(2).bbf"}};
+  for (const auto& c : cases) {
+    if (c.existing) std::ofstream(dir / c.existing) << "an earlier archive";
+    EXPECT_EQ(UpgradeArchivePath(club, "28"), (dir / c.expected).string()) << (c.existing ? c.existing : "none");
+  }
+  EXPECT_EQ(UpgradeArchivePath((dir / "Club").string(), "22"), (dir / "Club-22.bbf").string());
+}
+
 // An identity row whose value is Null is not an empty one: it is left as it is, and no second
 // row is added beside it.
 TEST_F(UpgradeTest, AnIdentityHeldAsNullIsLeftAlone) {
