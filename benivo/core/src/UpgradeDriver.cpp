@@ -2,8 +2,8 @@
 // the progress page, keeps a copy of a Jet file, runs the schema steps from the stored version
 // up to the current one, records the new version and the database's identity, and on a failure
 // puts the copy back (Jet) or rolls the whole upgrade back (SQL Server, whose DDL is
-// transactional), naming what was kept in the message. A Jet copy left by an upgrade that was
-// stopped part-way is put back before the next try, so no step ever runs twice.
+// transactional); the error box carries the failure's own description. A Jet copy left by an
+// upgrade that was stopped part-way is put back before the next try, so no step ever runs twice.
 #include <filesystem>
 #include <map>
 

@@ -15,7 +15,9 @@
 #include "com/late.h"
 #include "core/ProviderServices.h"
 #include "core_fakes.h"
+#include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
+#include "lock_holder.h"
 #include "store_fixture.h"
 #include "zipfile/Zip.h"
 
@@ -224,6 +226,96 @@ TEST_F(UpgradeTest, DecliningOrNothingToUpgrade) {
   EXPECT_EQ(made.size(), 32u);
   services->UpdateDBSchema(current, path);
   EXPECT_EQ(Setting("db_guid"), made);
+}
+
+// Another program on the file keeps the upgrade from starting: when it holds the whole-database
+// lock it is told as users connected, and otherwise the lock is refused with the lock's own
+// message. Neither asks the question, and nothing changes.
+TEST_F(UpgradeTest, AnotherProgramOnTheFileStopsTheUpgradeBeforeTheQuestion) {
+  struct Case {
+    bool holdsDatabase;
+    const char* box;
+  } cases[] = {{true, "Users Connected"}, {false, nullptr}};
+  StoreVersion("28");
+  RegisterSteps();
+  host->shell().pageHandlesStop = true;  // the page takes the lock's report and the call goes on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holdsDatabase ? "the database lock held" : "connected only");
+    host->shell().messageBoxes.clear();
+    host->shell().errors.clear();
+    pages.clear();
+    testds::ChildLockHolder holder("PC-OTHER", *app, [this](const auto& hold) {
+      auto store = com::MakeObject<DataStoreJet>();
+      store->Attach(path);
+      store->Connect();
+      auto lock = store->GetNewRecordLock();
+      lock->GetLock("donor", 1);
+      hold(lock->Locked());
+    });
+    ASSERT_TRUE(holder.Locked());
+    if (c.holdsDatabase)
+      com::Call(doc, "Execute",
+                std::string("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES "
+                            "('database',1,9,'PC-OTHER')"));
+    std::int16_t version = 28;
+    EXPECT_FALSE(com::MakeObject<ProviderServices>()->UpdateDBSchema(version, path));
+    EXPECT_EQ(version, 28);
+    EXPECT_TRUE(pages.empty()) << "no question, no progress page";
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(Setting("db_schema"), "28");
+    EXPECT_FALSE(fs::exists(path + ".bak"));
+    if (c.box) {
+      ASSERT_EQ(host->shell().messageBoxes.size(), 1u);
+      EXPECT_EQ(host->shell().messageBoxes[0].title, c.box);
+      EXPECT_EQ(host->shell().messageBoxes[0].message,
+                "This database must be upgraded.  Other users are connected to this database.  To upgrade this "
+                "database, all users must close Benivo.");
+      EXPECT_TRUE(host->shell().errors.empty());
+    } else {
+      EXPECT_TRUE(host->shell().messageBoxes.empty());
+      ASSERT_EQ(host->shell().errors.size(), 1u);
+      // The users still connected are listed as the lock writes them.
+      EXPECT_EQ(host->shell().errors[0].message.rfind(
+                    "To upgrade this database, all users must exit Benivo.  The following users are still using "
+                    "Benivo: PC-OTHER",
+                    0),
+                0u)
+          << host->shell().errors[0].message;
+    }
+    holder.Kill();
+    com::Call(doc, "Execute", std::string("DELETE FROM INTERNAL_locks"));
+  }
+}
+
+// The zipped backup's name: the file's name without its extension, the version, and the first
+// free count when that name is taken.
+TEST_F(UpgradeTest, ArchiveNamesTakeTheFirstFreeCount) {
+  const std::string club = (dir / "My.Club.bds").string();
+  struct Case {
+    const char* existing;  // made before the name is asked for
+    const char* expected;
+  } cases[] = {{nullptr, "My.Club-28.bbf"}, {"My.Club-28.bbf", "My.Club-28(1).bbf"},
+               {"My.Club-28(1).bbf", "My.Club-28(2).bbf"}, {"My.Club-29.bbf", "My.Club-28(2).bbf"}};
+  for (const auto& c : cases) {
+    if (c.existing) std::ofstream(dir / c.existing) << "an earlier archive";
+    EXPECT_EQ(UpgradeArchivePath(club, "28"), (dir / c.expected).string()) << (c.existing ? c.existing : "none");
+  }
+  EXPECT_EQ(UpgradeArchivePath((dir / "Club").string(), "22"), (dir / "Club-22.bbf").string());
+}
+
+// An identity row whose value is Null is not an empty one: it is left as it is, and no second
+// row is added beside it.
+TEST_F(UpgradeTest, AnIdentityHeldAsNullIsLeftAlone) {
+  com::Call(doc, "Execute", std::string("UPDATE INTERNAL_settings SET settingValue=NULL WHERE settingName='db_guid'"));
+  std::int16_t current = 31;
+  EXPECT_FALSE(com::MakeObject<ProviderServices>()->UpdateDBSchema(current, path));
+  Variant rs = com::Call(doc, "GetDataSet",
+                         std::string("SELECT settingValue FROM INTERNAL_settings WHERE settingName='db_guid'"));
+  ASSERT_FALSE(com::Get(rs, "EOF").ToBool());
+  EXPECT_TRUE(com::Get(rs, "Collect", std::int32_t{0}).IsNull());
+  com::Call(rs, "MoveNext");
+  EXPECT_TRUE(com::Get(rs, "EOF").ToBool());
+  EXPECT_TRUE(host->shell().messageBoxes.empty());
 }
 
 TEST(UpgradeTotals, ByStoredVersionAndEngine) {

@@ -3,6 +3,8 @@
 // add-in the host fails to create ends the scan with the host's error.
 #include "qvml/Loader.h"
 
+#include <string>
+#include <vector>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -57,8 +59,16 @@ void Loader::Start(com::IDispatch* context) {
   const std::string folder = LoaderFunctions::ModulesFolder();
   if (!Globals::Files().FolderExists(folder)) return;
   Tracing::TraceLoader("Module directory located: " + folder);
+  // A folder that cannot be listed loads no add-in, as one without reference files: the start
+  // goes on without them.
+  std::vector<std::string> references;
+  try {
+    references = LoaderFunctions::ReferenceFiles();
+  } catch (const com::ComError&) {
+    return;
+  }
   const com::Variant modules = com::Get(Globals::GetApp(), "Modules");
-  for (const std::string& file : LoaderFunctions::ReferenceFiles()) {
+  for (const std::string& file : references) {
     const std::string entry = files::FileName(file);
     std::optional<ModuleInfo> info;
     try {

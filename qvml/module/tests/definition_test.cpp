@@ -256,6 +256,36 @@ TEST_F(DefinitionFiles, WithoutAModulesFolderOnlyTheFirstLineIsTraced) {
   EXPECT_EQ(app->shell->TraceLines("LOADER"), std::vector<std::string>{"Module loader is initializing"});
 }
 
+// A file system that finds the modules folder but refuses to list it.
+class UnlistableFolder : public com::Object {
+ public:
+  bool FolderExists(const std::string&) { return true; }
+  com::Variant EnumFolder(const std::string&, const std::string&) {
+    throw com::ComError(static_cast<com::HRESULT>(0x80070005), "QVFSL.FileSystemLib", "Access is denied.");
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<UnlistableFolder>("FileSystemLib")
+                                  .Method("FolderExists", &UnlistableFolder::FolderExists)
+                                  .Method("EnumFolder", &UnlistableFolder::EnumFolder)
+                                  .Done();
+    return table;
+  }
+};
+
+// A modules folder that cannot be listed is passed over like an empty one: the loader starts,
+// loads nothing and reports nothing.
+TEST_F(DefinitionFiles, AModulesFolderThatCannotBeListedLoadsNothingAndTheLoaderStarts) {
+  Reference("1.module", "<qvml id='alpha' enabled='true' url='/x'/>");
+  (*app->utils)["FileSystem"] = com::Variant(com::MakeObject<UnlistableFolder>());
+  auto loader = com::MakeObject<qvml::Loader>();
+  ASSERT_EQ(loader->Initialize(app.get(), nullptr), com::S_OK);
+  EXPECT_EQ(app->shell->TraceLines("LOADER"),
+            (std::vector<std::string>{"Module loader is initializing", "Module directory located: " + ModulesFolder()}));
+  EXPECT_FALSE(app->modules->IsModuleLoaded("alpha"));
+  EXPECT_FALSE(qvml::Globals::HasModuleDef("alpha"));
+  EXPECT_EQ(loader->Functions().ModuleDisplayName(), "Module");
+}
+
 TEST_F(DefinitionFiles, MenuScriptsAreNumberedAndRunInTheirOwnControl) {
   auto scripts = com::MakeObject<qvml::MenuScripts>();
   com::Variant code("App.Shell.MsgBox('hi');"), lang("vbscript");
