@@ -104,6 +104,48 @@ TEST_F(ListsTest, PlainListsStartWithTheirPlaceholderAndHiddenItemsOnlyWhenAsked
   EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(true)), "Count").ToInt32(), 35);
 }
 
+// One save of a plain list as its page leaves it: a stored entry renamed (its default flag stays),
+// a new entry with accents, quotes and blanks, a new one that repeats a name, and one added and
+// taken out again before the save. The table is read back with a query of its own.
+TEST_F(ListsTest, APlainListsSaveWritesWhatThePageLeftAndKeepsTheDefaultFlag) {
+  Sql("DELETE FROM donor_list_grant_ratings");
+  Sql("INSERT INTO donor_list_grant_ratings ([Value], [Description], [Order], [Default], [Visible]) VALUES "
+      "('Good', '', 1, " + True() + ", " + True() + ")");
+  Sql("INSERT INTO donor_list_grant_ratings ([Value], [Description], [Order], [Default], [Visible]) VALUES "
+      "('Fair', '', 2, 0, " + True() + ")");
+  const Variant ratings = lists->GetFieldItems("grantrating", Variant(""), Variant(false));
+  ASSERT_EQ(com::Get(ratings, "Count").ToInt32(), 2);
+  com::ForEach(ratings, [](const Variant& item) { EXPECT_FALSE(Item(item).isNew || Item(item).isDirty); });
+  Variant good = com::Call(ratings, "Item", std::int32_t{1});
+  com::Put(good, "Value", "Très bon");
+  com::Put(good, "Order", std::int16_t{3});
+  const auto added = [&](const char* value, const char* description) {
+    Variant item = lists->GetNewFieldItem("grantrating", Variant(""));
+    com::Put(item, "Value", value);
+    com::Put(item, "Description", description);
+    com::Put(item, "Visible", true);
+    Variant key(0);
+    dynamic_cast<donors::mailinglists::cFieldItems&>(*ratings.RawDispatch()).Add(item, key);
+    return key;
+  };
+  added("  L'été ", "Rated \"by hand\"");
+  added("Fair", "");
+  const Variant gone = added("Gone", "");
+  com::Call(ratings, "RemoveByKey", gone);
+  ASSERT_EQ(com::Get(com::Get(ratings, "DeletedItems"), "Count").ToInt32(), 1);
+  lists->UpdateFieldItems(ratings);
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Item 'Fair' - There was an error saving this item because a duplicate name was found."}));
+  EXPECT_TRUE(unexpected.empty());
+  EXPECT_EQ(Rows("SELECT [Value], [Description], [Order], [Default], [Visible] FROM donor_list_grant_ratings "
+                 "ORDER BY [Value]"),
+            (std::vector<std::vector<std::string>>{{"Fair", "", "2", "0", "1"},
+                                                   {"L'été", "Rated \"by hand\"", "0", "0", "1"},
+                                                   {"Très bon", "", "3", "1", "1"}}));
+  // The saved items stay as they were: callers read the list again.
+  EXPECT_TRUE(Item(good).isDirty);
+}
+
 TEST_F(ListsTest, FieldDonorsAreDonorsOfTheList) {
   const std::int32_t ann = InsertDonor("Ann Writer"), gone = InsertDonor("Gone");
   Variant entry = lists->GetNewFieldItem("grantwriter", Variant(""));

@@ -34,9 +34,22 @@ void RecordList::MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::i
   Stepped([&] { KeyedCollection::MoveByKey(vntKey, Sort, Direction); });
 }
 
+com::Variant RecordList::KeyOf(const com::Variant& vntKey) const {
+  return numericKeys_ ? com::Variant(vntKey.ToInt32()) : vntKey;
+}
+
+com::Variant RecordList::ItemByKey(const com::Variant& vntKey) const {
+  try {
+    return KeyedCollection::ItemByKey(KeyOf(vntKey));
+  } catch (const com::ComError&) {
+    return {};  // a key that is no number names no item
+  }
+}
+
 void RecordList::RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted) {
   const com::Variant& flag = AddToDeleted.Deref();
-  KeyedCollection::RemoveByKey(vntKey, flag.IsNull() ? com::Variant(false) : flag);
+  const com::Variant key = KeyOf(vntKey);  // a key that is no number fails before anything changes
+  KeyedCollection::RemoveByKey(key, flag.IsNull() ? com::Variant(false) : flag);
 }
 
 namespace {
@@ -68,7 +81,7 @@ const com::DispatchTable& RecordList::Members(unsigned members, const std::strin
   auto found = tables.find({members, className});
   if (found != tables.end()) return found->second;
   auto b = com::DispatchTable::Build<RecordList>(className);
-  b.Method("Add", &C::Add).Get("Item", &C::Item, com::DISPID_VALUE).Get("ItemByKey", &C::ItemByKey);
+  b.Method("Add", &C::Add).Get("Item", &C::Item, com::DISPID_VALUE).Get("ItemByKey", &RecordList::ItemByKey);
   if (members & kit::kSortedItemsMember) b.Get("SortedItems", &C::SortedItems);
   b.Get("count", &C::Count)
       .Method("Remove", &C::Remove)

@@ -425,6 +425,39 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
   }
 }
 
+// The skills' and managers' lists find and remove an item by the key's number, as Add stored it;
+// the other lists take the key's text as it is given.
+TEST_F(RecordsTest, TheSkillsAndManagersListsReadAKeyAsItsNumber) {
+  struct Case {
+    std::function<com::ComPtr<RecordList>()> make;
+    bool numeric;
+  } cases[] = {
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cSkills>().get()); }, true},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cManagers>().get()); }, true},
+      {[] { return com::ComPtr<RecordList>(com::MakeObject<cProjects>().get()); }, false},
+  };
+  for (const Case& c : cases) {
+    auto list = c.make();
+    const std::string name(list->ErrorSource());
+    const Variant o(list.get());
+    auto twelve = com::MakeObject<cSkill>();
+    list->AddKeyed(Variant(twelve.get()), 12);
+    for (const Variant& key : {Variant("012"), Variant(12.2), Variant(11.6)}) {
+      const bool found = com::Call(o, "ItemByKey", key).RawDispatch() == static_cast<com::IDispatch*>(twelve.get());
+      EXPECT_EQ(found, c.numeric) << name << " " << key.ToString();
+    }
+    EXPECT_TRUE(com::Call(o, "ItemByKey", "twelve").IsEmpty()) << name;
+    if (!c.numeric) continue;
+    // A key that is no number fails the removal and leaves the item; its number removes it.
+    EXPECT_THROW(com::Call(o, "RemoveByKey", "twelve"), com::ComError) << name;
+    EXPECT_EQ(list->Count(), 1) << name;
+    com::Call(o, "RemoveByKey", "012");
+    EXPECT_EQ(list->Count(), 0) << name;
+    EXPECT_EQ(list->DeletedItems()->Count(), 1u) << name;
+    EXPECT_EQ(list->SortedItems().RawArray()->items().size(), 1u) << name;
+  }
+}
+
 // An hours entry's writes that do not convert leave the field and the flag alone; CopyFrom takes
 // the data fields and both flags and keeps the audit fields. The hours list: new entries under
 // -1K, -2K, …, a key 5 apart from position 5, removals in order, and a removal not recorded.

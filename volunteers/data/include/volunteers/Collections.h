@@ -39,6 +39,8 @@ class RecordList : public events::kit::KeyedCollection {
   // One step of the item in the display order (see the kit collection).
   void Move(const com::Variant& vntIndex, std::int32_t Sort, std::int32_t Direction);
   void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction);
+  // The item under the key; Empty when there is none.
+  com::Variant ItemByKey(const com::Variant& vntKey) const;
   // Records the removal in the deleted items unless `AddToDeleted` is False or Null.
   void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
   const com::DispatchTable& Table() const override;
@@ -51,10 +53,14 @@ class RecordList : public events::kit::KeyedCollection {
              benivo::CollectionOptions options = kOptions)
       : KeyedCollection(className, textProperty, options), members_(members), itemsFirst_(options.suffixKeys) {}
   bool refusedMoveFails_ = false;  // the shell's report of a refused move ends the call
+  // ItemByKey and RemoveByKey take the key as a 32-bit number, as Add stores it ("012" and 12.2
+  // find "FK=12"); otherwise the key's text as given.
+  bool numericKeys_ = false;
 
  private:
   template <class Step>
   void Stepped(Step&& step);
+  com::Variant KeyOf(const com::Variant& vntKey) const;
   unsigned members_;
   bool itemsFirst_;  // cHours (keys "12K") shows Items before DeletedItems
 };
@@ -93,12 +99,12 @@ class cSkillCategories : public RecordList {
 
 class cSkills : public RecordList {
  public:
-  cSkills() : RecordList("cSkills", "Name", detail::kListMembers) { refusedMoveFails_ = true; }
+  cSkills() : RecordList("cSkills", "Name", detail::kListMembers) { refusedMoveFails_ = numericKeys_ = true; }
 };
 
 class cManagers : public RecordList {
  public:
-  cManagers() : RecordList("cManagers", "Display", detail::kListMembers) { refusedMoveFails_ = true; }
+  cManagers() : RecordList("cManagers", "Display", detail::kListMembers) { refusedMoveFails_ = numericKeys_ = true; }
 };
 
 class cAssignments : public RecordList {
