@@ -1,5 +1,6 @@
 # Helpers shared by every folder's CMakeLists.txt.
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/BenivoPages.cmake)
 
 set(BV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
 set(BV_ASAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
@@ -256,24 +257,6 @@ function(bv_add_program_desktop_dependencies)
   foreach(road IN LISTS roads)
     bv_add_program_desktop_parts(${road})
   endforeach()
-endfunction()
-
-# bv_install_page(source destination): copies a page (or a script, style sheet, picture or
-# definition) into the install tree at configure time. Several folders install into one cache
-# folder, so each destination is claimed once: a second file installed at a destination
-# already claimed by another source would silently replace the first one's page, and stops
-# the configure instead, naming both. The same source installed there again is no conflict.
-function(bv_install_page source destination)
-  get_filename_component(source "${source}" ABSOLUTE)
-  get_filename_component(destination "${destination}" ABSOLUTE)
-  string(MD5 key "${destination}")
-  get_property(claimed GLOBAL PROPERTY "BV_PAGE_${key}")
-  if(claimed AND NOT claimed STREQUAL source)
-    message(FATAL_ERROR "two files are installed as ${destination}:\n  ${claimed}\n  ${source}\n"
-                        "give one of them another name or folder")
-  endif()
-  set_property(GLOBAL PROPERTY "BV_PAGE_${key}" "${source}")
-  configure_file("${source}" "${destination}" COPYONLY)
 endfunction()
 
 # The one page of a route or step whose part of the program is not installed yet, installed
