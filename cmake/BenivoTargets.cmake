@@ -1,5 +1,6 @@
 # Helpers shared by every folder's CMakeLists.txt.
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/BenivoPages.cmake)
 
 set(BV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
 set(BV_ASAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
@@ -262,8 +263,8 @@ endfunction()
 # under each given page name in a module's page folder (Cache/1033/<folder>).
 function(bv_install_not_available folder)
   foreach(name ${ARGN})
-    configure_file("${CMAKE_SOURCE_DIR}/benivo/core/pages/not-available.htm"
-                   "${BV_APP_DIR}/Cache/1033/${folder}/${name}.htm" COPYONLY)
+    bv_install_page("${CMAKE_SOURCE_DIR}/benivo/core/pages/not-available.htm"
+                    "${BV_APP_DIR}/Cache/1033/${folder}/${name}.htm")
   endforeach()
 endfunction()
 

@@ -82,6 +82,7 @@ const com::DispatchTable& ContactDialog::TextMembers() {
 // ---- copy contact information ----
 
 namespace {
+constexpr const char* kCopyPageFolder = "..\\contact\\";
 class CopyMembers : public CopyContactInfoDialog {
  public:
   bool GetShow() const { return showRelatedDonors; }
@@ -113,8 +114,10 @@ void CopyContactInfoDialog::OnHandleInputValues() {
   Input(Variant(showRelatedDonors), "showrelateddonors", "showrelateddonors");
   Input(Variant(copyContactInfoPage), "copycontactinfopage", "copycontactinfopage");
   InputByRef(toDonor, "todonor", "todonor");
+  // The two pages are installed in a folder of their own beside the module's, since the
+  // find-donor dialog's pages in the module's folder have the same names.
   if (showRelatedDonors) {
-    template_->SetContentFile("dialog-getdonor2.htm");
+    template_->SetContentFile(kCopyPageFolder + std::string("dialog-getdonor2.htm"));
     return;
   }
   Clip("search-type", Variant(0));
@@ -122,7 +125,7 @@ void CopyContactInfoDialog::OnHandleInputValues() {
   Clip("force-advanced", Variant(false));
   Clip("allow-new", Variant(false));
   Clip("show-all", Variant(true));
-  template_->SetContentFile("dialog-getdonor1.htm");
+  template_->SetContentFile(kCopyPageFolder + std::string("dialog-getdonor1.htm"));
 }
 
 // ---- relationships ----

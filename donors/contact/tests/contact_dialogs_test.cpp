@@ -1,6 +1,11 @@
 // The contact dialog controllers on the kit's fake host dialog, headless: the page each opens
 // and the clipboard values it finds there, the rights asked before anything opens, the outputs
 // read back only on True, child pages, and the attached-donor list of the role dialog.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "com/error.h"
 #include "contact/ContactDialogs.h"
 #include "contact/Relationships.h"
@@ -28,9 +33,9 @@ TEST_F(DialogsTest, EachControllerOpensItsPageWithItsClipboardValues) {
     const char* page;
     std::vector<std::pair<const char*, const char*>> clipboard;
   } cases[] = {
-      {"CopyContactInfo ", {{"Title", Variant("Copy")}}, "dialog-getdonor2.htm",
+      {"CopyContactInfo ", {{"Title", Variant("Copy")}}, "..\\contact\\dialog-getdonor2.htm",
        {{"title", "Copy"}, {"showrelateddonors", "True"}, {"todonor", "<nothing>"}, {"search-type", "<none>"}}},
-      {"copycontactinfo", {{"ShowRelatedDonors", Variant(0)}, {"CopyContactInfoPage", Variant(12)}}, "dialog-getdonor1.htm",
+      {"copycontactinfo", {{"ShowRelatedDonors", Variant(0)}, {"CopyContactInfoPage", Variant(12)}}, "..\\contact\\dialog-getdonor1.htm",
        {{"search-type", "0"}, {"allow-advanced", "True"}, {"force-advanced", "False"}, {"allow-new", "False"},
         {"show-all", "True"}, {"copycontactinfopage", "12"}}},
       {"addrelationship",
@@ -312,7 +317,7 @@ TEST_F(DialogsTest, LoadWithoutACookieUsesSubdialog) {
     const char* page;
   } cases[] = {
       {"frontstreamviewteam", com::Missing(), "subdialog", "dialog-frontstream-view-team.htm"},
-      {"copycontactinfo", com::Missing(), "subdialog", "dialog-getdonor2.htm"},
+      {"copycontactinfo", com::Missing(), "subdialog", "..\\contact\\dialog-getdonor2.htm"},
       {"frontstreamassociateevent", Variant("associate"), "associate", "dialog-frontstream-associate-event.htm"},
       {"frontstreamviewevent", Variant(), "", "dialog-frontstream-view-event.htm"},
   };
@@ -323,6 +328,46 @@ TEST_F(DialogsTest, LoadWithoutACookieUsesSubdialog) {
     ASSERT_EQ(app->dialog->restorePoints.size(), 1u);
     EXPECT_EQ(app->dialog->restorePoints.begin()->first, c.restorePoint);
     EXPECT_EQ(app->dialog->wentTo.back(), c.page);
+  }
+}
+
+// In the installed program the copy dialog's page, opened from the module's page folder, is the
+// contact pages' own, not the find-donor dialog's page of the same name in the module's folder,
+// which stays the find-donor dialog's.
+TEST_F(DialogsTest, TheCopyDialogOpensItsOwnPageInTheInstalledTree) {
+  const std::filesystem::path installed = BV_INSTALLED_DONOR_PAGES;
+  const auto text = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const auto resolve = [&](std::string file) {
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return (installed / file).lexically_normal();
+  };
+  const struct {
+    Variant showRelated;
+    const char* title;
+    const char* source;
+  } cases[] = {{Variant(true), "<title>Choose Donors</title>", BV_CONTACT_PAGES_DIR "/dialog-getdonor2.htm"},
+               {Variant(false), "<title>Find Donor</title>", BV_CONTACT_PAGES_DIR "/dialog-getdonor1.htm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    context->loads.clear();
+    Page(Variant(false));
+    Variant copy = Make("copycontactinfo");
+    com::Put(copy, "ShowRelatedDonors", c.showRelated);
+    com::Call(copy, "Create");
+    ASSERT_EQ(context->loads.size(), 1u);
+    const std::filesystem::path page = resolve(context->loads[0].file);
+    ASSERT_TRUE(std::filesystem::exists(page)) << page;
+    EXPECT_NE(text(page).find(c.title), std::string::npos) << page;
+    EXPECT_EQ(text(page), text(c.source)) << page;
+  }
+  for (const char* name : {"dialog-getdonor1.htm", "dialog-getdonor2.htm"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(text(resolve(std::string("..\\donor\\") + name)), text(std::string(BV_DONOR_DIALOG_PAGES_DIR "/") + name));
   }
 }
 

@@ -140,6 +140,26 @@ function recordId(v) {
   var n = Number(text(v).trim() || NaN);
   return n > 0 && n <= 2147483647 && Math.floor(n) === n ? n : 0;
 }
+// The display names of a donor mailing's recipients, by donor id, for the items not named yet:
+// until the mailing is prepared its items carry only the donor's id. One statement reads them
+// all (the ids are whole numbers, so the list is written out); a donor no longer in the
+// database has no name here. Mailings of other records answer no names.
+function recipientNames(job) {
+  var names = {}, ids = [], items = job.Items;
+  if (Number(job.ContentType) !== -1) return names;
+  for (var i = 1; i <= items.Count; i++) {
+    var item = items.Item(i), id = recordId(item.FKEntityId);
+    if (!id || id in names || text(item.Display) || text(item.Info('display'))) continue;
+    names[id] = '';
+    ids.push(id);
+  }
+  if (!ids.length) return names;
+  var rs = window.external.Document.GetDataSet('SELECT id, display FROM donor_donors WHERE id IN (' + ids.join(', ') + ')');
+  try {
+    while (!rs.EOF) { names[Number(rs.Fields('id').Value)] = text(rs.Fields('display').Value); rs.MoveNext(); }
+  } finally { rs.Close(); }
+  return names;
+}
 // The payments one mailed item stands for: a consolidated letter carries every payment of its
 // donor in its payment table (rows "##", the payment id first before "::"), any other item is
 // its payment.

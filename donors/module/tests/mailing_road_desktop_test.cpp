@@ -9,7 +9,8 @@
 // sent through a loopback SMTP server that wants STARTTLS and the login and refuses one
 // recipient, which the page names with the server's answer. A third road takes the letter from
 // the library and changes it, prints envelopes on their size and finds the recorded mailing in the
-// history (mailingpages-*.png). Another lays a list's labels out in the label editor, one
+// history (mailingpages-*.png). One finds a recipient by name in the recipients dialog before
+// the labels are printed and leaves her out (mailingrecipients-*.png). Another lays a list's labels out in the label editor, one
 // recipient switched off, and saves them into an RTF file that LibreOffice reads
 // (mailingeditor-*.png). Each step is kept as a picture (mailingroad-*.png among the test's
 // artefacts), the PDFs beside them.
@@ -512,6 +513,57 @@ TEST_F(MailingRoadDesktop, LabelsAndEnvelopesKeepAccentsAndStreetLinesAndLeaveOu
     EXPECT_GT(rue->y0, flat->y0 + 5);
     EXPECT_LT(rue->y0, flat->y0 + 20);
   }
+}
+
+// The labels of a list of three before the mailing is prepared: the recipients dialog names
+// them and finds the one with accents by part of her name ("nal" of "Ünal"); she is switched
+// off there, and the labels printed to a file hold the two others only.
+TEST_F(MailingRoadDesktop, TheRecipientsDialogFindsADonorByNameBeforeThePrintAndLeavesHerOut) {
+  const std::string columns =
+      "INSERT INTO donor_donors (display, fname, lname, addresseeFormal, [address], address1, city, [state], zip, "
+      "deleted, entitytype, profile) VALUES ";
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kSievraButton,
+      GalaGuests({columns + "('Ünal, Zoë', 'Zoë', 'Ünal', 'Zoë Ünal', '14 Rue Ampère', '14 Rue Ampère', 'Springfield', "
+                            "'ZZ', '55302', 0, 0, 0)"}),
+      "300", std::string(BENIVO_ARTEFACTS) + "/mailingrecipients-start-without-buttons.png"));
+  HostProcess& road = *program;
+
+  // "Print labels" on the list (its second command), then Recipients... (the page's third button).
+  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+  const auto commands = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(commands.empty());
+  Click(shell, {commands[0].x + 100, commands[0].y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "mailing-labels.htm", 1, 20s)) << road.Stderr();
+  Settle(2s);
+  Click(shell, {450, kBelowBars + 50});  // on the page's heading
+  for (int i = 0; i < 3; ++i) Key(XK_Tab);
+  Key(XK_space);
+  const auto picked = WaitForNamedWindow("Mailing Recipients", 15s);
+  ASSERT_TRUE(picked) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(picked->window, "mailingrecipients-named.png");
+  // Found by name (the search has the focus): hers is then the one switch, next after it.
+  Type("nal");
+  std::this_thread::sleep_for(500ms);
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(500ms);
+  Keep(picked->window, "mailingrecipients-found-and-off.png");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+
+  // Printed to a file: Byron and Carver, without her.
+  const auto printed = std::filesystem::file_time_type::clock::now();
+  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
+  ASSERT_TRUE(PrintToFile("mailingrecipients-print-dialog.png")) << road.Stderr();
+  const auto pdf = TakePdf("mailingrecipients-labels.pdf", printed);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "mailingrecipients-printed.png");
+  ASSERT_FALSE(pdf.empty()) << "no PDF: " << road.Stderr();
+  const std::string text = testing_support::CommandOutput("pdftotext '" + pdf.string() + "' -");
+  for (const char* name : {"Ms. Ada Byron", "Mr. Bo Carver"}) EXPECT_EQ(Occurrences(text, name), 1) << name << " in\n" << text;
+  EXPECT_EQ(text.find("Ünal"), std::string::npos) << text;
 }
 
 // The labels of a list of three in the label editor: Carver switched off in the recipients

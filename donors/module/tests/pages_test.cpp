@@ -2167,6 +2167,76 @@ function __names(items) { return items.map(function (i) { return i.Info('display
   EXPECT_EQ(Js(*page, "__p.trays"), "2");
 }
 
+// The recipients dialog names a donor mailing's donors before the mailing is prepared (its
+// items carry only the donor's id) by their display names, read in one statement for all of
+// them, and finds them by those names; prepared items keep their own names and other kinds of
+// mailing read nothing. A recipient switched off goes to the mailing with OK.
+TEST(DonorPages, TheRecipientsDialogNamesAndFindsTheDonorsBeforeTheMailingIsPrepared) {
+  const struct {
+    const char* what;
+    int contentType;
+    const char* displays;  // the items' own names, by their position: none before preparation
+    const char* search;
+    const char* rows;
+    const char* statements;
+  } cases[] = {
+      {"before preparation", -1, "['', '', '']", "", "Ünal, Zoë|Byron, Ada|Carver, George",
+       "SELECT id, display FROM donor_donors WHERE id IN (3, 5, 8)"},
+      {"found by an accented name", -1, "['', '', '']", "zoë", "Ünal, Zoë",
+       "SELECT id, display FROM donor_donors WHERE id IN (3, 5, 8)"},
+      {"found by part of a name", -1, "['', '', '']", "BYR", "Byron, Ada",
+       "SELECT id, display FROM donor_donors WHERE id IN (3, 5, 8)"},
+      {"one item named already", -1, "['', 'Ada Byron', '']", "", "Ünal, Zoë|Ada Byron|Carver, George",
+       "SELECT id, display FROM donor_donors WHERE id IN (3, 8)"},
+      {"prepared", -1, "['Zoë Ünal', 'Ada Byron', 'George Carver']", "carver", "George Carver", ""},
+      {"a donation mailing", 2, "['', '', '']", "", "Record 3|Record 5|Record 8", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("dialog-customize-mailing-recipients.htm");
+    page->ExecuteStatement(kMailingHost);
+    page->ExecuteStatement(std::string(R"JS(
+var __sql = [], __switched = [], __closed = null, __stored = { 3: 'Ünal, Zoë', 5: 'Byron, Ada', 8: 'Carver, George' };
+function __recipient(id, display) { return { FKEntityId: id, Display: display, Active: true, Info: function () { return ''; } }; }
+window.external.Document = { GetDataSet: function (sql) {
+  __sql.push(sql);
+  var rows = (sql.match(/\(([^)]*)\)/) || ['', ''])[1].split(', ').filter(function (id) { return id in __stored; });
+  var at = 0;
+  return { get EOF() { return at >= rows.length; }, MoveNext: function () { at++; }, Close: function () {},
+           Fields: function (n) { return { Value: n === 'id' ? Number(rows[at]) : __stored[rows[at]] }; } }; } };
+window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return n === 'mailingcontenttype' ? __job.ContentType : ''; },
+                                              'put:Value': function () {} },
+                                 set ReturnValue(v) { __closed = v; }, Close: function () {} };
+function __shown() { return byId('rows').children.map(function (tr) { return tr.children[1].textContent; }).join('|'); }
+)JS") + "var __names = " + c.displays + "; __job = { ContentType: " + std::to_string(c.contentType) +
+                           ", Items: __list([3, 5, 8].map(function (id, i) { return __recipient(id, __names[i]); })), "
+                           "ActivateItem: function (k, on) { __switched.push(k + '=' + on); } };");
+    RunOnload(*page, "dialog-customize-mailing-recipients.htm");
+    page->ExecuteStatement(std::string("byId('search').value = '") + c.search + "'; show();");
+    EXPECT_EQ(Js(*page, "__shown()"), c.rows);
+    EXPECT_EQ(Js(*page, "__sql.join('; ')"), c.statements);
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  }
+  // Byron switched off: OK hands the mailing that one change.
+  auto page = LoadPage("dialog-customize-mailing-recipients.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(R"JS(
+var __switched = [], __closed = null;
+window.external.Document = { GetDataSet: function () { var at = 0, rows = [[3, 'Ünal, Zoë'], [5, 'Byron, Ada']];
+  return { get EOF() { return at >= rows.length; }, MoveNext: function () { at++; }, Close: function () {},
+           Fields: function (n) { return { Value: rows[at][n === 'id' ? 0 : 1] }; } }; } };
+window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function () { return -1; }, 'put:Value': function () {} },
+                                 set ReturnValue(v) { __closed = v; }, Close: function () {} };
+__job = { ContentType: -1, ActivateItem: function (k, on) { __switched.push(k + '=' + on); },
+          Items: __list([3, 5].map(function (id) { return { FKEntityId: id, Display: '', Active: true, Info: function () { return ''; } }; })) };
+)JS");
+  RunOnload(*page, "dialog-customize-mailing-recipients.htm");
+  page->ExecuteStatement("byId('search').value = 'byron'; show(); var __box = byId('rows').children[0].children[0].children[0];"
+                         "__box.checked = false; __box.onchange(); ok();");
+  EXPECT_EQ(Js(*page, "byId('count').textContent"), "1 of 2 switched on.");
+  EXPECT_EQ(Js(*page, "__switched.join() + ' ' + __closed"), "5=false true");
+}
+
 // The label editor is given the sheet the page prints on, in twips: the labels' box where the
 // page's own print puts it (the right and bottom margins what the labels leave free), the place
 // of the first label and the order; envelopes lie across their paper with the addressee where
