@@ -514,6 +514,10 @@ TEST_F(FlatListsTest, WageItemsAndPriceLevelsRaiseInTheirOwnWords) {
        "800403FD PriceLevel: This operation is only permitted on the master collection"},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::RaisedText(c.call), c.raised) << c.what;
+  // Through the list-element face a wage item's modify writer writes nothing and raises nothing.
+  xmlBldr listFace;
+  EXPECT_EQ(read->ListObjectXMLModify(listFace), 0);
+  EXPECT_EQ(listFace.GetXML().ToString(), "");
   EXPECT_EQ(wage->ExpenseAccount(), "");
   EXPECT_EQ(read->WageType(), 0);
   EXPECT_EQ(levels->Count(), 0);
