@@ -85,6 +85,11 @@ com::ComPtr<qcEnumValue> QCEnum::ItemByCode(std::int16_t iCode) const {
   RaiseLibraryError("TypeCodes", "Unknown Code");
 }
 
+com::ComPtr<qcEnumValue> QCEnum::ItemByWideCode(std::int32_t code) const {
+  if (code < INT16_MIN || code > INT16_MAX) RaiseLibraryError("TypeCodes", "Unknown Code");
+  return ItemByCode(static_cast<std::int16_t>(code));
+}
+
 com::ComPtr<qcEnumValue> QCEnum::ItemByCodeMember(std::int32_t iCode) const {
   if (iCode < INT16_MIN || iCode > INT16_MAX) com::RaiseOverflow("Tandrel50.QCEnum");
   return ItemByCode(static_cast<std::int16_t>(iCode));

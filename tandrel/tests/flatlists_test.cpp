@@ -485,6 +485,10 @@ TEST_F(FlatListsTest, WageItemsAndPriceLevelsRaiseInTheirOwnWords) {
   }
   auto wage = com::MakeObject<PayrollItemWage>();
   auto read = Loaded<PayrollItemWage>("<PayrollItemWageRet><ListID>8-2</ListID><Name>Bonus</Name></PayrollItemWageRet>");
+  // Wage types the enumeration lacks: 10 past its end, and 65540, whose low 16 bits are 4.
+  auto past = com::MakeObject<PayrollItemWage>(), wide = com::MakeObject<PayrollItemWage>();
+  past->SetWageType(10);
+  wide->SetWageType(65540);
   auto level = Loaded<PriceLevel>("<PriceLevelRet><ListID>8-1</ListID><Name>Members</Name></PriceLevelRet>");
   xmlBldr b;
   struct Case {
@@ -499,6 +503,10 @@ TEST_F(FlatListsTest, WageItemsAndPriceLevelsRaiseInTheirOwnWords) {
       {"account once read", [&] { read->SetExpenseAccount("Payroll Expenses"); },
        "800403EA PayrollItemWage: Field cannot be modified"},
       {"wage modify", [&] { read->XMLModify(b); }, "800403EB Tandrel: PayrollItemWage: XMLModify not allowed"},
+      {"answer form past the wage types", [&] { past->XMLQueryRs(b); }, "800403EB Tandrel: TypeCodes: Unknown Code"},
+      {"answer form of a wide wage type", [&] { wide->XMLQueryRs(b); }, "800403EB Tandrel: TypeCodes: Unknown Code"},
+      {"add body of a wide wage type", [&] { wide->XMLInsert(b); },
+       "800403EF Tandrel: An invalid enumeration value was supplied."},
       {"level modify", [&] { level->XMLModify(b); }, "800403EB Tandrel: PriceLevel: XMLModify not allowed"},
       {"level commit", [&] { static_cast<qcList*>(levels)->Commit(); },
        "800403FD PriceLevel: This operation is only permitted on the master collection"},
@@ -506,6 +514,10 @@ TEST_F(FlatListsTest, WageItemsAndPriceLevelsRaiseInTheirOwnWords) {
        "800403FD PriceLevel: This operation is only permitted on the master collection"},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::RaisedText(c.call), c.raised) << c.what;
+  // Through the list-element face a wage item's modify writer writes nothing and raises nothing.
+  xmlBldr listFace;
+  EXPECT_EQ(read->ListObjectXMLModify(listFace), 0);
+  EXPECT_EQ(listFace.GetXML().ToString(), "");
   EXPECT_EQ(wage->ExpenseAccount(), "");
   EXPECT_EQ(read->WageType(), 0);
   EXPECT_EQ(levels->Count(), 0);

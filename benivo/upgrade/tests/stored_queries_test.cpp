@@ -229,6 +229,73 @@ TEST_F(StoredQueriesTest, TheFinalGiftQueriesOnGiftsPaymentsAndTransactions) {
             (std::vector<std::string>{"1|Lee, Ann", "4|Kim, Bo", "5|Roe, Cy", "6|Lee, Ann"}));
 }
 
+// The fixes' forms on a giver in a household: each history names the household, and the gift
+// credited to another household or an organization names it as given on its behalf (the
+// payments of live gifts with the empty text, not Null, where it is neither). The rows come in
+// the queries' own order, the newest gift first and, on one day, the higher key first.
+TEST_F(StoredQueriesTest, TheFixesFormsNameTheHouseholdAndWhomAGiftIsGivenFor) {
+  Gates({1});
+  Schema22Queries();
+  for (const char* d : {"(1, 0, 'Müller, Zoë', 'Zoë Müller')", "(2, 1, 'Ärzte e.V.', 'Ärzte e.V.')",
+                        "(3, 3, 'Müller Household', 'The Müllers')"})
+    Exec(std::string("INSERT INTO donor_donors (id, [type], display, friendlyDisplay) VALUES ") + d);
+  Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName, FKhousehold) VALUES (1, 'Zoë', 'Müller', 3)");
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Cash')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
+  // Gift 1, a pledge credited to the household, and gift 2, credited to the organization, on
+  // the leap day; gift 3, the giver's own, a year before.
+  for (const char* g : {"(1, 1, 3, -1, #2024-02-29#)", "(2, 1, 2, 0, #2024-02-29#)", "(3, 1, 1, 0, #2023-03-01#)"})
+    Exec(std::string("INSERT INTO donor_gifts (id, donorId, FKcreditId, pledge, created) VALUES ") + g);
+  for (const char* p : {"(1, 1)", "(2, 2)", "(3, 3)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments (id, giftId) VALUES ") + p);
+  Exec("UPDATE donor_gifts_payments SET paymentType = 1, expectedDate = #2024-02-29#, actualDate = #2024-02-29#, "
+       "expectedAmount = 25, actualAmount = 25");
+  for (const char* t : {"(1, 1, 25, -1)", "(2, 2, 25, -1)", "(3, 3, 25, -1)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount, active) VALUES ") + t);
+  ASSERT_TRUE(UpgradeToSchema23());
+
+  const std::vector<std::string> histories = {"2|Gift|Müller, Zoë|The Müllers|<null>|Ärzte e.V.",
+                                              "1|Pledge Payment|Müller, Zoë|The Müllers|The Müllers|<null>",
+                                              "3|Gift|Müller, Zoë|The Müllers|<null>|<null>"};
+  for (const char* query : {"vw_donor_donation_history", "vw_donor_donation_transaction_history"})
+    EXPECT_EQ(Rows(std::string("SELECT giftId, giftType, donorName, HouseholdName, OnBehalfOfHouseHold, "
+                               "OnBehalfOfOrganization FROM ") + query),
+              histories)
+        << query;
+  EXPECT_EQ(Rows("SELECT giftId, HouseholdName, OnBehalfOfHouseHold, OnBehalfOfOrganization FROM vw_donor_gift_payments_query"),
+            (std::vector<std::string>{"1|The Müllers|The Müllers|", "2|The Müllers||Ärzte e.V.", "3|The Müllers||"}));
+}
+
+// The final forms on the same kind of records: the histories and the gift list in their own
+// order, each pledge payment named as one.
+TEST_F(StoredQueriesTest, TheFinalFormsGiveTheNewestGiftFirst) {
+  Gates({1, 4, 16});
+  Schema22Queries();
+  ASSERT_TRUE(UpgradeToSchema23());
+  Exec("INSERT INTO donor_list_donortypes (id, [value]) VALUES (1, '')");
+  Exec("INSERT INTO donor_donors (id, display, friendlyDisplay, FKdonortype) VALUES (1, 'Müller, Zoë', 'Zoë Müller', 1)");
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Cash')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
+  for (const char* g : {"(1, -1, #2024-02-29#)", "(2, 0, #2024-02-29#)", "(3, 0, #2023-03-01#)", "(4, 0, #2025-01-01#)"})
+    Exec(std::string("INSERT INTO donor_gifts (id, pledge, created) VALUES ") + g);
+  Exec("UPDATE donor_gifts SET donorId = 1, FKcreditId = 1");
+  for (const char* p : {"(1, 1)", "(2, 2)", "(3, 3)", "(4, 4)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments (id, giftId) VALUES ") + p);
+  Exec("UPDATE donor_gifts_payments SET paymentType = 1, expectedAmount = 25, actualAmount = 25, "
+       "actualDate = #2024-02-29#");
+  for (const char* t : {"(1, 1, 25, -1)", "(2, 2, 25, -1)", "(3, 3, 25, -1)", "(4, 4, 25, -1)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount, active) VALUES ") + t);
+
+  const std::vector<std::string> histories = {"4|Gift|Müller, Zoë|Zoë Müller", "2|Gift|Müller, Zoë|Zoë Müller",
+                                              "1|Pledge Payment|Müller, Zoë|Zoë Müller",
+                                              "3|Gift|Müller, Zoë|Zoë Müller"};
+  for (const char* query : {"vw_donor_donation_history", "vw_donor_donation_transaction_history"})
+    EXPECT_EQ(Rows(std::string("SELECT giftId, giftType, donorName, donorFriendlyName FROM ") + query), histories)
+        << query;
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query"),
+            (std::vector<std::string>{"4|Gift", "2|Gift", "1|Fulfilled Pledge", "3|Gift"}));
+}
+
 // Each donor's one last and one top payment, taken by key among the payments of its gifts that
 // are not deleted (of any payment type, the donor's record standing or not), and the donor
 // summary over the gift list with those two payments.

@@ -44,6 +44,10 @@ TEST(ListBaseTest, CountsFindsReversesAndKeeps) {
   list.Reverse();
   EXPECT_EQ(Names(list), "cba");
   EXPECT_EQ(list.GetHead(), c);
+  EXPECT_EQ(static_cast<Named*>(list.GetTail())->Name, 'a');
+  EXPECT_EQ(list.GetTail()->Next, nullptr);
+  EXPECT_EQ(list.GetNextNode(c), list.GetNode(2));
+  EXPECT_EQ(list.GetNextNode(nullptr), nullptr);  // no node has no next one
   list.Reverse();
   EXPECT_EQ(Names(list), "abc");
   list.KeepFirst(5);

@@ -51,6 +51,9 @@ class QCEnum : public com::Object {
   com::ComPtr<qcEnumValue> Item(std::size_t position) const;
   // The first value in insertion order with the code; none raises 0x800403EB "Unknown Code".
   com::ComPtr<qcEnumValue> ItemByCode(std::int16_t iCode) const;
+  // The same for a code held wider than the enumeration's: one outside its range is no code
+  // of it either, never the code its low bits make.
+  com::ComPtr<qcEnumValue> ItemByWideCode(std::int32_t code) const;
   // The value with the code, or null.
   qcEnumValue* FindByCode(std::int16_t iCode) const noexcept;
   std::int32_t Count() const { return static_cast<std::int32_t>(values_->Count()); }

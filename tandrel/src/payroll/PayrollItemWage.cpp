@@ -59,19 +59,15 @@ std::int32_t PayrollItemWage::XMLInsert(xmlBldr& b) {
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", IsActive() ? "true" : "false");
   b.CreateElement("WageType", EnumToXml(wageType_, qoeWageType));
-  if (!expenseAccount_->ListID().empty() || !expenseAccount_->FullName().empty()) {
-    b.OpenAggregateOnly("ExpenseAccountRef");
-    if (!expenseAccount_->ListID().empty()) b.CreateElement("ListID", expenseAccount_->ListID());
-    else b.CreateElement("FullName", expenseAccount_->FullName());
-    b.EndAggregate("ExpenseAccountRef");
-  }
+  std::string tag = "ExpenseAccountRef";
+  expenseAccount_->XMLInsert(b, tag);
   return 0;
 }
 
 // The answer form carries the account too, so that an item written this way loads back whole.
 std::int32_t PayrollItemWage::XMLQueryRs(xmlBldr& b) {
   WriteAnswerHead(b, false);
-  b.CreateElement("WageType", Enum(qoeWageType).ItemByCode(static_cast<std::int16_t>(wageType_))->CollectionKey());
+  b.CreateElement("WageType", Enum(qoeWageType).ItemByWideCode(wageType_)->CollectionKey());
   AddRefElement(*expenseAccount_, b, "ExpenseAccountRef", false, 0);
   WriteUserData(b);
   return 0;

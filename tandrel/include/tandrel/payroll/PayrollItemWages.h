@@ -29,6 +29,8 @@ class PayrollItemWage : public FlatListElement {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
+  // The list-element face's modify writer writes nothing, where the object's own refuses.
+  std::int32_t ListObjectXMLModify(xmlBldr& b) override { return qcBaseShell::WriteNothing(b); }
   // The item's reader answers Empty through the object interface.
   com::Variant FromDomAnswer() const override { return {}; }
   const com::DispatchTable& Table() const override;
