@@ -82,6 +82,8 @@ TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
       {1, "|static|Donors", "TEXT", 3},  // a fixed name, in capitals
       {2, "|STATIC|DONORS", "TEXT", 3},
       {1, "?IGNORE?", "TEXT", 0},
+      {1, "RECEIPT", "TEXT", 4},      // " Annual ": a new name, stored trimmed
+      {2, "RECEIPT", "TEXT", 4},      // "annual": found again
   };
   for (const auto& c : cases) {
     Variant v = Value(*handler, ctx, SourceOn(c.row), std::string("custom::groups::DONORS::x::") + c.type, c.p3);
@@ -90,7 +92,7 @@ TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
   }
   // The Boolean group is named as the server spells the column (the test server folds it to lower case).
   EXPECT_EQ(Lower(Rows(out, "SELECT id, [value], description, [default], visible, [order] FROM donor_list_group ORDER BY id")),
-            (std::vector<std::string>{"1|board|the board|0|1|4", "2|vip||0|1|5", "3|donors||0|1|6"}));
+            (std::vector<std::string>{"1|board|the board|0|1|4", "2|vip||0|1|5", "3|donors||0|1|6", "4|annual||0|1|7"}));
   // Item answers Nothing for a name or a position the cache does not hold.
   auto idOf = [&](const Variant& key) {
     const Variant item = handler->Item(key);
@@ -99,7 +101,9 @@ TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
   EXPECT_EQ(idOf(Variant("board")), 1);
   EXPECT_EQ(idOf(Variant(std::int32_t{2})), 2);
   EXPECT_EQ(idOf(Variant("nobody")), -1);
-  EXPECT_EQ(idOf(Variant(std::int32_t{4})), -1);
+  EXPECT_EQ(idOf(Variant(std::int32_t{4})), 4);
+  EXPECT_EQ(idOf(Variant("ANNUAL")), 4) << "cached under its trimmed name";
+  EXPECT_EQ(idOf(Variant(std::int32_t{5})), -1);
   EXPECT_EQ(idOf(Variant(std::int32_t{0})), -1);
 }
 

@@ -1,6 +1,8 @@
 // Loading the reference and gender files: sections and items, the order of the keyword
 // table, the packed gender file and its packer, and the failures of a load.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -253,6 +255,38 @@ TEST(GenderFile, RoundTripGivesTheTablesOfTheSource) {
   EXPECT_EQ(e.Company_Word_Index[2][0], 0xFF);
 }
 
+// Accented names (ISO-8859-1 bytes from 0xC0 up, which the line coding reads as runs and keeps
+// unless they travel in literal runs) read back byte for byte, in byte order, next to the names
+// they share a beginning with.
+TEST(GenderFile, AccentedNamesReadBackByteForByte) {
+  const std::vector<tools::GenderRow> rows = {
+      {"JOS\xC9", 'M', "095", "0007"}, {"JOSE", 'M', "090", "0007"},   {"\xC5SA", 'F', "095", ""},
+      {"NU\xD1O", 'M', "080", ""},     {"NU\xD1" "EZ", 'M', "060", ""},   {"\xC9LODIE", 'F', "095", ""},
+      {"ZO\xCB", 'F', "099", ""},      {"\xC9LISE", 'F', "095", "0012"}, {"MA\xDF" "E", 'T', "", ""},
+      {"\xC9TS", 'C', "", ""},
+  };
+  const std::string path = test::TempPath("accents.gnd");
+  test::WriteFile(path, tools::PackGenderFile(rows));
+  Loaded l = LoadWith("", path);
+  ASSERT_TRUE(l.ok) << l.code();
+  const Engine& e = *l.engine;
+  std::vector<std::string> names, nicknames, words;
+  for (int i = 0; i < e.Gender_Table_Count; ++i)
+    names.push_back(Text(e.Gender_Table[i].Name, 15) + "/" +
+                    std::string(reinterpret_cast<const char*>(e.Gender_Table[i].Confidence), 3) +
+                    static_cast<char>(e.Gender_Table[i].Code));
+  for (int i = 0; i < e.Nickname_Count; ++i)
+    nicknames.push_back(Text(e.Nickname_Table[i].Name, 15) + "/" +
+                        std::string(reinterpret_cast<const char*>(e.Nickname_Table[i].Group), 4));
+  for (int i = 0; i < e.Company_Word_Count; ++i)
+    words.push_back(Text(e.Company_Word_Table[i].Word, 20) + "/" + std::to_string(e.Company_Word_Table[i].Length) +
+                    static_cast<char>(e.Company_Word_Table[i].Code));
+  EXPECT_EQ(names, (std::vector<std::string>{"JOSE/090M", "JOS\xC9/095M", "NU\xD1" "EZ/060M", "NU\xD1O/080M",
+                                             "ZO\xCB/099F", "\xC5SA/095F", "\xC9LISE/095F", "\xC9LODIE/095F"}));
+  EXPECT_EQ(nicknames, (std::vector<std::string>{"JOSE/0007", "JOS\xC9/0007", "\xC9LISE/0012"}));
+  EXPECT_EQ(words, (std::vector<std::string>{"MA\xDF" "E/4T", "\xC9TS/3C"}));
+}
+
 TEST(GenderFile, AVersionRecordAloneGivesEmptyTables) {
   std::string path = test::TempPath("empty.gnd");
   test::WriteFile(path, std::string("***VERSION 3.0***") + '\0');
@@ -315,6 +349,59 @@ TEST(GenderFile, ARecordEndingOnTheBlocksLastByteAndEmptyRecordsAreRead) {
   ASSERT_TRUE(l.ok) << l.code();
   EXPECT_EQ(l.engine->Gender_Table_Count, count);
   EXPECT_EQ(Text(l.engine->Gender_Table[count - 1].Name, 15), "N" + std::to_string(10000 + count - 1));
+}
+
+// The chunks of a file as the reader takes them, one call each: the bytes between zero bytes,
+// a chunk that ends on a block's last byte without a zero, an empty chunk where a block begins
+// with a zero byte, and the end of the file, which keeps the chunk last taken.
+TEST(GenderFile, ChunksAreTakenBetweenZeroBytesBlockByBlock) {
+  const std::string version = std::string("***VERSION 3.0***") + '\0';
+  const std::string fill = std::string(32760 - version.size() - 4, 'A');  // the rest of a block
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> chunks;  // in file order; then the end
+  } rows[] = {
+      {"one block, the last chunk on its last byte", version + "B" + std::string(3, '\0') + fill,
+       {"***VERSION 3.0***", "B", fill}},
+      {"the next block begins with zero bytes", version + std::string(32760 - version.size(), 'C') + '\0' + '\0' + "DE",
+       {"***VERSION 3.0***", std::string(32760 - version.size(), 'C'), "", "DE"}},
+      {"a block ends in zero bytes", version + "F" + std::string(40, '\0'), {"***VERSION 3.0***", "F"}},
+      {"an empty file", "", {}},
+  };
+  for (const Row& row : rows) {
+    const std::string path = test::TempPath("chunks.gnd");
+    test::WriteFile(path, row.bytes);
+    auto e = std::make_unique<Engine>();
+    ParseRecord record = test::NewRecord("", "FML");
+    e->Record = &record;
+    e->Gender_File = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(e->Gender_File, 0);
+    e->Gender_Pointer = 32761;
+    std::string last;
+    for (const std::string& chunk : row.chunks) {
+      ASSERT_TRUE(e->Read_Gender_Chunk()) << row.what;
+      ASSERT_EQ(e->Gender_End, 'N') << row.what;
+      EXPECT_EQ(e->Chunk_Length, chunk.size()) << row.what;
+      last = chunk.substr(0, 128);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Chunk), 128), last + std::string(128 - last.size(), ' '))
+          << row.what;
+    }
+    ASSERT_TRUE(e->Read_Gender_Chunk()) << row.what;
+    EXPECT_EQ(e->Gender_End, 'Y') << row.what;
+    if (!row.chunks.empty()) {
+      EXPECT_EQ(e->Chunk_Length, row.chunks.back().size()) << row.what << ": kept at the end";
+    }
+    ::close(e->Gender_File);
+    e->Gender_File = -1;
+  }
+  // An empty chunk leaves the line as it was.
+  auto e = std::make_unique<Engine>();
+  std::memcpy(e->Gender_Line, std::string(128, 'L').data(), 128);
+  std::memset(e->Gender_Chunk, ' ', 128);
+  e->Chunk_Length = 0;
+  e->Expand_Gender_Line();
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 128), std::string(128, 'L'));
 }
 
 // Every thousandth company word becomes the index slot of its block: 999 words leave every slot
