@@ -1104,6 +1104,7 @@ TEST_F(GiftSaveTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
 // Every statement of every gift action in turn is made to fail: nothing of the action stays
 // stored, the donor's lock is gone, and the next run works.
 TEST_F(GiftSaveTest, AFailureAtAnyStatementRollsTheWholeSaveBack) { EveryFaultLeavesNothingOfTheAction(); }
+TEST_F(GiftSaveTest, TheDailyRefreshPicksTheProfilesNotRefreshedToday) { TheDailyRefreshPicksTheProfilesNotRefreshedToday(); }
 
 TEST_F(GiftSaveTest, ADonorLockOfAnotherLiveProgramRefusesEveryAction) { LiveHolderElsewhereRefusesEveryAction(); }
 

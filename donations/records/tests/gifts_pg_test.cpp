@@ -441,6 +441,7 @@ TEST_F(GiftPgTest, ABulkStatementsRowsAreFollowedAsTheRefreshHasThem) {
 }
 
 TEST_F(GiftPgTest, AFailureAtAnyStatementRollsTheWholeActionBack) { EveryFaultLeavesNothingOfTheAction(); }
+TEST_F(GiftPgTest, TheDailyRefreshPicksTheProfilesNotRefreshedToday) { TheDailyRefreshPicksTheProfilesNotRefreshedToday(); }
 
 TEST_F(GiftPgTest, ADonorLockOfAnotherLiveProgramRefusesEveryAction) { LiveHolderElsewhereRefusesEveryAction(); }
 

@@ -51,6 +51,65 @@ TEST(RecurringPeriodTest, SchedulesFromTheStartDate) {
   }
 }
 
+// The schedule searched period by period from the first one, each start and end counted from
+// the start date; a month step that lands past the end of a month takes its last day.
+Period PeriodByWalking(std::int32_t status, std::int64_t start, std::int64_t end, std::int32_t frequency,
+                       std::int64_t today) {
+  if (status != 1 || start > today || (end != 0 && end < today)) return {};
+  auto plusMonths = [](std::int64_t oleDay, int count) {
+    const year_month_day d{sys_days{days{oleDay - 25569}}};
+    year_month_day moved = (year_month{d.year(), d.month()} + months{count}) / d.day();
+    if (!moved.ok()) moved = year_month_day{year_month_day_last{moved.year(), month_day_last{moved.month()}}};
+    return static_cast<std::int64_t>(sys_days{moved}.time_since_epoch().count()) + 25569;
+  };
+  auto plusSteps = [&](std::int64_t count) -> std::int64_t {
+    if (frequency == 1) return start + 7 * count;
+    if (frequency == 2) return start + 14 * count;
+    if (frequency == 5) return plusMonths(start, static_cast<int>(3 * count));
+    if (frequency == 6) return plusMonths(start, static_cast<int>(12 * count));
+    return plusMonths(start, static_cast<int>(count));
+  };
+  std::int64_t from = 0, to = 0;
+  for (std::int64_t i = 1, n = 1; i < 100000; ++i) {
+    if (i > 1 && i % 2 == 1) ++n;
+    if (frequency != 4) {
+      from = plusSteps(i - 1);
+      to = plusSteps(i) - 1;
+    } else if (i % 2 == 1) {
+      from = plusMonths(start, static_cast<int>(n - 1));
+      to = from + 15 - 1;
+    } else {
+      from = from + 15;
+      to = plusMonths(start, static_cast<int>(n)) - 1;
+    }
+    if (from <= today && to >= today)
+      return {static_cast<double>(from), static_cast<double>(end != 0 && end < to ? end : to)};
+  }
+  ADD_FAILURE() << "no period holds the day " << today;
+  return {};
+}
+
+// Every schedule, from start dates at month ends, on leap days and mid-month, with and without
+// an end date, against the walk above for every day of the three years after the start.
+TEST(RecurringPeriodTest, AgreesWithAPeriodByPeriodWalkOnEveryDay) {
+  const double starts[] = {Day(2023, 1, 29), Day(2023, 1, 30), Day(2023, 1, 31), Day(2024, 1, 31), Day(2024, 2, 29),
+                           Day(2023, 2, 28), Day(2023, 3, 31), Day(2023, 5, 15), Day(2023, 8, 31), Day(2023, 11, 30),
+                           Day(2023, 12, 16)};
+  int mismatches = 0;
+  for (double start : starts)
+    for (std::int32_t frequency : {0, 1, 2, 3, 4, 5, 6, 9})
+      for (double end : {0.0, start + 500})
+        for (double today = start - 3; today <= start + 3 * 366 && mismatches < 5; ++today) {
+          const Period want = PeriodByWalking(1, static_cast<std::int64_t>(start), static_cast<std::int64_t>(end),
+                                              frequency, static_cast<std::int64_t>(today));
+          const Period got = CurrentPeriod(1, start, end, frequency, today + 0.75);
+          if (got.start == want.start && got.end == want.end) continue;
+          ++mismatches;
+          ADD_FAILURE() << "frequency " << frequency << ", start " << start << ", end " << end << ", today " << today
+                        << ": " << got.start << "-" << got.end << " against " << want.start << "-" << want.end;
+        }
+}
+
 class PledgePaymentsTest : public GiftFixture {
  protected:
   void SetUp() override {

@@ -2,16 +2,21 @@
 // PostgreSQL database of gifts_pg_test.cpp): a statement failing at any step of it leaves
 // nothing of it and no lock row behind, and a donor lock held by another live program refuses
 // it without writing anything (a gift given to another donor is refused while the donor it
-// leaves is locked).
+// leaves is locked); and the daily refresh of recurring profiles picks the active profiles whose
+// period was last worked out on another day than today, whatever the time of day.
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "com/error.h"
 #include "fixture.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
 #include "records/DonationFunds.h"
 #include "testing/lock_holder_process.h"
 
@@ -166,6 +171,63 @@ class WholeActionFixture : public GiftFixture {
     holder.Kill();
     for (const auto& op : ops) EXPECT_TRUE(op.run()) << op.name << " after the holder has gone";
     EXPECT_EQ(Count("INTERNAL_locks"), 0);
+  }
+
+  // Profiles saved at different moments (the save stamps the refresh time), one of them with its
+  // stamp taken away; the automatic refresh then rewrites exactly those an independent reading of
+  // the stamps picks: status 1, and no stamp or one of another day (a year ago on the same date
+  // too). The clock stands at noon of 15 March 2023.
+  void TheDailyRefreshPicksTheProfilesNotRefreshedToday() {
+    const double now = 45000.5;
+    struct Row {
+      const char* name;
+      std::int32_t status;
+      double savedAt;
+    };
+    const Row rows[] = {{"Zo\xC3\xAB's monthly", 1, 44999.95},   // late yesterday
+                        {"Ann \"weekly\"", 1, 45000.1},          // early today
+                        {"Bob", 1, 45000.4},                      // today, stamp cleared below
+                        {"Cyd", 2, 44999.5},                      // not active
+                        {"Dee", 1, 44635.5},                      // the same date a year ago
+                        {"\xC3\x89mile", 1, 45000.0}};           // midnight today
+    for (const Row& r : rows) {
+      benivo::clock::SetNowForTesting(r.savedAt);
+      com::Variant p = manage->GetNewRecurringProfile(com::Variant(donor));
+      com::Put(p, "Name", std::string(r.name));
+      com::Put(p, "Frequency", 3);
+      com::Put(p, "StartDate", com::Date{44927});  // 1 January 2023
+      com::Put(p, "Amount", 25);
+      com::Put(p, "Status", r.status);
+      ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false))) << LastError();
+    }
+    benivo::clock::SetNowForTesting(now);
+    Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodLastUpdate = NULL WHERE [name] = 'Bob'");
+    auto stamps = [&] {
+      std::map<std::string, std::pair<std::int32_t, double>> out;  // name: status, stamp (-1 none)
+      for (const Row& r : rows) {
+        const std::string where = " FROM donor_recurring_donation_profiles WHERE id = " +
+                                  Scalar("SELECT MIN(id) FROM donor_recurring_donation_profiles WHERE [name] = " +
+                                         benivo::modCommon::VToSQL(com::Variant(std::string(r.name)), benivo::icSTRING))
+                                      .ToDisplayString();
+        const com::Variant stamp = Scalar("SELECT CurrentPeriodLastUpdate" + where);
+        out[r.name] = {Scalar("SELECT Status" + where).ToInt32(), stamp.IsNull() ? -1.0 : stamp.ToDate().days};
+      }
+      return out;
+    };
+    const auto before = stamps();
+    ASSERT_EQ(before.at("Bob").second, -1.0);
+    std::map<std::string, double> want;
+    for (const auto& [name, row] : before)
+      want[name] = row.first == 1 && (row.second < 0 || std::floor(row.second) != std::floor(now)) ? now : row.second;
+    const com::Variant none = com::Missing();
+    manage->UpdateRecurringProfilesCurrentPeriod(none, none, none, none);
+    EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+    std::map<std::string, double> got;
+    for (const auto& [name, row] : stamps()) got[name] = row.second;
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(want.at("Dee"), now);  // the oracle itself: a year-old stamp is refreshed
+    EXPECT_EQ(want.at("\xC3\x89mile"), 45000.0);
+    EXPECT_EQ(doc->Setting("RecurringProfilesLastUpdate").ToString(), "3/15/2023");
   }
 };
 

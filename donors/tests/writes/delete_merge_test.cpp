@@ -716,6 +716,59 @@ TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
   EXPECT_TRUE(to->IsDirty());
 }
 
+// Rows as an import or an older program leaves them, with NULL in the columns the survivor
+// lacks: the merged survivor's row is what a query over both rows, written from the rules, says
+// it should be (accented and quoted texts, a leap day, a check box's answer left alone).
+TEST_F(DeleteMergeTest, AMergeOfRowsWithEmptyColumnsFillsTheSurvivorAsAQueryOfBothRowsSays) {
+  app->services->customFields->definitions = {{3, 1}, {4, 6}};
+  auto writer = SavedDonor("Wyn", "Writer");  // donor 1, the survivor's grant writer, who stays
+  ASSERT_EQ(writer->Id(), 1);
+  auto from = SavedDonor("", "Away");
+  auto to = SavedDonor("", "Stay");
+  const std::string f = N(from->Id()), t = N(to->Id());
+  Sql("UPDATE donor_donors SET fName = 'Zo\xC3\xAB', Title = 'Dr.', [gender] = 'Female', maritalStatus = 'Married', "
+      "BestWayToContact = 'Email', doNotMail = 2, doNotCall = 2, memberSince = #2/29/2024#, renewalDate = #3/1/2025#, "
+      "FKstatus = 7, FKsource = 0, FKGrantManager = 5, FKGrantWriter = 6, Custom150 = 2.5, Custom3 = 'O''Brien', "
+      "Custom4 = 'True', Nickname = 'Z' WHERE id = " + f);
+  Sql("UPDATE donor_donors SET fName = NULL, Title = '  ', [gender] = NULL, maritalStatus = ' Unknown ', "
+      "BestWayToContact = 'No Preference', doNotMail = NULL, doNotCall = 1, memberSince = NULL, renewalDate = #1/5/2025#, "
+      "FKstatus = NULL, FKsource = 1, FKGrantManager = NULL, FKGrantWriter = 1, Custom150 = NULL, Custom3 = NULL, "
+      "Custom4 = NULL, Nickname = 'Stays' WHERE id = " + t);
+  const std::string pick =
+      "IIF(Trim(Nz(t.fName, '')) = '', f.fName, t.fName), IIF(Trim(Nz(t.Title, '')) = '', f.Title, t.Title), "
+      "IIF(Trim(Nz(t.[gender], '')) = 'Unknown', f.[gender], Nz(t.[gender], '')), "
+      "IIF(Trim(Nz(t.maritalStatus, '')) = 'Unknown', f.maritalStatus, t.maritalStatus), "
+      "IIF(Trim(Nz(t.BestWayToContact, '')) = 'No Preference', f.BestWayToContact, t.BestWayToContact), "
+      "IIF(Nz(t.doNotMail, 0) = 0, f.doNotMail, t.doNotMail), IIF(Nz(t.doNotCall, 0) = 0, f.doNotCall, t.doNotCall), "
+      "IIF(t.memberSince IS NULL, f.memberSince, t.memberSince), IIF(t.renewalDate IS NULL, f.renewalDate, t.renewalDate), "
+      "IIF(Nz(t.FKstatus, 0) <= 1, f.FKstatus, t.FKstatus), IIF(Nz(t.FKsource, 0) <= 1, f.FKsource, t.FKsource), "
+      "IIF(Nz(t.FKGrantManager, 0) <= 0, f.FKGrantManager, t.FKGrantManager), "
+      "IIF(Nz(t.FKGrantWriter, 0) <= 0, f.FKGrantWriter, t.FKGrantWriter), "
+      "IIF(Nz(t.Custom150, 0) = 0, f.Custom150, t.Custom150), IIF(Trim(Nz(t.Custom3, '')) = '', f.Custom3, t.Custom3), "
+      "Nz(t.Custom4, ''), IIF(Trim(Nz(t.Nickname, '')) = '', f.Nickname, t.Nickname)";
+  const std::string columns =
+      "fName, Title, [gender], maritalStatus, BestWayToContact, doNotMail, doNotCall, memberSince, renewalDate, FKstatus, "
+      "FKsource, FKGrantManager, FKGrantWriter, Custom150, Custom3, Nz(Custom4, ''), Nickname";
+  auto row = [&](const std::string& select, const std::string& tables) {
+    std::vector<std::string> out;
+    com::Variant rs = doc->Execute("SELECT " + select + " FROM " + tables);
+    const com::Variant fields = com::Get(rs, "Fields");
+    for (std::int32_t i = 0; i < com::Get(fields, "Count").ToInt32(); ++i)
+      out.push_back(com::Get(com::Call(fields, "Item", i), "Value").ToDisplayString());
+    com::Call(rs, "Close");
+    return out;
+  };
+  const auto want = row(pick, "donor_donors AS t, donor_donors AS f WHERE t.id = " + t + " AND f.id = " + f);
+  com::Variant text;
+  ASSERT_TRUE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool())
+      << LastError();
+  EXPECT_EQ(row(columns, "donor_donors WHERE id = " + t), want);
+  ASSERT_EQ(want.size(), 17u);
+  EXPECT_EQ(want[0], "Zo\xC3\xAB");  // the query itself: the survivor's empty first name is filled
+  EXPECT_EQ(want[2], "");            // a NULL gender is no "Unknown"
+  EXPECT_EQ(want[16], "Stays");
+}
+
 // The picture comes over only to a survivor that has none, and only when the other donor has one.
 TEST_F(DeleteMergeTest, AFieldMergeTakesThePictureOnlyWhereTheSurvivorHasNone) {
   auto file = [&](const std::string& name) {
