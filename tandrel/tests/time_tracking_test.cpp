@@ -322,6 +322,12 @@ TEST_F(TimeTrackingTest, QueriesWriteTheirFiltersWithoutLineItems) {
        "<MaxReturned>5</MaxReturned><TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
       {"date macro, no maximum below 1", [&] { records->GetByDateMacro(2, false, -3); },
        "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
+      {"date span", [&] { com::Call(com::Variant(records), "GetByDateSpan", com::Date{46082}, com::Date{46090}); },
+       "<TxnDateRangeFilter><FromTxnDate>2026-03-01</FromTxnDate><ToTxnDate>2026-03-09</ToTxnDate></TxnDateRangeFilter>"},
+      {"modified span, at most 7, from a day only",
+       [&] { com::Call(com::Variant(records), "GetByDateSpan", com::Date{46082.75}, com::Date{}, true, 7); },
+       "<MaxReturned>7</MaxReturned><ModifiedDateRangeFilter><FromModifiedDate>2026-03-01T18:00:00"
+       "</FromModifiedDate></ModifiedDateRangeFilter>"},
       {"names", [&] { records->GetByEntity({"A", "B"}); },
        "<TimeTrackingEntityFilter><FullName>A</FullName><FullName>B</FullName></TimeTrackingEntityFilter>"},
       {"one name", [&] { records->GetBySingleEntity("Staff", false, true); },

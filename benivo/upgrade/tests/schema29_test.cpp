@@ -157,6 +157,43 @@ TEST_F(Schema29Test, TheFirstContactProcedureServesOneDonorOrAll) {
                                       "3|3 Main St|3.5|3 Main St"}));
 }
 
+// The new columns on rows that were there before: the flags false, the texts empty, the mode 0,
+// the two dates the donor's last action (a Null one staying Null), each date and list id
+// indexed; and a donor added afterwards without naming them takes the empty texts, so the
+// NOT NULL columns refuse no later insert.
+TEST_F(Schema29Test, NewColumnsFillTheRowsThereAndTakeTheirDefaultsAfter) {
+  Exec("INSERT INTO donor_donors (id, display, dateLastAction) VALUES (1, 'Acted', #2024-02-29 10:30:00#)");
+  Exec("INSERT INTO donor_donors (id, display, dateLastAction) VALUES (2, 'Never', NULL)");
+  Exec("CREATE TABLE donor_saved_reports (Id COUNTER PRIMARY KEY, ReportKey TEXT(50))");
+  Exec("INSERT INTO donor_saved_reports (ReportKey) VALUES ('gifts')");
+  Exec("CREATE TABLE donor_gifts_payments_credits (id COUNTER PRIMARY KEY, FKDonorId LONG)");
+  Exec("INSERT INTO donor_gifts_payments_credits (FKDonorId) VALUES (1)");
+  Exec("INSERT INTO donor_list_mailinglists ([value]) VALUES ('Newsletter')");
+  OnlyBlocks({3, 4, 5, 6});
+  ASSERT_TRUE(UpgradeToSchema29("28"));
+
+  EXPECT_EQ(One("SELECT [Shared] FROM donor_saved_reports"), "False");
+  EXPECT_EQ(One("SELECT ExcludeFromDonationDonorOverallGiving FROM donor_gifts_payments_credits"), "False");
+  EXPECT_EQ(One("SELECT emailservicelistid, emailservicemode FROM donor_list_mailinglists"), "|0");
+  const std::string columns = "id, emailserviceid, emailserviceemail, emailservicestatus, facebook, twitter, linkedin, "
+                              "emailservicedatelastupdate = dateLastAction, mailinglistdatelastupdate = dateLastAction, "
+                              "emailservicedatelastupdate IS NULL, mailinglistdatelastupdate IS NULL";
+  EXPECT_EQ(Rows("SELECT " + columns + " FROM donor_donors ORDER BY id"),
+            (std::vector<std::string>{"1|||||||True|True|False|False", "2|||||||<null>|<null>|True|True"}));
+  Exec("INSERT INTO donor_donors (id, display) VALUES (3, 'Later')");
+  Exec("INSERT INTO donor_list_mailinglists ([value]) VALUES ('Appeal')");
+  EXPECT_EQ(One("SELECT emailserviceid, emailserviceemail, emailservicestatus, facebook, twitter, linkedin "
+                "FROM donor_donors WHERE id = 3"),
+            "|||||");
+  EXPECT_EQ(One("SELECT emailservicelistid, emailservicemode FROM donor_list_mailinglists WHERE [value] = 'Appeal'"),
+            "|0");
+  const auto donorIndexes = IndexNames("donor_donors");
+  for (const char* index : {"idx_emailservicedatelastupdate", "idx_mailinglistdatelastupdate"})
+    EXPECT_NE(std::find(donorIndexes.begin(), donorIndexes.end(), index), donorIndexes.end()) << index;
+  const auto listIndexes = IndexNames("donor_list_mailinglists");
+  EXPECT_NE(std::find(listIndexes.begin(), listIndexes.end(), "idx_emailservicelistid"), listIndexes.end());
+}
+
 // Goals and completion entered before schema 29 stay; a Null becomes 0.
 TEST_F(Schema29Test, CampaignBudgetsKeepTheGoalsEnteredBefore) {
   Exec("INSERT INTO donor_campaigns (id, [value], goal, completed) VALUES (1, 'Spring', 5000, 1200)");

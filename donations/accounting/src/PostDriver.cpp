@@ -13,6 +13,7 @@
 #include "ledger/AccountingManage.h"
 #include "tandrel/Company.h"
 #include "tandrel/QBConnection.h"
+#include "tandrel/TandrelGlobals.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/simplelists/Classes.h"
 
@@ -94,6 +95,17 @@ class LinkedElements {
   std::map<std::string, com::ComPtr<tandrel::qcListObject>> byId_;
 };
 
+// The session's master collection of `property`, as the library's global object hands it out:
+// without a session, the library's own refusal ("QBConnect has not been called, or it failed");
+// a session without a company, the object error.
+template <class C>
+C& SessionCollection(std::string_view property) {
+  const com::Variant held = com::MakeObject<tandrel::TandrelGlobals>()->CompanyCollection(property);
+  auto* collection = dynamic_cast<C*>(held.ToDispatch().get());
+  if (!collection) com::Raise(91, "QBManage", "The QuickBooks " + std::string(property) + " list is not available.");
+  return *collection;
+}
+
 }  // namespace
 
 bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post, bool makeConnection) {
@@ -101,8 +113,7 @@ bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post,
   try {
     if (makeConnection) OpenPostConnection(post.status);
     const auto types = AccountTypeRows({});
-    auto* qb = dynamic_cast<tandrel::Accounts*>(Company()->Collection("Accounts").get());
-    if (!qb) com::Raise(91, "QBManage", "The QuickBooks account list is not available.");
+    auto* qb = &SessionCollection<tandrel::Accounts>("Accounts");
     qb->Clear();
     auto accounting = com::MakeObject<AccountingManage>();
     const std::vector<com::Variant> items = ItemsOf(list);
@@ -137,8 +148,7 @@ bool QBManage::ValidatePostClasses(const com::Variant& list, PostContext& post, 
   bool clean = true;
   try {
     if (makeConnection) OpenPostConnection(post.status);
-    auto* qb = dynamic_cast<tandrel::Classes*>(Company()->Collection("Classes").get());
-    if (!qb) com::Raise(91, "QBManage", "The QuickBooks class list is not available.");
+    auto* qb = &SessionCollection<tandrel::Classes>("Classes");
     qb->Clear();
     auto accounting = com::MakeObject<AccountingManage>();
     const std::vector<com::Variant> items = ItemsOf(list);

@@ -22,6 +22,7 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/simplelists/Classes.h"
 
 namespace donations::accounting::testing {
 namespace {
@@ -253,6 +254,80 @@ TEST_F(ExportPost, AnEmptyCheckPassesAndAnAccountWithoutANumberMatches) {
   EXPECT_TRUE(check({unnumbered}, one)) << one.status.message;
   EXPECT_EQ(one.status.message, "");
   EXPECT_EQ(one.progress.doneCount, 1);
+}
+
+// Names are compared as the package spells them back: accents, markup characters and letters
+// outside the ANSI code page come back unchanged and pass,
+// while the same name with one accented letter in the other case no longer matches.
+TEST_F(ExportPost, AccentedAndMarkupNamesMatchTheirPackageRecordsToTheLetter) {
+  const struct {
+    const char *qbName, *ourName;
+    bool matches;
+  } cases[] = {{"Dons à Noël", "Dons à Noël", true},
+               {"Fonds & Cie <Nord>", "Fonds & Cie <Nord>", true},
+               {"Łódź Gifts", "Łódź Gifts", true},
+               {"Café Fund", "CafÉ Fund", false}};
+  struct Linked {
+    std::string account, klass;
+  };
+  std::vector<Linked> links;
+  {
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
+    auto* accounts = dynamic_cast<tandrel::Accounts*>(connection->GetCompany()->Collection("Accounts").get());
+    auto* classes = dynamic_cast<tandrel::Classes*>(connection->GetCompany()->Collection("Classes").get());
+    std::vector<std::pair<com::ComPtr<tandrel::Account>, com::ComPtr<tandrel::Class>>> added;
+    for (const auto& c : cases) added.emplace_back(accounts->Add(tandrel::qbIncome, c.qbName), classes->Add(c.qbName));
+    ASSERT_EQ(accounts->Commit(), 0);
+    ASSERT_EQ(classes->Commit(), 0);
+    for (const auto& [account, klass] : added) links.push_back({account->ListID(), klass->ListID()});
+    connection->CloseConnection();
+  }
+  auto accountItems = com::MakeObject<benivo::ListItems>();
+  auto classItems = com::MakeObject<benivo::ListItems>();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_FALSE(links[i].account.empty() || links[i].klass.empty()) << cases[i].qbName;
+    Sql(std::string("INSERT INTO donor_list_accounts ([value], description, [order], [default], visible, accounttype, "
+                    "accountid, accountingid) VALUES ('") +
+        cases[i].ourName + "', '', 0, 0, 1, 'Income', '', '" + links[i].account + "')");
+    Add(*accountItems, Item(Scalar("SELECT MAX(id) FROM donor_list_accounts").ToInt32(), links[i].account,
+                            "Account " + std::to_string(i + 1)));
+    Sql(std::string("INSERT INTO donor_list_classes ([value], accountingid) VALUES ('") + cases[i].ourName + "', '" +
+        links[i].klass + "')");
+    Add(*classItems, Item(Scalar("SELECT MAX(id) FROM donor_list_classes").ToInt32(), links[i].klass,
+                          "Class " + std::to_string(i + 1)));
+  }
+  QBManage::PostContext post;
+  post.progress = StartPostProgress(8, 0, 1, 1, 100, 0);
+  const auto v = [](auto& list) { return com::Variant(static_cast<com::IDispatch*>(list.get())); };
+  EXPECT_FALSE(manage->ValidatePostAccounts(v(accountItems), post, true));
+  EXPECT_FALSE(manage->ValidatePostClasses(v(classItems), post, true));
+  EXPECT_EQ(post.status.message,
+            "Account 4 - Account no longer matches the linked QuickBooks account.<br>"
+            "Class 4 - Class no longer matches the linked QuickBooks class.<br>");
+  EXPECT_EQ(post.progress.doneCount, 8);
+}
+
+// The checks reach the package's lists through the library's session: with none begun they end
+// on the library's own refusal, reported under the check's name, and nothing is judged.
+TEST_F(ExportPost, ChecksWithoutASessionReportTheLibrarysRefusal) {
+  using Check = bool (QBManage::*)(const com::Variant&, QBManage::PostContext&, bool);
+  const struct {
+    Check check;
+    const char* routine;
+  } cases[] = {{&QBManage::ValidatePostAccounts, "ValidatePostAccounts"},
+               {&QBManage::ValidatePostClasses, "ValidatePostClasses"}};
+  for (const auto& c : cases) {
+    auto list = com::MakeObject<benivo::ListItems>();
+    Add(*list, Item(4, "", "Unlinked"));
+    QBManage::PostContext post;
+    post.progress = StartPostProgress(1, 0, 1, 1, 100, 0);
+    EXPECT_FALSE(((*manage).*c.check)(com::Variant(static_cast<com::IDispatch*>(list.get())), post, false)) << c.routine;
+    EXPECT_TRUE(post.status.failed) << c.routine;
+    EXPECT_EQ(post.status.message,
+              std::string("QBManage:") + c.routine + ":QBConnect has not been called, or it failed<br>");
+    EXPECT_EQ(post.progress.doneCount, 0) << c.routine;
+  }
 }
 
 TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImport) {
