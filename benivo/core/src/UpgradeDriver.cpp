@@ -70,45 +70,45 @@ void PutTheCopyBack(const Variant& document, const std::string& databasePath, co
   com::Call(document, "Connect");
 }
 
-// The schema version the open file records, or `fallback` when it records none.
-std::int16_t StoredSchema(const Variant& document, std::int16_t fallback) {
-  Variant rs = com::Call(document, "GetDataSet",
-                         std::string("SELECT settingValue FROM INTERNAL_settings WHERE settingName='db_schema'"));
-  std::int16_t version = fallback;
+// A setting a database file records, as text (empty when it records none). `query` runs a
+// SELECT and gives its record set.
+template <typename Query>
+std::string RecordedSetting(Query query, const char* name) {
+  Variant rs = query("SELECT settingValue FROM INTERNAL_settings WHERE settingName=" +
+                     modCommon::VToSQL(Variant(std::string(name)), icSTRING));
+  std::string text;
   if (!com::Get(rs, "EOF").ToBool()) {
     const Variant value = com::Get(com::Call(rs, "Fields", std::int32_t{0}), "Value");
-    if (!value.IsNull() && !value.IsEmpty()) version = static_cast<std::int16_t>(value.ToInt32());
+    if (!value.IsNull() && !value.IsEmpty()) text = value.ToDisplayString();
   }
   com::Call(rs, "Close");
-  return version;
+  return text;
 }
 
-// What a database file records of itself: its schema version and its identity (empty when it
-// keeps none). `query` runs a SELECT and gives its record set.
+auto DocumentQuery(const Variant& document) {
+  return [&document](const std::string& sql) { return com::Call(document, "GetDataSet", sql); };
+}
+
+// The schema version the open file records, or `fallback` when it records none.
+std::int16_t StoredSchema(const Variant& document, std::int16_t fallback) {
+  const std::string schema = RecordedSetting(DocumentQuery(document), "db_schema");
+  return schema.empty() ? fallback : static_cast<std::int16_t>(Variant(schema).ToInt32());
+}
+
+// What a database file records of itself: its schema version and its identity.
 struct Recorded {
   std::string schema, identity;
 };
 template <typename Query>
 Recorded ReadRecorded(Query query) {
-  auto setting = [&](const char* name) {
-    Variant rs = query("SELECT settingValue FROM INTERNAL_settings WHERE settingName=" +
-                       modCommon::VToSQL(Variant(std::string(name)), icSTRING));
-    std::string text;
-    if (!com::Get(rs, "EOF").ToBool()) {
-      const Variant value = com::Get(com::Call(rs, "Fields", std::int32_t{0}), "Value");
-      if (!value.IsNull() && !value.IsEmpty()) text = value.ToDisplayString();
-    }
-    com::Call(rs, "Close");
-    return text;
-  };
-  return {setting("db_schema"), setting("db_guid")};
+  return {RecordedSetting(query, "db_schema"), RecordedSetting(query, "db_guid")};
 }
 
 // Why the copy beside the file is not the untouched file of this database at the version it
 // records now, or empty when it is. The copy is read on a connection of its own that only
 // reads, so nothing of it changes; a copy that cannot be read is not one to put back.
 std::string WhyTheCopyIsNotTheFile(const Variant& document, const std::string& databasePath, const std::string& copy) {
-  const Recorded file = ReadRecorded([&](const std::string& sql) { return com::Call(document, "GetDataSet", sql); });
+  const Recorded file = ReadRecorded(DocumentQuery(document));
   const std::string roster = ado::PresenceFilePath(copy);
   const bool rosterExisted = AppFiles().Exists(roster);
   std::string why;
@@ -131,8 +131,8 @@ std::string WhyTheCopyIsNotTheFile(const Variant& document, const std::string& d
   return why;
 }
 
-// The first free name beside the file for a copy kept aside: "<file>.bak.kept", then with a
-// count ("(1)", "(2)", ...) before nothing else takes it.
+// The name a copy is kept aside under: the first free one of "<copy>.kept", "<copy>.kept(1)",
+// "<copy>.kept(2)", ... beside it.
 std::string KeptAsidePath(const std::string& copy) {
   const auto fileSystem = AppFiles();
   std::string candidate = copy + ".kept";
