@@ -3,17 +3,20 @@
 // up to the current one, records the new version and the database's identity, and on a failure
 // puts the copy back (Jet) or rolls the whole upgrade back (SQL Server, whose DDL is
 // transactional); the error box carries the failure's own description. A Jet copy left by an
-// upgrade that was stopped part-way is put back before the next try, so no step ever runs twice.
+// upgrade that was stopped part-way is put back before the next try, so no step ever runs twice;
+// a copy that is not the untouched file of this database at its version is kept aside instead.
 #include <filesystem>
 #include <map>
 
 #include "ado/access_database.h"
+#include "ado/recordset.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "core/DialogTemplate.h"
 #include "core/Dialogs.h"
 #include "core/ProviderServices.h"
+#include "datastore/ConnectionManagerJet.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
@@ -67,17 +70,74 @@ void PutTheCopyBack(const Variant& document, const std::string& databasePath, co
   com::Call(document, "Connect");
 }
 
-// The schema version the open file records, or `fallback` when it records none.
-std::int16_t StoredSchema(const Variant& document, std::int16_t fallback) {
-  Variant rs = com::Call(document, "GetDataSet",
-                         std::string("SELECT settingValue FROM INTERNAL_settings WHERE settingName='db_schema'"));
-  std::int16_t version = fallback;
+// A setting a database file records, as text (empty when it records none). `query` runs a
+// SELECT and gives its record set.
+template <typename Query>
+std::string RecordedSetting(Query query, const char* name) {
+  Variant rs = query("SELECT settingValue FROM INTERNAL_settings WHERE settingName=" +
+                     modCommon::VToSQL(Variant(std::string(name)), icSTRING));
+  std::string text;
   if (!com::Get(rs, "EOF").ToBool()) {
     const Variant value = com::Get(com::Call(rs, "Fields", std::int32_t{0}), "Value");
-    if (!value.IsNull() && !value.IsEmpty()) version = static_cast<std::int16_t>(value.ToInt32());
+    if (!value.IsNull() && !value.IsEmpty()) text = value.ToDisplayString();
   }
   com::Call(rs, "Close");
-  return version;
+  return text;
+}
+
+auto DocumentQuery(const Variant& document) {
+  return [&document](const std::string& sql) { return com::Call(document, "GetDataSet", sql); };
+}
+
+// The schema version the open file records, or `fallback` when it records none.
+std::int16_t StoredSchema(const Variant& document, std::int16_t fallback) {
+  const std::string schema = RecordedSetting(DocumentQuery(document), "db_schema");
+  return schema.empty() ? fallback : static_cast<std::int16_t>(Variant(schema).ToInt32());
+}
+
+// What a database file records of itself: its schema version and its identity.
+struct Recorded {
+  std::string schema, identity;
+};
+template <typename Query>
+Recorded ReadRecorded(Query query) {
+  return {RecordedSetting(query, "db_schema"), RecordedSetting(query, "db_guid")};
+}
+
+// Why the copy beside the file is not the untouched file of this database at the version it
+// records now, or empty when it is. The copy is read on a connection of its own that only
+// reads, so nothing of it changes; a copy that cannot be read is not one to put back.
+std::string WhyTheCopyIsNotTheFile(const Variant& document, const std::string& databasePath, const std::string& copy) {
+  const Recorded file = ReadRecorded(DocumentQuery(document));
+  const std::string roster = ado::PresenceFilePath(copy);
+  const bool rosterExisted = AppFiles().Exists(roster);
+  std::string why;
+  try {
+    auto probe = com::MakeObject<ConnectionManagerJet>()->CreateOpenConnection(copy, false, databasePath, true);
+    const Recorded copied = ReadRecorded([&](const std::string& sql) {
+      Variant affected;
+      return Variant(probe->Execute(sql, affected, com::Missing()));
+    });
+    probe->Close();
+    if (copied.schema != file.schema)
+      why = "it records version " + (copied.schema.empty() ? std::string("none") : copied.schema) + ", the file " +
+            (file.schema.empty() ? std::string("none") : file.schema);
+    else if (!file.identity.empty() && copied.identity != file.identity)
+      why = "it is a copy of another database";
+  } catch (const com::ComError& e) {
+    why = "it could not be read: " + e.description();
+  }
+  if (!rosterExisted) ado::RemoveIdleRoster(copy);
+  return why;
+}
+
+// The name a copy is kept aside under: the first free one of "<copy>.kept", "<copy>.kept(1)",
+// "<copy>.kept(2)", ... beside it.
+std::string KeptAsidePath(const std::string& copy) {
+  const auto fileSystem = AppFiles();
+  std::string candidate = copy + ".kept";
+  for (int n = 1; fileSystem.Exists(candidate); ++n) candidate = copy + ".kept(" + std::to_string(n) + ")";
+  return candidate;
 }
 
 // A failure the driver's own clean-up must not handle (the lock it could not take).
@@ -187,14 +247,28 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
     com::Call(script, "SetValue", com::Ref(total));
     com::Call(script, "AddReport", std::string("Progress"), "The database upgrade started - " + NowText());
     if (!server) {
-      // A copy beside the file is the untouched file of an upgrade that never ended (the program
-      // was stopped in a step, or while putting the copy back): the file may hold part of a step,
-      // so the copy goes back first and the upgrade starts again from it. It is never replaced.
+      // A copy beside the file that records the file's version and identity is the untouched
+      // file of an upgrade that never ended (the program was stopped in a step, or while
+      // putting the copy back): the file may hold part of a step, so the copy goes back first
+      // and the upgrade starts again from it. It is never replaced. Any other copy is stale (an
+      // upgrade stopped after it recorded the new version, or a file restored over the path
+      // since): putting it back would lose the file, so it is kept aside under a name of its
+      // own and the upgrade goes on from the file as it is.
       if (AppFiles().FileExists(copy)) {
-        PutTheCopyBack(document, databasePath, copy);
-        version = StoredSchema(document, version);
-        com::Call(script, "AddReport", std::string("Progress"),
-                  "The database was put back as it was before an upgrade that did not finish - " + NowText());
+        const std::string why = WhyTheCopyIsNotTheFile(document, databasePath, copy);
+        if (why.empty()) {
+          PutTheCopyBack(document, databasePath, copy);
+          version = StoredSchema(document, version);
+          com::Call(script, "AddReport", std::string("Progress"),
+                    "The database was put back as it was before an upgrade that did not finish - " + NowText());
+        } else {
+          const std::string aside = KeptAsidePath(copy);
+          AppFiles().MoveFile(copy, aside);
+          const std::string line = "The copy " + copy + " was not put back (" + why + "); it was kept as " + aside +
+                                   " and the upgrade goes on from the file as it is";
+          core::Trace("PROVIDER", line);
+          com::Call(script, "AddReport", std::string("Progress"), line + " - " + NowText());
+        }
       }
       com::Call(script, "Increment", std::string("Backing up database"), databasePath, std::string());
       // The copy comes from the open connection through the engine's online backup: it is

@@ -187,6 +187,8 @@ TEST_F(UpgradeTest, AnUpgradeKilledInAStepIsRunAgainFromTheUntouchedCopy) {
     EXPECT_TRUE(HasTable("step_" + std::to_string(killedIn)));
     EXPECT_EQ(Setting("db_schema"), "29");
     ASSERT_TRUE(fs::exists(path + ".bak"));
+    // The file keeps an identity, so the copy is put back for matching it as well as the version.
+    EXPECT_EQ(Setting("db_guid").size(), 32u);
 
     ClearUpgradeSteps();
     ran.clear();
@@ -200,6 +202,95 @@ TEST_F(UpgradeTest, AnUpgradeKilledInAStepIsRunAgainFromTheUntouchedCopy) {
     EXPECT_FALSE(fs::exists(path + ".bak.part"));
   }
 }
+
+// A copy beside the file that is not the untouched file of this database at its version is
+// stale: a copy of an older state left by an upgrade stopped after it recorded the new version,
+// one of another database restored over the path since, or no database at all. Putting it back
+// would lose the file's data, so it is kept aside, said in one line, and the file is upgraded.
+enum class Stale { OlderVersion, AnotherDatabase, Unreadable };
+struct StaleCase {
+  const char* name;
+  Stale kind;
+  const char* why;        // the reason the line gives, from its start
+  bool earlierKept;       // a copy kept aside by an earlier upgrade is there already
+};
+
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+
+class StaleCopyTest : public UpgradeTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleCopyTest, IsKeptAsideAndTheFileIsUpgradedAsItIs) {
+  const StaleCase& c = GetParam();
+  const std::string copy = path + ".bak";
+  StoreVersion(c.kind == Stale::OlderVersion ? "28" : "29");
+  if (c.kind == Stale::Unreadable) {
+    std::ofstream(copy) << "not a database";
+  } else {
+    fs::copy_file(path, copy);
+    if (c.kind == Stale::OlderVersion)
+      com::Call(doc, "Execute", std::string("UPDATE INTERNAL_settings SET settingValue='29' WHERE settingName='db_schema'"));
+    else
+      com::Call(doc, "Execute",
+                std::string("UPDATE INTERNAL_settings SET settingValue='0123456789ABCDEF0123456789ABCDEF' "
+                            "WHERE settingName='db_guid'"));
+  }
+  // What only the file holds.
+  com::Call(doc, "Execute", std::string("CREATE TABLE restored_data (id LONG)"));
+  com::Call(doc, "Execute", std::string("INSERT INTO restored_data (id) VALUES (7)"));
+  const auto copyBytes = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string staleBytes = copyBytes(copy);
+  std::string aside = copy + ".kept";
+  if (c.earlierKept) {
+    std::ofstream(aside) << "kept by an earlier upgrade";
+    aside = copy + ".kept(1)";
+  }
+
+  RegisterSteps();
+  std::int16_t version = 29;
+  EXPECT_TRUE(com::MakeObject<ProviderServices>()->UpdateDBSchema(version, path));
+  EXPECT_EQ(version, 31);
+  EXPECT_EQ(ran, (std::vector<std::string>{"30<29", "31<29"}));
+  EXPECT_EQ(Setting("db_schema"), "31");
+  EXPECT_EQ(Setting("dbname"), "Friends of the Park");
+  Variant rs = com::Call(doc, "GetDataSet", std::string("SELECT id FROM restored_data"));
+  ASSERT_FALSE(com::Get(rs, "EOF").ToBool());
+  EXPECT_EQ(com::Get(rs, "Collect", std::int32_t{0}).ToInt32(), 7);
+  com::Call(rs, "Close");
+  // The stale copy is kept byte for byte under its own name; nothing else is left of the probe.
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_FALSE(fs::exists(copy + ".presence"));
+  ASSERT_TRUE(fs::exists(aside));
+  EXPECT_EQ(copyBytes(aside), staleBytes);
+  if (c.earlierKept) {
+    EXPECT_EQ(copyBytes(copy + ".kept"), "kept by an earlier upgrade");
+  }
+  // One line in the trace and the same in the report.
+  const std::string line = "The copy " + copy + " was not put back (" + c.why;
+  std::vector<std::string> traced;
+  for (const auto& t : host->shell().traces)
+    if (t.message.rfind("The copy ", 0) == 0) traced.push_back(t.filter + "|" + t.message);
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced[0].rfind("PROVIDER|" + line, 0), 0u) << traced[0];
+  EXPECT_NE(traced[0].find("; it was kept as " + aside + " and the upgrade goes on from the file as it is"),
+            std::string::npos)
+      << traced[0];
+  std::vector<std::string> reported;
+  for (const auto& call : host->dialog().document->script->calls)
+    if (call.rfind("AddReport|Progress|The copy ", 0) == 0) reported.push_back(call);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].rfind("AddReport|Progress|" + traced[0].substr(9) + " - ", 0), 0u) << reported[0];
+  EXPECT_TRUE(host->shell().messageBoxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Upgrade, StaleCopyTest,
+    ::testing::Values(StaleCase{"OlderVersion", Stale::OlderVersion, "it records version 28, the file 29)", false},
+                      StaleCase{"AnotherDatabase", Stale::AnotherDatabase, "it is a copy of another database)", true},
+                      StaleCase{"Unreadable", Stale::Unreadable, "it could not be read: ", false}),
+    [](const ::testing::TestParamInfo<StaleCase>& param) { return std::string(param.param.name); });
 
 TEST_F(UpgradeTest, DecliningOrNothingToUpgrade) {
   StoreVersion("30");
