@@ -481,12 +481,14 @@ Variant WorkflowAssignment::CreateAssignment(const Variant& DonorId, const Varia
 namespace {
 // Complete, edit and delete: the assignment's dialog, loaded into the open action dialog
 // (`inDialog`, no lock, no check) or opened under the locks of the assignment, its job and volunteer.
+// `inDialog` left out is False; anything else is taken as a Boolean (Null is none: 94).
 void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, const char* key, std::int32_t action,
                       const Variant& state, bool setsRecord) {
+  const bool loaded = !inDialog.Deref().IsMissing() && inDialog.Deref().ToBool();
   const std::int32_t id = Id(assignmentId);
   const Variant dialog = NewDialog(key);
   if (!setsRecord) com::Put(dialog, "AssignmentId", id);
-  if (Flag(inDialog)) {
+  if (loaded) {
     if (setsRecord) com::Put(dialog, "Assignment", com::Call(Manage("AssignmentManage"), "GetAssignment", id));
     com::Put(dialog, "InDialog", true);
     com::Call(dialog, "Load", "indialog");
