@@ -330,10 +330,10 @@ TEST_F(FindingVerbs, AnAssignmentsVerbsCheckItsStateExceptInTheActionDialog) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// An assignment verb takes InDialog as a Boolean: left out, Empty or a False text it opens its
-// dialog under the locks; True or -1 load its page into the open action dialog; Null is no
-// Boolean (94) and opens nothing.
-TEST_F(FindingVerbs, AnAssignmentVerbTakesInDialogAsABoolean) {
+// An assignment verb takes InDialog as a Boolean and the id as a whole number: left out, Empty or
+// a False text it opens its dialog under the locks; True or -1 load its page into the open action
+// dialog; a Null flag or id is neither (94) and opens nothing.
+TEST_F(FindingVerbs, AnAssignmentVerbTakesInDialogAsABooleanAndTheIdAsAWholeNumber) {
   const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
   Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed, Notes) VALUES (" + std::to_string(job) +
       ", " + std::to_string(ava) + ", " + Date(45000) + ", 0, '')");
@@ -373,6 +373,18 @@ TEST_F(FindingVerbs, AnAssignmentVerbTakesInDialogAsABoolean) {
         EXPECT_TRUE(opened.empty()) << opened.front();
       }
     }
+  }
+  // A Null id is no whole number either.
+  for (const char* verb : {"AssignmentAction", "CompleteAssignment", "EditAssignment", "DeleteAssignment"}) {
+    SCOPED_TRACE(verb);
+    opened.clear();
+    try {
+      com::Call(Of("Assignment"), verb, Variant::Null());
+      ADD_FAILURE() << "a Null id taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 94);
+    }
+    EXPECT_TRUE(opened.empty()) << opened.front();
   }
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
