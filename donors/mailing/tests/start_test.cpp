@@ -1357,6 +1357,8 @@ TEST_F(StartTest, AnHonorariumsPaymentsGoFromTheOldestReceivedInTheirColumns) {
   const std::string may = pay(honoured, date("2024-05-01")), january = pay(honoured, date("2024-01-15"));
   pay(honoured, "NULL");
   const std::string march = pay(honoured, date("2024-03-01"));
+  // A leap day and the year before: the days sort as days, not as their texts.
+  const std::string leapDay = pay(honoured, date("2024-02-29")), newYearsEve = pay(honoured, date("2023-12-31"));
   pay(gone, date("2024-02-01"));
   pay(other, date("2024-02-01"));
 
@@ -1374,9 +1376,9 @@ TEST_F(StartTest, AnHonorariumsPaymentsGoFromTheOldestReceivedInTheirColumns) {
     ids.push_back(rows.Value("PaymentId").ToDisplayString());
     EXPECT_EQ(rows.Value("DonorName").ToDisplayString(), "Ada Byron");
   }
-  EXPECT_EQ(ids, (std::vector<std::string>{january, march, may}));
+  EXPECT_EQ(ids, (std::vector<std::string>{newYearsEve, january, leapDay, march, may}));
   ado::RowReader count(mailing->GetHonorariumDonations(9, true));
-  EXPECT_EQ(count.Value("donationHonorariumCount").ToInt32(), 3);
+  EXPECT_EQ(count.Value("donationHonorariumCount").ToInt32(), 5);
 
   Sql("UPDATE donor_gifts_payments SET receiptNumber = 5");
   ado::RowReader none(mailing->GetDonationReceipts(true));

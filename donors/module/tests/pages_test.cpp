@@ -1918,6 +1918,42 @@ TEST(DonorPages, LeavingALetterWithChangesNotSavedAsksWhetherToSaveThem) {
   }
 }
 
+// The letter page names the printer the letter prints on and chooses another with the printer
+// dialog, the name read again after it; while the desktop has no printer none is offered.
+TEST(DonorPages, TheLetterPageNamesItsPrinterAndChoosesAnother) {
+  const struct {
+    const char* what;
+    const char* printer;  // the editor's printer when the page opens
+    const char* shown;
+    const char* chooser;  // the link's display
+  } cases[] = {
+      {"a printer", "Office", "Office", ""},
+      {"no printer", "", "none; there is no printer to print on.", "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("mailing-template-editor.htm");
+    page->ExecuteStatement(std::string(R"JS(
+      __query = { id: '4' };
+      var __dialogs = 0;
+      var __template = { id: 4, Name: 'Spring Appeal', ContentType: -1, FKCategory: 1, Content: '{\\rtf1 Dear,}' };
+      var __settings = { PrinterName: ')JS") + c.printer + R"JS(', HasDefaultPrinter: )JS" + (*c.printer ? "true" : "false") +
+                           R"JS(,
+        GetSettingsFromDialog: function () { __dialogs++; this.PrinterName = 'Upstairs'; } };
+      var Editor1 = { text: '', PrintSettings: __settings, Control: { PlainText: function () { return 'Dear,'; } } };
+      __donor = { MailingManage: { GetMailingTemplate: function () { return __template; } } };
+    )JS");
+    RunOnload(*page, "mailing-template-editor.htm");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
+    EXPECT_EQ(Js(*page, "document.getElementById('printername').textContent"), c.shown);
+    EXPECT_EQ(Js(*page, "document.getElementById('printer').style.display"), c.chooser);
+    if (!*c.printer) continue;  // no link to follow
+    page->ExecuteStatement("choosePrinter();");
+    EXPECT_EQ(Js(*page, "__dialogs"), "1");
+    EXPECT_EQ(Js(*page, "document.getElementById('printername').textContent"), "Upstairs");
+  }
+}
+
 // The letter template's properties page asks the same before its edits are left: Yes stores
 // them (a name refused, or a failed save, stays on the page), No leaves them, Cancel stays; once
 // saved, or with nothing edited, nothing is asked.

@@ -481,12 +481,15 @@ Variant WorkflowAssignment::CreateAssignment(const Variant& DonorId, const Varia
 namespace {
 // Complete, edit and delete: the assignment's dialog, loaded into the open action dialog
 // (`inDialog`, no lock, no check) or opened under the locks of the assignment, its job and volunteer.
+// `inDialog` left out is False; anything else is taken as a Boolean, and the id as a whole
+// number (Null is neither: 94).
 void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, const char* key, std::int32_t action,
                       const Variant& state, bool setsRecord) {
-  const std::int32_t id = Id(assignmentId);
+  const bool loaded = !inDialog.Deref().IsMissing() && inDialog.Deref().ToBool();
+  const std::int32_t id = assignmentId.Deref().ToInt32();
   const Variant dialog = NewDialog(key);
   if (!setsRecord) com::Put(dialog, "AssignmentId", id);
-  if (Flag(inDialog)) {
+  if (loaded) {
     if (setsRecord) com::Put(dialog, "Assignment", com::Call(Manage("AssignmentManage"), "GetAssignment", id));
     com::Put(dialog, "InDialog", true);
     com::Call(dialog, "Load", "indialog");
@@ -503,7 +506,7 @@ void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, cons
 }  // namespace
 
 Variant WorkflowAssignment::AssignmentAction(const Variant& AssignmentId) {
-  const std::int32_t id = Id(AssignmentId);
+  const std::int32_t id = AssignmentId.Deref().ToInt32();  // a whole number: Null is none (94)
   const Variant lock = HeldLock("assignment", id);
   Variant record;
   if (!Valid("AssignmentManage", id, AssignmentActions::Manage, record)) return {};

@@ -330,6 +330,65 @@ TEST_F(FindingVerbs, AnAssignmentsVerbsCheckItsStateExceptInTheActionDialog) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// An assignment verb takes InDialog as a Boolean and the id as a whole number: left out, Empty or
+// a False text it opens its dialog under the locks; True or -1 load its page into the open action
+// dialog; a Null flag or id is neither (94) and opens nothing.
+TEST_F(FindingVerbs, AnAssignmentVerbTakesInDialogAsABooleanAndTheIdAsAWholeNumber) {
+  const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
+  Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed, Notes) VALUES (" + std::to_string(job) +
+      ", " + std::to_string(ava) + ", " + Date(45000) + ", 0, '')");
+  const std::int32_t id = std::stoi(Text("SELECT MAX(Id) FROM volunteer_job_assignments"));
+  std::vector<std::string> opened;
+  services->Child("Dialogs")->On("NewDialog", [&](std::span<Variant> a) {
+    auto dialog = com::MakeObject<Fake>("Dialog");
+    const std::string key = a[0].Deref().ToString();
+    for (const char* how : {"Create", "Load"})
+      dialog->On(how, [&, key, how](std::span<Variant>) {
+        opened.push_back(std::string(how) + " " + key);
+        return Variant(true);
+      });
+    held_.push_back(dialog);
+    return Variant(dialog.get());
+  });
+  const struct {
+    Variant inDialog;
+    const char* how;  // nullptr: refused with 94
+  } cases[] = {{Variant::Missing(), "Create"}, {Variant(), "Create"},     {Variant("False"), "Create"},
+               {Variant(true), "Load"},       {Variant(std::int32_t{-1}), "Load"}, {Variant::Null(), nullptr}};
+  for (const char* verb : {"CompleteAssignment", "EditAssignment", "DeleteAssignment"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(verb) + " " + (c.inDialog.IsMissing() ? "(left out)" : c.inDialog.ToDisplayString()));
+      opened.clear();
+      if (c.how) {
+        com::Call(Of("Assignment"), verb, Variant(id), c.inDialog);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].rfind(c.how, 0), 0u) << opened[0];
+      } else {
+        try {
+          com::Call(Of("Assignment"), verb, Variant(id), c.inDialog);
+          ADD_FAILURE() << "Null taken as a Boolean";
+        } catch (const com::ComError& e) {
+          EXPECT_EQ(e.number(), 94);
+        }
+        EXPECT_TRUE(opened.empty()) << opened.front();
+      }
+    }
+  }
+  // A Null id is no whole number either.
+  for (const char* verb : {"AssignmentAction", "CompleteAssignment", "EditAssignment", "DeleteAssignment"}) {
+    SCOPED_TRACE(verb);
+    opened.clear();
+    try {
+      com::Call(Of("Assignment"), verb, Variant::Null());
+      ADD_FAILURE() << "a Null id taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 94);
+    }
+    EXPECT_TRUE(opened.empty()) << opened.front();
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 TEST_F(FindingVerbs, ASkillsVolunteersBecomeASavedDonorListOpenedInTheListPages) {
   auto catalogue = app->Child("Modules")->Child("Sievra")->Child("ListManager");
   auto list = com::MakeObject<Fake>("List");
