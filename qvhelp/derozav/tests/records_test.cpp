@@ -46,7 +46,8 @@ TEST(PathsTest, RelativePathsResolveAgainstTheCurrentFolder) {
 TEST(PathsTest, IsoDatesBecomeDayNumbers) {
   const struct { const char* text; double value; } cases[] = {
       {"2004-03-15T12:00:00Z", 20040315.5}, {"2004-3-15", 20040315}, {"", 0}, {"May-2004", -99999999.0},
-      {"2004-03-15T06:00:00", 20040315.25}};
+      {"2004-03-15T06:00:00", 20040315.25}, {"2024-02-29T18:00:00Z", 20240229.75},
+      {"2000-02-29T00:30:00", 20000229 + 0.5 / 24}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(IsoDateToCompact(STRING(c.text)), c.value) << c.text;
 }
 
@@ -125,7 +126,9 @@ TEST(ResultTest, RecordDataIsTheInclusiveRange) {
   r.SetPath(STRING(dir.Path().c_str()));
   r.SetFileName(STRING("doc.txt"));
   const struct { int start, end; const char* text; } cases[] = {
-      {10, 19, "abcdefghij"}, {20, 40, "KLMN"}, {5, 4, ""}};
+      {10, 19, "abcdefghij"}, {20, 40, "KLMN"}, {5, 4, ""},
+      // A range far past the end of the file reads what the file has.
+      {20, INT32_MAX, "KLMN"}, {0, INT32_MAX, "0123456789abcdefghijKLMN"}, {INT32_MAX, INT32_MAX, ""}};
   for (const auto& c : cases) {
     r.SetRecordStart(c.start);
     r.SetRecordEnd(c.end);

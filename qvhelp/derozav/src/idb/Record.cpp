@@ -1,5 +1,7 @@
 #include "idb/Record.h"
 
+#include <algorithm>
+
 #include "idb/Messages.h"
 #include "idb/Paths.h"
 
@@ -79,7 +81,11 @@ void RESULT::GetRecordData(STRING* out) const {
     return;
   }
   if (RecordEnd >= RecordStart && std::fseek(file, RecordStart, SEEK_SET) == 0) {
-    std::string bytes(static_cast<size_t>(RecordEnd - RecordStart + 1), '\0');
+    // No more than the file holds past the start: a range from a damaged index may run far
+    // beyond the file's end, and its length may not fit in 32 bits.
+    const int64_t wanted = int64_t{RecordEnd} - RecordStart + 1;
+    const int64_t left = std::max<int64_t>(0, int64_t{GetFileSize(file)} - RecordStart);
+    std::string bytes(static_cast<size_t>(std::min(wanted, left)), '\0');
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     bytes.resize(got);
     *out = bytes.c_str();  // the text ends at a NUL byte
