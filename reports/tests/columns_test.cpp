@@ -320,6 +320,56 @@ TEST_F(ColumnsTest, TheColumnListIsReadFromTheSettingsAndWrittenBackWhole) {
   EXPECT_EQ(e->TableColumns->Count(), 5);
 }
 
+// A width in twelfths is made whole to the nearest number, a half to the even one.
+TEST_F(ColumnsTest, AWidthIsRoundedToTheNearestWholeNumberHalvesToEven) {
+  const struct {
+    const char* width;
+    std::int32_t read;
+  } widths[] = {{"0.125", 2}, {"0.375", 4}, {"10.375", 124}, {"10.625", 128}, {"10.7", 128}, {"-0.125", -2}};
+  std::string extra;
+  for (std::size_t i = 0; i < std::size(widths); ++i)
+    extra += "<column field=\"w" + std::to_string(i) + "\" width=\"" + widths[i].width + "\">Größe &amp; Café</column>";
+  auto e = Engine(Url(Report(" customfields=\"none\"", extra)));
+  // Read, then written back and read again: the same whole widths and the same accented captions.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < std::size(widths); ++i) {
+      const Column* c = e->TableColumns->Find("w" + std::to_string(i));
+      ASSERT_NE(c, nullptr) << widths[i].width;
+      EXPECT_EQ(c->Width, widths[i].read) << widths[i].width << " pass " << pass;
+      EXPECT_EQ(c->Caption, "Größe & Café") << pass;
+    }
+    e->SaveTableColumns();
+    e->ParseTableColumns();
+  }
+}
+
+// A column without an operation is allowed to everyone; one with an operation only to a user
+// who holds that right.
+TEST_F(ColumnsTest, AColumnIsAllowedByTheRightItsOperationNames) {
+  const struct {
+    const char* operation;
+    bool signedInMayAll;
+    const char* refused;
+    bool allowed;
+  } cases[] = {{"", false, "", true},
+               {"", true, "donations/view", true},
+               {"donations/view", true, "", true},
+               {"donations/view", true, "donations/view", false},
+               {"donations/view", true, "DONATIONS/edit", true},
+               {"donations/view", false, "", false}};
+  for (const auto& c : cases) {
+    allowed = c.signedInMayAll;
+    denied.clear();
+    if (*c.refused) denied.insert(c.refused);
+    auto column = com::MakeObject<Column>();
+    column->Operation = c.operation;
+    const com::Variant made(static_cast<com::IDispatch*>(column.get()));
+    EXPECT_EQ(com::Call(made, "IsAllowed").ToBool(), c.allowed) << c.operation << " / " << c.refused;
+  }
+  allowed = true;
+  denied.clear();
+}
+
 TEST(ReadOnlyQuery, OnlyOneReadingSelectIsTaken) {
   struct Case {
     const char* sql;
