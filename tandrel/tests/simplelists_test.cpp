@@ -42,12 +42,17 @@ TEST_F(SimpleListsTest, CustomerMessagesTakeOneHundredAndOneCharactersAndKeepASa
   ASSERT_TRUE(messages);
   struct Case {
     std::size_t length;
+    std::string letter;  // the limit counts characters, not the bytes of an accented one
     std::vector<std::uint32_t> errors;
   };
-  for (const Case& c : std::vector<Case>{{0, {0x800403F4u}}, {101, {}}, {102, {0x80040960u}}}) {
-    auto message = messages->Add(std::string(c.length, 'm'));
-    EXPECT_EQ(message->Validate(), c.errors.empty()) << c.length;
-    ASSERT_EQ(message->Errors()->Count(), std::int32_t(c.errors.size())) << c.length;
+  const std::vector<Case> cases{{0, "m", {0x800403F4u}},  {101, "m", {}},  {102, "m", {0x80040960u}},
+                                {101, "\u00e9", {}},        {102, "\u00e9", {0x80040960u}}};
+  for (const Case& c : cases) {
+    std::string text;
+    for (std::size_t i = 0; i < c.length; ++i) text += c.letter;
+    auto message = messages->Add(text);
+    EXPECT_EQ(message->Validate(), c.errors.empty()) << c.length << c.letter;
+    ASSERT_EQ(message->Errors()->Count(), std::int32_t(c.errors.size())) << c.length << c.letter;
     if (!c.errors.empty()) {
       EXPECT_EQ(std::uint32_t(message->Errors()->Item(com::Variant(1))->Number()), c.errors[0]);
     }
