@@ -2376,6 +2376,86 @@ TEST_F(RecipientsTest, TheStatementsKeepAPaymentWithoutItsCodesAndSumAPledge) {
   Sql("DROP TABLE [keys24]");
 }
 
+// The pledge and soft-credit statements against hand-written queries over the same rows: each
+// pledge with payments is one row of its own sums (paid off, part paid, overpaid, accented
+// donor), a pledge without payments gives none; each credit of a payment is one row of its
+// credited donor, with the gift's donor as the primary one.
+TEST_F(RecipientsTest, ThePledgeAndCreditRowsAgreeWithHandWrittenQueries) {
+  const std::int32_t zoe = InsertDonor({{"display", "'Zoë Ångström'"}}), li = InsertDonor({{"display", "'Lì Wèi'"}}),
+                     mo = InsertDonor({{"display", "'Mo'"}});
+  const auto gift = [&](std::int32_t donor, bool pledge) {
+    Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(donor) + ", " +
+        (pledge ? True() : "0") + ", 0, '')");
+    return Last("donor_gifts");
+  };
+  const auto pay = [&](std::int32_t gift, const char* expected, const char* actual) {
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+        std::to_string(gift) + ", " + expected + ", " + actual + ", 0)");
+    return Last("donor_gifts_payments");
+  };
+  const std::int32_t paidOff = gift(zoe, true), partPaid = gift(zoe, true), overpaid = gift(li, true),
+                     unpaid = gift(li, true), empty = gift(mo, true);
+  for (const char* a : {"10.25", "20.50", "30.75"}) pay(paidOff, a, a);
+  pay(partPaid, "100", "100");
+  pay(partPaid, "100", "0");
+  pay(overpaid, "40", "65");
+  pay(unpaid, "12", "0");
+  const std::int32_t given = gift(zoe, false);
+  const std::int32_t payment = pay(given, "90", "90");
+  for (const auto& [donor, amount] : {std::pair{li, "30"}, std::pair{mo, "60"}})
+    Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" +
+        std::to_string(payment) + ", " + std::to_string(donor) + ", " + amount + ")");
+
+  const auto rows = [&](const std::string& sql, std::initializer_list<const char*> names) {
+    std::map<std::int32_t, std::vector<std::string>> out;
+    for (ado::RowReader row(doc->Execute(sql)); !row.AtEnd(); row.MoveNext()) {
+      std::vector<std::string>& values = out[row.Value("Id").ToInt32()];
+      EXPECT_TRUE(values.empty()) << "a key answered twice";
+      for (const char* name : names) values.push_back(row.Value(name).ToDisplayString());
+    }
+    return out;
+  };
+  RecipientContext context;
+  context.sqlServer = kServer;
+  const std::string yes = kServer ? "CASE WHEN SUM(p.expectedAmount) > SUM(p.actualAmount) THEN 'Unfulfilled Pledge' ELSE "
+                                    "'Fulfilled Pledge' END"
+                                  : "IIf(SUM(p.expectedAmount) > SUM(p.actualAmount), 'Unfulfilled Pledge', "
+                                    "'Fulfilled Pledge')";
+
+  Sql("CREATE TABLE [keys24] (Id int)");
+  for (std::int32_t id : {paidOff, partPaid, overpaid, unpaid, empty})
+    Sql("INSERT INTO [keys24] (Id) VALUES (" + std::to_string(id) + ")");
+  const auto pledges = rows(RecipientStatement(4, "[keys24]", context), {"display", "PledgeTotal", "pledgeType", "donorId"});
+  const auto pledgeOracle =
+      rows("SELECT g.id AS Id, d.display, SUM(p.expectedAmount) AS PledgeTotal, " + yes + " AS pledgeType, d.id AS donorId "
+           "FROM (donor_gifts g INNER JOIN donor_donors d ON g.DonorId = d.id) INNER JOIN donor_gifts_payments p ON "
+           "p.giftId = g.id WHERE g.id IN (SELECT Id FROM [keys24]) GROUP BY g.id, d.display, d.id",
+           {"display", "PledgeTotal", "pledgeType", "donorId"});
+  EXPECT_EQ(pledges, pledgeOracle);
+  EXPECT_EQ(pledges.size(), 4u);
+  EXPECT_FALSE(pledges.contains(empty));
+  ASSERT_TRUE(pledges.contains(partPaid) && pledges.contains(overpaid) && pledges.contains(paidOff));
+  EXPECT_EQ(pledges.at(partPaid)[2], "Unfulfilled Pledge");
+  EXPECT_EQ(pledges.at(overpaid)[2], "Fulfilled Pledge");
+  EXPECT_EQ(pledges.at(paidOff)[0], "Zoë Ångström");
+
+  Sql("DELETE FROM [keys24]");
+  Sql("INSERT INTO [keys24] (Id) SELECT Id FROM donor_gifts_payments_credits");
+  const auto credits = rows(RecipientStatement(5, "[keys24]", context),
+                            {"display", "donorId", "basedonorId", "primarydisplay", "softcreditamount", "actualAmount"});
+  const auto creditOracle =
+      rows("SELECT c.Id AS Id, d.display, c.CreditDonorId AS donorId, c.CreditDonorId AS basedonorId, "
+           "g.display AS primarydisplay, c.CreditAmount AS softcreditamount, p.actualAmount FROM "
+           "((donor_gifts_payments_credits c INNER JOIN donor_gifts_payments p ON c.FKPayment = p.id) INNER JOIN "
+           "(donor_gifts x INNER JOIN donor_donors g ON x.DonorId = g.id) ON p.giftId = x.id) INNER JOIN donor_donors d ON "
+           "c.CreditDonorId = d.id",
+           {"display", "donorId", "basedonorId", "primarydisplay", "softcreditamount", "actualAmount"});
+  EXPECT_EQ(credits, creditOracle);
+  ASSERT_EQ(credits.size(), 2u);
+  for (const auto& [id, values] : credits) EXPECT_EQ(values[3], "Zoë Ångström") << id;
+  Sql("DROP TABLE [keys24]");
+}
+
 // The progress window and the key table: an empty list opens neither, a hidden window is
 // neither shown nor closed, a shown one is shown and closed once; a failure while rows are
 // copied closes the host's dialog whoever opened it, drops the key table and is reported once
