@@ -186,6 +186,14 @@ std::uint16_t ExcelWorkbook::XfIndex(ExcelCellStyle& style) {
   return xf;
 }
 
+std::uint16_t ExcelWorkbook::XfIndexNow(ExcelCellStyle& style) {
+  saveCache_.clear();
+  Reindex();
+  const std::uint16_t xf = XfIndex(style);
+  saveCache_.clear();
+  return xf;
+}
+
 std::uint16_t ExcelWorkbook::AddCellStyle(ExcelCellStyle& style) {
   if (styles_.size() >= 4050) throw BiffError(kErrOverflow, "A workbook holds at most 4,050 cell styles");
   const auto xf = static_cast<std::uint16_t>(styles_.size());

@@ -304,8 +304,9 @@ void ExcelWorksheet::SetColumnStyle(std::int32_t fromColumn, std::int32_t toColu
   auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::clamp(v, 1, kMaxColumns)); };
   // Without a style the entry carries the default cell XF 15, like rows and cells: the entries
   // below 15 are style XFs, and the file format lets a column entry (and the cells that take
-  // their XF from it) name only a cell XF.
-  const auto xf = static_cast<std::uint16_t>(style ? GetXFIndex(*style) : 15);
+  // their XF from it) name only a cell XF. The style is resolved now, by what the collected
+  // styles hold at this call.
+  const auto xf = static_cast<std::uint16_t>(style ? book_->XfIndexNow(*style) : 15);
   columns_.emplace_back().Init(z(fromColumn), z(toColumn), static_cast<std::uint16_t>(std::clamp(characterWidth, 0, 255)),
                                xf, hidden);
 }

@@ -1793,6 +1793,49 @@ TEST(Workbook, ColumnEntriesCarryTheirStylesXFOrTheDefaultCellXF) {
   EXPECT_EQ(blanks, (std::vector<std::array<int, 3>>{{0, 2, 15}, {0, 4, 21}, {0, 7, 15}}));
 }
 
+// A column entry's style is resolved when the entry is made, by what the collected styles hold
+// then: a style changed since it was collected no longer stands for its old values, and one
+// changed to equal a style collected before it resolves to that earlier style's XF.
+TEST(Workbook, AColumnStyleResolvesByWhatTheCollectedStylesHoldNow) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelWorksheet&, ExcelCellStyle&, ExcelCellStyle&)> fill;
+    std::vector<int> xfs;  // the COLINFO records' XF indexes, in order
+  } cases[] = {
+      {"the first style changed, then an equal of its old values",
+       [](ExcelWorksheet& s, ExcelCellStyle& a, ExcelCellStyle& b) {
+         a.SetHorizontalAlignment(2);
+         s.SetColumnStyle(1, 1, 8, com::ComPtr<ExcelCellStyle>(&a));
+         a.SetHorizontalAlignment(3);
+         b.SetHorizontalAlignment(2);
+         s.SetColumnStyle(2, 2, 8, com::ComPtr<ExcelCellStyle>(&b));
+       },
+       {21, 22}},
+      {"the second style changed to equal the first",
+       [](ExcelWorksheet& s, ExcelCellStyle& a, ExcelCellStyle& b) {
+         a.SetHorizontalAlignment(2);
+         b.SetHorizontalAlignment(4);
+         s.SetColumnStyle(1, 1, 8, com::ComPtr<ExcelCellStyle>(&a));
+         s.SetColumnStyle(2, 2, 8, com::ComPtr<ExcelCellStyle>(&b));
+         b.SetHorizontalAlignment(2);
+         s.SetColumnStyle(3, 3, 8, com::ComPtr<ExcelCellStyle>(&b));
+       },
+       {21, 22, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    auto s = book->CreateSheet();
+    auto a = com::MakeObject<ExcelCellStyle>(), b = com::MakeObject<ExcelCellStyle>();
+    c.fill(*s, *a, *b);
+    ASSERT_TRUE(s->CreateSheetBuffer());
+    std::vector<int> xfs;
+    for (const Record& r : Records(s->SheetBuffer()))
+      if (r.sid == 0x007D) xfs.push_back(r.body[6] | r.body[7] << 8);
+    EXPECT_EQ(xfs, c.xfs);
+  }
+}
+
 // A sheet without rows writes its fixed records alone, in their order: no INDEX, ROW or DBCELL,
 // DIMENSIONS all 0 and WINDOW2 with the new sheet's options. A header without a footer adds
 // HEADER alone, and a scale of 100 writes no SCL where 75 does.

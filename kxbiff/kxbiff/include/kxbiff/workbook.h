@@ -643,6 +643,10 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   std::uint16_t FontIndex(ExcelFont& font);
   std::uint16_t FormatIndex(ExcelFormat& format);
   std::uint16_t XfIndex(ExcelCellStyle& style);
+  // The same lookup outside a save (a column entry's style): it goes by what the collected
+  // fonts, formats and styles hold now, which may have changed since they were collected, and
+  // keeps no answer for the next save.
+  std::uint16_t XfIndexNow(ExcelCellStyle& style);
   // The appends behind them. A font without a name and a format without a code are no entries
   // (0, nothing added); otherwise the first font added is FONT 5 (the format has no FONT 4),
   // the first format 164 (stored into the format), and a cell style is the next XF.
