@@ -186,7 +186,8 @@ bool DonationManage::DeletePaymentInteractions(const com::Variant& paymentId) {
   try {
     const std::int32_t key = paymentId.Deref().ChangeType(com::VT_I4).ToInt32();
     if (key == 0) {
-      host::ErrorUnexpected("Could not delete payment files because payment id is not valid (Paymentid=0)");
+      host::ErrorUnexpected("Could not delete payment files because payment id is not valid (Paymentid=0)",
+                            com::Missing());
       return false;
     }
     sql::Transaction trans;
