@@ -426,7 +426,7 @@ TEST_F(GiftDeleteTest, ResettingReceiptNumbersClearsThePaymentsReceivedInTheRang
 }
 
 TEST_F(GiftDeleteTest, MailingListRemovalKeepsEntriesOfOtherContentTypes) {
-  EXPECT_EQ(DonationManage::BuildMailingListRemovalSQL(5, 2, false),
+  EXPECT_EQ(DonationManage::BuildMailingListRemovalSQL(5, 2),  // the Jet file open
             "DELETE donor_mailing_lists.* FROM donor_mailing_lists WHERE FKContentId = 5 AND FKListId IN (SELECT Id From "
             "donor_list_mailinglists WHERE contentType = 2)");
   const std::int32_t id = Stored({{7, 10}});
