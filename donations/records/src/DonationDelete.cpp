@@ -112,9 +112,8 @@ void RemoveFromLists(std::int32_t giftId) {
       }
     }
   }
-  const bool server = host::IsSqlServer();
-  for (std::int32_t p : payments) sql::Execute(DonationManage::BuildMailingListRemovalSQL(p, 2, server));
-  if (pledge) sql::Execute(DonationManage::BuildMailingListRemovalSQL(giftId, 4, server));
+  for (std::int32_t p : payments) sql::Execute(DonationManage::BuildMailingListRemovalSQL(p, 2));
+  if (pledge) sql::Execute(DonationManage::BuildMailingListRemovalSQL(giftId, 4));
 }
 
 constexpr const char* kDonorLockText =
@@ -142,8 +141,8 @@ bool TakeDeleteLocks(benivo::DocumentTransaction& work, std::int32_t donorId, st
 
 }  // namespace
 
-std::string DonationManage::BuildMailingListRemovalSQL(std::int32_t contentId, std::int32_t contentType, bool sqlServer) {
-  return std::string(sqlServer ? "DELETE donor_mailing_lists " : "DELETE donor_mailing_lists.* ") +
+std::string DonationManage::BuildMailingListRemovalSQL(std::int32_t contentId, std::int32_t contentType) {
+  return std::string(host::IsSqlServer() ? "DELETE donor_mailing_lists " : "DELETE donor_mailing_lists.* ") +
          "FROM donor_mailing_lists WHERE FKContentId = " + sql::Lit(com::Variant(contentId), benivo::icNUMBER) +
          " AND FKListId IN (SELECT Id From donor_list_mailinglists WHERE contentType = " +
          sql::Lit(com::Variant(contentType), benivo::icNUMBER) + ")";
@@ -152,7 +151,7 @@ std::string DonationManage::BuildMailingListRemovalSQL(std::int32_t contentId, s
 void DonationManage::RemoveFromMailingLists(const com::Variant& giftId) { RemoveFromLists(giftId.ToInt32()); }
 
 void DonationManage::RemovePaymentFromMailingLists(const com::Variant& paymentId) {
-  sql::Execute(BuildMailingListRemovalSQL(paymentId.ToInt32(), 2, host::IsSqlServer()));
+  sql::Execute(BuildMailingListRemovalSQL(paymentId.ToInt32(), 2));
 }
 
 bool DonationManage::IsMatchingDonation(const com::Variant& giftId) {
@@ -186,7 +185,8 @@ bool DonationManage::DeletePaymentInteractions(const com::Variant& paymentId) {
   try {
     const std::int32_t key = paymentId.Deref().ChangeType(com::VT_I4).ToInt32();
     if (key == 0) {
-      host::ErrorUnexpected("Could not delete payment files because payment id is not valid (Paymentid=0)");
+      host::ErrorUnexpected("Could not delete payment files because payment id is not valid (Paymentid=0)",
+                            com::Missing());
       return false;
     }
     sql::Transaction trans;

@@ -2,6 +2,8 @@
 // and restore; the permanent delete refused while rows are posted; what a soft delete keeps;
 // restore only of deleted gifts; the deleted list; a donor's gifts purged; receipts; and the
 // delete of one gift record with its history.
+#include <algorithm>
+
 #include "com/error.h"
 #include "fixture.h"
 #include "testing/lock_holder_process.h"
@@ -138,6 +140,82 @@ TEST_F(GiftDeleteTest, RightsAndRestoreOnlyOfDeletedGifts) {
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Donation Not Deleted");
   EXPECT_EQ(Count("donor_gifts_payments_transactions"), rows);
   EXPECT_EQ(Active(id, 7), 250000);
+}
+
+// The deleted list against what was stored: oldest gift first, ties by key; a limit; one donor's
+// gifts; a deleted gift without payments and a live gift left out; a pledge's sums over its
+// three payments. The pledge's history names its payment count, total and leap-day date.
+TEST_F(GiftDeleteTest, TheDeletedListFollowsTheStoredGiftsAndAPledgeNamesItsPayments) {
+  const std::int32_t accented = InsertDonor("Åström, Zoë");
+  auto stored = [&](std::int32_t who, double serial, double amount) {
+    auto g = NewGift({{7, amount}});
+    g->SetByName("DonorId", com::Variant(who));
+    g->SetByName("DonationDate", com::Variant(com::Date{serial}));
+    EXPECT_TRUE(Save(*g)) << LastError();
+    return g->Long("GiftId");
+  };
+  const double leap2020 = 43890, march2023 = 44986, leap2024 = 45351;
+  const std::int32_t early = stored(accented, leap2020, 12.5), gift = stored(donor, march2023, 25),
+                     sameDay = stored(other, march2023, 8), pledge = stored(donor, leap2024, 10),
+                     bare = stored(donor, leap2020, 3);
+  stored(donor, leap2020, 40);  // live: never listed
+  const std::string p = std::to_string(pledge);
+  Sql("INSERT INTO donor_gifts_payments (GiftId, expectedAmount) VALUES (" + p + ", 20)");
+  Sql("INSERT INTO donor_gifts_payments (GiftId, expectedAmount) VALUES (" + p + ", 30.5)");
+  Sql("UPDATE donor_gifts SET pledge = -1 WHERE Id = " + p);
+  for (std::int32_t id : {pledge, sameDay, gift, early, bare})
+    ASSERT_TRUE(manage->DeleteGift(id, false, false, true, true)) << LastError();
+  Sql("DELETE FROM donor_gifts_payments WHERE GiftId = " + std::to_string(bare));
+
+  struct Row {
+    std::int32_t id;
+    bool pledge;
+    std::string donor;
+    std::int64_t received, intended;  // ten-thousandths
+    double date;
+  };
+  // The list's order, worked out here: by date, then by key.
+  std::vector<Row> all = {{early, false, "Åström, Zoë", 125000, 125000, leap2020},
+                          {gift, false, "Lee, Ann", 250000, 250000, march2023},
+                          {sameDay, false, "Ode, Bo", 80000, 80000, march2023},
+                          {pledge, true, "Lee, Ann", 100000, 605000, leap2024}};
+  std::sort(all.begin(), all.end(), [](const Row& a, const Row& b) { return std::pair(a.date, a.id) < std::pair(b.date, b.id); });
+  struct Case {
+    std::int32_t donorId, maxRows;
+    std::vector<std::int32_t> ids;
+  };
+  const Case cases[] = {{0, 0, {all[0].id, all[1].id, all[2].id, all[3].id}},
+                        {0, 2, {all[0].id, all[1].id}},
+                        {donor, 0, {gift, pledge}},
+                        {accented, 10, {early}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.donorId) + " top " + std::to_string(c.maxRows));
+    com::Variant rs = manage->GetDeletedDonations(com::Variant(c.donorId), com::Variant(c.maxRows));
+    auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+    ASSERT_NE(r, nullptr);
+    std::vector<std::int32_t> ids;
+    for (; !r->EOF_(); r->MoveNext()) {
+      const std::int32_t id = r->Value(*r->FieldIndex("GiftId")).ToInt32();
+      ids.push_back(id);
+      const Row* want = nullptr;
+      for (const Row& w : all)
+        if (w.id == id) want = &w;
+      ASSERT_NE(want, nullptr) << id;
+      EXPECT_EQ(r->Value(*r->FieldIndex("Pledge")).ToBool(), want->pledge);
+      EXPECT_EQ(r->Value(*r->FieldIndex("donorName")).ToString(), want->donor);
+      EXPECT_EQ(r->Value(*r->FieldIndex("ReceivedAmount")).ToCurrency().scaled, want->received);
+      EXPECT_EQ(r->Value(*r->FieldIndex("IntendedAmount")).ToCurrency().scaled, want->intended);
+      EXPECT_EQ(r->Value(*r->FieldIndex("donationDate")).ToDate().days, want->date);
+      EXPECT_FALSE(r->Value(*r->FieldIndex("Warning")).ToBool());  // never posted
+    }
+    EXPECT_EQ(ids, c.ids);
+  }
+
+  const std::string last = "(SELECT MAX(Id) FROM history WHERE Target = 9)";
+  EXPECT_EQ(Scalar("SELECT Description FROM history WHERE Id = " + last).ToString(),
+            "Deleted pledge of 3 payments for $60.50 given on 2/29/2024 by \"Lee, Ann\"");
+  EXPECT_EQ(Count("history_entities", "HistoryId = " + last + " AND EntityId = " + p + " AND EntityCategory = 9"), 1);
+  EXPECT_EQ(Count("history", "Target = 9"), 1);
 }
 
 // A gift one of whose payments is matched: the user keeps the matching gift (unlinked), deletes it
@@ -289,6 +367,7 @@ TEST_F(GiftDeleteTest, InteractionsOfPaymentZeroAreRefusedInWords) {
   EXPECT_FALSE(manage->DeletePaymentInteractions(com::Variant(0)));
   ASSERT_FALSE(app->shell->errors.empty());
   EXPECT_EQ(app->shell->errors.back().message, "Could not delete payment files because payment id is not valid (Paymentid=0)");
+  EXPECT_EQ(app->shell->errors.back().code, 0);  // reported without a code
   EXPECT_EQ(Count("actions_actions"), 1);
 }
 
@@ -347,7 +426,7 @@ TEST_F(GiftDeleteTest, ResettingReceiptNumbersClearsThePaymentsReceivedInTheRang
 }
 
 TEST_F(GiftDeleteTest, MailingListRemovalKeepsEntriesOfOtherContentTypes) {
-  EXPECT_EQ(DonationManage::BuildMailingListRemovalSQL(5, 2, false),
+  EXPECT_EQ(DonationManage::BuildMailingListRemovalSQL(5, 2),  // the Jet file open
             "DELETE donor_mailing_lists.* FROM donor_mailing_lists WHERE FKContentId = 5 AND FKListId IN (SELECT Id From "
             "donor_list_mailinglists WHERE contentType = 2)");
   const std::int32_t id = Stored({{7, 10}});

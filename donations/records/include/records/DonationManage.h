@@ -96,7 +96,7 @@ class DonationManage : public com::Object {
   bool DeletePaymentInteractions(const com::Variant& paymentId);
   void RemoveFromMailingLists(const com::Variant& giftId);
   void RemovePaymentFromMailingLists(const com::Variant& paymentId);
-  static std::string BuildMailingListRemovalSQL(std::int32_t contentId, std::int32_t contentType, bool sqlServer);
+  static std::string BuildMailingListRemovalSQL(std::int32_t contentId, std::int32_t contentType);
   bool IsMatchingDonation(const com::Variant& giftId);
   bool HasReceipt(const com::Variant& id, const com::Variant& isPledge);
   // The payments received from `fromDay` to `toDay` ("yyyy-mm-dd", both included) of gifts not
