@@ -102,7 +102,25 @@ int PdfPages(const std::filesystem::path& pdf) {
 }
 
 // The mailing steps are the shared road's (testing/mailing_road.h).
-using MailingRoadDesktop = MailingRoad;
+class MailingRoadDesktop : public MailingRoad {
+ protected:
+  // "Print labels" on the open list (its second command, beside the first): the labels page.
+  void OpenTheListsLabels(HostProcess& road) {
+    ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
+    const auto commands = Runs(shell, kAction, 8, kBelowBars);
+    ASSERT_FALSE(commands.empty());
+    Click(shell, {commands[0].x + 100, commands[0].y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "mailing-labels.htm", 1, 20s)) << road.Stderr();
+    Settle(2s);
+  }
+  // The labels page's `nth` button (Label sheet..., Options..., Recipients...), reached from the
+  // page's heading with the keyboard.
+  void PressLabelsButton(int nth) {
+    Click(shell, {450, kBelowBars + 50});
+    for (int i = 0; i < nth; ++i) Key(XK_Tab);
+    Key(XK_space);
+  }
+};
 
 TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLabelsToo) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(
@@ -154,18 +172,10 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   EXPECT_EQ(PdfPages(letters), 2);
 
   // "Print labels" on the list (the second command): labels in presort order with barcodes.
-  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
-  const auto commands = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_FALSE(commands.empty());
-  Click(shell, {commands[0].x + 100, commands[0].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "mailing-labels.htm", 1, 20s)) << road.Stderr();
-  Settle(2s);
+  ASSERT_NO_FATAL_FAILURE(OpenTheListsLabels(road));
   Keep(shell, "mailingroad-labels.png");
   // Options... (the page's second button, after Label sheet...): presort order on.
-  Click(shell, {450, kBelowBars + 50});  // on the page's heading
-  Key(XK_Tab);
-  Key(XK_Tab);
-  Key(XK_space);
+  PressLabelsButton(2);
   const auto options = WaitForNamedWindow("Label Options", 15s);
   ASSERT_TRUE(options) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
@@ -530,15 +540,8 @@ TEST_F(MailingRoadDesktop, TheRecipientsDialogFindsADonorByNameBeforeThePrintAnd
   HostProcess& road = *program;
 
   // "Print labels" on the list (its second command), then Recipients... (the page's third button).
-  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
-  const auto commands = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_FALSE(commands.empty());
-  Click(shell, {commands[0].x + 100, commands[0].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "mailing-labels.htm", 1, 20s)) << road.Stderr();
-  Settle(2s);
-  Click(shell, {450, kBelowBars + 50});  // on the page's heading
-  for (int i = 0; i < 3; ++i) Key(XK_Tab);
-  Key(XK_space);
+  ASSERT_NO_FATAL_FAILURE(OpenTheListsLabels(road));
+  PressLabelsButton(3);
   const auto picked = WaitForNamedWindow("Mailing Recipients", 15s);
   ASSERT_TRUE(picked) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
@@ -582,17 +585,10 @@ TEST_F(MailingRoadDesktop, TheLabelsAreLaidOutInTheEditorAndSavedWithTheRecipien
   HostProcess& road = *program;
 
   // "Print labels" on the list (its second command).
-  ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
-  const auto commands = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_FALSE(commands.empty());
-  Click(shell, {commands[0].x + 100, commands[0].y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "mailing-labels.htm", 1, 20s)) << road.Stderr();
-  Settle(2s);
+  ASSERT_NO_FATAL_FAILURE(OpenTheListsLabels(road));
 
   // Recipients... (the page's third button): Carver, the second of the list, switched off.
-  Click(shell, {450, kBelowBars + 50});  // on the page's heading
-  for (int i = 0; i < 3; ++i) Key(XK_Tab);
-  Key(XK_space);
+  PressLabelsButton(3);
   const auto picked = WaitForNamedWindow("Mailing Recipients", 15s);
   ASSERT_TRUE(picked) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
