@@ -335,14 +335,7 @@ TEST_F(UpgradeTest, AnotherProgramOnTheFileStopsTheUpgradeBeforeTheQuestion) {
     host->shell().messageBoxes.clear();
     host->shell().errors.clear();
     pages.clear();
-    testds::ChildLockHolder holder("PC-OTHER", *app, [this](const auto& hold) {
-      auto store = com::MakeObject<DataStoreJet>();
-      store->Attach(path);
-      store->Connect();
-      auto lock = store->GetNewRecordLock();
-      lock->GetLock("donor", 1);
-      hold(lock->Locked());
-    });
+    testds::JetLockHolder holder(path, "PC-OTHER", *app);
     ASSERT_TRUE(holder.Locked());
     if (c.holdsDatabase)
       com::Call(doc, "Execute",

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "datastore/DataStoreJet.h"
 #include "host/Application.h"
 #include "procedures/common.h"
 #include "testing/contenders.h"
@@ -36,6 +37,21 @@ class ChildLockHolder {
 
  private:
   testing_support::LockHolderProcess child_;
+};
+
+// A second program on the database file `path` that holds the record lock "donor" 1 as user 9
+// from `computer` ("" for this computer) until killed.
+class JetLockHolder : public ChildLockHolder {
+ public:
+  JetLockHolder(const std::string& path, const std::string& computer, hostdouble::Application& app)
+      : ChildLockHolder(computer, app, [&path](const auto& hold) {
+          auto store = com::MakeObject<DataStoreJet>();
+          store->Attach(path);
+          store->Connect();
+          auto lock = store->GetNewRecordLock();
+          lock->GetLock("donor", 1);
+          hold(lock->Locked());
+        }) {}
 };
 
 // Several programs contend for one record lock ("donor" 1) on the store `open` gives, in a

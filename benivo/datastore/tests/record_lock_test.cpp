@@ -16,20 +16,6 @@
 namespace benivo::testds {
 namespace {
 
-// A child that holds `key` 1 as user 9 from `computer` ("" for this computer) until killed.
-class LockHolder : public ChildLockHolder {
- public:
-  LockHolder(const std::string& path, const std::string& computer, hostdouble::Application& app)
-      : ChildLockHolder(computer, app, [&path](const auto& hold) {
-          auto store = com::MakeObject<DataStoreJet>();
-          store->Attach(path);
-          store->Connect();
-          auto lock = store->GetNewRecordLock();
-          lock->GetLock("donor", 1);
-          hold(lock->Locked());
-        }) {}
-};
-
 class LockTest : public StoreTest {
  protected:
   void SetUp() override {
@@ -56,7 +42,7 @@ class LockTest : public StoreTest {
 TEST_F(LockTest, HeldWhileHolderLivesTakenOverAfterItDies) {
   for (const char* computer : {"PC-OTHER", ""}) {
     SCOPED_TRACE(*computer ? computer : "this computer");
-    LockHolder holder(path, computer, *app);
+    JetLockHolder holder(path, computer, *app);
     ASSERT_TRUE(holder.Locked());
     {
       auto lock = store->GetNewRecordLock();
@@ -89,7 +75,7 @@ TEST_F(LockTest, DatabaseLockRefusedWhileAnybodyElseIsConnected) {
   for (const char* computer : {"PC-OTHER", ""}) {
     SCOPED_TRACE(*computer ? computer : "this computer");
     {
-      LockHolder holder(path, computer, *app);
+      JetLockHolder holder(path, computer, *app);
       auto lock = store->GetNewRecordLock();
       lock->GetDBLock();
       EXPECT_FALSE(lock->Locked());
@@ -120,7 +106,7 @@ TEST_F(LockTest, TheStoresLockedTestClearsADatabaseRowLeftBehind) {
   EXPECT_FALSE(store->Locked());
   EXPECT_EQ(LockRows(), 0);
 
-  LockHolder holder(path, "PC-OTHER", *app);
+  JetLockHolder holder(path, "PC-OTHER", *app);
   ASSERT_TRUE(holder.Locked());
   store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('database',1,9,'PC-OTHER')");
   EXPECT_TRUE(store->Locked());
