@@ -218,6 +218,8 @@ TEST_F(UsageShutdown, TheRunIsQueuedAndTheExchangeAskedFor) {
   EXPECT_EQ(messages->CallsOf("SendReceive").size(), 1u);
 }
 
+// BUILD mode logs nothing and succeeds; a module the host never initialized has no host to
+// read, so its Terminate fails as any failing host call does, and nothing is queued.
 TEST_F(UsageShutdown, BuildModeAndAnUninitializedModuleLogNothing) {
   app->Set("Flags", com::Variant(std::string("|debug|build|")));
   ASSERT_EQ(Terminate(), com::S_OK);
@@ -226,7 +228,7 @@ TEST_F(UsageShutdown, BuildModeAndAnUninitializedModuleLogNothing) {
   ASSERT_EQ(Terminate(), com::S_OK);
   EXPECT_EQ(app->Child("Messages")->Child("OutBound")->CallsOf("Add").size(), 1u);
   auto never = com::MakeObject<UsageModule>();
-  EXPECT_EQ(never->Terminate(), com::S_OK);
+  EXPECT_TRUE(com::Failed(never->Terminate()));
 }
 
 TEST_F(UsageShutdown, AFailingHostCallQueuesNothing) {

@@ -9,9 +9,9 @@ namespace qvbase {
 class UsageModule : public StandardModule<UsageServices> {
  public:
   UsageModule() : StandardModule("usage", "QVBASE_1_12.UsageModule", "UsageModule") {}
+  // Every host call's failure comes back to the host, that of a module never initialized
+  // (no application to read) too.
   com::HRESULT Terminate() override {
-    // A host that never initialized the module (started for embedding) has no run to log.
-    if (App().IsEmpty()) return com::S_OK;
     return com::Guarded([&] { Ensure().WriteUsageLog(); });
   }
 };
