@@ -219,7 +219,7 @@ void UsageServices::WriteUsageLog() {
   const std::int32_t tasks = com::Get(com::Get(history, "Usage"), "Count").ToInt32();
   com::Put(message, "Subject", UsageSubject(tasks, DateOf(com::Get(history, "StartTime")), com::Date{com::Now()}));
   com::Call(com::Get(messages, "OutBound"), "Add", message);
-  // The host sends only when it is connected and the user agreed to send messages.
+  // The host sends only when it is connected; otherwise the message waits for a later exchange.
   com::Call(messages, "SendReceive");
 }
 

@@ -212,7 +212,7 @@ TEST_F(UsageShutdown, TheRunIsQueuedAndTheExchangeAskedFor) {
   EXPECT_EQ(One(body, "url"), "quorvane://donors/a]]>b");
   EXPECT_EQ(One(body, "description"), "Saved \"Ann\"");
   EXPECT_EQ(body.values.count("task@type"), 2u);
-  // Queued, then handed to the exchange, which sends only under the user's consent.
+  // Queued, then handed to the exchange, which sends when the computer is connected.
   auto messages = app->Child("Messages");
   EXPECT_EQ(messages->Child("OutBound")->CallsOf("Add").size(), 1u);
   EXPECT_EQ(messages->CallsOf("SendReceive").size(), 1u);

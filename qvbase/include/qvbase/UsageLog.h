@@ -1,7 +1,7 @@
 // The usage module (App.Modules.Usage): at shut-down it writes what this run did — when it
 // started and ended, which identity ran it, every task the user opened with the actions taken
 // on it — as an XML text, and hands it to the host as an outbound message of category "Usage".
-// The host's message exchange sends it only when the user has agreed to send messages.
+// The host's message exchange sends it when the computer is connected, and keeps it until then.
 //
 // Values go into the log so that every receiver reads them back unchanged: text in CDATA
 // sections (a "]]>" split across two, a carriage return written as a character reference
