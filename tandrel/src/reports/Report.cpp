@@ -266,7 +266,8 @@ std::string Report::SaveToXml() {
       VersionAtLeast(30000) && postingStatus_ != 0)
     t.Element("ReportPostingStatusFilter", EnumToXml(postingStatus_, qoeReportPostingStatusFilter));
   // A custom summary report carries the caller's columns summary, else the total only; a
-  // custom report's rows summary is the caller's, else by account (detail) or "IncomeStatement".
+  // custom report's rows summary is the caller's, else the total only (detail) or
+  // "IncomeStatement" (summary).
   if (family == kCustomSummary && SummarizeColumnsBy == 0) SummarizeColumnsBy = 23;
   if (SummarizeRowsBy == 0 && family == kCustomDetail) SummarizeRowsBy = 23;
   if (SummarizeRowsBy == 0 && family == kCustomSummary) SummarizeRowsBy = 10;
