@@ -274,6 +274,60 @@ TEST_F(FiguresTest, NegativeReceivedPaymentsLeaveTheLargestDonationAtZero) {
   EXPECT_EQ(Figure(*e, "averageDonation"), "-20");
 }
 
+// Gifts the summary's walk was not written around, checked against a query written by hand over
+// the same rows: a gift split over two funds (two payment rows received the same day) and a
+// split gift of another event, a pledge with one of its two payments made, a soft credit on the
+// split gift (no payment of its own, so no figure moves), and, where the schema lets the flag be
+// empty, a gift whose pledge flag is Null (a gift, not a pledge).
+TEST_F(FiguresTest, TheSummaryAgreesWithTheGiftsCountedByHand) {
+  const std::int32_t auction = InsertEvent("Auction");
+  const std::string y = True();
+  const auto gift = [&](std::int32_t eventId, const char* pledge, const std::vector<std::string>& payments) {
+    Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId, pledge, deleted, created) VALUES (" +
+        std::to_string(ann) + ", " + std::to_string(eventId) + ", 0, " + pledge + ", 0, " + Date(1, 1, 2009) + ")");
+    const std::string g = Text("SELECT MAX(Id) FROM donor_gifts");
+    for (const std::string& p : payments)
+      Sql("INSERT INTO donor_gifts_payments (giftId, FKFund, expectedDate, expectedAmount, actualAmount, actualDate) "
+          "VALUES (" + g + ", " + p + ")");
+    return g;
+  };
+  const std::string paid = Date(2, 1, 2009), due = Date(3, 1, 2009);
+  const std::string split = gift(auction, "0", {"1, " + paid + ", 30, 30, " + paid, "2, " + paid + ", 70, 70, " + paid});
+  gift(other, "0", {"1, " + paid + ", 500, 500, " + paid, "2, " + paid + ", 250, 250, " + paid});
+  gift(auction, y.c_str(), {"1, " + paid + ", 120, 120, " + paid, "1, " + due + ", 80, 0, NULL"});
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES ((SELECT MIN(Id) FROM "
+      "donor_gifts_payments WHERE giftId = " + split + "), " + std::to_string(cy) + ", 30)");
+  if (!SqlServer()) {
+    gift(auction, "NULL", {"1, " + paid + ", 15, 15, " + paid});
+    ASSERT_EQ(Text("SELECT COUNT(*) FROM donor_gifts WHERE pledge IS NULL"), "1");
+  }
+
+  const std::string rows = "FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.Id = p.giftId WHERE g.FKEventId = " +
+                           std::to_string(auction) + " AND g.deleted = 0";
+  const auto received = Rows("SELECT COUNT(*), SUM(p.actualAmount), MAX(p.actualAmount) " + rows +
+                             " AND p.actualDate IS NOT NULL")[0];
+  const auto pledges = Rows("SELECT COUNT(*), SUM(x.total), MAX(x.total) FROM (SELECT p.giftId, SUM(p.expectedAmount) "
+                            "AS total " + rows + " AND g.pledge <> 0 GROUP BY p.giftId) AS x")[0];
+  const std::vector<std::string> expected = SqlServer() ? std::vector<std::string>{"3", "220", "120", "1", "200", "200"}
+                                                        : std::vector<std::string>{"4", "235", "120", "1", "200", "200"};
+  ASSERT_EQ((std::vector<std::string>{received[0], received[1], received[2], pledges[0], pledges[1], pledges[2]}), expected)
+      << "the hand-written count";
+
+  auto e = Read(auction);
+  const auto number = [&](const char* name) { return std::stod(Figure(*e, name)); };
+  EXPECT_EQ(Figure(*e, "hasDonations"), "True");
+  EXPECT_EQ(number("numberDonations"), std::stod(received[0]));
+  EXPECT_EQ(number("receivedAmount"), std::stod(received[1]));
+  EXPECT_EQ(number("largestDonation"), std::stod(received[2]));
+  EXPECT_NEAR(number("averageDonation"), std::stod(received[1]) / std::stod(received[0]), 0.00005);
+  EXPECT_EQ(number("numberPledges"), std::stod(pledges[0]));
+  EXPECT_EQ(number("totalPledged"), std::stod(pledges[1]));
+  EXPECT_EQ(number("largestPledge"), std::stod(pledges[2]));
+  EXPECT_EQ(number("averagePledge"), std::stod(pledges[1]) / std::stod(pledges[0]));
+  // The list's record set holds a row per payment of the event's gifts, the credit adding none.
+  EXPECT_EQ(com::Get(com::Get(Variant(e.get()), "donationRecordSet"), "RecordCount").ToInt32(), SqlServer() ? 4 : 5);
+}
+
 TEST_F(FiguresTest, TheDonorsEventsFigures) {
   const auto row = [&](std::int32_t donor) {
     return Rows(

@@ -326,6 +326,87 @@ TEST_F(EventPages, AnEventDeletedFromItsPageLeavesTheUserOnTheListOfEvents) {
   }
 }
 
+// The event's page and the module's page model: the Donations tab is added to the model with the
+// right to view donations, whose tabs keep it only for a user who has that right. Without it the
+// tab is not offered, asking for it shows the overview, and the gifts' summary is never read.
+const char* kEventWithGifts = R"JS(
+var __allowed = true, __reads = 0, __opened = [], __listed = [], __more = '', __at = 0, __rows = [];
+function __collection() {
+  var items = [], keys = {};
+  return { Add: function (x, k) { items.push(x); keys[k] = x; }, get Count() { return items.length; },
+           Item: function (i) { return typeof i === 'number' ? items[i - 1] : keys[i]; } };
+}
+__services.DetailsPage = { Init: function () { this.Tabs = __collection(); var add = this.Tabs.Add;
+                                               this.Tabs.Add = function (t, k) { if (__allowed) add(t, k); }; },
+                           GetNewTab: function () { return { Sections: __collection() }; },
+                           GetNewSection: function () { return { Rows: __collection() }; },
+                           GetNewSectionRow: function () { return {}; } };
+__services.ListManage.GetEventStatuses = __services.ListManage.GetEventLocations = __none;
+__services.Utils = { DateTimeUtil: { GetShortDateTime: function (d) {
+  return (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear() + ' 12:00 AM'; } } };
+window.external.Shell.Navigate = function (url) { __opened.push(url); };
+// A payment row: its gift, the gift's pledge flag as the record set gives it, whether received.
+function __row(gift, pledge, received) {
+  return { giftId: gift, pledge: pledge, PaymentReceived: received ? -1 : 0, DonorName: 'Donor ' + gift,
+           actualDate: received ? new Date(2026, 0, gift) : null, expectedDate: new Date(2026, 1, gift),
+           creditamount: received ? 10 * gift : 0, expectedAmount: 5 * gift, PaymentFund: '', GiftFund: 'General',
+           Campaign: 'Spring', Appeal: null };
+}
+var __set = { get EOF() { return __at >= __rows.length; }, MoveNext: function () { __at++; },
+              get RecordCount() { return __rows.length; },
+              Fields: function (n) { return { Value: __rows[__at][n] }; } };
+__record = { Name: 'Gala', get receivedAmount() { __reads++; return 250; }, numberDonations: 2, averageDonation: 125,
+             largestDonation: 200, totalPledged: 300, numberPledges: 1, averagePledge: 300, largestPledge: 300,
+             get donationRecordSet() { __reads++; return __set; } };
+table = function (id, rows, cells) { if (id === 'donations') __listed = rows.map(cells); };
+more = function (id, shown, total) { if (id === 'donations') __more = shown + ' of ' + total; };
+)JS";
+
+TEST_F(EventPages, TheDonationsTabIsOfferedOnlyToAUserWhoMayViewDonations) {
+  for (bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "may view donations" : "may not");
+    auto page = Run(kHarness, ScriptsOf("event-details.htm"));
+    page->Eval(std::string(kEventWithGifts) + "__allowed = " + (allowed ? "true" : "false") +
+               "; __rows = [__row(1, 0, true)]; eventId = 5; load(); showTab('events_donations');");
+    EXPECT_EQ(Js(*page, "hiddenTab('events_donations')"), allowed ? "False" : "True");
+    EXPECT_EQ(Js(*page, "tab"), allowed ? "events_donations" : "events_overview");
+    EXPECT_EQ(Js(*page, "__reads"), allowed ? "2" : "0") << "the summary and its record set, read once each";
+    EXPECT_EQ(Js(*page, "__listed.length"), allowed ? "1" : "0");
+  }
+}
+
+// A row per payment, as the record set gives them: its date (received, else due) opening the
+// gift, or the pledge when the gift is one (the flag as either dialect's true, or Null), the
+// amount received or expected, the fund of the payment or else of the gift. The rows are read a
+// window at a time.
+TEST_F(EventPages, TheDonationsTabListsThePaymentsEachOpeningItsGift) {
+  auto page = Run(kHarness, ScriptsOf("event-details.htm"));
+  page->Eval(std::string(kEventWithGifts) +
+             "__rows = [__row(3, 0, true), __row(2, -1, false), __row(2, 1, true), __row(1, null, true)];"
+             "eventId = 5; load(); showTab('events_donations');"
+             "__listed.forEach(function (cells) { cells[0].onclick(); });");
+  EXPECT_EQ(Js(*page, "__listed.map(function (c) { return [c[0].textContent].concat(c.slice(1)).join('|'); }).join('\\n')"),
+            "1/3/2026|Donor 3|$30.00|Received|Gift|General|Spring|\n"
+            "2/2/2026|Donor 2|$10.00|Due|Pledge|General|Spring|\n"
+            "1/2/2026|Donor 2|$20.00|Received|Pledge|General|Spring|\n"
+            "1/1/2026|Donor 1|$10.00|Received|Gift|General|Spring|");
+  EXPECT_EQ(Js(*page, "__opened.join(' ')"),
+            "quorvane://donation/details-donation?id=3 quorvane://donation/details-pledge?id=2 "
+            "quorvane://donation/details-pledge?id=2 quorvane://donation/details-donation?id=1");
+  // The summary as the model's section holds it for the tab.
+  EXPECT_EQ(Js(*page, "var r = donationsTab.Sections.Item('summary').Rows;"
+                      "r.Item('receivedAmount').Name + ' ' + r.Item('receivedAmount').Value + ', ' +"
+                      "r.Item('numberPledges').Name + ' ' + r.Item('numberPledges').Value"),
+            "Received $250.00, Pledges 1");
+
+  // 150 payments: the first hundred read and listed, then the rest once the window grows.
+  page->Eval("__rows = []; for (var i = 1; i <= 150; i++) __rows.push(__row(i, 0, true)); __at = 0; load();"
+             "showTab('events_donations');");
+  EXPECT_EQ(Js(*page, "__listed.length + ' ' + __at + ' ' + __more"), "100 100 100 of 150");
+  page->Eval("windows.donations += kWindow; showTab('events_donations');");
+  EXPECT_EQ(Js(*page, "__listed.length + ' ' + __at + ' ' + __more"), "150 150 150 of 150");
+}
+
 // A move stores the whole list, which answers nothing, and the page reads the list again.
 TEST_F(EventPages, MovingAnEntryStoresTheListAndReadsItAgain) {
   auto page = Run(kHarness, ScriptsOf("manage-eventcategories.htm"));

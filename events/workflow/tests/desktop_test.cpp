@@ -3,13 +3,16 @@
 // donors invited through the dialog, a reservation of the activity for one of them, its payment
 // through the gift wizard, then the event's figures, its participant report (exported and read
 // back) and the donor's events section showing it, and last the event deleted from its page, which
-// leaves the user on the list of events without it. Each step is kept as a picture for review
-// (events-workflow-*.png among the test's artefacts).
+// leaves the user on the list of events without it. A second road opens an event with a gift and
+// a part-paid pledge, reads its figures and its Donations tab, and opens a gift from the list.
+// Each step is kept as a picture for review (events-workflow-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -81,7 +84,32 @@ class EventsWorkflowRoad : public ProgramRoad {
     ASSERT_GT(links.size(), index) << "the row shows " << links.size() << " links";
     Click(shell, OnLink(links[index], 0));
   }
+  // The text of the page in the shell, as the user copies it (everything chosen, then copied);
+  // a click on the page's margin leaves nothing chosen again.
+  std::string CopiedPageText() {
+    const Point margin{WindowWidth(shell) - 60, kBelowBars + 60};
+    Click(shell, margin);
+    SelectAll();
+    Key(XK_c, true);
+    std::this_thread::sleep_for(500ms);
+    gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    const std::string text = copied ? copied : "";
+    g_free(copied);
+    Click(shell, margin);
+    std::this_thread::sleep_for(300ms);
+    return text;
+  }
 };
+
+// Whether `text` shows `caption` with `value` after it on the same line or the next.
+::testing::AssertionResult Shows(const std::string& text, const std::string& caption, const std::string& value) {
+  for (std::size_t at = text.find(caption); at != std::string::npos; at = text.find(caption, at + 1)) {
+    std::size_t after = at + caption.size();
+    while (after < text.size() && (text[after] == ' ' || text[after] == '\t' || text[after] == '\n')) ++after;
+    if (text.compare(after, value.size(), value) == 0) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "no \"" << caption << "\" showing " << value << " in\n" << text;
+}
 
 TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheFiguresOnEventAndDonor) {
   StartRoad(kDonorsButton,
@@ -262,6 +290,76 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKReservationId = 0 AND DonorId = " + donor), "1")
       << "the reservation's gift is kept, unlinked";
   EXPECT_FALSE(WaitForColour(shell, kEventLink, 2s, 8, kBelowBars)) << "the deleted event is still listed";
+}
+
+// An event with two gifts of two donors: Ada's gift of 100, received, and Charles's pledge of 300
+// in two payments, 100 of it paid. The overview shows the pledge's figures; the Donations tab the
+// summary of both and a row per payment, newest gift first; a row's date opens its gift.
+TEST_F(EventsWorkflowRoad, AnEventsGiftsTheirFiguresAndListAndAGiftOpenedFromIt) {
+  const std::string ada = "(SELECT id FROM donor_donors WHERE lname = 'Lovelace')",
+                    charles = "(SELECT id FROM donor_donors WHERE lname = 'Babbage')";
+  const auto gift = [](const std::string& donor, const char* pledge, const char* created) {
+    return "INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId, pledge, deleted, created) VALUES (" + donor +
+           ", (SELECT Id FROM events_event_info WHERE Name = 'Harvest Dinner'), 0, " + pledge + ", 0, " + created + ")";
+  };
+  // A payment of the last gift: its expected day and amount, and its amount and day received.
+  const auto payment = [](const char* expected, const char* amount, const char* paid, const char* day) {
+    return std::string("INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate) "
+                       "VALUES ((SELECT MAX(Id) FROM donor_gifts), ") +
+           expected + ", " + amount + ", " + paid + ", " + day + ")";
+  };
+  StartRoad(kDonorsButton,
+            {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+             "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0), ('Babbage, Charles', 'Charles', 'Babbage', 0, 0, 0)",
+             "INSERT INTO events_event_info (Name, StartDateTime, RevenueGoal) VALUES ('Harvest Dinner', 46300, 1000)",
+             // 1 and 2 January 2026: the pledge first, so Ada's gift is the newest.
+             gift(charles, "-1", "46023"), payment("46023", "100", "100", "46023"), payment("46054", "200", "0", "NULL"),
+             gift(ada, "0", "46024"), payment("46024", "100", "100", "46024")},
+            "240", Artefact("events-workflow-gifts-start-without-buttons.png"));
+  XMoveResizeWindow(X(), shell, 0, 0, 1400, 900);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+
+  // Events, "Find an event…", the event listed.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", Artefact("events-workflow-gifts-no-button.png")));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "events-view.htm"));
+  const auto listed = WaitForColour(shell, kEventLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(listed) << program->Stderr();
+  Click(shell, OnLink(*listed));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm"));
+  Keep(shell, "events-workflow-gifts-01-overview.png");
+  const std::string overview = CopiedPageText();
+  // "Gifts" counts every payment received, the pledge's too.
+  for (auto [caption, value] : {std::pair{"Gifts", "$200.00"}, {"Pledged", "$300.00"}, {"Paid on pledges", "$100.00"},
+                                {"Still owed on pledges", "$200.00"}, {"Expected in all", "$300.00"}})
+    EXPECT_TRUE(Shows(overview, caption, value));
+
+  // The Donations tab, the fourth of the others after Activities, Participants and Reservations.
+  ASSERT_NO_FATAL_FAILURE(PressTab(3));
+  Keep(shell, "events-workflow-gifts-02-donations.png");
+  const std::string donations = CopiedPageText();
+  for (auto [caption, value] : {std::pair{"Received", "$200.00"}, {"Payments received", "2"},
+                                {"Average payment", "$100.00"}, {"Largest payment", "$100.00"}, {"Pledged", "$300.00"},
+                                {"Pledges", "1"}, {"Average pledge", "$300.00"}, {"Largest pledge", "$300.00"}})
+    EXPECT_TRUE(Shows(donations, caption, value));
+  // The payments, newest gift first and a pledge's payments latest due first.
+  const std::size_t first = donations.find("Lovelace, Ada"), due = donations.find("$200.00\tDue"),
+                    paid = donations.find("$100.00\tReceived\tPledge");
+  EXPECT_NE(first, std::string::npos) << donations;
+  EXPECT_LT(first, due) << donations;
+  EXPECT_LT(due, paid) << donations;
+  EXPECT_EQ(donations.find("No gifts or pledges"), std::string::npos) << donations;
+
+  // Ada's gift opened from the list: the first row's date.
+  const auto band = Runs(shell, kTab, 40, kBelowBars);
+  ASSERT_FALSE(band.empty());
+  const auto dates = Runs(shell, kAction, 8, band.front().y + 30);
+  ASSERT_FALSE(dates.empty()) << "the Donations tab lists no gift\n" << program->Stderr();
+  Click(shell, OnLink(dates.front()));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donation.htm"));
+  Keep(shell, "events-workflow-gifts-03-gift.png");
+  EXPECT_TRUE(Shows(CopiedPageText(), "Donor", "Lovelace, Ada"));
 }
 
 }  // namespace
