@@ -152,15 +152,17 @@ var recipientNameQueries = {
   '5': 'SELECT c.id AS id, d.display AS display FROM donor_gifts_payments_credits AS c INNER JOIN donor_donors AS d ' +
        'ON d.id = c.CreditDonorId WHERE c.id IN '
 };
-// The display names of a mailing's recipients, by record id, for the items not named yet:
-// until the mailing is prepared its items carry only their record's id. One statement reads them
-// all (the ids are whole numbers, so the list is written out); a record no longer in the
-// database has no name here, nor has a mailing of another kind of record.
-function recipientNames(job) {
+// The display names of a mailing's recipients, by record id, for the items not named yet (of
+// `shown`, an array of the job's items, when given; else of all of them): until the mailing is
+// prepared its items carry only their record's id. One statement reads them all (the ids are
+// whole numbers, so the list is written out); a record no longer in the database has no name
+// here, nor has a mailing of another kind of record.
+function recipientNames(job, shown) {
   var names = {}, ids = [], items = job.Items, query = recipientNameQueries[String(Number(job.ContentType))];
   if (!query) return names;
-  for (var i = 1; i <= items.Count; i++) {
-    var item = items.Item(i), id = recordId(item.FKEntityId);
+  var count = shown ? shown.length : items.Count;
+  for (var i = 1; i <= count; i++) {
+    var item = shown ? shown[i - 1] : items.Item(i), id = recordId(item.FKEntityId);
     if (!id || id in names || text(item.Display) || text(item.Info('display'))) continue;
     names[id] = '';
     ids.push(id);

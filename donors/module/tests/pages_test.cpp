@@ -2284,6 +2284,51 @@ __job = { ContentType: -1, ActivateItem: function (k, on) { __switched.push(k + 
   EXPECT_EQ(Js(*page, "__switched.join() + ' ' + __closed"), "5=false true");
 }
 
+// The recipients page names the recipients of the page it shows (100 of them) before the
+// mailing is prepared by their donors' display names, read in one statement for that page's
+// items alone; a prepared item keeps its own name and a record no longer there its id.
+TEST(DonorPages, TheRecipientsPageNamesItsPagesRecipientsByTheirDonorsInOneStatement) {
+  const struct {
+    const char* what;
+    int contentType;
+    int count;
+    const char* page;  // the statement to run before the rows are read: another page's, or none
+    const char* names;
+    const char* ids;    // the ids the statement asks for
+    const char* table;  // the table it reads them from
+  } cases[] = {
+      {"donors", -1, 3, "", "Ünal, Zoë|Byron, Ada|Record 3", "1, 2, 3", "donor_donors"},
+      {"donations", 2, 3, "", "Ünal, Zoë|Byron, Ada|Record 3", "1, 2, 3", "donor_gifts_payments"},
+      {"soft credits, one prepared", 5, 3, "__items[1].Display = 'Ada Byron';", "Ünal, Zoë|Ada Byron|Record 3", "1, 3",
+       "donor_gifts_payments_credits"},
+      {"the second page of pledges", 4, 102, "page = 2;", "Record 101|Record 102", "101, 102", "donor_gifts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("mailing-edit-recipients.htm");
+    page->ExecuteStatement(kMailingHost);
+    page->ExecuteStatement(std::string(R"JS(
+var __sql = [], __stored = { 1: 'Ünal, Zoë', 2: 'Byron, Ada' }, __items = [];
+for (var __i = 1; __i <= )JS") + std::to_string(c.count) + R"JS(; __i++)
+  __items.push({ FKEntityId: __i, Display: '', Active: true, Info: function () { return ''; } });
+window.external.Document = { GetDataSet: function (sql) {
+  __sql.push(sql);
+  var rows = sql.match(/IN \(([^)]*)\)/)[1].split(', ').filter(function (id) { return id in __stored; }), at = 0;
+  return { get EOF() { return at >= rows.length; }, MoveNext: function () { at++; }, Close: function () {},
+           Fields: function (n) { return { Value: n === 'id' ? Number(rows[at]) : __stored[rows[at]] }; } }; } };
+__job = { ContentType: )JS" + std::to_string(c.contentType) + R"JS(, FunctionType: 1, Name: 'Spring appeal', Items: __list(__items),
+          ActivateItem: function () {} };
+)JS");
+    RunOnload(*page, "mailing-edit-recipients.htm");
+    page->ExecuteStatement(std::string("__sql = [];") + c.page + "showPage(page);");
+    EXPECT_EQ(Js(*page, "byId('rows').children.map(function (tr) { return tr.children[1].textContent; }).join('|')"), c.names);
+    EXPECT_EQ(Js(*page, "__sql.length"), "1");
+    EXPECT_EQ(Js(*page, "__sql[0].match(/IN \\(([^)]*)\\)/)[1]"), c.ids);
+    EXPECT_EQ(Js(*page, "__sql[0].match(/FROM \\(?(\\w+)/)[1]"), c.table);
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  }
+}
+
 // The label editor is given the sheet the page prints on, in twips: the labels' box where the
 // page's own print puts it (the right and bottom margins what the labels leave free), the place
 // of the first label and the order; envelopes lie across their paper with the addressee where
