@@ -946,6 +946,54 @@ TEST_F(StartTest, AFinishedReceiptMailingReceiptsItsDonationsOnce) {
   EXPECT_EQ(receipts().size(), 4u);
 }
 
+// Before a mailing is prepared its recipients dialog names each recipient by the donor of the
+// record its item carries, all read in one statement on either engine: a donor by itself, a
+// payment and a pledge by their gift's donor, a soft credit by the donor it credits (not the
+// gift's); a record deleted since the start, and a mailing of other records, name nobody.
+TEST_F(StartTest, BeforePreparationEachRecipientIsNamedByItsRecordsDonor) {
+  const std::int32_t zoe = InsertDonor({{"display", "'Ünal, Zoë'"}, {"lname", "'Ünal'"}});
+  const std::int32_t pledge = Gift(zoe);
+  Sql("UPDATE donor_gifts SET pledge = " + True() + " WHERE id = " + std::to_string(pledge));
+  auto credit = [&](std::int32_t payment, std::int32_t donor) {
+    Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" +
+        std::to_string(payment) + ", " + std::to_string(donor) + ", 10)");
+    return Scalar("SELECT MAX(id) FROM donor_gifts_payments_credits").ToInt32();
+  };
+  const std::int32_t toZoe = credit(p1, zoe), toAda = credit(p3, ada), gone = 987654;
+  const struct {
+    const char* what;
+    std::int32_t contentType;
+    std::vector<std::int32_t> ids;
+    const char* names;  // by the ids' order
+  } cases[] = {
+      {"donors", contentDonors, {ada, bo, zoe, gone}, "Ada Byron|Bo Carver|Ünal, Zoë|"},
+      {"donations", contentDonations, {p1, p3, pOpen, gone}, "Ada Byron|Bo Carver|Ada Byron|"},
+      {"pledges", contentPledges, {pledge, giftB}, "Ünal, Zoë|Bo Carver"},
+      {"soft credits", 5, {toZoe, toAda, gone}, "Ünal, Zoë|Ada Byron|"},
+      {"other records", 7, {ada}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto job = com::MakeObject<MailingProcess>();
+    job->contentType = c.contentType;
+    auto items = com::MakeObject<benivo::ListItems>();
+    std::string ids;
+    for (std::int32_t id : c.ids) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKEntityId(id);
+      Variant key(id), sort(true);
+      items->Add(Variant(item), key, sort);
+      ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    }
+    job->SetItems(Variant(items));
+    const std::string names = MailingPages(app.get(), job.get(), nullptr)
+        ->Eval("var __n = recipientNames(__job); [" + ids + "].map(function (id) { return __n[id] || ''; }).join('|')")
+        .ToDisplayString();
+    EXPECT_EQ(names, c.names);
+    EXPECT_TRUE(shell->errors.empty()) << shell->errors.front().message;
+  }
+}
+
 // A receipts mailing started as the receipts page starts it (send mail from mailing list 3), on
 // a new database with one gift to be receipted: its letter is a receipt letter of the library,
 // read whole into the job, and the letter's receipt fields show that payment's receipt number

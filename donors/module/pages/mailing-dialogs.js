@@ -140,21 +140,35 @@ function recordId(v) {
   var n = Number(text(v).trim() || NaN);
   return n > 0 && n <= 2147483647 && Math.floor(n) === n ? n : 0;
 }
-// The display names of a donor mailing's recipients, by donor id, for the items not named yet:
-// until the mailing is prepared its items carry only the donor's id. One statement reads them
-// all (the ids are whole numbers, so the list is written out); a donor no longer in the
-// database has no name here. Mailings of other records answer no names.
-function recipientNames(job) {
-  var names = {}, ids = [], items = job.Items;
-  if (Number(job.ContentType) !== -1) return names;
-  for (var i = 1; i <= items.Count; i++) {
-    var item = items.Item(i), id = recordId(item.FKEntityId);
+// What names a mailing's recipients before it is prepared, by its content type: the donor's
+// display name read through the record each item carries (a donor; a payment or a pledge, by
+// its gift's donor; a soft credit, by the donor it credits), under the record's id.
+var recipientNameQueries = {
+  '-1': 'SELECT id, display FROM donor_donors WHERE id IN ',
+  '2': 'SELECT p.id AS id, d.display AS display FROM (donor_gifts_payments AS p INNER JOIN donor_gifts AS g ' +
+       'ON g.id = p.giftId) INNER JOIN donor_donors AS d ON d.id = g.donorId WHERE p.id IN ',
+  '4': 'SELECT g.id AS id, d.display AS display FROM donor_gifts AS g INNER JOIN donor_donors AS d ' +
+       'ON d.id = g.donorId WHERE g.id IN ',
+  '5': 'SELECT c.id AS id, d.display AS display FROM donor_gifts_payments_credits AS c INNER JOIN donor_donors AS d ' +
+       'ON d.id = c.CreditDonorId WHERE c.id IN '
+};
+// The display names of a mailing's recipients, by record id, for the items not named yet (of
+// `shown`, an array of the job's items, when given; else of all of them): until the mailing is
+// prepared its items carry only their record's id. One statement reads them all (the ids are
+// whole numbers, so the list is written out); a record no longer in the database has no name
+// here, nor has a mailing of another kind of record.
+function recipientNames(job, shown) {
+  var names = {}, ids = [], items = job.Items, query = recipientNameQueries[String(Number(job.ContentType))];
+  if (!query) return names;
+  var count = shown ? shown.length : items.Count;
+  for (var i = 1; i <= count; i++) {
+    var item = shown ? shown[i - 1] : items.Item(i), id = recordId(item.FKEntityId);
     if (!id || id in names || text(item.Display) || text(item.Info('display'))) continue;
     names[id] = '';
     ids.push(id);
   }
   if (!ids.length) return names;
-  var rs = window.external.Document.GetDataSet('SELECT id, display FROM donor_donors WHERE id IN (' + ids.join(', ') + ')');
+  var rs = window.external.Document.GetDataSet(query + '(' + ids.join(', ') + ')');
   try {
     while (!rs.EOF) { names[Number(rs.Fields('id').Value)] = text(rs.Fields('display').Value); rs.MoveNext(); }
   } finally { rs.Close(); }

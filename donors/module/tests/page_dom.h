@@ -28,6 +28,7 @@ El.prototype.querySelectorAll = function () { return []; };
 El.prototype.querySelector = function () { return new El(''); };
 El.prototype.focus = function () {};
 Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
+Object.defineProperty(El.prototype, 'firstChild', { get: function () { return this.children[0] || null; } });
 var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
   createElement: function (t) { return new El('', t); },
   createTextNode: function (t) { var n = new El(''); n.textContent = t; return n; },

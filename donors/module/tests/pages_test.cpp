@@ -2203,18 +2203,26 @@ function __names(items) { return items.map(function (i) { return i.Info('display
   EXPECT_EQ(Js(*page, "__p.trays"), "2");
 }
 
-// The recipients dialog names a donor mailing's donors before the mailing is prepared (its
-// items carry only the donor's id) by their display names, read in one statement for all of
-// them, and finds them by those names; prepared items keep their own names and other kinds of
-// mailing read nothing. A recipient switched off goes to the mailing with OK.
+// The recipients dialog names a mailing's recipients before the mailing is prepared (its
+// items carry only their record's id: a donor, a payment, a pledge or a soft credit) by their
+// donors' display names, read in one statement for all of them, and finds them by those names;
+// prepared items keep their own names and a mailing of no such record reads nothing. A
+// recipient switched off goes to the mailing with OK.
 TEST(DonorPages, TheRecipientsDialogNamesAndFindsTheDonorsBeforeTheMailingIsPrepared) {
+  const std::string payments = "SELECT p.id AS id, d.display AS display FROM (donor_gifts_payments AS p INNER JOIN "
+                               "donor_gifts AS g ON g.id = p.giftId) INNER JOIN donor_donors AS d ON d.id = g.donorId "
+                               "WHERE p.id IN ";
+  const std::string pledges = "SELECT g.id AS id, d.display AS display FROM donor_gifts AS g INNER JOIN donor_donors AS d "
+                              "ON d.id = g.donorId WHERE g.id IN ";
+  const std::string credits = "SELECT c.id AS id, d.display AS display FROM donor_gifts_payments_credits AS c INNER JOIN "
+                              "donor_donors AS d ON d.id = c.CreditDonorId WHERE c.id IN ";
   const struct {
     const char* what;
     int contentType;
     const char* displays;  // the items' own names, by their position: none before preparation
     const char* search;
     const char* rows;
-    const char* statements;
+    std::string statements;
   } cases[] = {
       {"before preparation", -1, "['', '', '']", "", "Ünal, Zoë|Byron, Ada|Carver, George",
        "SELECT id, display FROM donor_donors WHERE id IN (3, 5, 8)"},
@@ -2225,7 +2233,10 @@ TEST(DonorPages, TheRecipientsDialogNamesAndFindsTheDonorsBeforeTheMailingIsPrep
       {"one item named already", -1, "['', 'Ada Byron', '']", "", "Ünal, Zoë|Ada Byron|Carver, George",
        "SELECT id, display FROM donor_donors WHERE id IN (3, 8)"},
       {"prepared", -1, "['Zoë Ünal', 'Ada Byron', 'George Carver']", "carver", "George Carver", ""},
-      {"a donation mailing", 2, "['', '', '']", "", "Record 3|Record 5|Record 8", ""},
+      {"a donation mailing", 2, "['', '', '']", "", "Ünal, Zoë|Byron, Ada|Carver, George", payments + "(3, 5, 8)"},
+      {"a pledge mailing found by name", 4, "['', '', '']", "ada", "Byron, Ada", pledges + "(3, 5, 8)"},
+      {"a soft-credit mailing", 5, "['', 'Ada Byron', '']", "", "Ünal, Zoë|Ada Byron|Carver, George", credits + "(3, 8)"},
+      {"a mailing of other records", 7, "['', '', '']", "", "Record 3|Record 5|Record 8", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2236,7 +2247,7 @@ var __sql = [], __switched = [], __closed = null, __stored = { 3: 'Ünal, Zoë',
 function __recipient(id, display) { return { FKEntityId: id, Display: display, Active: true, Info: function () { return ''; } }; }
 window.external.Document = { GetDataSet: function (sql) {
   __sql.push(sql);
-  var rows = (sql.match(/\(([^)]*)\)/) || ['', ''])[1].split(', ').filter(function (id) { return id in __stored; });
+  var rows = (sql.match(/IN \(([^)]*)\)/) || ['', ''])[1].split(', ').filter(function (id) { return id in __stored; });
   var at = 0;
   return { get EOF() { return at >= rows.length; }, MoveNext: function () { at++; }, Close: function () {},
            Fields: function (n) { return { Value: n === 'id' ? Number(rows[at]) : __stored[rows[at]] }; } }; } };
@@ -2271,6 +2282,51 @@ __job = { ContentType: -1, ActivateItem: function (k, on) { __switched.push(k + 
                          "__box.checked = false; __box.onchange(); ok();");
   EXPECT_EQ(Js(*page, "byId('count').textContent"), "1 of 2 switched on.");
   EXPECT_EQ(Js(*page, "__switched.join() + ' ' + __closed"), "5=false true");
+}
+
+// The recipients page names the recipients of the page it shows (100 of them) before the
+// mailing is prepared by their donors' display names, read in one statement for that page's
+// items alone; a prepared item keeps its own name and a record no longer there its id.
+TEST(DonorPages, TheRecipientsPageNamesItsPagesRecipientsByTheirDonorsInOneStatement) {
+  const struct {
+    const char* what;
+    int contentType;
+    int count;
+    const char* page;  // the statement to run before the rows are read: another page's, or none
+    const char* names;
+    const char* ids;    // the ids the statement asks for
+    const char* table;  // the table it reads them from
+  } cases[] = {
+      {"donors", -1, 3, "", "Ünal, Zoë|Byron, Ada|Record 3", "1, 2, 3", "donor_donors"},
+      {"donations", 2, 3, "", "Ünal, Zoë|Byron, Ada|Record 3", "1, 2, 3", "donor_gifts_payments"},
+      {"soft credits, one prepared", 5, 3, "__items[1].Display = 'Ada Byron';", "Ünal, Zoë|Ada Byron|Record 3", "1, 3",
+       "donor_gifts_payments_credits"},
+      {"the second page of pledges", 4, 102, "page = 2;", "Record 101|Record 102", "101, 102", "donor_gifts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("mailing-edit-recipients.htm");
+    page->ExecuteStatement(kMailingHost);
+    page->ExecuteStatement(std::string(R"JS(
+var __sql = [], __stored = { 1: 'Ünal, Zoë', 2: 'Byron, Ada' }, __items = [];
+for (var __i = 1; __i <= )JS") + std::to_string(c.count) + R"JS(; __i++)
+  __items.push({ FKEntityId: __i, Display: '', Active: true, Info: function () { return ''; } });
+window.external.Document = { GetDataSet: function (sql) {
+  __sql.push(sql);
+  var rows = sql.match(/IN \(([^)]*)\)/)[1].split(', ').filter(function (id) { return id in __stored; }), at = 0;
+  return { get EOF() { return at >= rows.length; }, MoveNext: function () { at++; }, Close: function () {},
+           Fields: function (n) { return { Value: n === 'id' ? Number(rows[at]) : __stored[rows[at]] }; } }; } };
+__job = { ContentType: )JS" + std::to_string(c.contentType) + R"JS(, FunctionType: 1, Name: 'Spring appeal', Items: __list(__items),
+          ActivateItem: function () {} };
+)JS");
+    RunOnload(*page, "mailing-edit-recipients.htm");
+    page->ExecuteStatement(std::string("__sql = [];") + c.page + "showPage(page);");
+    EXPECT_EQ(Js(*page, "byId('rows').children.map(function (tr) { return tr.children[1].textContent; }).join('|')"), c.names);
+    EXPECT_EQ(Js(*page, "__sql.length"), "1");
+    EXPECT_EQ(Js(*page, "__sql[0].match(/IN \\(([^)]*)\\)/)[1]"), c.ids);
+    EXPECT_EQ(Js(*page, "__sql[0].match(/FROM \\(?(\\w+)/)[1]"), c.table);
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  }
 }
 
 // The label editor is given the sheet the page prints on, in twips: the labels' box where the
