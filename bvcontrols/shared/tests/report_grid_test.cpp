@@ -373,6 +373,23 @@ TEST_F(ReportGridTest, EachGroupingShowsItsTotalsInItsOwnFootersOrElseInItsHeadi
   EXPECT_NE(g.WindowJson(last, 1).find("{\"t\":\"7\",\"a\":3}"), std::string::npos) << g.WindowJson(last, 1);
 }
 
+// The print preview prints the grid's table: each group row carries its totals there too,
+// under their columns and aligned as the column information says.
+TEST_F(ReportGridTest, ThePrintedTableCarriesTheGroupRowsTotals) {
+  Fill(kGifts);
+  Group({"region"});
+  SetInfo();
+  const fs::path file = fs::temp_directory_path() / ("bvc-rg-print-" + std::to_string(::getpid()) + ".htm");
+  com::Call(control, "Export", file.string(), std::int32_t{2});
+  std::ifstream in(file);
+  const std::string html((std::istreambuf_iterator<char>(in)), {});
+  fs::remove(file);
+  EXPECT_NE(html.find("<tr><td colspan=\"2\"><b>North</b></td><td>$37.00</td><td align=\"right\">4</td>"
+                      "<td align=\"center\">9.25</td><td align=\"right\">7</td><td align=\"right\">20</td><td></td></tr>"),
+            std::string::npos)
+      << html;
+}
+
 TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTotals) {
   Fill(kGifts);
   Group({"blank", "region"});
