@@ -23,7 +23,7 @@ namespace {
 // A group row as the table prints it: its caption across the columns before the first one its
 // owner gives a text (the report grid's totals), then those texts under their columns, aligned
 // as they are shown. A caption over a first column that holds a text stands on a row of its
-// own; a row without texts is its caption across the whole table.
+// own; a row without texts is its caption (a footer's: nothing) across the whole table.
 std::string GroupRowHtml(const Grid& g, std::int64_t position, const Group& group, const std::vector<std::size_t>& cols) {
   const std::vector<Grid::GroupCell> cells = g.GroupRowCells(position);
   std::size_t firstText = cols.size();
@@ -35,13 +35,14 @@ std::string GroupRowHtml(const Grid& g, std::int64_t position, const Group& grou
   auto span = [](std::size_t n, const std::string& content) {
     return "<td colspan=\"" + std::to_string(n) + "\">" + content + "</td>";
   };
-  const std::string caption = "<b>" + EscapeHtml(group.text) + "</b>";
-  if (firstText == cols.size()) return "<tr>" + span(cols.size(), caption) + "</tr>\r\n";
+  // A footer has no caption of its own, as on screen.
   const bool footer = g.RowKind(position) == kRowGroupFooter;
+  const std::string caption = footer ? std::string() : "<b>" + EscapeHtml(group.text) + "</b>";
+  if (firstText == cols.size()) return "<tr>" + span(cols.size(), caption) + "</tr>\r\n";
   std::string out;
   if (firstText == 0 && !footer) out += "<tr>" + span(cols.size(), caption) + "</tr>\r\n";
   out += "<tr>";
-  if (firstText > 0) out += span(firstText, footer ? std::string() : caption);
+  if (firstText > 0) out += span(firstText, caption);
   for (std::size_t i = firstText; i < cols.size(); ++i) {
     const Grid::GroupCell& cell = cells[cols[i]];
     const std::int32_t align = cell.align ? cell.align : g.ColumnAt(cols[i]).alignment;

@@ -480,7 +480,7 @@ TEST(GridExport, GroupRowsPrintTheirOwnersTextsUnderTheirColumns) {
        {"<tr><td colspan=\"3\"><b>North</b></td></tr>", "<tr><td align=\"center\">t North</td><td></td><td></td></tr>"}},
       {"in the footer", true, 2, 1,
        {"<tr><td colspan=\"2\"><b>North</b></td><td>t North</td></tr>", "<tr><td colspan=\"2\"></td><td>t North</td></tr>"}},
-      {"no texts", false, 3, 0, {"<tr><td colspan=\"3\"><b>North</b></td></tr>"}},
+      {"no texts", true, 3, 0, {"<tr><td colspan=\"3\"><b>North</b></td></tr>"}},  // the footer names no group
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
