@@ -886,6 +886,29 @@ TEST_F(ConversionTest, AMarkedIdentityLeavesItsSettingsAndFilesAndOnlyTheRowsMov
   EXPECT_EQ(Host("identity-conversion", "datetime").ToString(), "1/2/2026 10:00:00 AM");
 }
 
+// A reset leaves the blobs alone; the empty document it stores converts nothing, while a
+// re-initialisation leaves the row blank so that the next access converts the older rows again.
+TEST_F(ConversionTest, OnlyAReInitialisingResetConvertsAgain) {
+  EXPECT_EQ(Pref("userdata", "lastview").ToString(), "grid");
+  com::Call(doc, "Execute", "INSERT INTO INTERNAL_users_data (userId, [key], [value]) VALUES (7, 'LastView', 'again')");
+  auto stored = [&] {
+    auto rows = com::Call(doc, "GetDataSet", "SELECT [value] FROM INTERNAL_users_data WHERE userId=7 AND [key]='preferences'");
+    return com::Get(rows, "Fields", 0).ToDisplayString();
+  };
+  struct Case {
+    bool reInitialize;
+    const char* stored;
+    const char* lastView;
+  } cases[] = {{false, "<prefs/>", ""}, {true, "", "again"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reInitialize);
+    com::Call(doc, "ResetPreferences", c.reInitialize);
+    EXPECT_EQ(stored(), c.stored);
+    EXPECT_EQ(Pref("userdata", "lastview").ToDisplayString(), c.lastView);
+    EXPECT_EQ(com::Get(doc, "PreferencesBlob", "x", "y").ToString(), "blob");
+  }
+}
+
 TEST_F(ConversionTest, AnAbandonedConversionLosesNothingAndRunsAgain) {
   // The store fails once the old rows have been read, before the document holding them is
   // stored; the empty document was stored before the rows were read.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "read_back.h"
@@ -151,6 +152,80 @@ TEST_F(ReportGridTest, TotalsAtEveryLevelAreThoseOfAllTheGroupsRows) {
   Group({"region", "city"});
   SetInfo();
   EXPECT_DOUBLE_EQ(*rg->GroupTotal(0, "avg"), 15);
+}
+
+// Totals over rows filled as a report page fills them (money as currency, accented group texts,
+// negative and fractional amounts, a few cells that hold no number) against sums taken here by
+// hand, group by group, independently of the grid's grouping.
+TEST_F(ReportGridTest, TotalsOfManyRowsMatchSumsTakenByHand) {
+  const char* regions[] = {"Île-de-France", "Zürich", "Ñuñoa", "Oslo"};
+  const char* cities[] = {"Bézier", "Köln", "Zoë", "Ålesund", "Saint-Étienne"};
+  struct Sums {
+    double sum = 0, min = 0, max = 0;
+    std::int64_t rows = 0, numbers = 0;
+  };
+  std::map<std::string, Sums> inner;                         // "region|city"
+  std::map<std::string, std::vector<std::string>> children;  // region -> its "region|city" keys
+  std::vector<Row> rows;
+  std::vector<Variant> values;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  for (int i = 0; i < 600; ++i) {
+    const char* region = regions[next() % 4];
+    const char* city = cities[next() % (region == regions[3] ? 2 : 5)];
+    const std::uint32_t r = next();
+    const bool blank = r % 17 == 0;
+    const std::int64_t cents = static_cast<std::int64_t>(r % 200000) - 50000;  // -500.00 .. 1499.99
+    values.push_back(blank ? Variant("n/a") : Variant(com::Currency{cents * 100}));
+    rows.push_back({region, city, values.back(), ""});
+    const std::string key = std::string(region) + "|" + city;
+    Sums& s = inner[key];
+    if (s.rows++ == 0) children[region].push_back(key);
+    if (blank) continue;
+    const double v = static_cast<double>(cents) / 100;
+    s.sum += v;
+    s.min = s.numbers ? std::min(s.min, v) : v;
+    s.max = s.numbers ? std::max(s.max, v) : v;
+    ++s.numbers;
+  }
+  Fill(rows);
+  Group({"region", "city"});
+  SetInfo();
+  auto expectTotals = [&](std::size_t group, double sum, double count, double avg, double min, double max) {
+    EXPECT_NEAR(*rg->GroupTotal(group, "amount"), sum, 1e-6);
+    EXPECT_NEAR(*rg->GroupTotal(group, "gifts"), count, 1e-9);
+    EXPECT_NEAR(*rg->GroupTotal(group, "avg"), avg, 1e-6);
+    EXPECT_NEAR(*rg->GroupTotal(group, "low"), min, 1e-6);
+    EXPECT_NEAR(*rg->GroupTotal(group, "high"), max, 1e-6);
+  };
+  const auto& groups = rg->GridModel().Groups();
+  auto cityOf = [&](std::size_t regionGroup, const std::string& city) {
+    for (std::size_t child : groups[regionGroup].children)
+      if (groups[child].text == city) return child;
+    ADD_FAILURE() << "no group " << city;
+    return regionGroup;
+  };
+  std::size_t seen = 0;
+  for (const auto& [region, keys] : children) {
+    SCOPED_TRACE(region);
+    const std::size_t regionGroup = GroupNamed(region, 1);
+    EXPECT_EQ(groups[regionGroup].children.size(), keys.size());
+    double sum = 0, count = 0, avgs = 0, min = 0, max = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k, ++seen) {
+      const Sums& s = inner[keys[k]];
+      SCOPED_TRACE(keys[k]);
+      // An average divides by every data row; a group without a number has a min and max of 0.
+      const double lo = s.numbers ? s.min : 0, hi = s.numbers ? s.max : 0, avg = s.sum / static_cast<double>(s.rows);
+      expectTotals(cityOf(regionGroup, keys[k].substr(keys[k].find('|') + 1)), s.sum, static_cast<double>(s.rows), avg, lo, hi);
+      sum += s.sum;
+      count += static_cast<double>(s.rows);
+      avgs += avg;
+      min = k ? std::min(min, lo) : lo;
+      max = k ? std::max(max, hi) : hi;
+    }
+    expectTotals(regionGroup, sum, count, avgs / static_cast<double>(keys.size()), min, max);
+  }
+  EXPECT_EQ(groups.size(), children.size() + seen);
 }
 
 TEST_F(ReportGridTest, CountsAndAveragesHoldBeyondSixteenBits) {
@@ -371,6 +446,23 @@ TEST_F(ReportGridTest, EachGroupingShowsItsTotalsInItsOwnFootersOrElseInItsHeadi
   const std::int64_t last = static_cast<std::int64_t>(g.ViewRowCount()) - 1;
   EXPECT_EQ(g.RowKind(last + g.HeadingRows()), grid::kRowGroupFooter);
   EXPECT_NE(g.WindowJson(last, 1).find("{\"t\":\"7\",\"a\":3}"), std::string::npos) << g.WindowJson(last, 1);
+}
+
+// The print preview prints the grid's table: each group row carries its totals there too,
+// under their columns and aligned as the column information says.
+TEST_F(ReportGridTest, ThePrintedTableCarriesTheGroupRowsTotals) {
+  Fill(kGifts);
+  Group({"region"});
+  SetInfo();
+  const fs::path file = fs::temp_directory_path() / ("bvc-rg-print-" + std::to_string(::getpid()) + ".htm");
+  com::Call(control, "Export", file.string(), std::int32_t{2});
+  std::ifstream in(file);
+  const std::string html((std::istreambuf_iterator<char>(in)), {});
+  fs::remove(file);
+  EXPECT_NE(html.find("<tr><td colspan=\"2\"><b>North</b></td><td>$37.00</td><td align=\"right\">4</td>"
+                      "<td align=\"center\">9.25</td><td align=\"right\">7</td><td align=\"right\">20</td><td></td></tr>"),
+            std::string::npos)
+      << html;
 }
 
 TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTotals) {

@@ -18,6 +18,42 @@ std::string CsvField(const std::string& text, char separator) {
   return out + "\"";
 }
 
+namespace {
+
+// A group row as the table prints it: its caption across the columns before the first one its
+// owner gives a text (the report grid's totals), then those texts under their columns, aligned
+// as they are shown. A caption over a first column that holds a text stands on a row of its
+// own; a row without texts is its caption (a footer's: nothing) across the whole table.
+std::string GroupRowHtml(const Grid& g, std::int64_t position, const Group& group, const std::vector<std::size_t>& cols) {
+  const std::vector<Grid::GroupCell> cells = g.GroupRowCells(position);
+  std::size_t firstText = cols.size();
+  for (std::size_t i = 0; i < cols.size() && !cells.empty(); ++i)
+    if (!cells[cols[i]].text.empty()) {
+      firstText = i;
+      break;
+    }
+  auto span = [](std::size_t n, const std::string& content) {
+    return "<td colspan=\"" + std::to_string(n) + "\">" + content + "</td>";
+  };
+  // A footer has no caption of its own, as on screen.
+  const bool footer = g.RowKind(position) == kRowGroupFooter;
+  const std::string caption = footer ? std::string() : "<b>" + EscapeHtml(group.text) + "</b>";
+  if (firstText == cols.size()) return "<tr>" + span(cols.size(), caption) + "</tr>\r\n";
+  std::string out;
+  if (firstText == 0 && !footer) out += "<tr>" + span(cols.size(), caption) + "</tr>\r\n";
+  out += "<tr>";
+  if (firstText > 0) out += span(firstText, caption);
+  for (std::size_t i = firstText; i < cols.size(); ++i) {
+    const Grid::GroupCell& cell = cells[cols[i]];
+    const std::int32_t align = cell.align ? cell.align : g.ColumnAt(cols[i]).alignment;
+    out += std::string("<td") + (align == 3 ? " align=\"right\"" : align == 2 ? " align=\"center\"" : "") + ">" +
+           EscapeHtml(cell.text) + "</td>";
+  }
+  return out + "</tr>\r\n";
+}
+
+}  // namespace
+
 std::string ExportText(const Grid& g, std::int32_t format) {
   if (format != kExportCsv && format != kExportHtml && format != kExportText)
     throw com::ComError(com::E_INVALIDARG, "Grid.Export", "Unknown export format " + std::to_string(format) + ".");
@@ -32,7 +68,7 @@ std::string ExportText(const Grid& g, std::int32_t format) {
     out += "</tr>\r\n";
     for (std::int64_t p = first; p < last; ++p) {
       if (const Group* grp = g.GroupAt(p)) {
-        out += "<tr><td colspan=\"" + std::to_string(cols.size()) + "\"><b>" + EscapeHtml(grp->text) + "</b></td></tr>\r\n";
+        out += GroupRowHtml(g, p, *grp, cols);
         continue;
       }
       out += "<tr>";

@@ -822,6 +822,14 @@ std::string Grid::HeightsJson() const {
   return j + "]";
 }
 
+std::vector<Grid::GroupCell> Grid::GroupRowCells(std::int64_t position) const {
+  const auto group = GroupIndexAt(position);
+  if (!group || !groupCells_) return {};
+  std::vector<GroupCell> cells(columns_.size());
+  groupCells_(*group, RowKind(position) == kRowGroupFooter, cells);
+  return cells;
+}
+
 std::string Grid::WindowJson(std::int64_t first, std::int64_t count) const {
   const auto total = static_cast<std::int64_t>(ViewRowCount());
   first = std::clamp<std::int64_t>(first, 0, total);
@@ -841,8 +849,7 @@ std::string Grid::WindowJson(std::int64_t first, std::int64_t count) const {
       j += "{\"g\":" + Json(footer ? std::string() : g.text + " (" + std::to_string(g.rowCount) + ")") +
            ",\"l\":" + std::to_string(g.level) + (footer ? ",\"f\":1" : "") + (g.expanded ? "" : ",\"x\":0");
       if (groupCells_) {
-        std::vector<GroupCell> cells(columns_.size());
-        groupCells_(*gi, footer, cells);
+        const std::vector<GroupCell> cells = GroupRowCells(pos);
         j += ",\"c\":[";
         for (std::size_t c = 0; c < cells.size(); ++c) {
           if (c) j += ',';

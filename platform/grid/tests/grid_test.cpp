@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "ado/client_recordset.h"
 #include "com/error.h"
@@ -461,6 +462,45 @@ TEST(GridExport, CsvQuotesAndHtmlEscapesWhatTheGridShows) {
   ExportGrid(g, path, kExportCsv);
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_THROW(ExportGrid(g, (dir.path() / "no" / "such" / "x.csv").string(), kExportCsv), com::ComError);
+}
+
+// A printed group row carries what its owner shows under the columns (the report grid's
+// totals), beside or below its caption, aligned as on screen.
+TEST(GridExport, GroupRowsPrintTheirOwnersTextsUnderTheirColumns) {
+  struct Case {
+    const char* name;
+    bool footers;
+    std::size_t column;  // where the owner puts its text; 3: nowhere
+    std::int32_t align;
+    std::vector<std::string> rows;  // the North group's rows of the table
+  } cases[] = {
+      {"beside the caption", false, 2, 3, {"<tr><td colspan=\"2\"><b>North</b></td><td align=\"right\">t North</td></tr>"}},
+      {"the column's alignment", false, 1, 0, {"<tr><td colspan=\"1\"><b>North</b></td><td>t North</td><td></td></tr>"}},
+      {"under the first column", false, 0, 2,
+       {"<tr><td colspan=\"3\"><b>North</b></td></tr>", "<tr><td align=\"center\">t North</td><td></td><td></td></tr>"}},
+      {"in the footer", true, 2, 1,
+       {"<tr><td colspan=\"2\"><b>North</b></td><td>t North</td></tr>", "<tr><td colspan=\"2\"></td><td>t North</td></tr>"}},
+      {"no texts", true, 3, 0, {"<tr><td colspan=\"3\"><b>North</b></td></tr>"}},  // the footer names no group
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid g;
+    Regions(g);
+    g.GroupBy("region");
+    g.SetGroupFooters(c.footers);
+    g.SetGroupCells([&](std::size_t group, bool, std::vector<Grid::GroupCell>& cells) {
+      if (c.column < cells.size()) cells[c.column] = {"t " + g.Groups()[group].text, c.align};
+    });
+    const std::string html = ExportText(g, kExportHtml);
+    // The group rows before the South group's: every line naming North but its data rows.
+    std::vector<std::string> north;
+    std::istringstream lines(html);
+    for (std::string line; std::getline(lines, line) && line.find("South") == std::string::npos;)
+      if (line.find("North") != std::string::npos && line.find("<td>North</td>") == std::string::npos)
+        north.push_back(line.substr(0, line.size() - 1));
+    EXPECT_EQ(north, c.rows);
+    EXPECT_NE(html.find("<td>North</td><td>Oslo</td><td>10</td>"), std::string::npos);  // data rows as before
+  }
 }
 
 TEST(GridLayout, TheLayoutFileSetsHeightsAndStyles) {

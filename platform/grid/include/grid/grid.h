@@ -242,6 +242,9 @@ class Grid {
   };
   using GroupCells = std::function<void(std::size_t group, bool footer, std::vector<GroupCell>& cells)>;
   void SetGroupCells(GroupCells cells) { groupCells_ = std::move(cells); }
+  // What the group row at `position` shows under the columns, one entry per column; empty when
+  // the position is no group row or the grid has no owner for these texts.
+  std::vector<GroupCell> GroupRowCells(std::int64_t position) const;
   // Called before (false) and after (true) a sort on a column.
   void SetSortListener(std::function<void(bool after, std::size_t column)> listener) { sortListener_ = std::move(listener); }
 
