@@ -71,6 +71,8 @@ class ControllersTest : public ::testing::Test {
 };
 
 TEST_F(ControllersTest, EachSmallControllerPublishesItsInputsOpensItsPageAndReadsItsResults) {
+  const auto profile = com::MakeObject<Dialogs>();  // any object: the page works on the caller's own
+  const Variant social(static_cast<com::IDispatch*>(profile.get()));
   const std::vector<ControllerCase> cases = {
       {"adddonor", {{"Title", Variant("New")}, {"DonorName", Variant("Ada")}},
        {"title=New", "helper-links=False", "donorname=Ada"}, "dialog-new1.htm", 550, 468,
@@ -90,6 +92,13 @@ TEST_F(ControllersTest, EachSmallControllerPublishesItsInputsOpensItsPageAndRead
        "dialog-select-mailinglists.htm", 550, 468, {}, {{"Ids", Variant("")}, {"Names", Variant("")}}},
       {"donormap", {{"Title", Variant("Map")}, {"Mode", Variant(2)}, {"id", Variant(5)}, {"AddressId", Variant(8)}},
        {"title=Map", "heading=", "mode=2", "id=5", "addressid=8"}, "dialog-map-donors.htm", 550, 468, {}, {}},
+      {"showsocialprofile", {{"Title", Variant("P")}, {"SocialType", Variant("twitter")}, {"SocialText", Variant("@ada")},
+                             {"SocialObject", social}},
+       {"title=P", "heading=", "socialtype=twitter", "socialtext=@ada", "socialobject=&ref"}, "dialog-social-profile.htm",
+       550, 468, {}, {}},
+      {"showsocialprofile", {{"SocialType", Variant("twitter")}},
+       {"title=", "heading=", "socialtype=twitter", "socialtext=", "socialobject="}, "dialog-social-profile.htm", 550, 468,
+       {}, {}},
       {"showsocialwriter", {{"Title", Variant("W")}}, {"title=W", "heading="}, "dialog-social-writer.htm", 610, 350,
        {}, {}},
       {"customizdonordonationcolumns", {{"SettingsKey", Variant("k")}, {"XmlPath", Variant("x.xml")}},
