@@ -256,22 +256,6 @@ TEST_F(DefinitionFiles, WithoutAModulesFolderOnlyTheFirstLineIsTraced) {
   EXPECT_EQ(app->shell->TraceLines("LOADER"), std::vector<std::string>{"Module loader is initializing"});
 }
 
-// A file system that finds the modules folder but refuses to list it.
-class UnlistableFolder : public com::Object {
- public:
-  bool FolderExists(const std::string&) { return true; }
-  com::Variant EnumFolder(const std::string&, const std::string&) {
-    throw com::ComError(static_cast<com::HRESULT>(0x80070005), "QVFSL.FileSystemLib", "Access is denied.");
-  }
-  const com::DispatchTable& Table() const override {
-    static const auto table = com::DispatchTable::Build<UnlistableFolder>("FileSystemLib")
-                                  .Method("FolderExists", &UnlistableFolder::FolderExists)
-                                  .Method("EnumFolder", &UnlistableFolder::EnumFolder)
-                                  .Done();
-    return table;
-  }
-};
-
 // A modules folder that cannot be listed is passed over like an empty one: the loader starts,
 // loads nothing and reports nothing.
 TEST_F(DefinitionFiles, AModulesFolderThatCannotBeListedLoadsNothingAndTheLoaderStarts) {
