@@ -117,6 +117,10 @@ TEST_F(DefinitionFiles, ReferenceFilesReadBackWhatInstallingWrote) {
   info.restrictedInstall = true;
   const std::string text = qvml::ComposeReferenceFile(info);
   EXPECT_EQ(text.rfind("<qvml id=\"events\" url=\"/opt/a&amp;b/events.module\">\r\n    <title>", 0), 0u);
+  // The key is written in lower case, accented capitals too.
+  qvml::ModuleInfo accented;
+  accented.id = "ÉVÉNEMENTS";
+  EXPECT_EQ(qvml::ComposeReferenceFile(accented).rfind("<qvml id=\"événements\" url=\"\">", 0), 0u);
   EXPECT_TRUE(text.ends_with("</restrictedinstall>\r\n</qvml>"));
   WriteAll(dir.path() / "r.module", text);
   auto read = qvml::ReadModuleInfo((dir.path() / "r.module").string());
