@@ -81,6 +81,9 @@ TEST_F(ManagerPage, InstallingFromTheTextBoxEnablesTheAddinAndDoneLoadsIt) {
 
   Eval("Select(0)");
   EXPECT_NE(Eval("Html('details')").ToString().find("Publisher: <a href=\"https://example.org\""), std::string::npos);
+  // The link opens the website in the desktop's browser, and the dialog stays where it is.
+  EXPECT_FALSE(Eval("OpenSite()").ToBool());
+  EXPECT_EQ(app->shell->executed, std::vector<std::string>{"https://example.org"});
   EXPECT_TRUE(Eval("Disabled('reload')").ToBool());  // not loaded yet
 
   Eval("Done()");
