@@ -182,6 +182,35 @@ TEST_F(ControllersTest, ResultsStayAtTheirStartValuesUnlessThePageConfirms) {
   EXPECT_EQ(com::Get(tasks, "TaskType").ToString(), "");
 }
 
+// A controller shown again publishes its inputs anew (a result that is also an input goes in as the
+// last showing left it) and keeps the last confirmed results through a cancelled showing.
+TEST_F(ControllersTest, AControllerShownAgainRepublishesAndKeepsItsResultsWhenCancelled) {
+  Variant adder = NewController("adddonor");
+  com::Put(adder, "DonorName", "Ada");
+  struct Showing {
+    Variant answer;
+    std::map<std::string, Variant> outputs;
+    const char* published;  // the donor name the page finds
+    std::int32_t donorId;
+    const char* donorName;
+  };
+  const Showing showings[] = {
+      {Variant(true), {{"donorId", Variant(12)}, {"donorName", Variant("Ada Lovelace")}}, "donorname=Ada", 12,
+       "Ada Lovelace"},
+      {Variant(false), {{"donorId", Variant(13)}, {"donorName", Variant("Grace")}}, "donorname=Ada Lovelace", 12,
+       "Ada Lovelace"},
+      {Variant(true), {{"donorName", Variant("Grace")}}, "donorname=Ada Lovelace", 0, "Grace"},
+  };
+  for (const Showing& s : showings) {
+    SCOPED_TRACE(s.published);
+    host.PageAnswers(s.answer, s.outputs);
+    com::Call(adder, "Create");
+    EXPECT_EQ(Stores(host.Last().stores).back(), s.published);
+    EXPECT_EQ(com::Get(adder, "DonorId").ToInt32(), s.donorId);
+    EXPECT_EQ(com::Get(adder, "DonorName").ToString(), s.donorName);
+  }
+}
+
 // Of the controllers only the add-donor dialog asks for a right: without "donors/edit" it tells
 // the user and shows nothing, in a window or as a step. The others open without asking.
 TEST_F(ControllersTest, OnlyTheAddDonorDialogIsRefusedWithoutTheRight) {
