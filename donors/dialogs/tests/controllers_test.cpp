@@ -71,6 +71,8 @@ class ControllersTest : public ::testing::Test {
 };
 
 TEST_F(ControllersTest, EachSmallControllerPublishesItsInputsOpensItsPageAndReadsItsResults) {
+  const auto profile = com::MakeObject<Dialogs>();  // any object: the page works on the caller's own
+  const Variant social(static_cast<com::IDispatch*>(profile.get()));
   const std::vector<ControllerCase> cases = {
       {"adddonor", {{"Title", Variant("New")}, {"DonorName", Variant("Ada")}},
        {"title=New", "helper-links=False", "donorname=Ada"}, "dialog-new1.htm", 550, 468,
@@ -90,6 +92,13 @@ TEST_F(ControllersTest, EachSmallControllerPublishesItsInputsOpensItsPageAndRead
        "dialog-select-mailinglists.htm", 550, 468, {}, {{"Ids", Variant("")}, {"Names", Variant("")}}},
       {"donormap", {{"Title", Variant("Map")}, {"Mode", Variant(2)}, {"id", Variant(5)}, {"AddressId", Variant(8)}},
        {"title=Map", "heading=", "mode=2", "id=5", "addressid=8"}, "dialog-map-donors.htm", 550, 468, {}, {}},
+      {"showsocialprofile", {{"Title", Variant("P")}, {"SocialType", Variant("twitter")}, {"SocialText", Variant("@ada")},
+                             {"SocialObject", social}},
+       {"title=P", "heading=", "socialtype=twitter", "socialtext=@ada", "socialobject=&ref"}, "dialog-social-profile.htm",
+       550, 468, {}, {}},
+      {"showsocialprofile", {{"SocialType", Variant("twitter")}},
+       {"title=", "heading=", "socialtype=twitter", "socialtext=", "socialobject="}, "dialog-social-profile.htm", 550, 468,
+       {}, {}},
       {"showsocialwriter", {{"Title", Variant("W")}}, {"title=W", "heading="}, "dialog-social-writer.htm", 610, 350,
        {}, {}},
       {"customizdonordonationcolumns", {{"SettingsKey", Variant("k")}, {"XmlPath", Variant("x.xml")}},
@@ -171,6 +180,35 @@ TEST_F(ControllersTest, ResultsStayAtTheirStartValuesUnlessThePageConfirms) {
   Variant tasks = NewController("gettasktype");
   com::Call(tasks, "Create");
   EXPECT_EQ(com::Get(tasks, "TaskType").ToString(), "");
+}
+
+// A controller shown again publishes its inputs anew (a result that is also an input goes in as the
+// last showing left it) and keeps the last confirmed results through a cancelled showing.
+TEST_F(ControllersTest, AControllerShownAgainRepublishesAndKeepsItsResultsWhenCancelled) {
+  Variant adder = NewController("adddonor");
+  com::Put(adder, "DonorName", "Ada");
+  struct Showing {
+    Variant answer;
+    std::map<std::string, Variant> outputs;
+    const char* published;  // the donor name the page finds
+    std::int32_t donorId;
+    const char* donorName;
+  };
+  const Showing showings[] = {
+      {Variant(true), {{"donorId", Variant(12)}, {"donorName", Variant("Ada Lovelace")}}, "donorname=Ada", 12,
+       "Ada Lovelace"},
+      {Variant(false), {{"donorId", Variant(13)}, {"donorName", Variant("Grace")}}, "donorname=Ada Lovelace", 12,
+       "Ada Lovelace"},
+      {Variant(true), {{"donorName", Variant("Grace")}}, "donorname=Ada Lovelace", 0, "Grace"},
+  };
+  for (const Showing& s : showings) {
+    SCOPED_TRACE(s.published);
+    host.PageAnswers(s.answer, s.outputs);
+    com::Call(adder, "Create");
+    EXPECT_EQ(Stores(host.Last().stores).back(), s.published);
+    EXPECT_EQ(com::Get(adder, "DonorId").ToInt32(), s.donorId);
+    EXPECT_EQ(com::Get(adder, "DonorName").ToString(), s.donorName);
+  }
 }
 
 // Of the controllers only the add-donor dialog asks for a right: without "donors/edit" it tells

@@ -81,6 +81,9 @@ TEST_F(ErrorObjectTest, TheHashNamesTheErrorWhereverTheProgramIsByTheFirstHalfOf
     std::string url, hash, stored;
   };
   const std::string longMessage(5000, 'x'), justShort(4089, 'x'), justLong(4090, 'x');
+  std::string accentsShort, facesLong;
+  for (int i = 0; i < 4089; ++i) accentsShort += "é";
+  for (int i = 0; i < 2045; ++i) facesLong += "😀";
   const std::vector<Case> cases{
       {"installed in one folder", "/opt/benivo", "Object required", 12, "file:///opt/benivo/Cache/donor/page.htm",
        "2992d0c2d59043536c750a525b69f70f", "Object required"},
@@ -96,6 +99,14 @@ TEST_F(ErrorObjectTest, TheHashNamesTheErrorWhereverTheProgramIsByTheFirstHalfOf
       {"a message at the limit is stored and hashed as toolong", "/opt/benivo", justLong, -1, "",
        "4f2ed8b02c32c8126f1b644c3177ba00", "toolong"},
       {"and so is a longer one", "/opt/benivo", longMessage, -1, "", "4f2ed8b02c32c8126f1b644c3177ba00", "toolong"},
+      // Letters beyond ASCII are counted, and hashed, as UTF-16 units: é is one, 😀 two.
+      {"accents and a letter beyond the basic plane", "/opt/bénivo", "Objet requis : « donateur » 😀", 7,
+       "file:///opt/bénivo/Cache/donor/détails.htm", "caf3aee77371a1db7a960679f6848de3",
+       "Objet requis : « donateur » 😀"},
+      {"4089 accented letters are one short of the limit", "/opt/benivo", accentsShort, -1, "",
+       "c2921715db532bd50fe558c89962bb08", accentsShort},
+      {"2045 faces are 4090 units, at the limit", "/opt/benivo", facesLong, -1, "",
+       "4f2ed8b02c32c8126f1b644c3177ba00", "toolong"},
   };
   for (const Case& c : cases) {
     Host().appDirectory = c.appDir;

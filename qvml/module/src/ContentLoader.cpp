@@ -140,7 +140,7 @@ com::ComPtr<ModuleDef> NewModuleDef(const std::string& file, const ModuleInfo& i
 
 std::string ComposeReferenceFile(const ModuleInfo& info) {
   auto XmlText = [](std::string_view text) { return HtmlEscape(text, true); };
-  std::string text = "<qvml id=\"" + XmlText(com::AsciiLower(info.id)) + "\" url=\"" + XmlText(info.url) + "\">\r\n";
+  std::string text = "<qvml id=\"" + XmlText(com::ToLower(info.id)) + "\" url=\"" + XmlText(info.url) + "\">\r\n";
   text += "    <title>" + XmlText(info.title) + "</title>\r\n";
   text += "    <description>" + XmlText(info.description) + "</description>\r\n";
   text += "    <publisher>" + XmlText(info.publisher) + "</publisher>\r\n";

@@ -61,12 +61,7 @@ void Loader::Start(com::IDispatch* context) {
   Tracing::TraceLoader("Module directory located: " + folder);
   // A folder that cannot be listed loads no add-in, as one without reference files: the start
   // goes on without them.
-  std::vector<std::string> references;
-  try {
-    references = LoaderFunctions::ReferenceFiles();
-  } catch (const com::ComError&) {
-    return;
-  }
+  const std::vector<std::string> references = LoaderFunctions::ReferenceFiles();
   const com::Variant modules = com::Get(Globals::GetApp(), "Modules");
   for (const std::string& file : references) {
     const std::string entry = files::FileName(file);

@@ -128,7 +128,15 @@ std::string LoaderFunctions::ModulesFolder() { return com::Get(App(), "ClassDir"
 std::vector<std::string> LoaderFunctions::ReferenceFiles() {
   std::vector<std::string> out;
   const std::string folder = ModulesFolder();
-  for (const std::string& name : Globals::Files().FileNames(folder, "*.module"))
+  std::vector<std::string> names;
+  try {
+    names = Globals::Files().FileNames(folder, "*.module");
+  } catch (const com::ComError&) {
+    // A folder that cannot be listed holds, for the scan, the list and the look-up by key, no
+    // reference file.
+    return out;
+  }
+  for (const std::string& name : names)
     if (name.size() > 7) out.push_back(folder + "/" + name);
   std::sort(out.begin(), out.end());
   return out;

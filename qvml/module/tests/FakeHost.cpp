@@ -380,6 +380,7 @@ const com::DispatchTable& Shell::Table() const {
       .Method("MsgBox", &Shell::MsgBox)
       .Method("MsgPrompt", &Shell::MsgPrompt)
       .Method("DoEvents", &Shell::DoEvents)
+      .Method("Execute", &Shell::Execute)
       .Get("Page", &Shell::GetPage)
       .Get("Toolbar", &Shell::GetToolbar)
       .Get("StartPage", &Shell::GetStartPage)

@@ -211,6 +211,9 @@ class Shell : public com::Object {
   std::int32_t promptAnswer = 6;
   std::vector<std::string> prompts;
   void DoEvents() { ++doEvents; }
+  // Shell.Execute: what was handed to the desktop to open.
+  std::vector<std::string> executed;
+  void Execute(const std::string& target, const com::Variant&) { executed.push_back(target); }
   std::vector<std::string> TraceLines(const std::string& filter) const;
   const com::DispatchTable& Table() const override;
 

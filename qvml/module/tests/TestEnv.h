@@ -26,6 +26,22 @@ inline void WriteAll(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
+// A file system that finds the modules folder but refuses to list it.
+class UnlistableFolder : public com::Object {
+ public:
+  bool FolderExists(const std::string&) { return true; }
+  com::Variant EnumFolder(const std::string&, const std::string&) {
+    throw com::ComError(static_cast<com::HRESULT>(0x80070005), "QVFSL.FileSystemLib", "Access is denied.");
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<UnlistableFolder>("FileSystemLib")
+                                  .Method("FolderExists", &UnlistableFolder::FolderExists)
+                                  .Method("EnumFolder", &UnlistableFolder::EnumFolder)
+                                  .Done();
+    return table;
+  }
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -117,6 +117,10 @@ TEST_F(DefinitionFiles, ReferenceFilesReadBackWhatInstallingWrote) {
   info.restrictedInstall = true;
   const std::string text = qvml::ComposeReferenceFile(info);
   EXPECT_EQ(text.rfind("<qvml id=\"events\" url=\"/opt/a&amp;b/events.module\">\r\n    <title>", 0), 0u);
+  // The key is written in lower case, accented capitals too.
+  qvml::ModuleInfo accented;
+  accented.id = "ÉVÉNEMENTS";
+  EXPECT_EQ(qvml::ComposeReferenceFile(accented).rfind("<qvml id=\"événements\" url=\"\">", 0), 0u);
   EXPECT_TRUE(text.ends_with("</restrictedinstall>\r\n</qvml>"));
   WriteAll(dir.path() / "r.module", text);
   auto read = qvml::ReadModuleInfo((dir.path() / "r.module").string());
@@ -255,22 +259,6 @@ TEST_F(DefinitionFiles, WithoutAModulesFolderOnlyTheFirstLineIsTraced) {
   ASSERT_EQ(loader->Initialize(app.get(), nullptr), com::S_OK);
   EXPECT_EQ(app->shell->TraceLines("LOADER"), std::vector<std::string>{"Module loader is initializing"});
 }
-
-// A file system that finds the modules folder but refuses to list it.
-class UnlistableFolder : public com::Object {
- public:
-  bool FolderExists(const std::string&) { return true; }
-  com::Variant EnumFolder(const std::string&, const std::string&) {
-    throw com::ComError(static_cast<com::HRESULT>(0x80070005), "QVFSL.FileSystemLib", "Access is denied.");
-  }
-  const com::DispatchTable& Table() const override {
-    static const auto table = com::DispatchTable::Build<UnlistableFolder>("FileSystemLib")
-                                  .Method("FolderExists", &UnlistableFolder::FolderExists)
-                                  .Method("EnumFolder", &UnlistableFolder::EnumFolder)
-                                  .Done();
-    return table;
-  }
-};
 
 // A modules folder that cannot be listed is passed over like an empty one: the loader starts,
 // loads nothing and reports nothing.

@@ -174,6 +174,26 @@ TEST_F(Management, LoadAnswersItsCodes) {
   EXPECT_FALSE(qvml::Globals::HasModuleDef("broken"));
 }
 
+// A modules folder that cannot be listed holds no add-in for the look-up by key, the list and the
+// verbs that start from them: nothing is found, nothing fails.
+TEST_F(Management, AModulesFolderThatCannotBeListedHoldsNoAddin) {
+  Reference("{A}.module", "<qvml id='alpha' enabled='true' url='/x'/>");
+  (*app->utils)["FileSystem"] = com::Variant(com::MakeObject<UnlistableFolder>());
+  app->shell->traces.clear();
+  com::Variant file;
+  EXPECT_FALSE(F().GetModuleFile("alpha", file));
+  com::ComPtr<qvml::ModuleDefs> defs;
+  ASSERT_NO_THROW(defs = F().GetInstalledModules());
+  EXPECT_EQ(defs->Count(), 0);
+  EXPECT_EQ(app->shell->TraceLines("LOADER"),
+            (std::vector<std::string>{"Getting list of installed modules", "Module directory located: " + ModulesFolder()}));
+  std::string err;
+  EXPECT_EQ(LoadModule("alpha", &err), 1);
+  EXPECT_EQ(err, "The specified Module needs to be installed first.");
+  F().UninstallModule("alpha");
+  EXPECT_EQ(app->shell->boxes, std::vector<std::string>{"Module is not installed or is invalid: alpha"});
+}
+
 TEST_F(Management, UnknownKeysAreReportedInAMessageBox) {
   F().UninstallModule("ghost");
   Enable("ghost", true);

@@ -3,6 +3,7 @@
 // uninstalling, and "Done" bringing the loaded state in line with the check boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "TestEnv.h"
@@ -80,6 +81,9 @@ TEST_F(ManagerPage, InstallingFromTheTextBoxEnablesTheAddinAndDoneLoadsIt) {
 
   Eval("Select(0)");
   EXPECT_NE(Eval("Html('details')").ToString().find("Publisher: <a href=\"https://example.org\""), std::string::npos);
+  // The link opens the website in the desktop's browser, and the dialog stays where it is.
+  EXPECT_FALSE(Eval("OpenSite()").ToBool());
+  EXPECT_EQ(app->shell->executed, std::vector<std::string>{"https://example.org"});
   EXPECT_TRUE(Eval("Disabled('reload')").ToBool());  // not loaded yet
 
   Eval("Done()");
@@ -108,6 +112,34 @@ TEST_F(ManagerPage, UncheckingAndDoneUnloadsAndUninstallAsksFirst) {
   EXPECT_TRUE(Eval("Disabled('done')").ToBool()) << "uninstalling does not mark the dialog modified";
   ASSERT_EQ(app->shell->prompts.size(), 2u);
   EXPECT_EQ(app->shell->prompts[0], "Are you sure you want to uninstall 'Example & <b>Co</b> add-in'?");
+}
+
+// Enter presses "Done", the default button, once a check box has changed; a button that has the
+// keyboard keeps its Enter, and the text box passes it on.
+TEST_F(ManagerPage, EnterPressesDoneOnceTheDialogIsModified) {
+  const std::string definition = ExampleAddin();
+  Eval("OnLoad(); SetValue('source', '" + definition + "'); Install(); Done(); Modified = false; OnLoad()");
+  ASSERT_TRUE(app->modules->IsModuleLoaded("example"));
+  struct Step {
+    const char* what;
+    const char* script;
+    bool closes;
+  };
+  const Step steps[] = {
+      {"nothing changed yet: Done is disabled", "OnPageEnter()", false},
+      {"a button has the keyboard", "Toggle({ stopPropagation: function () {} }, 0); "
+                                    "document.activeElement = { tagName: 'button' }; OnPageEnter()", false},
+      {"a link has the keyboard", "document.activeElement = { tagName: 'A' }; OnPageEnter()", false},
+      {"the text box has the keyboard", "document.activeElement = { tagName: 'INPUT' }; OnPageEnter()", true},
+  };
+  for (const Step& s : steps) {
+    app->shell->dialog->calls.clear();
+    Eval(s.script);
+    const auto& calls = app->shell->dialog->calls;
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "Close()") != calls.end(), s.closes) << s.what;
+  }
+  EXPECT_TRUE(app->shell->dialog->returnValue.ToBool());
+  EXPECT_FALSE(app->modules->IsModuleLoaded("example")) << "Done unloads the add-in whose box was cleared";
 }
 
 TEST_F(ManagerPage, AFailedInstallShowsItsMessage) {

@@ -40,7 +40,8 @@ class LoaderFunctions : public com::Object {
   void SetContext(com::IDispatch* context) { context_ = context; }
   // The modules folder: App.ClassDir + "/Modules".
   static std::string ModulesFolder();
-  // The reference files of the modules folder ("*.module"), in name order.
+  // The reference files of the modules folder ("*.module"), in name order; none when the folder
+  // is missing or cannot be listed.
   static std::vector<std::string> ReferenceFiles();
 
   const com::DispatchTable& Table() const override;
