@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "MessageProcessor.h"
 #include "peer_fixture.h"
 #include "qbxmlrp/errors.h"
 #include "testing/sqlite_query.h"
@@ -18,6 +19,36 @@ std::string CustomerCount(PeerTest& t) {
 }
 
 using ResponderMessages = PeerTest;
+
+// The package reads a reference of 128 to 159 as the Windows-1252 character of that byte, in
+// texts and attribute values, decimal or hexadecimal; other references, an escaped ampersand,
+// comments, CDATA sections and processing instructions stay as they are.
+TEST(PackageCharacters, ReferencesOfTheCodePagesUpperHalfAreItsCharacters) {
+  const struct {
+    const char* sent;
+    const char* read;
+  } cases[] = {
+      {"<N>l&#146;\xC3\xA9" "cole &#147;A&#148; &#150; &#128;5</N>",
+       "<N>l\xE2\x80\x99\xC3\xA9" "cole \xE2\x80\x9C" "A\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC" "5</N>"},
+      {"<N a=\"&#x92;&#X92;\">&#x80;&#0150;</N>", "<N a=\"\xE2\x80\x99&#X92;\">\xE2\x82\xAC\xE2\x80\x93</N>"},
+      {"<N>&#127;&#160;&#8217;&#233;&#x9;</N>", "<N>&#127;&#160;&#8217;&#233;&#x9;</N>"},
+      {"<N>&amp;#146; &#146</N>", "<N>&amp;#146; &#146</N>"},
+      {"<?pi &#146;?><!-- &#146; --><N><![CDATA[&#146;]]>&#146;</N>",
+       "<?pi &#146;?><!-- &#146; --><N><![CDATA[&#146;]]>\xE2\x80\x99</N>"},
+      {"<N>&#129;&#157;</N>", "<N>\xC2\x81\xC2\x9D</N>"},  // the bytes Windows-1252 leaves unassigned
+      {"<N>no reference</N>", "<N>no reference</N>"},
+  };
+  for (const auto& c : cases) {
+    const std::string sent = c.sent;
+    std::string rewritten;
+    EXPECT_EQ(qbxmlrp::WithPackageCharacters(sent, rewritten), c.read) << c.sent;
+  }
+  // A message without such references is read as it came, not copied.
+  const std::string plain = "<N>&#233;</N>";
+  std::string unused;
+  EXPECT_EQ(&qbxmlrp::WithPackageCharacters(plain, unused), &plain);
+}
+
 
 TEST_F(ResponderMessages, StatusAttributesComeInThePackagesOrderWithTheRequestIdEchoed) {
   std::string reply = Send(CustomerAdd("Ada Brandt", "7"));
