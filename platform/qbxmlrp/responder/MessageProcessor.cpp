@@ -133,7 +133,10 @@ const std::string& WithPackageCharacters(const std::string& text, std::string& r
     if (!changed) rewritten.clear();
     changed = true;
     rewritten.append(text, copied, i - copied);
-    rewritten += com::Cp1252ToUtf8(std::string(1, static_cast<char>(*value)));
+    // Still a reference, of the character's own number: the message may declare any encoding.
+    rewritten += "&#";
+    rewritten += std::to_string(std::uint32_t(com::Utf8ToUtf16(com::Cp1252ToUtf8(std::string(1, char(*value))))[0]));
+    rewritten += ';';
     copied = i = end;
   }
   if (!changed) return text;

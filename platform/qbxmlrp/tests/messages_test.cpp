@@ -28,14 +28,13 @@ TEST(PackageCharacters, ReferencesOfTheCodePagesUpperHalfAreItsCharacters) {
     const char* sent;
     const char* read;
   } cases[] = {
-      {"<N>l&#146;\xC3\xA9" "cole &#147;A&#148; &#150; &#128;5</N>",
-       "<N>l\xE2\x80\x99\xC3\xA9" "cole \xE2\x80\x9C" "A\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC" "5</N>"},
-      {"<N a=\"&#x92;&#X92;\">&#x80;&#0150;</N>", "<N a=\"\xE2\x80\x99&#X92;\">\xE2\x82\xAC\xE2\x80\x93</N>"},
+      {"<N>l&#146;\xC3\xA9" "cole &#147;A&#148; &#150; &#128;5</N>", "<N>l&#8217;\xC3\xA9" "cole &#8220;A&#8221; &#8211; &#8364;5</N>"},
+      {"<N a=\"&#x92;&#X92;\">&#x80;&#0150;</N>", "<N a=\"&#8217;&#X92;\">&#8364;&#8211;</N>"},
       {"<N>&#127;&#160;&#8217;&#233;&#x9;</N>", "<N>&#127;&#160;&#8217;&#233;&#x9;</N>"},
       {"<N>&amp;#146; &#146</N>", "<N>&amp;#146; &#146</N>"},
       {"<?pi &#146;?><!-- &#146; --><N><![CDATA[&#146;]]>&#146;</N>",
-       "<?pi &#146;?><!-- &#146; --><N><![CDATA[&#146;]]>\xE2\x80\x99</N>"},
-      {"<N>&#129;&#157;</N>", "<N>\xC2\x81\xC2\x9D</N>"},  // the bytes Windows-1252 leaves unassigned
+       "<?pi &#146;?><!-- &#146; --><N><![CDATA[&#146;]]>&#8217;</N>"},
+      {"<N>&#129;&#157;</N>", "<N>&#129;&#157;</N>"},  // the bytes Windows-1252 leaves unassigned
       {"<N>no reference</N>", "<N>no reference</N>"},
   };
   for (const auto& c : cases) {
