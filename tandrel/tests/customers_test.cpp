@@ -808,6 +808,43 @@ TEST_F(CustomersTest, TheCreditCardIsSentWhenItHoldsAndChangesSomething) {
   EXPECT_EQ(copy->CreditCard()->AuthCode(), "");
 }
 
+// A card read at 3.0 and changed goes in the add and the modify only at a session whose
+// schema has the customer's card (from 3.0); at 1.0, 2.0 and 2.1 it is left out and the rest of
+// both bodies still goes, each message one the schema of its version takes.
+TEST_F(CustomersTest, TheCardIsWrittenOnlyAtVersionsThatHaveIt) {
+  AtVersion(30000);
+  auto read = Read(CustomerRet("80000001-1", "Smith",
+                               "<CreditCardInfo><CreditCardNumber>4111111111111111</CreditCardNumber>"
+                               "<ExpirationMonth>07</ExpirationMonth><NameOnCard>J Smith</NameOnCard></CreditCardInfo>"));
+  read->CreditCard()->SetExpirationYear(2030);
+  ASSERT_EQ(read->ObjectState(), qoObjectStateDirty);
+  const struct {
+    const char* text;
+    std::int64_t number;
+    bool card;
+  } versions[] = {{"1.0", 10000, false}, {"2.0", 20000, false}, {"2.1", 21000, false},
+                  {"3.0", 30000, true},  {"6.0", 60000, true},  {"13.0", 130000, true}};
+  for (const auto& v : versions) {
+    AtVersion(v.number);
+    State().session.qbxmlVersion = v.text;
+    for (const bool modify : {false, true}) {
+      EXPECT_EQ(Body(*read, modify).find("<CreditCardInfo>") != std::string::npos, v.card)
+          << v.text << (modify ? " modify" : " add");
+      EXPECT_NE(Body(*read, modify).find("<Name>Smith</Name>"), std::string::npos) << v.text;
+    }
+    if (!schema_check::SchemasPresent()) continue;
+    xmlBldr b;
+    b.NewClear();
+    b.InsertAddRq(*read, 1);
+    b.InsertModRq(*read, 2);
+    b.EndAggregate("QBXMLMsgsRq");
+    b.EndAggregate("QBXML");
+    const std::string message = b.GetXML().ToString();
+    EXPECT_EQ(schema_check::Check(message).value_or("no schema for " + std::string(v.text)), "")
+        << v.text << "\n" << message;
+  }
+}
+
 // A month or year that is no 16-bit number stops the card's read with the conversion's error:
 // what came before it is kept and the card does not become Clean.
 TEST_F(CustomersTest, ACardTextThatDoesNotConvertEndsTheRead) {

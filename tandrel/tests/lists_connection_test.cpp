@@ -3,10 +3,12 @@
 // deleting, with the messages each step costs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "com/error.h"
 #include "tandrel/Company.h"
+#include "tandrel/EnumerationConstants.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Accounts.h"
@@ -237,6 +239,37 @@ TEST_F(ListsAgainstThePackage, ManyLookupsGoInOneMessageAndEachQueryStandsOnItsO
 
 // Customers and names asked for by several ids or names in one query, a reply handed back as
 // text, and customers filtered by the balance the package answers them with.
+// Names with characters of Windows-1252's upper half (’ “ ” – €) go out as the numbers of their
+// bytes and come back from the package as they were written: a customer and an account added,
+// then read again by ListID and by full name into lists that never held them, keep their names.
+TEST_F(ListsAgainstThePackage, NamesWithTheCodePagesUpperHalfComeBackUnchanged) {
+  const std::string name = "Dons \xC3\xA0 l\xE2\x80\x99\xC3\xA9" "cole \xE2\x80\x9C" "A\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC";
+  auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+  ASSERT_TRUE(customers);
+  auto customer = customers->Add(name);
+  auto account = accounts->Add(qbIncome, name);
+  ASSERT_EQ(customers->Commit(), 0);
+  ASSERT_EQ(accounts->Commit(), 0);
+  EXPECT_EQ(customer->FullName(), name);
+  EXPECT_EQ(account->FullName(), name);
+  const struct {
+    const char* list;
+    std::function<com::ComPtr<qcList>()> make;
+    std::string listId;
+  } cases[] = {{"customers", [] { return com::ComPtr<qcList>(com::MakeObject<Customers>()); }, customer->ListID()},
+               {"accounts", [] { return com::ComPtr<qcList>(com::MakeObject<Accounts>()); }, account->ListID()}};
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.listId.empty()) << c.list;
+    auto byId = c.make()->GetByListID(c.listId);
+    ASSERT_TRUE(byId) << c.list;
+    EXPECT_EQ(byId->FullName(), name) << c.list;
+    EXPECT_EQ(byId->Name(), name) << c.list;
+    auto byName = c.make()->GetByFullName(name);
+    ASSERT_TRUE(byName) << c.list;
+    EXPECT_EQ(byName->ListID(), c.listId) << c.list;
+  }
+}
+
 TEST_F(ListsAgainstThePackage, CustomersAndNamesByIdsAndNamesAndByBalance) {
   State().session.errorMode = false;
   auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());

@@ -1311,6 +1311,8 @@ TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
     EXPECT_EQ(charge->Rate().scaled, std::llround(step.rate * 1e4));
     EXPECT_EQ(charge->Amount().scaled, std::llround(step.amount * 1e4));
   }
+  // Without an item, the body the package takes from 13.0.
+  State().session.versionNumber = 130000;
   EXPECT_EQ(Form(*charge, 0).substr(0, 51), "<CustomerRef><FullName>Ann</FullName></CustomerRef>");
   EXPECT_EQ(Form(*charge, 0).find("<Quantity>"), std::string::npos);  // a quantity of one is left out
   EXPECT_NE(Form(*charge, 0).find("<RefNumber>C-1</RefNumber><Rate>20.00</Rate><Amount>20.00</Amount><Desc></Desc>"
@@ -1725,17 +1727,112 @@ TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenV
   auto* charges = Master<StatementCharges>("StatementCharges");
   ASSERT_TRUE(charges);
   auto bare = charges->Add();
-  const std::string body = Form(*bare, 0);
-  EXPECT_NE(body.find("<RefNumber></RefNumber>"), std::string::npos) << body;
-  EXPECT_EQ(body.find("<CustomerRef>"), std::string::npos) << body;
-  EXPECT_NE(body.find("<ARAccountRef><FullName>AR</FullName></ARAccountRef>"), std::string::npos) << body;
+  EXPECT_EQ(bare->RefNumber(), "");
+  EXPECT_EQ(bare->Customer(), "");
+  EXPECT_EQ(bare->ARAccount(), "AR");
   EXPECT_EQ(bare->ObjectState(), qoObjectStateNew);
+  // The package's charge add requires a customer: the bare charge's add body is refused.
+  EXPECT_EQ(testing::RaisedText([&] { Form(*bare, 0); }),
+            "800407E9 Tandrel:Charge: Customer is required for this type of transaction");
   // An amount given after a quantity gives the rate back from them.
   auto given = charges->Add({}, "Ann", "C-9", {}, "Dues", {}, Money(30), 3);
   EXPECT_EQ(given->Amount(), Money(30));
   EXPECT_EQ(given->Rate(), Money(10));
   EXPECT_EQ(given->Description(), "Dues");
   EXPECT_EQ(charges->Count(), 2);
+}
+
+// The package's charge add requires a customer at every version and an item below 13.0. A
+// commit holding a charge without them, of the whole store or of the charge, raises before
+// anything is sent, in either error mode, and every charge stays New with nothing recorded; a
+// charge with a customer and no item goes at 13.0, its body in the schema's order.
+TEST_F(PaymentsTest, AChargeWithoutWhatThePackageRequiresIsNotSent) {
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  ASSERT_TRUE(charges);
+  const auto at = [](const char* text, std::int64_t number) {
+    State().session.qbxmlVersion = text;
+    State().session.versionNumber = number;
+  };
+  const struct {
+    const char* version;
+    std::int64_t number;
+    const char* customer;
+    const char* raised;  // null: sent
+  } cases[] = {
+      {"13.0", 130000, "", "800407E9 Tandrel:Charge: Customer is required for this type of transaction"},
+      {"2.0", 20000, "", "800407E9 Tandrel:Charge: Customer is required for this type of transaction"},
+      {"2.0", 20000, "Ann", "800403ED Tandrel: The version of QuickBooks you are running does not support this feature."},
+      {"3.0", 30000, "Ann", "800403ED Tandrel: The version of QuickBooks you are running does not support this feature."},
+      {"6.0", 60000, "Ann", "800403ED Tandrel: The version of QuickBooks you are running does not support this feature."},
+      {"13.0", 130000, "Ann", nullptr},
+  };
+  for (const auto& c : cases) {
+    at(c.version, c.number);
+    charges->Clear();
+    auto charge = charges->Add({}, c.customer);
+    if (c.raised) {
+      for (const bool whole : {true, false}) {
+        for (const bool errorMode : {false, true}) {
+          SCOPED_TRACE(std::string(c.version) + " '" + c.customer + "'" + (whole ? ", every member" : ", the member") +
+                       (errorMode ? ", error mode" : ""));
+          State().session.errorMode = errorMode;
+          processor->sent.clear();
+          EXPECT_EQ(testing::RaisedText([&] { whole ? charges->Commit() : charges->Commit(charge); }), c.raised);
+          EXPECT_TRUE(processor->sent.empty());
+          EXPECT_EQ(charge->ObjectState(), qoObjectStateNew);
+          EXPECT_EQ(charge->Errors()->Count(), 0);
+          EXPECT_EQ(charges->Errors()->Count(), 0);
+        }
+      }
+      continue;
+    }
+    processor->sent.clear();
+    processor->replies = {Reply("<ChargeAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                "statusMessage=\"Status OK\"><ChargeRet><TxnID>S9</TxnID><EditSequence>1</EditSequence>"
+                                "</ChargeRet></ChargeAddRs>")};
+    EXPECT_EQ(charges->Commit(), 0) << c.version;
+    ASSERT_EQ(processor->sent.size(), 1u) << c.version;
+    const std::string& sent = processor->sent[0];
+    EXPECT_NE(sent.find("<ChargeAddRq requestID = \"1\"><ChargeAdd><CustomerRef><FullName>Ann</FullName></CustomerRef>"
+                        "<TxnDate>"),
+              std::string::npos)
+        << sent;
+    EXPECT_NE(sent.find("</TxnDate><RefNumber></RefNumber><Quantity>0000000.0000</Quantity><Rate>0.00</Rate>"
+                        "<Amount>0.00</Amount><Desc></Desc><ARAccountRef><FullName>AR</FullName></ARAccountRef>"
+                        "</ChargeAdd></ChargeAddRq>"),
+              std::string::npos)
+        << sent;
+    EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
+  }
+
+  // One charge the package would refuse keeps the others of the store from being sent too.
+  at("6.0", 60000);
+  charges->Clear();
+  processor->replies = {Rs("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Dues</Name><FullName>Dues"
+                                         "</FullName><SalesOrPurchase><Price>15</Price></SalesOrPurchase>"
+                                         "</ItemServiceRet>")};
+  auto whole = charges->Add({}, "Ann", "C-1", "Dues");
+  charges->Add({}, "Ann", "C-2");
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { charges->Commit(); }), 0x800403EDu);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(whole->ObjectState(), qoObjectStateNew);
+
+  // The item account set at 3.0 is written where the schema has it and left out below it.
+  at("3.0", 30000);
+  whole->SetOverrideItemAccount("Bank");
+  EXPECT_NE(Form(*whole, 0).find("<OverrideItemAccountRef><FullName>Bank</FullName></OverrideItemAccountRef>"),
+            std::string::npos);
+  at("2.0", 20000);
+  charges->Remove(com::Variant(2));
+  processor->sent.clear();
+  processor->replies = {Reply("<ChargeAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><ChargeRet><TxnID>S8</TxnID><EditSequence>1</EditSequence>"
+                              "</ChargeRet></ChargeAddRs>")};
+  EXPECT_EQ(charges->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(processor->sent[0].find("OverrideItemAccountRef"), std::string::npos) << processor->sent[0];
+  EXPECT_NE(processor->sent[0].find("<ItemRef><FullName>Dues</FullName></ItemRef>"), std::string::npos);
 }
 
 // The reference setters with an empty name: the customer is left alone, the account refused,

@@ -256,8 +256,9 @@ TEST_F(ExportPost, AnEmptyCheckPassesAndAnAccountWithoutANumberMatches) {
   EXPECT_EQ(one.progress.doneCount, 1);
 }
 
-// Names are compared as the package spells them back: accents, markup characters and letters
-// outside the ANSI code page come back unchanged and pass,
+// Names are compared as the package spells them back: accents, markup characters, letters
+// outside the ANSI code page and the code page's upper half (’ “ ” – €, sent as the numbers of
+// their bytes) come back unchanged and pass,
 // while the same name with one accented letter in the other case no longer matches.
 TEST_F(ExportPost, AccentedAndMarkupNamesMatchTheirPackageRecordsToTheLetter) {
   const struct {
@@ -266,7 +267,8 @@ TEST_F(ExportPost, AccentedAndMarkupNamesMatchTheirPackageRecordsToTheLetter) {
   } cases[] = {{"Dons à Noël", "Dons à Noël", true},
                {"Fonds & Cie <Nord>", "Fonds & Cie <Nord>", true},
                {"Łódź Gifts", "Łódź Gifts", true},
-               {"Café Fund", "CafÉ Fund", false}};
+               {"Café Fund", "CafÉ Fund", false},
+               {"Dons à l’école “Été” – €", "Dons à l’école “Été” – €", true}};
   struct Linked {
     std::string account, klass;
   };
@@ -298,14 +300,14 @@ TEST_F(ExportPost, AccentedAndMarkupNamesMatchTheirPackageRecordsToTheLetter) {
                           "Class " + std::to_string(i + 1)));
   }
   QBManage::PostContext post;
-  post.progress = StartPostProgress(8, 0, 1, 1, 100, 0);
+  post.progress = StartPostProgress(10, 0, 1, 1, 100, 0);
   const auto v = [](auto& list) { return com::Variant(static_cast<com::IDispatch*>(list.get())); };
   EXPECT_FALSE(manage->ValidatePostAccounts(v(accountItems), post, true));
   EXPECT_FALSE(manage->ValidatePostClasses(v(classItems), post, true));
   EXPECT_EQ(post.status.message,
             "Account 4 - Account no longer matches the linked QuickBooks account.<br>"
             "Class 4 - Class no longer matches the linked QuickBooks class.<br>");
-  EXPECT_EQ(post.progress.doneCount, 8);
+  EXPECT_EQ(post.progress.doneCount, 10);
 }
 
 // The checks reach the package's lists through the library's session: with none begun they end

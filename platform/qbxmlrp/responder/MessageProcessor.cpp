@@ -3,6 +3,8 @@
 
 #include "IncludeRetElement.h"
 
+#include <algorithm>
+#include <optional>
 #include <regex>
 
 #include "com/strings.h"
@@ -74,10 +76,80 @@ std::string MessageVersion(const std::string& text) {
   return {};
 }
 
-MessageResult MessageProcessor::Process(const std::string& text, bool subscriptionSet, CompanyFile* company,
+namespace {
+
+// The number of the character reference at `at` ("&#146;" or "&#x92;") and the position past
+// it; nullopt for anything else.
+std::optional<std::uint32_t> CharacterReference(const std::string& text, std::size_t at, std::size_t& end) {
+  std::size_t i = at + 2;
+  const bool hex = i < text.size() && text[i] == 'x';
+  if (hex) ++i;
+  std::uint32_t value = 0;
+  std::size_t digits = 0;
+  for (; i < text.size() && text[i] != ';'; ++i, ++digits) {
+    const char c = text[i];
+    const int d = (c >= '0' && c <= '9')                           ? c - '0'
+                  : hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10
+                                                                  : -1;
+    if (d < 0 || digits >= 8) return std::nullopt;
+    value = value * (hex ? 16 : 10) + std::uint32_t(d);
+  }
+  if (digits == 0 || i >= text.size()) return std::nullopt;
+  end = i + 1;
+  return value;
+}
+
+}  // namespace
+
+const std::string& WithPackageCharacters(const std::string& text, std::string& rewritten) {
+  std::size_t i = text.find("&#");
+  if (i == std::string::npos) return text;
+  // Where a comment, CDATA section or processing instruction before the first reference begins.
+  i = std::min(i, text.find("<!"));
+  i = std::min(i, text.find("<?"));
+  std::size_t copied = 0;  // the text before it is in `rewritten` or replaced there
+  bool changed = false;
+  while ((i = text.find_first_of("&<", i)) != std::string::npos) {
+    if (text[i] == '<') {
+      const char* close = text.compare(i, 4, "<!--") == 0        ? "-->"
+                          : text.compare(i, 9, "<![CDATA[") == 0 ? "]]>"
+                          : text.compare(i, 2, "<?") == 0        ? "?>"
+                                                                 : nullptr;
+      if (!close) {
+        ++i;
+        continue;
+      }
+      const std::size_t end = text.find(close, i + 2);
+      if (end == std::string::npos) break;  // not well-formed: the reader refuses it as it is
+      i = end + std::char_traits<char>::length(close);
+      continue;
+    }
+    std::size_t end = 0;
+    const auto value = text.compare(i, 2, "&#") == 0 ? CharacterReference(text, i, end) : std::nullopt;
+    if (!value || *value < 0x80 || *value > 0x9F) {
+      ++i;
+      continue;
+    }
+    if (!changed) rewritten.clear();
+    changed = true;
+    rewritten.append(text, copied, i - copied);
+    // Still a reference, of the character's own number: the message may declare any encoding.
+    rewritten += "&#";
+    rewritten += std::to_string(std::uint32_t(com::Utf8ToUtf16(com::Cp1252ToUtf8(std::string(1, char(*value))))[0]));
+    rewritten += ';';
+    copied = i = end;
+  }
+  if (!changed) return text;
+  rewritten.append(text, copied, std::string::npos);
+  return rewritten;
+}
+
+MessageResult MessageProcessor::Process(const std::string& received, bool subscriptionSet, CompanyFile* company,
                                         CompanyFile& subscriptions, Session& session, Secrets& secrets,
                                         Overrides& overrides, bool noRights,
                                         const std::vector<std::string>& supported) {
+  std::string rewritten;
+  const std::string& text = WithPackageCharacters(received, rewritten);
   std::string versionText = MessageVersion(text);
   if (versionText.empty()) versionText = "1.0";
   bool known = false;

@@ -92,4 +92,12 @@ class MessageProcessor {
 // it names none.
 std::string MessageVersion(const std::string& text);
 
+// The message as the package reads it: the package keeps its texts in Windows-1252 and takes a
+// character reference of 128 to 159 ("&#146;", "&#x92;") as the character of that byte (’), not
+// as the C1 control of that number. Those references, in texts and attribute values, are
+// replaced by references of their characters' own numbers ("&#8217;"); comments, CDATA sections and processing instructions, where a
+// reference is only text, are left as they are. Answers `text` itself when it holds none, else
+// `rewritten`, which it fills.
+const std::string& WithPackageCharacters(const std::string& text, std::string& rewritten);
+
 }  // namespace qbxmlrp

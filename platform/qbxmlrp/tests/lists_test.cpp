@@ -70,6 +70,31 @@ TEST_F(ResponderLists, AnAddReadFlatKeepsWhatTheDocumentsAddKeeps) {
   EXPECT_EQ(At(query, "count(//CustomerRet[Name='Flat']/Phone)"), "1");  // kept as an empty text
 }
 
+// The library sends the characters of Windows-1252's upper half as the numbers of their bytes
+// ("&#146;"), as the package reads them: a customer and an account so named, read flat or as a
+// document, keep their names and answer them with those characters.
+TEST_F(ResponderLists, NamesSentWithTheCodePagesNumbersComeBackAsTheirCharacters) {
+  const std::string sent = "Dons \xC3\xA0 l&#146;\xC3\xA9" "cole &#147;A&#148; &#150; &#128;";
+  const std::string kept = "Dons \xC3\xA0 l\xE2\x80\x99\xC3\xA9" "cole \xE2\x80\x9C" "A\xE2\x80\x9D \xE2\x80\x93 \xE2\x82\xAC";
+  const struct {
+    const char* read;
+    const char* before;  // a comment sends the message to the document's reader
+    const char* suffix;
+  } cases[] = {{"flat", "", " 1"}, {"document", "<!-- by the document -->", " 2"}};
+  for (const auto& c : cases) {
+    const std::string added =
+        Send(std::string(c.before) + CustomerAdd(sent + c.suffix, "1") +
+             "<AccountAddRq requestID=\"2\"><AccountAdd><Name>" + sent + c.suffix +
+             "</Name><AccountType>Income</AccountType></AccountAdd></AccountAddRq>");
+    EXPECT_EQ(At(added, "//CustomerRet/Name"), kept + c.suffix) << c.read;
+    EXPECT_EQ(At(added, "//AccountRet/FullName"), kept + c.suffix) << c.read;
+    const std::string customers = Send("<CustomerQueryRq><FullName>" + sent + c.suffix + "</FullName></CustomerQueryRq>");
+    EXPECT_EQ(At(customers, "//CustomerRet/FullName"), kept + c.suffix) << c.read;
+    const std::string accounts = Send("<AccountQueryRq><FullName>" + kept + c.suffix + "</FullName></AccountQueryRq>");
+    EXPECT_EQ(At(accounts, "//AccountRet/Name"), kept + c.suffix) << c.read;
+  }
+}
+
 TEST_F(ResponderLists, AModificationNeedsTheCurrentEditSequence) {
   peer->Control({"clock", "1767000000"});
   std::string added = Send(CustomerAdd("Ada"));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "MessageProcessor.h"
 #include "peer_fixture.h"
 #include "qbxmlrp/errors.h"
 #include "testing/sqlite_query.h"
@@ -18,6 +19,35 @@ std::string CustomerCount(PeerTest& t) {
 }
 
 using ResponderMessages = PeerTest;
+
+// The package reads a reference of 128 to 159 as the Windows-1252 character of that byte, in
+// texts and attribute values, decimal or hexadecimal; other references, an escaped ampersand,
+// comments, CDATA sections and processing instructions stay as they are.
+TEST(PackageCharacters, ReferencesOfTheCodePagesUpperHalfAreItsCharacters) {
+  const struct {
+    const char* sent;
+    const char* read;
+  } cases[] = {
+      {"<N>l&#146;\xC3\xA9" "cole &#147;A&#148; &#150; &#128;5</N>", "<N>l&#8217;\xC3\xA9" "cole &#8220;A&#8221; &#8211; &#8364;5</N>"},
+      {"<N a=\"&#x92;&#X92;\">&#x80;&#0150;</N>", "<N a=\"&#8217;&#X92;\">&#8364;&#8211;</N>"},
+      {"<N>&#127;&#160;&#8217;&#233;&#x9;</N>", "<N>&#127;&#160;&#8217;&#233;&#x9;</N>"},
+      {"<N>&amp;#146; &#146</N>", "<N>&amp;#146; &#146</N>"},
+      {"<?pi &#146;?><!-- &#146; --><N><![CDATA[&#146;]]>&#146;</N>",
+       "<?pi &#146;?><!-- &#146; --><N><![CDATA[&#146;]]>&#8217;</N>"},
+      {"<N>&#129;&#157;</N>", "<N>&#129;&#157;</N>"},  // the bytes Windows-1252 leaves unassigned
+      {"<N>no reference</N>", "<N>no reference</N>"},
+  };
+  for (const auto& c : cases) {
+    const std::string sent = c.sent;
+    std::string rewritten;
+    EXPECT_EQ(qbxmlrp::WithPackageCharacters(sent, rewritten), c.read) << c.sent;
+  }
+  // A message without such references is read as it came, not copied.
+  const std::string plain = "<N>&#233;</N>";
+  std::string unused;
+  EXPECT_EQ(&qbxmlrp::WithPackageCharacters(plain, unused), &plain);
+}
+
 
 TEST_F(ResponderMessages, StatusAttributesComeInThePackagesOrderWithTheRequestIdEchoed) {
   std::string reply = Send(CustomerAdd("Ada Brandt", "7"));

@@ -392,7 +392,9 @@ std::int32_t Customer::XMLInsert(xmlBldr& b) {
   text(kAccountNumber);
   if (creditLimitEnabled_) b.CreateElement("CreditLimit", AmountToXml(creditLimit_));
   ref(kPaymentMethod, V3);  // the add takes it from 3.0: CustomerAdd of the 1.0, 2.0 and 2.1 schemas has no such element
-  if (card_ && !card_->IsEmpty()) WriteCard(b);
+  // The card is in the customer's aggregates from 3.0: a card read then and written at an older
+  // session is left out, not sent for the package to refuse the whole message.
+  if (card_ && !card_->IsEmpty() && VersionAtLeast(V3)) WriteCard(b);
   if (jobStatus_ != 0) b.CreateElement("JobStatus", JobStatusKey(jobStatus_));
   const char* jobDateTags[] = {"JobStartDate", "JobProjectedEndDate", "JobEndDate"};
   for (std::size_t i = 0; i < 3; ++i)
@@ -428,7 +430,7 @@ std::int32_t Customer::XMLModify(xmlBldr& b) {
   text(kAccountNumber);
   b.CreateElement("CreditLimit", creditLimitEnabled_ ? AmountToXml(creditLimit_) : std::string(), V3);
   ref(kPaymentMethod, V3);
-  if (card_ && !card_->IsEmpty() && card_->ObjectState() != qoObjectStateClean) WriteCard(b);
+  if (card_ && !card_->IsEmpty() && card_->ObjectState() != qoObjectStateClean && VersionAtLeast(V3)) WriteCard(b);
   b.CreateElement("JobStatus", JobStatusKey(jobStatus_), V3);
   const char* jobDateTags[] = {"JobStartDate", "JobProjectedEndDate", "JobEndDate"};
   for (std::size_t i = 0; i < 3; ++i)

@@ -28,6 +28,7 @@ constexpr std::int32_t kErrNotReceivable = static_cast<std::int32_t>(0x800407E4u
 constexpr std::int32_t kErrNoClass = static_cast<std::int32_t>(0x800407DDu);
 constexpr std::int32_t kErrInvalidItem = static_cast<std::int32_t>(0x800407D1u);
 constexpr std::int32_t kErrUnsupportedItem = static_cast<std::int32_t>(0x800407D2u);
+constexpr std::int32_t kErrNoCustomer = static_cast<std::int32_t>(0x800407E9u);
 
 com::ComPtr<qcListObjectRef> NewRef(std::int32_t list, const std::string& name = {}) {
   auto ref = com::MakeObject<qcListObjectRef>();
@@ -35,6 +36,7 @@ com::ComPtr<qcListObjectRef> NewRef(std::int32_t list, const std::string& name =
   if (!name.empty()) ref->SetFullName(name);
   return ref;
 }
+bool Unnamed(const qcListObjectRef& ref) { return ref.FullName().empty() && ref.ListID().empty(); }
 com::ComPtr<qcListObject> Found(const com::ComPtr<qcListObjectRef>& ref) {
   return ref->FullName().empty() ? nullptr : ref->Object();
 }
@@ -189,12 +191,19 @@ void StatementCharge::WriteBody(xmlBldr& b) const {
   AddRefElement(*class_, b, "ClassRef", false, 0);
   if (billedDate_.days != 0) b.CreateElement("BilledDate", DateToXml(billedDate_));
   if (dueDate_.days != 0) b.CreateElement("DueDate", DateToXml(dueDate_));
-  AddRefElement(*override_, b, "OverrideItemAccountRef", false, 0);
+  // The charge's aggregates have the account from 3.0, the version its setter asks for: one set
+  // then and written at an older session is left out, not sent for the package to refuse.
+  AddRefElement(*override_, b, "OverrideItemAccountRef", false, 30000);
 }
 
 std::int32_t StatementCharge::XMLInsert(xmlBldr& b) {
   // qbXML 1.0's charge is another form (lines of items, its own number): not written.
   RequireVersion(20000);
+  // The package's charge add requires a customer at every version and an item below 13.0. A
+  // message holding an add without them is refused whole, so the commit ends here, before
+  // anything is sent, and every charge stays as it was.
+  if (Unnamed(*customer_)) Fail(kErrNoCustomer, "Customer is required for this type of transaction");
+  if (Unnamed(*item_)) RequireVersion(130000);
   WriteBody(b);
   return 0;
 }
