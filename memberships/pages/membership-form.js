@@ -9,8 +9,8 @@ function membershipForm(box, m, renewing) {
     // are longer than half a dialog's width.
     '<label for="program">Program</label><select id="program"></select>' +
     '<label for="level">Level</label><select id="level"></select>' +
-    '<div class="pair"><div><label for="dues">Dues</label><input type="text" id="dues" maxlength="20"></div>' +
-    '<div><label for="dues-paid">Dues paid</label><input type="text" id="dues-paid" maxlength="20"></div></div>' +
+    '<div class="pair"><div><label for="dues">Dues</label><input type="text" id="dues"></div>' +
+    '<div><label for="dues-paid">Dues paid</label><input type="text" id="dues-paid"></div></div>' +
     '<div class="pair"><div><label for="start">Start date</label><input type="date" id="start"></div>' +
     '<div><label for="expire">Expire date <span id="lifetime" class="note" style="display:none">(none: a lifetime level)</span></label>' +
     '<input type="date" id="expire"></div></div>' +

@@ -134,6 +134,43 @@ TEST_F(DayPages, TheJobPageAddsTheJobItsOpenerLeftInTheSession) {
   }
 }
 
+// "Volunteers needed" takes any count its column holds (a 16-bit number), 10000 included; a
+// count out of that range, or no whole number, is refused by the field, and nothing is saved.
+TEST_F(DayPages, TheJobPageAndDialogTakeEveryCountTheColumnHoldsAndRefuseTheRest) {
+  const struct {
+    const char *page, *fill, *save;  // the page, what a save needs on it besides the count, its save
+  } pages[] = {
+      {"job-edit.htm",
+       "__services.JobManage.GetNewJob = function () { return { Title: '', Skills: function () { return list([]); } }; };"
+       "__services.ListManage = { GetProjects: function () { return list([]); }, GetJobManagers: function () { return list([]); } };"
+       "__query = { action: 'new' }; init(); byId('start').value = '3/1/2027';",
+       "onSave();"},
+      {"addjob.htm", "init(); byId('s-Monday').checked = true; byId('s-start').value = '3/1/2027';", "onOk();"},
+  };
+  const struct {
+    const char* typed;
+    const char* saved;  // the count saved; empty: refused
+  } counts[] = {
+      {"10000", "10000"}, {"32767", "32767"}, {"0", "0"}, {" 007 ", "7"},
+      {"32768", ""},      {"100000", ""},     {"-1", ""}, {"2.5", ""},     {"1e3", ""}, {"", ""},
+  };
+  for (const auto& p : pages)
+    for (const auto& c : counts) {
+      SCOPED_TRACE(std::string(p.page) + " '" + c.typed + "'");
+      auto page = Run(kHarness, ScriptsOf(p.page));
+      page->Eval(std::string(p.fill) + " byId('title').value = 'Harbour clean-up'; byId('places').value = '" + c.typed +
+                 "'; " + p.save);
+      if (*c.saved) {
+        EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+        EXPECT_EQ(Js(*page, "__saved.length + ' ' + __saved[0].NumberofAssignments"), std::string("1 ") + c.saved);
+      } else {
+        EXPECT_EQ(Js(*page, "byId('message').textContent"),
+                  "The number of volunteers needed must be a whole number from 0 to 32767.");
+        EXPECT_EQ(Js(*page, "__saved.length + ' ' + __focused"), "0 places");
+      }
+    }
+}
+
 TEST_F(DayPages, TheJobDialogShowsItsDaysInTheUsersForm) {
   auto page = Run(kHarness, ScriptsOf("addjob.htm"));
   page->Eval("__schedule.EndDate = new Date(2027, 3, 30); init();");
