@@ -7,6 +7,7 @@ function membershipForm(box, m, renewing) {
     '<label>Donor</label><div id="donor"></div>' +
     // The program and the level each take a whole row: their names (and the choices' own texts)
     // are longer than half a dialog's width.
+    '<p id="no-program" class="warning" style="display:none"></p>' +
     '<label for="program">Program</label><select id="program"></select>' +
     '<label for="level">Level</label><select id="level"></select>' +
     '<div class="pair"><div><label for="dues">Dues</label><input type="text" id="dues"></div>' +
@@ -70,8 +71,10 @@ function membershipForm(box, m, renewing) {
       var held = mships().ProgramManage.GetMembershipProgram(m.FKMembershipProgram);
       if (held) programs.push(held);
     }
-    fillSelect(byId('program'), [[0, '(choose a program)']].concat(programs.map(function (p) { return [p.Id, p.Name]; })),
+    fillSelect(byId('program'), [[0, programs.length ? '(choose a program)' : '(no program to choose)']].concat(
+                                    programs.map(function (p) { return [p.Id, p.Name]; })),
                m.FKMembershipProgram);
+    if (!programs.length) noProgramToChoose();
     var statuses = itemsOf(mships().ListManage.GetMembershipStatuses(true)).filter(function (s) {
       return s.Visible || Number(s.Id) === Number(m.FKMembershipStatus);
     });
@@ -90,6 +93,19 @@ function membershipForm(box, m, renewing) {
     form.programChanged(true);
     byId('program').focus();
   };
+  // The programs offered are those with a level: with none, the form says why and where to
+  // mend it, and the membership cannot be saved.
+  function noProgramToChoose() {
+    var any = mships().ProgramManage.GetMembershipPrograms(false, false).Count > 0;
+    var note = byId('no-program');
+    note.textContent = any
+        ? 'No program can be chosen yet: a membership is added at a level of its program, and no program has a level. ' +
+          'Give a program its levels on the Memberships page (Levels…), then add the membership.'
+        : 'No program can be chosen yet: no membership program is shown in the lists. Add a program (or show a hidden ' +
+          'one) and give it its levels on the Memberships page (Programs…), then add the membership.';
+    note.style.display = 'block';
+    if (byId('save')) byId('save').disabled = true;
+  }
   // Every field checked, then written into the membership; an error names the field refused.
   form.take = function () {
     if (!programId()) refuseField('program', 'Please choose the membership\'s program.');
