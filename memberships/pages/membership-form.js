@@ -37,9 +37,10 @@ function membershipForm(box, m, renewing) {
       try { held = mships().LevelManage.GetMembershipLevel(m.FKMembershipLevel); } catch (e) { held = null; }
       if (held && Number(held.FKProgram) === programId()) levels.push(held);
     }
-    fillSelect(byId('level'), [[0, levels.length ? '(choose a level)' : '(the program has no levels)']].concat(
-                                  levels.map(function (l) { return [l.Id, l.Name + ' (' + moneyText(l.Dues) + ', ' + termText(l) + ')']; })),
-               keep === true ? m.FKMembershipLevel : 0);
+    var none = levels.length ? '(choose a level)' : programId() ? '(the program has no levels)' : '(choose a program first)';
+    fillSelect(byId('level'), [[0, none]].concat(levels.map(function (l) {
+                 return [l.Id, l.Name + ' (' + moneyText(l.Dues) + ', ' + termText(l) + ')'];
+               })), keep === true ? m.FKMembershipLevel : 0);
     form.levelChanged(keep === true);
   });
   // A level chosen: its dues for a membership that has none, and the expiry it gives.
@@ -99,10 +100,10 @@ function membershipForm(box, m, renewing) {
     var any = mships().ProgramManage.GetMembershipPrograms(false, false).Count > 0;
     var note = byId('no-program');
     note.textContent = any
-        ? 'No program can be chosen yet: a membership is added at a level of its program, and no program has a level. ' +
-          'Give a program its levels on the Memberships page (Levels…), then add the membership.'
-        : 'No program can be chosen yet: no membership program is shown in the lists. Add a program (or show a hidden ' +
-          'one) and give it its levels on the Memberships page (Programs…), then add the membership.';
+        ? 'No program has a level yet, and a membership is added at a level of its program. Give a program its ' +
+          'levels on the Memberships page (Levels…).'
+        : 'No membership program is shown in the lists yet. Add a program with its levels (or show a hidden one) on ' +
+          'the Memberships page (Programs…).';
     note.style.display = 'block';
     if (byId('save')) byId('save').disabled = true;
   }

@@ -197,12 +197,12 @@ TEST_F(MembershipPagesTest, TheAddDialogSaysWhyItOffersNoProgram) {
     bool saves;
   } cases[] = {
       {"[]", "[{ Id: 2, Name: 'Family' }]", "0 (no program to choose)",
-       "No program can be chosen yet: a membership is added at a level of its program, and no program has a level. "
-       "Give a program its levels on the Memberships page (Levels…), then add the membership.",
+       "No program has a level yet, and a membership is added at a level of its program. Give a program its levels "
+       "on the Memberships page (Levels…).",
        false},
       {"[]", "[]", "0 (no program to choose)",
-       "No program can be chosen yet: no membership program is shown in the lists. Add a program (or show a hidden "
-       "one) and give it its levels on the Memberships page (Programs…), then add the membership.",
+       "No membership program is shown in the lists yet. Add a program with its levels (or show a hidden one) on the "
+       "Memberships page (Programs…).",
        false},
       {"[{ Id: 5, Name: 'Annual' }]", "[{ Id: 5, Name: 'Annual' }, { Id: 2, Name: 'Family' }]",
        "0 (choose a program),5 Annual", "", true},
@@ -213,6 +213,7 @@ TEST_F(MembershipPagesTest, TheAddDialogSaysWhyItOffersNoProgram) {
     p->ExecuteStatement(std::string("__withLevels = ") + c.withLevels + "; __shown = " + c.shown + "; page.init();");
     EXPECT_EQ(Js(*p, "byId('message').textContent"), "");
     EXPECT_EQ(Js(*p, "__offered()"), c.offered);
+    EXPECT_EQ(Js(*p, "byId('level').children[0].textContent"), "(choose a program first)");
     EXPECT_EQ(Js(*p, "__asked[0]"), "programs false true") << "the list as the manager's defaults give it";
     EXPECT_EQ(Js(*p, "byId('no-program').textContent"), c.note);
     EXPECT_EQ(Js(*p, "byId('no-program').style.display === 'block'"), *c.note ? "True" : "False");
