@@ -9,7 +9,7 @@ function entryDialog(kind) {
   page.init = guarded(function () {
     var form = byId('entry');
     // The message first: the window is small, and a refusal shows at once above the fields.
-    form.innerHTML = '<div id="message"></div><label for="value">Name</label><input type="text" id="value" maxlength="50">' + (kind.fields || '') +
+    form.innerHTML = '<div id="message"></div><label for="value">Name</label><input type="text" id="value">' + (kind.fields || '') +
       '<label for="description">Description</label><textarea id="description"></textarea>' +
       '<div class="check"><label><input type="checkbox" id="visible"> Shown in the lists</label></div>' +
       '<div class="buttons"><button type="submit" id="ok" class="primary">OK</button>' +

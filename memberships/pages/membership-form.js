@@ -7,10 +7,11 @@ function membershipForm(box, m, renewing) {
     '<label>Donor</label><div id="donor"></div>' +
     // The program and the level each take a whole row: their names (and the choices' own texts)
     // are longer than half a dialog's width.
+    '<p id="no-program" class="warning" style="display:none"></p>' +
     '<label for="program">Program</label><select id="program"></select>' +
     '<label for="level">Level</label><select id="level"></select>' +
-    '<div class="pair"><div><label for="dues">Dues</label><input type="text" id="dues" maxlength="20"></div>' +
-    '<div><label for="dues-paid">Dues paid</label><input type="text" id="dues-paid" maxlength="20"></div></div>' +
+    '<div class="pair"><div><label for="dues">Dues</label><input type="text" id="dues"></div>' +
+    '<div><label for="dues-paid">Dues paid</label><input type="text" id="dues-paid"></div></div>' +
     '<div class="pair"><div><label for="start">Start date</label><input type="date" id="start"></div>' +
     '<div><label for="expire">Expire date <span id="lifetime" class="note" style="display:none">(none: a lifetime level)</span></label>' +
     '<input type="date" id="expire"></div></div>' +
@@ -36,9 +37,10 @@ function membershipForm(box, m, renewing) {
       try { held = mships().LevelManage.GetMembershipLevel(m.FKMembershipLevel); } catch (e) { held = null; }
       if (held && Number(held.FKProgram) === programId()) levels.push(held);
     }
-    fillSelect(byId('level'), [[0, levels.length ? '(choose a level)' : '(the program has no levels)']].concat(
-                                  levels.map(function (l) { return [l.Id, l.Name + ' (' + moneyText(l.Dues) + ', ' + termText(l) + ')']; })),
-               keep === true ? m.FKMembershipLevel : 0);
+    var none = levels.length ? '(choose a level)' : programId() ? '(the program has no levels)' : '(choose a program first)';
+    fillSelect(byId('level'), [[0, none]].concat(levels.map(function (l) {
+                 return [l.Id, l.Name + ' (' + moneyText(l.Dues) + ', ' + termText(l) + ')'];
+               })), keep === true ? m.FKMembershipLevel : 0);
     form.levelChanged(keep === true);
   });
   // A level chosen: its dues for a membership that has none, and the expiry it gives.
@@ -70,8 +72,10 @@ function membershipForm(box, m, renewing) {
       var held = mships().ProgramManage.GetMembershipProgram(m.FKMembershipProgram);
       if (held) programs.push(held);
     }
-    fillSelect(byId('program'), [[0, '(choose a program)']].concat(programs.map(function (p) { return [p.Id, p.Name]; })),
+    fillSelect(byId('program'), [[0, programs.length ? '(choose a program)' : '(no program to choose)']].concat(
+                                    programs.map(function (p) { return [p.Id, p.Name]; })),
                m.FKMembershipProgram);
+    if (!programs.length) noProgramToChoose();
     var statuses = itemsOf(mships().ListManage.GetMembershipStatuses(true)).filter(function (s) {
       return s.Visible || Number(s.Id) === Number(m.FKMembershipStatus);
     });
@@ -90,6 +94,19 @@ function membershipForm(box, m, renewing) {
     form.programChanged(true);
     byId('program').focus();
   };
+  // The programs offered are those with a level: with none, the form says why and where to
+  // mend it, and the membership cannot be saved.
+  function noProgramToChoose() {
+    var any = mships().ProgramManage.GetMembershipPrograms(false, false).Count > 0;
+    var note = byId('no-program');
+    note.textContent = any
+        ? 'No program has a level yet, and a membership is added at a level of its program. Give a program its ' +
+          'levels on the Memberships page (Levels…).'
+        : 'No membership program is shown in the lists yet. Add a program with its levels (or show a hidden one) on ' +
+          'the Memberships page (Programs…).';
+    note.style.display = 'block';
+    if (byId('save')) byId('save').disabled = true;
+  }
   // Every field checked, then written into the membership; an error names the field refused.
   form.take = function () {
     if (!programId()) refuseField('program', 'Please choose the membership\'s program.');

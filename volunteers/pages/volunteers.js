@@ -106,6 +106,22 @@ function refuse(id, message) {
   if (field) field.focus();
   return false;
 }
+// The most a count or an order may be: their columns hold 16-bit numbers.
+var kMostSmallNumber = 32767;
+// The whole number from 0 to `most` typed in the field `id` ("" is `blank` where one is given);
+// false, with `message` by the field, for anything else. The fields take any length of text, so
+// a number too large reaches this check whole instead of losing its last digits unseen.
+function wholeNumberField(id, most, message, blank) {
+  var typed = byId(id).value.trim();
+  if (!typed && blank !== undefined) return blank;
+  if (!/^\d+$/.test(typed) || Number(typed) > most) return refuse(id, message);
+  return Number(typed);
+}
+// The job page's and the add-a-job dialog's "Volunteers needed" (the job's NumberofAssignments).
+function readPlacesField() {
+  return wholeNumberField('places', kMostSmallNumber,
+                          'The number of volunteers needed must be a whole number from 0 to ' + kMostSmallNumber + '.');
+}
 // A button that works only in some states: enabled or disabled with the reason as its tip.
 function enable(id, on, why) {
   var b = byId(id);
@@ -315,11 +331,12 @@ function rowButton(caption, run) {
 // entry, saved by `save`; then the form is cleared and the list shown again. False when the
 // order will not do or the save refused.
 function saveEntryForm(entry, save, withOrder) {
-  var order = withOrder ? byId('order').value.trim() : '';
-  if (order && !/^\d{1,4}$/.test(order)) return refuse('order', 'The order must be a whole number from 0 to 9999.');
+  var order = withOrder ? wholeNumberField('order', kMostSmallNumber, 'The order must be a whole number from 0 to ' +
+                                                                        kMostSmallNumber + ', or blank.', 0) : 0;
+  if (order === false) return false;
   entry.Description = byId('description').value;
   entry.Visible = byId('visible').checked;
-  if (withOrder) entry.Order = Number(order || 0);
+  if (withOrder) entry.Order = order;
   if (!save(entry)) return false;
   clearForm();
   byId('message').style.display = 'none';
@@ -404,11 +421,11 @@ var scheduleIntervals_ = ['None', 'Day', 'Week', 'Month', 'Quarter', 'Year'];
 function scheduleFields(boxId) {
   var box = byId(boxId);
   box.innerHTML =
-      '<label for="s-start">From</label><input type="text" class="day" id="s-start" maxlength="10">' +
-      '<label for="s-end">Until (blank: no end)</label><input type="text" class="day" id="s-end" maxlength="10">' +
-      '<label for="s-from">Time of day (blank: any time)</label><input type="text" id="s-from" maxlength="5" placeholder="hh:mm" size="5">' +
-      ' to <input type="text" id="s-to" maxlength="5" placeholder="hh:mm" size="5">' +
-      '<label for="s-hours">Hours</label><input type="text" id="s-hours" maxlength="6" size="6"> in each ' +
+      '<label for="s-start">From</label><input type="text" class="day" id="s-start">' +
+      '<label for="s-end">Until (blank: no end)</label><input type="text" class="day" id="s-end">' +
+      '<label for="s-from">Time of day (blank: any time)</label><input type="text" id="s-from" placeholder="hh:mm" size="5">' +
+      ' to <input type="text" id="s-to" placeholder="hh:mm" size="5">' +
+      '<label for="s-hours">Hours</label><input type="text" id="s-hours" size="6"> in each ' +
       '<select id="s-interval"></select><div id="s-days"></div>';
   scheduleIntervals_.forEach(function (name, i) {
     var o = document.createElement('option');

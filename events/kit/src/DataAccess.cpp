@@ -30,8 +30,14 @@ com::Date Now() { return com::Date{benivo::clock::Now()}; }
 std::vector<com::ComPtr<FieldRecord>> LoadRecords(const std::string& sql, std::span<const ColumnField> columns,
                                                   const std::function<com::ComPtr<FieldRecord>()>& make,
                                                   const MoreOfRow& more) {
+  return LoadRecordsOf(com::Call(Document(), "GetDataSet", sql), columns, make, more);
+}
+
+std::vector<com::ComPtr<FieldRecord>> LoadRecordsOf(com::Variant recordset, std::span<const ColumnField> columns,
+                                                    const std::function<com::ComPtr<FieldRecord>()>& make,
+                                                    const MoreOfRow& more) {
   std::vector<com::ComPtr<FieldRecord>> out;
-  ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
+  ado::RowReader rows(std::move(recordset));
   if (!rows.HasRecordset()) return out;
   std::vector<std::size_t> at;
   for (const ColumnField& c : columns) at.push_back(rows.Column(c.column));

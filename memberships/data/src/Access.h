@@ -25,6 +25,18 @@ bool DonorExists(std::int32_t donorId);
 // The data layer's error for a row read that finds none (3021, no current record).
 [[noreturn]] void RaiseNoCurrentRecord();
 
+// The one record of the row `sql` reads, made by `load` (a manager's collection of a record
+// set's rows): Nothing when the document answers no record set; a record set without a row
+// fails as a read past the end of the data.
+template <class LoadFn>
+com::Variant ReadOne(const std::string& sql, LoadFn load) {
+  com::Variant recordset = DataSet(sql);
+  if (!recordset.IsObject() || recordset.IsNothing()) return com::Variant::Nothing();
+  auto list = load(std::move(recordset));
+  if (list->Count() == 0) RaiseNoCurrentRecord();
+  return list->View().front();
+}
+
 // A list item (a program, a level, an entry of a list) that could not be saved: a name another
 // item has is told in a box ("Duplicate Name"), any other failure reported as unexpected.
 void ReportItemSaveFailure(const com::ComError& error, const std::string& name);

@@ -35,9 +35,11 @@ void WriteBenefits(cLevel& level) {
 
 }  // namespace
 
-com::ComPtr<cLevels> LevelManage::Load(const std::string& sql) {
+com::ComPtr<cLevels> LevelManage::Load(const std::string& sql) { return LoadSet(DataSet(sql)); }
+
+com::ComPtr<cLevels> LevelManage::LoadSet(Variant recordset) {
   auto list = com::MakeObject<cLevels>();
-  for (const auto& r : events::kit::LoadRecords(sql, kColumns, [] {
+  for (const auto& r : events::kit::LoadRecordsOf(std::move(recordset), kColumns, [] {
          return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cLevel>().get());
        })) {
     Variant key(std::to_string(r->Int("Id")));
@@ -54,10 +56,9 @@ com::ComPtr<cLevel> LevelManage::Find(std::int32_t id) {
 }
 
 Variant LevelManage::GetMembershipLevel(const Variant& LevelId) {
-  // The row is read as it stands: an id without a row fails as a read past the end of the data.
-  auto list = Load("SELECT * FROM donor_list_membership_levels WHERE Id = " + Sql(LevelId, kNumber));
-  if (list->Count() == 0) RaiseNoCurrentRecord();
-  return list->View().front();
+  // The row is read as it stands: no record set answers Nothing, an id without a row fails as
+  // a read past the end of the data.
+  return ReadOne("SELECT * FROM donor_list_membership_levels WHERE Id = " + Sql(LevelId, kNumber), LoadSet);
 }
 
 Variant LevelManage::GetMembershipLevels(const Variant& IncludeHidden_) {

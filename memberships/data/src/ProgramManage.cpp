@@ -23,9 +23,9 @@ constexpr events::kit::ColumnField kColumns[] = {{"Id", "Id"},
                                                  {"Default", "Default"},
                                                  {"Visible", "Visible"}};
 
-com::ComPtr<cPrograms> Load(const std::string& sql) {
+com::ComPtr<cPrograms> LoadSet(Variant recordset) {
   auto list = com::MakeObject<cPrograms>();
-  for (const auto& r : events::kit::LoadRecords(sql, kColumns, [] {
+  for (const auto& r : events::kit::LoadRecordsOf(std::move(recordset), kColumns, [] {
          return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cProgram>().get());
        })) {
     Variant key(std::to_string(r->Int("Id")));
@@ -33,6 +33,8 @@ com::ComPtr<cPrograms> Load(const std::string& sql) {
   }
   return list;
 }
+
+com::ComPtr<cPrograms> Load(const std::string& sql) { return LoadSet(DataSet(sql)); }
 
 // The program's row and its levels (each given the program's id) in the caller's unit; false
 // for a stored program without changes (nothing written).
@@ -99,10 +101,9 @@ Variant ProgramManage::GetMembershipPrograms(const Variant& IncludeHidden, const
 }
 
 Variant ProgramManage::GetMembershipProgram(const Variant& MembershipProgramId) {
-  // The row is read as it stands: an id without a row fails as a read past the end of the data.
-  auto list = Load("SELECT * FROM donor_list_membership_programs WHERE id = " + Sql(MembershipProgramId, kNumber));
-  if (list->Count() == 0) RaiseNoCurrentRecord();
-  return list->View().front();
+  // The row is read as it stands: no record set answers Nothing, an id without a row fails as
+  // a read past the end of the data.
+  return ReadOne("SELECT * FROM donor_list_membership_programs WHERE id = " + Sql(MembershipProgramId, kNumber), LoadSet);
 }
 
 bool ProgramManage::UpdateMembershipProgram(const Variant& MembershipProgram) {

@@ -312,6 +312,34 @@ TEST_F(ProgramsTest, AProgramOrALevelWithoutARowFailsItsRead) {
   EXPECT_TRUE(unexpected.empty());
 }
 
+// A document that answers no record set for the row's statement gives no program and no level:
+// Nothing, with nothing reported; the statement is the row's own.
+TEST_F(ProgramsTest, AProgramOrALevelReadWithoutARecordSetIsNothing) {
+  const std::int32_t gold = Level(Program("Annual"), "Gold", 1, 4);
+  const struct {
+    const char *what, *statement;
+    std::function<Variant(const Variant&)> read;
+  } cases[] = {
+      {"program", "SELECT * FROM donor_list_membership_programs WHERE id = ",
+       [&](const Variant& id) { return programs->GetMembershipProgram(id); }},
+      {"level", "SELECT * FROM donor_list_membership_levels WHERE Id = ",
+       [&](const Variant& id) { return levels->GetMembershipLevel(id); }},
+  };
+  const Variant stored = app->Stored("Document");
+  auto none = testing_support::MakeFake();
+  none->Value("GetDataSet", Variant::Nothing());
+  app->Set("Document", Variant(none.get()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    none->calls.clear();
+    const Variant read = c.read(Variant(gold));
+    EXPECT_TRUE(read.IsNothing()) << read.ToDisplayString();
+    EXPECT_EQ(none->calls, (std::vector<std::string>{std::string("GetDataSet(") + c.statement + std::to_string(gold) + ")"}));
+  }
+  app->Set("Document", stored);
+  EXPECT_TRUE(unexpected.empty());
+}
+
 // A level's save leaves its IsNew and IsDirty as they were: a new one holds its new id and is
 // still new (saved again, it is inserted again), a changed one stays dirty. Anything but a level
 // goes to the caller, unreported.

@@ -5,12 +5,14 @@
 // benefits (first with dues that are no amount) and one lifetime; the yearly level's dues are
 // changed in the level's dialog (an amount that is no amount refused first); the donor seeded
 // from outside is found by name and given a membership at the yearly level in the add dialog
-// (first with dues paid that are no amount), which is then renewed in the same dialog from the
+// (first with dues paid that are no amount; before any level, the dialog said why it offers no
+// program, the seeded one having none), which is then renewed in the same dialog from the
 // membership's page; the donor's member-since and renewal dates follow; then its "Reports…"
 // with the membership's summary chosen, and the donor's page with both memberships. Each step is kept as a
 // picture for review (memberships-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -30,7 +32,7 @@ using namespace testing_support::desktop;
 // memberships links, a page's main action and the buttons to the set-up pages.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kDonorsAction = 0x2A4D9B, kDonorLink = 0x6B2D8F,
                         kDonorsMembershipLink = 0x8E4A8C, kPrimary = 0x7A2E6E, kSetup = 0x2E6E7A,
-                        kMembershipLink = 0x6A2A8A, kMessage = 0xA02020;
+                        kMembershipLink = 0x6A2A8A, kMessage = 0xA02020, kWarning = 0x7A4A00;
 
 class MembershipsRoad : public ProgramRoad {
  protected:
@@ -70,6 +72,16 @@ class MembershipsRoad : public ProgramRoad {
     EXPECT_EQ(Runs(shell, kDonorsMembershipLink, 8, kBelowBars).size(), memberships + 1) << "each membership and the way on";
     ASSERT_NO_FATAL_FAILURE(FollowLink(kDonorsMembershipLink, memberships, "manage-memberships-process.htm", visit));
   }
+  // Whether no window titled `title` is on the display any more (5 s at most).
+  static bool WaitForDialogClosed(const std::string& title) {
+    for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+      const auto tops = TopLevels();
+      if (std::none_of(tops.begin(), tops.end(), [&](const TopLevel& t) { return t.title.rfind(title, 0) == 0; }))
+        return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
   static std::size_t Occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -84,7 +96,10 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
              "INSERT INTO donor_list_membership_benefits ([Value], Description, [Order], [Default], [Visible]) "
              "VALUES ('Members'' mug', '', 1, 0, -1)",
              "INSERT INTO donor_list_membership_benefits ([Value], Description, [Order], [Default], [Visible]) "
-             "VALUES ('Newsletter', '', 2, 0, -1)"},
+             "VALUES ('Newsletter', '', 2, 0, -1)",
+             // A program without a level, listed after the programs the road adds.
+             "INSERT INTO donor_list_membership_programs ([Value], FKFund, FKCampaign, FKAppeal, Description, [Order], "
+             "[Default], [Visible]) VALUES ('Family', 0, 0, 0, '', 99, 0, -1)"},
             "240", std::string(BENIVO_ARTEFACTS) + "/memberships-start-without-buttons.png"));
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_list_membership_statuses"), "3") << "the seeded statuses";
   XMoveResizeWindow(X(), shell, 0, 0, 1200, 900);
@@ -102,6 +117,19 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(1, "0 memberships."));
   Keep(shell, "memberships-01-process.png");
 
+  // The add dialog while the only program, Family, has no level: no program offered, the
+  // dialog saying why and where to add a level, its Save off; left with Escape, nothing written.
+  ASSERT_NO_FATAL_FAILURE(PressPrimary("Add Membership"));
+  const ::Window levelless = WaitForDialog("Add a Membership", "dialog-new-membership2.htm");
+  ASSERT_NE(levelless, 0u) << "the add dialog did not open\n" << program->Stderr();
+  EXPECT_TRUE(WaitForColour(levelless, kWarning, 5s, 6).has_value()) << "no word on why no program is offered";
+  EXPECT_FALSE(WaitForColour(levelless, kPrimary, 1s, 20, 0).has_value()) << "Save is on without a program";
+  Keep(levelless, "memberships-01b-add-without-a-level.png");
+  Click(levelless, {300, 30});  // the dialog's text takes the keyboard
+  Key(XK_Escape);
+  EXPECT_TRUE(WaitForDialogClosed("Add a Membership")) << "Escape left the add dialog open";
+  EXPECT_EQ(Count("donor_memberships"), "0");
+
   // The programs page: a save without a name is refused, then "Annual" is added.
   auto setup = ButtonsOfColour(shell, kSetup, kBelowBars, 400, 3);
   ASSERT_FALSE(setup.empty()) << "no set-up buttons (programs, levels, statuses, benefits)";  // the first: Programs
@@ -109,7 +137,7 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-data-field-membershipprogram.htm"));
   ASSERT_NO_FATAL_FAILURE(PressPrimary("Save"));
   Keep(shell, "memberships-02-program-without-name.png");
-  EXPECT_EQ(Count("donor_list_membership_programs"), "0");
+  EXPECT_EQ(Count("donor_list_membership_programs"), "1") << "the seeded Family alone";
   Type("Annual");  // the refused field has the focus
   ASSERT_NO_FATAL_FAILURE(PressPrimary("Save"));
   Keep(shell, "memberships-03-program-added.png");
@@ -171,7 +199,7 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(2, "0 memberships."));
   Keep(shell, "memberships-06-donor-chosen.png");
   ASSERT_NO_FATAL_FAILURE(PressPrimary("Add Membership"));
-  ::Window added = WaitForDialog("Add a Membership", "dialog-new-membership2.htm");
+  ::Window added = WaitForDialog("Add a Membership", "dialog-new-membership2.htm", 2);
   ASSERT_NE(added, 0u) << "the add dialog did not open (the donor's first membership)\n" << program->Stderr();
   Click(added, {300, 30});  // the dialog's text takes the keyboard: then its first field
   Key(XK_Tab);
@@ -204,7 +232,7 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   // Renewed in the add dialog from the membership's page: a pending renewal starting the day
   // after, and the renewal date moves to its end.
   ASSERT_NO_FATAL_FAILURE(PressPrimary("Renew"));
-  ::Window renewal = WaitForDialog("Add a Membership", "dialog-new-membership2.htm", 2);
+  ::Window renewal = WaitForDialog("Add a Membership", "dialog-new-membership2.htm", 3);
   ASSERT_NE(renewal, 0u) << "the renewal's dialog did not open\n" << program->Stderr();
   Keep(renewal, "memberships-09-renewal.png");
   ASSERT_NO_FATAL_FAILURE(PressInDialog(renewal, "Save"));

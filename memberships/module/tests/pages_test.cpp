@@ -1,7 +1,8 @@
 // What the memberships pages share (memberships.js), headless on the script host against a
 // stand-in services object: a level's expiry worked out in script, the donors' names read in one
 // search of the donors' manager, and the widgets' figures from the programs and the live
-// memberships; and the memberships page opened from a donor's page, with a stand-in document.
+// memberships; the memberships page opened from a donor's page, and the add dialog with no program
+// to offer, each with a stand-in document.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -155,6 +156,68 @@ TEST_F(MembershipPagesTest, TheProcessPageOpenedFromADonorHasTheDonorChosen) {
     EXPECT_EQ(Js(*p, "__chosen() + '|' + __criteria.join(';') + '|' + byId('message').textContent"),
               std::string("|true|none||MaxRows=500|") + c.message)
         << c.query;
+  }
+}
+
+// The add dialog's page over a stand-in dialog: the opener hands it a new membership of donor
+// 3; the programs it offers are those with a level (`__withLevels`) of the programs shown in the
+// lists (`__shown`).
+const char* kAddPage = R"JS(
+var __els = {}, __withLevels = [], __shown = [];
+function El(id) { this.id = id; this.value = ''; this.disabled = false; this.checked = false; this.style = {}; this.children = []; }
+Object.defineProperty(El.prototype, 'textContent', {
+  get: function () { return this._text || ''; }, set: function (t) { this._text = t; this.children = []; } });
+El.prototype.appendChild = function (c) { this.children.push(c); };
+El.prototype.focus = function () {};
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+                 createElement: function () { return new El(''); }, addEventListener: function () {} };
+var __membership = { FKDonorId: 3, FromMembershipId: 0, MembershipType: 0, FKMembershipProgram: 0, FKMembershipLevel: 0,
+                     FKMembershipStatus: 1, Dues: 0, DuesPaid: 0, Notes: '', IsNew: true };
+window.external.Shell = { Dialog: { ClipBoard: { 'get:Value': function (n) { return n === 'MembershipInfo' ? __membership : ''; } } } };
+window.external.Modules.memberships.ProgramManage.GetMembershipPrograms = function (hidden, levelsOnly) {
+  __asked.push('programs ' + hidden + ' ' + levelsOnly);
+  return __list(levelsOnly ? __withLevels : __shown);
+};
+window.external.Modules.memberships.ListManage = { GetMembershipStatuses: function () { return __list([]); } };
+function __offered() {
+  return byId('program').children.map(function (o) { return o.value + ' ' + o.textContent; }).join(',');
+}
+)JS";
+
+// The add dialog lists the programs that have a level, as the programs' manager answers them
+// with its defaults. With none, it says why no program can be chosen and where to mend that, and
+// its Save is off; with one, it says nothing of the kind.
+TEST_F(MembershipPagesTest, TheAddDialogSaysWhyItOffersNoProgram) {
+  const std::filesystem::path page = std::filesystem::path(BV_MSHIPS_PAGES) / "dialog-new-membership2.htm";
+  const std::string scripts = testing_support::PageScripts(
+      page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"}});
+  const std::string harness = std::string(kHarness) + kAddPage;
+  const struct {
+    const char *withLevels, *shown, *offered, *note;
+    bool saves;
+  } cases[] = {
+      {"[]", "[{ Id: 2, Name: 'Family' }]", "0 (no program to choose)",
+       "No program has a level yet, and a membership is added at a level of its program. Give a program its levels "
+       "on the Memberships page (Levels…).",
+       false},
+      {"[]", "[]", "0 (no program to choose)",
+       "No membership program is shown in the lists yet. Add a program with its levels (or show a hidden one) on the "
+       "Memberships page (Programs…).",
+       false},
+      {"[{ Id: 5, Name: 'Annual' }]", "[{ Id: 5, Name: 'Annual' }, { Id: 2, Name: 'Family' }]",
+       "0 (choose a program),5 Annual", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offered);
+    auto p = Run(harness.c_str(), scripts);
+    p->ExecuteStatement(std::string("__withLevels = ") + c.withLevels + "; __shown = " + c.shown + "; page.init();");
+    EXPECT_EQ(Js(*p, "byId('message').textContent"), "");
+    EXPECT_EQ(Js(*p, "__offered()"), c.offered);
+    EXPECT_EQ(Js(*p, "byId('level').children[0].textContent"), "(choose a program first)");
+    EXPECT_EQ(Js(*p, "__asked[0]"), "programs false true") << "the list as the manager's defaults give it";
+    EXPECT_EQ(Js(*p, "byId('no-program').textContent"), c.note);
+    EXPECT_EQ(Js(*p, "byId('no-program').style.display === 'block'"), *c.note ? "True" : "False");
+    EXPECT_EQ(Js(*p, "byId('save').disabled"), c.saves ? "False" : "True");
   }
 }
 

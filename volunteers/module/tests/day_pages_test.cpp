@@ -1,6 +1,7 @@
 // The add-in's pages headless on the script host, against a stand-in page document and host: the
 // job dialog reads its schedule's days in the user's short-date form (year-month-day taken too),
 // tells a day the calendar does not have from a text in the wrong form and saves nothing then;
+// a job's count of volunteers and a project's order take what their columns hold, no more;
 // the hours pages and dialogs open without a script error, the day shown in the user's form.
 #ifndef BV_HAS_PG  // no database: run once, with the file-database build
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ const std::filesystem::path kPages = std::filesystem::path(BV_VOLUNTEERS_DIR) / 
 std::string ScriptsOf(const std::string& page) {
   return testing_support::PageScripts(
       kPages / page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
+                      {"../provider/rows.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "rows.js"},
                       {"../donation/donation.js", std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js"}});
 }
 
@@ -131,6 +133,66 @@ TEST_F(DayPages, TheJobPageAddsTheJobItsOpenerLeftInTheSession) {
     page->Eval("byId('title').value = 'Harbour clean-up'; byId('start').value = '3/1/2027'; onSave();");
     EXPECT_EQ(Js(*page, "__saved.length + ' ' + (__saved[0] === __draft ? 'the draft' : 'a new job') + ' ' + __saved[0].Title"),
               std::string("1 ") + c.saved + " Harbour clean-up");
+  }
+}
+
+// "Volunteers needed" takes any count its column holds (a 16-bit number), 10000 included; a
+// count out of that range, or no whole number, is refused by the field, and nothing is saved.
+TEST_F(DayPages, TheJobPageAndDialogTakeEveryCountTheColumnHoldsAndRefuseTheRest) {
+  const struct {
+    const char *page, *fill, *save;  // the page, what a save needs on it besides the count, its save
+  } pages[] = {
+      {"job-edit.htm",
+       "__services.JobManage.GetNewJob = function () { return { Title: '', Skills: function () { return list([]); } }; };"
+       "__services.ListManage = { GetProjects: function () { return list([]); }, GetJobManagers: function () { return list([]); } };"
+       "__query = { action: 'new' }; init(); byId('start').value = '3/1/2027';",
+       "onSave();"},
+      {"addjob.htm", "init(); byId('s-Monday').checked = true; byId('s-start').value = '3/1/2027';", "onOk();"},
+  };
+  const struct {
+    const char* typed;
+    const char* saved;  // the count saved; empty: refused
+  } counts[] = {
+      {"10000", "10000"}, {"32767", "32767"}, {"0", "0"}, {" 007 ", "7"},
+      {"32768", ""},      {"100000", ""},     {"-1", ""}, {"2.5", ""},     {"1e3", ""}, {"", ""},
+  };
+  for (const auto& p : pages)
+    for (const auto& c : counts) {
+      SCOPED_TRACE(std::string(p.page) + " '" + c.typed + "'");
+      auto page = Run(kHarness, ScriptsOf(p.page));
+      page->Eval(std::string(p.fill) + " byId('title').value = 'Harbour clean-up'; byId('places').value = '" + c.typed +
+                 "'; " + p.save);
+      if (*c.saved) {
+        EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+        EXPECT_EQ(Js(*page, "__saved.length + ' ' + __saved[0].NumberofAssignments"), std::string("1 ") + c.saved);
+      } else {
+        EXPECT_EQ(Js(*page, "byId('message').textContent"),
+                  "The number of volunteers needed must be a whole number from 0 to 32767.");
+        EXPECT_EQ(Js(*page, "__saved.length + ' ' + __focused"), "0 places");
+      }
+    }
+}
+
+// A settings list entry's order goes as far as its column (16 bits); blank is 0; anything else is
+// refused by the field and nothing is saved.
+TEST_F(DayPages, AProjectsOrderTakesEveryNumberTheColumnHoldsAndRefusesTheRest) {
+  const struct {
+    const char* typed;
+    const char* saved;  // the order saved; empty: refused
+  } orders[] = {{"10000", "10000"}, {"32767", "32767"}, {"", "0"}, {"32768", ""}, {"-3", ""}, {"1.5", ""}};
+  for (const auto& c : orders) {
+    SCOPED_TRACE(std::string("'") + c.typed + "'");
+    auto page = Run(kHarness, ScriptsOf("manage-projects.htm"));
+    page->Eval("__services.ListManage = { GetProjects: function () { return list([]); },"
+               " GetNewItem: function () { return {}; }, UpdateProject: function (p) { __saved.push(p); return true; } };"
+               "init(); clearForm(); byId('name').value = 'Harbour'; byId('order').value = '" + std::string(c.typed) +
+               "'; onSave();");
+    if (*c.saved) {
+      EXPECT_EQ(Js(*page, "__saved.length + ' ' + __saved[0].Order"), std::string("1 ") + c.saved);
+    } else {
+      EXPECT_EQ(Js(*page, "byId('message').textContent"), "The order must be a whole number from 0 to 32767, or blank.");
+      EXPECT_EQ(Js(*page, "__saved.length + ' ' + __focused"), "0 order");
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The real program on the desktop under a private Xvfb, on the volunteers add-in's road: the
 // add-in engine loads the add-in, whose sign-in brings its tables in; the Volunteers button
-// opens the overview; a job is added (refused first without a title); a donor becomes a
+// opens the overview; a job is added (refused first without a title, then for needing 40000
+// volunteers, typed whole into the field); a donor becomes a
 // volunteer through the donor search; the volunteer is screened (refused first without a
 // result), assigned to the job and has hours recorded (refused first for hours that are no
 // number; the job found again through the dialog's job list, which brings the dialog back to
@@ -106,6 +107,17 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   EXPECT_TRUE(WaitForColour(shell, kRefused, 5s, 2, kBelowBars)) << "no message for a job without a title";
   Keep(shell, "volunteers-02-job-without-title.png");
   Type("Soup kitchen");
+  // Volunteers needed (after the description, the project and its button, the manager and the
+  // start): a count its column cannot hold, typed whole and refused, then one.
+  Tabs(6);
+  SelectAll();
+  Type("40000");
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(shell, kRefused, 5s, 2, kBelowBars)) << "no message for 40000 volunteers";
+  Keep(shell, "volunteers-02b-job-needing-40000.png");
+  EXPECT_EQ(Count("volunteer_jobs"), "0");
+  SelectAll();  // the refused count has the keyboard
+  Type("1");
   Key(XK_Return);
   ASSERT_NO_FATAL_FAILURE(WaitForPage("job-details.htm"));
   Keep(shell, "volunteers-03-job.png");

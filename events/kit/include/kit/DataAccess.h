@@ -46,6 +46,10 @@ std::vector<com::ComPtr<FieldRecord>> LoadRecords(const std::string& sql, std::s
 std::vector<com::ComPtr<FieldRecord>> LoadRecords(const std::string& sql, std::span<const ColumnField> columns,
                                                   const std::function<com::ComPtr<FieldRecord>()>& make,
                                                   const MoreOfRow& more = {});
+// The same over a record set the caller asked for itself (none from a Nothing); it is closed.
+std::vector<com::ComPtr<FieldRecord>> LoadRecordsOf(com::Variant recordset, std::span<const ColumnField> columns,
+                                                    const std::function<com::ComPtr<FieldRecord>()>& make,
+                                                    const MoreOfRow& more = {});
 
 // The key the database gave the row just inserted on `document` ("SELECT @@IDENTITY" with a
 // static cursor); Empty when it answers none.

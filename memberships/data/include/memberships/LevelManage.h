@@ -32,6 +32,7 @@ class LevelManage : public com::Object {
   // the caller's transaction.
   static com::ComPtr<cLevel> Find(std::int32_t id);
   static com::ComPtr<cLevels> Load(const std::string& sql);
+  static com::ComPtr<cLevels> LoadSet(com::Variant recordset);  // the rows of a record set (none of Nothing)
   static bool Save(cLevel& level, events::kit::access::Unit& unit);
   static void Remove(std::int32_t id);
 
