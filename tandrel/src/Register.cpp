@@ -105,12 +105,15 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
                                            com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E04"));
   registry.RegisterClass<UndepositedFunds>("Tandrel50.UndepositedFunds",
                                            com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E03"));
-  // The purchasing collections and bill payments; their transactions come only from a collection.
+  // The purchasing collections and bill payments; their transactions come only from a collection,
+  // but for the item receipt, which a client may create on its own (its collection's commit then
+  // takes it for no member).
   registry.RegisterClass<BillPayments>("Tandrel50.BillPayments", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E06"));
   registry.RegisterClass<Bills>("Tandrel50.Bills", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F01"));
   registry.RegisterClass<PurchaseOrders>("Tandrel50.PurchaseOrders", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F02"));
   registry.RegisterClass<VendorCredits>("Tandrel50.VendorCredits", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F03"));
   registry.RegisterClass<ItemReceipts>("Tandrel50.ItemReceipts", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F04"));
+  registry.RegisterClass<ItemReceipt>("Tandrel50.ItemReceipt", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F07"));
   registry.RegisterClass<InventoryAdjustments>("Tandrel50.InventoryAdjustments",
                                                com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F05"));
   registry.RegisterClass<AssemblyBuilds>("Tandrel50.AssemblyBuilds", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F06"));

@@ -133,6 +133,37 @@ TEST_F(FlatListsTest, SalesTaxCodesReadTheirAnswerFormBack) {
   EXPECT_EQ(bad->ObjectState(), qoObjectStateNew);
 }
 
+// A code's time stamps: by name they are texts in the general date form; its answer form keeps
+// the dates alone (a leap day among them), and the reader answers 0. Its own modify writer
+// refuses in its class's name.
+TEST_F(FlatListsTest, SalesTaxCodesAnswerTheirTimesAsTextAndWriteTheDatesAlone) {
+  auto code = Loaded<SalesTaxCode>(
+      "<SalesTaxCodeRet><ListID>8-2</ListID><TimeCreated>2024-02-29T23:59:58</TimeCreated>"
+      "<TimeModified>2026-03-01T00:00:01-08:00</TimeModified><EditSequence>17</EditSequence><Name>Non</Name>"
+      "<IsActive>0</IsActive><IsTaxable>2</IsTaxable><Desc>Non-taxable</Desc></SalesTaxCodeRet>");
+  EXPECT_EQ(code->FromDomAnswer().ToInt32(), 0);
+  EXPECT_FALSE(code->IsActive());
+  EXPECT_TRUE(code->IsTaxable());  // a non-zero number is true
+  const com::ComPtr<com::IDispatch> late(code);
+  struct Stamp {
+    const char* member;
+    com::Date held;
+  };
+  for (const Stamp& s : {Stamp{"TimeCreated", code->TimeCreated()}, Stamp{"TimeModified", code->TimeModified()}}) {
+    const com::Variant text = com::Get(late, s.member);
+    EXPECT_TRUE(text.IsString()) << s.member;
+    EXPECT_EQ(text.ToDisplayString(), com::FormatDate(s.held)) << s.member;
+  }
+  EXPECT_EQ(Written(*code, true),
+            "<ListID>8-2</ListID><TimeCreated>2024-02-29</TimeCreated><TimeModified>2026-03-01</TimeModified>"
+            "<EditSequence>17</EditSequence><Name>Non</Name><IsActive>0</IsActive><IsTaxable>1</IsTaxable>"
+            "<Desc>Non-taxable</Desc>");
+  xmlBldr b;
+  EXPECT_EQ(testing::RaisedText([&] { code->XMLModify(b); }),
+            "800403EB Tandrel: SalesTaxCode: XMLModify not supported");
+  EXPECT_EQ(b.GetXML().ToString(), "");
+}
+
 // A flat list has no levels: the hierarchy's elements in its record are foreign there, passed
 // over without a conversion, and what a code read so is answers like a code without them.
 TEST_F(FlatListsTest, FlatRecordsPassOverTheHierarchysElements) {

@@ -80,5 +80,20 @@ TEST(TandrelLibrary, ACreatedBaseWritesNothingAndAnswersZero) {
   EXPECT_EQ(com::Call(builder, "GetXML").ToString(), "<CustomerAdd></CustomerAdd>");
 }
 
+// Of the purchasing transactions only the item receipt is created by a client: a new receipt
+// of its own, in no collection. Bills and vendor credits come only from their collections.
+TEST(TandrelLibrary, AClientCreatesAnItemReceiptButNoBillOrCredit) {
+  com::ClassRegistry registry;
+  testing_support::TempDir folder;
+  ASSERT_NO_FATAL_FAILURE(LoadFromTheProgramsFolder(registry, folder));
+  auto receipt = registry.CreateObject("Tandrel50.ItemReceipt");
+  ASSERT_TRUE(receipt);
+  EXPECT_EQ(com::Get(receipt, "ObjectType").ToInt32(), 59);
+  EXPECT_EQ(com::Get(receipt, "ObjectState").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Get(receipt, "ItemLines"), "Count").ToInt32(), 0);
+  for (const char* progId : {"Tandrel50.Bill", "Tandrel50.VendorCredit", "Tandrel50.PurchaseOrder"})
+    EXPECT_FALSE(registry.IsRegistered(progId)) << progId;
+}
+
 }  // namespace
 }  // namespace tandrel

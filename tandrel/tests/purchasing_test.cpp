@@ -865,6 +865,63 @@ TEST_F(PurchasingTest, AReceiptsSettersAndBodyFollowItsStateAndVersion) {
   EXPECT_EQ(Form(*saved, 0).find("APAccountRef"), std::string::npos);
 }
 
+// A receipt's date is set only while it is new: a read one refuses it in its class's name and
+// keeps its date. A read receipt's lines, while the package sends none, are asked for again at
+// every read; an expense line added or removed leaves the receipt as it was.
+TEST_F(PurchasingTest, AReceiptsDateLinesAndReadingFollowItsState) {
+  SetVersion(130000);
+  auto saved = Saved<ItemReceipt>("ItemReceipt");
+  EXPECT_EQ(testing::RaisedText([&] { saved->SetTxnDateGuarded(Day(2024, 2, 29)); }),
+            "800403EA ItemReceipt: Field cannot be modified");
+  EXPECT_EQ(saved->TxnDate().days, Day(2006, 3, 1).days);
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  auto fresh = com::MakeObject<ItemReceipt>();
+  fresh->SetTxnDateGuarded(Day(2024, 2, 29));
+  EXPECT_EQ(fresh->TxnDate().days, Day(2024, 2, 29).days);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(fresh->FromDomAnswer().vt(), com::VT_I4);
+  EXPECT_EQ(com::Get(com::ComPtr<com::IDispatch>(fresh.get()), "ObjectType").ToInt32(), 59);
+  EXPECT_EQ(fresh->ApplicationFields()->OwnerType(), 59);
+  // Two unused expense lines go; the missing line names the expense lines looked at.
+  fresh->SetVendor("Acme");
+  fresh->ExpenseLines()->Add();
+  fresh->ExpenseLines()->Add();
+  EXPECT_FALSE(fresh->Validate());
+  ASSERT_EQ(fresh->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(fresh->Errors()->Item(com::Variant(1))->Number()), 0x800407E6u);
+  EXPECT_EQ(fresh->Errors()->Item(com::Variant(1))->Field(), "2");
+  EXPECT_EQ(fresh->HeldExpenseLines()->Count(), 0);
+
+  auto* receipts = Master<ItemReceipts>("ItemReceipts");
+  const std::string bare = "<ItemReceiptRet><TxnID>R1</TxnID><EditSequence>4</EditSequence><Memo>as read</Memo>"
+                           "<DueDate>2006-04-01</DueDate><TotalAmount>9.00</TotalAmount></ItemReceiptRet>";
+  processor->replies = {Rs("ItemReceiptQueryRs", bare)};
+  ASSERT_EQ(receipts->GetAll(false), 1);
+  auto read = receipts->Item(com::Variant(1));
+  for (int reading = 1; reading <= 2; ++reading) {
+    processor->replies = {Rs("ItemReceiptQueryRs", bare)};
+    processor->sent.clear();
+    EXPECT_EQ(read->ItemLines()->Count(), 0) << reading;
+    EXPECT_EQ(processor->sent.size(), 1u) << reading;
+  }
+  processor->replies = {Rs("ItemReceiptQueryRs",
+                           "<ItemReceiptRet><TxnID>R1</TxnID><EditSequence>5</EditSequence><ExpenseLineRet><TxnLineID>"
+                           "L1</TxnLineID><AccountRef><FullName>Rent</FullName></AccountRef><Amount>7.00</Amount>"
+                           "</ExpenseLineRet></ItemReceiptRet>")};
+  EXPECT_EQ(read->ExpenseLines()->Count(), 1);
+  processor->sent.clear();
+  EXPECT_EQ(read->ItemLines()->Count(), 0);
+  EXPECT_TRUE(processor->sent.empty());  // lines came: no more readings
+  EXPECT_EQ(read->Text<F::Memo>(), "as read");
+  EXPECT_EQ(read->EditSequence(), "5");
+  const std::string modify = Form(*read, 1);
+  read->ExpenseLines()->Add("Rent", Money(3));
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  read->ExpenseLines()->Remove(com::Variant(2));
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(Form(*read, 1), modify);
+}
+
 // An item receipt drops a trailing empty item line; a line with an amount but no item stays
 // and is named by its place.
 TEST_F(PurchasingTest, AReceiptsCheckDropsAnEmptyLastLineAndKeepsOneWithAnAmount) {

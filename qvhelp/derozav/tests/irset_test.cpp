@@ -290,4 +290,27 @@ TEST(QueryStackTest, CopiesAreDeepAndInOrder) {
   EXPECT_DOUBLE_EQ(e.GetScore(), 0.5);
 }
 
+// A stack given itself keeps its objects rather than emptying itself before copying.
+TEST(QueryStackTest, AStackAssignedToItselfKeepsItsObjects) {
+  QUERYSTACK stack;
+  QUERYTERM a;
+  a.SetTerm(STRING("a"));
+  QUERYOPERATOR op;
+  op.SetOperatorType(3);
+  stack.Push(&a);
+  stack.Push(&op);
+  QUERYSTACK& same = stack;
+  stack = same;
+  QUERYOBJ* top;
+  ASSERT_NE(stack.Pop(&top), nullptr);
+  EXPECT_EQ(top->GetOperatorType(), 3);
+  delete top;
+  ASSERT_NE(stack.Pop(&top), nullptr);
+  STRING term;
+  top->GetTerm(&term);
+  EXPECT_EQ(term.Str(), "a");
+  delete top;
+  EXPECT_EQ(stack.Pop(&top), nullptr);
+}
+
 }  // namespace

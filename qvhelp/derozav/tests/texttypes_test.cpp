@@ -173,6 +173,50 @@ TEST(MailFolderTest, MessagesAreCutAtSeparatorsAfterBlankLines) {
   for (const auto& c : cases) EXPECT_EQ(SplitFile(*c.type, db, c.text).records, c.records) << c.text;
 }
 
+// Lines are read in pieces of at most 510 bytes, each piece a line of its own: the line end
+// left over from a line of exactly 510 bytes is a blank line, so a From line after it starts a
+// message. A mailbox with CR LF line ends is cut at its CR LF blank lines.
+TEST(MailFolderTest, LongLinesArriveInPiecesAndCarriageReturnsMakeBlankLines) {
+  FieldDb db;
+  MAILFOLDER folder(&db);
+  const std::string a = "From alice Tue Jan  5 10:01:02 1999\n";  // 36 bytes
+  const std::string b = "From bob Wed Jan  6 11:00:00 1999\nSubject: re\n";  // 46 bytes
+  const std::string crlf = "From alice Tue Jan  5 10:01:02 1999\r\nSubject: hi\r\n\r\nbody\r\n\r\n";  // 60 bytes
+  const struct { const char* what; std::string text; Spans records; } cases[] = {
+      {"510 bytes", a + std::string(510, 'x') + "\n" + b, {{0, 546}, {547, 592}}},
+      {"511 bytes", a + std::string(511, 'x') + "\n" + b, {{0, 593}}},
+      {"CR LF", crlf + "From bob Wed Jan  6 11:00:00 1999\r\nSubject: re\r\n", {{0, 59}, {60, 107}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitFile(folder, db, c.text).records, c.records) << c.what;
+  EXPECT_EQ(Parse(folder, crlf, true, "MAILFOLDER").fields, (Fields{"SUBJECT hi", "MESSAGE-BODY body"}));
+}
+
+// A file that is not there: each type says so and adds no record; its fields are none, silently.
+TEST(MailFolderTest, AMissingFileIsReportedAndGivesNoRecord) {
+  FieldDb db;
+  MAILFOLDER folder(&db);
+  MAILDIGEST mail(&db);
+  LISTDIGEST list(&db);
+  IRLIST ir(&db);
+  TempDir dir;
+  RECORD missing;
+  missing.SetPath(STRING(dir.Path().c_str()));
+  missing.SetFileName(STRING("missing.txt"));
+  missing.SetDocumentType(STRING("MAILFOLDER"));
+  for (DOCTYPE* type : {static_cast<DOCTYPE*>(&folder), static_cast<DOCTYPE*>(&mail), static_cast<DOCTYPE*>(&list),
+                        static_cast<DOCTYPE*>(&ir)}) {
+    Messages messages(dir.Path());
+    db.Records.clear();
+    type->ParseRecords(missing);
+    EXPECT_TRUE(db.Records.empty());
+    EXPECT_EQ(messages.Lines, (Fields{"Could not access 'missing.txt'"}));
+  }
+  Messages messages(dir.Path());
+  folder.ParseFields(&missing);
+  EXPECT_TRUE(messages.Lines.empty());
+  EXPECT_EQ(missing.Table().GetTotalEntries(), 0);
+}
+
 TEST(MailFolderTest, HeaderFieldsAndTheBody) {
   FieldDb db;
   MAILFOLDER folder(&db);
