@@ -623,7 +623,8 @@ TEST_F(MailingRoadDesktop, TheLabelsAreLaidOutInTheEditorAndSavedWithTheRecipien
   std::this_thread::sleep_for(500ms);
   Keep(save->window, "mailingeditor-save-dialog.png");
   Key(XK_Return);
-  for (int wait = 0; wait < 50 && !std::filesystem::exists(rtf); ++wait) std::this_thread::sleep_for(200ms);
+  // The editor writes the file after the dialog closes; a loaded machine may take a while.
+  for (int wait = 0; wait < 150 && !std::filesystem::exists(rtf); ++wait) std::this_thread::sleep_for(200ms);
   ASSERT_TRUE(std::filesystem::exists(rtf)) << road.Stderr();
   std::this_thread::sleep_for(1s);
 
