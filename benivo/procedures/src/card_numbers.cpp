@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -28,14 +29,27 @@ std::string SafeName(const std::string& guid) {
   return out;
 }
 
+// The scopes open now and the key file they keep (the UI thread alone reads card numbers).
+int scopes = 0;
+std::optional<std::filesystem::path> kept;
+
 }  // namespace
 
+KeyFileScope::KeyFileScope() { ++scopes; }
+
+KeyFileScope::~KeyFileScope() {
+  if (--scopes == 0) kept.reset();
+}
+
 std::filesystem::path KeyFile(std::string_view source) {
+  if (scopes > 0 && kept) return *kept;
   const com::Variant document = com::Get(com::Variant(RequireApplication()), "Document");
   const std::string guid = SafeName(com::Get(document, "Setting", "db_guid").ToString());
   if (guid.empty())
     com::Raise(1717, std::string(source), "The open database has no identity, so its card key cannot be found.");
-  return DataFolder() / "card-keys" / (guid + ".key");
+  std::filesystem::path file = DataFolder() / "card-keys" / (guid + ".key");
+  if (scopes > 0) kept = file;
+  return file;
 }
 
 std::string Protect(std::string_view number, std::string_view source) {

@@ -1045,15 +1045,20 @@ TEST_F(MergeTest, AGiftsCardNumberReceiptAndDateKeysFollowTheirColumns) {
                {"'42'", "40", nullptr, "42", nullptr, "00000000", false},
                // A leap day of a year ending in 00, more receipted than paid.
                {"'378282246310005'", "60", "2000-02-29", "0005", "-20", kServer ? "000229" : "20000229", true},
-               {"'" + stored + "'", "40", "2024-02-29", "4444", "0", kServer ? "240229" : "20240229", true}};
+               {"'" + stored + "'", "40", "2024-02-29", "4444", "0", kServer ? "240229" : "20240229", true},
+               {"'" + benivo::cards::Protect("4000056655665556", "test") + "'", "40", nullptr, "5556", nullptr,
+                "00000000", false}};
   std::vector<std::int32_t> ids;
   for (const auto& c : cases)
     ids.push_back(Payment(bobGift, "40", Date("2024-03-01"), c.actualDate ? "40" : "NULL",
                           c.actualDate ? Date(c.actualDate) : "NULL", c.receipted, ", creditAccountNumber",
                           ", " + c.card));
   auto job = Job(2, 0, ids);
+  const int identityReads = app->document->settingReads["db_guid"];
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  // The run finds the card key once for all of its protected numbers.
+  EXPECT_EQ(app->document->settingReads["db_guid"] - identityReads, 1);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const auto& c = cases[i];
     const benivo::ListItem& item = Item(*job, ids[i]);

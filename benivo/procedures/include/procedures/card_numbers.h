@@ -16,6 +16,15 @@ namespace benivo::cards {
 // The key file of the open database; raises 1717 (from `source`) when the database has no
 // identity.
 std::filesystem::path KeyFile(std::string_view source);
+// While one lives, the key file is looked up once, at its first use, and kept: a run that reads
+// many numbers (a mailing's merge rows) asks the database for its identity once, not per row.
+class KeyFileScope {
+ public:
+  KeyFileScope();
+  ~KeyFileScope();
+  KeyFileScope(const KeyFileScope&) = delete;
+  KeyFileScope& operator=(const KeyFileScope&) = delete;
+};
 // The protected form of a card number ("" stays "").
 std::string Protect(std::string_view number, std::string_view source);
 // The card number of a stored value: protected text is decrypted, clear text taken as it is. A
