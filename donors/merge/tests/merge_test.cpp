@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <fstream>
@@ -1074,6 +1075,14 @@ TEST_F(MergeTest, AGiftsCardNumberReceiptAndDateKeysFollowTheirColumns) {
     EXPECT_EQ(item.Info(Variant("actualDateCYMD")), c.digits) << i;
     EXPECT_EQ(item.HasInfo("actualDate"), c.dated) << i;
   }
+  // Without the database's card key (a copy of the file alone) the numbers cannot be read: the
+  // mailing is not prepared and says why, rather than showing part of the cipher text.
+  std::filesystem::remove(benivo::cards::KeyFile("test"));
+  auto copy = Job(2, 0, ids);
+  copy->Prepare(Variant(false));
+  EXPECT_FALSE(copy->Prepared());
+  EXPECT_NE(app->shell->lastErrorMessage.find("A stored card number cannot be read"), std::string::npos)
+      << app->shell->lastErrorMessage;
   ::unsetenv("BENIVO_DATA_DIR");
 }
 
