@@ -16,6 +16,7 @@
 #include "donorsmodule/modCommon.h"
 #include "mailing/MailingProcess.h"
 #include "procedures/ListItems.h"
+#include "procedures/card_numbers.h"
 #include "procedures/common.h"
 #include "procedures/international.h"
 #include "procedures/text.h"
@@ -51,7 +52,8 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
   return parts;
 }
 
-std::string LastFour(const std::string& number) { return number.size() <= 4 ? number : number.substr(number.size() - 4); }
+// The last four characters of the card number, also of one stored protected.
+std::string LastFour(const std::string& number) { return benivo::cards::Ending(number, "MailingManage"); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "com/late.h"
+#include "com/strings.h"
 #include "fixture.h"
 #include "mailinglists/MailingLists.h"
 #include "mailinglists/Register.h"
@@ -84,26 +85,32 @@ TEST_F(DonorListTextsTest, TheRowIsInsertedWithItsTextsAndUpdatedWhenItExists) {
 
 // Only the donor's visible donor lists of its own (no list GUID) count. A name that would take
 // the names past 255 characters is left out, a later shorter one still goes in, and every id
-// goes into the id text.
+// goes into the id text. Characters are counted, not bytes: 250 accented letters and ", Art"
+// fill the 255 exactly.
 TEST_F(DonorListTextsTest, OnlyVisibleDonorListsCountAndTheNamesStayWithin255) {
-  const std::int32_t ada = InsertDonor({{"display", "'Ada Byron'"}});
-  const std::string longName(250, 'L');
-  const std::int32_t first = NewList(longName, 1), gala = NewList("Spring Gala", 2), art = NewList("Art", 3);
-  const std::int32_t hidden = NewList("Hidden", 4, -1, false), gifts = NewList("Gifts", 5, 2),
-                     service = NewList("Service", 6);
-  for (std::int32_t list : {first, gala, art, hidden, gifts}) Member(ada, list);
-  Member(ada, service, "{5B0C7A1E-2F3D-4E6A-9B8C-1D2E3F4A5B6C}");
+  std::string accented;
+  for (int i = 0; i < 250; ++i) accented += "\xC3\xA9";  // é
+  for (const std::string& longName : {std::string(250, 'L'), accented}) {
+    SCOPED_TRACE(longName.substr(0, 2));
+    const std::int32_t ada = InsertDonor({{"display", "'Ada Byron'"}});
+    const std::int32_t first = NewList(longName, 1), gala = NewList("Spring Gala", 2), art = NewList("Art", 3);
+    const std::int32_t hidden = NewList("Hidden", 4, -1, false), gifts = NewList("Gifts", 5, 2),
+                       service = NewList("Service", 6);
+    for (std::int32_t list : {first, gala, art, hidden, gifts}) Member(ada, list);
+    Member(ada, service, "{5B0C7A1E-2F3D-4E6A-9B8C-1D2E3F4A5B6C}");
 
-  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(ada));
-  auto tilde = [](std::int32_t id) { return "~" + std::to_string(id) + "~"; };
-  EXPECT_EQ(Texts(ada, "FKMailingListIdString"), tilde(first) + tilde(gala) + tilde(art));
-  EXPECT_EQ(Texts(ada, "MailingListNameString"), longName + ", Art");
-  EXPECT_EQ(Texts(ada, "MailingListNameString").size(), 255u);
-  EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(ada)), "Count").ToInt32(), 3);
+    ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(ada));
+    auto tilde = [](std::int32_t id) { return "~" + std::to_string(id) + "~"; };
+    EXPECT_EQ(Texts(ada, "FKMailingListIdString"), tilde(first) + tilde(gala) + tilde(art));
+    EXPECT_EQ(Texts(ada, "MailingListNameString"), longName + ", Art");
+    EXPECT_EQ(com::Utf16Length(Texts(ada, "MailingListNameString")), 255u);
+    EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(ada)), "Count").ToInt32(), 3);
+    Sql("DELETE FROM donor_list_mailinglists");
+  }
 
   // A donor on no such list gets its row with two empty texts; an id with no donor reads no lists.
   const std::int32_t bob = InsertDonor({{"display", "'Bob Hope'"}});
-  Member(bob, hidden);
+  Member(bob, NewList("Hidden", 4, -1, false));
   ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(bob));
   EXPECT_EQ(Texts(bob, "FKMailingListIdString"), "");
   EXPECT_EQ(Texts(bob, "MailingListNameString"), "");

@@ -18,6 +18,7 @@
 #include "mailing/MergeItems.h"
 #include "merge/MergeEngine.h"
 #include "procedures/ListItems.h"
+#include "procedures/card_numbers.h"
 #include "procedures/common.h"
 #include "procedures/money_text.h"
 #include "procedures/text.h"
@@ -80,6 +81,13 @@ std::string AddressLine(const Variant& line1, const Variant& line2, const Varian
 }
 
 }  // namespace
+
+Variant CardColumn(std::string_view column, const Variant& value) {
+  if (!com::EqualsNoCase(column, "creditaccountnumber")) return value;
+  const Variant& v = value.Deref();
+  if (!v.IsString() || !benivo::cards::IsProtected(v.RawString())) return value;
+  return Variant(benivo::cards::Ending(v.RawString(), "PrepareMailing"));
+}
 
 std::string ValueText(const Variant& value) {
   const Variant& v = value.Deref();
@@ -446,7 +454,7 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
   auto v = [&](const char* name) {
     auto [found, added] = rowColumns_.try_emplace(name);
     if (added) found->second = c.Find(r, name);
-    return found->second ? ValueText(r.Value(*found->second)) : std::string();
+    return found->second ? ValueText(CardColumn(name, r.Value(*found->second))) : std::string();
   };
   // A loaded module's column must be there: its select part gives it, and a read of one that is
   // missing fails the run as any read of a missing column does.
@@ -483,7 +491,7 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
   // A mapping reads columns of the row: one that is not there fails the run, as any read does.
   auto column = [&](std::string_view name) {
     const auto at = columns_.Find(r, name);
-    return r.Value(at ? *at : r.Column(name));
+    return CardColumn(name, r.Value(at ? *at : r.Column(name)));
   };
   if (field.type == 1) {
     // A Null column leaves the field as it was, as the item's Info does.
@@ -611,7 +619,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
           break;
         }
         if (!keyColumns_[i]) com::Raise(5, "PrepareMailing", "The merge rows have no column " + std::string(k.column) + ".");
-        const Variant value = r.Value(*keyColumns_[i]);
+        const Variant value = CardColumn(k.column, r.Value(*keyColumns_[i]));
         if (!Missing(value)) group_.values[i] = ValueText(value);
         break;
       }

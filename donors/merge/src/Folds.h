@@ -31,6 +31,10 @@ namespace donors::merge {
 
 // A value's text as a merge key stores it: the empty text for Null, amounts as plain numbers.
 std::string ValueText(const com::Variant& value);
+// A value of the named column as it leaves the run: the card column's protected number (which
+// the statements carry whole, the database being unable to read it) as its last four
+// characters, any other value as it is.
+com::Variant CardColumn(std::string_view column, const com::Variant& value);
 // The column positions of one record set, by name, looked up once.
 class Columns {
  public:

@@ -27,6 +27,7 @@
 #include "mailing/MailingManage.h"
 #include "mailing/MailingProcess.h"
 #include "procedures/ListItems.h"
+#include "procedures/card_numbers.h"
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
 
@@ -427,6 +428,8 @@ void PrepareMailing(mailing::MailingProcess& job, const Statements& statements) 
   auto* items = dynamic_cast<benivo::ListItems*>(itemsVar.RawDispatch());
   if (!items || items->Count() == 0) return;
   RunTableSet run(statements);
+  // The card numbers of the run's rows are read under one look-up of the database's card key.
+  benivo::cards::KeyFileScope cardKey;
   try {
     FireMailingData();
     Kind kind;

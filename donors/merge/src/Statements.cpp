@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "procedures/card_numbers.h"
 #include "procedures/common.h"
 
 namespace donors::merge {
@@ -130,7 +131,15 @@ std::string Statements::Decode(const std::string& e, std::initializer_list<const
   return out + "''" + std::string(static_cast<std::size_t>(open), ')');
 }
 
-std::string Statements::LastFour(const std::string& e) const { return Server() ? "RIGHT(" + e + ", 4)" : "Right(" + e + ", 4)"; }
+std::string Statements::LastFour(const std::string& e) const {
+  // A number stored in clear is cut to its last four characters here; a protected one can only
+  // be read outside the database, so its text comes whole (cipher text, never the number) and
+  // the run keeps its last four (CardEnding).
+  const std::string prefix = Text(std::string(benivo::cards::ProtectedPrefix()));
+  const std::string length = std::to_string(benivo::cards::ProtectedPrefix().size());
+  return Server() ? "CASE WHEN LEFT(" + e + ", " + length + ") = " + prefix + " THEN " + e + " ELSE RIGHT(" + e + ", 4) END"
+                  : "IIf(Left(" + e + ", " + length + ") = " + prefix + ", " + e + ", Right(" + e + ", 4))";
+}
 
 std::string Statements::LongText(const std::string& e) const { return Server() ? "CAST(" + e + " AS nvarchar(max))" : e; }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "merge/Statements.h"
 #include "Folds.h"
 #include "procedures/ListItems.h"
+#include "procedures/card_numbers.h"
 #include "procedures/common.h"
 #include "testing/fake.h"
 #include "com/collection.h"
@@ -1014,11 +1016,25 @@ TEST_F(MergeTest, APaymentsFundraisingEventTeamAndFundraiserReachItsLetter) {
 }
 
 // A payment's letter keeps only the last four characters of the card number (a shorter one
-// whole); a receipted amount that is Null gives no non-receipted amount, and a payment not yet
-// made has its date digits as eight zeros and no date of its own.
+// whole), in its key, its payment table's card field and its description, also of a number
+// stored protected as the gift page stores it; a receipted amount that is Null gives no
+// non-receipted amount, and a payment not yet made has its date digits as eight zeros and no
+// date of its own.
 TEST_F(MergeTest, AGiftsCardNumberReceiptAndDateKeysFollowTheirColumns) {
+  // The card keys of this database are kept in the test's own folder; the card payment type
+  // shows the card's ending.
+  ::setenv("BENIVO_DATA_DIR", (dir / "data").c_str(), 1);
+  donation->Child("AttributeManage")->On("GetPaymentType", [](std::span<Variant>) {
+    auto fields = com::MakeObject<com::Collection>();
+    fields->Add(Variant(std::int32_t{3}));
+    auto type = com::MakeObject<testing_support::Fake>("type");
+    type->Set("Fields", Variant(fields));
+    return Variant(static_cast<com::IDispatch*>(type.get()));
+  });
+  const std::string stored = benivo::cards::Protect("5555555555554444", "test");
+  ASSERT_TRUE(benivo::cards::IsProtected(stored));
   const struct {
-    const char* card;
+    std::string card;
     const char* receipted;
     const char* actualDate;
     const char* cardKey;
@@ -1029,19 +1045,29 @@ TEST_F(MergeTest, AGiftsCardNumberReceiptAndDateKeysFollowTheirColumns) {
                {"'4242'", "NULL", "2024-03-05", "4242", nullptr, kServer ? "240305" : "20240305", true},
                {"'42'", "40", nullptr, "42", nullptr, "00000000", false},
                // A leap day of a year ending in 00, more receipted than paid.
-               {"'378282246310005'", "60", "2000-02-29", "0005", "-20", kServer ? "000229" : "20000229", true}};
+               {"'378282246310005'", "60", "2000-02-29", "0005", "-20", kServer ? "000229" : "20000229", true},
+               {"'" + stored + "'", "40", "2024-02-29", "4444", "0", kServer ? "240229" : "20240229", true},
+               {"'" + benivo::cards::Protect("4000056655665556", "test") + "'", "40", nullptr, "5556", nullptr,
+                "00000000", false}};
   std::vector<std::int32_t> ids;
   for (const auto& c : cases)
     ids.push_back(Payment(bobGift, "40", Date("2024-03-01"), c.actualDate ? "40" : "NULL",
                           c.actualDate ? Date(c.actualDate) : "NULL", c.receipted, ", creditAccountNumber",
-                          std::string(", ") + c.card));
+                          ", " + c.card));
   auto job = Job(2, 0, ids);
+  const int identityReads = app->document->settingReads["db_guid"];
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  // The run finds the card key once for all of its protected numbers.
+  EXPECT_EQ(app->document->settingReads["db_guid"] - identityReads, 1);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const auto& c = cases[i];
     const benivo::ListItem& item = Item(*job, ids[i]);
     EXPECT_EQ(item.Info(Variant("creditaccountnumber")), c.cardKey) << i;
+    const std::vector<std::string> fields = Split(item.Info(Variant("PaymentTable")), "::");
+    ASSERT_EQ(fields.size(), 43u) << i;
+    EXPECT_EQ(fields[20], c.cardKey) << i;
+    EXPECT_EQ(fields[34], std::string("Visa ending in ") + c.cardKey) << i;
     EXPECT_EQ(item.HasInfo("nonreceiptedAmount"), c.nonreceipted != nullptr) << i;
     if (c.nonreceipted) {
       EXPECT_EQ(item.Info(Variant("nonreceiptedAmount")), c.nonreceipted) << i;
@@ -1049,6 +1075,15 @@ TEST_F(MergeTest, AGiftsCardNumberReceiptAndDateKeysFollowTheirColumns) {
     EXPECT_EQ(item.Info(Variant("actualDateCYMD")), c.digits) << i;
     EXPECT_EQ(item.HasInfo("actualDate"), c.dated) << i;
   }
+  // Without the database's card key (a copy of the file alone) the numbers cannot be read: the
+  // mailing is not prepared and says why, rather than showing part of the cipher text.
+  std::filesystem::remove(benivo::cards::KeyFile("test"));
+  auto copy = Job(2, 0, ids);
+  copy->Prepare(Variant(false));
+  EXPECT_FALSE(copy->Prepared());
+  EXPECT_NE(app->shell->lastErrorMessage.find("A stored card number cannot be read"), std::string::npos)
+      << app->shell->lastErrorMessage;
+  ::unsetenv("BENIVO_DATA_DIR");
 }
 
 // A donor's letter takes the first of the donor's rows by date paid, a row without one first

@@ -23,7 +23,7 @@
 namespace crypto {
 namespace {
 
-constexpr std::string_view kPrefix = "bvsec1:";
+constexpr std::string_view kPrefix = SecretProtector::kProtectedPrefix;
 constexpr std::string_view kKeyMagic = "BVK1";
 
 namespace fs = std::filesystem;

@@ -35,6 +35,8 @@ class SecretProtector {
   std::optional<std::string> Unprotect(std::string_view text);
 
   static bool IsProtected(std::string_view text) noexcept;
+  // What every protected text begins with (a statement can tell protected values by it).
+  static constexpr std::string_view kProtectedPrefix = "bvsec1:";
 
   const std::filesystem::path& keyFile() const noexcept { return keyFile_; }
 
