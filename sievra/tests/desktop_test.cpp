@@ -954,30 +954,29 @@ TEST_F(SievraDesktop, ADonationListsRowOpensTheGiftOfItsPaymentWherePaymentsAndG
 
   ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "sievra-donations-lists.png", "sievra-donations-opened.png"));
   EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the opened list shows an error";
-  const std::vector<int> rules = RuleRows(shell, kRule, 200, kBelowBars);
-  ASSERT_EQ(rules.size(), 3u) << "the list shows other than Ada's two payments\n" << road.Stderr();
-
-  // The first row, the gift's payment: the gift's page, its heading the gift's amount.
-  DoubleClick(shell, {60 + 180, rules[0] + 10});
-  const bool opened = WaitForLoads(road, "details-donation.htm", 1, 15s);
-  Settle(2s);
-  Keep(shell, "sievra-donations-gift.png");
-  ASSERT_TRUE(opened) << "a double click on the gift's row opens no gift\n" << road.Stderr();
-  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the gift's page says the gift is not there";
-  EXPECT_NE(road.Stderr().find("quorvane://donation/details-donation?id=2"), std::string::npos) << road.Stderr();
-  EXPECT_EQ(road.Stderr().find("details-donation?id=6"), std::string::npos) << "the payment's id was opened as a gift";
-
-  // Back on the list, the second row, the payment received on the pledge: the pledge's page.
-  ASSERT_NO_FATAL_FAILURE(Back("list-browse-list.htm"));
-  const std::vector<int> again = RuleRows(shell, kRule, 200, kBelowBars);
-  ASSERT_EQ(again.size(), 3u) << "the list did not come back\n" << road.Stderr();
-  DoubleClick(shell, {60 + 180, again[1] + 10});
-  const bool pledge = WaitForLoads(road, "details-pledge.htm", 1, 15s);
-  Settle(2s);
-  Keep(shell, "sievra-donations-pledge.png");
-  ASSERT_TRUE(pledge) << "a double click on the pledge payment's row opens no pledge\n" << road.Stderr();
-  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the pledge's page says the pledge is not there";
-  EXPECT_NE(road.Stderr().find("quorvane://donation/details-pledge?id=3"), std::string::npos) << road.Stderr();
+  // Each row in turn, back on the list between them: the gift's payment opens the gift's page
+  // (its heading the gift's amount), the payment received on the pledge the pledge's.
+  const struct {
+    const char* page;
+    const char* address;
+    const char* picture;
+  } rows[] = {{"details-donation.htm", "quorvane://donation/details-donation?id=2", "sievra-donations-gift.png"},
+              {"details-pledge.htm", "quorvane://donation/details-pledge?id=3", "sievra-donations-pledge.png"}};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].page);
+    if (i > 0) ASSERT_NO_FATAL_FAILURE(Back("list-browse-list.htm"));
+    const std::vector<int> rules = RuleRows(shell, kRule, 200, kBelowBars);
+    ASSERT_EQ(rules.size(), 3u) << "the list shows other than Ada's two payments\n" << road.Stderr();
+    DoubleClick(shell, {60 + 180, rules[i] + 10});
+    const bool opened = WaitForLoads(road, rows[i].page, 1, 15s);
+    Settle(2s);
+    Keep(shell, rows[i].picture);
+    ASSERT_TRUE(opened) << "a double click on the row opens nothing\n" << road.Stderr();
+    EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the page says the gift is not there";
+    EXPECT_NE(road.Stderr().find(rows[i].address), std::string::npos) << road.Stderr();
+  }
+  // No payment's id was opened as a gift's.
+  for (const char* payment : {"?id=6", "?id=7"}) EXPECT_EQ(road.Stderr().find(payment), std::string::npos) << payment;
 }
 
 }  // namespace
