@@ -80,8 +80,9 @@ void ShowPaymentsGift(std::int32_t paymentId) {
   }
   const std::string gift = std::to_string(rows.Value("GiftId").ChangeType(com::VT_I4).ToInt32());
   const com::Variant pledge = rows.Value("Pledge");
-  Navigate(std::string(!pledge.IsNull() && !pledge.IsEmpty() && pledge.ToBool() ? "quorvane://donation/details-pledge?id="
-                                                     : "quorvane://donation/details-donation?id=") + gift);
+  const bool isPledge = !pledge.IsNull() && !pledge.IsEmpty() && pledge.ToBool();
+  Navigate(std::string(isPledge ? "quorvane://donation/details-pledge?id=" : "quorvane://donation/details-donation?id=") +
+           gift);
 }
 
 void DeleteDonationOrPayment(std::int32_t entityId, const com::Variant& row) {
