@@ -8,7 +8,8 @@
 // from its rows; bad input in the amount and date panels is answered in words. A third leaves the builder through the toolbar
 // (the Donors button) and starts a new list afterwards. The batch-update roads change a list's
 // donors, and leave the one another program holds, named on the page, with the history of the
-// others shown. Another deletes a list's donors from the data-management page. Each step is kept as a picture for
+// others shown. Another deletes a list's donors from the data-management page. A saved list of donations,
+// its payments numbered ahead of the gifts, opens the gift or pledge of a row's payment. Each step is kept as a picture for
 // review (sievra-*.png among the test's artefacts). The database is the default one the program
 // makes on its first start, with donors put into it between two runs.
 #include <gtest/gtest.h>
@@ -911,6 +912,71 @@ TEST_F(SievraDesktop, TheDonorsOfASmartListAreDeletedFromTheDataManagementPageAf
   Keep(shell, "sievra-massdelete-done.png");
   EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the page shows an error";
   EXPECT_EQ(testing_support::SqliteQuery(db, deleted), "Lovelace,Lovell");
+}
+
+// A saved SmartList of Ada's donations, one row a payment, in a database whose payments are
+// numbered ahead of its gifts (Grace's pledge of five payments came first): a double click on a
+// row opens the gift that row's payment was given on, by the gift's id — Ada's gift, then her
+// pledge for the payment received on it — never another gift or none. Pictures:
+// sievra-donations-*.png.
+TEST_F(SievraDesktop, ADonationListsRowOpensTheGiftOfItsPaymentWherePaymentsAndGiftsAreNumberedApart) {
+  const std::string today = "julianday('now') - 2415018.5";
+  const auto gift = [&](const char* donor, const char* pledge) {
+    return "INSERT INTO donor_gifts (DonorId, pledge, deleted, created) SELECT id, " + std::string(pledge) + ", 0, " +
+           today + " FROM donor_donors WHERE lname = '" + donor + "'";
+  };
+  // A payment of the last gift: its amount expected and received (none received when 0).
+  const auto payment = [&](int expected, int received) {
+    return "INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate) "
+           "SELECT MAX(Id), " + today + ", " + std::to_string(expected) + ", " + std::to_string(received) + ", " +
+           (received ? today : std::string("NULL")) + " FROM donor_gifts";
+  };
+  std::vector<std::string> seed = DonorRows({"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Hopper, Grace', 'Grace', 'Hopper'"},
+                                            "display, fname, lname");
+  seed.push_back(gift("Hopper", "-1"));
+  for (int i = 0; i < 5; ++i) seed.push_back(payment(60, 0));
+  seed.push_back(gift("Lovelace", "0"));
+  seed.push_back(payment(250, 250));
+  seed.push_back(gift("Lovelace", "-1"));
+  seed.push_back(payment(100, 100));
+  seed.push_back("INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
+                 "VALUES (0, 'donations', -1, -1, 0, 'Ada''s donations', 1, 0)");
+  seed.push_back("INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT "
+                 "(SELECT MAX(id) FROM donor_saved_lists), 10000, -1, 'donor-id', 'donor-id:' || id FROM donor_donors "
+                 "WHERE lname = 'Lovelace'");
+  StartRoad(kSievraButton, seed, "180", std::string(BENIVO_ARTEFACTS) + "/sievra-donations-start-without-buttons.png");
+  HostProcess& road = *program;
+  // Ada's gift is gift 2 on payment 6, her pledge gift 3 on payment 7.
+  ASSERT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(p.id || '-' || g.id || '-' || g.pledge, ' ') FROM "
+                                             "donor_gifts_payments p INNER JOIN donor_gifts g ON g.id = p.giftId "
+                                             "INNER JOIN donor_donors d ON d.id = g.DonorId WHERE d.lname = 'Lovelace'"),
+            "6-2-0 7-3--1");
+
+  ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "sievra-donations-lists.png", "sievra-donations-opened.png"));
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the opened list shows an error";
+  // Each row in turn, back on the list between them: the gift's payment opens the gift's page
+  // (its heading the gift's amount), the payment received on the pledge the pledge's.
+  const struct {
+    const char* page;
+    const char* address;
+    const char* picture;
+  } rows[] = {{"details-donation.htm", "quorvane://donation/details-donation?id=2", "sievra-donations-gift.png"},
+              {"details-pledge.htm", "quorvane://donation/details-pledge?id=3", "sievra-donations-pledge.png"}};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].page);
+    if (i > 0) ASSERT_NO_FATAL_FAILURE(Back("list-browse-list.htm"));
+    const std::vector<int> rules = RuleRows(shell, kRule, 200, kBelowBars);
+    ASSERT_EQ(rules.size(), 3u) << "the list shows other than Ada's two payments\n" << road.Stderr();
+    DoubleClick(shell, {60 + 180, rules[i] + 10});
+    const bool opened = WaitForLoads(road, rows[i].page, 1, 15s);
+    Settle(2s);
+    Keep(shell, rows[i].picture);
+    ASSERT_TRUE(opened) << "a double click on the row opens nothing\n" << road.Stderr();
+    EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the page says the gift is not there";
+    EXPECT_NE(road.Stderr().find(rows[i].address), std::string::npos) << road.Stderr();
+  }
+  // No payment's id was opened as a gift's.
+  for (const char* payment : {"?id=6", "?id=7"}) EXPECT_EQ(road.Stderr().find(payment), std::string::npos) << payment;
 }
 
 }  // namespace

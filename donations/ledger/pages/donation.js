@@ -152,3 +152,19 @@ function recordRows(rs, limit) {
   rs.Close();
   return rows;
 }
+// The page of a gift the user opens from a list: a pledge's (its payments' rows open it too) or
+// a gift's, each taking the gift's id, never a payment's. `pledge` as a record set or a
+// record gives it (true, -1 or 1).
+function giftAddress(giftId, pledge) {
+  return 'quorvane://donation/' + (/^(true|-1|1)$/i.test(String(pledge)) ? 'details-pledge' : 'details-donation') +
+         '?id=' + Number(giftId);
+}
+// A link of `caption` that opens that gift's page.
+function giftLink(caption, giftId, pledge) {
+  var a = document.createElement('a'), address = giftAddress(giftId, pledge);
+  a.href = '#';
+  a.className = 'gift';
+  a.textContent = caption;
+  a.onclick = function () { go(address); return false; };
+  return a;
+}

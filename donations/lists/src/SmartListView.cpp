@@ -65,6 +65,26 @@ bool PaymentReceived(std::int32_t paymentId) {
   return !rows.AtEnd() && rows.Value("PaymentReceived").ToBool();
 }
 
+// The page of the gift a payment was given on: a pledge's payment opens its pledge, any other
+// its gift, each by the gift's id (the gift pages take no payment's). The payment is read, not
+// the row's fields: a list opened by a double click hands over no row. A payment gone meanwhile
+// is said so and opens nothing.
+void ShowPaymentsGift(std::int32_t paymentId) {
+  const std::string id = benivo::modCommon::VToSQL(com::Variant(paymentId), benivo::icNUMBER);
+  ado::RowReader rows(host::Query("SELECT donor_gifts.id As GiftId, donor_gifts.pledge As Pledge FROM donor_gifts_payments "
+                                  "INNER JOIN donor_gifts ON donor_gifts.id = donor_gifts_payments.giftid "
+                                  "WHERE donor_gifts_payments.id = " + id));
+  if (rows.AtEnd()) {
+    com::Call(Shell(), "MsgBox", std::string("This donation could not be found. It may have been deleted."));
+    return;
+  }
+  const std::string gift = std::to_string(rows.Value("GiftId").ChangeType(com::VT_I4).ToInt32());
+  const com::Variant pledge = rows.Value("Pledge");
+  const bool isPledge = !pledge.IsNull() && !pledge.IsEmpty() && pledge.ToBool();
+  Navigate(std::string(isPledge ? "quorvane://donation/details-pledge?id=" : "quorvane://donation/details-donation?id=") +
+           gift);
+}
+
 void DeleteDonationOrPayment(std::int32_t entityId, const com::Variant& row) {
   if (!RowField(row, "donation_pledge").ToBool()) {
     std::string message = std::string("Deleting this donation will void all transactions associated with it.") + kCrLf + kCrLf;
@@ -152,7 +172,7 @@ void SmartListView::RunAction(const com::Variant& actionId) {
   if (!entry || (*entry->right && !host::IsAllowed(entry->right))) return;
   const auto field = [&](const char* key) { return std::to_string(RowField(row, key).ChangeType(com::VT_I4).ToInt32()); };
   switch (id) {
-    case 210: Navigate("quorvane://donation/details-donation?id=" + std::to_string(entityId)); break;
+    case 210: ShowPaymentsGift(entityId); break;
     case 211:
       if (!RowField(row, "donation_pledge").ToBool())
         Navigate("quorvane://donation/fulledit-donation?id=" + field("donation_id"));

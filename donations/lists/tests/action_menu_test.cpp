@@ -123,21 +123,25 @@ TEST_F(ActionMenu, EntriesByRightsAndListType) {
 }
 
 TEST_F(ActionMenu, DefaultActionShowsDetailsWhenViewIsAllowed) {
+  NumberPaymentsAhead(3);
+  const auto [gift, payment] = Gift(20);
   struct Case {
     const char* type;
+    std::int32_t entity;
     std::vector<std::string> rights;
     std::vector<std::string> navigations;
   };
   const Case cases[] = {
-      {"donations", {}, {"quorvane://donation/details-donation?id=41"}},
-      {"pledges", {}, {"quorvane://donation/details-pledge?id=41"}},
-      {"pledges", {"donations/edit"}, {}},
-      {"donors", {}, {}},
+      {"donations", payment, {}, {"quorvane://donation/details-donation?id=" + std::to_string(gift)}},
+      {"donations", payment, {"donations/edit"}, {}},
+      {"pledges", 41, {}, {"quorvane://donation/details-pledge?id=41"}},
+      {"pledges", 41, {"donations/edit"}, {}},
+      {"donors", payment, {}, {}},
   };
   for (const Case& c : cases) {
     Rights(c.rights);
     shell->navigations.clear();
-    Event(c.type, 0, 41);
+    Event(c.type, 0, c.entity);
     view->HandleDefaultAction(com::Variant("donations"));
     EXPECT_EQ(shell->navigations, c.navigations) << c.type;
   }
@@ -180,6 +184,8 @@ TEST_F(ActionMenu, ActionsOpenTheirPages) {
   Choose("donations", 211, payment, false, gift);
   EXPECT_TRUE(shell->navigations.empty());
 }
+
+TEST_F(ActionMenu, ShowDetailsOpensThePaymentsGiftOrPledge) { ExpectShowDetailsOpensThePaymentsGift(); }
 
 TEST_F(ActionMenu, DeletingADonationAsksAndDeletesOnYes) {
   const auto [gift, payment] = Gift(20);

@@ -19,6 +19,7 @@
 #include "fixture.h"
 #include "helpers/helpers.h"
 #include "lists/Register.h"
+#include "lists/SmartListView.h"
 #include "procedures/common.h"
 #include "xml/classes.h"
 
@@ -323,6 +324,58 @@ class ListsFixture : public GiftFixture {
     return helpers::BoundedPageSql("SELECT * FROM vw_donor_gift_list_query", {"deleted = 0"},
                                    "startDate DESC, nextPaymentDue DESC, giftId DESC", server, offset, size,
                                    [&](const std::string& sql) { return com::Variant(doc->Execute(sql)); });
+  }
+  // Payments numbered ahead of the gifts: rows of no gift, so that the next payment's id is
+  // `ahead` more than the next gift's and a page that took one for the other would show another.
+  void NumberPaymentsAhead(int ahead) {
+    for (int i = 0; i < ahead; ++i) Sql("INSERT INTO donor_gifts_payments (giftid, expectedAmount) VALUES (0, 0)");
+  }
+  // "Show details" of a donations row (the menu's and the default action, a row handed over or,
+  // as a double click on a list hands it, none): a gift's payment opens the gift, a pledge's
+  // payment received or still expected opens the pledge, each by the gift's id; a payment that
+  // is gone opens nothing and says so.
+  void ExpectShowDetailsOpensThePaymentsGift() {
+    NumberPaymentsAhead(5);
+    const auto [gift, payment] = Gift(20);
+    const auto [pledge, received] = Gift(30, true);
+    const auto [pledge2, scheduled] = Gift(40, true, true);
+    ASSERT_NE(gift, payment);
+    ASSERT_NE(pledge, received);
+    struct Case {
+      std::int32_t payment;
+      std::string opened;  // "" for none
+    };
+    const Case cases[] = {
+        {payment, "quorvane://donation/details-donation?id=" + std::to_string(gift)},
+        {received, "quorvane://donation/details-pledge?id=" + std::to_string(pledge)},
+        {scheduled, "quorvane://donation/details-pledge?id=" + std::to_string(pledge2)},
+        {scheduled + 100, ""},
+    };
+    const auto view = com::MakeObject<SmartListView>();
+    for (const Case& c : cases)
+      for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE("payment " + std::to_string(c.payment) + (way == 0 ? " by the menu" : way == 1 ? " by default" : " with no row"));
+        auto data = com::MakeObject<bvsdk::SmartListViewEventData>();
+        com::Put(data, "ListContentType", std::string("donations"));
+        com::Put(data, "ActionId", std::int32_t{210});
+        com::Put(data, "EntityId", c.payment);
+        if (way < 2) {
+          // The row's own fields, which the page opened must not follow where they are stale.
+          auto row = com::MakeObject<com::Collection>();
+          row->Add(com::Variant(false), "donation_pledge");
+          row->Add(com::Variant(c.payment), "donation_id");
+          com::PutRef(data, "EntityData", com::Variant(com::ComPtr<com::IDispatch>(row)));
+        }
+        loader->data = com::Variant(com::ComPtr<com::IDispatch>(data));
+        shell->navigations.clear();
+        shell->messageBoxes.clear();
+        if (way == 0) view->HandleActionMenu(com::Variant("donations"));
+        else view->HandleDefaultAction(com::Variant("donations"));
+        EXPECT_EQ(shell->navigations, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+        ASSERT_EQ(shell->messageBoxes.size(), c.opened.empty() ? 1u : 0u);
+        if (c.opened.empty())
+          EXPECT_EQ(shell->messageBoxes[0].message, "This donation could not be found. It may have been deleted.");
+      }
   }
   // Every page of the donation list by day, found among the candidates, against the same page
   // of the whole list sorted: gifts received on the same day, a pledge whose latest payment is

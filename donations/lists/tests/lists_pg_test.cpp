@@ -65,6 +65,8 @@ TEST_F(ListsPg, EditOfAPledgePaymentOpensThePaymentOnlyWhenReceived) {
                                                           "quorvane://donation/fulledit-pledge?id=" + std::to_string(pledge2)}));
 }
 
+TEST_F(ListsPg, ShowDetailsOpensThePaymentsGiftOrPledge) { ExpectShowDetailsOpensThePaymentsGift(); }
+
 TEST_F(ListsPg, ADonationIsDeletedFromItsRowOnYes) {
   const auto [gift, payment] = Gift(20);
   shell->promptAnswers = {6};

@@ -1,12 +1,16 @@
 // The pages the module and the smart list view call into: each is installed where the module
 // context "donation" finds it and defines the functions called on it (Init on every page, and
-// HandleOptions on the widgets), with the shared scripts it loads installed beside it.
+// HandleOptions on the widgets), with the shared scripts it loads installed beside it; the
+// previews' "Show details", headless, opens the gift of the row shown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "testing/page_scripts.h"
+#include "testing/page_test.h"
 
 namespace {
 
@@ -45,6 +49,71 @@ TEST(DonationListPages, AreInstalledWithTheFunctionsTheModuleCalls) {
         EXPECT_TRUE(std::filesystem::exists(installed / script)) << p.name << " loads " << script;
     }
   }
+}
+
+// Elements by id made on first use, keeping their children; the gift manager's payments 31 (of
+// gift 5), 32 and 33 (of pledge 9, received and still expected), gifts numbered apart from them;
+// the shell's navigations in `__went`.
+const char* kPreviewHarness = R"JS(
+var window = this, __els = {}, __went = [];
+function El(id) { this.id = id; this.textContent = ''; this.children = []; this.style = {}; }
+Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
+El.prototype.appendChild = function (c) { this.children.push(c); return c; };
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+                 createElement: function () { return new El(''); }, addEventListener: function () {} };
+var __payments = { 31: { id: 31, GiftId: 5, Pledge: false, ActualDate: '2026-03-02', ActualAmount: 250, receiptNumber: 12 },
+                   32: { id: 32, GiftId: 9, Pledge: true, ActualDate: '2026-02-01', ActualAmount: 100, receiptNumber: '' },
+                   33: { id: 33, GiftId: 9, Pledge: true, ActualDate: '', ActualAmount: 0, receiptNumber: '' } };
+var __gifts = { 5: { GiftId: 5, DonorId: 3, DonationDate: '2026-03-02', DonationAmount: 250 },
+                9: { GiftId: 9, DonorId: 3, DonationDate: '2026-01-15', DonationAmount: 300 } };
+window.external = {
+  Shell: { Navigate: function (url) { __went.push(url); }, QueryString: { Item: function () { return ''; } } },
+  Modules: {
+    donor: { DonorManage: { GetSmallDonor: function () { return { Display: 'Lee, Ann' }; } } },
+    donation: { Donations: { GetPayment: function (id) { return __payments[id] || null; },
+                             GetDonation: function (id) { return __gifts[id] || null; } } } } };
+)JS";
+
+class PreviewPage : public testing_support::PageScriptTest {
+ protected:
+  static std::string Scripts(const char* page) {
+    return testing_support::PageScripts(
+        std::filesystem::path(BV_SOURCE_DIR) / "donations/lists/pages" / page,
+        {{"../provider/provider.js", std::filesystem::path(BV_SOURCE_DIR) / "benivo/core/pages/provider.js"},
+         {"../donor/donor.js", std::filesystem::path(BV_SOURCE_DIR) / "donors/module/pages/donor.js"},
+         {"donation.js", std::filesystem::path(BV_SOURCE_DIR) / "donations/ledger/pages/donation.js"}});
+  }
+  // What the page's "Show details" opened after its Init with `id`.
+  static std::string ShowDetails(const char* page, std::int32_t id) {
+    auto control = Run(kPreviewHarness, Scripts(page));
+    control->Eval("Init(" + std::to_string(id) + ")");
+    EXPECT_EQ(Js(*control, "byId('message').textContent"), "") << page << " " << id;
+    control->Eval("var shown = byId('fields').children, link = shown[shown.length - 1];"
+                  "if (link.textContent === 'Show details') link.onclick()");
+    return Js(*control, "__went.join(' ')");
+  }
+};
+
+TEST_F(PreviewPage, ShowDetailsOpensTheGiftOfTheRowShown) {
+  const struct {
+    const char* page;
+    std::int32_t id;  // the preview's Init: a payment of a donations row, a pledge of a pledges row
+    const char* opened;
+  } cases[] = {
+      {"widget-donations-preview-summary.htm", 31, "quorvane://donation/details-donation?id=5"},
+      {"widget-donations-preview-summary.htm", 32, "quorvane://donation/details-pledge?id=9"},
+      {"widget-donations-preview-summary.htm", 33, "quorvane://donation/details-pledge?id=9"},
+      {"widget-pledges-preview-summary.htm", 9, "quorvane://donation/details-pledge?id=9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShowDetails(c.page, c.id), c.opened) << c.page << " " << c.id;
+}
+
+// A payment gone meanwhile: the preview says so and shows no link.
+TEST_F(PreviewPage, APaymentGoneIsSaidSo) {
+  auto control = Run(kPreviewHarness, Scripts("widget-donations-preview-summary.htm"));
+  control->Eval("Init(77)");
+  EXPECT_EQ(Js(*control, "byId('message').textContent"), "This donation could not be found.");
+  EXPECT_EQ(Js(*control, "byId('fields').children.length"), "0");
 }
 
 }  // namespace

@@ -428,6 +428,23 @@ TEST_F(DonationPagesTest, AGiftShowsItsReceiptItsProfileAndTheDetailsItHolds) {
         << gift;
 }
 
+// The gift page shows the gift its address names: ?id=, or ?giftid= where a list names its row by
+// the payment's id beside it (payments and gifts numbered apart).
+TEST_F(DonationPagesTest, TheGiftPageReadsTheGiftItsAddressNames) {
+  page->AddCode(ScriptsOf("details-donation.htm"));
+  page->ExecuteStatement(
+      "var __query = {}, __asked = [];"
+      "window.external.Shell = { QueryString: { Item: function (name) { return __query[name]; } } };"
+      "window.external.Modules = { donation: { Donations: { GetDonation: function (id) { __asked.push(id); return null; } } } };");
+  const std::pair<const char*, const char*> cases[] = {
+      {"{ id: '5' }", "5"}, {"{ id: '31', giftid: '5' }", "5"}, {"{ id: '31', giftid: '' }", "31"}, {"{}", ""}};
+  for (const auto& [query, asked] : cases) {
+    page->ExecuteStatement(std::string("__els = {}; __asked = []; __query = ") + query + "; init();");
+    EXPECT_EQ(Js("__asked.join(' ')"), asked) << query;
+    EXPECT_EQ(Js("byId('message').textContent"), "The gift could not be found. It may have been deleted.") << query;
+  }
+}
+
 // A gift's delete asks as the program's lists do: what it voids and, for a receipted gift, the
 // receipt it may void.
 TEST_F(DonationPagesTest, AGiftsDeleteTellsWhatItVoidsAndAReceiptItMayVoid) {

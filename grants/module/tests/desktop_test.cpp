@@ -8,13 +8,15 @@
 // grant opened from its page (its one record), and back on the page its "Reports…" with the grant's
 // summary chosen. A second road: a funder's donor page with its grant figures and the funder's
 // Grant Analysis from the page's "Reports…". A third: the grant statuses page, a status added and
-// edited through the status dialog. Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
+// edited through the status dialog. A fourth: the grant's gift rows, payments numbered ahead of
+// the gifts, each opening its gift or pledge. Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
 // rows are read back from the database.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -32,7 +34,7 @@ using namespace testing_support::desktop;
 // donor's and a grant's link (a donor page's "Grants…" too), the pages' messages and the dialogs'
 // OK buttons.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f,
-                        kGrantLink = 0x7a3f8e, kMessage = 0xa02020, kPrimary = 0x2a4d9b;
+                        kGrantLink = 0x7a3f8e, kMessage = 0xa02020, kPrimary = 0x2a4d9b, kGiftLink = 0x2d7a3f;
 // The status dialog's name field.
 constexpr Point kStatusName{210, 61};
 
@@ -256,6 +258,67 @@ TEST_F(GrantsRoad, AFundersDonorPageShowsItsGrantFiguresAndItsGrantAnalysis) {
   const ::Window chooser = WaitForReportChooser("donors", false, "grants-donor-03-reports");
   ASSERT_NE(chooser, 0u);
   ASSERT_NO_FATAL_FAILURE(RunFromChooser(chooser, "grant analysis", "grant-analysis", "1 record", "grants-donor-04-analysis"));
+}
+
+// The grant's gifts in a database whose payments are numbered ahead of its gifts (a deleted gift
+// of the funder had five payments): each row's day opens the gift of its payment by the gift's
+// id, the pledge for a payment received on it, and that page shows it. Pictures: grants-gifts-*.png.
+TEST_F(GrantsRoad, TheGrantsGiftRowsOpenTheirGiftOrPledgeWherePaymentsAndGiftsAreNumberedApart) {
+  // A gift of the last one: received on day `day` (the database's day numbers).
+  const auto payment = [](int expected, int received, int day) {
+    return "INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate) SELECT "
+           "MAX(Id), " + std::to_string(day) + ", " + std::to_string(expected) + ", " + std::to_string(received) + ", " +
+           (received ? std::to_string(day) : std::string("NULL")) + " FROM donor_gifts";
+  };
+  const auto gift = [](const char* pledge, const char* deleted, int day) {
+    return "INSERT INTO donor_gifts (DonorId, FKGrantId, pledge, deleted, created) SELECT 1, MAX(Id), " + std::string(pledge) +
+           ", " + deleted + ", " + std::to_string(day) + " FROM donor_grants";
+  };
+  std::vector<std::string> seed = {
+      "INSERT INTO donor_donors (display, CompanyName, deleted, entitytype, profile, grantFunder) VALUES ('Arts Council', "
+      "'Arts Council', 0, 1, 0, -1)",
+      "INSERT INTO donor_grants (FKDonorId, [name], FKGrantType, FKGrantStatus, requestedAmount, awardedAmount, "
+      "submittedDate, responseDate) VALUES (1, 'Mural', 1, 6, 5000, 4000, 44927, 45000)"};
+  seed.push_back(gift("0", "-1", 45010));
+  for (int i = 0; i < 5; ++i) seed.push_back(payment(40, 40, 45010));
+  seed.push_back(gift("0", "0", 45020));  // 3/25/2023: gift 2, on payment 6
+  seed.push_back(payment(1500, 1500, 45020));
+  seed.push_back(gift("-1", "0", 45030));  // 4/4/2023: pledge 3, on payment 7
+  seed.push_back(payment(1000, 1000, 45030));
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, seed, "180", std::string(BENIVO_ARTEFACTS) + "/grants-gifts-start-without-button.png"));
+  XMoveResizeWindow(X(), shell, 0, 0, 1020, 740);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(1, 0));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kGrantLink, 0, "grant-details.htm"));
+  Keep(shell, "grants-gifts-01-grant.png");
+
+  // The rows newest first: the pledge's payment, then the gift's.
+  const struct {
+    const char* page;
+    const char* address;
+  } rows[] = {{"details-pledge.htm", "quorvane://donation/details-pledge?id=3"},
+              {"details-donation.htm", "quorvane://donation/details-donation?id=2"}};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].page);
+    if (i > 0) {
+      Click(shell, {40, button->y});  // the toolbar's Back, at its left end
+      ASSERT_NO_FATAL_FAILURE(WaitForPage("grant-details.htm", 2));
+    }
+    // The gifts' rows, a screen down the page.
+    Click(shell, {900, 300});
+    Key(XK_Next);
+    std::this_thread::sleep_for(1s);
+    const auto links = Runs(shell, kGiftLink, 8, kBelowBars);
+    Keep(shell, std::string("grants-gifts-0") + std::to_string(i + 1) + "-rows.png");
+    ASSERT_EQ(links.size(), 2u) << "the grant's gifts show other than two links\n" << program->Stderr();
+    Click(shell, OnLink(links[i]));
+    const bool opened = WaitForLoads(*program, rows[i].page, 1, 15s);
+    Settle(2s);
+    Keep(shell, std::string("grants-gifts-0") + std::to_string(i + 1) + "-opened.png");
+    ASSERT_TRUE(opened) << "the row opens no " << rows[i].page << "\n" << program->Stderr();
+    EXPECT_NE(program->Stderr().find(rows[i].address), std::string::npos) << program->Stderr();
+  }
 }
 
 // The grant statuses page from the grant list's "Grant statuses": a status added through the

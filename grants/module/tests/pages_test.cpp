@@ -116,6 +116,42 @@ TEST_F(GrantPage, ANoteIsDatedWhenItIsWrittenAndListedWithItsDay) {
   EXPECT_NE(cell(2), "");
 }
 
+// Each row of the grant's gifts is a payment; its day opens the gift the payment was given on, or
+// the pledge a pledge's payment belongs to, by the gift's id (payments and gifts numbered apart).
+TEST_F(GrantPage, EachGiftRowOpensItsGiftOrItsPledge) {
+  const char* rows = R"JS(
+var __went = [];
+window.external.Shell.Navigate = function (url) { __went.push(url); };
+function Rows(rows) {
+  var at = 0, names = Object.keys(rows[0]);
+  var fields = { Count: names.length,
+                 Item: function (i) { return { Name: names[i], Value: rows[at][names[i]] }; } };
+  return { Fields: fields, get EOF() { return at >= rows.length; }, MoveNext: function () { at++; }, Close: function () {} };
+}
+__grant.donationRecordSet = Rows([
+  { giftId: 5, paymentId: 31, pledge: 0, actualDate: '2026-03-02', expectedDate: '', creditamount: 250, expectedAmount: 0, PaymentReceived: -1, GiftFund: 'General', PaymentFund: '' },
+  { giftId: 9, paymentId: 32, pledge: -1, actualDate: '2026-02-01', expectedDate: '2026-02-01', creditamount: 100, expectedAmount: 100, PaymentReceived: -1, GiftFund: 'Arts', PaymentFund: '' },
+  { giftId: 9, paymentId: 33, pledge: true, actualDate: '', expectedDate: '2026-05-01', creditamount: 0, expectedAmount: 100, PaymentReceived: 0, GiftFund: 'Arts', PaymentFund: '' }]);
+)JS";
+  auto page = Run(kHarness, ScriptsOf("grant-details.htm"));
+  page->Eval(std::string(rows) + "init()");
+  ASSERT_EQ(Js(*page, "byId('message').textContent"), "");
+  ASSERT_EQ(Js(*page, "byId('giftrows').children.length"), "3");
+  const struct {
+    const char* day;  // the row's day, as the page writes it
+    const char* opened;
+  } shown[] = {{"2026-03-02", "quorvane://donation/details-donation?id=5"},
+               {"2026-02-01", "quorvane://donation/details-pledge?id=9"},
+               {"2026-05-01", "quorvane://donation/details-pledge?id=9"}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    const std::string link = "byId('giftrows').children[" + std::to_string(i) + "].children[0].children[0]";
+    EXPECT_EQ(Js(*page, link + ".textContent"), Js(*page, std::string("shortDate('") + shown[i].day + "')"));
+    page->Eval("__went = []; " + link + ".onclick()");
+    EXPECT_EQ(Js(*page, "__went.join(' ')"), shown[i].opened);
+  }
+}
+
 // The edit page and the list pages check their own right (the module's routes check none): a user
 // without it is told on the page, its controls are disabled and nothing is read; with it the page
 // reads its grant or list.
