@@ -215,6 +215,75 @@ TEST_F(CustomersTest, ValidateChecksEachLengthAtItsEdge) {
   EXPECT_EQ(static_cast<std::uint32_t>(longName->Errors()->Item(com::Variant(1))->Number()), 0x800405DCu);
 }
 
+// Every text one character past its limit, in accented letters (counted as characters, not
+// bytes), and both addresses too long: each finding comes once, in the order the checks run,
+// with its code, field and message; the same texts at their limits give no finding.
+TEST_F(CustomersTest, ValidateReportsEveryFindingInTheOrderOfItsChecks) {
+  struct Row {
+    Customer::Text field;
+    std::size_t limit;
+    std::uint32_t code;
+    const char* label;
+    const char* message;
+  };
+  const char* name = "Customer/Company name cannot exceed 41 characters";
+  const char* phone = "Phone numbers cannot exceed 21 characters";
+  const std::vector<Row> before = {
+      {Customer::kCompanyName, 41, 0x800405DCu, "Company Name", name},
+      {Customer::kSalutation, 15, 0x800405DDu, "Salutation", "Salutation cannot exceed 15 characters"},
+      {Customer::kFirstName, 25, 0x800405DEu, "First Name", "First/Last name cannot exceed 25 characters"},
+      {Customer::kMiddleName, 5, 0x800405DFu, "Middle Name", "Middle name cannot exceed 5 characters"},
+      {Customer::kLastName, 25, 0x800405DEu, "Last Name", "First/Last name cannot exceed 25 characters"},
+      {Customer::kPhone, 21, 0x800405E0u, "Phone", phone},
+  };
+  const std::vector<Row> after = {
+      {Customer::kAltPhone, 21, 0x800405E0u, "Alt Phone", phone},
+      {Customer::kEmail, 99, 0x800405E1u, "Email", "Email cannot exceed 99 characters"},
+      {Customer::kContact, 41, 0x800405DCu, "Contact", name},
+      {Customer::kAltContact, 41, 0x800405DCu, "Alt Contact", name},
+      {Customer::kResaleNumber, 15, 0x800405E2u, "Resale Number", "Resale number cannot exceed 15 characters"},
+      {Customer::kAccountNumber, 99, 0x800405E3u, "Account Number", "Account number cannot exceed 99 characters"},
+      {Customer::kJobDescription, 99, 0x800405E4u, "JobDescription", "Job description cannot exceed 99 characters"},
+      {Customer::kNotes, 4095, 0x800406A7u, "Notes", "Notes cannot exceed 4095 characters"},
+      {Customer::kFax, 21, 0x800405E0u, "Fax", phone},
+  };
+  const auto accented = [](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "\xC3\xA9";  // é
+    return s;
+  };
+  auto customer = com::MakeObject<Customer>();
+  customer->SetName(accented(41));
+  for (const auto* rows : {&before, &after})
+    for (const Row& r : *rows) customer->SetText(r.field, accented(r.limit));
+  EXPECT_TRUE(customer->Validate());
+
+  customer->SetName(accented(42));
+  for (const auto* rows : {&before, &after})
+    for (const Row& r : *rows) customer->SetText(r.field, accented(r.limit + 1));
+  customer->BillTo()->SetLine1(accented(42));
+  customer->ShipTo()->SetLine1(accented(42));
+  EXPECT_FALSE(customer->Validate());
+  auto& errors = *customer->Errors();
+  ASSERT_EQ(errors.Count(), static_cast<std::int32_t>(1 + before.size() + 2 + after.size()));
+  std::int32_t at = 1;
+  const auto expect = [&](std::uint32_t code, const std::string& field, const std::string& message) {
+    auto e = errors.Item(com::Variant(at));
+    EXPECT_EQ(static_cast<std::uint32_t>(e->Number()), code) << at << " " << field;
+    EXPECT_EQ(e->Field(), field) << at;
+    EXPECT_EQ(e->Description(), message) << at;
+    ++at;
+  };
+  expect(0x800405DCu, "Name", name);
+  for (const Row& r : before) expect(r.code, r.label, r.message);
+  for (const char* label : {"Bill To ", "Ship To "}) {
+    auto e = errors.Item(com::Variant(at));
+    EXPECT_EQ(e->Description().rfind(label, 0), 0u) << at << " " << e->Description();
+    ++at;
+  }
+  for (const Row& r : after) expect(r.code, r.label, r.message);
+}
+
 // The parent is looked for right after the name, before the other fields are measured.
 TEST_F(CustomersTest, ValidateChecksTheParentAfterTheName) {
   processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
@@ -301,6 +370,26 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
   }
   // An empty job status names no status: the read stops there.
   EXPECT_NE(ErrorOf([&] { Read(CustomerRet("80000003-1", "Lee", "<JobStatus></JobStatus>")); }), 0u);
+}
+
+// A job status outside the enumeration stops either body at the status lookup, also one whose
+// low 16 bits alone would name a status.
+TEST_F(CustomersTest, AJobStatusOutsideTheEnumerationIsAnUnknownCode) {
+  AtVersion(30000);
+  for (std::int32_t status : {6, -1, 65536, 65539}) {
+    for (bool modify : {false, true}) {
+      auto read = Read(CustomerRet("80000004-1", "Ng"));
+      read->SetJobStatus(status);
+      xmlBldr b;
+      try {
+        modify ? read->XMLModify(b) : read->XMLInsert(b);
+        ADD_FAILURE() << status << " written as " << b.GetXML().ToString();
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu) << status;
+        EXPECT_EQ(e.description(), "Unknown Code") << status;
+      }
+    }
+  }
 }
 
 // A job with every field the package answers, written as an add and as a modify on the US

@@ -71,8 +71,9 @@ bool ReadBool(const std::string& text) {
   return com::Variant(text).ToInt32() != 0;  // a number: non-zero is true; anything else raises
 }
 
+// A status outside the enumeration is "Unknown Code", also one that only its low 16 bits would match.
 std::string JobStatusKey(std::int32_t code) {
-  return Enum(qoeJobStatus).ItemByCode(static_cast<std::int16_t>(code))->CollectionKey();
+  return Enum(qoeJobStatus).ItemByWideCode(code)->CollectionKey();
 }
 
 }  // namespace
