@@ -1019,6 +1019,15 @@ TEST_F(CustomersTest, ACustomerMadeOnTheUSEditionWritesNoTaxCodeLater) {
     EXPECT_EQ(Body(*us, modify).find("<TaxCodeRef>"), std::string::npos);
     EXPECT_EQ(Body(*ca, modify).find("<TaxCodeRef>") != std::string::npos, modify);  // forced only in the modify
   }
+  // A tax code set on it there gives it the reference: the value is sent, and a reply's tax code read.
+  us->SetCDNTaxCode("GST");
+  EXPECT_EQ(us->ObjectState(), qoObjectStateDirty);
+  for (const bool modify : {false, true})
+    EXPECT_NE(Body(*us, modify).find("<TaxCodeRef><FullName>GST</FullName></TaxCodeRef>"), std::string::npos) << modify;
+  xml::Document doc;
+  doc.LoadXml(CustomerRet("80000001-1", "Smith", "<TaxCodeRef><ListID>T-1</ListID><FullName>HST</FullName></TaxCodeRef>"));
+  us->FromDom(*doc.documentElement());
+  EXPECT_EQ(us->CDNTaxCode(), "HST");
 }
 
 
