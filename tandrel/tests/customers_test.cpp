@@ -451,6 +451,65 @@ TEST_F(CustomersTest, EveryFieldWrittenPassesEachVersionsSchema) {
   }
 }
 
+// A reply with every field a customer reads, accents, an escaped ampersand and leap days among
+// them: each lands in its property as the reply wrote it, and the customer is Clean.
+TEST_F(CustomersTest, AReplyFillsEveryPropertyFromItsElement) {
+  AtVersion(60000);
+  const auto ref = [](const char* tag, const char* name) {
+    return std::string("<") + tag + "><ListID>L-" + name + "</ListID><FullName>" + name + "</FullName></" + tag + ">";
+  };
+  const std::string ret =
+      "<CustomerRet><ListID>80000009-1</ListID><TimeCreated>2024-02-29</TimeCreated>"
+      "<TimeModified>2024-12-31</TimeModified><EditSequence>77</EditSequence><Name>Caf\xC3\xA9</Name>"
+      "<FullName>ignored</FullName><IsActive>false</IsActive>" + ref("ParentRef", "M\xC3\xBCller") +
+      "<Sublevel>1</Sublevel><CompanyName>M\xC3\xBCller &amp; S\xC3\xB6hne</CompanyName><Salutation>Dr</Salutation>"
+      "<FirstName>Jos\xC3\xA9</FirstName><MiddleName>Q</MiddleName><LastName>N\xC3\xBA\xC3\xB1""ez</LastName>"
+      "<BillAddress><Addr1>1 Rue d\xE2\x80\x99Ob\xC3\xA9</Addr1><City>Qu\xC3\xA9""bec</City></BillAddress>"
+      "<ShipAddress><City>Montr\xC3\xA9""al</City></ShipAddress><Phone>555-0100</Phone><AltPhone>555-0103</AltPhone>"
+      "<Fax>555-0104</Fax><Email>j@example.org</Email><Contact>Ann</Contact><AltContact>Bob</AltContact>" +
+      ref("CustomerTypeRef", "Church") + ref("TermsRef", "Net 30") + ref("SalesRepRef", "JS") +
+      "<Balance>10.25</Balance><TotalBalance>-12.50</TotalBalance><OpenBalance>5.00</OpenBalance>"
+      "<OpenBalanceDate>2000-02-29</OpenBalanceDate>" + ref("SalesTaxCodeRef", "Tax") +
+      ref("ItemSalesTaxRef", "State") + "<ResaleNumber>R-1</ResaleNumber><AccountNumber>A-1</AccountNumber>"
+      "<CreditLimit>500.00</CreditLimit>" + ref("PreferredPaymentMethodRef", "Cash") +
+      "<JobStatus>NotAwarded</JobStatus><JobStartDate>2024-02-29</JobStartDate>"
+      "<JobProjectedEndDate>2024-12-31</JobProjectedEndDate><JobEndDate>2025-01-01</JobEndDate>"
+      "<JobDesc>Roof</JobDesc>" + ref("JobTypeRef", "Repair") + "<Notes>Call first</Notes>" +
+      ref("PriceLevelRef", "Retail") + "<UserData>mine</UserData></CustomerRet>";
+  auto customer = Read(ret);
+  const com::Variant late{com::ComPtr<com::IDispatch>(customer)};
+  const std::pair<const char*, const char*> texts[] = {
+      {"ListID", "80000009-1"}, {"EditSequence", "77"}, {"Name", "Caf\xC3\xA9"}, {"Parent", "M\xC3\xBCller"},
+      {"FullName", "M\xC3\xBCller:Caf\xC3\xA9"}, {"CompanyName", "M\xC3\xBCller & S\xC3\xB6hne"},
+      {"Salutation", "Dr"}, {"FirstName", "Jos\xC3\xA9"}, {"MiddleName", "Q"}, {"LastName", "N\xC3\xBA\xC3\xB1""ez"},
+      {"Phone", "555-0100"}, {"AltPhone", "555-0103"}, {"Fax", "555-0104"}, {"Email", "j@example.org"},
+      {"Contact", "Ann"}, {"AltContact", "Bob"}, {"CustomerType", "Church"}, {"Terms", "Net 30"},
+      {"SalesRep", "JS"}, {"SalesTaxCode", "Tax"}, {"SalesTaxItem", "State"}, {"ResaleNumber", "R-1"},
+      {"AccountNumber", "A-1"}, {"PaymentMethod", "Cash"}, {"JobDescription", "Roof"}, {"JobType", "Repair"},
+      {"Notes", "Call first"}, {"PriceLevel", "Retail"}, {"UserData", "mine"}, {"CollectionKey", "M\xC3\xBCller:Caf\xC3\xA9"},
+  };
+  for (const auto& [property, value] : texts) EXPECT_EQ(com::Get(late, property).ToString(), value) << property;
+  EXPECT_EQ(customer->ObjectState(), qoObjectStateClean);
+  EXPECT_FALSE(customer->IsActive());
+  EXPECT_EQ(customer->Sublevel(), 1);
+  EXPECT_EQ(customer->BillTo()->Line1(), "1 Rue d\xE2\x80\x99Ob\xC3\xA9");
+  EXPECT_EQ(customer->BillTo()->City(), "Qu\xC3\xA9""bec");
+  EXPECT_EQ(customer->ShipTo()->City(), "Montr\xC3\xA9""al");
+  EXPECT_EQ(customer->Balance().scaled, 102'500);
+  EXPECT_EQ(customer->TotalBalance().scaled, -125'000);
+  EXPECT_EQ(customer->OpeningBalance().scaled, 50'000);
+  EXPECT_TRUE(customer->CreditLimitEnabled());
+  EXPECT_EQ(customer->CreditLimit().scaled, 5'000'000);
+  EXPECT_EQ(customer->JobStatus(), 5);
+  // Days since 30 December 1899, counted independently of the converter.
+  EXPECT_EQ(customer->TimeCreated().days, 45351);
+  EXPECT_EQ(customer->TimeModified().days, 45657);
+  EXPECT_EQ(customer->OpeningBalanceDate().days, 36585);
+  EXPECT_EQ(customer->JobStartDate().days, 45351);
+  EXPECT_EQ(customer->JobProjectedEndDate().days, 45657);
+  EXPECT_EQ(customer->JobEndDate().days, 45658);
+}
+
 // The full name joins the parent's full name and the name; a Clean customer validates without
 // any check; a reply without a credit limit leaves the limit off; the caller's object survives
 // a read.
