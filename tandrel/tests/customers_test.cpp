@@ -215,6 +215,75 @@ TEST_F(CustomersTest, ValidateChecksEachLengthAtItsEdge) {
   EXPECT_EQ(static_cast<std::uint32_t>(longName->Errors()->Item(com::Variant(1))->Number()), 0x800405DCu);
 }
 
+// Every text one character past its limit, in accented letters (counted as characters, not
+// bytes), and both addresses too long: each finding comes once, in the order the checks run,
+// with its code, field and message; the same texts at their limits give no finding.
+TEST_F(CustomersTest, ValidateReportsEveryFindingInTheOrderOfItsChecks) {
+  struct Row {
+    Customer::Text field;
+    std::size_t limit;
+    std::uint32_t code;
+    const char* label;
+    const char* message;
+  };
+  const char* name = "Customer/Company name cannot exceed 41 characters";
+  const char* phone = "Phone numbers cannot exceed 21 characters";
+  const std::vector<Row> before = {
+      {Customer::kCompanyName, 41, 0x800405DCu, "Company Name", name},
+      {Customer::kSalutation, 15, 0x800405DDu, "Salutation", "Salutation cannot exceed 15 characters"},
+      {Customer::kFirstName, 25, 0x800405DEu, "First Name", "First/Last name cannot exceed 25 characters"},
+      {Customer::kMiddleName, 5, 0x800405DFu, "Middle Name", "Middle name cannot exceed 5 characters"},
+      {Customer::kLastName, 25, 0x800405DEu, "Last Name", "First/Last name cannot exceed 25 characters"},
+      {Customer::kPhone, 21, 0x800405E0u, "Phone", phone},
+  };
+  const std::vector<Row> after = {
+      {Customer::kAltPhone, 21, 0x800405E0u, "Alt Phone", phone},
+      {Customer::kEmail, 99, 0x800405E1u, "Email", "Email cannot exceed 99 characters"},
+      {Customer::kContact, 41, 0x800405DCu, "Contact", name},
+      {Customer::kAltContact, 41, 0x800405DCu, "Alt Contact", name},
+      {Customer::kResaleNumber, 15, 0x800405E2u, "Resale Number", "Resale number cannot exceed 15 characters"},
+      {Customer::kAccountNumber, 99, 0x800405E3u, "Account Number", "Account number cannot exceed 99 characters"},
+      {Customer::kJobDescription, 99, 0x800405E4u, "JobDescription", "Job description cannot exceed 99 characters"},
+      {Customer::kNotes, 4095, 0x800406A7u, "Notes", "Notes cannot exceed 4095 characters"},
+      {Customer::kFax, 21, 0x800405E0u, "Fax", phone},
+  };
+  const auto accented = [](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "\xC3\xA9";  // é
+    return s;
+  };
+  auto customer = com::MakeObject<Customer>();
+  customer->SetName(accented(41));
+  for (const auto* rows : {&before, &after})
+    for (const Row& r : *rows) customer->SetText(r.field, accented(r.limit));
+  EXPECT_TRUE(customer->Validate());
+
+  customer->SetName(accented(42));
+  for (const auto* rows : {&before, &after})
+    for (const Row& r : *rows) customer->SetText(r.field, accented(r.limit + 1));
+  customer->BillTo()->SetLine1(accented(42));
+  customer->ShipTo()->SetLine1(accented(42));
+  EXPECT_FALSE(customer->Validate());
+  auto& errors = *customer->Errors();
+  ASSERT_EQ(errors.Count(), static_cast<std::int32_t>(1 + before.size() + 2 + after.size()));
+  std::int32_t at = 1;
+  const auto expect = [&](std::uint32_t code, const std::string& field, const std::string& message) {
+    auto e = errors.Item(com::Variant(at));
+    EXPECT_EQ(static_cast<std::uint32_t>(e->Number()), code) << at << " " << field;
+    EXPECT_EQ(e->Field(), field) << at;
+    EXPECT_EQ(e->Description(), message) << at;
+    ++at;
+  };
+  expect(0x800405DCu, "Name", name);
+  for (const Row& r : before) expect(r.code, r.label, r.message);
+  for (const char* label : {"Bill To ", "Ship To "}) {
+    auto e = errors.Item(com::Variant(at));
+    EXPECT_EQ(e->Description().rfind(label, 0), 0u) << at << " " << e->Description();
+    ++at;
+  }
+  for (const Row& r : after) expect(r.code, r.label, r.message);
+}
+
 // The parent is looked for right after the name, before the other fields are measured.
 TEST_F(CustomersTest, ValidateChecksTheParentAfterTheName) {
   processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
@@ -303,6 +372,26 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
   EXPECT_NE(ErrorOf([&] { Read(CustomerRet("80000003-1", "Lee", "<JobStatus></JobStatus>")); }), 0u);
 }
 
+// A job status outside the enumeration stops either body at the status lookup, also one whose
+// low 16 bits alone would name a status.
+TEST_F(CustomersTest, AJobStatusOutsideTheEnumerationIsAnUnknownCode) {
+  AtVersion(30000);
+  for (std::int32_t status : {6, -1, 65536, 65539}) {
+    for (bool modify : {false, true}) {
+      auto read = Read(CustomerRet("80000004-1", "Ng"));
+      read->SetJobStatus(status);
+      xmlBldr b;
+      try {
+        modify ? read->XMLModify(b) : read->XMLInsert(b);
+        ADD_FAILURE() << status << " written as " << b.GetXML().ToString();
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu) << status;
+        EXPECT_EQ(e.description(), "Unknown Code") << status;
+      }
+    }
+  }
+}
+
 // A job with every field the package answers, written as an add and as a modify on the US
 // edition at each version whose schema is published: the package's schema takes both, so no
 // element comes before its place or before the version that has it.
@@ -360,6 +449,65 @@ TEST_F(CustomersTest, EveryFieldWrittenPassesEachVersionsSchema) {
     EXPECT_EQ(schema_check::Check(message).value_or("no schema for " + std::string(v.text)), "")
         << v.text << "\n" << message;
   }
+}
+
+// A reply with every field a customer reads, accents, an escaped ampersand and leap days among
+// them: each lands in its property as the reply wrote it, and the customer is Clean.
+TEST_F(CustomersTest, AReplyFillsEveryPropertyFromItsElement) {
+  AtVersion(60000);
+  const auto ref = [](const char* tag, const char* name) {
+    return std::string("<") + tag + "><ListID>L-" + name + "</ListID><FullName>" + name + "</FullName></" + tag + ">";
+  };
+  const std::string ret =
+      "<CustomerRet><ListID>80000009-1</ListID><TimeCreated>2024-02-29</TimeCreated>"
+      "<TimeModified>2024-12-31</TimeModified><EditSequence>77</EditSequence><Name>Caf\xC3\xA9</Name>"
+      "<FullName>ignored</FullName><IsActive>false</IsActive>" + ref("ParentRef", "M\xC3\xBCller") +
+      "<Sublevel>1</Sublevel><CompanyName>M\xC3\xBCller &amp; S\xC3\xB6hne</CompanyName><Salutation>Dr</Salutation>"
+      "<FirstName>Jos\xC3\xA9</FirstName><MiddleName>Q</MiddleName><LastName>N\xC3\xBA\xC3\xB1""ez</LastName>"
+      "<BillAddress><Addr1>1 Rue d\xE2\x80\x99Ob\xC3\xA9</Addr1><City>Qu\xC3\xA9""bec</City></BillAddress>"
+      "<ShipAddress><City>Montr\xC3\xA9""al</City></ShipAddress><Phone>555-0100</Phone><AltPhone>555-0103</AltPhone>"
+      "<Fax>555-0104</Fax><Email>j@example.org</Email><Contact>Ann</Contact><AltContact>Bob</AltContact>" +
+      ref("CustomerTypeRef", "Church") + ref("TermsRef", "Net 30") + ref("SalesRepRef", "JS") +
+      "<Balance>10.25</Balance><TotalBalance>-12.50</TotalBalance><OpenBalance>5.00</OpenBalance>"
+      "<OpenBalanceDate>2000-02-29</OpenBalanceDate>" + ref("SalesTaxCodeRef", "Tax") +
+      ref("ItemSalesTaxRef", "State") + "<ResaleNumber>R-1</ResaleNumber><AccountNumber>A-1</AccountNumber>"
+      "<CreditLimit>500.00</CreditLimit>" + ref("PreferredPaymentMethodRef", "Cash") +
+      "<JobStatus>NotAwarded</JobStatus><JobStartDate>2024-02-29</JobStartDate>"
+      "<JobProjectedEndDate>2024-12-31</JobProjectedEndDate><JobEndDate>2025-01-01</JobEndDate>"
+      "<JobDesc>Roof</JobDesc>" + ref("JobTypeRef", "Repair") + "<Notes>Call first</Notes>" +
+      ref("PriceLevelRef", "Retail") + "<UserData>mine</UserData></CustomerRet>";
+  auto customer = Read(ret);
+  const com::Variant late{com::ComPtr<com::IDispatch>(customer)};
+  const std::pair<const char*, const char*> texts[] = {
+      {"ListID", "80000009-1"}, {"EditSequence", "77"}, {"Name", "Caf\xC3\xA9"}, {"Parent", "M\xC3\xBCller"},
+      {"FullName", "M\xC3\xBCller:Caf\xC3\xA9"}, {"CompanyName", "M\xC3\xBCller & S\xC3\xB6hne"},
+      {"Salutation", "Dr"}, {"FirstName", "Jos\xC3\xA9"}, {"MiddleName", "Q"}, {"LastName", "N\xC3\xBA\xC3\xB1""ez"},
+      {"Phone", "555-0100"}, {"AltPhone", "555-0103"}, {"Fax", "555-0104"}, {"Email", "j@example.org"},
+      {"Contact", "Ann"}, {"AltContact", "Bob"}, {"CustomerType", "Church"}, {"Terms", "Net 30"},
+      {"SalesRep", "JS"}, {"SalesTaxCode", "Tax"}, {"SalesTaxItem", "State"}, {"ResaleNumber", "R-1"},
+      {"AccountNumber", "A-1"}, {"PaymentMethod", "Cash"}, {"JobDescription", "Roof"}, {"JobType", "Repair"},
+      {"Notes", "Call first"}, {"PriceLevel", "Retail"}, {"UserData", "mine"}, {"CollectionKey", "M\xC3\xBCller:Caf\xC3\xA9"},
+  };
+  for (const auto& [property, value] : texts) EXPECT_EQ(com::Get(late, property).ToString(), value) << property;
+  EXPECT_EQ(customer->ObjectState(), qoObjectStateClean);
+  EXPECT_FALSE(customer->IsActive());
+  EXPECT_EQ(customer->Sublevel(), 1);
+  EXPECT_EQ(customer->BillTo()->Line1(), "1 Rue d\xE2\x80\x99Ob\xC3\xA9");
+  EXPECT_EQ(customer->BillTo()->City(), "Qu\xC3\xA9""bec");
+  EXPECT_EQ(customer->ShipTo()->City(), "Montr\xC3\xA9""al");
+  EXPECT_EQ(customer->Balance().scaled, 102'500);
+  EXPECT_EQ(customer->TotalBalance().scaled, -125'000);
+  EXPECT_EQ(customer->OpeningBalance().scaled, 50'000);
+  EXPECT_TRUE(customer->CreditLimitEnabled());
+  EXPECT_EQ(customer->CreditLimit().scaled, 5'000'000);
+  EXPECT_EQ(customer->JobStatus(), 5);
+  // Days since 30 December 1899, counted independently of the converter.
+  EXPECT_EQ(customer->TimeCreated().days, 45351);
+  EXPECT_EQ(customer->TimeModified().days, 45657);
+  EXPECT_EQ(customer->OpeningBalanceDate().days, 36585);
+  EXPECT_EQ(customer->JobStartDate().days, 45351);
+  EXPECT_EQ(customer->JobProjectedEndDate().days, 45657);
+  EXPECT_EQ(customer->JobEndDate().days, 45658);
 }
 
 // The full name joins the parent's full name and the name; a Clean customer validates without
@@ -930,6 +1078,15 @@ TEST_F(CustomersTest, ACustomerMadeOnTheUSEditionWritesNoTaxCodeLater) {
     EXPECT_EQ(Body(*us, modify).find("<TaxCodeRef>"), std::string::npos);
     EXPECT_EQ(Body(*ca, modify).find("<TaxCodeRef>") != std::string::npos, modify);  // forced only in the modify
   }
+  // A tax code set on it there gives it the reference: the value is sent, and a reply's tax code read.
+  us->SetCDNTaxCode("GST");
+  EXPECT_EQ(us->ObjectState(), qoObjectStateDirty);
+  for (const bool modify : {false, true})
+    EXPECT_NE(Body(*us, modify).find("<TaxCodeRef><FullName>GST</FullName></TaxCodeRef>"), std::string::npos) << modify;
+  xml::Document doc;
+  doc.LoadXml(CustomerRet("80000001-1", "Smith", "<TaxCodeRef><ListID>T-1</ListID><FullName>HST</FullName></TaxCodeRef>"));
+  us->FromDom(*doc.documentElement());
+  EXPECT_EQ(us->CDNTaxCode(), "HST");
 }
 
 

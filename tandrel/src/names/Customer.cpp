@@ -71,14 +71,15 @@ bool ReadBool(const std::string& text) {
   return com::Variant(text).ToInt32() != 0;  // a number: non-zero is true; anything else raises
 }
 
+// A status outside the enumeration is "Unknown Code", also one that only its low 16 bits would match.
 std::string JobStatusKey(std::int32_t code) {
-  return Enum(qoeJobStatus).ItemByCode(static_cast<std::int16_t>(code))->CollectionKey();
+  return Enum(qoeJobStatus).ItemByWideCode(code)->CollectionKey();
 }
 
 }  // namespace
 
 Customer::Customer()
-    : pendingKey_(modSystem::NewPendingKey()), editionRefs_(IsNonUS()), billTo_(com::MakeObject<Address>()),
+    : pendingKey_(modSystem::NewPendingKey()), editionRefs_(IsNonUS()), hasTaxCode_(editionRefs_), billTo_(com::MakeObject<Address>()),
       shipTo_(com::MakeObject<Address>()) {
   for (std::size_t i = 0; i < refs_.size(); ++i) {
     refs_[i] = com::MakeObject<qcListObjectRef>();
@@ -139,6 +140,7 @@ std::string Customer::CDNTaxCode() const {
 void Customer::SetCDNTaxCode(const std::string& value) {
   CheckNonUSProperty(true);
   SetRef(kTaxCode, value);
+  hasTaxCode_ = true;
 }
 
 void Customer::SetIsActive(bool value) {
@@ -291,7 +293,7 @@ bool Customer::ReadField(const std::string& name, const xml::Node& field) {
     }
   for (std::size_t i = 0; i < kRefs.size(); ++i)
     if (name == kRefs[i].element) {
-      if (editionRefs_ || (i != kTaxCode && i != kCurrency)) refs_[i]->FromDom(field);
+      if (i == kTaxCode ? hasTaxCode_ : i != kCurrency || editionRefs_) refs_[i]->FromDom(field);
       return true;
     }
   if (name == "Suffix") suffix_ = text;
@@ -382,8 +384,9 @@ std::int32_t Customer::XMLInsert(xmlBldr& b) {
   if (openingBalance_.scaled != 0) b.CreateElement("OpenBalance", AmountToXml(openingBalance_));
   if (openingBalanceDate_.days != 0) b.CreateElement("OpenBalanceDate", DateToXml(openingBalanceDate_));
   if (IsNonUS()) {
-    // A customer made while no non-US edition was connected has no tax code to write.
-    if (editionRefs_ && VersionAtLeast(TaxCodeMinimum())) ref(kTaxCode, TaxCodeMinimum());
+    // A customer made while no non-US edition was connected has no tax code to write, until
+    // its tax code is set.
+    if (hasTaxCode_ && VersionAtLeast(TaxCodeMinimum())) ref(kTaxCode, TaxCodeMinimum());
   } else {
     ref(kSalesTaxCode);
     ref(kSalesTaxItem);
@@ -421,7 +424,7 @@ std::int32_t Customer::XMLModify(xmlBldr& b) {
   for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact}) text(f);
   for (Ref r : {kCustomerType, kTerms, kSalesRep}) ref(r, V3);
   if (IsNonUS()) {
-    if (editionRefs_ && VersionAtLeast(TaxCodeMinimum())) ref(kTaxCode, TaxCodeMinimum());
+    if (hasTaxCode_ && VersionAtLeast(TaxCodeMinimum())) ref(kTaxCode, TaxCodeMinimum());
   } else {
     ref(kSalesTaxCode, V3);
     ref(kSalesTaxItem, V3);

@@ -128,6 +128,9 @@ class Customer : public qcListObject {
   // Whether the tax-code and currency references belong to this customer: only one made while
   // a non-US edition is connected has them; any other reads them from no reply.
   bool editionRefs_ = false;
+  // Whether it has a tax-code reference: one made on a non-US edition, or one whose tax code was
+  // set later on a non-US connection (a set value is then written, not dropped).
+  bool hasTaxCode_ = false;
   bool isActive_ = true, isUsingCustomerTaxCode_ = false, creditLimitEnabled_ = false;
   bool statementWithParent_ = false;
   std::int32_t jobStatus_ = 0, deliveryMethod_ = 0;
