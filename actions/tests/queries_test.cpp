@@ -3,10 +3,13 @@
 // actions; the widget's list as HTML on a fixed date.
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "actions/Queries.h"
 #include "actions/Service.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/safearray.h"
 #include "com/strings.h"
@@ -272,6 +275,131 @@ TEST_F(QueriesTest, GetActionsCountsTheAssignmentsThatPass) {
   EXPECT_EQ(eight->Count(), 2u);
   EXPECT_EQ(dynamic_cast<Action*>(eight->Item(std::to_string(board)).RawDispatch())->entityCount, 1);
   EXPECT_EQ(queries::GetActions(Make({{"EntityId", com::Variant(std::int32_t{0})}}).get())->Count(), 0u);
+}
+
+// The queries against an oracle of their own: rows stored the way the dialogs store them
+// (every type and state, a deleted action, a grant's, a mailing, leap-day times, accents and
+// quotes in the texts), and for each criteria a hand-written rule over those rows, with the
+// rules every query adds (no deleted action, no grant's while the grants module is not loaded).
+// The rows must come in the list date's order, then the action's.
+TEST_F(QueriesTest, GetAssignmentsAgreesWithTheRulesOnRowsItWasNotWrittenFor) {
+  Sql("DELETE FROM actions_assignments");
+  Sql("DELETE FROM actions_actions");
+  auto at = [](int year, int month, int day, int hour) {
+    double d = 0;
+    com::DateFromParts({year, month, day, hour, 0, 0, 0}, d);
+    return d;
+  };
+  struct Act {
+    std::int32_t id, type, state, sensitivity, owner, grant;
+    std::string group, title;
+    double primary, secondary;
+  };
+  struct Asg {
+    std::int32_t id, action, entity;
+    bool isUser;
+    std::int32_t state;
+    bool notified;
+  };
+  std::vector<Act> acts;
+  std::vector<Asg> asgs;
+  auto act = [&](std::int32_t type, std::int32_t state, const std::string& group, const std::string& title, double primary,
+                 std::int32_t owner = 7, std::int32_t sensitivity = 1, std::int32_t grantId = 0) {
+    const std::int32_t id = InsertAction(type, group, title, primary, owner, state, sensitivity, grantId);
+    acts.push_back({id, type, state, sensitivity, owner, grantId, group, title, primary, primary});
+    return id;
+  };
+  auto asg = [&](std::int32_t action, std::int32_t entity, bool isUser, std::int32_t state = 1, bool notified = false) {
+    asgs.push_back({InsertAssignment(action, entity, isUser, state, "NULL", notified), action, entity, isUser, state, notified});
+  };
+  const double leap = at(2028, 2, 29, 0);
+  const std::int32_t gala = act(1, 1, "Event", "Zoë's Gala", at(2028, 2, 29, 18), 7, 2);
+  asg(gala, 7, true, 4);
+  asg(gala, 9, true, 1, true);
+  asg(gala, ann, false, 2);
+  const std::int32_t oneil = act(2, 2, "Task", "Call O'Neil", at(2028, 2, 29, 0));
+  asg(oneil, 9, true, 2);
+  asg(oneil, gone, false, 8);
+  const std::int32_t memo = act(4, 8, "Note", "Résumé for Zoë", at(2028, 3, 1, 0), 9);
+  asg(memo, 7, true, 8, true);
+  const std::int32_t scan = act(8, 4, "File", "scan of the deed", at(2028, 2, 28, 23), 9, 2);
+  asg(scan, ann, false, 4);
+  asg(scan, 7, true, 1);
+  const std::int32_t appeal = act(4, 1, "Mailing", "Spring appeal", at(2028, 4, 1, 9));
+  Sql("UPDATE actions_actions SET actionDateTimeSecondary = " + DateLiteral(at(2027, 12, 1, 0)) + " WHERE actionId = " +
+      std::to_string(appeal));
+  acts.back().secondary = at(2027, 12, 1, 0);
+  asg(appeal, 7, true, 4);
+  asg(appeal, ann, false, 1);
+  asg(appeal, gone, false, 1);
+  const std::int32_t gone16 = act(2, 16, "Task", "Dropped", at(2028, 2, 29, 12));
+  asg(gone16, 7, true);
+  const std::int32_t granted = act(2, 1, "Follow-up", "Grant report", at(2028, 2, 29, 9), 7, 1, 5);
+  asg(granted, 7, true);
+  InsertAction(2, "Task", "No assignee", at(2028, 2, 29, 1));  // never listed: the join needs an assignment
+
+  auto actOf = [&](std::int32_t id) { return *std::find_if(acts.begin(), acts.end(), [&](const Act& a) { return a.id == id; }); };
+  auto hasRecord = [&](std::int32_t action) {
+    return std::any_of(asgs.begin(), asgs.end(), [&](const Asg& s) { return s.action == action && !s.isUser; });
+  };
+  using Rule = std::function<bool(const Act&, const Asg&)>;
+  const struct {
+    const char* name;
+    Criteria criteria;
+    Rule keep;
+  } cases[] = {
+      {"none", {}, [](const Act&, const Asg&) { return true; }},
+      {"events and notes", {{"ActionType", com::Variant(std::int32_t{5})}},
+       [](const Act& a, const Asg&) { return a.type == 1 || a.type == 4; }},
+      {"actions in progress or completed", {{"ActionState", com::Variant(std::int32_t{2 | 8})}},
+       [](const Act& a, const Asg&) { return a.state == 2 || a.state == 8; }},
+      {"assignments at 4", {{"AssignmentState", com::Variant(std::int32_t{4})}}, [](const Act&, const Asg& s) { return s.state == 4; }},
+      {"the leap day", {{"LoDateTime", com::Variant(com::Date{leap})}, {"HiDateTime", com::Variant(com::Date{leap + 1})}},
+       [&](const Act& a, const Asg&) { return a.primary >= leap && a.primary < leap + 1; }},
+      {"an accent in another case and a quote", {{"SearchString", com::Variant("ZOË'S")}},
+       [](const Act& a, const Asg&) { return a.title == "Zoë's Gala"; }},
+      {"a quote", {{"SearchString", com::Variant("o'neil")}}, [](const Act& a, const Asg&) { return a.title == "Call O'Neil"; }},
+      {"a word in the body", {{"SearchString", com::Variant("Résumé*Zoë")}},
+       [](const Act& a, const Asg&) { return a.title == "Résumé for Zoë"; }},
+      {"groups beginning Mail", {{"Group", com::Variant("Mail*")}}, [](const Act& a, const Asg&) { return a.group == "Mailing"; }},
+      {"owner and sensitivity", {{"Owner", com::Variant(std::int32_t{9})}, {"Sensitivity", com::Variant(std::int32_t{2})}},
+       [](const Act& a, const Asg&) { return a.owner == 9 && a.sensitivity == 2; }},
+      {"reminders shown", {{"WasNotified", com::Variant(true)}}, [](const Act&, const Asg& s) { return s.notified; }},
+      {"a user's", {{"UserId", com::Variant(std::int32_t{9})}}, [](const Act&, const Asg& s) { return s.isUser && s.entity == 9; }},
+      {"a record's", {{"EntityId", com::Variant(ann)}}, [&](const Act&, const Asg& s) { return !s.isUser && s.entity == ann; }},
+      {"users", {{"IsUser", com::Variant(true)}}, [](const Act&, const Asg& s) { return s.isUser; }},
+      {"records, and users of actions without one", {{"IsUser", com::Variant(false)}, {"IncludeNoDonor", com::Variant(false)}},
+       [&](const Act& a, const Asg& s) { return !s.isUser || !hasRecord(a.id); }},
+  };
+  auto listDate = [](const Act& a) { return a.group == "Mailing" ? a.secondary : a.primary; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::int32_t> expected;
+    for (const Asg& s : asgs) {
+      const Act a = actOf(s.action);
+      if (a.state != 16 && a.grant == 0 && c.keep(a, s)) expected.push_back(s.id);
+    }
+    std::vector<std::int32_t> got;
+    double lastDate = -1e9;
+    std::int32_t lastAction = 0;
+    for (const auto& r : queries::AssignmentsOf(*queries::GetAssignments(Make(c.criteria).get(), "ASC", false))) {
+      got.push_back(r->assignmentId);
+      const double d = listDate(actOf(r->actionId));
+      EXPECT_TRUE(d > lastDate || (d == lastDate && r->actionId >= lastAction)) << r->title << " out of order";
+      lastDate = d;
+      lastAction = r->actionId;
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+  }
+  // GetActions counts, per action, the assignment rows that pass its conditions.
+  const auto counted = queries::GetActions(Make({{"IsUser", com::Variant(false)}}).get());
+  std::map<std::int32_t, std::int32_t> records;
+  for (const Asg& s : asgs)
+    if (!s.isUser && actOf(s.action).state != 16) ++records[s.action];
+  EXPECT_EQ(counted->Count(), records.size());
+  for (const auto& [action, n] : records)
+    EXPECT_EQ(dynamic_cast<Action*>(counted->Item(std::to_string(action)).RawDispatch())->entityCount, n) << actOf(action).title;
 }
 
 // The widget's statements of the four views: a bounded range (100, 103) is where the engine

@@ -817,7 +817,16 @@ TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
   std::vector<std::int32_t> icons;
   for (std::size_t i = 1; i < 6; ++i) icons.push_back(editor->ToolbarItems()[i].icon);
   EXPECT_EQ(icons, (std::vector<std::int32_t>{18, 18, 1, 18, 18}));
-  EXPECT_THROW(editor->SetImageMaxBytes(Variant("lots")), com::ComError);
+  // The limit is a 32-bit number: a text that is none fails with 13, one past 32 bits with 6.
+  for (const auto& [value, number] : {std::pair{Variant("lots"), 13}, std::pair{Variant(3e10), 6}}) {
+    try {
+      com::Put(Variant(com::ComPtr<com::IDispatch>(editor.get())), "ImageMaxBytes", value);
+      ADD_FAILURE() << value.ToDisplayString() << " was taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), number) << value.ToDisplayString();
+    }
+  }
+  EXPECT_EQ(editor->ImageMaxBytes(), 0);  // nothing stored by a refused value
   // The scroll bars, each shown or hidden on the page.
   site->patches.clear();
   editor->ScrollBars(Variant(false), Variant(true));

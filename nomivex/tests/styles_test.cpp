@@ -86,6 +86,14 @@ TEST(Styles, FML) {
       {"Ocean Bank & Paul Berg", "FML", "C=Ocean Bank|G=C|Q=H|F=|L=|F2=|L2=|C2=|G2=U|Q2=L", {.company = true}},
       {"Xyz Trust", "FML", "C=Xyz Trust|G=C|Q=H|F=|M=|L=", {.company = true}},
       {"Thomas Trust", "FML", "F=Thomas|L=Trust|G=M|Q=H|C=", {.company = true}},
+      // A last name of three characters or fewer gives no particle to the first name; two
+      // initials make no last name; runs of blanks and a connector with nothing behind it change
+      // nothing; a particle is taken in any case.
+      {"Mr. Lo", "FML", "P=Mr|F=|L=Lo|Q=L"},
+      {"A B", "FML", "F=A|M=B|L=|Q=L"},
+      {"  Anna   B. C.  Lind  ", "FML", "F=Anna|M=B C|L=Lind|Q=H"},
+      {"Anna Lind &", "FML", "F=Anna|L=Lind|Q=H|F2=|G2=U|Q2=L"},
+      {"mr. van holt", "FML", "P=Mr|F=van|L=holt"},
   };
   Check(cases, std::size(cases));
 }

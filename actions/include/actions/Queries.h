@@ -1,7 +1,8 @@
 // The statements of the four queries, the open-tasks widget's list and the reminder check, as
 // texts in the open document's dialect (SQL Server when `sqlServer`, else Jet), and their runs
 // on the open document. Every value enters through the core's SQL literal helper or as a whole
-// number; search text is matched literally (its "%", "_" and "[" bracketed).
+// number. In a Group or SearchString pattern "*" becomes "%", "%" and "_" keep their meaning
+// as wildcards, and a "[" is bracketed so that it matches itself.
 #pragma once
 
 #include <cstdint>

@@ -1240,6 +1240,11 @@ TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {
   const Bytes stream = book->BuildStream();
   const Bytes record = FromHex("17 00 0E 00 02 00 00 00 01 00 01 00 00 00 00 00 01 00");
   EXPECT_NE(std::search(stream.begin(), stream.end(), record.begin(), record.end()), stream.end());
+  // Accented names are found in another case too, and the helper writes the name as created.
+  book->CreateSheet("Données");
+  EXPECT_EQ(com::Call(table, "AddEntry", "DONNÉES", "données").ToInt32(), 2);
+  EXPECT_EQ(book->helper()->ConvertColRowToRef(2, 29, Variant("DONNÉES")), "Données!B29");
+  EXPECT_EQ(messages.size(), 2u);  // no further "Invalid Sheet Name"
 }
 
 // Without an entry the table has no record, and a workbook whose formulas name no other sheet
