@@ -194,6 +194,26 @@ TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
     ASSERT_EQ(client.Exec(current), "");
     EXPECT_FALSE(store->MendFiguresFunctions()) << "the current form again";
   }
+  // A database whose gifts or figures keep no room on their pages, or whose gifts' donor index
+  // holds the received money, each with the statement that gives it the current form back.
+  const std::string donorIndex = client.Value("SELECT pg_get_indexdef('\"donor_gifts.idx_donor_gifts_donor\"'::regclass)");
+  const std::pair<const char*, std::string> layouts[][2] = {
+      {{"gifts without room", "ALTER TABLE donor_gifts RESET (fillfactor)"}, {"", "ALTER TABLE donor_gifts SET (fillfactor = 90)"}},
+      {{"figures without room", "ALTER TABLE donor_ext_aggregates SET (fillfactor = 100)"},
+       {"", "ALTER TABLE donor_ext_aggregates SET (fillfactor = 90)"}},
+      {{"a donor index holding the amount", "DROP INDEX \"donor_gifts.idx_donor_gifts_donor\"; CREATE INDEX "
+        "\"donor_gifts.idx_donor_gifts_donor\" ON donor_gifts (donorid, giftdate, id, deleted, pledge, amount, acknowledged)"},
+       {"", "DROP INDEX \"donor_gifts.idx_donor_gifts_donor\"; " + donorIndex}},
+  };
+  for (const auto& [earlier, current] : layouts) {
+    SCOPED_TRACE(earlier.first);
+    ASSERT_EQ(client.Exec(earlier.second), "");
+    installs = 0;
+    EXPECT_TRUE(store->MendFiguresFunctions()) << "the earlier form";
+    EXPECT_EQ(installs, 1);
+    ASSERT_EQ(client.Exec(current.second), "");
+    EXPECT_FALSE(store->MendFiguresFunctions()) << "the current form again";
+  }
   SetFiguresFunctionsInstaller(nullptr);
 }
 
