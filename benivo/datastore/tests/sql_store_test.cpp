@@ -132,10 +132,10 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // per-range received money of the gifts (6); the giving figures following each change of gifts,
   // payments and soft credits: the table of a transaction's noted donors, the row function's copy
   // for a few donors, seven functions, three triggers a table and the deferred one that rewrites the
-  // noted donors at the commit (19; the online fundraising
+  // noted donors at the commit, and the room on the gifts' and the figures' pages (20; the online fundraising
   // names' view, the donor and grant summaries, the editable gift list, the histories and the
   // donor lists come with the shared row sources and list views).
-  constexpr std::size_t kSteps = 72 + 29 + 6 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 6 + 19;
+  constexpr std::size_t kSteps = 72 + 29 + 6 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 6 + 20;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

@@ -311,12 +311,23 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     // save then costs above the bare rows is its own statements and the noting.
     server("CREATE OR REPLACE FUNCTION bv_bench_notes_dropped() RETURNS trigger LANGUAGE plpgsql AS "
            "'BEGIN DELETE FROM bv_figures_noted WHERE txid = txid_current(); RETURN NULL; END'");
-    std::vector<double> bare, atCommit, eachStatement, notesOnly;
+    // The earlier form of the new gift's row: written without its received money and date, which
+    // its payment's trigger then writes onto it (a second version of the row, in every gift index).
+    const auto giftWithoutMoney = [&](bool on) {
+      server(on ? "CREATE OR REPLACE FUNCTION bv_bench_gift_bare() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN NEW.amount := NULL; "
+                  "NEW.giftdate := NULL; RETURN NEW; END'; CREATE TRIGGER bv_bench_gift_bare BEFORE INSERT ON donor_gifts FOR EACH "
+                  "ROW EXECUTE FUNCTION bv_bench_gift_bare()"
+                : "DROP TRIGGER bv_bench_gift_bare ON donor_gifts; DROP FUNCTION bv_bench_gift_bare()");
+    };
+    std::vector<double> bare, atCommit, eachStatement, notesOnly, rewritten;
     for (int round = 0; round < 5; ++round) {
       handAside(true);
       bare.push_back(Median(40, byHand));
       handAside(false);
       atCommit.push_back(Median(40, insertForAnother));
+      giftWithoutMoney(true);
+      rewritten.push_back(Median(40, insertForAnother));
+      giftWithoutMoney(false);
       earlierForm(true);
       eachStatement.push_back(Median(40, insertForAnother));
       earlierForm(false);
@@ -330,6 +341,7 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     Report("  figures at the commit, against the bare rows, triggers aside", middle(atCommit), middle(bare));
     Report("  figures at each statement (earlier form), against the same", middle(eachStatement), middle(bare));
     Report("  donors noted, no figure written at the commit, against the same", middle(notesOnly), middle(bare));
+    Report("  figures at the commit, the gift's row written again (earlier form)", middle(rewritten), middle(bare));
 
     // A bulk statement (a payment added to every gift of the first n donors) followed at its
     // commit, against the full refresh of every donor in the same run, and the statement itself
@@ -361,6 +373,47 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
       Report(line.c_str(), commit, refresh);
       Report("  the same statement itself, against the full refresh", statement, refresh);
       Report("  the same statement itself, against it with the triggers aside", statement, aside);
+    }
+    // A payment added to one gift in twenty of every donor, so that each page of gifts holds a few
+    // of them: their received money is written as heap-only updates where the page has room,
+    // beside the same statement with the gifts' donor index holding the amount (the earlier form:
+    // each write a new entry in every gift index), alternated; each against the statement with the
+    // triggers aside in the same round, with the share of the gifts' writes that were heap-only.
+    {
+      const std::string current = client->Value("SELECT pg_get_indexdef('\"donor_gifts.idx_donor_gifts_donor\"'::regclass)");
+      const std::string drop = "DROP INDEX \"donor_gifts.idx_donor_gifts_donor\"; ";
+      const std::string earlier = drop + "CREATE INDEX \"donor_gifts.idx_donor_gifts_donor\" ON donor_gifts (donorid NULLS FIRST, "
+                                  "giftdate NULLS FIRST, id NULLS FIRST, deleted NULLS FIRST, pledge NULLS FIRST, amount NULLS FIRST, "
+                                  "acknowledged NULLS FIRST)";
+      const auto spread = [&] {
+        server("INSERT INTO donor_gifts_payments (giftid, expecteddate, expectedamount, actualdate, actualamount, receiptnumber, "
+               "fkmatch) SELECT id, timestamp '2025-06-01', 5, timestamp '2025-06-01', 5, -1, 0 FROM donor_gifts WHERE id % 20 = 0");
+      };
+      const auto gifts = [&](const char* counter) {
+        return std::stod(client->Value(std::string("SELECT pg_stat_get_xact_tuples_") + counter + "('donor_gifts'::regclass)"));
+      };
+      std::vector<double> aside, heapOnly, indexed, shares[2];
+      for (int round = 0; round < 3; ++round) {
+        for (const bool earlierForm : {false, true}) {
+          server(earlierForm ? earlier : drop + current);
+          server("VACUUM ANALYZE donor_gifts");
+          server("BEGIN");
+          server("SELECT set_config('bv.figures_deferred', 'on', true)");
+          aside.push_back(timed(spread));
+          server("ROLLBACK");
+          server("BEGIN");
+          const double updated = gifts("updated"), hot = gifts("hot_updated");
+          (earlierForm ? indexed : heapOnly).push_back(timed(spread));
+          shares[earlierForm].push_back((gifts("hot_updated") - hot) / std::max(1.0, gifts("updated") - updated));
+          server("ROLLBACK");
+        }
+      }
+      server(drop + current);
+      server("VACUUM ANALYZE donor_gifts");
+      Report("  a payment to one gift in twenty, against it with the triggers aside", middle(heapOnly), middle(aside));
+      Report("  the same, the amount in the donor index (earlier form)", middle(indexed), middle(aside));
+      std::printf("     heap-only writes of the gifts' received money: %.0f%% (earlier form %.0f%%)\n", 100 * middle(shares[0]),
+                  100 * middle(shares[1]));
     }
     // The added payments go (their figures with them, through the refresh), as the later lines
     // read the generated gifts.

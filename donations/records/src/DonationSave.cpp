@@ -394,12 +394,15 @@ bool DonationManage::InsertDonation(Donation* record) {
     gift.emplace_back("FKdefaultReceiptGroup", "1");
     Append(gift, GiftAudit(*record, false));
     Append(gift, GiftLinks(*record));
-    // The received money and its first day as the payment written next makes them (what the
-    // server's payment trigger and a file's donor refresh write onto the gift), so that the new
-    // gift row is not written again in the same save.
-    const com::Variant day = record->Field(FieldId("DonationDate"));
-    gift.emplace_back("Amount", sql::Money(day.IsNull() || day.IsEmpty() ? com::Currency{0} : level.total));
-    Member(gift, "GiftDate", *record, "DonationDate");
+    // On a server, the received money and its first day as the payment written next makes them
+    // (what its trigger writes onto the gift), so that the new gift row is not written again in
+    // the same save, a second version in every gift index. A file's donor refresh in the save
+    // writes the donor's gifts' money whatever they hold.
+    if (host::IsSqlServer()) {
+      const com::Variant day = record->Field(FieldId("DonationDate"));
+      gift.emplace_back("Amount", sql::Money(day.IsNull() || day.IsEmpty() ? com::Currency{0} : level.total));
+      Member(gift, "GiftDate", *record, "DonationDate");
+    }
     sql::Execute(InsertStatement("donor_gifts", gift));
     record->SetInternal(FieldId("GiftId"), com::Variant(sql::Identity(record->Long("GiftId"))));
     sql::Execute(InsertStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, true)));
