@@ -8,8 +8,10 @@
 // the server once more with the donors' figures triggers standing aside on both connections
 // (their one-donor recomputations outweigh every round trip of either side), and with the figures
 // following, beside the same save with nothing written at the commit (the floor of any rewrite
-// there). The generated server database is loaded with those triggers aside and refreshed once at
-// the end.
+// there) and beside the same save with the gift's row written again by its payment's trigger (the
+// earlier insert). The generated server database is loaded with those triggers aside and refreshed
+// once at the end. Bulk statements follow, among them a payment to one gift in twenty, whose gifts'
+// received money is written as heap-only updates, beside the earlier donor index holding the amount.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
