@@ -219,10 +219,10 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     engine.exec("INSERT INTO donor_gifts_payments (GiftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
                 "FKFund) VALUES (" + std::string(pg ? "lastval()" : "last_insert_rowid()") + ", 1, " + when + ", " + when +
                 ", 100, 100, 1000)");
-    for (const char* row : {"7, 11, 22, 70, 30", "9, 33, 44, 90, 70"})
-      engine.exec(std::string("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKDebitAccount, FKCreditAccount, "
-                              "FKClass, Amount, Action, Active, TransactionDate, lastActionBy) VALUES (1, ") + row +
-                  ", 'Gift', " + yes + ", " + when + ", 7)");
+    // Both splits' ledger rows in one statement, as the save writes them.
+    engine.exec("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKDebitAccount, FKCreditAccount, FKClass, "
+                "Amount, Action, Active, TransactionDate, lastActionBy) VALUES (1, 7, 11, 22, 70, 30, 'Gift', " + yes + ", " + when +
+                ", 7), (1, 9, 33, 44, 90, 70, 'Gift', " + yes + ", " + when + ", 7)");
     engine.exec("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (1, 18, 20)");
     engine.exec("INSERT INTO history (UserId, Source, \"group\", Action, Target, EntryDate, Description) VALUES (7, 2, 2, 1, 8, " +
                 when + ", 'x')");
