@@ -516,15 +516,24 @@ bool DataStoreBase<Derived, Manager, Lock>::MendFiguresFunctions() {
       std::string planKeeping;
       for (const auto& name : schema::FiguresGenericPlanFunctions())
         planKeeping += (planKeeping.empty() ? "'" : ", '") + name + "'";
+      // One made before the gifts and the figures kept room on their pages, or whose gifts' donor
+      // index holds the received money, writes every payment's received money into each gift
+      // index.
+      const std::string fill = "'fillfactor=" + std::to_string(schema::FiguresFillFactor()) + "'";
       auto held = Self().Query("SELECT (SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal AND (tgname IN (" + triggers +
                                ") OR tgname = '" + commit + "' AND tgdeferrable AND tginitdeferred AND tgqual IS NOT NULL)), (SELECT "
                                "COUNT(*) FROM pg_proc WHERE proname IN ('" + schema::FiguresFewRowsFunction() + "', '" +
                                schema::FiguresManyDonorsFunction() + "')), (SELECT COUNT(*) "
                                "FROM pg_proc WHERE proname IN (" + planKeeping + ") AND 'plan_cache_mode=force_generic_plan' "
-                               "= ANY(proconfig))");
+                               "= ANY(proconfig)), (SELECT COUNT(*) FROM pg_class WHERE relname IN ('donor_gifts', "
+                               "'donor_ext_aggregates') AND relkind = 'r' AND " + fill + " = ANY(reloptions)), (SELECT COUNT(*) "
+                               "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_attribute a ON a.attrelid = "
+                               "i.indrelid AND a.attnum = ANY (i.indkey) WHERE c.relname = 'donor_gifts.idx_donor_gifts_donor' "
+                               "AND a.attname = 'amount')");
       lacking = held->Value(0).ToInt32() < static_cast<std::int32_t>(schema::FiguresFollowTriggers().size() + 1) ||
                 held->Value(1).ToInt32() < 2 ||
-                held->Value(2).ToInt32() < static_cast<std::int32_t>(schema::FiguresGenericPlanFunctions().size());
+                held->Value(2).ToInt32() < static_cast<std::int32_t>(schema::FiguresGenericPlanFunctions().size()) ||
+                held->Value(3).ToInt32() < 2 || held->Value(4).ToInt32() > 0;
       held->Close();
     }
     if (!lacking) return false;

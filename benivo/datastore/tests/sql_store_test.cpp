@@ -132,10 +132,10 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // per-range received money of the gifts (6); the giving figures following each change of gifts,
   // payments and soft credits: the table of a transaction's noted donors, the row function's copy
   // for a few donors, seven functions, three triggers a table and the deferred one that rewrites the
-  // noted donors at the commit (19; the online fundraising
+  // noted donors at the commit, and the room on the gifts' and the figures' pages (20; the online fundraising
   // names' view, the donor and grant summaries, the editable gift list, the histories and the
   // donor lists come with the shared row sources and list views).
-  constexpr std::size_t kSteps = 72 + 29 + 6 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 6 + 19;
+  constexpr std::size_t kSteps = 72 + 29 + 6 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 6 + 20;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);
@@ -192,6 +192,26 @@ TEST_F(SqlStoreTest, TheSigninReinstallsFiguresFunctionsOfAnEarlierForm) {
       ASSERT_EQ(client.Exec(drop), "");
     }
     ASSERT_EQ(client.Exec(current), "");
+    EXPECT_FALSE(store->MendFiguresFunctions()) << "the current form again";
+  }
+  // A database whose gifts or figures keep no room on their pages, or whose gifts' donor index
+  // holds the received money, each with the statement that gives it the current form back.
+  const std::string donorIndex = client.Value("SELECT pg_get_indexdef('\"donor_gifts.idx_donor_gifts_donor\"'::regclass)");
+  const std::pair<const char*, std::string> layouts[][2] = {
+      {{"gifts without room", "ALTER TABLE donor_gifts RESET (fillfactor)"}, {"", "ALTER TABLE donor_gifts SET (fillfactor = 90)"}},
+      {{"figures without room", "ALTER TABLE donor_ext_aggregates SET (fillfactor = 100)"},
+       {"", "ALTER TABLE donor_ext_aggregates SET (fillfactor = 90)"}},
+      {{"a donor index holding the amount", "DROP INDEX \"donor_gifts.idx_donor_gifts_donor\"; CREATE INDEX "
+        "\"donor_gifts.idx_donor_gifts_donor\" ON donor_gifts (donorid, giftdate, id, deleted, pledge, amount, acknowledged)"},
+       {"", "DROP INDEX \"donor_gifts.idx_donor_gifts_donor\"; " + donorIndex}},
+  };
+  for (const auto& [earlier, current] : layouts) {
+    SCOPED_TRACE(earlier.first);
+    ASSERT_EQ(client.Exec(earlier.second), "");
+    installs = 0;
+    EXPECT_TRUE(store->MendFiguresFunctions()) << "the earlier form";
+    EXPECT_EQ(installs, 1);
+    ASSERT_EQ(client.Exec(current.second), "");
     EXPECT_FALSE(store->MendFiguresFunctions()) << "the current form again";
   }
   SetFiguresFunctionsInstaller(nullptr);

@@ -128,6 +128,13 @@ const std::string& FiguresManyDonorsFunction() {
   return id;
 }
 
+const std::string& FiguresRoomStatement() {
+  static const std::string id = "bv_figures_room";
+  return id;
+}
+
+int FiguresFillFactor() { return 90; }
+
 const FiguresTrigger& FiguresCommitTrigger() {
   static const FiguresTrigger trigger{"bv_figures_noted_follow", FiguresNoteTable()};
   return trigger;

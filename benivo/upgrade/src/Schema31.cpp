@@ -123,6 +123,8 @@ void InstallAggregateProcedures() {
   for (const auto& id : schema::FiguresFollowFunctions()) InstallSqlProcedure(id, "");
   for (const auto& trigger : schema::FiguresFollowTriggers()) InstallSqlProcedure(trigger.name, "");
   InstallSqlProcedure(schema::FiguresCommitTrigger().name, "");
+  // Room on the pages for the received money and the figures those triggers write.
+  InstallSqlProcedure(schema::FiguresRoomStatement(), "");
 }
 
 std::vector<std::string> RecurringProfileStatements(bool server) {

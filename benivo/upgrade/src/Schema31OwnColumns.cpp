@@ -41,14 +41,15 @@ namespace {
 
 const char* const kGifts = "donor_gifts";
 
-// The gift indexes that hold the figures, by name, as a new database has them.
+// The gift indexes that hold the figures, by name, as a new database has them. On a server the
+// received money stays out of them: a payment's write of it is then a heap-only update.
 struct GiftIndex {
   const char* name;
   const char* server;
   const char* jet;
 };
 const GiftIndex kFigureIndexes[] = {
-    {"idx_donor_gifts_donor", "DonorId, GiftDate, Id, [deleted], pledge, Amount, Acknowledged",
+    {"idx_donor_gifts_donor", "DonorId, GiftDate, Id, [deleted], pledge, Acknowledged",
      "DonorId, GiftDate, Id, [deleted], pledge, Amount, Acknowledged"},
     {"idx_donor_gifts_date", "GiftDate, DonorId", "GiftDate, DonorId"},
 };

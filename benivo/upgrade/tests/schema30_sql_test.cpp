@@ -692,7 +692,7 @@ TEST_F(Schema30ServerRunTest, ANewAMovedAndAnUpgradedServerDatabaseHoldTheFirstP
        {"donor_donors: using btree (display nulls first, id nulls first)",        // the donor list, the smart lists of donors
         "donor_gifts: using btree (created nulls first, id nulls first)",         // the gift list by creation, smart lists of gifts
         "donor_gifts: using btree (donorid nulls first, giftdate nulls first, id nulls first, deleted nulls first, pledge "
-        "nulls first, amount nulls first, acknowledged nulls first)",             // a donor's gifts
+        "nulls first, acknowledged nulls first)",                                 // a donor's gifts
         "donor_gifts_payments: using btree (actualdate nulls first, giftid nulls first)",  // the gift list by day
         "donor_gifts_payments: using btree (giftid nulls first, paymenttype nulls first, expectedamount nulls first, "
         "actualamount nulls first, receiptedamount nulls first, expecteddate nulls first, actualdate nulls first)",

@@ -8,8 +8,10 @@
 // the server once more with the donors' figures triggers standing aside on both connections
 // (their one-donor recomputations outweigh every round trip of either side), and with the figures
 // following, beside the same save with nothing written at the commit (the floor of any rewrite
-// there). The generated server database is loaded with those triggers aside and refreshed once at
-// the end.
+// there) and beside the same save with the gift's row written again by its payment's trigger (the
+// earlier insert). The generated server database is loaded with those triggers aside and refreshed
+// once at the end. Bulk statements follow, among them a payment to one gift in twenty, whose gifts'
+// received money is written as heap-only updates, beside the earlier donor index holding the amount.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -217,10 +219,10 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     engine.exec("INSERT INTO donor_gifts_payments (GiftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
                 "FKFund) VALUES (" + std::string(pg ? "lastval()" : "last_insert_rowid()") + ", 1, " + when + ", " + when +
                 ", 100, 100, 1000)");
-    for (const char* row : {"7, 11, 22, 70, 30", "9, 33, 44, 90, 70"})
-      engine.exec(std::string("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKDebitAccount, FKCreditAccount, "
-                              "FKClass, Amount, Action, Active, TransactionDate, lastActionBy) VALUES (1, ") + row +
-                  ", 'Gift', " + yes + ", " + when + ", 7)");
+    // Both splits' ledger rows in one statement, as the save writes them.
+    engine.exec("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKDebitAccount, FKCreditAccount, FKClass, "
+                "Amount, Action, Active, TransactionDate, lastActionBy) VALUES (1, 7, 11, 22, 70, 30, 'Gift', " + yes + ", " + when +
+                ", 7), (1, 9, 33, 44, 90, 70, 'Gift', " + yes + ", " + when + ", 7)");
     engine.exec("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (1, 18, 20)");
     engine.exec("INSERT INTO history (UserId, Source, \"group\", Action, Target, EntryDate, Description) VALUES (7, 2, 2, 1, 8, " +
                 when + ", 'x')");
@@ -311,12 +313,23 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     // save then costs above the bare rows is its own statements and the noting.
     server("CREATE OR REPLACE FUNCTION bv_bench_notes_dropped() RETURNS trigger LANGUAGE plpgsql AS "
            "'BEGIN DELETE FROM bv_figures_noted WHERE txid = txid_current(); RETURN NULL; END'");
-    std::vector<double> bare, atCommit, eachStatement, notesOnly;
+    // The earlier form of the new gift's row: written without its received money and date, which
+    // its payment's trigger then writes onto it (a second version of the row, in every gift index).
+    const auto giftWithoutMoney = [&](bool on) {
+      server(on ? "CREATE OR REPLACE FUNCTION bv_bench_gift_bare() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN NEW.amount := NULL; "
+                  "NEW.giftdate := NULL; RETURN NEW; END'; CREATE TRIGGER bv_bench_gift_bare BEFORE INSERT ON donor_gifts FOR EACH "
+                  "ROW EXECUTE FUNCTION bv_bench_gift_bare()"
+                : "DROP TRIGGER bv_bench_gift_bare ON donor_gifts; DROP FUNCTION bv_bench_gift_bare()");
+    };
+    std::vector<double> bare, atCommit, eachStatement, notesOnly, rewritten;
     for (int round = 0; round < 5; ++round) {
       handAside(true);
       bare.push_back(Median(40, byHand));
       handAside(false);
       atCommit.push_back(Median(40, insertForAnother));
+      giftWithoutMoney(true);
+      rewritten.push_back(Median(40, insertForAnother));
+      giftWithoutMoney(false);
       earlierForm(true);
       eachStatement.push_back(Median(40, insertForAnother));
       earlierForm(false);
@@ -330,6 +343,7 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
     Report("  figures at the commit, against the bare rows, triggers aside", middle(atCommit), middle(bare));
     Report("  figures at each statement (earlier form), against the same", middle(eachStatement), middle(bare));
     Report("  donors noted, no figure written at the commit, against the same", middle(notesOnly), middle(bare));
+    Report("  figures at the commit, the gift's row written again (earlier form)", middle(rewritten), middle(bare));
 
     // A bulk statement (a payment added to every gift of the first n donors) followed at its
     // commit, against the full refresh of every donor in the same run, and the statement itself
@@ -361,6 +375,47 @@ void RunEngine(const std::string& name, std::int64_t gifts, std::int64_t donorsA
       Report(line.c_str(), commit, refresh);
       Report("  the same statement itself, against the full refresh", statement, refresh);
       Report("  the same statement itself, against it with the triggers aside", statement, aside);
+    }
+    // A payment added to one gift in twenty of every donor, so that each page of gifts holds a few
+    // of them: their received money is written as heap-only updates where the page has room,
+    // beside the same statement with the gifts' donor index holding the amount (the earlier form:
+    // each write a new entry in every gift index), alternated; each against the statement with the
+    // triggers aside in the same round, with the share of the gifts' writes that were heap-only.
+    {
+      const std::string current = client->Value("SELECT pg_get_indexdef('\"donor_gifts.idx_donor_gifts_donor\"'::regclass)");
+      const std::string drop = "DROP INDEX \"donor_gifts.idx_donor_gifts_donor\"; ";
+      const std::string earlier = drop + "CREATE INDEX \"donor_gifts.idx_donor_gifts_donor\" ON donor_gifts (donorid NULLS FIRST, "
+                                  "giftdate NULLS FIRST, id NULLS FIRST, deleted NULLS FIRST, pledge NULLS FIRST, amount NULLS FIRST, "
+                                  "acknowledged NULLS FIRST)";
+      const auto spread = [&] {
+        server("INSERT INTO donor_gifts_payments (giftid, expecteddate, expectedamount, actualdate, actualamount, receiptnumber, "
+               "fkmatch) SELECT id, timestamp '2025-06-01', 5, timestamp '2025-06-01', 5, -1, 0 FROM donor_gifts WHERE id % 20 = 0");
+      };
+      const auto gifts = [&](const char* counter) {
+        return std::stod(client->Value(std::string("SELECT pg_stat_get_xact_tuples_") + counter + "('donor_gifts'::regclass)"));
+      };
+      std::vector<double> aside, heapOnly, indexed, shares[2];
+      for (int round = 0; round < 3; ++round) {
+        for (const bool earlierForm : {false, true}) {
+          server(earlierForm ? earlier : drop + current);
+          server("VACUUM ANALYZE donor_gifts");
+          server("BEGIN");
+          server("SELECT set_config('bv.figures_deferred', 'on', true)");
+          aside.push_back(timed(spread));
+          server("ROLLBACK");
+          server("BEGIN");
+          const double updated = gifts("updated"), hot = gifts("hot_updated");
+          (earlierForm ? indexed : heapOnly).push_back(timed(spread));
+          shares[earlierForm].push_back((gifts("hot_updated") - hot) / std::max(1.0, gifts("updated") - updated));
+          server("ROLLBACK");
+        }
+      }
+      server(drop + current);
+      server("VACUUM ANALYZE donor_gifts");
+      Report("  a payment to one gift in twenty, against it with the triggers aside", middle(heapOnly), middle(aside));
+      Report("  the same, the amount in the donor index (earlier form)", middle(indexed), middle(aside));
+      std::printf("     heap-only writes of the gifts' received money: %.0f%% (earlier form %.0f%%)\n", 100 * middle(shares[0]),
+                  100 * middle(shares[1]));
     }
     // The added payments go (their figures with them, through the refresh), as the later lines
     // read the generated gifts.

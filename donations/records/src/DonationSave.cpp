@@ -147,14 +147,19 @@ Pairs PaymentColumns(const Donation& r, std::int32_t giftFund, com::Currency tot
   return p;
 }
 
-std::string InsertStatement(const std::string& table, const Pairs& p) {
+// One insert of every row given, each naming the same columns in the same order (the first row's).
+std::string InsertStatement(const std::string& table, const std::vector<Pairs>& rows) {
   std::string cols, values;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    DonationManage::AppendSqlValue(cols, p[i].first, i > 0);
-    DonationManage::AppendSqlValue(values, p[i].second, i > 0);
+  for (std::size_t i = 0; i < rows.front().size(); ++i) DonationManage::AppendSqlValue(cols, rows.front()[i].first, i > 0);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::string row;
+    for (std::size_t i = 0; i < rows[r].size(); ++i) DonationManage::AppendSqlValue(row, rows[r][i].second, i > 0);
+    values += (r ? ", (" : "(") + row + ")";
   }
-  return "INSERT INTO " + table + " (" + cols + ") VALUES (" + values + ")";
+  return "INSERT INTO " + table + " (" + cols + ") VALUES " + values;
 }
+
+std::string InsertStatement(const std::string& table, const Pairs& p) { return InsertStatement(table, std::vector<Pairs>{p}); }
 
 std::string UpdateStatement(const std::string& table, const Pairs& p, const std::string& key, std::int32_t id) {
   std::string set;
@@ -208,9 +213,9 @@ Accounts AccountsOf(const Donation& r, std::int32_t fundId) {
 
 // A ledger row of the gift's payment, recorded for the user who writes it (not the gift's
 // creator: an edit by another user is that user's entry).
-std::string LedgerInsert(const Donation& r, std::int32_t fund, const Accounts& a, com::Currency amount,
-                         const char* action, bool active) {
-  Pairs p{{"FKPayment", sql::Number(r.Long("PaymentId"))},
+Pairs LedgerRow(const Donation& r, std::int32_t fund, const Accounts& a, com::Currency amount, const char* action,
+                bool active) {
+  return {{"FKPayment", sql::Number(r.Long("PaymentId"))},
           {"FKFund", sql::Number(fund)},
           {"FKDebitAccount", sql::Number(a.debit)},
           {"FKCreditAccount", sql::Number(a.credit)},
@@ -220,7 +225,11 @@ std::string LedgerInsert(const Donation& r, std::int32_t fund, const Accounts& a
           {"[Active]", sql::Lit(com::Variant(active), benivo::icBOOLEAN)},
           {"TransactionDate", sql::Lit(com::Variant(host::Now()), benivo::icDATE)},
           {"lastActionBy", sql::Number(host::CurrentUserId())}};
-  return InsertStatement("donor_gifts_payments_transactions", p);
+}
+
+std::string LedgerInsert(const Donation& r, std::int32_t fund, const Accounts& a, com::Currency amount,
+                         const char* action, bool active) {
+  return InsertStatement("donor_gifts_payments_transactions", LedgerRow(r, fund, a, amount, action, active));
 }
 
 void FillAudit(Donation& r, bool insert) {
@@ -324,9 +333,12 @@ bool DonationManage::ValidateDonation(Donation* record) {
   }
 }
 
-void DonationManage::WriteGiftRow(Donation& record, DonationFund& split) {
-  sql::Execute(LedgerInsert(record, split.FKFund(), AccountsOf(record, split.FKFund()),
-                            split.FundAmount(), "Gift", true));
+// Every split's "Gift" row in one statement, in the splits' order (one round trip however many).
+void DonationManage::WriteGiftRows(Donation& record) {
+  std::vector<Pairs> rows;
+  for (auto& split : record.Funds()->Splits())
+    rows.push_back(LedgerRow(record, split->FKFund(), AccountsOf(record, split->FKFund()), split->FundAmount(), "Gift", true));
+  if (!rows.empty()) sql::Execute(InsertStatement("donor_gifts_payments_transactions", rows));
 }
 
 void DonationManage::VoidTransaction(Donation& record, DonationFund& split, bool active) {
@@ -394,11 +406,20 @@ bool DonationManage::InsertDonation(Donation* record) {
     gift.emplace_back("FKdefaultReceiptGroup", "1");
     Append(gift, GiftAudit(*record, false));
     Append(gift, GiftLinks(*record));
+    // On a server, the received money and its first day as the payment written next makes them
+    // (what its trigger writes onto the gift), so that the new gift row is not written again in
+    // the same save, a second version in every gift index. A file's donor refresh in the save
+    // writes the donor's gifts' money whatever they hold.
+    if (host::IsSqlServer()) {
+      const com::Variant day = record->Field(FieldId("DonationDate"));
+      gift.emplace_back("Amount", sql::Money(day.IsNull() || day.IsEmpty() ? com::Currency{0} : level.total));
+      Member(gift, "GiftDate", *record, "DonationDate");
+    }
     sql::Execute(InsertStatement("donor_gifts", gift));
     record->SetInternal(FieldId("GiftId"), com::Variant(sql::Identity(record->Long("GiftId"))));
     sql::Execute(InsertStatement("donor_gifts_payments", PaymentColumns(*record, level.fund, level.total, true)));
     record->SetInternal(FieldId("PaymentId"), com::Variant(sql::Identity(record->Long("PaymentId"))));
-    for (auto& split : record->Funds()->Splits()) WriteGiftRow(*record, *split);
+    WriteGiftRows(*record);
     // Credits given on the new gift are stored with it, on its new payment.
     {
       const com::Variant credits = record->RequirePaymentCredits();

@@ -440,6 +440,78 @@ TEST_F(GiftPgTest, ABulkStatementsRowsAreFollowedAsTheRefreshHasThem) {
   }
 }
 
+// A payment's received money is written onto its gift without a new entry in any gift index (a
+// heap-only update: the amount is in none of them and the pages keep room), whether the statement
+// is of a few rows or of many; a new gift's save writes its row once, already holding what its
+// payment makes of it. The gifts and the figures are then what the full refresh writes.
+TEST_F(GiftPgTest, ReceivedMoneyIsWrittenOntoItsGiftAsAHeapOnlyUpdate) {
+  const std::string database = benivo::ConnectionManagerSQL::GetFixedName(Name());
+  testing_support::PgClient client(database);
+  client.Exec("SET search_path = dbo, public, tsql");
+  ASSERT_EQ(client.Exec("WITH d AS (INSERT INTO donor_donors (display, deleted) SELECT 'Spread ' || k, 0 FROM generate_series(1, 40) k "
+                        "RETURNING id), g AS (INSERT INTO donor_gifts (donorid, pledge, acknowledged, deleted, fkmatch) SELECT d.id, 0, "
+                        "0, 0, 0 FROM d, generate_series(1, 50) k RETURNING id) INSERT INTO donor_gifts_payments (giftid, expecteddate, "
+                        "expectedamount, actualdate, actualamount, receiptnumber, fkmatch) SELECT g.id, timestamp '2024-03-01', 40, "
+                        "timestamp '2024-03-01' - g.id % 90 * interval '1 day', 40, 0, 0 FROM g"),
+            "");
+  ASSERT_EQ(client.Exec("SELECT sp_refresh_donor_aggregates()"), "");
+  ASSERT_EQ(client.Exec("VACUUM FULL donor_gifts"), "") << "the refresh's first write of the gifts, packed at the fill factor";
+  const auto gifts = [&] {
+    std::string out;
+    for (const auto& row : client.Rows("SELECT id, amount, giftdate FROM donor_gifts ORDER BY id")) out += row[0] + " " + row[1] + " " + row[2] + "\n";
+    return out;
+  };
+  struct Case {
+    const char* name;
+    const char* statement;
+    int gifts;  // whose received money the statement changes
+  };
+  const Case cases[] = {
+      {"a payment added to one gift", "INSERT INTO donor_gifts_payments (giftid, expecteddate, expectedamount, actualdate, actualamount, "
+       "receiptnumber, fkmatch) SELECT MIN(id), timestamp '2025-06-01', 5, timestamp '2025-06-01', 5, 0, 0 FROM donor_gifts", 1},
+      {"a payment added to one gift in twenty, in one statement", "INSERT INTO donor_gifts_payments (giftid, expecteddate, "
+       "expectedamount, actualdate, actualamount, receiptnumber, fkmatch) SELECT id, timestamp '2025-06-01', 5, timestamp "
+       "'2025-06-01', 5, 0, 0 FROM donor_gifts WHERE id % 20 = 0", 100},
+      {"the received amounts of one gift in twenty changed, in one statement", "UPDATE donor_gifts_payments SET actualamount = "
+       "actualamount + 1 WHERE giftid % 20 = 10", 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The session's counts not yet handed to the server's statistics, read around the statement in
+    // its transaction (nothing is handed over before it ends).
+    const auto updates = [&] {
+      const auto row = client.Rows("SELECT pg_stat_get_xact_tuples_updated('donor_gifts'::regclass), "
+                                   "pg_stat_get_xact_tuples_hot_updated('donor_gifts'::regclass)");
+      return std::pair<long, long>{std::stol(row.at(0).at(0)), std::stol(row.at(0).at(1))};
+    };
+    ASSERT_EQ(client.Exec("BEGIN"), "");
+    const auto before = updates();
+    ASSERT_EQ(client.Exec(c.statement), "");
+    const auto after = updates();
+    ASSERT_EQ(client.Exec("COMMIT"), "");
+    EXPECT_EQ(after.first - before.first, c.gifts) << "gifts written";
+    EXPECT_EQ(after.second - before.second, c.gifts) << "of them heap-only";
+    const std::string kept = gifts();
+    const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+    EXPECT_EQ(kept, gifts()) << "the gifts' received money";
+    EXPECT_EQ(figures.stored, figures.refreshed);
+  }
+  // Through the program.
+  auto gift = NewGift({{7, 30}, {9, 70}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::string id = std::to_string(gift->Long("GiftId"));
+  EXPECT_EQ(client.Value("SELECT g.cmin::text::int < p.cmin::text::int FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftid = "
+                         "g.id WHERE g.id = " + id),
+            "t")
+      << "the gift's row written before its payment and not again";
+  EXPECT_EQ(client.Rows("SELECT amount, giftdate FROM donor_gifts WHERE id = " + id),
+            (std::vector<std::vector<std::string>>{{"100.0000", "2023-03-01 00:00:00"}}));
+  const std::string kept = gifts();
+  const auto figures = testing_support::StoredFiguresAndRefreshed(database);
+  EXPECT_EQ(kept, gifts()) << "the gifts' received money";
+  EXPECT_EQ(figures.stored, figures.refreshed);
+}
+
 TEST_F(GiftPgTest, AFailureAtAnyStatementRollsTheWholeActionBack) { EveryFaultLeavesNothingOfTheAction(); }
 TEST_F(GiftPgTest, TheDailyRefreshPicksTheProfilesNotRefreshedToday) { TheDailyRefreshPicksTheProfilesNotRefreshedToday(); }
 

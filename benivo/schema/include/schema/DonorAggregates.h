@@ -61,5 +61,12 @@ const std::string& FiguresFewRowsFunction();
 // The rewrite at the commit of a transaction that noted many donors: the full refresh's set-based
 // row statements over the noted donors' id range, joined to the notes, instead of one call a run.
 const std::string& FiguresManyDonorsFunction();
+// Room for the received money a payment writes onto its gift, and for a donor's rewritten figures,
+// on the rows' own pages (its procedure id): the gift table and the figures table keep a tenth of
+// each page free (`FiguresFillFactor`), and the received money is in no index of the gift table,
+// so that those writes are heap-only updates (no new entry in any index) where the page has room.
+// Rows written before the setting get that room only when their table is written anew.
+const std::string& FiguresRoomStatement();
+int FiguresFillFactor();
 
 }  // namespace benivo::schema

@@ -109,7 +109,7 @@ class DonationManage : public com::Object {
   bool DeleteDonationById(const com::Variant& id, const com::Variant& deleteType, const com::Variant& refresh);
 
   // ---- ledger rows ----
-  void WriteGiftRow(Donation& record, DonationFund& split);
+  void WriteGiftRows(Donation& record);
   void VoidTransaction(Donation& record, DonationFund& split, bool active);
 
   // ---- copying payments ----
