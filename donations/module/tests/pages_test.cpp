@@ -603,5 +603,115 @@ TEST_F(DonationPagesTest, AnHonorariumsDonorPickKeepsWhatWasTypedAndListsTheDono
             "Ann B. Lee|Typed, not saved yet|true");
 }
 
+// The soft credit dialog's OK: the credit, with the payment's other credits, may not add up to
+// more than the payment. The bridge hands the page a proxy of its own at every read of a program
+// object (modelled here by a Proxy per read), so the credit being edited is found in the list by
+// the dialog's action, not by identity: an edited credit counts once and stays one item, a
+// credit being added joins the list.
+TEST_F(DonationPagesTest, ACreditStaysWithinThePaymentAndOnlyANewOneJoinsTheCredits) {
+  page->AddCode(ScriptsOf("../../payments/pages/dialog-edit-paymentcredit.htm"));
+  page->AddCode(R"JS(
+    var __clip = {}, __closed = null, __list = [];
+    function proxied(v) { return v && typeof v === 'object' ? new Proxy(v, {}) : v; }
+    window.external.Shell = { Dialog: {
+      ClipBoard: { 'get:Value': function (k) { return proxied(__clip[k.toLowerCase()]); } },
+      Close: function () { __closed = this.ReturnValue; } } };
+    function run(amounts, edited, payment, typed) {
+      __list = amounts.map(function (a) { return { CreditAmount: a, CreditDonorName: 'Ann Lee', HowAcknowledged: '' }; });
+      var credit = edited < 0 ? { CreditAmount: 0, CreditDonorName: 'Bo Cole', HowAcknowledged: '' } : __list[edited];
+      __clip = { action: edited < 0 ? 'add' : 'edit', paymentamount: payment, paymentcredit: credit, paymentcredits: {
+        get Count() { return __list.length; }, Item: function (i) { return proxied(__list[i - 1]); },
+        Add: function (c, key) { key.value = -1; __list.push(c); } } };
+      __els = {}; __closed = null;
+      init();
+      byId('amount').value = typed;
+      ok();
+      return [String(__closed), byId('message').textContent || '', __list.length, credit.CreditAmount].join('|');
+    }
+  )JS");
+  struct Case {
+    const char* run;  // the credits' amounts, the one edited (-1: a new one), the payment, the amount typed
+    std::string outcome;  // closed | message | credits | the credit's amount
+  };
+  const std::string over = "The credits may not add up to more than the payment (25.00).";
+  const Case cases[] = {
+      {"run([10], -1, 25, '10')", "true||2|10.00"},
+      {"run([10], -1, 25, '20')", "null|" + over + "|1|0"},
+      {"run([], -1, 25, '30')", "null|" + over + "|0|0"},
+      {"run([10, 5], 0, 25, '15')", "true||2|15.00"},
+      {"run([10, 5], 0, 25, '21')", "null|" + over + "|2|10"},
+      {"run([10], 0, 25, '25')", "true||1|25.00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Js(c.run), c.outcome) << c.run;
+}
+
+// A received pledge payment's page gives its soft credits: "Add a soft credit…" finds the donor,
+// refuses the pledge's own, and opens the credit dialog over a new credit of the payment with the
+// amount typed; the list shows each credit; Save asks, through the confirmation dialog, before it
+// stores credits that add up to more than the payment, and stores nothing on No; Remove takes a
+// credit out.
+TEST_F(DonationPagesTest, APaymentsPageAddsConfirmsAndRemovesItsSoftCredits) {
+  page->AddCode(ScriptsOf("fulledit-payment.htm"));
+  page->AddCode(R"JS(
+    function node(tag) {
+      var own = '', n = { tag: tag, children: [], style: {}, appendChild: function (c) { this.children.push(c); return c; } };
+      Object.defineProperty(n, 'textContent', {
+        get: function () { return this.children.length ? this.children.map(function (c) { return c.textContent; }).join('') : own; },
+        set: function (v) { own = v; this.children = []; } });
+      return n;
+    }
+    document.createElement = node;
+    document.createTextNode = function (t) { return { textContent: t }; };
+    __els.credits = node('ul');
+    var __items = [], __opened = [], __dialogs = {}, __answer = true, __saved = 0, __pick = 9;
+    var __credits = { get Count() { return __items.length; }, Item: function (i) { return __items[i - 1]; },
+                      Add: function (c) { __items.push(c); }, Remove: function (i) { __items.splice(i - 1, 1); } };
+    giftId = 7; paymentId = 44; pledgeDonor = 5;
+    payment = { PaymentCredits: __credits, actualAmount: 25, receiptedAmount: 0, Transactions: { Count: 0 },
+                Save: function () { __saved++; } };
+    function dialogs(make) { return { NewDialog: function (key) { var d = { Create: function () {
+      __opened.push(key); __dialogs[key] = d; return make(key, d); } }; return d; } }; }
+    window.external.Shell = { Navigate: function () { } };
+    window.external.Modules = {
+      Donor: { Dialogs: dialogs(function (key, d) { d.DonorId = __pick; return true; }),
+               DonorManage: { GetDonor: function (id) { return { Display: id === 9 ? 'Cole, Bo' : 'Lee, Ann' }; } } },
+      donation: {
+        // The credit page writes the credit and, for a new one, adds it to the payment's credits.
+        Dialogs: dialogs(function (key, d) {
+          if (key === 'editpaymentcredit' && d.Action === 'add') { d.PaymentCredit.CreditAmount = 10; d.PaymentCredits.Add(d.PaymentCredit); }
+          return __answer; }),
+        Donations: { GetNewPaymentCredit: function (p) { return { PaymentId: p, CreditAmount: 0 }; } } } };
+    byId('date').value = '1/15/2027'; byId('paymenttype').value = '1';
+    function shownCredits() { return __els.credits.children.map(function (li) { return li.textContent; }).join('|'); }
+    function step(amount, run) {
+      __opened = []; byId('message').textContent = ''; byId('amount').value = amount; run();
+      return [__opened.join(), byId('message').textContent || '', shownCredits(), __saved].join(';');
+    }
+  )JS");
+  struct Step {
+    const char* run;
+    std::string outcome;  // dialogs opened ; message ; credits shown ; saves
+  };
+  const Step steps[] = {
+      {"showCredits(); step('25', function () { })", ";;No soft credits.;0"},
+      {"step('', addCredit)", ";Type the amount received before crediting it, for example 25.00.;No soft credits.;0"},
+      {"__pick = 5; step('25', addCredit)",
+       "getdonor;The payment is already its donor's own: choose another donor to credit.;No soft credits.;0"},
+      {"__pick = 9; step('25.00', addCredit)", "getdonor,editpaymentcredit;;Cole, Bo: $10.00 Edit…Remove;0"},
+      {"__answer = false; step('8', savePayment)", "confirmpaymentcredit;;Cole, Bo: $10.00 Edit…Remove;0"},
+      {"__answer = true; step('8', savePayment)", "confirmpaymentcredit;;Cole, Bo: $10.00 Edit…Remove;1"},
+      {"step('10', savePayment)", ";;Cole, Bo: $10.00 Edit…Remove;2"},
+      {"step('10', function () { removeCredit(1); })", ";;No soft credits.;2"},
+  };
+  for (const Step& s : steps) EXPECT_EQ(Js(s.run), s.outcome) << s.run;
+  // What the credit dialog was handed for the new credit, and what Save asked.
+  EXPECT_EQ(Js("var d = __dialogs.editpaymentcredit; [d.Action, d.PaymentAmount, d.PaymentDonorId, d.IsPledgePayment,"
+               " d.PaymentCredit.PaymentId, d.PaymentCredit.CreditDonorId, d.PaymentCredit.CreditDonorName,"
+               " d.PaymentCredits === __credits].join('|')"),
+            "add|25|5|true|44|9|Cole, Bo|true");
+  EXPECT_EQ(Js("var c = __dialogs.confirmpaymentcredit; [c.ConfirmationMessage, c.IsFromPaymentSave, c.IsPledgePayment].join('|')"),
+            "The soft credits add up to $10.00, more than the payment of $8.00. Save the payment with them?|true|true");
+}
+
 }  // namespace
 }  // namespace donations::module
