@@ -605,5 +605,67 @@ TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
   EXPECT_EQ(WaitForAnswer(stored, "(null)", 1s), "(null)");
 }
 
+
+// From a donor's page, the gift list's columns and the kinds of history it shows, each chosen in
+// its dialog: "Customize columns…" opens the gift columns' dialog, Amount unticked leaves the
+// list drawn without it; "Customize history…" opens the history's dialog on its notes and
+// tasks, which unticked with the donor's changes leave only the gifts and mailings shown. The
+// page traces what it drew. Pictures: donors-customize-*.png.
+TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
+  constexpr std::uint32_t kCustomize = 0x2f6f73;
+  const std::string ada = "(SELECT id FROM donor_donors WHERE lname = 'Lovelace')";
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kDonorsButton,
+      {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile, dateEntered, dateLastAction, "
+       "lastAction) VALUES ('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0, 46000, 46010, 'Edited')",
+       "INSERT INTO donor_gifts (DonorId, pledge, deleted, created) VALUES (" + ada + ", 0, 0, 46024)",
+       "INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate, paymentType) "
+       "VALUES ((SELECT MAX(id) FROM donor_gifts), 46024, 100, 100, 46024, "
+       "(SELECT MIN(id) FROM donor_list_gifts_payment_subtype))"},
+      "200", std::string(BENIVO_ARTEFACTS) + "/donors-customize-start-without-buttons.png"));
+  HostProcess& road = *program;
+  XMoveResizeWindow(X(), shell, 0, 0, 1000, 900);
+  XFlush(X());
+  ASSERT_NO_FATAL_FAILURE(OpenTheList(1));
+  ASSERT_NO_FATAL_FAILURE(FindAndOpen("Love", 1, "donors-customize-find.png"));
+  ASSERT_TRUE(road.WaitFor("Donor gift list: Date, Amount, Fund, Campaign, Appeal, Payment type, Acknowledged (1 gift)",
+                           10s))
+      << road.Stderr();
+  Keep(shell, "donors-customize-page.png");
+
+  // The gift columns: Amount, the second, unticked from the keyboard and the choice confirmed.
+  auto columns = WaitForColour(shell, kCustomize, 10s, 8, kBelowBars);
+  ASSERT_TRUE(columns) << "the donor's page offers no Customize columns…\n" << road.Stderr();
+  Click(shell, OnLink(*columns));
+  NamedWindow dialog{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Customize Columns", "donors-customize-no-columns.png", dialog));
+  Click(dialog.window, {dialog.width / 2, 12});
+  Key(XK_Tab);
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "donors-customize-columns.png");
+  Key(XK_Return);
+  ASSERT_TRUE(road.WaitFor("Donor gift list: Date, Fund, Campaign, Appeal, Payment type, Acknowledged (1 gift)", 10s))
+      << road.Stderr();
+  Settle(1500ms);
+  Keep(shell, "donors-customize-columns-chosen.png");
+
+  // The history: its notes and tasks (the kind it opens on) and the donor's changes unticked.
+  const auto links = Runs(shell, kCustomize, 8, kBelowBars);
+  ASSERT_EQ(links.size(), 2u) << "the donor's page shows " << links.size() << " Customize links";
+  Click(shell, OnLink(links[1]));
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Customize History", "donors-customize-no-history.png", dialog));
+  Key(XK_space);
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "donors-customize-history.png");
+  Key(XK_Return);
+  ASSERT_TRUE(road.WaitFor("Donor history shows: gifts, mailings", 10s)) << road.Stderr();
+  Settle(1500ms);
+  Keep(shell, "donors-customize-history-chosen.png");
+  EXPECT_EQ(Loads(road.Stderr(), "details-donor.htm"), 1) << "the page was loaded again instead of drawn anew";
+}
 }  // namespace
 }  // namespace donors::module::testdesktop
