@@ -11,6 +11,7 @@ function traceDonor(what) { try { app().Shell.Trace('DONORS', what); } catch (e)
 
 // The kinds of history the customize-history dialog keeps under "donor-history" in the
 // identity's preferences; a kind never chosen is shown.
+var kHistoryKinds = ['gifts', 'mailings', 'actions', 'changes'];
 function historyShown(kind) {
   try {
     var v = app().Preferences.Value('donor-history', kind);

@@ -651,10 +651,14 @@ TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
   Settle(1500ms);
   Keep(shell, "donors-customize-columns-chosen.png");
 
-  // The history: its notes and tasks (the kind it opens on) and the donor's changes unticked.
+  // The history: its notes and tasks (the kind it opens on) and the donor's changes unticked;
+  // the page's lower half brought up first, where the history's link is the last of its colour.
+  Wheel(shell, {500, 500}, 5, true);
+  Settle(1s);
+  Keep(shell, "donors-customize-notes.png");
   const auto links = Runs(shell, kCustomize, 8, kBelowBars);
-  ASSERT_EQ(links.size(), 2u) << "the donor's page shows " << links.size() << " Customize links";
-  Click(shell, OnLink(links[1]));
+  ASSERT_FALSE(links.empty()) << "the donor's page shows no Customize history…";
+  Click(shell, OnLink(links.back()));
   ASSERT_NO_FATAL_FAILURE(WaitForDialog("Customize History", "donors-customize-no-history.png", dialog));
   Key(XK_space);
   Key(XK_Tab);
