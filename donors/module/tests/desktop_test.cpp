@@ -609,8 +609,9 @@ TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
 // From a donor's page, the gift list's columns and the kinds of history it shows, each chosen in
 // its dialog: "Customize columns…" opens the gift columns' dialog, Amount unticked leaves the
 // list drawn without it; "Customize history…" opens the history's dialog on its notes and
-// tasks, which unticked with the donor's changes leave only the gifts and mailings shown. The
-// page traces what it drew. Pictures: donors-customize-*.png.
+// tasks, which unticked with the donor's changes leave only the gifts and mailings shown; "Choose
+// groups…" sets the donor's groups, a hidden one kept. The page traces what it drew. Pictures:
+// donors-customize-*.png.
 TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
   constexpr std::uint32_t kCustomize = 0x2f6f73;
   const std::string ada = "(SELECT id FROM donor_donors WHERE lname = 'Lovelace')";
@@ -621,7 +622,11 @@ TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
        "INSERT INTO donor_gifts (DonorId, pledge, deleted, created) VALUES (" + ada + ", 0, 0, 46024)",
        "INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate, paymentType) "
        "VALUES ((SELECT MAX(id) FROM donor_gifts), 46024, 100, 100, 46024, "
-       "(SELECT MIN(id) FROM donor_list_gifts_payment_subtype))"},
+       "(SELECT MIN(id) FROM donor_list_gifts_payment_subtype))",
+       "INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Board', 1, -1), ('Volunteers', 2, -1), "
+       "('Founders', 3, 0)",
+       "INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) SELECT " + ada +
+           ", id FROM donor_list_group WHERE [value] IN ('Volunteers', 'Founders')"},
       "200", std::string(BENIVO_ARTEFACTS) + "/donors-customize-start-without-buttons.png"));
   HostProcess& road = *program;
   XMoveResizeWindow(X(), shell, 0, 0, 1000, 900);
@@ -670,6 +675,28 @@ TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
   Settle(1500ms);
   Keep(shell, "donors-customize-history-chosen.png");
   EXPECT_EQ(Loads(road.Stderr(), "details-donor.htm"), 1) << "the page was loaded again instead of drawn anew";
+
+  // The groups: the chooser offers the visible ones with Volunteers ticked; Board ticked and
+  // Volunteers unticked are stored, and Founders, hidden, stays.
+  Wheel(shell, {500, 500}, kToTheEnd, true);
+  Settle(1s);
+  const auto ends = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(ends.size(), 2u) << road.Stderr();
+  Click(shell, OnLink(ends[ends.size() - 2]));  // "Choose groups…", above the mailing lists' link
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Select Groups", "donors-customize-no-groups.png", dialog));
+  Click(dialog.window, {dialog.width / 2, 12});
+  Key(XK_Tab);
+  Key(XK_space);
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "donors-customize-groups.png");
+  Key(XK_Return);
+  const std::string groups =
+      "SELECT group_concat([value], ',') FROM (SELECT g.[value] FROM donor_donorgroups d JOIN donor_list_group g ON "
+      "g.id = d.FKGroupId ORDER BY g.[value])";
+  EXPECT_EQ(WaitForAnswer(groups, "Board,Founders", 1500ms), "Board,Founders");
+  Keep(shell, "donors-customize-groups-chosen.png");
 }
 }  // namespace
 }  // namespace donors::module::testdesktop
