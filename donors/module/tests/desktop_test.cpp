@@ -610,8 +610,8 @@ TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
 // its dialog: "Customize columns…" opens the gift columns' dialog, Amount unticked leaves the
 // list drawn without it; "Customize history…" opens the history's dialog on its notes and
 // tasks, which unticked with the donor's changes leave only the gifts and mailings shown; "Choose
-// groups…" sets the donor's groups, a hidden one kept. The page traces what it drew. Pictures:
-// donors-customize-*.png.
+// groups…" sets the donor's groups, a hidden one kept; the Facebook profile typed into its dialog
+// is saved with the donor. The page traces what it drew. Pictures: donors-customize-*.png.
 TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
   constexpr std::uint32_t kCustomize = 0x2f6f73;
   const std::string ada = "(SELECT id FROM donor_donors WHERE lname = 'Lovelace')";
@@ -697,6 +697,25 @@ TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
       "g.id = d.FKGroupId ORDER BY g.[value])";
   EXPECT_EQ(WaitForAnswer(groups, "Board,Founders", 1500ms), "Board,Founders");
   Keep(shell, "donors-customize-groups-chosen.png");
+
+  // The Facebook profile, the first of the social links at the page's top: typed into its
+  // dialog, written into the donor and saved; the page shown again with it.
+  constexpr std::uint32_t kSocial = 0x35609a;
+  Wheel(shell, {500, 500}, kToTheEnd, false);
+  Settle(1s);
+  // An underline's run, long enough that no letter's stroke (the T of Twitter) is taken for it.
+  auto facebook = WaitForColour(shell, kSocial, 10s, 40, kBelowBars);
+  ASSERT_TRUE(facebook) << "the donor's page shows no social profiles\n" << road.Stderr();
+  Click(shell, OnLink(*facebook));
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Profile", "donors-customize-no-profile.png", dialog));
+  Type("adalovelace");
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "donors-customize-profile.png");
+  Key(XK_Return);
+  EXPECT_EQ(WaitForAnswer("SELECT facebook FROM donor_donors WHERE lname = 'Lovelace'", "adalovelace", 1500ms),
+            "adalovelace");
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm", 2));
+  Keep(shell, "donors-customize-profile-saved.png");
 }
 }  // namespace
 }  // namespace donors::module::testdesktop
