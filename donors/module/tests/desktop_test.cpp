@@ -610,7 +610,8 @@ TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
 // its dialog: "Customize columns…" opens the gift columns' dialog, Amount unticked leaves the
 // list drawn without it; "Customize history…" opens the history's dialog on its notes and
 // tasks, which unticked with the donor's changes leave only the gifts and mailings shown; "Choose
-// groups…" sets the donor's groups, a hidden one kept; the Facebook profile typed into its dialog
+// groups…" sets the donor's groups, a hidden one kept; an address's map says there is no map
+// service; the Facebook profile typed into its dialog
 // is saved with the donor. The page traces what it drew. Pictures: donors-customize-*.png.
 TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
   constexpr std::uint32_t kCustomize = 0x2f6f73;
@@ -626,7 +627,9 @@ TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
        "INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Board', 1, -1), ('Volunteers', 2, -1), "
        "('Founders', 3, 0)",
        "INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) SELECT " + ada +
-           ", id FROM donor_list_group WHERE [value] IN ('Volunteers', 'Founders')"},
+           ", id FROM donor_list_group WHERE [value] IN ('Volunteers', 'Founders')",
+       "INSERT INTO donor_contactInfo_addresses (FKdonorId, name, address1, city, zip, seasonal, [order]) VALUES (" + ada +
+           ", 'Home', '12 St James Square', 'London', 'SW1Y 4JH', 0, 1)"},
       "200", std::string(BENIVO_ARTEFACTS) + "/donors-customize-start-without-buttons.png"));
   HostProcess& road = *program;
   XMoveResizeWindow(X(), shell, 0, 0, 1000, 900);
@@ -697,6 +700,22 @@ TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
       "g.id = d.FKGroupId ORDER BY g.[value])";
   EXPECT_EQ(WaitForAnswer(groups, "Board,Founders", 1500ms), "Board,Founders");
   Keep(shell, "donors-customize-groups-chosen.png");
+
+  // The address's map: its dialog names the address and says that no map service is configured.
+  const auto lower = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(lower.size(), 4u) << road.Stderr();
+  Click(shell, OnLink(lower[lower.size() - 4]));  // "Map", above the picture's, groups' and lists' links
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Map", "donors-customize-no-map.png", dialog));
+  Keep(dialog.window, "donors-customize-map.png");
+  Click(dialog.window, {dialog.width / 2, 12});
+  Key(XK_Return);
+  const auto mapOpen = [&] {
+    const auto windows = ClientWindows();
+    return std::find(windows.begin(), windows.end(), dialog.window) != windows.end();
+  };
+  for (auto end = std::chrono::steady_clock::now() + 10s; mapOpen() && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(100ms);
+  ASSERT_FALSE(mapOpen()) << "the map dialog stays open";
 
   // The Facebook profile, the first of the social links at the page's top: typed into its
   // dialog, written into the donor and saved; the page shown again with it.
