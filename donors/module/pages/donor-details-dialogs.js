@@ -154,9 +154,21 @@ function chooseGroups() {
     var chosen = text(dialog.Ids).split(',').filter(function (s) { return /^\s*\d+\s*$/.test(s); }).map(Number);
     donor.RemoveFromGroup(0);
     chosen.concat(kept.filter(function (id) { return chosen.indexOf(id) < 0; })).forEach(function (id) { donor.AddToGroup(id); });
-    if (manageCall('UpdateDonor', donor, true, true, false) === false) showError('The groups were not saved.');
+    saveChoice('The groups were not saved.');
   } catch (e) { showError(e); }
   showGroups();
+}
+
+// The donor saved with a choice made in a dialog. When the save is refused the page says so and
+// takes the donor as it is stored, so that it shows what was kept and no later save writes the
+// refused choice.
+function saveChoice(refused) {
+  try {
+    if (manageCall('UpdateDonor', donor, true, true, false) !== false) return true;
+    showError(refused);
+  } catch (e) { showError(e); }
+  donor = storedDonor(donorId) || donor;
+  return false;
 }
 
 // An address's "Map" link: the donor map dialog on that address.
@@ -210,8 +222,7 @@ function openSocialProfile(network) {
     dialog.SocialText = before;
     dialog.SocialObject = donor;
     if (dialog.Create() !== true || text(donor[network]) === before) return;
-    if (manageCall('UpdateDonor', donor, true, true, false) === false) return showError('The profile was not saved.');
-    go('quorvane://donor/details-donor?id=' + donorId);
+    if (saveChoice('The profile was not saved.')) go('quorvane://donor/details-donor?id=' + donorId);
   } catch (e) { showError(e); }
 }
 function writeSocialMessage() {
