@@ -610,8 +610,7 @@ TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
 // its dialog: "Customize columns…" opens the gift columns' dialog, Amount unticked leaves the
 // list drawn without it; "Customize history…" opens the history's dialog on its notes and
 // tasks, which unticked with the donor's changes leave only the gifts and mailings shown; "Choose
-// groups…" sets the donor's groups, a hidden one kept; an address's map says there is no map
-// service; the Facebook profile typed into its dialog
+// groups…" sets the donor's groups, a hidden one kept; an address's map names the address; the Facebook profile typed into its dialog
 // is saved with the donor. The page traces what it drew. Pictures: donors-customize-*.png.
 TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
   constexpr std::uint32_t kCustomize = 0x2f6f73;
@@ -701,7 +700,7 @@ TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
   EXPECT_EQ(WaitForAnswer(groups, "Board,Founders", 1500ms), "Board,Founders");
   Keep(shell, "donors-customize-groups-chosen.png");
 
-  // The address's map: its dialog names the address and says that no map service is configured.
+  // The address's map: its dialog names the address.
   const auto lower = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_GE(lower.size(), 4u) << road.Stderr();
   Click(shell, OnLink(lower[lower.size() - 4]));  // "Map", above the picture's, groups' and lists' links
