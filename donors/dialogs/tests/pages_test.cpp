@@ -227,5 +227,40 @@ TEST_F(DialogPagesTest, FoundDonorsOfOneNameShowTheirAddressAndNumber) {
             "Kelly, Pat (no. 3)|Kelly, Pat|3");
 }
 
+
+// The social profile page writes a changed profile into the record it was handed, under the
+// network's name, and confirms; an unchanged one or one without a record is only confirmed. The
+// program is connected to no network, so the writer keeps a message and says it cannot be sent.
+TEST_F(DialogPagesTest, TheProfilePageWritesTheProfileIntoItsRecordAndTheWriterSendsNothing) {
+  struct Case {
+    const char* name;
+    std::string page, clip, typed, expected;
+  };
+  const std::string record = "{ Facebook: 'ada', Twitter: '@ada', writes: 0 }";
+  const std::string watched =
+      "var r = " + record + ", stored = r.Facebook; Object.defineProperty(r, 'Facebook', { get: function () { "
+      "return stored; }, set: function (v) { stored = v; r.writes++; } }); ";
+  const Case cases[] = {
+      {"changed", "dialog-social-profile.htm", "{ socialtype: 'Facebook', socialtext: 'ada', socialobject: r }",
+       "byId('profile').value = ' ada.lovelace ';", "true|ada.lovelace|1|@ada"},
+      {"unchanged", "dialog-social-profile.htm", "{ socialtype: 'Facebook', socialtext: 'ada', socialobject: r }", "",
+       "true|ada|0|@ada"},
+      {"no record", "dialog-social-profile.htm", "{ socialtype: 'Facebook', socialtext: 'ada' }",
+       "byId('profile').value = 'someone';", "true|ada|0|@ada"},
+      {"a message", "dialog-social-writer.htm", "{}", "byId('text').value = 'Thank you!';",
+       "open|ada|0|@ada|The message cannot be sent: Benivo is connected to no social network in this version.|Thank you!"},
+      {"no message", "dialog-social-writer.htm", "{}", "byId('text').value = '  ';",
+       "open|ada|0|@ada|Please write a message.|  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = Load(c.page);
+    page->ExecuteStatement(watched + "__clip = " + c.clip + "; init(); " + c.typed + " ok();");
+    const bool writer = c.page == "dialog-social-writer.htm";
+    EXPECT_EQ(Js(*page, std::string("__answer + '|' + r.Facebook + '|' + r.writes + '|' + r.Twitter") +
+                            (writer ? " + '|' + byId('message').textContent + '|' + byId('text').value" : "")),
+              c.expected);
+  }
+}
 }  // namespace
 }  // namespace donors::testing

@@ -605,5 +605,135 @@ TEST_F(DonorsDesktop, AUserTypesADayIntoADonorsCustomDateField) {
   EXPECT_EQ(WaitForAnswer(stored, "(null)", 1s), "(null)");
 }
 
+
+// From a donor's page, the gift list's columns and the kinds of history it shows, each chosen in
+// its dialog: "Customize columns…" opens the gift columns' dialog, Amount unticked leaves the
+// list drawn without it; "Customize history…" opens the history's dialog on its notes and
+// tasks, which unticked with the donor's changes leave only the gifts and mailings shown; "Choose
+// groups…" sets the donor's groups, a hidden one kept; an address's map names the address; the Facebook profile typed into its dialog
+// is saved with the donor. The page traces what it drew. Pictures: donors-customize-*.png.
+TEST_F(DonorsDesktop, ADonorsGiftColumnsAndHistoryAreChosenInTheirDialogs) {
+  constexpr std::uint32_t kCustomize = 0x2f6f73;
+  const std::string ada = "(SELECT id FROM donor_donors WHERE lname = 'Lovelace')";
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kDonorsButton,
+      {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile, dateEntered, dateLastAction, "
+       "lastAction) VALUES ('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0, 46000, 46010, 'Edited')",
+       "INSERT INTO donor_gifts (DonorId, pledge, deleted, created) VALUES (" + ada + ", 0, 0, 46024)",
+       "INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate, paymentType) "
+       "VALUES ((SELECT MAX(id) FROM donor_gifts), 46024, 100, 100, 46024, "
+       "(SELECT MIN(id) FROM donor_list_gifts_payment_subtype))",
+       "INSERT INTO donor_list_group ([value], [order], visible) VALUES ('Board', 1, -1), ('Volunteers', 2, -1), "
+       "('Founders', 3, 0)",
+       "INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) SELECT " + ada +
+           ", id FROM donor_list_group WHERE [value] IN ('Volunteers', 'Founders')",
+       "INSERT INTO donor_contactInfo_addresses (FKdonorId, name, address1, city, zip, seasonal, [order]) VALUES (" + ada +
+           ", 'Home', '12 St James Square', 'London', 'SW1Y 4JH', 0, 1)"},
+      "200", std::string(BENIVO_ARTEFACTS) + "/donors-customize-start-without-buttons.png"));
+  HostProcess& road = *program;
+  XMoveResizeWindow(X(), shell, 0, 0, 1000, 900);
+  XFlush(X());
+  ASSERT_NO_FATAL_FAILURE(OpenTheList(1));
+  ASSERT_NO_FATAL_FAILURE(FindAndOpen("Love", 1, "donors-customize-find.png"));
+  ASSERT_TRUE(road.WaitFor("Donor gift list: Date, Amount, Fund, Campaign, Appeal, Payment type, Acknowledged (1 gift)",
+                           10s))
+      << road.Stderr();
+  Keep(shell, "donors-customize-page.png");
+
+  // The gift columns: Amount, the second, unticked from the keyboard and the choice confirmed.
+  auto columns = WaitForColour(shell, kCustomize, 10s, 8, kBelowBars);
+  ASSERT_TRUE(columns) << "the donor's page offers no Customize columns…\n" << road.Stderr();
+  Click(shell, OnLink(*columns));
+  NamedWindow dialog{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Customize Columns", "donors-customize-no-columns.png", dialog));
+  Click(dialog.window, {dialog.width / 2, 12});
+  Key(XK_Tab);
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "donors-customize-columns.png");
+  Key(XK_Return);
+  ASSERT_TRUE(road.WaitFor("Donor gift list: Date, Fund, Campaign, Appeal, Payment type, Acknowledged (1 gift)", 10s))
+      << road.Stderr();
+  Settle(1500ms);
+  Keep(shell, "donors-customize-columns-chosen.png");
+
+  // The history: its notes and tasks (the kind it opens on) and the donor's changes unticked;
+  // the page's lower half brought up first, where the history's link is the last of its colour.
+  Wheel(shell, {500, 500}, 5, true);
+  Settle(1s);
+  Keep(shell, "donors-customize-notes.png");
+  const auto links = Runs(shell, kCustomize, 8, kBelowBars);
+  ASSERT_FALSE(links.empty()) << "the donor's page shows no Customize history…";
+  Click(shell, OnLink(links.back()));
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Customize History", "donors-customize-no-history.png", dialog));
+  Key(XK_space);
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "donors-customize-history.png");
+  Key(XK_Return);
+  ASSERT_TRUE(road.WaitFor("Donor history shows: gifts, mailings", 10s)) << road.Stderr();
+  Settle(1500ms);
+  Keep(shell, "donors-customize-history-chosen.png");
+  EXPECT_EQ(Loads(road.Stderr(), "details-donor.htm"), 1) << "the page was loaded again instead of drawn anew";
+
+  // The groups: the chooser offers the visible ones with Volunteers ticked; Board ticked and
+  // Volunteers unticked are stored, and Founders, hidden, stays.
+  Wheel(shell, {500, 500}, kToTheEnd, true);
+  Settle(1s);
+  const auto ends = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(ends.size(), 2u) << road.Stderr();
+  Click(shell, OnLink(ends[ends.size() - 2]));  // "Choose groups…", above the mailing lists' link
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Select Groups", "donors-customize-no-groups.png", dialog));
+  Click(dialog.window, {dialog.width / 2, 12});
+  Key(XK_Tab);
+  Key(XK_space);
+  Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "donors-customize-groups.png");
+  Key(XK_Return);
+  const std::string groups =
+      "SELECT group_concat([value], ',') FROM (SELECT g.[value] FROM donor_donorgroups d JOIN donor_list_group g ON "
+      "g.id = d.FKGroupId ORDER BY g.[value])";
+  EXPECT_EQ(WaitForAnswer(groups, "Board,Founders", 1500ms), "Board,Founders");
+  Keep(shell, "donors-customize-groups-chosen.png");
+
+  // The address's map: its dialog names the address.
+  const auto lower = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(lower.size(), 4u) << road.Stderr();
+  Click(shell, OnLink(lower[lower.size() - 4]));  // "Map", above the picture's, groups' and lists' links
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Map", "donors-customize-no-map.png", dialog));
+  Keep(dialog.window, "donors-customize-map.png");
+  Click(dialog.window, {dialog.width / 2, 12});
+  Key(XK_Return);
+  const auto mapOpen = [&] {
+    const auto windows = ClientWindows();
+    return std::find(windows.begin(), windows.end(), dialog.window) != windows.end();
+  };
+  for (auto end = std::chrono::steady_clock::now() + 10s; mapOpen() && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(100ms);
+  ASSERT_FALSE(mapOpen()) << "the map dialog stays open";
+
+  // The Facebook profile, the first of the social links at the page's top: typed into its
+  // dialog, written into the donor and saved; the page shown again with it.
+  constexpr std::uint32_t kSocial = 0x35609a;
+  Wheel(shell, {500, 500}, kToTheEnd, false);
+  Settle(1s);
+  // An underline's run, long enough that no letter's stroke (the T of Twitter) is taken for it.
+  auto facebook = WaitForColour(shell, kSocial, 10s, 40, kBelowBars);
+  ASSERT_TRUE(facebook) << "the donor's page shows no social profiles\n" << road.Stderr();
+  Click(shell, OnLink(*facebook));
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Profile", "donors-customize-no-profile.png", dialog));
+  Type("adalovelace");
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "donors-customize-profile.png");
+  Key(XK_Return);
+  EXPECT_EQ(WaitForAnswer("SELECT facebook FROM donor_donors WHERE lname = 'Lovelace'", "adalovelace", 1500ms),
+            "adalovelace");
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm", 2));
+  Keep(shell, "donors-customize-profile-saved.png");
+}
 }  // namespace
 }  // namespace donors::module::testdesktop

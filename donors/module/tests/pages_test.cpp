@@ -1297,6 +1297,53 @@ const char* kPictureDonor = R"JS(
             document.getElementById('picturenote').textContent].join('|'); }
 )JS";
 
+// "Choose groups…" on the details page: the group chooser gets the donor's groups and the type
+// "group"; what it answers becomes the donor's groups, a hidden group the donor is in kept, and
+// the donor is saved. A cancelled choice changes nothing; a refused save is told and the donor
+// read again as it is stored.
+TEST(DonorPages, TheDetailsPageSetsTheDonorsGroupsThroughTheGroupChooser) {
+  const char* kGroups = R"JS(
+  var __groups = [{ id: 1, Name: 'Board', Visible: true }, { id: 3, Name: 'Founders', Visible: false }], __asked = '';
+  var __answer = true, __chosen = '2', __reads = 0;
+  Object.defineProperty(__record, 'Groups', { get: function () { return __list(__groups); } });
+  __record.RemoveFromGroup = function (id) { if (Number(id) === 0) __groups = []; };
+  __record.AddToGroup = function (id) { __groups.push({ id: id, Name: 'Group ' + id, Visible: true }); };
+  var __get = __donor.DonorManage.GetDonor;
+  __donor.DonorManage.GetDonor = function (id) { ++__reads; return __get(id); };
+  __donor.Dialogs = { NewDialog: function (key) {
+    var d = { Create: function () { __asked = [key, d.DialogType, d.Ids, d.Names].join('|'); if (__answer) d.Ids = __chosen;
+                                    return __answer; } };
+    return d; } };
+)JS";
+  const struct {
+    const char* what;
+    const char* act;
+    int saves;
+    const char* groups;
+    const char* message;
+  } cases[] = {
+      {"a choice", "", 1, "2,3", ""},
+      {"a cancelled choice", "__answer = false;", 0, "1,3", ""},
+      {"nothing chosen", "__chosen = '';", 1, "3", ""},
+      {"a refused save", "__donor.DonorManage['call:UpdateDonor'] = function () { return false; };", 0, "2,3",
+       "The groups were not saved."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto details = LoadPage("details-donor.htm");
+    details->ExecuteStatement(kEditPage);
+    details->ExecuteStatement(std::string(kPictureDonor) + kGroups + "__record.__picture = ''; __record.PictureType = -1;");
+    RunOnload(*details, "details-donor.htm");
+    details->ExecuteStatement(std::string(c.act) + " var __before = __reads; chooseGroups();");
+    EXPECT_EQ(Js(*details, "__asked"), "getmultilist|group|1,3|Board, Founders");
+    EXPECT_EQ(Js(*details, "__saved.length"), std::to_string(c.saves));
+    EXPECT_EQ(Js(*details, "__groups.map(function (g) { return g.id; }).join()"), c.groups);
+    EXPECT_EQ(Js(*details, "document.getElementById('message').textContent"), c.message);
+    // Only a refused save reads the donor again.
+    EXPECT_EQ(Js(*details, "__reads - __before"), *c.message ? "1" : "0");
+  }
+}
+
 TEST(DonorPages, TheDetailsShowTheDonorsPictureAndChangeIt) {
   // The donor's placeholders for its profiles are pictures beside the page.
   for (const char* placeholder : {"gif/individual.bmp", "gif/organization.bmp", "gif/household.bmp"})
