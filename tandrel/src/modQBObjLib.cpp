@@ -50,7 +50,7 @@ ReferenceMissScope::~ReferenceMissScope() {
 }
 
 qcList& ListOfType(std::int32_t listType) {
-  const std::string key = Enum(qoeListType).ItemByCode(static_cast<std::int16_t>(listType))->CollectionKey();
+  const std::string key = Enum(qoeListType).ItemByWideCode(listType)->CollectionKey();
   auto* company = dynamic_cast<Company*>(State().session.company.get());
   if (!company) com::Raise(91, "Tandrel50", "Object variable or With block variable not set");
   return *company->GetLists()->Item(com::Variant(key));

@@ -59,7 +59,7 @@ void qcListObjectRef::XMLInsert(xmlBldr& cxmlbldr, std::string& tag) {
       tag = "ParentRef";
       if (auto parent = Object()) listID_ = parent->ListID();
     } else {
-      tag = Enum(qoeListType).ItemByCode(static_cast<std::int16_t>(list_))->CollectionKey() + "Ref";
+      tag = Enum(qoeListType).ItemByWideCode(list_)->CollectionKey() + "Ref";
     }
   }
   if (!listID_.empty()) {

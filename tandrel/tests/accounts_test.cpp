@@ -232,6 +232,42 @@ TEST_F(AccountsTest, AddBodyAndAnswerFormBody) {
   EXPECT_EQ(ErrorOf([&] { savings->XMLModify(b); }), 0x800403EBu);
 }
 
+// An account type outside the enumeration, also one whose low 16 bits alone name a type (65539
+// would be a bank), stops the commit at the add body: nothing is sent and the account stays New
+// with its type; its answer form is refused the same way. A type inside it is sent by its key.
+TEST_F(AccountsTest, AnAccountTypeOutsideTheEnumerationIsAnUnknownCode) {
+  struct Case {
+    std::int32_t type;
+    const char* written;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {65536, nullptr}, {65539, nullptr}, {-1, nullptr}, {3, "<AccountType>Bank</AccountType>"},
+  };
+  const std::string unknown = "800403EB Tandrel: TypeCodes: Unknown Code";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    accounts->Clear();
+    processor->sent.clear();
+    auto account = accounts->Add(c.type, "Checking");
+    if (!c.written) {
+      EXPECT_EQ(testing::RaisedText([&] { accounts->Commit(); }), unknown);
+      EXPECT_TRUE(processor->sent.empty());
+      EXPECT_EQ(account->ObjectState(), qoObjectStateNew);
+      EXPECT_EQ(account->AccountType(), c.type);
+      xmlBldr b;
+      EXPECT_EQ(testing::RaisedText([&] { account->XMLQueryRs(b); }), unknown);
+      continue;
+    }
+    processor->replies.push_back(Reply("<AccountAddRs requestID=\"1\" statusCode=\"0\">" +
+                                       AccountRet("80000001-1", "Checking", "<AccountType>Bank</AccountType>") +
+                                       "</AccountAddRs>"));
+    EXPECT_EQ(accounts->Commit(), 0);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    EXPECT_NE(processor->sent[0].find(c.written), std::string::npos) << processor->sent[0];
+    EXPECT_EQ(account->ObjectState(), qoObjectStateClean);
+  }
+}
+
 TEST_F(AccountsTest, AddLinksUnderTheParentAndOnlyTheMasterAdds) {
   auto checking = accounts->Add(3, "Checking");
   auto savings = accounts->Add(3, "Savings", "Checking");

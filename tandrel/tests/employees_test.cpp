@@ -339,6 +339,48 @@ TEST_F(EmployeesTest, BodiesByVersion) {
     EXPECT_EQ(mod.find(absent), std::string::npos) << absent;
 }
 
+// An employee type or gender outside its enumeration, also one whose low 16 bits alone name a
+// value (65539 would be Statutory, 65538 Female), stops the commit at the add body: nothing is
+// sent and the employee stays New with its value; its record image is refused the same way. A
+// value inside the enumeration is sent by its key.
+TEST_F(EmployeesTest, ATypeOrGenderOutsideItsEnumerationIsAnUnknownCode) {
+  auto* employees = Master<Employees>("Employees");
+  ASSERT_TRUE(employees);
+  struct Case {
+    bool gender;
+    std::int32_t code;
+    const char* written;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {false, 65536, nullptr}, {false, 65539, nullptr}, {false, -1, nullptr},
+      {false, 3, "<EmployeeType>Statutory</EmployeeType>"},
+      {true, 65536, nullptr},  {true, 65538, nullptr},  {true, 65539, nullptr}, {true, -1, nullptr},
+      {true, 2, "<Gender>Female</Gender>"},
+  };
+  const std::string unknown = "800403EB Tandrel: TypeCodes: Unknown Code";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gender ? "gender " : "type ") + std::to_string(c.code));
+    employees->Clear();
+    processor->sent.clear();
+    auto employee = employees->Add("Sam Lee", "Sam", "Lee");
+    c.gender ? employee->SetGender(c.code) : employee->SetEmployeeType(c.code);
+    const auto held = [&] { return c.gender ? employee->Gender() : employee->EmployeeType(); };
+    if (!c.written) {
+      EXPECT_EQ(testing::RaisedText([&] { employees->Commit(); }), unknown);
+      EXPECT_TRUE(processor->sent.empty());
+      EXPECT_EQ(employee->ObjectState(), qoObjectStateNew);
+      EXPECT_EQ(held(), c.code);
+      EXPECT_EQ(testing::RaisedText([&] { Written(*employee, true); }), unknown);
+      continue;
+    }
+    processor->replies = {testing::Reply(testing::AcceptedName("EmployeeAddRs", 1, "Employee", "8-1", "Sam Lee"))};
+    EXPECT_EQ(employees->Commit(), 0);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    EXPECT_NE(processor->sent[0].find(c.written), std::string::npos) << processor->sent[0];
+    EXPECT_EQ(employee->ObjectState(), qoObjectStateClean);
+  }
+}
+
 TEST_F(EmployeesTest, TimeIntervalsReadAndWriteDurations) {
   struct Case {
     const char* text;

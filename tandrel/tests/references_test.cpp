@@ -265,6 +265,44 @@ TEST_F(References, ListTypesWithoutAListFail) {
   EXPECT_EQ(ErrorOf([&] { Ref("X", "")->Object(); }), 91u);
 }
 
+// A list type a caller gave the keyed references outside the enumeration, also one whose low
+// 16 bits alone name a list (65546 would be a class), is an unknown code for an untagged write,
+// which writes nothing and leaves the tag empty, and for both look-ups, which ask nothing; a type
+// inside it writes under its list's name and finds its element.
+TEST_F(References, AListTypeOutsideTheEnumerationIsAnUnknownCode) {
+  LoadYouth();
+  struct Case {
+    std::int32_t list;
+    const char* written;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {65536, nullptr}, {65539, nullptr}, {65546, nullptr}, {-1, nullptr},
+      {10, "<ClassRef><FullName>Youth</FullName></ClassRef>"},
+  };
+  const std::string unknown = "800403EB Tandrel: TypeCodes: Unknown Code";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    auto refs = com::MakeObject<qcListObjectRefs>();
+    auto ref = refs->Add("Youth", c.list);
+    xmlBldr b;
+    std::string tag;
+    if (!c.written) {
+      EXPECT_EQ(testing::RaisedText([&] { ref->XMLInsert(b, tag); }), unknown);
+      EXPECT_EQ(b.GetXML().ToString(), "");
+      EXPECT_EQ(tag, "");
+      EXPECT_EQ(testing::RaisedText([&] { ref->Object(); }), unknown);
+      EXPECT_EQ(testing::RaisedText([&] { refs->Object(com::Variant(1)); }), unknown);
+      EXPECT_EQ(ref->ListID(), "");
+      continue;
+    }
+    ref->XMLInsert(b, tag);
+    EXPECT_EQ(b.GetXML().ToString(), c.written);
+    EXPECT_EQ(ref->Object()->ListID(), "80000005-1");
+    EXPECT_EQ(refs->Object(com::Variant(1))->ListID(), "80000005-1");
+  }
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 TEST_F(References, WritingAReference) {
   struct Case {
     const char* fullName;

@@ -41,8 +41,9 @@ constexpr std::array<NameText, Employee::kTextCount> kTexts{{
 constexpr std::array<std::pair<const char*, std::int64_t>, Employee::kDateCount> kDates{{
     {"HiredDate", kAddOnly}, {"ReleasedDate", kAddOnly}, {"BirthDate", V2}}};
 
+// A code outside its enumeration is "Unknown Code", also one whose low 16 bits alone would name a value.
 std::string CodeKey(int enumeration, std::int32_t code) {
-  return Enum(enumeration).ItemByCode(static_cast<std::int16_t>(code))->CollectionKey();
+  return Enum(enumeration).ItemByWideCode(code)->CollectionKey();
 }
 
 // The element the session's edition keeps the tax number under; none for Australia.

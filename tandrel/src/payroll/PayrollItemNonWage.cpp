@@ -31,7 +31,7 @@ bool PayrollItemNonWage::ReadField(const std::string& name, const xml::Node& fie
 std::int32_t PayrollItemNonWage::XMLQueryRs(xmlBldr& b) {
   WriteAnswerHead(b, false);
   b.CreateElement("NonWageType",
-                  Enum(qoePayrollItemNonWage).ItemByCode(static_cast<std::int16_t>(nonWageType_))->CollectionKey());
+                  Enum(qoePayrollItemNonWage).ItemByWideCode(nonWageType_)->CollectionKey());
   WriteUserData(b);
   return 0;
 }
