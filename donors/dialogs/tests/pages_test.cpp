@@ -21,7 +21,7 @@ const std::filesystem::path kPages = DONOR_DIALOG_PAGES;
 // answer, lists of entries (Count, Item, Add, as the program's collections), and the donor
 // module's group and list managers, which make new entries.
 const char* kHarness = R"JS(
-var __clip = {}, __answer = 'open', __els = {}, __made = [];
+var __clip = {}, __answer = 'open', __els = {}, __made = [], __executed = [];
 function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.checked = false; this.disabled = false;
   this.style = {}; }
 El.prototype.focus = function () {};
@@ -33,7 +33,7 @@ function __list(items) {
            Add: function (e) { this.items.push(e); } };
 }
 var window = { external: {
-  Shell: { Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
+  Shell: { Execute: function (target) { __executed.push(target); }, Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                      Close: function () {}, set ReturnValue(v) { __answer = v; } } },
   CreateObject: function (progId) {
     return progId === 'Benivo.CodeListEditor'
@@ -260,6 +260,35 @@ TEST_F(DialogPagesTest, TheProfilePageWritesTheProfileIntoItsRecordAndTheWriterS
     EXPECT_EQ(Js(*page, std::string("__answer + '|' + r.Facebook + '|' + r.writes + '|' + r.Twitter") +
                             (writer ? " + '|' + byId('message').textContent + '|' + byId('text').value" : "")),
               c.expected);
+  }
+}
+// A web address, the profile typed or the address's map, is handed to the desktop to open: the
+// dialog's web view opens no window of its own for it. Anything else opens nothing.
+TEST_F(DialogPagesTest, AProfilesOrAnAddressesWebPageOpensInTheDesktopsBrowser) {
+  struct Case {
+    const char* name;
+    std::string page, setup, expected;
+  };
+  const std::string donor =
+      "window.external.Modules.Donor.DonorManage = { GetDonor: function (id) { return id !== 7 ? null : { Display: "
+      "'Byrne, Siobhán', Addresses: { Count: 1, Item: function () { return this.a; }, ItemByKey: function () { return "
+      "this.a; }, a: { Street1: '7 Merrion Square', Street2: 'Flat 2', City: 'Dublin', Zip: 'D02 X285' } } }; } }; ";
+  const Case cases[] = {
+      {"a profile's page", "dialog-social-profile.htm",
+       "__clip = { socialtype: 'Facebook', socialtext: 'https://facebook.com/siobhan.byrne' }; init(); openProfile();",
+       "https://facebook.com/siobhan.byrne"},
+      {"a profile that is a name", "dialog-social-profile.htm",
+       "__clip = { socialtype: 'Twitter', socialtext: '@siobhan' }; init(); openProfile();", ""},
+      {"the address's map", "dialog-map-donors.htm", donor + "__clip = { id: 7 }; init(); openMap();",
+       "https://www.openstreetmap.org/search?query=7%20Merrion%20Square%2C%20Flat%202%2C%20Dublin%2C%20D02%20X285"},
+      {"no donor", "dialog-map-donors.htm", donor + "__clip = { id: 8 }; init(); openMap();", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = Load(c.page);
+    page->ExecuteStatement(c.setup);
+    EXPECT_EQ(Js(*page, "__executed.join('|')"), c.expected);
+    EXPECT_EQ(Js(*page, "__answer"), "open") << "the dialog stays open";
   }
 }
 }  // namespace
