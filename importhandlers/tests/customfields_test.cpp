@@ -81,6 +81,13 @@ class CustomFieldTest : public HandlerTest {
 };
 
 TEST_F(CustomFieldTest, ValuesTakeTheStoredFormOfTheFieldsType) {
+  // Besides the fixture's fields: a drop edit with a stored value and a check box.
+  Exec(out, {"INSERT INTO donor_field_metadata VALUES (5, 3, 'Tier', '', 1, 5, 1, '')",
+             "INSERT INTO donor_field_metadata VALUES (6, 6, 'Vip', '', 1, 6, 1, '')",
+             "CREATE TABLE donor_list_custom5 (id COUNTER PRIMARY KEY, [value] TEXT(50), description TEXT(50), "
+             "[order] LONG, [default] BIT, visible BIT)",
+             "INSERT INTO donor_list_custom5 ([value], description, [order], [default], visible) VALUES ('', '', 1, 1, 1)",
+             "INSERT INTO donor_list_custom5 ([value], description, [order], [default], visible) VALUES ('Gold', '', 2, 0, 1)"});
   Variant node;
   handler->Init(node, 3);
   struct Case {
@@ -94,6 +101,9 @@ TEST_F(CustomFieldTest, ValuesTakeTheStoredFormOfTheFieldsType) {
       {3, 1, "AMOUNT", "12.5"},     {3, 3, "AMOUNT", "0"},        {3, 2, "AMOUNT", "0"},  // the US form read
       {3, 5, "AMOUNT", "0"},        {3, 6, "AMOUNT", "1234.5"},  // "2,5" is no number, though CDbl reads 25
       {4, 1, "JOINED", "3/15/2012"}, {4, 3, "JOINED", "<empty>"}, {4, 2, "JOINED", "<empty>"},
+      // A drop edit answers the value as its table holds it, adding one it lacks; Null is "".
+      {5, 3, "KIND", "Gold"},       {5, 2, "KIND", ""},           {5, 4, "KIND", "Silver"},
+      {6, 1, "VIP", "Yes"},         {6, 3, "VIP", "No"},          {6, 2, "VIP", "No"},
   };
   for (const auto& c : cases) {
     const Variant v = Field(c.field, c.row, c.p3);
@@ -101,6 +111,8 @@ TEST_F(CustomFieldTest, ValuesTakeTheStoredFormOfTheFieldsType) {
   }
   EXPECT_EQ(Rows(out, "SELECT id, [value], [default], visible, [order] FROM donor_list_custom2 ORDER BY id"),
             (std::vector<std::string>{"1||1|1|1", "2|Gold|0|1|4", "3|Silver|0|1|5"}));
+  EXPECT_EQ(Rows(out, "SELECT id, [value], [order] FROM donor_list_custom5 ORDER BY id"),
+            (std::vector<std::string>{"1||1", "2|Gold|2", "3|Silver|3"}));
   // A key that names no field fails in transfer; a short text fails in every pass.
   EXPECT_THROW(Field(9, 1, "NOTE"), com::ComError);
   EXPECT_THROW(Value(*handler, Context(out), SourceOn(1), "CUSTOM::cf::DONORS::NOTE", "NOTE"), com::ComError);

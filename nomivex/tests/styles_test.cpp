@@ -119,6 +119,13 @@ TEST(Styles, FMLAndFM) {
       {"Xyz Trust & Anna Berg", "FML&FM", "G=C|F=|L=|F2=Anna|M2=Berg|L2=", {.company = true}},
       {"Paul Berg & Xyz Trust", "FML&FM", "F=Paul|L=Berg|C2=Xyz Trust|G2=C|Q2=H|F2=|M2=|L2=", {.company = true}},
       {"Paul Berg & Thomas Trust", "FML&FM", "F=Paul|L=Berg|G2=M|F2=Thomas|M2=Trust|L2=Berg", {.company = true}},
+      // The repeated last name is compared in full, upper-cased through the Latin-1 alphabet pair
+      // (the engine's texts are Latin-1 bytes); a second person of three words whose last word
+      // repeats it keeps the words before it as first and middle names.
+      {"Jos\xE9 N\xDA\xD1" "EZ & Mar\xED" "a Elena n\xFA\xF1" "ez", "FML&FM",
+       "F=Jos\xE9|L=N\xDA\xD1" "EZ|F2=Mar\xED" "a|M2=Elena|L2=n\xFA\xF1" "ez"},
+      {"Paul Berg & Anna Maria Bergman", "FML&FM", "F2=Anna|M2=Maria Bergman|L2=Berg"},
+      {"Paul Berg & Anna Berg Lind", "FML&FM", "F2=Anna|M2=Berg Lind|L2=Berg"},
   };
   Check(cases, std::size(cases));
 }
