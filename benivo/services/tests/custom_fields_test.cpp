@@ -249,6 +249,34 @@ TEST_F(CustomFieldsTest, CategoryListsMatchTheTableOnAccentedNames) {
   EXPECT_EQ(listed(Variant(true)).size(), 5u);
 }
 
+// The loaders read the donor categories for a code equal to -1 and the gift categories for any
+// other code; a code that is text but no number is reported.
+TEST_F(CustomFieldsTest, TheLoadersReadTheDonorTableOnlyForMinusOne) {
+  auto manage = com::MakeObject<AttributeManage>();
+  auto gift = manage->GetNewCustomFieldCategory(Variant(2));
+  gift->SetName("Gift side");
+  gift->SetOrder(2);
+  manage->UpdateCustomFieldCategory(Variant(2), Variant(gift));
+  ASSERT_TRUE(app->shell->errors.empty());
+  struct Case {
+    Variant code;
+    std::int32_t count;  // 1: the donor table's one category, 2: the gift table's two
+  };
+  const Case cases[] = {{Variant(std::int32_t{-1}), 1}, {Variant("-1"), 1},          {Variant(true), 1},
+                        {Variant(-1.4), 2},             {Variant(std::int32_t{2}), 2}, {Variant(), 2},
+                        {Variant(std::int32_t{7}), 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code.ToDisplayString());
+    EXPECT_EQ(manage->GetCustomFieldCategories(c.code, Variant(true))->Count(), c.count);
+    EXPECT_EQ(static_cast<bool>(manage->GetCustomFieldCategory(c.code, gift->id())), c.count == 2);
+  }
+  EXPECT_TRUE(app->shell->errors.empty());
+  app->shell->pageHandlesStop = true;
+  EXPECT_FALSE(manage->GetCustomFieldCategories(Variant("donors"), com::Missing()));
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message.rfind("AttributeManage:GetCustomFieldCategories:", 0), 0u);
+}
+
 TEST_F(CustomFieldsTest, DefinitionsComeInCategoryOrderWithListDefaults) {
   Run("INSERT INTO donor_field_categories ([Value], Description, [Order], [Default], [Visible]) VALUES ('First', '', 0, 0, " + Yes() + ")");
   const int firstCategory = Scalar("SELECT Id FROM donor_field_categories WHERE [Value] = 'First'").ToInt32();
