@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -86,6 +87,49 @@ TEST_F(DonorLoadTest, ThePictureIsReadOnlyWhenAskedFor) {
   auto donor = Load(bare, Variant(true));
   EXPECT_TRUE(com::Get(donor, "PictureLoaded").ToBool());
   EXPECT_TRUE(donor->PictureBytes().empty());
+}
+
+// Values the samples do not reach: accents and a dash, a leap day with a time, the zero date
+// stored as a value, a negative currency with four places, a tiny double and the largest long.
+// Each member holds what a query of its own column reads, in the member's type.
+TEST_F(DonorLoadTest, MembersHoldWhatTheirColumnsHold) {
+  struct Case {
+    const char* column;
+    const char* literal;
+    const char* member;
+    Variant want;
+  };
+  const Case cases[] = {
+      {"city", "'Z\u00fcrich \u2013 Stra\u00dfe'", "City", Variant("Z\u00fcrich \u2013 Stra\u00dfe")},
+      {"lName", "'N\u00fa\u00f1ez-\u00c5berg'", "LName", Variant("N\u00fa\u00f1ez-\u00c5berg")},
+      {"memberSince", "#2/29/2024 13:45:00#", "MemberSince", Variant(com::Date{45351.0 + 13.75 / 24})},
+      {"Custom50", "#12/30/1899#", "Custom50", Variant(com::Date{0.0})},
+      {"Custom200", "-1234.5678", "Custom200", Variant(com::Currency{-12345678})},
+      {"Custom150", "1.5E-7", "Custom150", Variant(1.5e-7)},
+      {"FKCustom100", "2147483647", "FKCustom100", Variant(std::int32_t{2147483647})},
+      {"latitude", "-33.8688", "Latitude", Variant(-33.8688)},
+      {"doNotCall", "2", "DoNotCall", Variant(std::int16_t{2})},
+      {"anonymous", "True", "Anonymous", Variant(true)},
+  };
+  std::map<std::string, std::string> columns;
+  for (const Case& c : cases) columns[c.column] = c.literal;
+  const std::int32_t id = InsertDonor(columns);
+  auto donor = Load(id);
+  ASSERT_TRUE(donor);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const Variant got = com::Get(donor, c.member);
+    const Variant stored = Scalar(std::string("SELECT ") + c.column + " FROM donor_donors WHERE id = " + std::to_string(id));
+    EXPECT_EQ(got.vt(), c.want.vt());
+    if (c.want.vt() == com::VT_DATE) {
+      EXPECT_NEAR(got.RawDate().days, c.want.RawDate().days, 1e-9);
+      EXPECT_NEAR(got.RawDate().days, stored.ChangeType(com::VT_DATE).RawDate().days, 1e-9);
+    } else {
+      EXPECT_EQ(got.ToDisplayString(), c.want.ToDisplayString());
+      EXPECT_EQ(got.ToDisplayString(), stored.ChangeType(c.want.vt()).ToDisplayString());
+    }
+  }
+  EXPECT_FALSE(donor->IsDirty());
 }
 
 TEST_F(DonorLoadTest, AnUnknownIdGivesNothingAndNoEvent) {

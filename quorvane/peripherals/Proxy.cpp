@@ -1,4 +1,6 @@
 // The proxy settings in the registry: values of up to 4,096 bytes, their type not checked.
+// The store keeps UTF-8, so a character outside the code page survives; the limit counts the
+// value as code-page text, one byte a character, so accented text is not cut at half the length.
 #include "peripherals/Proxy.h"
 
 #include "com/strings.h"
@@ -28,7 +30,9 @@ com::WithStatus<std::string> Proxy::Read(std::string_view name) {
   win::ScopedKey key;
   if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, kKey, 0, win::KEY_READ, key.Out()) != win::ERROR_SUCCESS)
     return {com::E_FAIL, {}};
-  return {com::S_OK, win::RegGetString(key.Get(), name, kValueLimit).value_or("")};
+  std::string text = win::RegGetString(key.Get(), name).value_or("");
+  if (com::Utf8ToCp1252(text).size() + 1 > kValueLimit) text.clear();
+  return {com::S_OK, std::move(text)};
 }
 
 com::Status Proxy::Write(std::string_view name, const std::string& text) {

@@ -15,8 +15,10 @@ using com::Variant;
 
 namespace {
 
+// The loaders read the donor table for a code equal to -1 and the gift table for any other, so a
+// fraction such as -1.4 reads the gift table; text that is no number fails.
 std::string ReadTable(const Variant& type) {
-  return type.ToInt32() == -1 ? "donor_field_categories" : "donor_field_gifts_categories";
+  return type.ToDouble() == -1.0 ? "donor_field_categories" : "donor_field_gifts_categories";
 }
 
 // The table a save or delete writes. Any other code names none: its statement is refused by

@@ -202,6 +202,81 @@ TEST_F(CustomFieldsTest, AListSaveDeletesFirstThenSavesInOrder) {
   EXPECT_FALSE(manage->GetCustomFieldCategory(Variant(2), oldId.ToInt32()));
 }
 
+// Categories made the way the field pages make them, with accented and quoted names and hidden
+// ones among them, list as a query of their own over the table lists them; a name that differs
+// from a stored one only in the case of an accented letter is refused like any duplicate.
+TEST_F(CustomFieldsTest, CategoryListsMatchTheTableOnAccentedNames) {
+  auto manage = com::MakeObject<AttributeManage>();
+  struct Made {
+    const char* name;
+    std::int32_t order;
+    bool visible;
+  };
+  for (const Made& m : {Made{"\u00c9v\u00e9nements", 4, true}, Made{"\u00c4rger", 2, false},
+                        Made{"O'Hara ", 3, true}, Made{"\u00d8konomi", 5, false}}) {
+    auto c = manage->GetNewCustomFieldCategory(Variant(-1));
+    c->SetName(m.name);
+    c->SetOrder(m.order);
+    c->SetVisible(m.visible);
+    manage->UpdateCustomFieldCategory(Variant(-1), Variant(c));
+  }
+  ASSERT_TRUE(app->shell->errors.empty());
+  auto listed = [&](const Variant& includeHidden) {
+    std::vector<std::string> names;
+    for (const Variant& c : com::Items(Variant(manage->GetCustomFieldCategories(Variant(-1), includeHidden)))) {
+      EXPECT_EQ(com::Get(c, "CollectionId").ToInt32(), com::Get(c, "id").ToInt32());
+      names.push_back(com::Get(c, "Name").ToString());
+    }
+    return names;
+  };
+  auto queried = [&](const std::string& where) {
+    std::vector<std::string> names;
+    com::Variant rs = com::Call(doc, "GetDataSet", "SELECT [Value] FROM donor_field_categories" + where + " ORDER BY [Order]");
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) names.push_back(com::Call(rs, "Collect", 0).ToString());
+    com::Call(rs, "Close");
+    return names;
+  };
+  EXPECT_EQ(listed(com::Missing()), queried(" WHERE [Visible] <> 0"));
+  EXPECT_EQ(listed(Variant(true)), queried(""));
+  EXPECT_EQ(listed(com::Missing()),
+            (std::vector<std::string>{"Custom Fields", "O'Hara", "\u00c9v\u00e9nements"}));
+
+  app->shell->pageHandlesStop = true;
+  auto twin = manage->GetNewCustomFieldCategory(Variant(-1));
+  twin->SetName("\u00e9v\u00e9NEMENTS");
+  manage->UpdateCustomFieldCategory(Variant(-1), Variant(twin));
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(listed(Variant(true)).size(), 5u);
+}
+
+// The loaders read the donor categories for a code equal to -1 and the gift categories for any
+// other code; a code that is text but no number is reported.
+TEST_F(CustomFieldsTest, TheLoadersReadTheDonorTableOnlyForMinusOne) {
+  auto manage = com::MakeObject<AttributeManage>();
+  auto gift = manage->GetNewCustomFieldCategory(Variant(2));
+  gift->SetName("Gift side");
+  gift->SetOrder(2);
+  manage->UpdateCustomFieldCategory(Variant(2), Variant(gift));
+  ASSERT_TRUE(app->shell->errors.empty());
+  struct Case {
+    Variant code;
+    std::int32_t count;  // 1: the donor table's one category, 2: the gift table's two
+  };
+  const Case cases[] = {{Variant(std::int32_t{-1}), 1}, {Variant("-1"), 1},          {Variant(true), 1},
+                        {Variant(-1.4), 2},             {Variant(std::int32_t{2}), 2}, {Variant(), 2},
+                        {Variant(std::int32_t{7}), 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code.ToDisplayString());
+    EXPECT_EQ(manage->GetCustomFieldCategories(c.code, Variant(true))->Count(), c.count);
+    EXPECT_EQ(static_cast<bool>(manage->GetCustomFieldCategory(c.code, gift->id())), c.count == 2);
+  }
+  EXPECT_TRUE(app->shell->errors.empty());
+  app->shell->pageHandlesStop = true;
+  EXPECT_FALSE(manage->GetCustomFieldCategories(Variant("donors"), com::Missing()));
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message.rfind("AttributeManage:GetCustomFieldCategories:", 0), 0u);
+}
+
 TEST_F(CustomFieldsTest, DefinitionsComeInCategoryOrderWithListDefaults) {
   Run("INSERT INTO donor_field_categories ([Value], Description, [Order], [Default], [Visible]) VALUES ('First', '', 0, 0, " + Yes() + ")");
   const int firstCategory = Scalar("SELECT Id FROM donor_field_categories WHERE [Value] = 'First'").ToInt32();

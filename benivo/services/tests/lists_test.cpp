@@ -236,6 +236,9 @@ TEST(DefaultValueMembers, InTheirSlots) {
 }
 
 TEST_F(ListsTest, LastUpdateIsNowOnAnEmptyTable) {
+  // A new database starts with the receipting defaults, stamped when it was made; the run makes
+  // that database once, so the stamp can be seconds old by now.
+  Run("DELETE FROM donor_list_defaultvalues");
   auto manage = com::MakeObject<DefaultValueManage>();
   const double now = clock::Now();
   EXPECT_NEAR(manage->GetLastUpdate().days, now, 2.0 / 86400);

@@ -137,6 +137,18 @@ TEST_F(ProxyTest, SettingsRoundTripThroughTheRegistry) {
     win::RegSetString(key.Get(), "QuorvaneUseProxy", c.stored);
     EXPECT_EQ(again->UseProxySettings().value, c.use) << c.stored;
   }
+  // The 4,096-byte limit counts code-page bytes and the terminator, not UTF-8 bytes.
+  struct Length {
+    std::string stored;
+    bool kept;
+  } lengths[] = {{std::string(4095, 'a'), true},
+                 {std::string(4096, 'a'), false},
+                 {[] { std::string s; for (int i = 0; i < 2100; ++i) s += "\u00e9"; return s; }(), true},
+                 {"proxy-\u0142\u00f3d\u017a.example.org", true}};
+  for (const Length& l : lengths) {
+    ASSERT_EQ(again->SetServer(l.stored).hr, com::S_OK);
+    EXPECT_EQ(again->Server().value, l.kept ? l.stored : "") << l.stored.size() << " bytes";
+  }
   // A key that went away makes every member fail.
   key.Reset();
   ASSERT_EQ(win::RegDeleteTree(win::HKEY_CURRENT_USER, Proxy::kKey), win::ERROR_SUCCESS);
