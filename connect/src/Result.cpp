@@ -14,6 +14,12 @@ constexpr std::int32_t kAnswered = 3;
 
 bool Given(const com::Variant& v) { return !v.IsMissing(); }
 
+// The path is the path queries' one required argument: without it the call fails as a member
+// called without an argument it needs, before the value is looked at.
+void RequirePath(const com::Variant& path) {
+  if (!Given(path)) throw com::ComError(com::DISP_E_PARAMNOTOPTIONAL);
+}
+
 }  // namespace
 
 const com::DispatchTable& ResultValue::Table() const {
@@ -44,12 +50,14 @@ void ResultValue::RequireXml() const {
 }
 
 std::int32_t ResultValue::XPathCount(const com::Variant& path) const {
+  RequirePath(path);
   RequireXml();
   return com::Get(com::Call(document_, "selectNodes", path), "length").ToInt32();
 }
 
 com::Variant ResultValue::XPath(const com::Variant& path, const com::Variant& name, const com::Variant& defaultValue,
                                 const com::Variant& dataType) const {
+  RequirePath(path);
   RequireXml();
   const com::Variant fallback = Given(defaultValue) ? defaultValue.Deref() : com::Variant(std::string());
   try {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "Context.h"
 #include "Library.h"
@@ -335,6 +336,33 @@ TEST_F(ConnectTest, PathQueriesOverTheValue) {
   }
 }
 
+// The path is the one argument the path queries cannot do without: a call that leaves it out
+// fails as a call without an argument the member needs; the others may all be left out.
+TEST_F(ConnectTest, PathQueriesNeedTheirPath) {
+  auto value = com::MakeObject<ResultValue>();
+  value->Load(R"(<a n="1">7</a>)");
+  const com::Variant late{com::ComPtr<com::IDispatch>(value)};
+  const struct {
+    const char* member;
+    std::function<com::Variant()> call;
+    std::optional<std::string> answer;  // none: the call fails
+  } cases[] = {
+      {"XPath", [&] { return com::Call(late, "XPath"); }, std::nullopt},
+      {"XPath", [&] { return com::Call(late, "XPath", "/a"); }, "7"},
+      {"XPathCount", [&] { return com::Call(late, "XPathCount"); }, std::nullopt},
+      {"XPathCount", [&] { return com::Call(late, "XPathCount", "/a"); }, "1"},
+  };
+  for (const auto& c : cases) {
+    try {
+      const std::string answer = c.call().ToDisplayString();
+      EXPECT_EQ(std::optional<std::string>(answer), c.answer) << c.member;
+    } catch (const com::ComError& e) {
+      EXPECT_FALSE(c.answer) << c.member << ": " << e.description();
+      EXPECT_EQ(e.number(), 449) << c.member << ": " << e.description();
+    }
+  }
+}
+
 TEST_F(ConnectTest, SignInReadsServicesAndProfile) {
   RequireResponder();
   SignIn();
@@ -516,6 +544,8 @@ TEST(ConnectInterfaces, MembersKeepTheirOrderAndTheEnumeratorItsNumber) {
        {"NewMethod", "Name", "Version", "ProductionAddress", "TestAddress", "Secure", "ProductionAdmin", "TestAdmin"}},
       {com::MakeObject<Method>(), {"Params", "CreateStruct", "Invoke"}},
       {com::MakeObject<Services>(), {"Count", "Item", "Supported", "NewEnum"}},
+      {com::MakeObject<Result>(), {"Clear", "Value", "Service", "ErrorSource", "ErrorCode", "ErrorMessage", "Failed"}},
+      {com::MakeObject<ResultValue>(), {"Raw", "XmlDocument", "XPathCount", "XPath"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> names;
