@@ -598,6 +598,10 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
                   "</ListID><FullName></FullName></ParentRef></CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT ListID, ParentRef_ListID, ParentRef_FullName FROM customer",
        "5-3|" + unset + "|" + unset + ";"},
+      {"by name alone", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-4</ListID><Name>Ed</Name><ParentRef>"
+                        "<FullName>Smith Family</FullName></ParentRef></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ParentRef_ListID, ParentRef_FullName FROM customer WHERE ListID = '5-4'",
+       unset + "|Smith Family;"},
       {"update", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>6-1</ListID><Name> Bea</Name>"
                  "<FullName> Bea</FullName></CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT Name FROM customer WHERE ListID = '6-1'", " Bea;", qoDBUpdate},
