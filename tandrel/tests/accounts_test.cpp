@@ -268,6 +268,20 @@ TEST_F(AccountsTest, AnAccountTypeOutsideTheEnumerationIsAnUnknownCode) {
   }
 }
 
+// A type that is none of the sixteen stops the add body with the enumeration's error; a code
+// held in the type's 32 bits is never read by its low 16 (65539 is no Bank).
+TEST_F(AccountsTest, AnAddBodyRefusesATypeOutsideTheSixteen) {
+  for (const std::int32_t type : {0, 17, 65539, -65533}) {
+    auto account = com::MakeObject<Account>();
+    account->SetName("Odd");
+    account->SetAccountType(type);
+    xmlBldr b;
+    EXPECT_EQ(testing::RaisedText([&] { account->XMLInsert(b); }), "800403EB Tandrel: TypeCodes: Unknown Code")
+        << type;
+    EXPECT_EQ(b.GetXML().ToString().find("<AccountType>"), std::string::npos) << type;
+  }
+}
+
 TEST_F(AccountsTest, AddLinksUnderTheParentAndOnlyTheMasterAdds) {
   auto checking = accounts->Add(3, "Checking");
   auto savings = accounts->Add(3, "Savings", "Checking");

@@ -598,6 +598,10 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
                   "</ListID><FullName></FullName></ParentRef></CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT ListID, ParentRef_ListID, ParentRef_FullName FROM customer",
        "5-3|" + unset + "|" + unset + ";"},
+      {"by name alone", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-4</ListID><Name>Ed</Name><ParentRef>"
+                        "<FullName>Smith Family</FullName></ParentRef></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ParentRef_ListID, ParentRef_FullName FROM customer WHERE ListID = '5-4'",
+       unset + "|Smith Family;"},
       {"update", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>6-1</ListID><Name> Bea</Name>"
                  "<FullName> Bea</FullName></CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT Name FROM customer WHERE ListID = '6-1'", " Bea;", qoDBUpdate},
@@ -715,29 +719,57 @@ TEST_P(ExportAgainstThePackage, ADetailRowsDescGoesToTheTargetsColumn) {
 
 // A sales-tax group's items are rows of their table under the group's ListID, whether the group
 // names them by reference or holds them as aggregates, in the group table's own export and in
-// the items answer.
+// the items answer. Exported again in the update mode, the group's earlier rows go once, before
+// its first new one: a group naming several items by reference keeps every one of them.
 TEST_P(ExportAgainstThePackage, ASalesTaxGroupsItemsAreRowsOfTheirTable) {
   const std::string group =
       "<ItemSalesTaxGroupRet><ListID>4-1</ListID><Name>County</Name>"
       "<ItemSalesTaxRef><ListID>5-1</ListID><FullName>City tax</FullName></ItemSalesTaxRef>"
       "<ItemSalesTaxRet><ListID>5-2</ListID><FullName>State tax</FullName></ItemSalesTaxRet></ItemSalesTaxGroupRet>";
+  const std::string byReference =
+      "<ItemSalesTaxGroupRet><ListID>4-1</ListID><Name>County</Name>"
+      "<ItemSalesTaxRef><ListID>5-1</ListID><FullName>City tax</FullName></ItemSalesTaxRef>"
+      "<ItemSalesTaxRef><ListID>5-2</ListID><FullName>State tax</FullName></ItemSalesTaxRef></ItemSalesTaxGroupRet>";
   struct Case {
     const char* what;
     std::string response, table;
+    std::int32_t mode;
   };
   const Case cases[] = {
       {"its own table", "<ItemSalesTaxGroupQueryRs statusCode=\"0\">" + group + "</ItemSalesTaxGroupQueryRs>",
-       "ItemSalesTaxGroup"},
-      {"items answer", "<ItemQueryRs statusCode=\"0\">" + group + "</ItemQueryRs>", "Items"},
+       "ItemSalesTaxGroup", qoDBOverwrite},
+      {"items answer", "<ItemQueryRs statusCode=\"0\">" + group + "</ItemQueryRs>", "Items", qoDBOverwrite},
+      {"its own table, updated",
+       "<ItemSalesTaxGroupQueryRs statusCode=\"0\">" + byReference + "</ItemSalesTaxGroupQueryRs>",
+       "ItemSalesTaxGroup", qoDBUpdate},
+      {"items answer, updated", "<ItemQueryRs statusCode=\"0\">" + byReference + "</ItemQueryRs>", "Items",
+       qoDBUpdate},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Mode(c.mode);
     bool cancelled = false;
     SendReply(c.response, target->Path(), c.table, cancelled);
     EXPECT_EQ(Rows("SELECT IDKey, ItemSalesTaxRef_ListID, ItemSalesTaxRef_FullName FROM itemsalestaxgrouplinedetail "
                    "ORDER BY ItemSalesTaxRef_ListID"),
               "4-1|5-1|City tax;4-1|5-2|State tax;");
   }
+}
+
+// An item group's lines keep every field (the member item and its quantity) in the update mode
+// as in an overwrite: exported again, the group's line is replaced, not cut to its item.
+TEST_P(ExportAgainstThePackage, AnItemGroupsLinesKeepTheirQuantityWhenUpdated) {
+  const auto answer = [](const char* quantity) {
+    return std::string("<ItemQueryRs statusCode=\"0\"><ItemGroupRet><ListID>2-1</ListID><Name>Kit</Name>"
+                       "<ItemGroupLine><ItemRef><ListID>1-1</ListID><FullName>Labor</FullName></ItemRef><Quantity>") +
+           quantity + "</Quantity></ItemGroupLine></ItemGroupRet></ItemQueryRs>";
+  };
+  bool cancelled = false;
+  Mode(qoDBOverwrite);
+  SendReply(answer("2"), target->Path(), "Items", cancelled);
+  Mode(qoDBUpdate);
+  SendReply(answer("3"), target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT IDKey, ItemRef_ListID, ItemRef_FullName, Quantity FROM itemgrouplinedetail"), "2-1|1-1|Labor|3;");
 }
 
 // An overwrite of bills takes out the bills' rows of the line and link tables they share with

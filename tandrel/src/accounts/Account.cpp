@@ -193,6 +193,8 @@ void Account::WriteCommonBody(xmlBldr& b) const {
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", BoolToXml(isActive_));
   AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
+  // The type is held in 32 bits: one beyond the enumeration's codes is unknown, never the
+  // type its low bits would make.
   b.CreateElement("AccountType", Enum(qoeAccountType).ItemByWideCode(accountType_)->CollectionKey());
   b.CreateElement("AccountNumber", number_);
   b.CreateElement("BankNumber", bankNumber_);
