@@ -46,6 +46,12 @@ class GrantsRoad : public ProgramRoad {
     const std::string n = std::to_string(visit);
     ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donor", kPrimary, kDonorLink, "grants-00-donors-" + n + ".png", visit));
     Keep(shell, "grants-00-donor-" + n + ".png");
+    // The page's GRANTS section may lie below the first screen: a screen down at a time until it shows.
+    for (int screen = 0; screen < 4 && Runs(shell, kGrantLink, 8, kBelowBars).empty(); ++screen) {
+      Click(shell, {900, 300});  // the page beside its fields
+      Key(XK_Next);
+      std::this_thread::sleep_for(1s);
+    }
     ASSERT_NO_FATAL_FAILURE(FollowLink(kGrantLink, 0, "grants-view.htm", listed + 1));
   }
   // Focus on the page's heading (the page scrolled to its top), then `tabs` presses of Tab: the
