@@ -32,6 +32,7 @@ class Events : public com::Object {
  public:
   int progress = 0, rows = 0, stopAfter = 0;
   std::int32_t lastTotal = 0, nestedResult = -1;
+  std::vector<std::int32_t> positions;  // each report's record position
   std::vector<std::string> recordLogs;
   com::ComPtr<Importer> nestedImporter;
   com::Variant nestedContext;
@@ -40,6 +41,7 @@ class Events : public com::Object {
   void SetProgress(std::int32_t& i, std::int32_t& total, std::string& subject) {
     ++progress;
     lastTotal = total;
+    positions.push_back(i);
     if (nestedImporter) nestedResult = nestedImporter->Import(nestedContext);
     if (atProgress) atProgress(progress);
   }
@@ -397,6 +399,68 @@ TEST_F(RunTest, WhichRecordsAndTablesTakePart) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.emails) << c.name;
     if (std::string(c.name) == "a test that cannot be evaluated")
       EXPECT_NE(context->Trace().Log().find("WARNING: Error while evaluating test field ("), std::string::npos);
+  }
+}
+
+// A record range: the records before it are passed over without a report or a hand-over, the
+// pass ends at the first record after it, and the count is the range's.
+TEST_F(RunTest, ARecordRangeIsPassedOverAndEndedWithoutACallback) {
+  Exec(in, {"INSERT INTO Donors VALUES (4, 'Di', 'Dunn', '')", "INSERT INTO Donors VALUES (5, 'Ed', 'Egan', '')",
+            "INSERT INTO Donors VALUES (6, 'Flo', 'Finch', '')", "INSERT INTO Donors VALUES (7, 'Gus', 'Gray', '')"});
+  auto map = Map();
+  map.replace(map.find("type='TABLE'>"), 13, "type='TABLE' range='3-5'>");
+  auto events = com::MakeObject<Events>();
+  com::ComPtr<ImportContext> context;
+  ASSERT_EQ(Import(map, importTransferData, events.get(), &context), 0);
+  EXPECT_EQ(context->SourceCount, 3);
+  EXPECT_EQ(events->positions, (std::vector<std::int32_t>{3, 4, 5}));
+  EXPECT_EQ(events->lastTotal, 3);
+  EXPECT_EQ(events->rows, 3);
+  // Record 3 has no last name and writes nothing; 4 and 5 are written, 6 and 7 never read.
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 2);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors WHERE lname IN ('Dunn', 'Egan')"), 2);
+}
+
+// The required rules of a table's fields decide whether it takes part in the record: a YES
+// field needs a value, a NONZERONUMBER field a number other than 0, and the ATLEASTONE fields
+// one value among them.
+TEST_F(RunTest, TheRequiredRulesLeaveATableOutOfTheRecord) {
+  Exec(in, {"CREATE TABLE Vals (ID LONG, A TEXT(20), B TEXT(20))"});
+  Exec(out, {"CREATE TABLE donor_notes (id COUNTER PRIMARY KEY, a TEXT(20), b TEXT(20))"});
+  const struct {
+    const char* name;
+    const char *ruleA, *ruleB;
+    const char *a, *b;  // the record's values, as SQL literals
+    std::int32_t written;
+  } cases[] = {
+      {"no rule", "", "", "''", "NULL", 1},
+      {"YES with a value", "YES", "", "'x'", "NULL", 1},
+      {"YES empty", "YES", "", "''", "'y'", 0},
+      {"YES Null", "YES", "", "NULL", "'y'", 0},
+      {"NONZERONUMBER 7", "NONZERONUMBER", "", "'7'", "NULL", 1},
+      {"NONZERONUMBER 0", "NONZERONUMBER", "", "'0'", "'y'", 0},
+      {"NONZERONUMBER abc", "NONZERONUMBER", "", "'abc'", "'y'", 0},
+      {"NONZERONUMBER Null", "NONZERONUMBER", "", "NULL", "'y'", 0},
+      {"ATLEASTONE none", "ATLEASTONE", "ATLEASTONE", "''", "NULL", 0},
+      {"ATLEASTONE the first", "ATLEASTONE", "ATLEASTONE", "'x'", "''", 1},
+      {"ATLEASTONE the last", "ATLEASTONE", "ATLEASTONE", "NULL", "'y'", 1},
+  };
+  auto rule = [](const char* r) { return *r ? std::string(" required='") + r + "'" : std::string(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string row = std::string("INSERT INTO Vals VALUES (1, ") + c.a + ", " + c.b + ")";
+    Exec(in, {"DELETE FROM Vals", row.c_str()});
+    Exec(out, {"DELETE FROM donor_notes"});
+    const std::string map =
+        std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in + "'/><destination type='" +
+        tarvex_test::kOutputType + "' connstr='" + out + "'/><sourcedata name='Vals' key='VALS' type='TABLE'>" +
+        "<table name='donor_notes' key='note'>" +
+        "<field name='a' type='VARCHAR' size='20' handler='field::VALS::A'" + rule(c.ruleA) + "/>" +
+        "<field name='b' type='VARCHAR' size='20' handler='field::VALS::B'" + rule(c.ruleB) + "/>" +
+        "</table></sourcedata></import>";
+    LogWatch watch;
+    ASSERT_EQ(Import(map, importTransferData), 0) << watch.Added();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_notes"), c.written);
   }
 }
 

@@ -459,6 +459,36 @@ TEST_F(DonationPagesTest, AGiftsDeleteTellsWhatItVoidsAndAReceiptItMayVoid) {
             "Are you sure you want to delete this donation?");
 }
 
+// A gift whose receipt was issued offers to mail that receipt again: the donors module's mailing
+// of one receipt number (a letter per donor of its payments); a gift without a receipt number,
+// or a program without the donors module's mailings, offers nothing.
+TEST_F(DonationPagesTest, AnIssuedReceiptCanBeMailedAgainFromItsGift) {
+  page->AddCode(ScriptsOf("details-donation.htm"));
+  page->ExecuteStatement(
+      "var __started = [];"
+      "document.createElement = function (tag) { return { tagName: tag, style: {} }; };"
+      "var __mailings = { MailingManage: { StartMailingProcess: function (f, s, id) {"
+      " __started.push([f, s, id].join(' ')); return null; } } };");
+  const struct {
+    const char* modules;
+    int number;
+    const char *link, *started;
+  } cases[] = {
+      {"{ donor: __mailings }", 1042, "Mail receipt 1042", "1 8 1042"},
+      {"{ donor: __mailings }", 0, "", ""},
+      {"{ donation: {} }", 1042, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.modules) + " " + std::to_string(c.number));
+    page->ExecuteStatement(std::string("__started = []; window.external.Modules = ") + c.modules +
+                           "; __els.receiptmailing = { children: [], appendChild: function (e) { this.children.push(e); } };"
+                           "addReceiptMailing(" + std::to_string(c.number) + ");"
+                           "__els.receiptmailing.children.forEach(function (e) { e.onclick(); });");
+    EXPECT_EQ(Js("__els.receiptmailing.children.map(function (e) { return e.textContent; }).join('|')"), c.link);
+    EXPECT_EQ(Js("__started.join('|')"), c.started);
+  }
+}
+
 // Resetting receipt numbers: the days typed in the user's form, refused in words when either is
 // no day or they run the wrong way; a good range asked about, then handed to the gift manager as
 // year-month-day with the choice to receipt them again, and what it did said; what the manager

@@ -1825,6 +1825,106 @@ TEST_F(MergeTest, AConsolidatedPaymentTableKeepsItsRowsAndFieldsWhateverItsTexts
   }
 }
 
+// A consolidated donor's payment table is the donations mailing's payment rows of the donor's
+// gift rows (payments or credits), in date order (an undated one first, a tie by recipient id),
+// joined by "##"; its totals are the sums a query by hand gives, and its transactions the markup
+// of each of those payments that has an active split, in the same order. Accented and quoted
+// texts, a leap day, a three-character card number and recipients named in no order.
+TEST_F(MergeTest, AConsolidatedPaymentTableAgreesWithTheDonationRowsAndHandSums) {
+  auto donorGift = [&](const char* name) {
+    return Gift(InsertDonor({{"display", name}, {"profile", "0"}, {"entitytype", "0"}}), false, false, campaign, "");
+  };
+  const std::int32_t zoeGift = donorGift("'Zoë O''Brien'"), emileGift = donorGift("'Émile Noël'"), gusGift = donorGift("'Gus'");
+  auto paid = [&](std::int32_t giftId, const char* amount, const std::string& day, const char* receipted,
+                  const char* description) {
+    return Payment(giftId, amount, day, amount, day, receipted, ", description, creditAccountNumber",
+                   std::string(", '") + description + "', '123'");
+  };
+  const std::int32_t leapFirst = paid(zoeGift, "12.5", Date("2024-02-29"), "10", "l''été ## payé");
+  const std::int32_t undated = paid(zoeGift, "5", "NULL", "5", "sans date");
+  const std::int32_t leapSecond = paid(zoeGift, "7.25", Date("2024-02-29"), "0", "O''Brien''s");
+  const std::int32_t january = paid(zoeGift, "3", Date("2024-01-15"), "3", "janvier");
+  const std::int32_t emile = paid(emileGift, "40", Date("2024-03-01"), "40", "Noël");
+  const std::int32_t gusLater = paid(gusGift, "9", Date("2024-06-01"), "9", "later");
+  const std::int32_t gusEarlier = paid(gusGift, "1", Date("2024-05-01"), "1", "earlier");
+  for (const std::int32_t p : {leapFirst, january, emile})
+    Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount",
+           std::to_string(p) + ", " + std::to_string(fund) + ", " + True() + ", 1");
+  Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount",
+         std::to_string(leapSecond) + ", " + std::to_string(fund) + ", 0, 1");
+  // Credits: Émile's of Zoë's second leap-day payment is written first, so its id is the lower.
+  auto credit = [&](std::int32_t p, std::int32_t donorGiftId, const char* amount) {
+    const std::string donor = Scalar("SELECT DonorId FROM donor_gifts WHERE Id = " + std::to_string(donorGiftId)).ToDisplayString();
+    return Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+                  std::to_string(p) + ", " + donor + ", " + amount);
+  };
+  const std::int32_t toEmileSecond = credit(leapSecond, emileGift, "6");
+  const std::int32_t toEmileFirst = credit(leapFirst, emileGift, "4.5");
+  const std::int32_t toZoe = credit(emile, zoeGift, "2.5");
+  const std::int32_t toGus = credit(undated, gusGift, "1");
+  const struct {
+    std::int32_t contentType;
+    std::vector<std::int32_t> recipients;    // in the job's order
+    std::vector<std::vector<std::int32_t>> donors;  // each donor's gift rows, in the table's order
+  } cases[] = {
+      {2,
+       {leapSecond, emile, gusLater, leapFirst, january, gusEarlier, undated},
+       {{undated, january, leapFirst, leapSecond}, {emile}, {gusEarlier, gusLater}}},
+      {5, {toZoe, toEmileFirst, toGus, toEmileSecond}, {{toEmileSecond, toEmileFirst}, {toZoe}, {toGus}}},
+  };
+  auto list = [](const std::vector<std::int32_t>& ids) {
+    std::string text;
+    for (const std::int32_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+    return text;
+  };
+  auto money = [&](const std::string& query) { return Variant(Scalar(query).ToCurrency()).ToDisplayString(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    auto rows = Job(c.contentType, 0, c.recipients);
+    rows->Prepare(Variant(false));
+    ASSERT_TRUE(rows->Prepared()) << app->shell->lastErrorMessage;
+    auto job = Job(c.contentType, 2, c.recipients);
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_EQ(job->outputCount, static_cast<std::int32_t>(c.donors.size()));
+    for (const std::vector<std::int32_t>& donor : c.donors) {
+      const benivo::ListItem& letter = Item(*job, donor.front());
+      EXPECT_TRUE(letter.Visible()) << donor.front();
+      for (std::size_t i = 1; i < donor.size(); ++i) EXPECT_FALSE(Item(*job, donor[i]).Visible()) << donor[i];
+      std::string table;
+      std::vector<std::int32_t> payments;
+      for (const std::int32_t row : donor) {
+        const std::string own = Item(*rows, row).Info(Variant("PaymentTable"));
+        ASSERT_EQ(Split(own, "::").size(), 43u) << own;
+        table += (table.empty() ? "" : "##") + own;
+        payments.push_back(std::stoi(own.substr(0, own.find("::"))));
+      }
+      EXPECT_EQ(letter.Info(Variant("PaymentTable")), table);
+      const std::string paymentIds = list(payments);
+      EXPECT_EQ(letter.Info(Variant("DonationTotal")),
+                money("SELECT SUM(actualAmount) FROM donor_gifts_payments WHERE Id IN (" + paymentIds + ")"));
+      EXPECT_EQ(letter.Info(Variant("DonationReceiptedTotal")),
+                money("SELECT SUM(receiptedAmount) FROM donor_gifts_payments WHERE Id IN (" + paymentIds + ")"));
+      if (c.contentType == 5)
+        EXPECT_EQ(letter.Info(Variant("SoftCreditTotal")),
+                  money("SELECT SUM(CreditAmount) FROM donor_gifts_payments_credits WHERE Id IN (" + list(donor) + ")"));
+      // The payments of the transactions' markup, in order: those with an active split.
+      std::vector<std::int32_t> marked;
+      for (const std::int32_t p : payments)
+        if (Scalar("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE Active <> 0 AND FKPayment = " + std::to_string(p))
+                .ToInt32() > 0)
+          marked.push_back(p);
+      const std::string transactions = letter.Info(Variant("Transactions"));
+      std::vector<std::int32_t> found;
+      for (std::size_t at = 0; (at = transactions.find("<payment id=\"", at)) != std::string::npos;) {
+        at += 13;
+        found.push_back(std::stoi(transactions.substr(at)));
+      }
+      EXPECT_EQ(found, marked) << transactions;
+    }
+  }
+}
+
 // While a consolidated donor's payment table is built the message loop turns once for every
 // payment row: a donor of three payments turns it twice more than a donor of one.
 TEST_F(MergeTest, BuildingAConsolidatedPaymentTableTurnsTheLoopOncePerRow) {

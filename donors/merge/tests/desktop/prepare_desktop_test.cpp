@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -62,6 +63,42 @@ TEST_F(PrepareDesktop, AGiftsLetterIsPreparedAndItsAmountFundAndDateShown) {
 
   // Prepare (the page's green button): the merge values appear and the button is spent.
   ASSERT_NO_FATAL_FAILURE(Prepare(kGo, "prepare-prepared.png"));
+}
+
+// A receipt issued for two gifts of one donor, mailed again from one of the gifts' pages ("Mail
+// receipt 1042" in its receipt section): one letter for the donor, whose recipients page shows
+// the total of both gifts once prepared.
+TEST_F(PrepareDesktop, AReceiptMailedAgainFromItsGiftIsOneLetterForItsDonor) {
+  std::vector<std::string> seed = {
+      "INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES ('Lovelace, Ada', 'Ada', "
+      "'Lovelace', 0, 0, 0)",
+      "INSERT INTO donor_funds (value, description) VALUES ('Building Fund', '')"};
+  // 125.50 on 5 March 2024 (day 45356) and 74.50 on 29 February 2024 (day 45351), both receipt 1042.
+  for (const char* gift : {"125.5, 45356", "74.5, 45351"}) {
+    const std::string g(gift), amount = g.substr(0, g.find(',')), day = g.substr(g.find(',') + 2);
+    seed.push_back("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, pledge, deleted, FKfund, FKcampaign, Acknowledged, "
+                   "notes) SELECT MAX(id), " + g + ", 0, 0, (SELECT MAX(Id) FROM donor_funds), 0, 0, '' FROM donor_donors");
+    seed.push_back("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, "
+                   "actualAmount, receiptedAmount, FKFund, receipt, receiptNumber, receiptDate) SELECT MAX(Id), 1, " + day +
+                   ", " + day + ", " + amount + ", " + amount + ", " + amount +
+                   ", (SELECT MAX(Id) FROM donor_funds), -1, 1042, 45358 FROM donor_gifts");
+  }
+  ASSERT_NO_FATAL_FAILURE(
+      StartRoad(kDonationsButton, seed, "200", std::string(BENIVO_ARTEFACTS) + "/receiptmail-start-without-buttons.png"));
+  HostProcess& road = *program;
+  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donation", kAction, kGiftLink, "receiptmail-gifts.png"));
+  Click(shell, {450, kBelowBars + 40});
+  Key(XK_End);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "receiptmail-gift-end.png");
+  // The receipt's link, and below it the gift's three mailing commands.
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(links.size(), 4u) << "the gift's page offers no receipt to mail\n" << road.Stderr();
+  Click(shell, OnLink(links[links.size() - 4]));
+  ASSERT_NO_FATAL_FAILURE(ReachPageThrough("mailing-edit-options.htm", kAction, "mailing-edit-recipients.htm", 20s,
+                                           "receiptmail-recipients.png", "receiptmail-no-recipients-screen.png",
+                                           "Mail receipt 1042"));
+  ASSERT_NO_FATAL_FAILURE(Prepare(kGo, "receiptmail-prepared.png"));
 }
 
 }  // namespace
