@@ -79,6 +79,69 @@ TEST_F(ServicesTest, GetListsFiltersByUserTypeAndRightInTheBaseSort) {
   }
 }
 
+// Every combination of user, owner filter, category, types and right, on lists with accents,
+// quotes and categories, against one statement written by hand for each combination.
+TEST_F(ServicesTest, GetListsAgreesWithAHandWrittenQueryOverEveryOption) {
+  struct Row {
+    const char* name;
+    const char* type;
+    int owner;
+    bool shared, isDefault, published;
+    int category;
+  };
+  const Row rows[] = {
+      {"Élan donors", "donors", 7, false, false, true, 1},     {"zeta", "pledges", 7, true, false, true, 2},
+      {"Ärzte", "donations", 3, true, false, true, 1},         {"alpha default", "donors", 3, false, true, true, 2},
+      {"hidden", "donors", 7, false, false, false, 1},         {"mine default", "donations", 7, false, true, true, 1},
+      {"o'Brien's list", "pledges", 5, false, false, true, 2}, {"n° 29 février", "donors", 5, true, true, true, 1},
+      {"Ärzte", "donors", 7, false, false, true, 3},
+  };
+  auto b = [](bool v) { return std::string(v ? "-1" : "0"); };
+  auto quoted = [](const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+  };
+  for (const Row& r : rows)
+    Sql("INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory) VALUES (" +
+        std::to_string(r.owner) + ", '" + r.type + "', " + b(r.published) + ", " + b(r.shared) + ", " + b(r.isDefault) +
+        ", " + quoted(r.name) + ", " + std::to_string(r.category) + ")");
+
+  const std::vector<std::vector<std::string>> typeChoices = {{}, {"donors"}, {"donations", "pledges"}};
+  for (int who : {0, 7, 5})
+    for (bool others : {false, true})
+      for (int category : {0, 1, 2})
+        for (const auto& typeList : typeChoices)
+          for (bool deny : {false, true}) {
+            std::string typeText, in;  // the types joined by NUL for the call, quoted for the oracle
+            for (const std::string& t : typeList) {
+              typeText += (typeText.empty() ? "" : std::string(1, '\0')) + t;
+              in += (in.empty() ? "" : ", ") + quoted(t);
+            }
+            SCOPED_TRACE("user " + std::to_string(who) + (others ? " others" : "") + " category " +
+                         std::to_string(category) + " types " + in +
+                         (deny ? " without donations/view" : ""));
+            std::string where = "published <> 0";
+            if (who != 0)
+              where += others ? " AND userId <> " + std::to_string(who)
+                              : " AND (userId = " + std::to_string(who) + " OR shared <> 0)";
+            if (others) where += " AND [default] = 0";
+            if (category != 0) where += " AND FKCategory = " + std::to_string(category);
+            if (!typeText.empty()) where += " AND [type] IN (" + in + ")";
+            std::vector<std::string> expected;
+            for (const auto& row : Rows("SELECT [name], [type] FROM donor_saved_lists WHERE " + where +
+                                            " ORDER BY [default] DESC, shared DESC, userId DESC, [name] ASC",
+                                        2))
+              if (!deny || (row[1] != "donations" && row[1] != "pledges")) expected.push_back(row[0]);
+            denied.clear();
+            if (deny) denied.insert("donations/view");
+            const com::Variant lists =
+                com::Call(Manager(), "GetLists", who, typeText.empty() ? com::Missing() : com::Variant(typeText),
+                          category == 0 ? com::Missing() : com::Variant(category), com::Missing(), com::Missing(), others);
+            EXPECT_EQ(Names(lists), expected);
+          }
+}
+
 TEST_F(ServicesTest, ListTypesIdsAndSettingsAreAnsweredByTheCatalogue) {
   const std::int32_t id = Stored("one", "donations", 7, false, false);
   Sql("UPDATE donor_saved_lists SET settingsXML = '<settings revision=\"1\"/>' WHERE id = " + std::to_string(id));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -171,6 +172,78 @@ TEST_F(UtilsTest, LocalToUtcKeepsFractionsAndUtcToLocalDropsThem) {
   EXPECT_NEAR(timeconv::UTCtoLocal(DateOf(2026, 7, 15, 16, 0, 0) + 0.2 / 86400), DateOf(2026, 7, 15, 12, 0, 0), 1e-9);
   // The repeated hour in November maps to the daylight reading.
   EXPECT_NEAR(timeconv::LocalToUTC(DateOf(2026, 11, 1, 1, 30, 0)), DateOf(2026, 11, 1, 5, 30, 0), 1e-9);
+}
+
+// The zone is reported as the system reports it: daylight time is the clock set forward, also
+// where the zone database marks the winter time as the daylight one (Ireland).
+TEST_F(UtilsTest, ZoneInformationHasDaylightTimeAsTheClockSetForward) {
+  const struct {
+    const char* zone;
+    std::int32_t bias, daylightBias;
+    std::uint16_t daylightMonth, standardMonth;
+  } cases[] = {
+      {"Europe/Dublin", 0, -60, 3, 10},
+      {"Europe/Berlin", -60, -60, 3, 10},
+      {"Australia/Sydney", -600, -60, 10, 4},
+      {"Asia/Kolkata", -330, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ZoneScope zone(c.zone);
+    win::TIME_ZONE_INFORMATION tz;
+    win::GetTimeZoneInformation(tz);
+    EXPECT_EQ(tz.Bias, c.bias);
+    EXPECT_EQ(tz.DaylightBias, c.daylightBias);
+    EXPECT_EQ(tz.DaylightDate.wMonth, c.daylightMonth);
+    EXPECT_EQ(tz.StandardDate.wMonth, c.standardMonth);
+  }
+}
+
+// A leap year, at odd seconds, in zones north and south of the equator, with
+// half-hour offsets and with Ireland's summer standard time: LocalToUTC gives the earliest UTC
+// instant that the C library reads as that local time, and fails only for a time no instant gives.
+TEST_F(UtilsTest, LocalToUtcAgreesWithTheCLibraryThroughALeapYear) {
+  auto oleOf = [](const std::tm& t) {
+    return DateOf(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  };
+  std::tm start{};
+  start.tm_year = 2024 - 1900;
+  start.tm_mday = 1;
+  const std::time_t from = timegm(&start);
+  for (const char* name : {"America/New_York", "Australia/Sydney", "Asia/Kolkata", "America/St_Johns", "Europe/Dublin"}) {
+    SCOPED_TRACE(name);
+    ZoneScope zone(name);
+    int failures = 0;
+    auto offsetAt = [](std::time_t t) {
+      std::tm lt{};
+      localtime_r(&t, &lt);
+      return lt.tm_gmtoff;
+    };
+    // Every ten minutes on the days the clock changes, every three hours on the others.
+    for (std::time_t t = from; t < from + 366 * 86400 && failures < 5;
+         t += offsetAt(t - 86400) != offsetAt(t + 86400) ? 600 + 7 : 3 * 3600 + 7) {
+      std::tm local{};
+      localtime_r(&t, &local);
+      const double wanted = oleOf(local);
+      // The earliest instant within a day's change of the offset that reads the same.
+      std::time_t earliest = t;
+      for (std::time_t u = t - 7200; u < t; u += 1800) {
+        std::tm other{};
+        localtime_r(&u, &other);
+        if (std::llround(oleOf(other) * 86400) == std::llround(wanted * 86400)) {
+          earliest = u;
+          break;
+        }
+      }
+      const double utc = static_cast<double>(earliest) / 86400.0 + 25569.0;
+      const double got = timeconv::LocalToUTC(wanted);
+      if (std::llround(got * 86400) != std::llround(utc * 86400)) {
+        ++failures;
+        ADD_FAILURE() << com::FormatDate(com::Date{wanted}) << " gave " << com::FormatDate(com::Date{got})
+                      << ", the C library " << com::FormatDate(com::Date{utc});
+      }
+    }
+  }
 }
 
 TEST_F(UtilsTest, ZoneWithoutDaylightSavingAddsTheBiasOnly) {

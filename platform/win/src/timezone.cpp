@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 namespace win {
 namespace {
@@ -30,10 +31,9 @@ void Now(bool local, SYSTEMTIME& out) {
   out = FromTm(t, static_cast<int>(ms % 1000));
 }
 
-long OffsetAt(std::time_t t, bool* daylight = nullptr) {
+long OffsetAt(std::time_t t) {
   std::tm lt{};
   localtime_r(&t, &lt);
-  if (daylight) *daylight = lt.tm_isdst > 0;
   return lt.tm_gmtoff;
 }
 
@@ -82,18 +82,23 @@ std::uint32_t GetTimeZoneInformation(TIME_ZONE_INFORMATION& out) {
     if (lt.tm_isdst > 0) { daylight = lt.tm_gmtoff; hasDaylight = true; }
     else standard = lt.tm_gmtoff;
   }
+  // Daylight time is the clock set forward, as the system reports it: a zone database that
+  // marks its winter time as the daylight one (Ireland's negative saving) is read the other way
+  // round, so that a daylight bias is never positive.
+  if (hasDaylight && daylight < standard) std::swap(standard, daylight);
   out.Bias = static_cast<std::int32_t>(-standard / 60);
   if (!hasDaylight) return TIME_ZONE_ID_UNKNOWN;
   out.DaylightBias = static_cast<std::int32_t>(-(daylight - standard) / 60);
-  // This year's changes: the one into daylight time and the one out of it.
+  // This year's changes: the one forward into daylight time and the one back out of it.
   for (int day = 1; day <= 366; ++day) {
     std::time_t lo = start + (day - 1) * 86400, hi = start + day * 86400;
-    bool dstBefore = false, dstAfter = false;
-    if (OffsetAt(lo, &dstBefore) == OffsetAt(hi, &dstAfter)) continue;
-    (dstAfter && !dstBefore ? out.DaylightDate : out.StandardDate) = ChangeAt(lo, hi);
+    const long before = OffsetAt(lo), after = OffsetAt(hi);
+    if (before == after) continue;
+    (after > before ? out.DaylightDate : out.StandardDate) = ChangeAt(lo, hi);
   }
   if (out.StandardDate.wMonth == 0) out.StandardDate.wMonth = 1;  // rules exist though no change was seen
-  return nowTm.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
+  const bool daylightNow = daylight != standard ? nowTm.tm_gmtoff == daylight : nowTm.tm_isdst > 0;
+  return daylightNow ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }
 
 bool SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION*, const SYSTEMTIME& utc, SYSTEMTIME& local) {

@@ -13,7 +13,8 @@ struct SYSTEMTIME {
                 wMilliseconds = 0;
 };
 
-// Biases are minutes to add to local time to reach UTC (UTC = local + Bias [+ DaylightBias]).
+// Biases are minutes to add to local time to reach UTC (UTC = local + Bias [+ DaylightBias]);
+// daylight time is the clock set forward, so DaylightBias is never positive.
 // StandardDate.wMonth is 0 when the zone keeps no daylight-saving time (this year).
 struct TIME_ZONE_INFORMATION {
   std::int32_t Bias = 0;
