@@ -58,9 +58,9 @@ TEST_F(InterfacesTest, ALocalItemsMembersComeInTheirSlotOrder) {
   EXPECT_EQ(names, expected);
 }
 
-// The entry object, open files, listings, text streams, the impersonator and the find records
-// carry their own members in their slot order, the shared interfaces' members they answer besides
-// after them, and nothing else.
+// The entry object, open files, listings, text streams, the impersonator, the proxy settings and
+// the find records carry their own members in their slot order, the shared interfaces' members
+// they answer besides after them, and nothing else.
 TEST_F(InterfacesTest, EachClassesMembersComeInTheirSlotOrder) {
   Write("folder/file.txt", "text");
   const com::Variant stream = com::Call(fs_, "OpenStream", At("folder/file.txt"));
@@ -71,6 +71,7 @@ TEST_F(InterfacesTest, EachClassesMembersComeInTheirSlotOrder) {
   const com::ComPtr<com::Object> findData = com::MakeObject<Win32FindData>();
   const com::ComPtr<com::Object> fileTime = com::MakeObject<Win32FileTime>();
   const com::ComPtr<com::Object> ftpListing = com::MakeObject<FtpFolderEnumerator>();
+  const com::ComPtr<com::Object> proxy = com::MakeObject<ProxySettings>();
   const struct {
     const char* what;
     const com::Object& object;
@@ -100,6 +101,8 @@ TEST_F(InterfacesTest, EachClassesMembersComeInTheirSlotOrder) {
         "SeekColumn", "ReadLine", "ReadStream", "WriteLine", "WriteStream", "ReadToEnd", "WriteBlankLines", "Flush",
         "CloseStream"}},
       {"Impersonator", *impersonator, {"ImpersonateUser", "UserID", "RevertToSelf"}},
+      {"ProxySettings", *proxy,
+       {"ProxyAddress", "ProxyBypass", "LocalPort", "UserIdDelimeter", "PortDelimeter", "UserID", "Password"}},
       {"Win32FindData", *findData,
        {"FileSize", "LastWriteTime", "LastAccessTime", "CreationTime", "PreciseLastWriteTime",
         "PreciseLastAccessTime", "PreciseCreationTime", "FileAttributes", "FileName", "AltFileName", "Version"}},

@@ -290,6 +290,13 @@ TEST_F(ChecksTest, ValidationKeepsFilledLinesAndWantsOne) {
          c.ExpenseLines()->Add("Postage", com::Currency{10000});
        },
        {0x800408FCu}, 0},
+      {"no number on a check to print",
+       [](Check& c) {
+         c.SetRefNumber("");
+         c.SetIsToBePrinted(true);
+         c.ExpenseLines()->Add("Postage", com::Currency{10000});
+       },
+       {}, 0},
       {"a line with an amount and no item",
        [](Check& c) { c.ItemLines()->Add()->SetAmount(com::Currency{10000}); }, {0x800403F3u}, 1},
   };
@@ -304,6 +311,91 @@ TEST_F(ChecksTest, ValidationKeepsFilledLinesAndWantsOne) {
   auto empty = checks->Add("Checking");
   empty->Validate();
   EXPECT_EQ(empty->Errors()->Item(com::Variant(1))->Field(), "0");
+}
+
+// A check read back is validated for its account and its number only: its lines, even none at
+// all or a blank one at the end, are neither read again, checked nor dropped.
+TEST_F(ChecksTest, AReadCheckIsValidatedForItsAccountAndNumberOnly) {
+  const std::string checking = "<ListID>A1</ListID><FullName>Checking</FullName>";
+  const std::string blankLine = "<ExpenseLineRet><TxnLineID>E2</TxnLineID></ExpenseLineRet>";
+  struct Case {
+    const char* what;
+    std::string account;  // the AccountRef's children
+    const char* printed;
+    std::string lines;
+    std::uint32_t error;  // 0: none
+    const char* description;
+  };
+  const Case cases[] = {
+      {"a bank account, no lines", checking, "false", "", 0, ""},
+      {"a card account", "<ListID>A2</ListID><FullName>Visa</FullName>", "false", blankLine, 0x800408FDu,
+       "Checks can only be written against bank accounts"},
+      {"no such account", "<FullName>Nowhere</FullName>", "false", blankLine, 0x800403F6u,
+       "Invalid account specified"},
+      {"a number on a check to print", checking, "true", blankLine, 0x800408FCu,
+       "You cannot specify a check number for a check to be printed"},
+  };
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string ret = replaced(CheckRet("T1", c.lines), checking, c.account);
+    ret = replaced(ret, "<IsToBePrinted>false", std::string("<IsToBePrinted>") + c.printed);
+    auto read = ReadCheck(ret);
+    processor->sent.clear();
+    processor->replies = {Reply(Rs("AccountQueryRs", "1", 1, "", "No match"))};
+    EXPECT_EQ(read->Validate(), c.error == 0);
+    ASSERT_EQ(Numbers(*read->Errors()), c.error ? std::vector<std::uint32_t>{c.error} : std::vector<std::uint32_t>{});
+    if (c.error) {
+      EXPECT_EQ(read->Errors()->Item(com::Variant(1))->Field(), "Check");
+      EXPECT_EQ(read->Errors()->Item(com::Variant(1))->Description(), c.description);
+    }
+    for (const auto& request : processor->sent) EXPECT_EQ(request.find("CheckQueryRq"), std::string::npos);
+    EXPECT_EQ(read->HeldExpenseLines().Count(), c.lines.empty() ? 0 : 1);
+    EXPECT_EQ(read->LinesPending(), c.lines.empty());
+    EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  }
+}
+
+// A check read without lines asks for them again at every look until a reply brings a line of
+// either kind; one whose reply held a line never asks. The times keep their time of day.
+TEST_F(ChecksTest, ACheckReadWithoutLinesAsksForThemUntilAReplyBringsOne) {
+  const std::string itemLine =
+      "<ItemLineRet><TxnLineID>L1</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef></ItemLineRet>";
+  struct Case {
+    const char* what;
+    std::string lines, reread;
+    std::size_t queries;
+    std::int32_t items, expenses;
+  };
+  const Case cases[] = {
+      {"none read, none brought again", "", "", 2, 0, 0},
+      {"none read, an expense line brought", "", kExpenseLine, 1, 0, 1},
+      {"none read, an item line brought", "", itemLine, 1, 1, 0},
+      {"an expense line read", kExpenseLine, "", 0, 0, 1},
+      {"an item line read", itemLine, "", 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = ReadCheck(CheckRet("T1", c.lines));
+    processor->sent.clear();
+    processor->replies = {Reply(Rs("CheckQueryRs", "1", 0, CheckRet("T1", c.reread))),
+                          Reply(Rs("CheckQueryRs", "1", 0, CheckRet("T1", c.reread)))};
+    EXPECT_EQ(read->ItemLines()->Count(), c.items);
+    EXPECT_EQ(read->ExpenseLines()->Count(), c.expenses);
+    EXPECT_EQ(processor->sent.size(), c.queries);
+    for (const auto& request : processor->sent)
+      EXPECT_NE(request.find("<CheckQueryRq><TxnID>T1</TxnID>"), std::string::npos) << request;
+    EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  }
+
+  // 2007-05-01 is day 39203.
+  auto read = ReadCheck(CheckRet("T1", kExpenseLine));
+  const com::Variant created = com::Get(com::Variant(com::ComPtr<com::IDispatch>(read)), "TimeCreated");
+  EXPECT_EQ(created.vt(), com::VT_DATE);
+  EXPECT_NEAR(created.ToDate().days, 39203 + (10 * 3600 + 20 * 60 + 30) / 86400.0, 1e-9);
+  EXPECT_NE(Body(*read, 2).find("<TimeCreated>2007-05-01</TimeCreated>"), std::string::npos);
 }
 
 TEST_F(ChecksTest, TheAmountFollowsTheLines) {
