@@ -147,6 +147,13 @@ TEST_F(ListControlTest, HeadingClicksSortByDisplayTextUnlessSortIsLocked) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));
   list->Sort(Variant("Name"), Variant(std::int32_t{2}), Variant::Missing());
   EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));
+  // The lock holds for a sort the page asks of the Grid object itself, until it is lifted.
+  const Variant grid = list->GridMember();
+  com::Call(grid, "Sort", "Name", std::int32_t{2}, std::int32_t{1});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));
+  list->SetDisableSort(Variant(false));
+  com::Call(grid, "Sort", "Name", std::int32_t{2}, std::int32_t{1});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"b", "A", ""}));
   EXPECT_EQ(site->events.size(), 2u);
 }
 
