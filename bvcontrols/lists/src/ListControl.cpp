@@ -49,6 +49,9 @@ ListControl::ListControl() {
   grid_.SetDataMode(1);
   grid_.SetRowsGrow(htmlRowsGrow_);
   grid_.SetSelectionListener([this] { SelectionChanged(); });
+  // The sort lock cancels every sort the grid is about to make: a heading click, Sort, or the
+  // page's own call on the Grid object.
+  grid_.SetSortVeto([this] { return disableSort_; });
 }
 
 void ListControl::OnAttach() {
@@ -163,7 +166,6 @@ void ListControl::SortGrid(const std::string& key, std::int32_t order, std::int3
 }
 
 void ListControl::Sort(const Variant& columnKey, const Variant& sortOrder, const Variant& sortType) {
-  if (disableSort_) return;  // the sort lock cancels every sort the grid is asked for
   SortGrid(columnKey.ToString(), sortOrder.ToInt32(), Given(sortType) ? sortType.ToInt32() : 0);
 }
 
@@ -336,7 +338,7 @@ void ListControl::OnKeyDown(Variant& keyCode, Variant& shift) {
 void ListControl::OnHeadClick(std::int32_t column) {
   StateChange();
   Fire("ColHeadClick", column);
-  if (disableSort_ || column < 0 || static_cast<std::size_t>(column) >= grid_.ColumnCount()) return;
+  if (column < 0 || static_cast<std::size_t>(column) >= grid_.ColumnCount()) return;
   grid::Column& c = grid_.ColumnAt(static_cast<std::size_t>(column));
   if (c.key.empty()) return;
   SortGrid(c.key, c.sortIndicator == 1 ? 2 : 1, c.sortType ? c.sortType : 1);

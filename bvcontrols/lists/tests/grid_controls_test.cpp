@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "bvcontrols/ListControl.h"
 #include "bvcontrols/QueryBuilderDetails.h"
@@ -14,6 +17,8 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "fakes.h"
+#include "grid/export.h"
+#include "testing/temp_dir.h"
 #include "web/fake_control_site.h"
 
 namespace bvcontrols::test {
@@ -142,6 +147,13 @@ TEST_F(ListControlTest, HeadingClicksSortByDisplayTextUnlessSortIsLocked) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));
   list->Sort(Variant("Name"), Variant(std::int32_t{2}), Variant::Missing());
   EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));
+  // The lock holds for a sort the page asks of the Grid object itself, until it is lifted.
+  const Variant grid = list->GridMember();
+  com::Call(grid, "Sort", "Name", std::int32_t{2}, std::int32_t{1});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "A", "b"}));
+  list->SetDisableSort(Variant(false));
+  com::Call(grid, "Sort", "Name", std::int32_t{2}, std::int32_t{1});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"b", "A", ""}));
   EXPECT_EQ(site->events.size(), 2u);
 }
 
@@ -443,6 +455,52 @@ TEST_F(ListControlTest, TheStateStringsWidthsAreLocaleNeutral) {
   list->SetState(Variant("0;1;Name;0;0;Name;wide;City;1300;"), Variant::Missing(), Variant::Missing());
   EXPECT_EQ(list->GridModel().FindColumn("Name")->width, 1800.5f);  // no number: its pair is skipped
   EXPECT_EQ(list->GridModel().FindColumn("City")->width, 1300.0f);
+}
+
+// Export asks the reports module's engine for a file and a format (the page's Protected and
+// Style handed on), writes only when the user confirms and then names the file; a print
+// preview hands the grid, title and description to the reports module.
+TEST_F(ListControlTest, ExportAndPreviewGoThroughTheReportsModule) {
+  Host host;
+  testing_support::TempDir dir;
+  const std::string file = (dir.path() / "list.csv").string();
+  auto engine = MakeFake();
+  bool confirm = false;
+  engine->On("GetExportDetails", [&](std::span<Variant> a) {
+    if (!confirm) return Variant(false);
+    a[0].Deref() = file;
+    a[1].Deref() = std::int32_t{grid::kExportCsv};
+    return Variant(true);
+  });
+  host.reports->On("GetReport", [engine](std::span<Variant>) { return Variant(engine); });
+
+  struct Case {
+    bool confirm;
+    Variant isProtected;
+    const char* detailsCall;
+    bool written;
+  } cases[] = {{false, Variant::Missing(), "GetExportDetails(, , False, ?)", false},
+               {true, Variant(true), "GetExportDetails(, , True, plain)", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detailsCall);
+    confirm = c.confirm;
+    host.messages.clear();
+    list->Export(host.App(), c.isProtected, c.confirm ? Variant("plain") : Variant::Missing());
+    EXPECT_EQ(engine->CallsOf("GetExportDetails").back(), c.detailsCall);
+    EXPECT_EQ(std::filesystem::exists(file), c.written);
+    if (!c.written) {
+      EXPECT_TRUE(host.messages.empty());
+      continue;
+    }
+    EXPECT_EQ(host.messages["MsgBox"], "Export was successful\r\n\r\n" + file);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Boston"), std::string::npos) << text.str();
+  }
+
+  list->PrintPreview(host.App(), Variant("Donors"), Variant("Every donor"));
+  EXPECT_EQ(host.reports->CallsOf("PrintPreview").at(0), "PrintPreview(<object>, Donors, Every donor)");
 }
 
 TEST(ListControlState, AnEmptyGridHasNoStateToGive) {

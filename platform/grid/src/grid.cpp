@@ -488,6 +488,7 @@ SortKey Grid::CellSortKey(std::size_t record, std::size_t column, std::int32_t s
 void Grid::Sort(std::string_view key, std::int32_t order, std::int32_t sortType) {
   auto col = ColumnIndex(key);
   if (!col) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no column with the key '" + std::string(key) + "'.");
+  if (sortVeto_ && sortVeto_()) return;
   if (sortListener_) sortListener_(false, *col);
   for (auto& c : columns_) c.sortIndicator = 0;
   columns_[*col].sortIndicator = order == 2 ? 2 : 1;

@@ -303,6 +303,13 @@ TEST(GridGroups, GroupRowsCarryTheTextsTheirOwnerGivesAndSortsAreAnnounced) {
   g.SetSortListener([&](bool after, std::size_t column) { calls.push_back((after ? "after " : "before ") + std::to_string(column)); });
   g.Sort("city", 1, 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"before 1", "after 1"}));
+  // A vetoed sort leaves the rows and their sort marks as they were, and is not announced.
+  const std::string before = g.WindowJson(0, 5);
+  g.SetSortVeto([] { return true; });
+  g.Sort("city", 2, 1);
+  EXPECT_EQ(g.WindowJson(0, 5), before);
+  EXPECT_EQ(g.ColumnAt(1).sortIndicator, 1);
+  EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST(GridVirtual, RowsAreAskedOfTheOwnerBlockByBlockAndOnce) {

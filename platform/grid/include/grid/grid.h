@@ -247,6 +247,9 @@ class Grid {
   std::vector<GroupCell> GroupRowCells(std::int64_t position) const;
   // Called before (false) and after (true) a sort on a column.
   void SetSortListener(std::function<void(bool after, std::size_t column)> listener) { sortListener_ = std::move(listener); }
+  // Asked before every sort on a column, whoever asks for it; true cancels the sort: the rows
+  // keep their order and no sort listener hears of it.
+  void SetSortVeto(std::function<bool()> veto) { sortVeto_ = std::move(veto); }
 
   // ---- selection, current row, scrolling ----
   std::int64_t CurrentRow() const { return current_; }
@@ -334,6 +337,7 @@ class Grid {
   bool footers_ = false;
   GroupCells groupCells_;
   std::function<void(bool, std::size_t)> sortListener_;
+  std::function<bool()> sortVeto_;
   std::unordered_map<std::uint64_t, com::Variant> tags_;
   std::unordered_map<std::size_t, com::Variant> rowData_;
   std::unordered_map<std::size_t, double> rowHeights_;  // set by the caller (twips)
