@@ -474,7 +474,7 @@ TEST_F(DonationPagesTest, AnIssuedReceiptCanBeMailedAgainFromItsGift) {
     int number;
     const char *link, *started;
   } cases[] = {
-      {"{ donor: __mailings }", 1042, "Mail receipt 1042", "1 8 1042"},
+      {"{ donor: __mailings }", 1042, "Send a letter for receipt 1042", "1 8 1042"},
       {"{ donor: __mailings }", 0, "", ""},
       {"{ donation: {} }", 1042, "", ""},
   };

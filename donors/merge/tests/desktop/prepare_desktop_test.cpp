@@ -97,7 +97,7 @@ TEST_F(PrepareDesktop, AReceiptMailedAgainFromItsGiftIsOneLetterForItsDonor) {
   Click(shell, OnLink(links[links.size() - 4]));
   ASSERT_NO_FATAL_FAILURE(ReachPageThrough("mailing-edit-options.htm", kAction, "mailing-edit-recipients.htm", 20s,
                                            "receiptmail-recipients.png", "receiptmail-no-recipients-screen.png",
-                                           "Mail receipt 1042"));
+                                           "Send a letter for receipt 1042"));
   ASSERT_NO_FATAL_FAILURE(Prepare(kGo, "receiptmail-prepared.png"));
 }
 
