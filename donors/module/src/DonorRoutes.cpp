@@ -54,7 +54,7 @@ std::vector<DonorRoute> BuildRoutes() {
       {kTitleSetup, 30, kEditNavbar, true,
        {"/manage-data-field-group", "/manage-data-field-frontstreamevent", "/manage-data-field-frontstreamteam",
         "/manage-required-fields", "/manage-newdonor-fields", "/manage-data-field-lettercategories",
-        "/fields-manage-position", "/fields-manage-field-list", "/fields-manage-categories", "/manage-data-field-basic", "/manage-data-field-role",
+        "/fields-manage-position", "/fields-manage-field-list", "/manage-data-field-basic", "/manage-data-field-role",
         "/manage-data-field-assignedto", "/manage-data-myorg-details", "/manage-data-myorg-settings",
         "/manage-default-values"}},
       {kTitleSetup, 30, "navbar-generic1.htm", true,

@@ -116,8 +116,7 @@ std::vector<ZoneOperationEntry> BuildOperations() {
                                 In("", {"manage-fields-and-attributes", "manage-data-fields", "manage-data-field-assignedto",
                                         "manage-data-field-basic", "manage-data-field-role", "manage-required-fields",
                                         "manage-newdonor-fields", "fields-manage", "fields-manage-donation",
-                                        "fields-manage-position", "fields-manage-field-list", "fields-manage-categories",
-                                        "manage-data-field-group",
+                                        "fields-manage-position", "fields-manage-field-list", "manage-data-field-group",
                                         "manage-data-field-lettercategories"})};
     Append(customize.tasks, In("sievra", {"manage-smartlist-categories"}));
     ops.push_back(customize);
