@@ -57,9 +57,14 @@ class FakeEntity : public com::Object {
 class FakeFacade : public com::Object {
  public:
   com::ComPtr<CustomFields> fields = com::MakeObject<CustomFields>();
+  com::ComPtr<AttributeManage> attributes = com::MakeObject<AttributeManage>();
   com::ComPtr<CustomFields> Fields() const { return fields; }
+  com::ComPtr<AttributeManage> Attributes() const { return attributes; }
   const com::DispatchTable& Table() const override {
-    static const auto table = com::DispatchTable::Build<FakeFacade>("FakeFacade").Get("CustomFields", &FakeFacade::Fields).Done();
+    static const auto table = com::DispatchTable::Build<FakeFacade>("FakeFacade")
+                                  .Get("CustomFields", &FakeFacade::Fields)
+                                  .Get("AttributeManage", &FakeFacade::Attributes)
+                                  .Done();
     return table;
   }
 };
@@ -488,22 +493,115 @@ TEST_F(CustomFieldsTest, IdsOutsideTheSlotRangesAreSkipped) {
 }
 
 #if BV_SERVICES_SCRIPT
+// The field dialogs' and the categories' scripts from the services' pages, on JavaScriptCore, with
+// a stand-in for the host: the facade as `services`, the document as `document`, and a dialog
+// whose inputs are `clip` and whose answer lands in `closed`.
+com::ComPtr<script::ScriptControl> PageScript(com::IDispatch* services, com::IDispatch* document) {
+  auto control = com::MakeObject<script::ScriptControl>();
+  control->SetLanguage("JavaScript");
+  control->AddObject("services", services, std::nullopt);
+  control->AddObject("document", document, std::nullopt);
+  control->AddCode(
+      "var clip = { customtype: -1 }, closed = null;"
+      "var window = { external: { Modules: { Provider: services }, Document: document, Shell: { Dialog: {"
+      "  ClipBoard: { Value: function (k) { return clip[k]; } },"
+      "  Close: function () { closed = this.ReturnValue; } } } } };");
+  for (const char* file : {"fields-categories.js", "fields-dialog.js"}) {
+    std::ifstream in(std::string(BV_SERVICES_PAGES) + "/" + file);
+    std::stringstream script;
+    script << in.rdbuf();
+    control->AddCode(script.str());
+  }
+  return control;
+}
+
+// The categories' script against the real manager: categories added and renamed under names
+// kept as typed (accents, quotes; the blanks around cut), in their own table per kind and after
+// the last; the names refused as the category dialog refuses them; a category deleted only while
+// no field is filed under it, and never the one new fields go to. The field dialogs offer the
+// new categories and file a field under the one chosen; a free slot left in a deleted category
+// is taken into use again.
+TEST_F(CustomFieldsTest, TheCategoriesScriptAddsRenamesAndDeletesCategories) {
+  auto control = PageScript(facade.get(), doc.get());
+  auto run = [&](const std::string& expression) { return control->Eval(expression).ToDisplayString(); };
+  // The categories of a table as "name:order" in display order, read by hand.
+  auto stored = [&](const char* table) {
+    std::string out;
+    com::Variant rs = com::Call(doc, "GetDataSet", std::string("SELECT [Value], [Order] FROM ") + table + " ORDER BY [Order], Id");
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      out += (out.empty() ? "" : "|") + com::Call(rs, "Collect", 0).ToString() + ":" + com::Call(rs, "Collect", 1).ToString();
+    com::Call(rs, "Close");
+    return out;
+  };
+  auto idOf = [&](const std::string& table, const std::string& name) {
+    return Scalar("SELECT Id FROM " + table + " WHERE [Value] = '" + name + "'").ToInt32();
+  };
+
+  EXPECT_EQ(run("FieldCategories.add(-1, '  Événements d\u2019été  ')"), "");
+  EXPECT_EQ(run("FieldCategories.add(-1, \"O'Neil's notes \")"), "");
+  EXPECT_EQ(run("FieldCategories.add(2, 'Tribute')"), "");
+  EXPECT_EQ(stored("donor_field_categories"), "Custom Fields:1|Événements d\u2019été:2|O'Neil's notes:3");
+  EXPECT_EQ(stored("donor_field_gifts_categories"), "Custom Fields:1|Tribute:2");
+  const int summer = idOf("donor_field_categories", "Événements d\u2019été");
+  const int notes = idOf("donor_field_categories", "O''Neil''s notes");
+  const std::string s = std::to_string(summer), n = std::to_string(notes);
+
+  EXPECT_EQ(run("FieldCategories.rename(-1, " + s + ", ' Fêtes « été » ')"), "");
+  EXPECT_EQ(stored("donor_field_categories"), "Custom Fields:1|Fêtes « été »:2|O'Neil's notes:3");
+
+  // A field filed under a new category through the add dialog, then moved by the edit dialog;
+  // the dialogs offer every category of the kind.
+  EXPECT_EQ(run("FieldDialog.categories(0).map(function (c) { return c.Name; }).join('|')"),
+            "Custom Fields|Fêtes « été »|O'Neil's notes");
+  EXPECT_EQ(run("FieldDialog.add('Nickname', 1, '', false, " + s + ")"), "");
+  EXPECT_EQ(Scalar("SELECT FKCategory FROM donor_field_metadata WHERE id = 1").ToInt32(), summer);
+  EXPECT_EQ(run("FieldDialog.add('Spouse', 1, '', false)"), "");
+  EXPECT_EQ(Scalar("SELECT FKCategory FROM donor_field_metadata WHERE id = 2").ToInt32(), 1);
+  EXPECT_EQ(run("FieldDialog.edit(2, { caption: 'Spouse', category: " + n + " })"), "");
+  EXPECT_EQ(Scalar("SELECT FKCategory FROM donor_field_metadata WHERE id = 2").ToInt32(), notes);
+  EXPECT_EQ(run("FieldDialog.edit(2, { caption: 'Spouse', category: 999 })"), "This category no longer exists.");
+  EXPECT_EQ(Scalar("SELECT FKCategory FROM donor_field_metadata WHERE id = 2").ToInt32(), notes);
+
+  const struct {
+    const char* change;
+    const char* told;
+  } refused[] = {
+      {"FieldCategories.add(-1, '   ')", "Please enter a name for the category."},
+      {"FieldCategories.add(-1, new Array(52).join('é'))", "The name of a category can have at most 50 characters."},
+      {"FieldCategories.add(-1, ' custom FIELDS ')", "Another category already has this name."},
+      {"FieldCategories.rename(-1, ID_S, \"o'neil's NOTES\")", "Another category already has this name."},
+      {"FieldCategories.rename(-1, 999, 'Anything')", "This category no longer exists."},
+      {"FieldCategories.remove(-1, 1)", "The category \"Custom Fields\" is where new fields go; it cannot be deleted."},
+      {"FieldCategories.remove(-1, ID_S)", "The category \"Fêtes « été »\" still holds 1 field. Give it another category first."},
+      {"FieldCategories.remove(-1, 999)", "This category no longer exists."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.change);
+    std::string change = c.change;
+    if (auto at = change.find("ID_S"); at != std::string::npos) change.replace(at, 4, s);
+    EXPECT_EQ(run(change), c.told);
+  }
+  EXPECT_EQ(stored("donor_field_categories"), "Custom Fields:1|Fêtes « été »:2|O'Neil's notes:3");
+
+  // Once its field is removed the category goes; the freed slot is taken by the next field,
+  // which goes where new fields go. A gift category goes from the gifts' table alone.
+  EXPECT_EQ(run("FieldDialog.remove(1)"), "");
+  EXPECT_EQ(run("FieldCategories.remove(-1, " + s + ")"), "");
+  EXPECT_EQ(stored("donor_field_categories"), "Custom Fields:1|O'Neil's notes:3");
+  EXPECT_EQ(run("FieldDialog.add('Pet', 1, '', false, " + s + ")"), "");
+  EXPECT_EQ(Scalar("SELECT caption FROM donor_field_metadata WHERE id = 1").ToString(), "Pet");
+  EXPECT_EQ(Scalar("SELECT FKCategory FROM donor_field_metadata WHERE id = 1").ToInt32(), 1);
+  EXPECT_EQ(run("FieldCategories.remove(2, " + std::to_string(idOf("donor_field_gifts_categories", "Tribute")) + ")"), "");
+  EXPECT_EQ(stored("donor_field_gifts_categories"), "Custom Fields:1");
+  EXPECT_EQ(stored("donor_field_categories"), "Custom Fields:1|O'Neil's notes:3");
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
 // The field dialogs' shared script, on JavaScriptCore, with the real services behind a stand-in
 // for the host dialog: add takes the lowest free slot of the type, edit keeps a list's default,
 // delete frees the slot.
 TEST_F(CustomFieldsTest, TheFieldDialogsScriptChangesTheDefinitions) {
-  std::ifstream in(std::string(BV_SERVICES_PAGES) + "/fields-dialog.js");
-  std::stringstream script;
-  script << in.rdbuf();
-  auto control = com::MakeObject<script::ScriptControl>();
-  control->SetLanguage("JavaScript");
-  control->AddObject("services", facade.get(), std::nullopt);
-  control->AddCode(
-      "var clip = { customtype: -1 }, closed = null;"
-      "var window = { external: { Modules: { Provider: services }, Shell: { Dialog: {"
-      "  ClipBoard: { Value: function (k) { return clip[k]; } },"
-      "  Close: function () { closed = this.ReturnValue; } } } } };");
-  control->AddCode(script.str());
+  auto control = PageScript(facade.get(), doc.get());
   auto run = [&](const std::string& expression) { return control->Eval(expression).ToDisplayString(); };
   auto column = [&](const char* name, int id) {
     return Scalar(std::string("SELECT ") + name + " FROM donor_field_metadata WHERE id = " + std::to_string(id));

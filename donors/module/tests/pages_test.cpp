@@ -1064,6 +1064,52 @@ TEST(DonorPages, TheOrderOfTheFieldsMovesAFieldWithinItsCategory) {
   }
 }
 
+// The field manager lists the categories of its kind beside the fields, each with the number of
+// visible fields filed under it; a change is refused without the right to customize (no dialog
+// opens), and a category that holds a field or takes new ones is kept, with the reason told.
+TEST(DonorPages, TheFieldManagerKeepsItsCategoriesBesideTheFields) {
+  const struct {
+    const char* what;
+    bool allowed;
+    const char* change;
+    const char* told;
+  } cases[] = {
+      {"no right", false, "addCategory()",
+       "Based on your current security settings, you are not authorized to change the custom fields.  "
+       "Contact your database administrator"},
+      {"a category with a field", true, "removeCategory(4)",
+       "The category \"Événements\" still holds 1 field. Give it another category first."},
+      {"the default category", true, "removeCategory(1)",
+       "The category \"Custom Fields\" is where new fields go; it cannot be deleted."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("fields-manage.htm");
+    page->ExecuteStatement(std::string(
+        "var __opened = 0, __asked = [];"
+        "var __defs = [{ id: 3, FKCategory: 4, Caption: 'Nickname', FieldType: 1, Visible: true }];"
+        "var __cats = [{ id: 1, Name: 'Custom Fields', Order: 1, Default: true, Visible: true },"
+        "              { id: 4, Name: 'Événements', Order: 2, Default: false, Visible: true },"
+        "              { id: 6, Name: \"O'Neil's\", Order: 3, Default: false, Visible: false }];"
+        "__provider = { CustomFields: { Definitions: function () { return __list(__defs); } },"
+        "  AttributeManage: { GetCustomFieldCategories: function (t, all) { __asked.push(t + ':' + all);"
+        "    return __list(__cats); } } };"
+        "window.external.CreateObject = function () { __opened++; return __any(); };"
+        "window.external.Shell.MsgPrompt = function () { return 6; };"
+        "window.external.Security = { IsAllowed: function (op) { return op === 'settings/customize' && ") +
+        (c.allowed ? "true" : "false") + "; } };");
+    RunOnload(*page, "fields-manage.htm");
+    EXPECT_EQ(Js(*page, "byId('category-rows').children.map(function (r) { return r.children[0].textContent + ':' +"
+                        " r.children[1].textContent; }).join('|')"),
+              "Custom Fields:0 fields|Événements:1 field|O'Neil's:0 fields");
+    EXPECT_EQ(Js(*page, "byId('rows').children[0].children[2].textContent"), "Événements");
+    EXPECT_EQ(Js(*page, "__asked[0]"), "-1:true");
+    page->ExecuteStatement(c.change);
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.told);
+    EXPECT_EQ(Js(*page, "__opened"), "0");
+  }
+}
+
 // The mailing lists' page adds the donors of one of the user's SmartLists through the dialog that
 // does it: no SmartList chosen is told and opens nothing; the chosen one's id and type go to the
 // dialog, and the lists are counted again once it added donors. Without SmartLists the form is
