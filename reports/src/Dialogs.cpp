@@ -104,8 +104,9 @@ void DialogEmail::OnHandleReturnValue(Variant& returnValue) {
   to_ = TextOf(Output("toaddress"));
   subject_ = TextOf(Output("subject"));
   body_ = TextOf(Output("body"));
-  // The page's codes are 16-bit numbers; an empty one is 0 (one that is no number fails).
-  const std::string format = benivo::TrimBlanks(TextOf(Output("format")));
+  // The page's codes are 16-bit numbers; an empty one is 0 (one that is no number, blanks
+  // only among them, fails).
+  const std::string format = TextOf(Output("format"));
   format_ = format.empty() ? std::int16_t{0} : Variant(format).ToInt16();
   filename_ = TextOf(Output("filename"));
 }

@@ -201,13 +201,15 @@ TEST_F(ReportDialogsTest, TheAnswersAreReadBackOnlyAfterTrue) {
     }
     EXPECT_TRUE(dialog->clipboard->values.empty()) << "the clipboard was not emptied";
   }
-  // A format that is no number fails the reading back.
-  const Variant d = New("email");
-  context->page = [&] {
-    dialog->clipboard->values["format"] = Variant("HTML");
-    dialog->returnValue = Variant(true);
-  };
-  EXPECT_THROW(com::Call(d, "Create"), com::ComError);
+  // A format that is no number fails the reading back; only the empty text reads as 0.
+  for (const char* format : {"HTML", "   "}) {
+    const Variant d = New("email");
+    context->page = [&] {
+      dialog->clipboard->values["format"] = Variant(format);
+      dialog->returnValue = Variant(true);
+    };
+    EXPECT_THROW(com::Call(d, "Create"), com::ComError) << "\"" << format << "\"";
+  }
 }
 
 TEST_F(ReportDialogsTest, LoadShowsThePageAsTheNextPageOfTheOpenWindow) {

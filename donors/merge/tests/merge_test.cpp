@@ -684,6 +684,60 @@ TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
     EXPECT_EQ(letter.Info(Variant(key)), "") << key;
 }
 
+// Every payment and credit of one pledge in a donations mailing carries the figures of the whole
+// pledge, as its installments give them by hand: a leap-day payment, an installment of nothing
+// expected that was paid, and two open ones, the earlier of them next.
+TEST_F(MergeTest, EveryPaymentAndCreditOfAPledgeCarriesTheWholePledgesFigures) {
+  const std::int32_t zoe = InsertDonor({{"display", "'Zoë Ångström'"}, {"fName", "'Zoë'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t promised = Gift(zoe, true, false, campaign, "Promesse d''été");
+  const std::int32_t leapDay = Payment(promised, "120", Date("2024-02-29"), "120", Date("2024-02-29"), "120");
+  const std::int32_t unasked = Payment(promised, "0", Date("2024-03-29"), "15.5", Date("2024-03-30"), "15.5");
+  Payment(promised, "40", Date("2025-03-31"), "NULL", "NULL", "NULL");
+  Payment(promised, "80.25", Date("2025-02-28"), "NULL", "NULL", "NULL");
+  const std::int32_t credit = Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+                                     std::to_string(leapDay) + ", " + std::to_string(ada) + ", 30");
+  // The oracle: the pledge's installments read directly.
+  const std::string of = " FROM donor_gifts_payments WHERE giftId = " + std::to_string(promised);
+  auto money = [&](const std::string& what) { return Variant(Scalar("SELECT " + what + of).ToCurrency()).ToDisplayString(); };
+  auto count = [&](const std::string& where) { return Scalar("SELECT COUNT(*)" + of + " AND " + where).ToInt32(); };
+  const std::int32_t expected = count("expectedAmount <> 0"), paid = count("actualDate IS NOT NULL");
+  const std::map<std::string, std::string> figures = {
+      {"PledgeTotal", money("SUM(expectedAmount)")},
+      {"PledgeActual", money("SUM(actualAmount)")},
+      {"PledgeBalance", money("SUM(expectedAmount) - SUM(actualAmount)")},
+      {"expectedPayments", std::to_string(expected)},
+      {"actualPayments", std::to_string(paid)},
+      {"outstandingPayments", std::to_string(expected - paid)},
+      {"nextPaymentDue", "2/28/2025"},
+      {"nextPaymentAmount", "80.25"},
+      {"PledgeFund", "General"},
+      {"pledgetypedescription", "Unfulfilled Pledge"}};
+  ASSERT_EQ(figures.at("PledgeBalance"), "104.75");
+  ASSERT_EQ(figures.at("outstandingPayments"), "1");
+  const struct {
+    std::int32_t contentType;
+    std::vector<std::int32_t> pledged, plain;
+  } cases[] = {{2, {leapDay, unasked}, {payment}}, {5, {credit}, {creditToBob}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    std::vector<std::int32_t> ids = c.pledged;
+    ids.insert(ids.end(), c.plain.begin(), c.plain.end());
+    auto job = Job(c.contentType, 0, ids);
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_EQ(job->outputCount, static_cast<std::int32_t>(ids.size()));
+    EXPECT_EQ(job->activeCount, job->outputCount);
+    for (const std::int32_t id : c.pledged) {
+      const benivo::ListItem& item = Item(*job, id);
+      for (const auto& [key, value] : figures) EXPECT_EQ(item.Info(Variant(key)), value) << id << " " << key;
+      // The schedule names all four installments.
+      EXPECT_EQ(RowIds(item.Info(Variant("PledgePaymentTable"))).size(), 4u) << id;
+    }
+    for (const std::int32_t id : c.plain)
+      for (const auto& [key, value] : figures) EXPECT_EQ(Item(*job, id).Info(Variant(key)), "") << id << " " << key;
+  }
+}
+
 // A pledge payment whose merge item leaves the job while the pledge figures are written ends the
 // run: the error is reported and the job stays unprepared.
 TEST_F(MergeTest, APledgeRowWithoutItsMergeItemLeavesTheJobUnprepared) {

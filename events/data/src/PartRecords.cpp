@@ -146,14 +146,15 @@ bool DeletePart(const PartKind& k, const Variant& eventId, const Variant& id) {
   if (!EditAllowed()) return false;
   const std::string given = id.Deref().ToDisplayString();
   try {
-    const std::int32_t n = id.Deref().ToInt32(), event = eventId.Deref().ToInt32();
+    const std::int32_t n = id.Deref().ToInt32();
     if (n == 0) {
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 std::string("Could not delete event ") + k.idWord + " because event " + k.idWord + " id is not valid (" +
                     (k.idKey ? std::string(k.idKey) : std::string(k.idWord) + "id") + "=0)");
       return false;
     }
-    const Variant lock = LockEvent(event);
+    // The event's id is read where its lock is taken: an id of 0 is refused whatever it holds.
+    const Variant lock = LockEvent(eventId.Deref().ToInt32());
     // The row of the id given, after what goes with it; the event names the lock.
     const Variant doc = Document();
     benivo::InDocumentTransaction(doc, [&] {

@@ -151,6 +151,19 @@ TEST_F(PartsTest, AnEditWritesTheEventAndADeleteTakesTheRowOfTheIdGiven) {
   EXPECT_TRUE(manage->DeleteEventExpense(Variant(events[0]), Variant(std::int32_t{999})));  // no such row: nothing to do
   EXPECT_FALSE(manage->DeleteEventExpense(Variant(events[0]), Variant(std::int32_t{0})));
   EXPECT_EQ(unexpected.back(), "Could not delete event expense because event expense id is not valid (expenseid=0)");
+  // An event id that is no number: an expense id of 0 is refused as such all the same; any other
+  // id fails where the event's lock is taken.
+  struct Refused {
+    Variant expenseId;
+    std::string reported;  // the start of the report
+  } refusals[] = {{Variant(std::int32_t{0}), "Could not delete event expense because event expense id is not valid (expenseid=0)"},
+                  {Variant(std::int32_t{999}), "Expense could not be deleted (expense=999, err="}};
+  for (const Refused& r : refusals) {
+    unexpected.clear();
+    EXPECT_FALSE(manage->DeleteEventExpense(Variant("no event"), r.expenseId));
+    ASSERT_EQ(unexpected.size(), 1u) << r.reported;
+    EXPECT_EQ(unexpected[0].substr(0, r.reported.size()), r.reported);
+  }
   Variant message, object;
   Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
   EXPECT_FALSE(manage->IsValidEventExpenseAction(id, Variant(std::int32_t{2}), m, o));
