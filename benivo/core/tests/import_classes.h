@@ -16,6 +16,7 @@
 #include "com/registry.h"
 #include "contacts/outlook.h"
 #include "core/ImportDisplayName.h"
+#include "core/ImportCustomCheck.h"
 #include "core/ImportEmailCheck.h"
 #include "core/ImportWizard.h"
 #include "datastore/DocumentProvider.h"
@@ -230,6 +231,54 @@ inline void ImportFigureRuns(ImportWizard& wizard, const std::filesystem::path& 
   }
 }
 
+// Custom fields in use: the donors' "Level" (a drop-down list holding its blank first entry and
+// "Gold"), "Volunteer" (a
+// check box) and "Joined" (a date), and the gifts' "Tribute" (a text).
+inline constexpr const char* kCustomFieldsInUse[] = {
+    "UPDATE donor_field_metadata SET caption = 'Level', visible = -1, [order] = 1 WHERE id = 100",
+    "UPDATE donor_field_metadata SET caption = 'Volunteer', [type] = 6, visible = -1, [order] = 2 WHERE id = 2",
+    "UPDATE donor_field_metadata SET caption = 'Joined', visible = -1, [order] = 3 WHERE id = 50",
+    "UPDATE donor_field_gifts_metadata SET caption = 'Tribute', visible = -1 WHERE id = 3",
+    "INSERT INTO donor_list_custom100 ([value], [description], [order], [default], visible) VALUES ('', '', 1, -1, -1)",
+    "INSERT INTO donor_list_custom100 ([value], [description], [order], [default], visible) VALUES ('Gold', '', 2, 0, -1)"};
+// New donors with a gift each, accented texts, a list entry in another case than the list's and
+// one the list does not have, check box values, a leap day and a day 2027 does not have.
+inline constexpr const char* kCustomFieldsCsv =
+    "First,Last,Amount,Level,Volunteer,Joined,Tribute\r\n"
+    "Zoé,Adam,10,gold,yes,2028-02-29,En mémoire de Renée\r\n"
+    "André,Martin,20,Argent,no,,Für Éloïse\r\n"
+    "Bo,Ng,5,gold,Y,2027-02-29,x\r\n"
+    "Cy,Ode,7,ARGENT,,,\r\n";
+inline constexpr const char* kCustomFieldsColumns =
+    "first=First\nlast=Last\namount=Amount\ncustom100=Level\ncustom2=Volunteer\ncustom50=Joined\ngiftcustom3=Tribute";
+inline constexpr const char* kCustomFieldsLines =
+    "Row 1: Zoé Adam 10\timported\t\nRow 2: André Martin 20\timported\t\n"
+    "Row 3: Bo Ng 5\tnot imported\tThe value \"2027-02-29\" of the custom field \"Joined\" is not a valid date.\n"
+    "Row 4: Cy Ode 7\timported\t\n";
+// Each imported donor's custom fields as stored, its list entry by the list's own text, and its
+// gift's.
+inline constexpr const char* kCustomFieldsStored =
+    "SELECT d.lName, l.[value], d.custom2, d.custom50, g.custom3 FROM (donor_donors d LEFT JOIN donor_list_custom100 l ON "
+    "l.id = d.FKcustom100) LEFT JOIN donor_gifts g ON g.DonorId = d.id WHERE d.lastAction = 'IMPORTED' ORDER BY d.lName";
+inline constexpr const char* kCustomFieldsStoredExpected =
+    "Adam | Gold | Yes | 2/29/2028 | En mémoire de Renée | \nMartin | Argent | No |  | Für Éloïse | \n"
+    "Ode | Argent | No |  |  | \n";
+// The list's entries once imported: the one added once, whatever its case.
+inline constexpr const char* kCustomFieldsList = "SELECT [value] FROM donor_list_custom100 ORDER BY [order]";
+inline constexpr const char* kCustomFieldsListExpected = " | \nGold | \nArgent | \n";
+// The file written in `dir`, mapped as the mapping page sends it, previewed and imported; the
+// record log of both runs is `kCustomFieldsLines`.
+inline void ImportCustomFields(DocumentProvider& doc, ImportWizard& wizard, const std::filesystem::path& dir) {
+  for (const char* sql : kCustomFieldsInUse) doc.Execute(sql);
+  std::ofstream(dir / "custom.csv", std::ios::binary) << kCustomFieldsCsv;
+  wizard.WriteMap(6, wizard.PrepareTextSource((dir / "custom.csv").string()), "", true, "donors", "", kCustomFieldsColumns);
+  for (std::int16_t mode : {2, 3}) {
+    auto outcome = wizard.Run(mode, 0);
+    ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+    EXPECT_EQ(outcome->Lines, kCustomFieldsLines) << mode;
+  }
+}
+
 inline void RegisterImportClasses() {
   static const bool registered = [] {
     auto& registry = com::ClassRegistry::Instance();
@@ -238,6 +287,8 @@ inline void RegisterImportClasses() {
                                               com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
     registry.RegisterClass<ImportEmailCheck>("Benivo.ImportEmailCheck",
                                              com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D09"));
+    registry.RegisterClass<ImportCustomCheck>("Benivo.ImportCustomCheck",
+                                              com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D0A"));
     contacts::RegisterContactClasses(registry);
     bvhandler::RegisterHandlerClasses(registry);
     return true;

@@ -20,6 +20,7 @@
 #include "AggregateStatements.h"
 #include "donors/DonorManage.h"
 #endif
+#include "core/ImportCustomCheck.h"
 #include "core/ImportDisplayName.h"
 #include "core/ImportMap.h"
 #include "core/ImportWizard.h"
@@ -700,6 +701,62 @@ TEST_F(ImportRunTest, ARowWhoseEmailAddressIsNotValidIsLeftOutWholeAndSaysWhy) {
   EXPECT_EQ(Query("SELECT group_concat(lName || ':' || IFNULL(NULLIF(email, ''), '-') || ':' || IFNULL(citystate, '-'), ',') "
                   "FROM donor_donors WHERE id IN (" + lee + ", " + ng + ") ORDER BY id"),
             "Lee:ann@example.org:Leeds,Ng:bo@example.org:Bath");
+}
+
+// Custom fields filled through the import handlers: a list entry found in another case or
+// added once, a check box, a leap day, accented texts on the donor and its gift; the row whose
+// date the calendar does not have is left out whole and named, in the preview and the import.
+TEST_F(ImportRunTest, CustomFieldsAreFilledAndARowTheyRefuseIsLeftOutWhole) {
+  app->appDir = dir.string();
+  ImportCustomFields(*doc, *wizard, dir);
+  EXPECT_EQ(RowsText(*doc, kCustomFieldsStored), kCustomFieldsStoredExpected);
+  EXPECT_EQ(RowsText(*doc, kCustomFieldsList), kCustomFieldsListExpected);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lName = 'Ng'") + Query("SELECT COUNT(*) FROM donor_gifts"), "03");
+  // The mapping page offers the fields in use by their captions, a gift's only where gifts are
+  // imported.
+  const std::string donors = wizard->Fields("donors"), updates = wizard->Fields("updates"), gifts = wizard->Fields("gifts");
+  EXPECT_NE(donors.find("custom100|Level (donor's custom field)::custom2|Volunteer (donor's custom field)::custom50|"
+                        "Joined (donor's custom field)::giftcustom3|Tribute (gift's custom field)::"),
+            std::string::npos)
+      << donors;
+  EXPECT_NE(updates.find("custom100|Level"), std::string::npos);
+  EXPECT_EQ(updates.find("giftcustom"), std::string::npos);
+  EXPECT_EQ(gifts.find("|Level"), std::string::npos);
+  EXPECT_NE(gifts.find("giftcustom3|Tribute"), std::string::npos);
+}
+
+// What a custom field's check refuses, by the field's type, and the reason the record log gives.
+TEST(ImportCustomCheckTest, RefusesOnlyWhatTheFieldCannotHold) {
+  const std::string longEntry(51, 'e'), longText(256, 't');
+  struct Case {
+    std::int32_t type;
+    com::Variant value;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {4, com::Variant("2028-02-29"), nullptr},       {4, com::Variant("2/29/2028"), nullptr},
+      {4, com::Variant("2027-02-29"), "is not a valid date"}, {4, com::Variant("soon"), "is not a valid date"},
+      {4, com::Variant(""), nullptr},                 {4, com::Variant::Null(), nullptr},
+      {7, com::Variant("12.5"), nullptr},             {8, com::Variant("12,5x"), "is not a number"},
+      {2, com::Variant("Gold"), nullptr},             {2, com::Variant(longEntry), "is longer than the 50 characters the field holds"},
+      {3, com::Variant(std::string(50, 'e')), nullptr},
+      {1, com::Variant(longText), "is longer than the 255 characters the field holds"},
+      {1, com::Variant(std::string(255, 't')), nullptr},
+      {6, com::Variant("maybe"), nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto refusal = ImportCustomCheck::Refusal(c.type, c.value);
+    EXPECT_EQ(refusal.has_value(), c.refusal != nullptr) << c.type << " " << c.value.ToString();
+    if (refusal && c.refusal) EXPECT_EQ(*refusal, c.refusal);
+  }
+  // A value the check takes is never one it refuses, so the map's value map cannot mistake one
+  // for the other.
+  for (const std::int32_t type : {1, 2, 3, 4, 7, 8})
+    EXPECT_FALSE(ImportCustomCheck::Refusal(type, com::Variant(ImportCustomCheck::Accepted(type)))) << type;
+  const std::vector<ImportCustomField> customs = {{50, false, 4, "Joined"}, {3, true, 1, "Tribute"}};
+  EXPECT_EQ(RefusedValueText("donor_donors.custom50", "2027-02-29", customs),
+            "The value \"2027-02-29\" of the custom field \"Joined\" is not a valid date.");
+  EXPECT_EQ(RefusedValueText("donor_donors.giftcustom3", longText, customs),
+            "The value \"" + longText + "\" of the custom field \"Tribute\" is longer than the 255 characters the field holds.");
 }
 
 // A text file of whole names through the import handlers: the name engine splits each name, a

@@ -50,11 +50,13 @@ class ImportPayment : public com::FieldObject<ImportPayment> {
 // when its donor was found, else `notFound`).
 struct RecordCheck {
   std::string table, action, notFound, missingValues;
+  std::vector<ImportCustomField> customs;  // the custom fields a refused value may be of
 };
 RecordCheck RecordCheckFor(ImportTarget target);
 // The record log of each row the importer read (its records' XML, empty when it handed over
 // none) as the outcome's lines and counts; without a check's table only the importer's errors
-// make a row "not imported".
+// make a row "not imported". A refused value is named by its field (a custom field's by the
+// check's `customs`).
 void ReadRecordLog(const std::vector<std::string>& rows, ImportOutcome& outcome, const RecordCheck& check = {});
 
 // The import right: the data-management part of the settings.
