@@ -606,6 +606,14 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
   const std::string map = ImportMapXml(plan);
   check_ = RecordCheckFor(plan.target);
   check_.customs = plan.customFields;
+  customHandlers_.clear();
+  for (const auto& [key, column] : plan.columns)
+    for (const auto& f : plan.customFields)
+      if (key == f.Key()) {
+        const char* handler = f.gift ? "BVHandler.cCustomDonationHandler" : "BVHandler.cCustomHandler";
+        if (std::find(customHandlers_.begin(), customHandlers_.end(), handler) == customHandlers_.end())
+          customHandlers_.push_back(handler);
+      }
   const std::string path = MapPath();
   win::WritePrivateFile(path, map);
   return path;
@@ -633,6 +641,15 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
     }
     bool on;
   } cards(contactRoot_);
+  // The custom-field handlers keep the field definitions and list entries they read for the
+  // thread: each run reads them again, so that a field or entry changed in the settings since the
+  // last import is the one used, and the handlers have the application object they store
+  // definitions with.
+  for (const std::string& progId : customHandlers_) {
+    const com::Variant handler(com::CreateObject(progId));
+    com::Call(handler, "OnInitialize", com::Variant(RequireApplication()));
+    com::Call(handler, "Reset");
+  }
   auto importer = com::CreateObject("TARVEX_1_1_59.Importer");
   com::Variant context = com::Call(importer, "CreateImportContext");
   com::Put(context, "ImportMode", std::int32_t{mode});

@@ -76,6 +76,11 @@ TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
   updates.target = ImportTarget::updates;
   auto bracketTable = DonorPlan({{"last", "Last"}});
   bracketTable.table = "Don]ors";
+  // A plan over the destination's custom fields in use: a donor's drop-down list and a gift's text.
+  auto customs = [](ImportPlan plan) {
+    plan.customFields = {{100, false, 2, "Level"}, {3, true, 1, "Tribute"}};
+    return plan;
+  };
   struct Case {
     const char* what;
     ImportPlan plan;
@@ -105,6 +110,21 @@ TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
        "Choose the columns that hold the gift's amount and its date."},
       {"a name field for gifts", gifts({{"number", "ID"}, {"last", "Last"}}), "The field \"Last name\" is not imported here."},
       {"updates that bring nothing", updates, "Choose at least one column to bring into the donors found."},
+      {"a custom field the database does not use", customs(DonorPlan({{"last", "Last"}, {"custom101", "Size"}})),
+       "The field \"custom101\" cannot be imported."},
+      {"a gift's custom field without the gift", customs(DonorPlan({{"last", "Last"}, {"giftcustom3", "Note"}})),
+       "The field \"Tribute (gift's custom field)\" is a gift's: choose the column that holds the gift amount too."},
+      {"a donor's custom field for gifts", customs(gifts({{"number", "ID"}, {"amount", "A"}, {"date", "D"}, {"custom100", "L"}})),
+       "The field \"Level (donor's custom field)\" is not imported here."},
+      {"a gift's custom field for updates", customs([&] {
+         auto plan = updates;
+         plan.columns.emplace_back("giftcustom3", "Note");
+         return plan;
+       }()), "The field \"Tribute (gift's custom field)\" is not imported here."},
+      {"a custom field from two columns", customs(DonorPlan({{"last", "Last"}, {"custom100", "L"}, {"custom100", "K"}})),
+       "The field \"Level (donor's custom field)\" is filled from two columns; choose one."},
+      {"a custom field's column with a bar", customs(DonorPlan({{"last", "Last"}, {"custom100", "L|STATIC|"}})),
+       "The column \"L|STATIC|\" cannot be imported"},
       {"a whole name for updates", [&] {
          auto plan = updates;
          plan.columns.emplace_back("fullname", "Name");
@@ -723,6 +743,40 @@ TEST_F(ImportRunTest, CustomFieldsAreFilledAndARowTheyRefuseIsLeftOutWhole) {
   EXPECT_EQ(updates.find("giftcustom"), std::string::npos);
   EXPECT_EQ(gifts.find("|Level"), std::string::npos);
   EXPECT_NE(gifts.find("giftcustom3|Tribute"), std::string::npos);
+}
+
+// Custom fields of donors found by their number and of their gifts: each run reads the lists
+// again (an entry deleted in the settings since the last import is added anew, not pointed at),
+// a refused value leaves the found donor as it was, and a gift's custom field is its own.
+TEST_F(ImportRunTest, CustomFieldsOfChangedDonorsAndOfTheirGifts) {
+  app->appDir = dir.string();
+  ImportCustomFields(*doc, *wizard, dir);
+  doc->Execute("DELETE FROM donor_list_custom100 WHERE [value] = 'Argent'");
+  const std::string adam = Query("SELECT id FROM donor_donors WHERE lName = 'Adam'"),
+                    martin = Query("SELECT id FROM donor_donors WHERE lName = 'Martin'");
+  std::ofstream(dir / "changes.csv", std::ios::binary)
+      << "Number,Level,Joined\r\n" + adam + ",argent,3/1/2026\r\n" + martin + ",GOLD,2/30/2026\r\n";
+  wizard->WriteMap(6, wizard->PrepareTextSource((dir / "changes.csv").string()), "", true, "updates", "number",
+                   "number=Number\ncustom100=Level\ncustom50=Joined");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Lines, "Row 1: " + adam + "\timported\t\nRow 2: " + martin +
+                                "\tnot imported\tThe value \"2/30/2026\" of the custom field \"Joined\" is not a valid date.\n");
+  EXPECT_EQ(Query("SELECT group_concat(d.lName || '|' || IFNULL(l.[value], '-') || '|' || IFNULL(CAST(d.custom50 AS INTEGER), '-'), "
+                  "';') FROM (SELECT * FROM donor_donors WHERE lName IN ('Adam', 'Martin') ORDER BY lName) d "
+                  "LEFT JOIN donor_list_custom100 l ON l.id = d.FKcustom100"),
+            "Adam|argent|46082;Martin|-|-");
+  EXPECT_EQ(Query("SELECT group_concat([value], ',') FROM donor_list_custom100 WHERE [value] <> ''"), "Gold,argent");
+
+  std::ofstream(dir / "gifts.csv", std::ios::binary) << "Number,Amount,Date,Tribute\r\n" + adam + ",15,2026-05-01,Ünïcode ✓\r\n";
+  wizard->WriteMap(6, wizard->PrepareTextSource((dir / "gifts.csv").string()), "", true, "gifts", "number",
+                   "number=Number\namount=Amount\ndate=Date\ngiftcustom3=Tribute");
+  outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->NotImported, 0) << outcome->Lines;
+  EXPECT_EQ(Query("SELECT group_concat(g.Amount || '|' || IFNULL(g.custom3, '-'), ';') FROM (SELECT * FROM donor_gifts "
+                  "ORDER BY Amount) g WHERE g.DonorId = " + adam),
+            "10|En mémoire de Renée;15|Ünïcode ✓");
 }
 
 // What a custom field's check refuses, by the field's type, and the reason the record log gives.

@@ -98,6 +98,7 @@ class ImportWizard : public com::Object {
  private:
   RecordCheck check_;        // of the map last written
   std::string contactRoot_;  // the folder above a folder of contact cards, when the map reads one
+  std::vector<std::string> customHandlers_;  // the ProgIDs of the custom-field handlers the map names
 };
 
 }  // namespace benivo
