@@ -198,7 +198,16 @@ std::optional<com::Date> ReadDate(const com::Variant& value) {
   const std::string text = benivo::TrimBlanks(v.RawString());
   const auto blank = text.find(' ');
   try {
-    com::Date date = benivo::modInternational::USStringToDate(text.substr(0, blank));
+    const std::string day = text.substr(0, blank);
+    com::Date date = benivo::modInternational::USStringToDate(day);
+    // The US form names its month and day of that month: the conversion carries a month past 12
+    // or a day past the month's end into the next ("2027-02-29" read as month 2027), which is
+    // no date the text names.
+    const auto first = day.find_first_of("/-"), second = day.find_first_of("/-", first + 1);
+    const com::DateParts parts = com::PartsFromDate(date.days);
+    if (first == std::string::npos || second == std::string::npos ||
+        std::stoi(day.substr(0, first)) != parts.month || std::stoi(day.substr(first + 1, second - first - 1)) != parts.day)
+      return std::nullopt;
     if (blank != std::string::npos) {
       benivo::modInternational::NeutralRegion us;
       com::Variant time(text.substr(blank + 1));
@@ -208,6 +217,8 @@ std::optional<com::Date> ReadDate(const com::Variant& value) {
     }
     return date;
   } catch (const com::ComError&) {
+    return std::nullopt;
+  } catch (const std::logic_error&) {  // a month or day past what a whole number holds
     return std::nullopt;
   }
 }

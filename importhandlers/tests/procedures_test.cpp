@@ -11,6 +11,7 @@
 #include "tarvex/ContactProperties.h"
 #include "tarvex/MapObjects.h"
 #include "tarvex/xField.h"
+#include "procedures/international.h"
 
 namespace bvhandler {
 namespace {
@@ -78,6 +79,24 @@ TEST(LookupHandler, AnswersTheRowFlagTheFieldOrTheDefault) {
   EXPECT_EQ(LookupHandler(none, table, "receiptGifts", "0").ToString(), "0");
   EXPECT_TRUE(LookupHandler(some, "no_such_table", "receiptGifts", "0").IsEmpty());
   EXPECT_TRUE(LookupHandler(some, table, "noSuchField", "0").IsEmpty());
+}
+
+// A text names a date only when its month and day are a day of the calendar: the US form's
+// conversion would carry "2027-02-29" (month 2027) or "2/30/2027" into another day.
+TEST(ReadDate, ReadsOnlyADayTheCalendarHas) {
+  struct Case {
+    const char* text;
+    const char* read;  // the US form of the day read; nullptr: no date
+  } cases[] = {
+      {"2/29/2028", "2/29/2028"}, {"2028-02-29", "2/29/2028"}, {"3/15/12", "3/15/2012"}, {"3/15/2012 10:30:00", "3/15/2012"},
+      {"2027-02-29", nullptr},    {"2/29/2027", nullptr},      {"2/30/2028", nullptr},
+      {"99999999999/1/2027", nullptr}, {"soon", nullptr},      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto date = ReadDate(Variant(c.text));
+    EXPECT_EQ(date.has_value(), c.read != nullptr) << c.text;
+    if (date && c.read) EXPECT_EQ(benivo::modInternational::DateToUSString(*date), c.read) << c.text;
+  }
 }
 
 TEST(HandlerPart, CountsTheKindAsTheFirstPart) {

@@ -100,6 +100,9 @@ function guessField(column, fields) {
   for (var w = 0; w < wanted.length; w++)
     for (var i = 0; i < fields.length; i++)
       if (fields[i].key === wanted[w] || plain(fields[i].caption) === c) return fields[i].key;
+  // A custom field by its own caption ("Level (donor's custom field)" for a column "Level").
+  for (var f = 0; f < fields.length; f++)
+    if (/custom\d+$/.test(fields[f].key) && plain(fields[f].caption.replace(/ \([^()]*\)$/, '')) === c) return fields[f].key;
   return '';
 }
 // Writes the map of the session's choices (the wizard checks them and says what is missing).

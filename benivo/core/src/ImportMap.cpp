@@ -10,6 +10,7 @@
 #include "ado/connection_values.h"
 #include "com/error.h"
 #include "com/strings.h"
+#include "core/ImportCustomCheck.h"
 #include "core/ImportEmailCheck.h"
 #include "utilities/modModule.h"
 
@@ -91,12 +92,19 @@ class MapWriter {
  public:
   explicit MapWriter(const ImportPlan& plan) : plan_(plan) {
     for (const auto& [key, column] : plan.columns) {
-      const auto* field = Find(key);
-      if (!field) Refuse("The field \"" + key + "\" cannot be imported.");
-      if (!ImportFieldOffered(*field, plan.target)) Refuse("The field \"" + std::string(field->caption) + "\" is not imported here.");
+      std::string caption;
+      if (const auto* field = Find(key)) {
+        caption = field->caption;
+        if (!ImportFieldOffered(*field, plan.target)) Refuse("The field \"" + caption + "\" is not imported here.");
+      } else if (const auto* custom = FindCustom(key)) {
+        caption = custom->MappingCaption();
+        if (!ImportCustomFieldOffered(*custom, plan.target)) Refuse("The field \"" + caption + "\" is not imported here.");
+        customs_.push_back({custom, column});
+      } else {
+        Refuse("The field \"" + key + "\" cannot be imported.");
+      }
       CheckColumn(column);
-      if (!columns_.emplace(key, column).second)
-        Refuse("The field \"" + std::string(field->caption) + "\" is filled from two columns; choose one.");
+      if (!columns_.emplace(key, column).second) Refuse("The field \"" + caption + "\" is filled from two columns; choose one.");
     }
     if (plan.table.find(']') != std::string::npos) Refuse("The table \"" + plan.table + "\" cannot be imported.");
     if (Has("fullname"))
@@ -110,6 +118,7 @@ class MapWriter {
       // What each card gives: its properties by the mail client's names, the mailing address
       // by its parts.
       columns_.clear();
+      customs_.clear();
       const std::pair<const char*, const char*> card[] = {
           {"first", "outlook::CONTACTS::FirstName"},         {"last", "outlook::CONTACTS::LastName"},
           {"company", "outlook::CONTACTS::CompanyName"},     {"email", "outlook::CONTACTS::Email1Address"},
@@ -132,6 +141,9 @@ class MapWriter {
       Refuse("Choose the columns that hold the gift's amount and its date.");
     if (plan_.target == ImportTarget::updates && Mapped() < 2)
       Refuse("Choose at least one column to bring into the donors found.");
+    for (const auto& c : customs_)
+      if (c.field->gift && !Has("amount"))
+        Refuse("The field \"" + c.field->MappingCaption() + "\" is a gift's: choose the column that holds the gift amount too.");
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<import>\n";
     const bool whole = plan_.target == ImportTarget::donors && Has("fullname");
@@ -148,14 +160,18 @@ class MapWriter {
     if (whole) HouseholdRoles(out);
     if (plan_.target == ImportTarget::donors) {
       NewDonor(out);
+      CustomChecks(out);
       EmailCheck(out);
       if (whole) Members(out);
       ContactRows(out);
     } else {
       FoundDonor(out);
+      CustomChecks(out);
       EmailCheck(out);
     }
     if (plan_.target != ImportTarget::updates) Gift(out);
+    CustomValues(out, false);
+    CustomValues(out, true);
     if (plan_.target != ImportTarget::updates && Has("amount"))
       out += "    <custom name=\"ledger\" progid=\"BVHandler.cFieldHandler\"/>\n";
     if (plan_.target == ImportTarget::donors &&
@@ -177,6 +193,14 @@ class MapWriter {
       }
       out += "/>\n";
     }
+    for (const bool gift : {false, true})
+      if (std::any_of(customs_.begin(), customs_.end(), [&](const CustomColumn& c) { return c.field->gift == gift; }))
+        out += std::string("    <custom name=\"") + (gift ? "giftcustoms" : "customs") + "\" progid=\"BVHandler." +
+               (gift ? "cCustomDonationHandler" : "cCustomHandler") + "\"/>\n";
+    for (const auto& c : customs_)
+      if (Checked(*c.field))
+        out += "    <custom name=\"check" + c.field->Key() + "\" progid=\"Benivo.ImportCustomCheck\" column=\"" +
+               Attr(c.column) + "\" fieldtype=\"" + std::to_string(c.field->type) + "\"/>\n";
     if (ChecksEmail()) {
       // A card's address is its own property.
       out += "    <custom name=\"emailcheck\" progid=\"Benivo.ImportEmailCheck\" column=\"" +
@@ -190,6 +214,11 @@ class MapWriter {
   static const ImportField* Find(const std::string& key) {
     for (const auto& f : ImportFields())
       if (key == f.key) return &f;
+    return nullptr;
+  }
+  const ImportCustomField* FindCustom(const std::string& key) const {
+    for (const auto& f : plan_.customFields)
+      if (key == f.Key()) return &f;
     return nullptr;
   }
   bool Has(const std::string& key) const { return columns_.count(key) != 0; }
@@ -213,11 +242,57 @@ class MapWriter {
   void EmailCheck(std::string& out) const {
     if (!ChecksEmail()) return;
     const std::string checked = ImportEmailCheck::kChecked;
-    out += "    <table name=\"donor_donors\" key=\"emailcheck\" desc=\"E-mail address\" updateonly=\"true\">\n";
-    out += Field("email", "VARCHAR", 255, "custom::emailcheck{=" + checked + ":?" + checked + "}");
-    out += "      <test>\n        <testfield type=\"INTEGER\" lhshandler=\"command::static::0\" "
-           "rhshandler=\"command::static::1\" operator=\"==\" logic=\"\"/>\n      </test>\n";
-    out += "      <trace linked=\"donor\"/>\n    </table>\n";
+    out += NeverWritten("emailcheck", "E-mail address",
+                        Field("email", "VARCHAR", 255, "custom::emailcheck{=" + checked + ":?" + checked + "}"));
+  }
+
+  // A custom field's value the field cannot take (a date or number its handler cannot read, a
+  // list entry or text longer than its column) leaves the row out whole and names it, as a
+  // refused gift amount does, rather than being stored empty or as 0. The checks follow the
+  // donor's row (whose trace names the record), before the custom-field handlers run: no list
+  // entry is added for a row that is then left out. A check box takes any value.
+  static bool Checked(const ImportCustomField& field) { return field.type != 6; }
+  void CustomChecks(std::string& out) const {
+    if (std::none_of(customs_.begin(), customs_.end(), [](const CustomColumn& c) { return Checked(*c.field); })) return;
+    std::string fields;
+    for (const auto& c : customs_)
+      if (Checked(*c.field)) {
+        const std::string accepted = ImportCustomCheck::Accepted(c.field->type);
+        fields += Field(c.field->Key(), "VARCHAR", 255,
+                        "custom::check" + c.field->Key() + "{=" + accepted + ":?" + accepted + "}");
+      }
+    out += NeverWritten("customcheck", "Custom fields", fields);
+  }
+  // A table of the map's own that only checks its fields: it is never written (its test is never
+  // true), but a value one of its fields refuses leaves the record out.
+  static std::string NeverWritten(const std::string& key, const std::string& desc, const std::string& fields) {
+    return "    <table name=\"donor_donors\" key=\"" + key + "\" desc=\"" + desc + "\" updateonly=\"true\">\n" + fields +
+           "      <test>\n        <testfield type=\"INTEGER\" lhshandler=\"command::static::0\" "
+           "rhshandler=\"command::static::1\" operator=\"==\" logic=\"\"/>\n      </test>\n"
+           "      <trace linked=\"donor\"/>\n    </table>\n";
+  }
+
+  // The custom fields of the donor's row (or of the gift's), filled through the import handlers'
+  // custom-field handlers in the stored form of each field's type (a drop-down list's entry found
+  // without regard to case, or added to its list). The row is found again once the record's
+  // other rows are written, so that a list entry the handler adds is added only for a row that
+  // is imported.
+  void CustomValues(std::string& out, bool gift) const {
+    std::string fields;
+    for (const auto& c : customs_) {
+      if (c.field->gift != gift) continue;
+      const std::int32_t type = c.field->type;
+      const char* kind = type == 2 ? "INTEGER" : type == 4 ? "DATE" : type == 7 ? "DOUBLE" : type == 8 ? "CURRENCY" : "VARCHAR";
+      fields += Field(c.field->Column(), kind, std::string_view(kind) == "VARCHAR" ? 255 : 0,
+                      std::string(gift ? "custom::giftcustoms" : "custom::customs") + "::SRC::" + c.column + "::" +
+                          std::to_string(c.field->id));
+    }
+    if (fields.empty()) return;
+    const std::string owner = gift ? "gift" : "donor";
+    out += "    <table name=\"" + std::string(gift ? "donor_gifts" : "donor_donors") + "\" key=\"" + owner +
+           "_custom\" desc=\"" + (gift ? "Gift" : "Donor") + "\" updateonly=\"true\">\n" + fields +
+           Field(gift ? "Id" : "id", "INTEGER", 0, gift ? "field::THIS::Id" : "field::THIS::id", " action=\"PERSIST\"") +
+           FoundAgain(owner) + "    </table>\n";
   }
 
   const char* MatchKey() const {
@@ -676,6 +751,11 @@ class MapWriter {
   const ImportPlan& plan_;
   std::map<std::string, std::string> columns_;   // field key, the file's column
   std::map<std::string, std::string> handlers_;  // field key, the handler text that reads it
+  struct CustomColumn {
+    const ImportCustomField* field;
+    std::string column;
+  };
+  std::vector<CustomColumn> customs_;  // the custom fields mapped, in the mapping's order
 };
 
 }  // namespace
@@ -707,6 +787,18 @@ const std::vector<ImportField>& ImportFields() {
       {"giftnotes", "Notes on the gift", true, true},
   };
   return fields;
+}
+
+std::string ImportCustomField::Key() const { return (gift ? "giftcustom" : "custom") + std::to_string(id); }
+
+std::string ImportCustomField::MappingCaption() const {
+  return caption + (gift ? " (gift's custom field)" : " (donor's custom field)");
+}
+
+std::string ImportCustomField::Column() const { return (type == 2 ? "FKcustom" : "custom") + std::to_string(id); }
+
+bool ImportCustomFieldOffered(const ImportCustomField& field, ImportTarget target) {
+  return field.gift ? target != ImportTarget::updates : target != ImportTarget::gifts;
 }
 
 bool ImportFieldOffered(const ImportField& field, ImportTarget target) {
@@ -757,9 +849,16 @@ std::vector<std::pair<std::string, std::string>> ParseImportColumns(const std::s
 
 std::string ImportMapXml(const ImportPlan& plan) { return MapWriter(plan).Write(); }
 
-std::string RefusedValueText(const std::string& tableColumn, const std::string& value) {
+std::string RefusedValueText(const std::string& tableColumn, const std::string& value,
+                             const std::vector<ImportCustomField>& customs) {
   const auto dot = tableColumn.find('.');
   const std::string table = tableColumn.substr(0, dot), column = dot == std::string::npos ? "" : tableColumn.substr(dot + 1);
+  for (const auto& custom : customs)
+    if (column == custom.Key()) {
+      const auto why = ImportCustomCheck::Refusal(custom.type, com::Variant(value));
+      return "The value \"" + value + "\" of the custom field \"" + custom.caption + "\" " +
+             why.value_or("cannot be imported into this field") + ".";
+    }
   // The field key each column the map writes is filled from.
   std::string key;
   if (table == "donor_donors") {

@@ -227,6 +227,29 @@ GiftBooking GiftBookingOf(const std::string& connection) {
   return out;
 }
 
+// The destination's custom fields in use (those shown), the donors' and then the gifts', each in
+// its display order, read on one connection.
+std::vector<ImportCustomField> CustomFieldsOf(const std::string& connection) {
+  DestinationReader reader(connection);
+  std::vector<ImportCustomField> out;
+  for (const bool gift : {false, true}) {
+    com::Variant affected;
+    auto rs = reader.cn->Execute(std::string("SELECT id, [type], caption FROM ") +
+                                     (gift ? "donor_field_gifts_metadata" : "donor_field_metadata") +
+                                     " WHERE visible <> 0 ORDER BY [order], id",
+                                 affected, com::Variant(std::int32_t{-1}));
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      auto fields = rs->GetFields();
+      const com::Variant caption = fields->Item(com::Variant(std::int32_t{2}))->Value();
+      out.push_back({fields->Item(com::Variant(std::int32_t{0}))->Value().ToInt32(), gift,
+                     fields->Item(com::Variant(std::int32_t{1}))->Value().ToInt32(),
+                     caption.IsNull() ? std::string() : caption.ToString()});
+    }
+    rs->Close();
+  }
+  return out;
+}
+
 // What a donor entered by hand starts with, as the donors module makes a new donor: the map
 // gives each imported donor the same, so that it receipts its gifts, names rows of its lists and
 // its creator as any other donor does. Nothing when the module cannot be asked (the map then
@@ -437,7 +460,8 @@ void ReadRecordLog(const std::vector<std::string>& rows, ImportOutcome& outcome,
     std::string messages;
     auto refused = record->SelectNodes(".//refused");
     for (std::int32_t i = 0; i < refused->length(); ++i)
-      AddMessage(messages, RefusedValueText(refused->item(i)->Attribute("key").value_or(""), refused->item(i)->text()));
+      AddMessage(messages, RefusedValueText(refused->item(i)->Attribute("key").value_or(""), refused->item(i)->text(),
+                                            check.customs));
     bool errors = record->Attribute("haserrors").value_or("") == "True" || refused->length() > 0;
     const bool warnings = record->Attribute("haswarnings").value_or("") == "True";
     // The row's name: the identifier, else the values its trace fields read.
@@ -473,6 +497,8 @@ std::string ImportWizard::Fields(const std::string& target) {
   std::string out;
   for (const auto& f : ImportFields())
     if (ImportFieldOffered(f, t)) out += std::string(f.key) + "|" + f.caption + "::";
+  for (const auto& f : CustomFieldsOf(DestinationConnection().first))
+    if (ImportCustomFieldOffered(f, t)) out += f.Key() + "|" + f.MappingCaption() + "::";
   return out;
 }
 
@@ -564,6 +590,7 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
     contactRoot_ = std::filesystem::path(folder).parent_path().string();
   }
   std::tie(plan.destinationConnection, plan.destinationIsServer) = DestinationConnection();
+  plan.customFields = CustomFieldsOf(plan.destinationConnection);
   if (plan.target != ImportTarget::updates && std::any_of(plan.columns.begin(), plan.columns.end(),
                                                           [](const auto& c) { return c.first == "amount"; })) {
     const GiftBooking booking = GiftBookingOf(plan.destinationConnection);
@@ -576,9 +603,19 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
   if (plan.target == ImportTarget::donors) plan.newDonorDefaults = NewDonorDefaults();
   if (std::any_of(plan.columns.begin(), plan.columns.end(), [](const auto& c) { return c.first == "fullname"; }))
     plan.displayOrder = ImportDisplayName::OrganisationDisplayOrder();
+  const std::string map = ImportMapXml(plan);
   check_ = RecordCheckFor(plan.target);
+  check_.customs = plan.customFields;
+  customHandlers_.clear();
+  for (const auto& [key, column] : plan.columns)
+    for (const auto& f : plan.customFields)
+      if (key == f.Key()) {
+        const char* handler = f.gift ? "BVHandler.cCustomDonationHandler" : "BVHandler.cCustomHandler";
+        if (std::find(customHandlers_.begin(), customHandlers_.end(), handler) == customHandlers_.end())
+          customHandlers_.push_back(handler);
+      }
   const std::string path = MapPath();
-  win::WritePrivateFile(path, ImportMapXml(plan));
+  win::WritePrivateFile(path, map);
   return path;
 }
 
@@ -604,6 +641,15 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
     }
     bool on;
   } cards(contactRoot_);
+  // The custom-field handlers keep the field definitions and list entries they read for the
+  // thread: each run reads them again, so that a field or entry changed in the settings since the
+  // last import is the one used, and the handlers have the application object they store
+  // definitions with.
+  for (const std::string& progId : customHandlers_) {
+    const com::Variant handler(com::CreateObject(progId));
+    com::Call(handler, "OnInitialize", com::Variant(RequireApplication()));
+    com::Call(handler, "Reset");
+  }
   auto importer = com::CreateObject("TARVEX_1_1_59.Importer");
   com::Variant context = com::Call(importer, "CreateImportContext");
   com::Put(context, "ImportMode", std::int32_t{mode});
@@ -630,7 +676,7 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
   // A preview writes no row: a gift's donor id is read back only once the donor row is saved,
   // so there a found donor is what says the gift would be imported.
   RecordCheck check = check_;
-  if (mode == 2 && check.table == "donor_gifts") check = {"donor_donors", "update", check.notFound, check.missingValues};
+  if (mode == 2 && check.table == "donor_gifts") check.table = "donor_donors", check.action = "update";
   ReadRecordLog(events->rows, *outcome, check);
   return outcome;
 }

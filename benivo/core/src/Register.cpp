@@ -4,6 +4,7 @@
 #include "com/registry.h"
 #include "core/DialogControllers.h"
 #include "core/ImportDisplayName.h"
+#include "core/ImportCustomCheck.h"
 #include "core/ImportEmailCheck.h"
 #include "core/Provider.h"
 #include "core/register.h"
@@ -28,6 +29,8 @@ void RegisterCoreClasses(com::ClassRegistry& registry) {
                                            com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
   registry.RegisterClass<ImportEmailCheck>("Benivo.ImportEmailCheck",
                                            com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D09"));
+  registry.RegisterClass<ImportCustomCheck>("Benivo.ImportCustomCheck",
+                                            com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D0A"));
   // The record locks and their holder record, which clients may create of their own.
   registry.RegisterClass<RecordLockJet>("Benivo.RecordLockJet", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D05"));
   registry.RegisterClass<RecordLockSQL>("Benivo.RecordLockSQL", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D06"));

@@ -16,8 +16,10 @@
 #include "com/registry.h"
 #include "contacts/outlook.h"
 #include "core/ImportDisplayName.h"
+#include "core/ImportCustomCheck.h"
 #include "core/ImportEmailCheck.h"
 #include "core/ImportWizard.h"
+#include "custom_fields_import.h"
 #include "datastore/DocumentProvider.h"
 #include "host/Application.h"
 #include "importhandlers/Register.h"
@@ -230,6 +232,30 @@ inline void ImportFigureRuns(ImportWizard& wizard, const std::filesystem::path& 
   }
 }
 
+// Each imported donor's custom fields as stored, its list entry by the list's own text, and its
+// gift's.
+inline constexpr const char* kCustomFieldsStored =
+    "SELECT d.lName, l.[value], d.custom2, d.custom50, g.custom3 FROM (donor_donors d LEFT JOIN donor_list_custom100 l ON "
+    "l.id = d.FKcustom100) LEFT JOIN donor_gifts g ON g.DonorId = d.id WHERE d.lastAction = 'IMPORTED' ORDER BY d.lName";
+inline constexpr const char* kCustomFieldsStoredExpected =
+    "Adam | Gold | Yes | 2/29/2028 | En mémoire de Renée | \nMartin | Argent | No |  | Für Éloïse | \n"
+    "Ode | Argent | No |  |  | \n";
+// The list's entries once imported: the one added once, whatever its case.
+inline constexpr const char* kCustomFieldsList = "SELECT [value] FROM donor_list_custom100 ORDER BY [order]";
+inline constexpr const char* kCustomFieldsListExpected = " | \nGold | \nArgent | \n";
+// The file written in `dir`, mapped as the mapping page sends it, previewed and imported; the
+// record log of both runs is `kCustomFieldsLines`.
+inline void ImportCustomFields(DocumentProvider& doc, ImportWizard& wizard, const std::filesystem::path& dir) {
+  for (const char* sql : kCustomFieldsInUse) doc.Execute(sql);
+  std::ofstream(dir / "custom.csv", std::ios::binary) << kCustomFieldsCsv;
+  wizard.WriteMap(6, wizard.PrepareTextSource((dir / "custom.csv").string()), "", true, "donors", "", kCustomFieldsColumns);
+  for (std::int16_t mode : {2, 3}) {
+    auto outcome = wizard.Run(mode, 0);
+    ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+    EXPECT_EQ(outcome->Lines, kCustomFieldsLines) << mode;
+  }
+}
+
 inline void RegisterImportClasses() {
   static const bool registered = [] {
     auto& registry = com::ClassRegistry::Instance();
@@ -238,6 +264,8 @@ inline void RegisterImportClasses() {
                                               com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
     registry.RegisterClass<ImportEmailCheck>("Benivo.ImportEmailCheck",
                                              com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D09"));
+    registry.RegisterClass<ImportCustomCheck>("Benivo.ImportCustomCheck",
+                                              com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D0A"));
     contacts::RegisterContactClasses(registry);
     bvhandler::RegisterHandlerClasses(registry);
     return true;

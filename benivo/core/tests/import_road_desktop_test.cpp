@@ -8,6 +8,7 @@
 // edited in the review's dialog (its payer and amount), and the gifts written as edited. A text
 // file with two bad rows: the good row written whole with its ledger row, the bad ones left out.
 // A text file of new donors whose preview, read back from the page, counts what the import does.
+// A text file whose columns are named as the database's custom fields, which the import fills.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "HostProcess.h"
+#include "custom_fields_import.h"
 #include "fixtures.h"
 #include "gui_env.h"
 #include "testing/program_road.h"
@@ -95,11 +97,13 @@ class ImportRoad : public ProgramRoad {
   }
   // A text file `name`.csv holding `text` through the pages to its preview, which says `says`,
   // and imported (benivo-import-<name>-*.png); `done` reads "1" once the import wrote.
-  void TextFileRoad(const std::string& name, const std::string& text, const std::string& says, const std::string& done) {
+  // `seed`: statements run on the database before the program starts.
+  void TextFileRoad(const std::string& name, const std::string& text, const std::string& says, const std::string& done,
+                    const std::vector<std::string>& seed = {}) {
     const fs::path file = home / (name + ".csv");
     std::ofstream(file, std::ios::binary) << text;
     const std::string pictures = "benivo-import-" + name;
-    StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/" + pictures + "-no-toolbar.png");
+    StartRoad(kDonorsButton, seed, "180", std::string(BENIVO_ARTEFACTS) + "/" + pictures + "-no-toolbar.png");
     ASSERT_NO_FATAL_FAILURE(ToThePreview(file, false, pictures, says));
     ASSERT_NO_FATAL_FAILURE(ImportAndWait(done, pictures + "-record-log.png"));
   }
@@ -183,6 +187,21 @@ TEST_F(ImportRoad, ThePreviewOfATextFileSaysWhatTheImportDoes) {
                   "(SELECT * FROM donor_donors ORDER BY id) d JOIN donor_contactInfo_emails e ON e.id = d.FKEmail "
                   "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary"),
             "Bronte, Zoe|zoe@example.org|Quebec;Fernandez, Amos|amos@example.org|Lyon");
+}
+
+// A text file of new donors with a gift each, into a database with custom fields in use: the
+// mapping page matches the columns named as the donors' and the gifts' custom fields
+// (benivo-import-custom-*.png), the preview names the row whose date the calendar does not have,
+// and the import fills the custom fields through the import handlers.
+TEST_F(ImportRoad, ColumnsNamedAsCustomFieldsFillThem) {
+  ASSERT_NO_FATAL_FAILURE(TextFileRoad("custom", kCustomFieldsCsv, "The first 4 rows: 3 would be imported, 1 would not.",
+                                       "SELECT COUNT(*) = 3 FROM donor_gifts_payments_transactions",
+                                       {std::begin(kCustomFieldsInUse), std::end(kCustomFieldsInUse)}));
+  EXPECT_EQ(Query("SELECT group_concat(d.lName || '|' || IFNULL(l.[value], '-') || '|' || d.custom2 || '|' || "
+                  "IFNULL(CAST(d.custom50 AS INTEGER), '-') || '|' || g.custom3, ';') FROM (SELECT * FROM donor_donors "
+                  "ORDER BY lName) d LEFT JOIN donor_list_custom100 l ON l.id = d.FKcustom100 JOIN donor_gifts g ON "
+                  "g.DonorId = d.id"),
+            "Adam|Gold|Yes|46812|En mémoire de Renée;Martin|Argent|No|-|Für Éloïse;Ode|Argent|No|-|");
 }
 
 // A long text file, 2,600 gifts of as many new donors (more rows than the importer holds of its

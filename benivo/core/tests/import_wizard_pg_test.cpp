@@ -101,6 +101,16 @@ TEST_F(ImportServerTest, DonorsAreNamedAsByHandWithTheirStateAndCountry) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_list_states WHERE [value] = 'ME'"), "1;");
 }
 
+// The same custom fields on the server, through the same handlers: the stored values and the
+// list's entries are those of the document file.
+TEST_F(ImportServerTest, CustomFieldsAreFilledAndARowTheyRefuseIsLeftOutWhole) {
+  app->appDir = dir.string();
+  ImportCustomFields(*doc, *wizard, dir);
+  EXPECT_EQ(RowsText(*doc, kCustomFieldsStored), kCustomFieldsStoredExpected);
+  EXPECT_EQ(RowsText(*doc, kCustomFieldsList), kCustomFieldsListExpected);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_donors WHERE lName = 'Ng'") + Rows("SELECT COUNT(*) FROM donor_gifts"), "0;3;");
+}
+
 // The same on the server: a row whose e-mail or name cell is empty or only blanks books no
 // gift to the donor stored with both empty.
 TEST_F(ImportServerTest, ARowWithAnEmptyMatchCellFindsNoDonor) {

@@ -20,6 +20,7 @@
 #include "AggregateStatements.h"
 #include "donors/DonorManage.h"
 #endif
+#include "core/ImportCustomCheck.h"
 #include "core/ImportDisplayName.h"
 #include "core/ImportMap.h"
 #include "core/ImportWizard.h"
@@ -75,6 +76,11 @@ TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
   updates.target = ImportTarget::updates;
   auto bracketTable = DonorPlan({{"last", "Last"}});
   bracketTable.table = "Don]ors";
+  // A plan over the destination's custom fields in use: a donor's drop-down list and a gift's text.
+  auto customs = [](ImportPlan plan) {
+    plan.customFields = {{100, false, 2, "Level"}, {3, true, 1, "Tribute"}};
+    return plan;
+  };
   struct Case {
     const char* what;
     ImportPlan plan;
@@ -104,6 +110,21 @@ TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
        "Choose the columns that hold the gift's amount and its date."},
       {"a name field for gifts", gifts({{"number", "ID"}, {"last", "Last"}}), "The field \"Last name\" is not imported here."},
       {"updates that bring nothing", updates, "Choose at least one column to bring into the donors found."},
+      {"a custom field the database does not use", customs(DonorPlan({{"last", "Last"}, {"custom101", "Size"}})),
+       "The field \"custom101\" cannot be imported."},
+      {"a gift's custom field without the gift", customs(DonorPlan({{"last", "Last"}, {"giftcustom3", "Note"}})),
+       "The field \"Tribute (gift's custom field)\" is a gift's: choose the column that holds the gift amount too."},
+      {"a donor's custom field for gifts", customs(gifts({{"number", "ID"}, {"amount", "A"}, {"date", "D"}, {"custom100", "L"}})),
+       "The field \"Level (donor's custom field)\" is not imported here."},
+      {"a gift's custom field for updates", customs([&] {
+         auto plan = updates;
+         plan.columns.emplace_back("giftcustom3", "Note");
+         return plan;
+       }()), "The field \"Tribute (gift's custom field)\" is not imported here."},
+      {"a custom field from two columns", customs(DonorPlan({{"last", "Last"}, {"custom100", "L"}, {"custom100", "K"}})),
+       "The field \"Level (donor's custom field)\" is filled from two columns; choose one."},
+      {"a custom field's column with a bar", customs(DonorPlan({{"last", "Last"}, {"custom100", "L|STATIC|"}})),
+       "The column \"L|STATIC|\" cannot be imported"},
       {"a whole name for updates", [&] {
          auto plan = updates;
          plan.columns.emplace_back("fullname", "Name");
@@ -700,6 +721,96 @@ TEST_F(ImportRunTest, ARowWhoseEmailAddressIsNotValidIsLeftOutWholeAndSaysWhy) {
   EXPECT_EQ(Query("SELECT group_concat(lName || ':' || IFNULL(NULLIF(email, ''), '-') || ':' || IFNULL(citystate, '-'), ',') "
                   "FROM donor_donors WHERE id IN (" + lee + ", " + ng + ") ORDER BY id"),
             "Lee:ann@example.org:Leeds,Ng:bo@example.org:Bath");
+}
+
+// Custom fields filled through the import handlers: a list entry found in another case or
+// added once, a check box, a leap day, accented texts on the donor and its gift; the row whose
+// date the calendar does not have is left out whole and named, in the preview and the import.
+TEST_F(ImportRunTest, CustomFieldsAreFilledAndARowTheyRefuseIsLeftOutWhole) {
+  app->appDir = dir.string();
+  ImportCustomFields(*doc, *wizard, dir);
+  EXPECT_EQ(RowsText(*doc, kCustomFieldsStored), kCustomFieldsStoredExpected);
+  EXPECT_EQ(RowsText(*doc, kCustomFieldsList), kCustomFieldsListExpected);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lName = 'Ng'") + Query("SELECT COUNT(*) FROM donor_gifts"), "03");
+  // The mapping page offers the fields in use by their captions, a gift's only where gifts are
+  // imported.
+  const std::string donors = wizard->Fields("donors"), updates = wizard->Fields("updates"), gifts = wizard->Fields("gifts");
+  EXPECT_NE(donors.find("custom100|Level (donor's custom field)::custom2|Volunteer (donor's custom field)::custom50|"
+                        "Joined (donor's custom field)::giftcustom3|Tribute (gift's custom field)::"),
+            std::string::npos)
+      << donors;
+  EXPECT_NE(updates.find("custom100|Level"), std::string::npos);
+  EXPECT_EQ(updates.find("giftcustom"), std::string::npos);
+  EXPECT_EQ(gifts.find("|Level"), std::string::npos);
+  EXPECT_NE(gifts.find("giftcustom3|Tribute"), std::string::npos);
+}
+
+// Custom fields of donors found by their number and of their gifts: each run reads the lists
+// again (an entry deleted in the settings since the last import is added anew, not pointed at),
+// a refused value leaves the found donor as it was, and a gift's custom field is its own.
+TEST_F(ImportRunTest, CustomFieldsOfChangedDonorsAndOfTheirGifts) {
+  app->appDir = dir.string();
+  ImportCustomFields(*doc, *wizard, dir);
+  doc->Execute("DELETE FROM donor_list_custom100 WHERE [value] = 'Argent'");
+  const std::string adam = Query("SELECT id FROM donor_donors WHERE lName = 'Adam'"),
+                    martin = Query("SELECT id FROM donor_donors WHERE lName = 'Martin'");
+  std::ofstream(dir / "changes.csv", std::ios::binary)
+      << "Number,Level,Joined\r\n" + adam + ",argent,3/1/2026\r\n" + martin + ",GOLD,2/30/2026\r\n";
+  wizard->WriteMap(6, wizard->PrepareTextSource((dir / "changes.csv").string()), "", true, "updates", "number",
+                   "number=Number\ncustom100=Level\ncustom50=Joined");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Lines, "Row 1: " + adam + "\timported\t\nRow 2: " + martin +
+                                "\tnot imported\tThe value \"2/30/2026\" of the custom field \"Joined\" is not a valid date.\n");
+  EXPECT_EQ(Query("SELECT group_concat(d.lName || '|' || IFNULL(l.[value], '-') || '|' || IFNULL(CAST(d.custom50 AS INTEGER), '-'), "
+                  "';') FROM (SELECT * FROM donor_donors WHERE lName IN ('Adam', 'Martin') ORDER BY lName) d "
+                  "LEFT JOIN donor_list_custom100 l ON l.id = d.FKcustom100"),
+            "Adam|argent|46082;Martin|-|-");
+  EXPECT_EQ(Query("SELECT group_concat([value], ',') FROM donor_list_custom100 WHERE [value] <> ''"), "Gold,argent");
+
+  std::ofstream(dir / "gifts.csv", std::ios::binary) << "Number,Amount,Date,Tribute\r\n" + adam + ",15,2026-05-01,Ünïcode ✓\r\n";
+  wizard->WriteMap(6, wizard->PrepareTextSource((dir / "gifts.csv").string()), "", true, "gifts", "number",
+                   "number=Number\namount=Amount\ndate=Date\ngiftcustom3=Tribute");
+  outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->NotImported, 0) << outcome->Lines;
+  EXPECT_EQ(Query("SELECT group_concat(g.Amount || '|' || IFNULL(g.custom3, '-'), ';') FROM (SELECT * FROM donor_gifts "
+                  "ORDER BY Amount) g WHERE g.DonorId = " + adam),
+            "10|En mémoire de Renée;15|Ünïcode ✓");
+}
+
+// What a custom field's check refuses, by the field's type, and the reason the record log gives.
+TEST(ImportCustomCheckTest, RefusesOnlyWhatTheFieldCannotHold) {
+  const std::string longEntry(51, 'e'), longText(256, 't');
+  struct Case {
+    std::int32_t type;
+    com::Variant value;
+    const char* refusal;  // nullptr: taken
+  } cases[] = {
+      {4, com::Variant("2028-02-29"), nullptr},       {4, com::Variant("2/29/2028"), nullptr},
+      {4, com::Variant("2027-02-29"), "is not a valid date"}, {4, com::Variant("soon"), "is not a valid date"},
+      {4, com::Variant(""), nullptr},                 {4, com::Variant::Null(), nullptr},
+      {7, com::Variant("12.5"), nullptr},             {8, com::Variant("12,5x"), "is not a number"},
+      {2, com::Variant("Gold"), nullptr},             {2, com::Variant(longEntry), "is longer than the 50 characters the field holds"},
+      {3, com::Variant(std::string(50, 'e')), nullptr},
+      {1, com::Variant(longText), "is longer than the 255 characters the field holds"},
+      {1, com::Variant(std::string(255, 't')), nullptr},
+      {6, com::Variant("maybe"), nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto refusal = ImportCustomCheck::Refusal(c.type, c.value);
+    EXPECT_EQ(refusal.has_value(), c.refusal != nullptr) << c.type << " " << c.value.ToString();
+    if (refusal && c.refusal) EXPECT_EQ(*refusal, c.refusal);
+  }
+  // A value the check takes is never one it refuses, so the map's value map cannot mistake one
+  // for the other.
+  for (const std::int32_t type : {1, 2, 3, 4, 7, 8})
+    EXPECT_FALSE(ImportCustomCheck::Refusal(type, com::Variant(ImportCustomCheck::Accepted(type)))) << type;
+  const std::vector<ImportCustomField> customs = {{50, false, 4, "Joined"}, {3, true, 1, "Tribute"}};
+  EXPECT_EQ(RefusedValueText("donor_donors.custom50", "2027-02-29", customs),
+            "The value \"2027-02-29\" of the custom field \"Joined\" is not a valid date.");
+  EXPECT_EQ(RefusedValueText("donor_donors.giftcustom3", longText, customs),
+            "The value \"" + longText + "\" of the custom field \"Tribute\" is longer than the 255 characters the field holds.");
 }
 
 // A text file of whole names through the import handlers: the name engine splits each name, a

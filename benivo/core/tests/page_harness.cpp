@@ -249,6 +249,9 @@ var external = {
     },
     AddIdentityDialog: function () { rec('add identity dialog'); return true; },
     ImportOptionsDialog: function (column) { rec('options dialog ' + column); return answers.dialogAnswer; },
+    ImportAddCustomFieldDialog: function (type, id) {
+      rec('custom field dialog ' + type); if (answers.dialogAnswer === true) id.value = answers.customFieldId; return answers.dialogAnswer;
+    },
     ImportParseNameDialog: function (column, rs) {
       rec('parse name dialog ' + column + ' first ' + rs.Fields.Item(column).Value); return true;
     },

@@ -30,6 +30,27 @@ const std::vector<ImportField>& ImportFields();
 // changes may find the donor by name.
 bool ImportFieldOffered(const ImportField& field, ImportTarget target);
 
+// A custom field of the destination a column can fill: a donor's (key "custom<id>") or a gift's
+// ("giftcustom<id>"), by its id, its custom-field type code (1 text, 2 drop-down list, 3
+// drop-down list that takes new values as typed, 4 date, 6 check box, 7 number, 8 currency) and
+// its caption. The import handlers' custom-field handlers convert and store its values.
+struct ImportCustomField {
+  std::int32_t id = 0;
+  bool gift = false;
+  std::int32_t type = 1;
+  std::string caption;
+
+  std::string Key() const;
+  // What the mapping page shows: the caption with the kind of record it belongs to.
+  std::string MappingCaption() const;
+  // The destination column the handler's value goes to: "FKcustom<id>" for a drop-down list
+  // (its entry's id), else "custom<id>".
+  std::string Column() const;
+};
+// A donor's custom field is offered where donors are added or changed, a gift's where gifts are
+// imported (a new donor's gift included).
+bool ImportCustomFieldOffered(const ImportCustomField& field, ImportTarget target);
+
 // A folder of contact cards (vCard files), read with its sub-folders: beside the import
 // service's file kinds, its donors come from each card's name, organisation, e-mail address,
 // phone and mailing address, with no columns to match.
@@ -67,17 +88,22 @@ struct ImportPlan {
   // The organisation's display name order (1 first name first, 2 last name first) for the
   // donors named by a whole name.
   std::int32_t displayOrder = 2;
+  // The destination's custom fields in use (shown), of which `columns` may name any the target
+  // offers by its key.
+  std::vector<ImportCustomField> customFields;
 };
 
 // What the record log says of a value the importer refused for the map's `tableColumn`
 // ("donor_gifts.Amount"): the field as the mapping page names it and why its value cannot be
-// imported, e.g. `The gift amount "12,5x" is not a number.`
-std::string RefusedValueText(const std::string& tableColumn, const std::string& value);
+// imported, e.g. `The gift amount "12,5x" is not a number.`; a custom field's check is named by
+// the custom field of `customs` whose key it carries.
+std::string RefusedValueText(const std::string& tableColumn, const std::string& value,
+                             const std::vector<ImportCustomField>& customs = {});
 
 // The map file's text. Raises (error 1717) for a field key the target does not offer, a field
 // mapped twice, a column name a handler text cannot hold, a whole name beside the name's parts,
-// a plan that names no donor field (donors) or no amount and date (gifts), or no column to find
-// the donor by. A whole name is split by the name engine through the import handlers: a row of
+// a gift's custom field without the gift's amount, a plan that names no donor field (donors) or
+// no amount and date (gifts), or no column to find the donor by. A whole name is split by the name engine through the import handlers: a row of
 // two people becomes a household with its two members; a category or source not yet in its code
 // list is added to it.
 std::string ImportMapXml(const ImportPlan& plan);

@@ -50,11 +50,13 @@ class ImportPayment : public com::FieldObject<ImportPayment> {
 // when its donor was found, else `notFound`).
 struct RecordCheck {
   std::string table, action, notFound, missingValues;
+  std::vector<ImportCustomField> customs;  // the custom fields a refused value may be of
 };
 RecordCheck RecordCheckFor(ImportTarget target);
 // The record log of each row the importer read (its records' XML, empty when it handed over
 // none) as the outcome's lines and counts; without a check's table only the importer's errors
-// make a row "not imported".
+// make a row "not imported". A refused value is named by its field (a custom field's by the
+// check's `customs`).
 void ReadRecordLog(const std::vector<std::string>& rows, ImportOutcome& outcome, const RecordCheck& check = {});
 
 // The import right: the data-management part of the settings.
@@ -96,6 +98,7 @@ class ImportWizard : public com::Object {
  private:
   RecordCheck check_;        // of the map last written
   std::string contactRoot_;  // the folder above a folder of contact cards, when the map reads one
+  std::vector<std::string> customHandlers_;  // the ProgIDs of the custom-field handlers the map names
 };
 
 }  // namespace benivo
