@@ -22,6 +22,7 @@
 #include "com/late.h"
 #include "mailing/MailingProcess.h"
 #include "mailing_fixture.h"
+#include "com/safearray.h"
 #include "mailinglists/FieldItems.h"
 #include "mailinglists/MailingUtils.h"
 #include "../src/Recipients.h"
@@ -1061,6 +1062,53 @@ TEST_F(MailingTest, FieldItemSortKeys) {
                                              "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort",
                                              "ToString", "Direction"}));
   EXPECT_TRUE(com::Get(Variant(items), "NewEnum").IsObject());
+}
+
+// The collection's Sort by SortValue: with the direction 0 the default entry comes first and the
+// others by name; with any other direction the default entry comes last. Order sorts by the
+// padded SortOrder, negative orders included; ToString joins the values in the order added.
+TEST_F(MailingTest, FieldItemsSortByTheirKeysThroughTheCollection) {
+  const auto sorted = [](const char* direction, const char* column) {
+    auto items = com::MakeObject<mailinglists::cFieldItems>();
+    items->SetDirection(Variant(direction));
+    const struct {
+      const char* name;
+      bool isDefault;
+      std::int16_t order;
+    } entries[] = {{"Receipts", false, 3}, {"Welcome", true, 1}, {"Appeals", false, 2}};
+    for (const auto& e : entries) {
+      auto item = com::MakeObject<mailinglists::cFieldItem>();
+      item->value = e.name, item->isDefault = e.isDefault, item->order = e.order, item->parent = items;
+      Variant key(0);
+      com::Call(Variant(items), "Add", Variant(item), com::Ref(key));
+    }
+    com::Call(Variant(items), "Sort", std::string(column));
+    std::string out;
+    const Variant array = com::Get(Variant(items), "SortedItems");
+    for (const Variant& item : array.RawArray()->items())
+      if (item.IsObject()) out += (out.empty() ? "" : " ") + com::Get(item, "Value").ToString();
+    return out + " | " + items->ToString(Variant::Missing());
+  };
+  const struct {
+    const char* direction;
+    const char* column;
+    const char* expected;
+  } cases[] = {
+      {"0", "SortValue", "Welcome Appeals Receipts | Receipts, Welcome, Appeals"},
+      {"1", "SortValue", "Appeals Receipts Welcome | Receipts, Welcome, Appeals"},
+      {"0", "SortOrder", "Welcome Appeals Receipts | Receipts, Welcome, Appeals"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sorted(c.direction, c.column), c.expected) << c.direction << " " << c.column;
+
+  auto two = com::MakeObject<mailinglists::cFieldItems>();
+  for (const char* name : {"A", "B"}) {
+    auto item = com::MakeObject<mailinglists::cFieldItem>();
+    item->value = name;
+    Variant key(0);
+    com::Call(Variant(two), "Add", Variant(item), com::Ref(key));
+  }
+  EXPECT_EQ(two->ToString(Variant::Missing()), "A, B");
+  EXPECT_EQ(two->ToString(Variant("/")), "A/B");
 }
 
 // Writing a stored member marks a loaded item changed; its grouping number, key, table and
