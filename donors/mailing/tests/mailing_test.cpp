@@ -1064,6 +1064,42 @@ TEST_F(MailingTest, FieldItemSortKeys) {
   EXPECT_TRUE(com::Get(Variant(items), "NewEnum").IsObject());
 }
 
+// A changed entry is written back trimmed with its description, order and visibility, its
+// default flag left as stored; an entry nothing was written to is not written, and an entry that
+// was never stored is neither written by a delete nor counted as deleted.
+TEST_F(MailingTest, AChangedFieldItemIsWrittenBackAndAnUntouchedOneIsNot) {
+  auto collection = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+  Variant first = com::Call(collection, "Item", 1), second = com::Call(collection, "Item", 2);
+  const std::string id = std::to_string(com::Get(first, "id").ToInt32());
+  const std::string row = " FROM donor_mailing_template_categories WHERE id = " + id;
+  const Variant defaultBefore = Scalar("SELECT [default]" + row);
+  com::Put(first, "Value", std::string("  Lettres d'\xc3\xa9t\xc3\xa9  "));
+  com::Put(first, "Description", std::string("Spring's letters"));
+  com::Put(first, "Order", std::int16_t{9});
+  com::Put(first, "Default", !defaultBefore.ToBool());
+  com::Put(first, "Visible", false);
+  EXPECT_TRUE(lists->UpdateFieldItem(first));
+  EXPECT_EQ(Scalar("SELECT [value]" + row).ToString(), "Lettres d'\xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(Scalar("SELECT [description]" + row).ToString(), "Spring's letters");
+  EXPECT_EQ(Scalar("SELECT [order]" + row).ToInt32(), 9);
+  EXPECT_EQ(Scalar("SELECT [visible]" + row).ToBool(), false);
+  EXPECT_EQ(Scalar("SELECT [default]" + row).ToBool(), defaultBefore.ToBool());
+
+  const std::size_t before = app->document->statements.size();
+  EXPECT_FALSE(lists->UpdateFieldItem(second));
+  Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+  com::Put(fresh, "Value", std::string("Never stored"));
+  EXPECT_FALSE(lists->DeleteFieldItem(fresh));
+  EXPECT_EQ(app->document->statements.size(), before);
+  // Reloaded, the renamed entry is hidden and sorts by its new order.
+  EXPECT_EQ(com::Call(lists->GetFieldItems("lettercategories", Variant::Missing(), Variant::Missing()), "ToString",
+                      Variant::Missing()).ToString().find("Lettres"),
+            std::string::npos);
+  const Variant reloaded = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+  const std::int32_t count = com::Get(reloaded, "Count").ToInt32();
+  EXPECT_EQ(com::Get(com::Call(reloaded, "Item", count), "id").ToInt32(), std::stoi(id));
+}
+
 // The collection's Sort by SortValue: with the direction 0 the default entry comes first and the
 // others by name; with any other direction the default entry comes last. Order sorts by the
 // padded SortOrder, negative orders included; ToString joins the values in the order added.
