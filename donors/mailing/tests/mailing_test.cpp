@@ -22,6 +22,7 @@
 #include "com/late.h"
 #include "mailing/MailingProcess.h"
 #include "mailing_fixture.h"
+#include "com/safearray.h"
 #include "mailinglists/FieldItems.h"
 #include "mailinglists/MailingUtils.h"
 #include "../src/Recipients.h"
@@ -1061,6 +1062,89 @@ TEST_F(MailingTest, FieldItemSortKeys) {
                                              "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort",
                                              "ToString", "Direction"}));
   EXPECT_TRUE(com::Get(Variant(items), "NewEnum").IsObject());
+}
+
+// A changed entry is written back trimmed with its description, order and visibility, its
+// default flag left as stored; an entry nothing was written to is not written, and an entry that
+// was never stored is neither written by a delete nor counted as deleted.
+TEST_F(MailingTest, AChangedFieldItemIsWrittenBackAndAnUntouchedOneIsNot) {
+  auto collection = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+  Variant first = com::Call(collection, "Item", 1), second = com::Call(collection, "Item", 2);
+  const std::string id = std::to_string(com::Get(first, "id").ToInt32());
+  const std::string row = " FROM donor_mailing_template_categories WHERE id = " + id;
+  const Variant defaultBefore = Scalar("SELECT [default]" + row);
+  com::Put(first, "Value", std::string("  Lettres d'\xc3\xa9t\xc3\xa9  "));
+  com::Put(first, "Description", std::string("Spring's letters"));
+  com::Put(first, "Order", std::int16_t{9});
+  com::Put(first, "Default", !defaultBefore.ToBool());
+  com::Put(first, "Visible", false);
+  EXPECT_TRUE(lists->UpdateFieldItem(first));
+  EXPECT_EQ(Scalar("SELECT [value]" + row).ToString(), "Lettres d'\xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(Scalar("SELECT [description]" + row).ToString(), "Spring's letters");
+  EXPECT_EQ(Scalar("SELECT [order]" + row).ToInt32(), 9);
+  EXPECT_EQ(Scalar("SELECT [visible]" + row).ToBool(), false);
+  EXPECT_EQ(Scalar("SELECT [default]" + row).ToBool(), defaultBefore.ToBool());
+
+  const std::size_t before = app->document->statements.size();
+  EXPECT_FALSE(lists->UpdateFieldItem(second));
+  Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+  com::Put(fresh, "Value", std::string("Never stored"));
+  EXPECT_FALSE(lists->DeleteFieldItem(fresh));
+  EXPECT_EQ(app->document->statements.size(), before);
+  // Reloaded, the renamed entry is hidden and sorts by its new order.
+  EXPECT_EQ(com::Call(lists->GetFieldItems("lettercategories", Variant::Missing(), Variant::Missing()), "ToString",
+                      Variant::Missing()).ToString().find("Lettres"),
+            std::string::npos);
+  const Variant reloaded = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+  const std::int32_t count = com::Get(reloaded, "Count").ToInt32();
+  EXPECT_EQ(com::Get(com::Call(reloaded, "Item", count), "id").ToInt32(), std::stoi(id));
+}
+
+// The collection's Sort by SortValue: with the direction 0 the default entry comes first and the
+// others by name; with any other direction the default entry comes last. Order sorts by the
+// padded SortOrder, negative orders included; ToString joins the values in the order added.
+TEST_F(MailingTest, FieldItemsSortByTheirKeysThroughTheCollection) {
+  const auto sorted = [](const char* direction, const char* column) {
+    auto items = com::MakeObject<mailinglists::cFieldItems>();
+    items->SetDirection(Variant(direction));
+    const struct {
+      const char* name;
+      bool isDefault;
+      std::int16_t order;
+    } entries[] = {{"Receipts", false, 3}, {"Welcome", true, 1}, {"Appeals", false, 2}};
+    for (const auto& e : entries) {
+      auto item = com::MakeObject<mailinglists::cFieldItem>();
+      item->value = e.name, item->isDefault = e.isDefault, item->order = e.order, item->parent = items;
+      Variant key(0);
+      com::Call(Variant(items), "Add", Variant(item), com::Ref(key));
+    }
+    com::Call(Variant(items), "Sort", std::string(column));
+    std::string out;
+    const Variant array = com::Get(Variant(items), "SortedItems");
+    for (const Variant& item : array.RawArray()->items())
+      if (item.IsObject()) out += (out.empty() ? "" : " ") + com::Get(item, "Value").ToString();
+    return out + " | " + items->ToString(Variant::Missing());
+  };
+  const struct {
+    const char* direction;
+    const char* column;
+    const char* expected;
+  } cases[] = {
+      {"0", "SortValue", "Welcome Appeals Receipts | Receipts, Welcome, Appeals"},
+      {"1", "SortValue", "Appeals Receipts Welcome | Receipts, Welcome, Appeals"},
+      {"0", "SortOrder", "Welcome Appeals Receipts | Receipts, Welcome, Appeals"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sorted(c.direction, c.column), c.expected) << c.direction << " " << c.column;
+
+  auto two = com::MakeObject<mailinglists::cFieldItems>();
+  for (const char* name : {"A", "B"}) {
+    auto item = com::MakeObject<mailinglists::cFieldItem>();
+    item->value = name;
+    Variant key(0);
+    com::Call(Variant(two), "Add", Variant(item), com::Ref(key));
+  }
+  EXPECT_EQ(two->ToString(Variant::Missing()), "A, B");
+  EXPECT_EQ(two->ToString(Variant("/")), "A/B");
 }
 
 // Writing a stored member marks a loaded item changed; its grouping number, key, table and

@@ -209,10 +209,17 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
       << program->Stderr();
   const std::string donor = Query(db, "SELECT FKDonorId FROM events_event_reservations");
 
-  // Its payment: the row's "Payments", "Add a payment", and the gift wizard on the donor: 150.00,
-  // Next to the end; the gift's page follows.
+  // The row's amount paid shows its payments to look at only: the dialog opens, its close box
+  // shuts it. Then its payment: the row's "Payments", "Add a payment", and the gift wizard on the
+  // donor: 150.00, Next to the end; the gift's page follows.
   Keep(shell, "events-workflow-08-reservations.png");
-  ASSERT_NO_FATAL_FAILURE(PressRowLink(belowTabs, 2, 1));  // under "Add a reservation" and Filter
+  ASSERT_NO_FATAL_FAILURE(PressRowLink(belowTabs, 2, 0));  // under "Add a reservation" and Filter
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Reservation Payments", Artefact("events-workflow-no-payments-view.png"), dialog));
+  std::this_thread::sleep_for(1500ms);
+  Keep(dialog.window, "events-workflow-09-payments-viewed.png");
+  PressCloseBox(dialog.window);
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_NO_FATAL_FAILURE(PressRowLink(belowTabs, 2, 2));
   ASSERT_NO_FATAL_FAILURE(WaitForDialog("Reservation Payments", Artefact("events-workflow-no-payments.png"), dialog));
   Keep(dialog.window, "events-workflow-09-payments.png");
   ASSERT_NO_FATAL_FAILURE(PressGo(dialog.window));

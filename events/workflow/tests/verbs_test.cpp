@@ -904,6 +904,52 @@ TEST_F(Verbs, ANewReservationIsPreparedForTheEventAndDonorFoundOrGiven) {
   EXPECT_FALSE(donors->Stored("AllowAdvanced").ToBool());
 }
 
+// A new reservation for a donor given: a tab name that is not blank is kept for the page
+// (trimmed) and goes on in the address as it was given (encoded); only the reservations tab, for
+// a donor that is found, filters the event's reservation list on the donor and sorts it by date.
+// A donor that is gone still gets the reservation prepared.
+TEST_F(Verbs, ANewReservationForAGivenDonorKeepsItsTabAndFiltersTheReservationsOnTheDonor) {
+  auto activities = com::MakeObject<Fake>("Activities");
+  activities->Set("Count", Variant(1));
+  manage->On("GetEventActivities", [&](std::span<Variant>) { return Variant(activities.get()); });
+  auto fresh = com::MakeObject<Fake>("Reservation");
+  manage->On("GetNewEventReservation", [&](std::span<Variant>) { return Variant(fresh.get()); });
+  auto donor = com::MakeObject<Fake>("Donor");
+  donor->Set("Display", Variant(" Ada Lovelace "));
+  app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetSmallDonor", [&](std::span<Variant> a) {
+    return a[0].Deref().ToInt32() == 345 ? Variant(donor.get()) : Variant(static_cast<com::IDispatch*>(nullptr));
+  });
+  const std::string page = "App.shell.navigate(quorvane://events/eventreservation-fulledit?action=new&persist=eventreservation&eventid=12&tabname=";
+  const struct {
+    const char* tab;
+    std::int32_t donor;
+    const char* tabWritten;  // nullptr: "tabname" not written
+    bool filtered;
+    const char* inAddress;
+  } cases[] = {
+      {" events_reservations ", 345, "events_reservations", true, "%20events_reservations%20"},
+      {"events_participants", 345, "events_participants", false, "events_participants"},
+      {"events_reservations", 346, "events_reservations", false, "events_reservations"},  // the donor is gone
+      {"  ", 345, nullptr, false, "%20%20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.tab + "] " + std::to_string(c.donor));
+    app->Log().clear(), shown.clear();
+    app->Child("Session")->Log().clear();
+    Variant given(c.donor);
+    com::Call(Verbs_(), "AddEventReservation", 12, Variant::ByRef(given), std::string(c.tab));
+    EXPECT_TRUE(shown.empty()) << "no dialog for an event and a donor given";
+    EXPECT_EQ(app->Child("Session")->Calls("App.session.value=tabname"),
+              c.tabWritten ? std::vector<std::string>{std::string("App.session.value=tabname, ") + c.tabWritten}
+                           : std::vector<std::string>{});
+    const std::vector<std::string> filter{"App.document.preferences=events, reservation-list-filter-12, name~Ada Lovelace",
+                                          "App.document.preferences=events, reservation-list-sortby-12, date"};
+    EXPECT_EQ(Log("App.document.preferences="), c.filtered ? filter : std::vector<std::string>{});
+    EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{page + c.inAddress + ")"}));
+    EXPECT_EQ(fresh->Stored("FKdonorId").ToInt32(), c.donor);
+  }
+}
+
 // Opening the page for a new reservation: the activity check runs unless told not to, no
 // reservation handed over means no persist key, and from a dialog the dialog is closed onto the
 // page instead of the main window navigating.

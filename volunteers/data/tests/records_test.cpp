@@ -270,6 +270,54 @@ TEST_F(RecordsTest, AssignmentStates) {
   EXPECT_TRUE(copy->IsDirty());
 }
 
+// An assignment's fields through its interface: each read in its own type, a write converted to
+// it; a write that does not convert fails and leaves the field and the flag as they were; a data
+// field written with the value it holds still marks the record changed, an audit field does not.
+TEST_F(RecordsTest, AnAssignmentsWritesConvertToTheirFieldsAndMarkItChanged) {
+  auto a = com::MakeObject<cAssignment>();
+  const Variant o(static_cast<com::IDispatch*>(a.get()));
+  const struct {
+    const char* field;
+    Variant written;
+    com::VARTYPE type;
+    const char* read;  // the display text read back
+  } writes[] = {
+      {"Id", Variant("12"), com::VT_I4, "12"},          {"FKJobId", Variant(3.0), com::VT_I4, "3"},
+      {"Grade", Variant(std::int32_t{2}), com::VT_I2, "2"}, {"Completed", Variant(std::int32_t{-1}), com::VT_BOOL, "True"},
+      {"Notes", Variant(std::int32_t{5}), com::VT_BSTR, "5"},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.field);
+    a->SetIsDirty(Variant(false));
+    com::Put(o, w.field, w.written);
+    const Variant read = com::Get(o, w.field);
+    EXPECT_EQ(read.vt(), w.type);
+    EXPECT_EQ(read.ToDisplayString(), w.read);
+    EXPECT_TRUE(a->IsDirty());
+  }
+  const struct {
+    const char* field;
+    Variant bad;
+  } refused[] = {{"Grade", Variant("x")}, {"Grade", Variant(std::int32_t{70000})}, {"Id", Variant::Null()},
+                 {"StartDate", Variant("no date")}, {"Completed", Variant("maybe")}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.field);
+    const std::string before = com::Get(o, r.field).ToDisplayString();
+    a->SetIsDirty(Variant(false));
+    EXPECT_THROW(com::Put(o, r.field, r.bad), com::ComError);
+    EXPECT_EQ(com::Get(o, r.field).ToDisplayString(), before);
+    EXPECT_FALSE(a->IsDirty());
+  }
+  a->SetIsDirty(Variant(false));
+  com::Put(o, "Notes", Variant("5"));
+  EXPECT_TRUE(a->IsDirty()) << "the same notes again";
+  a->SetIsDirty(Variant(false));
+  com::Put(o, "LastUpdateUser", Variant(std::int32_t{4}));
+  com::Put(o, "IsNew", Variant(true));
+  EXPECT_FALSE(a->IsDirty());
+  EXPECT_TRUE(a->IsNew());
+}
+
 // The assignments' list: only open ones count as active, whatever their end date; a key is
 // never a position; a removal that records no deletion leaves none.
 TEST_F(RecordsTest, AssignmentListCountsItsOpenAssignmentsAndKeepsKeysApartFromPositions) {
