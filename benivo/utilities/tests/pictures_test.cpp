@@ -119,6 +119,8 @@ TEST_F(PicturesTest, ThumbnailFailuresComeBackWithTheirMessages) {
   const Case cases[] = {
       {P("p.jpeg"), "", "Unknown picture format"},
       {P("p.png"), P("t.jpg"), "Input picture format does not match output picture format"},
+      // The formats are compared before the input is read: a missing input is not reported.
+      {P("missing.gif"), P("t.png"), "Input picture format does not match output picture format"},
       {P("missing.png"), "", "Could not load the picture file"},
       {P("p.png"), P("no/such/folder/t.png"), "Could not save picture"},
   };

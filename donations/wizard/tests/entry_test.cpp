@@ -260,6 +260,42 @@ TEST_F(EntryTest, AnOpenPledgeOfTheDonorLetsTheUserChooseTheKindOfGift) {
   }
 }
 
+// The membership and event handed in narrow the search as the grant does, each on its own
+// column, and all of them must hold for the same pledge.
+TEST_F(EntryTest, TheMembershipAndEventHandedInNarrowTheOpenPledgeSearch) {
+  struct Search {
+    const char* why;
+    std::int32_t membership, event;  // handed in by the caller
+    const char* page;
+  };
+  const Search cases[] = {
+      {"nothing handed in", 0, 0, "dialog-choose-donation-type.htm"},
+      {"the pledge's membership", 5, 0, "dialog-choose-donation-type.htm"},
+      {"another membership", 9, 0, "dialog-add-gift1.htm"},
+      {"the pledge's event", 0, 6, "dialog-choose-donation-type.htm"},
+      {"another event", 0, 9, "dialog-add-gift1.htm"},
+      {"its membership with another event", 5, 9, "dialog-add-gift1.htm"},
+      {"its membership and its event", 5, 6, "dialog-choose-donation-type.htm"},
+  };
+  for (const Search& s : cases) {
+    SCOPED_TRACE(s.why);
+    Sql("DELETE FROM donor_gifts_payments");
+    Sql("DELETE FROM donor_gifts");
+    const std::int32_t pledge = AddPledge(donorId);
+    Sql("UPDATE donor_gifts SET FKMembershipId = 5, FKEventId = 6 WHERE Id = " + std::to_string(pledge));
+    // An open pledge of neither: it matches only where nothing is handed in.
+    const std::int32_t loose = AddPledge(donorId);
+    Sql("UPDATE donor_gifts SET FKMembershipId = 7, FKEventId = 8 WHERE Id = " + std::to_string(loose));
+    dialog()->clipboard->values.clear();
+    context->loads.clear();
+    SetClip("donorId", Variant(donorId));
+    SetClip("donation-membershipId", Variant(s.membership));
+    SetClip("donation-eventId", Variant(s.event));
+    wizard->StartDonationWizard();
+    EXPECT_EQ(OnlyLoad().file, s.page);
+  }
+}
+
 TEST_F(EntryTest, ADonorLockedByAnotherUserStopsTheWizardWithTheLockMessage) {
   com::Variant held = DonorLockedByBob();
   SetClip("donorId", Variant(donorId));
