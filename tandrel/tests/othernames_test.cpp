@@ -120,6 +120,45 @@ TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
   EXPECT_EQ(back->GetAddress()->City(), "Springfield");
 }
 
+// A late binder's reader answers Empty; an other name stands alone in the list (no parent, no
+// children collection); from qbXML 3.0 saving answers the custom fields' commit, which has
+// nothing to send, even when the application fields' was refused.
+TEST_F(OtherNamesTest, AReadRecordAnswersEmptyStandsAloneAndSavesItsApplicationFields) {
+  const std::string ret = "<OtherNameRet><ListID>8-1</ListID><Name>Lee</Name><IsActive>false</IsActive></OtherNameRet>";
+  xml::Document doc;
+  ASSERT_TRUE(doc.LoadXml(ret));
+  auto read = com::MakeObject<OtherName>();
+  read->FromDom(*doc.documentElement());
+  EXPECT_EQ(read->FromDomAnswer().vt(), com::VT_EMPTY);  // the object interface's reader answers Empty
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_FALSE(read->IsActive());
+  EXPECT_EQ(read->Parent(), "");
+  EXPECT_EQ(read->Sublevel(), 0);
+  EXPECT_FALSE(read->SupportsChildren());
+  EXPECT_FALSE(read->Children());
+
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = owner;
+  State().session.errorMode = false;
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                                     "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                                     "<AssignToObject>OtherName</AssignToObject></DataExtDefRet></DataExtDefQueryRs>"));
+  for (const auto& [version, failed] : std::vector<std::pair<std::int64_t, bool>>{{20000, true}, {30000, false}}) {
+    SCOPED_TRACE(version);
+    State().session.versionNumber = version;
+    auto other = Loaded<OtherName>(ret);
+    EXPECT_EQ(other->ApplicationFields()->OwnerType(), 21);
+    other->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+    processor->replies.push_back(Reply("<DataExtAddRs requestID=\"1\" statusCode=\"3140\" statusSeverity=\"Error\" "
+                                       "statusMessage=\"There is no other name of that id.\"/>"));
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(other->SaveDataExtensions("8-1"), failed);
+    ASSERT_EQ(processor->sent.size(), sent + 1);
+    EXPECT_NE(processor->sent.back().find("<OwnerID>" + owner + "</OwnerID>"), std::string::npos);
+    EXPECT_EQ(other->ApplicationFields()->Errors()->Count(), 1);
+  }
+}
+
 // Other names are held under their names from the start: a name held in other letter case is
 // refused, a commit answers each name in place under its key, and a refused delete raises.
 TEST_F(OtherNamesTest, NamesAreKeysFromTheStartAndStayWhereTheyAre) {

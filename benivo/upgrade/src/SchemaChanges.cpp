@@ -391,11 +391,18 @@ std::string GetTextAfterPrefix(const std::string& prefix, const std::string& tex
   return TrimBlanks(text.substr(lower.find(prefix) + prefix.size()));
 }
 
-std::vector<Variant> GetDuplicateValues(const DuplicateNames& names) {
+namespace {
+// The rows of the values held more than once, as the document's Execute answers them.
+Variant DuplicateValueRows(const DuplicateNames& names) {
   const std::string column = std::string("F1.") + names.column;
-  Variant rs = com::Call(Document(), "Execute",
-                         std::string("SELECT ") + names.column + " FROM " + names.table + " AS F1 GROUP BY " + column +
-                             " HAVING COUNT(" + column + ") > 1 ");
+  return com::Call(Document(), "Execute",
+                   std::string("SELECT ") + names.column + " FROM " + names.table + " AS F1 GROUP BY " + column +
+                       " HAVING COUNT(" + column + ") > 1 ");
+}
+}  // namespace
+
+std::vector<Variant> GetDuplicateValues(const DuplicateNames& names) {
+  Variant rs = DuplicateValueRows(names);
   std::vector<Variant> values;
   if (!rs.IsObject() || rs.IsNothing()) return values;
   for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
@@ -411,9 +418,9 @@ void RenameDuplicates(const DuplicateNames& names) {
   for (const auto& value : values) FixDuplicates(names, value, taken);
 }
 
-bool GetDuplicateHonorariumValues(std::vector<Variant>& values) {
-  values = GetDuplicateValues(kHonorariums);
-  return !values.empty();
+bool GetDuplicateHonorariumValues(Variant& records) {
+  records = DuplicateValueRows(kHonorariums);
+  return records.IsObject() && !records.IsNothing() && !com::Get(records, "EOF").ToBool();
 }
 
 void FixDuplicateHonorariums(const Variant& value) {

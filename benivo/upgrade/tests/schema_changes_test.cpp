@@ -119,12 +119,17 @@ TEST_F(SchemaChangesTest, HonorariumDuplicatesDifferingInCaseBesideAnExistingDup
                                                                                {longName, -1},
                                                                                {"Jones", -1}})
     Exec("INSERT INTO donor_list_honorariums ([value], visible) VALUES ('" + value + "', " + std::to_string(visible) + ")");
-  std::vector<Variant> values;
-  ASSERT_TRUE(GetDuplicateHonorariumValues(values));
-  EXPECT_EQ(values.size(), 2u) << "smith in any case, and the long name";
+  // The duplicates come back as an open record set of their values, which the caller closes.
+  Variant records;
+  ASSERT_TRUE(GetDuplicateHonorariumValues(records));
+  std::vector<std::string> values;
+  for (; !com::Get(records, "EOF").ToBool(); com::Call(records, "MoveNext"))
+    values.push_back(com::ToLower(ValueText(com::Get(com::Call(records, "Fields", std::string("value")), "Value"))));
+  com::Call(records, "Close");
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<std::string>{"smith", longName})) << "smith in any case, and the long name";
   AddHonorariumValueIndex();
-  EXPECT_FALSE(GetDuplicateHonorariumValues(values));
-  EXPECT_TRUE(values.empty());
+  EXPECT_FALSE(GetDuplicateHonorariumValues(records));
   std::vector<std::string> rows;
   for (auto row : Rows("SELECT id, [value] FROM donor_list_honorariums ORDER BY id")) rows.push_back(com::ToLower(row));
   // The visible row with the lowest id keeps its value; the counter passes the name row 4 holds.

@@ -85,6 +85,35 @@ TEST(TypedFieldsTest, NumericRelations) {
     EXPECT_EQ(t.Records(index->NumericSearch(c.key, STRING("n"), c.relation)), c.found) << c.key << " " << c.relation;
 }
 
+// Every relation against a plain scan of the values, on data with repeats, negatives, a value
+// held by one record only and keys on, between and beyond the values.
+TEST(TypedFieldsTest, NumericSearchesAgreeWithAScanOfTheValues) {
+  const std::vector<double> values = {-3.5, 0, 0, 2, 7, 7, 7, 7.25, 19, 19, 40, 1e9};
+  TypedDatabase t(static_cast<int>(values.size()));
+  std::vector<std::pair<int, double>> held;
+  for (std::size_t i = 0; i < values.size(); ++i) held.emplace_back(static_cast<int>(i) + 1, values[i]);
+  std::reverse(held.begin(), held.end());  // appended out of value order
+  t.Numbers("N", held);
+  t.Sort();
+  INDEX* index = t.Db.GetIndex();
+  const auto holds = [](double v, double k, int relation) {
+    switch (relation) {
+      case 1: return v < k;
+      case 2: return v <= k;
+      case 3: return v == k;
+      case 4: return v >= k;
+      default: return v > k;
+    }
+  };
+  for (double key : {-10.0, -3.5, -1.0, 0.0, 1.0, 2.0, 7.0, 7.1, 7.25, 19.0, 25.0, 40.0, 1e9, 2e9})
+    for (int relation = 1; relation <= 5; ++relation) {
+      Records expected;
+      for (std::size_t i = 0; i < values.size(); ++i)
+        if (holds(values[i], key, relation)) expected.push_back(static_cast<int>(i) + 1);
+      EXPECT_EQ(t.Records(index->NumericSearch(key, STRING("N"), relation)), expected) << key << " " << relation;
+    }
+}
+
 TEST(TypedFieldsTest, ValuesOfARecordAsText) {
   TypedDatabase t(3);
   t.Numbers("N", {{1, 1.5}, {3, 3}});

@@ -36,7 +36,10 @@ constexpr std::int32_t kErrAddress = static_cast<std::int32_t>(0x800404B1u);
 
 }  // namespace
 
-OtherName::OtherName() { GetAddress()->SetOwnerType(kOtherNameTraits.objectType); }
+OtherName::OtherName() {
+  HoldNoChildren();  // an other name has no children collection at all
+  GetAddress()->SetOwnerType(kOtherNameTraits.objectType);
+}
 
 void OtherName::SetText(Text field, const std::string& value) {
   if (state_ != qoObjectStateNew) state_ = qoObjectStateDirty;

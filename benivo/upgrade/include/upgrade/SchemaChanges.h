@@ -73,9 +73,10 @@ void RenameDuplicates(const DuplicateNames& names);
 // Makes the honorarium values unique ("<first 75 characters> DUPLICATE-<n>" for every row after
 // the kept one) and creates the unique index idx_value over them.
 void AddHonorariumValueIndex();
-// True, with the values held by more than one honorarium row (the database's comparison
-// decides) in `values`, when there are any.
-bool GetDuplicateHonorariumValues(std::vector<com::Variant>& values);
+// True, with the open record set of the values held by more than one honorarium row (the
+// database's comparison decides; its one field is `value`) in `records`, when there are any;
+// the caller reads and closes it. False when no record set came back or it holds no row.
+bool GetDuplicateHonorariumValues(com::Variant& records);
 void FixDuplicateHonorariums(const com::Variant& value);
 // Renames honorarium row `id` to "<first 75 characters of value> DUPLICATE-<counter>".
 void MarkHonorariumDuplicate(std::int32_t id, const com::Variant& value, std::int32_t& counter);

@@ -79,7 +79,7 @@ class NUMERICTABLE : public TYPEDTABLE<FIELDVALUE> {
   double GetMinValue() const;
   // Boundary index of a relation (1, 2, 4, 5) on the value table (0) or position table (1) of
   // a sorted file (the table's own file, or the one named): 2 found, 1 / 0 past either end,
-  // -1 no boundary. The output-first order searches the same way.
+  // -1 no boundary. The output-first forms answer -1 at once, without searching.
   int FindValue(double key, int relation, int* index) const;
   int FindGp(int32_t key, int relation, int* index) const;
   static int FindValue(const STRING& fileName, double key, int relation, int* index);

@@ -39,6 +39,8 @@ class OtherName : public NameElement {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
+  // A late binder's `FromDom` answers Empty once the record is read.
+  com::Variant FromDomAnswer() const override { return {}; }
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "OtherName"; }
 
