@@ -480,6 +480,10 @@ TEST(Styles, CouplesWithTitlesSuffixesAccentsAndCompanies) {
       // letters' case too; the second person keeps the last name as typed.
       {"Müller, Hans & Anna MÜLLER", "LFM&FM", "L=Müller|F=Hans|F2=Anna|M2=|L2=MÜLLER"},
       {"Ñúñez, Ana & Eva Ñúñez Ruiz", "LFM&FM", "F2=Eva|M2=Ñúñez Ruiz|L2=Ñúñez"},
+      // An accented initial is one character: a first name, then the middle names.
+      {"García, José & É Ruiz", "LFM&(L)FM", "F2=É|M2=Ruiz|L2=García"},
+      {"García, José & Inés É", "LFM&(L)FM", "F2=Inés|M2=É|L2=García"},
+      {"García, José & Ñúñez Inés", "LFM&(L)FM", "F2=Inés|M2=|L2=Ñúñez"},
       {"Smith & Jones Inc", "FML&FML", "F=|L=Smith|Q=L|F2=|L2=|C2=Jones Inc|G2=C|Q2=H", {.company = true}},
       {"Bobby Smith", "FML", "F=Bobby|G=M|N=Bob M,Bobby M,Rob M,Robert M", {.nicknames = true}},
   };

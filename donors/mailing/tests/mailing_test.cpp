@@ -1218,6 +1218,11 @@ TEST_F(MailingTest, FieldDefinitionsAndUnpagedContents) {
   Variant id = mailing->SaveMailingFieldDefinition(Variant("  <smarttable header='Date'/>  "));
   ASSERT_GT(id.ToInt32(), 0);
   EXPECT_EQ(mailing->GetMailingFieldDefinition(id), "<smarttable header='Date'/>");
+  // A later write wins, trimmed like the first, its quotes kept; the id passed is left as it was.
+  mailing->UpdateMailingFieldDefinition(id, Variant(" <smarttable header=\"Donor's Gift\"/> "));
+  const Variant asked = id;
+  EXPECT_EQ(mailing->GetMailingFieldDefinition(id), "<smarttable header=\"Donor's Gift\"/>");
+  EXPECT_EQ(id.ToInt32(), asked.ToInt32());
   mailing->UpdateMailingFieldDefinition(Variant(0), Variant("x"));
   mailing->DeleteMailingFieldDefinition(Variant(0));
   EXPECT_EQ(Count("donor_list_mailing_definitions"), "2");  // with the receipt letter's donation table
