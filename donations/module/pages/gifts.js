@@ -40,7 +40,16 @@ function wizardValue(name) {
 // run left there from being taken.
 function startWizard(member, donorId) {
   try {
-    app().Shell.Dialog.ClipBoard['put:Value']('donorId', donorId || 0);
+    var clip = app().Shell.Dialog.ClipBoard;
+    clip['put:Value']('donorId', donorId || 0);
+    // A gift started from these pages belongs to no grant, membership, event or reservation, and
+    // its donor's entity type is the donor's own: values a run left behind (one abandoned on its
+    // unsaved gift page) must not reach this one.
+    ['donation-grantId', 'donation-membershipId', 'donation-eventId', 'donation-reservationId'].forEach(function (name) {
+      clip['put:Value'](name, 0);
+    });
+    clip['put:Value']('donation-return-to-caller', '');
+    clip['put:Value']('donor-entitytype', '');
     prop(gifts(), 'Wizards')['call:' + member]();
   } catch (e) { showError(e); }
 }

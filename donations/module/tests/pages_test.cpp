@@ -74,6 +74,24 @@ TEST_F(DonationPagesTest, DaysAreReadInTheUsersShortDateFormOrAsYearMonthDay) {
   }
 }
 
+// A wizard started from the donation pages hands the wizard the donor and nothing a run before
+// left in the dialog's values: no grant, membership, event or reservation, no return to a caller,
+// and no entity type of another donor (the wizard then reads the donor's own).
+TEST_F(DonationPagesTest, AWizardStartedFromTheListCarriesNoCallerOfAnEarlierRun) {
+  page->ExecuteStatement(
+      "var __clip = { 'donation-grantId': 4, 'donation-membershipId': 2, 'donation-eventId': 9, 'donation-reservationId': 3,"
+      "  'donation-return-to-caller': 'true', 'donor-entitytype': 2 }, __called = [];"
+      "window.external.Shell = { Dialog: { ClipBoard: { 'put:Value': function (n, v) { __clip[n] = v; } } } };"
+      "window.external.Modules = { donation: { Donations: { Wizards: { 'call:StartGiftWizard': function () {"
+      "  __called.push('gift'); } } } } };"
+      "startWizard('StartGiftWizard', 7);");
+  EXPECT_EQ(Js("__called.join()"), "gift");
+  EXPECT_EQ(Js("[__clip.donorId, __clip['donation-grantId'], __clip['donation-membershipId'], __clip['donation-eventId'],"
+               " __clip['donation-reservationId'], '[' + __clip['donation-return-to-caller'] + ']',"
+               " '[' + __clip['donor-entitytype'] + ']'].join(' ')"),
+            "7 0 0 0 0 [] []");
+}
+
 TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
   struct Case {
     const char* form;
