@@ -141,6 +141,21 @@ std::size_t FtpFileStream::Write(const std::uint8_t* source, std::size_t bytes) 
   return bytes;
 }
 
+// The record starts clear with the size asked for. A file whose data connection is gone (the
+// stream was closed) refuses the start, which raises as a refused call does; a transfer that
+// fails once it runs is recorded for AsyncErrorNumber and AsyncErrorRaise instead.
+void FtpFileStream::StartAsyncTransfer(const std::function<std::size_t()>& transfer) {
+  toTransfer_ = static_cast<std::int32_t>(asyncBuffer_.size());
+  errorCode_ = 0;
+  transferred_ = 0;
+  if (!local_ && !File().Data()) RaiseApiError(6, kSource);
+  try {
+    transferred_ = static_cast<std::int32_t>(transfer());
+  } catch (const com::ComError& e) {
+    errorCode_ = static_cast<std::uint32_t>(e.hr()) & 0xFFFFu;
+  }
+}
+
 std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::int32_t> offset,
                                        std::optional<std::int32_t> count) {
   std::vector<std::uint8_t> scratch;
@@ -149,15 +164,8 @@ std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::
     // keeps its size with the bytes read at its start.
     const BufferView whole = AsyncView(buffer, count, scratch, kSource);
     if (whole.size < 1) return 0;
-    toTransfer_ = static_cast<std::int32_t>(whole.size);
-    errorCode_ = 0;
-    transferred_ = 0;
     asyncBuffer_.assign(whole.size, 0);
-    try {
-      transferred_ = static_cast<std::int32_t>(Read(asyncBuffer_.data(), asyncBuffer_.size()));
-    } catch (const com::ComError& e) {
-      errorCode_ = static_cast<std::uint32_t>(e.hr()) & 0xFFFFu;
-    }
+    StartAsyncTransfer([this] { return Read(asyncBuffer_.data(), asyncBuffer_.size()); });
     return 0;
   }
   BufferView view = ViewBuffer(buffer, offset, count, scratch, true, kSource);
@@ -172,15 +180,8 @@ std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std:
   if (async_) {
     const BufferView view = AsyncView(buffer, count, scratch, kSource);
     if (view.size < 1) return 0;
-    toTransfer_ = static_cast<std::int32_t>(view.size);
-    errorCode_ = 0;
     asyncBuffer_.assign(view.data, view.data + view.size);
-    transferred_ = 0;
-    try {
-      transferred_ = static_cast<std::int32_t>(Write(asyncBuffer_.data(), asyncBuffer_.size()));
-    } catch (const com::ComError& e) {
-      errorCode_ = static_cast<std::uint32_t>(e.hr()) & 0xFFFFu;
-    }
+    StartAsyncTransfer([this] { return Write(asyncBuffer_.data(), asyncBuffer_.size()); });
     return 0;
   }
   BufferView view = ViewBuffer(buffer, offset, count, scratch, false, kSource);

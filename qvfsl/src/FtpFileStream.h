@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "FtpOpenFile.h"
@@ -59,6 +60,8 @@ class FtpFileStream : public com::Object {
 
  private:
   FtpOpenFile& File() const;
+  // Runs an asynchronous transfer over `asyncBuffer_` and records how it went.
+  void StartAsyncTransfer(const std::function<std::size_t()>& transfer);
 
   com::ComPtr<FtpOpenFile> file_;
   com::ComPtr<FileStream> local_;

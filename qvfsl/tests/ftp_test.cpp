@@ -694,6 +694,34 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), std::string("new") + std::string(7, '\0'));
 }
 
+// A closed stream's file has no data connection: a transfer started on it, synchronous or not,
+// is refused at once and raises, with nothing recorded as an error of a transfer.
+TEST_F(FtpTest, ATransferOnAClosedStreamRaises) {
+  Put("data.bin", "abc");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/data.bin");
+  const struct {
+    const char* what;
+    const char* member;
+    std::uint32_t access;
+    bool async;
+  } cases[] = {{"read", "ReadStream", AccessRead, false},
+               {"asynchronous read", "ReadStream", AccessRead, true},
+               {"write", "WriteStream", AccessWrite, false},
+               {"asynchronous write", "WriteStream", AccessWrite, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto stream = com::Call(item, "OpenStream", static_cast<std::int32_t>(c.access), false, c.async);
+    com::Call(stream, "CloseStream");
+    com::Variant buffer(com::SafeArray::FromBytes(std::vector<std::uint8_t>(4, 'x')));
+    const com::ComError refused = Raised([&] { com::Call(stream, c.member, com::Ref(buffer)); });
+    EXPECT_EQ(static_cast<std::uint32_t>(refused.hr()), 0x80070006u);
+    EXPECT_EQ(refused.source(), "FtpFileStream");
+    EXPECT_EQ(com::Get(stream, "AsyncErrorNumber").ToInt32(), 0);
+    EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+  }
+}
+
 // The server refuses the first RETRs with a reply: 150, 425, 426 and 500 are tried again, up
 // to four tries in all; any other reply is final.
 TEST_F(FtpTest, OpenStreamTriesAgainWhileTheDataConnectionCannotBeOpened) {

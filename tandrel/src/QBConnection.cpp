@@ -5,6 +5,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "com/registry.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
@@ -230,7 +231,7 @@ void QBConnection::QueryHost() {
     else if (field == "MinorVersion") minorVersion_ = c->text();
     else if (field == "SupportedQBXMLVersion") qbxmlVersion_ = c->text();
     else if (field == "Country") country_ = c->text();
-    else if (field == "IsAutomaticLogin") isAutomaticLogin_ = c->text() == "true" || c->text() == "1";
+    else if (field == "IsAutomaticLogin") isAutomaticLogin_ = XmlToBool(c->text());
     else if (field == "QBFileMode") qbFileMode_ = c->text();
     else TraceUnknownField("HostQueryRS", "Unknown Field: " + field);
   }

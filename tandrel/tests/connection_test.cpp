@@ -271,6 +271,28 @@ TEST_F(Connection, HostVersionsRoundToWholeNumbers) {
   }
 }
 
+// The host's automatic-login flag converts as a Boolean does: either word in any case, or a
+// number that is not 0.
+TEST_F(Connection, TheHostsAutomaticLoginConvertsAsABoolean) {
+  const struct {
+    const char* text;
+    bool expected;
+  } cases[] = {{"True", true}, {"TRUE", true}, {"1", true}, {"-1", true}, {"false", false}, {"0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    peer->Control({"canned", "HostQueryRq",
+                   std::string("<HostQueryRs statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"
+                               "<HostRet><ProductName>QuickBooks Pro 2005</ProductName><MajorVersion>15</MajorVersion>"
+                               "<MinorVersion>0</MinorVersion><SupportedQBXMLVersion>4.0</SupportedQBXMLVersion>"
+                               "<IsAutomaticLogin>") + c.text + "</IsAutomaticLogin><QBFileMode>SingleUser</QBFileMode>"
+                               "</HostRet></HostQueryRs>"});
+    ASSERT_EQ(ConnectError(), 0u) << lastDescription;
+    EXPECT_EQ(connection->IsAutomaticLogin(), c.expected);
+    EXPECT_EQ(connection->QBFileMode(), "SingleUser");
+    connection->CloseConnection();
+  }
+}
+
 TEST_F(Connection, TheEditionComesFromTheVersionText) {
   struct EditionCase {
     const char* country;

@@ -249,5 +249,56 @@ TEST_F(ItemsAgainstThePackage, StockItemsAndFixedAssetsGoInChangeAndComeBack) {
   EXPECT_EQ(ErrorOf([&] { items->Delete(kit->ListID(), 11); }), 0x8004044Du);
 }
 
+// A sold asset with accented texts and a leap-day sale goes in and comes back as sent: the sale
+// that has a date but no description, the price forms and the year-end amounts.
+TEST_F(ItemsAgainstThePackage, ASoldFixedAssetComesBackAsSent) {
+  dynamic_cast<Accounts*>(company->Collection("Accounts").get())->GetAll();
+  Items::FixedAssetFields f;
+  f.AssetAccount = "Pledges Receivable";
+  f.PurchaseDesc = "Fourgon acheté à Zürich";
+  f.PurchaseDate = com::Date{43890};  // 2020-02-29
+  f.PurchaseCost = 12.5f;
+  f.SalesDate = com::Date{45351};     // 2024-02-29
+  f.SalesPrice = 1250.5f;
+  f.SalesExpense = com::Currency{752500};
+  f.CostBasis = 9999.99f;
+  f.YearEndAccumulatedDepreciation = com::Currency{12345678};
+  f.YearEndBookValue = com::Currency{125000};
+  f.Notes = "Vendu à l'école — reçu nº 7";
+  auto added = items->AddFixedAsset("Fourgon Élan", f);
+  EXPECT_EQ(items->Commit(), 0);
+
+  Items reader;
+  ASSERT_EQ(reader.GetAll(12), 1);
+  auto* asset = dynamic_cast<ItemFixedAsset*>(reader.Item(com::Variant("Fourgon Élan")).get());
+  ASSERT_TRUE(asset);
+  EXPECT_FALSE(asset->AcquiredAsNew());
+  EXPECT_EQ(asset->PurchaseDesc(), f.PurchaseDesc);
+  EXPECT_EQ(asset->PurchaseDate().days, 43890);
+  EXPECT_FLOAT_EQ(asset->PurchaseCostValue(), 12.5f);
+  EXPECT_EQ(asset->SalesDesc(), "");
+  EXPECT_EQ(asset->SalesDate().days, 45351);
+  EXPECT_FLOAT_EQ(asset->SalesPrice(), 1250.5f);
+  EXPECT_FLOAT_EQ(asset->SalesExpense(), 75.25f);
+  EXPECT_FLOAT_EQ(asset->CostBasis(), 9999.99f);
+  EXPECT_EQ(asset->YearEndAccumulatedDepreciation().scaled, 12345700);  // two decimals on the wire
+  EXPECT_EQ(asset->YearEndBookValue().scaled, 125000);
+  EXPECT_EQ(asset->Notes(), f.Notes);
+  EXPECT_EQ(asset->AssetAccount(), "Pledges Receivable");
+
+  // The sale changes through a modify: a description and a new price.
+  added->SetSalesDesc("Cédé à la paroisse");
+  added->SetSalesPrice(990.25f);
+  EXPECT_EQ(added->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(items->Commit(), 0);
+  Items again;
+  ASSERT_EQ(again.GetAll(12), 1);
+  auto* changed = dynamic_cast<ItemFixedAsset*>(again.Item(com::Variant("Fourgon Élan")).get());
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->SalesDesc(), "Cédé à la paroisse");
+  EXPECT_EQ(changed->SalesDate().days, 45351);
+  EXPECT_FLOAT_EQ(changed->SalesPrice(), 990.25f);
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -305,7 +305,8 @@ TEST_F(StockItemsTest, AFixedAssetsFormsByVersion) {
   EXPECT_EQ(Form(*van, 0),
             "<Name>Van</Name><IsActive>1</IsActive><AcquiredAs>Old</AcquiredAs><PurchaseDesc>Van</PurchaseDesc>"
             "<PurchaseDate>2025-12-09</PurchaseDate><PurchaseCost>0000012.50000</PurchaseCost><AssetAccountRef>"
-            "<FullName>Stock</FullName></AssetAccountRef><FixedAssetSalesInfo><SalesDate>2025-12-19</SalesDate>"
+            "<FullName>Stock</FullName></AssetAccountRef><FixedAssetSalesInfo><SalesDesc></SalesDesc>"
+            "<SalesDate>2025-12-19</SalesDate>"
             "<SalesPrice>0000003.00000</SalesPrice><SalesExpense>0000000.00000</SalesExpense></FixedAssetSalesInfo>"
             "<CostBasis>0.00</CostBasis><YearEndAccumulatedDepreciation>0.00</YearEndAccumulatedDepreciation>"
             "<YearEndBookValue>12.50</YearEndBookValue>");
@@ -347,6 +348,13 @@ TEST_F(StockItemsTest, AFixedAssetsFormsByVersion) {
             "</Location><PONumber></PONumber><SerialNumber></SerialNumber><Notes></Notes><AssetNumber></AssetNumber>"
             "<CostBasis>0.00</CostBasis><YearEndAccumulatedDepreciation>0.00"
             "</YearEndAccumulatedDepreciation><YearEndBookValue>0.00</YearEndBookValue>");
+  // A sale with a date and no description: the modify's own aggregate, the empty description left out.
+  read->SetSalesDate(com::Date{46010});
+  const std::string modified = Form(*read, 1);
+  EXPECT_NE(modified.find("<FixedAssetSalesInfoMod><SalesDate>2025-12-19</SalesDate><SalesPrice>0000003.00000"
+                          "</SalesPrice><SalesExpense>0000000.00000</SalesExpense></FixedAssetSalesInfoMod>"),
+            std::string::npos)
+      << modified;
 }
 
 TEST_F(StockItemsTest, AFixedAssetsChecksAndGuards) {

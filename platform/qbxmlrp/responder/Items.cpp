@@ -174,7 +174,7 @@ std::optional<Status> ReadItem(CompanyFile& c, const xml::Node& body, Item& it, 
   if (it.kind == "ItemFixedAsset") {
     for (const char* tag : kAssetLeaves)
       if (auto v = ChildText(body, tag)) it.fields.emplace_back(tag, *v);
-    if (auto sale = Child(body, "FixedAssetSalesInfo"))
+    if (auto sale = Child(body, modify ? "FixedAssetSalesInfoMod" : "FixedAssetSalesInfo"))
       for (const char* tag : kSaleLeaves)
         if (auto v = ChildText(*sale, tag)) it.fields.emplace_back(std::string("Sale.") + tag, *v);
   }
@@ -672,15 +672,20 @@ void AddItemKinds(Kinds& k) {
   d.Define("ItemInventoryAssemblyMod", "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool ParentRef:Ref " + taxCodes + stock +
                                            "BuildPoint:quantity " + components);
   // Fixed assets: most elements from qbXML 3.0; a modify may clear a text with an empty one.
-  d.Define("FixedAssetSalesInfo", "SalesDesc@3.0 SalesDate:date@3.0 SalesPrice:price@3.0 SalesExpense:price@3.0");
-  const std::string asset =
-      "PurchaseDate:date@3.0 PurchaseCost:price VendorOrPayeeName@3.0 AssetAccountRef:Ref "
-      "FixedAssetSalesInfo:FixedAssetSalesInfo AssetDesc@3.0 Location@3.0 PONumber@3.0 SerialNumber@3.0 "
-      "WarrantyExpDate:date@3.0 Notes@3.0 AssetNumber@3.0 CostBasis:amount@3.0 "
-      "YearEndAccumulatedDepreciation:amount@3.0 YearEndBookValue:amount@3.0";
-  d.Define("ItemFixedAssetAdd", "Name!:text(31) IsActive:bool AcquiredAs!:enum(New,Old) PurchaseDesc! " + asset);
-  d.Define("ItemFixedAssetMod",
-           "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool AcquiredAs:enum(New,Old) PurchaseDesc " + asset);
+  // The add's sale names its description and date; the modify's sale (its own aggregate) may
+  // leave out any of its children.
+  d.Define("FixedAssetSalesInfo", "SalesDesc!@3.0 SalesDate!:date@3.0 SalesPrice:price@3.0 SalesExpense:price@3.0");
+  d.Define("FixedAssetSalesInfoMod", "SalesDesc@3.0 SalesDate:date@3.0 SalesPrice:price@3.0 SalesExpense:price@3.0");
+  const auto asset = [](const std::string& sale) {
+    return "PurchaseDate:date@3.0 PurchaseCost:price VendorOrPayeeName@3.0 AssetAccountRef:Ref " + sale + ":" + sale +
+           " AssetDesc@3.0 Location@3.0 PONumber@3.0 SerialNumber@3.0 WarrantyExpDate:date@3.0 Notes@3.0 "
+           "AssetNumber@3.0 CostBasis:amount@3.0 YearEndAccumulatedDepreciation:amount@3.0 "
+           "YearEndBookValue:amount@3.0";
+  };
+  d.Define("ItemFixedAssetAdd",
+           "Name!:text(31) IsActive:bool AcquiredAs!:enum(New,Old) PurchaseDesc! " + asset("FixedAssetSalesInfo"));
+  d.Define("ItemFixedAssetMod", "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool "
+                                "AcquiredAs:enum(New,Old) PurchaseDesc " + asset("FixedAssetSalesInfoMod"));
   for (const std::string kind : {"ItemInventory", "ItemInventoryAssembly", "ItemFixedAsset"}) {
     k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*:text(50)@4.0",
           [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });

@@ -133,14 +133,18 @@ void ItemFixedAsset::WriteBody(xmlBldr& b, bool modify) const {
   b.CreateElement2("VendorOrPayeeName", vendorOrPayeeName_, modify, kV3);
   AddRefElement(*account_, b, "AssetAccountRef", false, 0);
   // The sale only when there is one, and never cleared by a modify; below qbXML 3.0 none of
-  // its elements exists, so the aggregate is left out rather than sent empty.
+  // its elements exists, so the aggregate is left out rather than sent empty. The package's add
+  // requires the sale's description (empty text when there is none) and its date; its modify
+  // names the aggregate FixedAssetSalesInfoMod, every child optional.
   if ((!salesDesc_.empty() || salesDate_.days != 0) && VersionAtLeast(kV3)) {
-    b.OpenAggregateOnly("FixedAssetSalesInfo");
-    b.CreateElement2("SalesDesc", salesDesc_, false, kV3);
+    const char* sale = modify ? "FixedAssetSalesInfoMod" : "FixedAssetSalesInfo";
+    b.OpenAggregateOnly(sale);
+    if (modify) b.CreateElement2("SalesDesc", salesDesc_, false, kV3);
+    else b.CreateElement("SalesDesc", salesDesc_, kV3);
     b.CreateDateElement("SalesDate", salesDate_, kV3);
     b.CreateElement("SalesPrice", PriceToXml(salesPrice_), kV3);
     b.CreateElement("SalesExpense", PriceToXml(salesExpense_), kV3);
-    b.EndAggregate("FixedAssetSalesInfo");
+    b.EndAggregate(sale);
   }
   b.CreateElement2("AssetDesc", assetDesc_, modify, kV3);
   b.CreateElement2("Location", location_, modify, kV3);
