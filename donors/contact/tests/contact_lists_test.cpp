@@ -155,6 +155,8 @@ TEST(ContactListTest, SortOrdersByUpperCasedTextOfAnyProperty) {
       {"letters without regard to case", "DisplayName", {{"b", 0}, {"A", 0}, {"c", 0}}, {"A", "b", "c"}},
       {"numbers as text", "Order", {{"two", 2}, {"ten", 10}, {"nine", 9}}, {"ten", "two", "nine"}},
       {"one item", "DisplayName", {{"z", 0}}, {"z"}},
+      // Accented letters are upper-cased too, then ordered by their codes, after Z.
+      {"accents upper-cased", "DisplayName", {{"\u00c1bc", 0}, {"Zed", 0}, {"\u00e1", 0}}, {"Zed", "\u00e1", "\u00c1bc"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -379,6 +379,41 @@ TEST_F(SaveTest, TheInsertStatementCarriesEveryColumnOnceAndTheEditKeepsTextsAsG
   EXPECT_EQ(Scalar("SELECT lastAction" + where).ToString(), "Edited");
 }
 
+// A new donor filled as the donor page fills it (accented names, an apostrophe, blanks at either
+// end, leap-day dates, money and a fraction) reads back from its row, column by column, as the
+// values themselves: texts trimmed, dates on their day, numbers unchanged.
+TEST_F(SaveTest, ANewDonorsAccentsLeapDaysAndNumbersReadBackAsWritten) {
+  auto donor = NewDonor("Zo\u00eb", "O'N\u00fa\u00f1ez");
+  com::Variant d(static_cast<com::IDispatch*>(donor.get()));
+  struct Case {
+    const char *member, *column;
+    com::Variant value;
+    std::string stored;  // the column as text
+  } cases[] = {
+      {"FName", "fName", com::Variant("  Zo\u00eb "), "Zo\u00eb"},
+      {"LName", "lName", com::Variant("O'N\u00fa\u00f1ez"), "O'N\u00fa\u00f1ez"},
+      {"CompanyName", "companyname", com::Variant("\u00c9cole d'\u00c9t\u00e9  "), "\u00c9cole d'\u00c9t\u00e9"},
+      {"Custom1", "custom1", com::Variant(""), ""},
+      {"MemberSince", "membersince", com::Variant(com::Date{45351}), "45351"},  // 29 February 2024
+      {"RenewalDate", "renewaldate", com::Variant(com::Date{36585}), "36585"},  // 29 February 2000
+      {"Custom150", "custom150", com::Variant(0.1), "0.1"},
+      {"Custom200", "custom200", com::Variant(1234.56), "1234.56"},
+      {"DoNotMail", "doNotMail", com::Variant(std::int32_t{2}), "2"},
+  };
+  for (const Case& c : cases) com::Put(d, c.member, c.value);
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  const std::string where = " FROM donor_donors WHERE id = " + std::to_string(donor->Id());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const com::Variant stored = Scalar(std::string("SELECT ") + c.column + where);
+    if (stored.Deref().vt() == com::VT_DATE)
+      EXPECT_EQ(std::to_string(static_cast<std::int64_t>(stored.ToDate().days)), c.stored);
+    else
+      EXPECT_EQ(stored.ToDisplayString(), c.stored);
+  }
+  EXPECT_EQ(Count("donor_donors WHERE lName = 'O''N\u00fa\u00f1ez' AND fName = 'Zo\u00eb'"), 1);
+}
+
 // Without the last action the insert leaves the audit columns to the database, yet the donor
 // carries the stamp; the "Added donor" entry takes the caller's preset fields and the defaults
 // for the rest, and no entry at all without HistoryRecord.
