@@ -1479,4 +1479,44 @@ TEST_F(StartTest, TheReceiptsWaitingAreThoseAStatementByHandFinds) {
   EXPECT_EQ(read(mailing->GetDonationReceipts(true)), Column("SELECT Count(*) " + byHand));
 }
 
+// The soft credits to acknowledge become items of no list, one per credit in the credits' order,
+// keyed by the credit's id; a credit without an id gives an item without one, and no credit to
+// acknowledge gives an empty collection.
+TEST_F(StartTest, SoftCreditItemsCarryNoListAndTheCreditsIds) {
+  std::vector<Variant> ids;
+  bool onlyToAcknowledge = false;
+  donation->Child("Donations")->On("GetPaymentCredits", [&](std::span<Variant> a) {
+    onlyToAcknowledge = a.size() >= 2 && a[0].Deref().IsMissing() && a[1].Deref().ToBool();
+    auto credits = com::MakeObject<com::Collection>();
+    for (const Variant& id : ids) {
+      auto credit = com::MakeObject<Fake>("credit");
+      credit->Set("id", id);
+      credits->Add(V(credit));
+    }
+    return Variant(credits);
+  });
+  const struct {
+    const char* what;
+    std::vector<Variant> ids;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"two credits", {Variant(41), Variant(40)}, {"0/41/41", "0/40/40"}},
+      {"a credit without an id", {Variant::Null()}, {"0/0/"}},
+      {"none to acknowledge", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ids = c.ids;
+    const Variant items = GetSoftCreditListContents(false, Variant(0));
+    ASSERT_TRUE(items.IsObject());
+    EXPECT_TRUE(onlyToAcknowledge);
+    std::vector<std::string> seen;
+    com::ForEach(items, [&](const Variant& item) {
+      seen.push_back(com::Get(item, "FKListId").ToDisplayString() + "/" + com::Get(item, "FKEntityId").ToDisplayString() +
+                     "/" + com::Call(item, "Info", std::string("guid")).ToDisplayString());
+    });
+    EXPECT_EQ(seen, c.items);
+  }
+}
+
 }  // namespace donors::mailing::starttest
