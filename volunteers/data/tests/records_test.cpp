@@ -563,6 +563,37 @@ TEST_F(RecordsTest, AnHoursEntryAndTheHoursList) {
   EXPECT_THROW(hours->RemoveByKey(Variant(5), Variant(true)), com::ComError);
 }
 
+// Every data field's write marks the entry changed, even with the value it already holds; the
+// audit fields' writes do not. A key freed by a removal is the next new entry's.
+TEST_F(RecordsTest, AnHoursEntrysWritesMarkItChangedAndAFreedKeyIsTakenAgain) {
+  const struct {
+    const char* field;
+    Variant value;
+    bool dirty;
+  } cases[] = {{"Hours", Variant(0.0), true},         {"Notes", Variant(""), true},
+               {"FKJobId", Variant(0), true},         {"Display", Variant(""), true},
+               {"CreateUser", Variant(0), false},     {"LastUpdateUser", Variant(0), false},
+               {"CreateDate", Variant(com::Date{kNineAm}), false}};
+  for (const auto& c : cases) {
+    auto entry = com::MakeObject<cHour>();
+    entry->Put(c.field, c.value);
+    EXPECT_EQ(entry->IsDirty(), c.dirty) << c.field;
+    entry->SetIsDirty(Variant(false));
+    entry->Put(c.field, c.value);
+    EXPECT_EQ(entry->IsDirty(), c.dirty) << c.field << ", written again";
+  }
+  auto hours = com::MakeObject<cHours>();
+  Variant a(0), b(0), c(0);
+  auto first = com::MakeObject<cHour>(), second = com::MakeObject<cHour>(), third = com::MakeObject<cHour>();
+  hours->Add(Variant(first.get()), a);
+  hours->Add(Variant(second.get()), b);
+  hours->RemoveByKey(Variant(-1), Variant(true));
+  hours->Add(Variant(third.get()), c);
+  EXPECT_EQ(c.ToInt32(), -1);
+  EXPECT_EQ(hours->Item(Variant("-1K")).RawDispatch(), static_cast<com::IDispatch*>(third.get()));
+  EXPECT_EQ(hours->Count(), 2);
+}
+
 // The ids of a list's items in its display order (slot 0 left out).
 std::vector<std::int32_t> ShownIds(RecordList& list) {
   std::vector<std::int32_t> ids;
