@@ -2056,6 +2056,34 @@ TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
   }
 }
 
+// An Add naming a customer takes the customer's terms and tax settings, but the address
+// arguments, written after it, replace the customer's addresses even when they are empty; a
+// reference number given is kept, one omitted leaves the field empty.
+TEST_F(SalesTest, AnAddsAddressArgumentsOverwriteTheCustomersAddressesOnly) {
+  struct Case {
+    const char* collection;
+    const char* refNumber;
+  };
+  const Case cases[] = {{"Invoices", ""}, {"Invoices", "IN-7"}, {"SalesOrders", ""}, {"SalesOrders", "SO-7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.collection) + " " + c.refNumber);
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(std::string_view(c.collection)).get());
+    ASSERT_TRUE(list);
+    const auto added = list->AddWith({.Customer = "Ann", .RefNumber = c.refNumber});
+    ASSERT_TRUE(added);
+    const com::ComPtr<com::IDispatch> txn(added);
+    EXPECT_EQ(com::Get(txn, "Customer").ToString(), "Ann");
+    EXPECT_EQ(com::Get(txn, "Terms").ToString(), "Net 30");
+    EXPECT_EQ(com::Get(txn, "SalesTaxCode").ToString(), "Tax");
+    EXPECT_EQ(com::Get(txn, "SalesTaxItem").ToString(), "State");
+    EXPECT_EQ(com::Get(com::Get(txn, "BillTo"), "Line1").ToString(), "");
+    EXPECT_EQ(com::Get(com::Get(txn, "BillTo"), "City").ToString(), "");
+    EXPECT_EQ(com::Get(com::Get(txn, "ShipTo"), "Line1").ToString(), "");
+    EXPECT_EQ(com::Get(txn, "RefNumber").ToString(), c.refNumber);
+    EXPECT_EQ(list->Item(com::Variant(list->Count())).get(), added.get());
+  }
+}
+
 // Only the master collection takes an Add: a caller's own refuses it under its kind's name and
 // keeps nothing, its errors emptied first.
 TEST_F(SalesTest, AnAddOnACollectionACallerMadeIsRefusedByItsKind) {
