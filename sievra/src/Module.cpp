@@ -105,7 +105,10 @@ com::ComPtr<sievra::Services> Module::Svc() {
 }
 
 void Module::SetSvc(com::IDispatch* services) {
+  // Nothing empties it (the next Services read makes a new one); an object of another class
+  // is a type mismatch and leaves the services object as it was.
   auto* s = dynamic_cast<sievra::Services*>(services);
+  if (services && !s) com::RaiseTypeMismatch(std::string(ErrorSource()));
   svc_ = com::ComPtr<sievra::Services>(s);
 }
 

@@ -1345,5 +1345,27 @@ TEST_F(ServicesTest, TheModuleAnswersOnlyItsOwnEventCommand) {
   EXPECT_EQ(element->CallsTo("HandleOptions").size(), 1u);
 }
 
+// Svc takes a services object or nothing; an object of another class is refused and the module
+// keeps the one it had.
+TEST_F(ServicesTest, SvcTakesOnlyAServicesObject) {
+  auto module = com::MakeObject<Module>();
+  auto own = com::MakeObject<sievra::Services>();
+  com::PutRef(module, "Svc", com::Variant(static_cast<com::IDispatch*>(own.get())));
+  EXPECT_EQ(module->Svc().get(), own.get());
+  auto other = NewBag();
+  try {
+    com::PutRef(module, "Svc", AsVariant(other));
+    FAIL() << "another class was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
+  EXPECT_EQ(module->Svc().get(), own.get());
+  com::PutRef(module, "Svc", com::Variant(static_cast<com::IDispatch*>(nullptr)));
+  com::ComPtr<com::IDispatch> fresh;
+  module->Services(fresh);
+  EXPECT_NE(fresh.get(), nullptr);
+  EXPECT_NE(fresh.get(), static_cast<com::IDispatch*>(own.get()));
+}
+
 }  // namespace
 }  // namespace sievra::testing
