@@ -781,7 +781,7 @@ TEST_F(ImportRunTest, CustomFieldsOfChangedDonorsAndOfTheirGifts) {
 
 // What a custom field's check refuses, by the field's type, and the reason the record log gives.
 TEST(ImportCustomCheckTest, RefusesOnlyWhatTheFieldCannotHold) {
-  const std::string longEntry(51, 'e'), longText(256, 't');
+  const std::string longEntry(101, 'e'), longText(256, 't');
   struct Case {
     std::int32_t type;
     com::Variant value;
@@ -791,8 +791,8 @@ TEST(ImportCustomCheckTest, RefusesOnlyWhatTheFieldCannotHold) {
       {4, com::Variant("2027-02-29"), "is not a valid date"}, {4, com::Variant("soon"), "is not a valid date"},
       {4, com::Variant(""), nullptr},                 {4, com::Variant::Null(), nullptr},
       {7, com::Variant("12.5"), nullptr},             {8, com::Variant("12,5x"), "is not a number"},
-      {2, com::Variant("Gold"), nullptr},             {2, com::Variant(longEntry), "is longer than the 50 characters the field holds"},
-      {3, com::Variant(std::string(50, 'e')), nullptr},
+      {2, com::Variant("Gold"), nullptr},             {2, com::Variant(longEntry), "is longer than the 100 characters the field holds"},
+      {3, com::Variant(std::string(100, 'e')), nullptr},
       {1, com::Variant(longText), "is longer than the 255 characters the field holds"},
       {1, com::Variant(std::string(255, 't')), nullptr},
       {6, com::Variant("maybe"), nullptr},

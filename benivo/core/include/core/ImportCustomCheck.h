@@ -27,7 +27,7 @@ class ImportCustomCheck : public ImportCustomHandler {
   // Why a value of the type is refused, or nothing when it can be stored.
   static std::optional<std::string> Refusal(std::int32_t fieldType, const com::Variant& value);
   // The most characters a list entry (the lookup table's value column) and a text field hold.
-  static constexpr std::size_t kListEntryCharacters = 50, kTextCharacters = 255;
+  static constexpr std::size_t kListEntryCharacters = 100, kTextCharacters = 255;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.ImportCustomCheck"; }
