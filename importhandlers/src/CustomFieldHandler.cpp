@@ -18,6 +18,10 @@ constexpr std::int32_t kDropList = 2, kDropEdit = 3, kDate = 4, kNone = 5, kChec
 
 bool IsListType(std::int32_t type) { return type == kDropList || type == kDropEdit; }
 
+// What a drop-list column holds when it names no entry: the column's default. The lookup tables
+// a database is made with start at their first real entry (id 1), so 1 would name that entry.
+constexpr std::int16_t kNoEntry = 0;
+
 // The tables and names of one side, donors or gifts.
 struct Side {
   const char* metadata;
@@ -56,7 +60,7 @@ com::Variant OtherValue(std::int32_t type, const com::Variant& value, bool ignor
   switch (type) {
     case 1:
     case kDropEdit: return ignored ? com::Variant(std::string()) : value;
-    case kDropList: return Int16(1);
+    case kDropList: return Int16(kNoEntry);
     case kCheck: return com::Variant(std::string("No"));
     case kNumber:
     case kCurrency: return ignored || !ReadNumber(value) ? Int16(0) : value;
@@ -99,7 +103,8 @@ std::string cCustomField::ListTable() const {
 
 void cCustomField::LoadList(ado::Connection& cn) {
   com::Variant affected;
-  auto rs = cn.Execute("SELECT * FROM " + ListTable() + " where id>1", affected, com::Variant(std::int32_t{-1}));
+  // Every row is an entry: a database's lookup tables hold no blank first row to pass over.
+  auto rs = cn.Execute("SELECT * FROM " + ListTable(), affected, com::Variant(std::int32_t{-1}));
   auto items = ListItems();
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto fields = rs->GetFields();
@@ -278,11 +283,12 @@ com::Variant CustomFieldHandlerBase::GetValue(const com::Variant& context, const
   }
   if (gifts_) field->IsDonationType = true;
   const std::int32_t type = field->FieldType();
-  if (value.IsNull()) {
+  // An empty cell names no list entry (and adds none): a blank text counts as no value there.
+  if (value.IsNull() || (IsListType(type) && IsBlank(value))) {
     switch (type) {
       case 1:
       case kDropEdit: return com::Variant(std::string());
-      case kDropList: return Int16(1);
+      case kDropList: return Int16(kNoEntry);
       case kCheck: return com::Variant(std::string("No"));
       case kNumber:
       case kCurrency: return Int16(0);

@@ -5,6 +5,9 @@
 // stored without the application or the right.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "com/convert.h"
 #include "handler_fixture.h"
 #include "host/Application.h"
@@ -96,7 +99,7 @@ TEST_F(CustomFieldTest, ValuesTakeTheStoredFormOfTheFieldsType) {
     const char* expected;  // display text; "<empty>" for Empty
   } cases[] = {
       {1, 1, "NOTE", "hello"},      {1, 2, "NOTE", ""},           {1, 1, "|static|fixed", "FIXED"},
-      {2, 1, "KIND", "2"},          {2, 3, "KIND", "2"},          {2, 2, "KIND", "1"},  // stored, other case, Null
+      {2, 1, "KIND", "2"},          {2, 3, "KIND", "2"},          {2, 2, "KIND", "0"},  // stored, other case, Null (no entry)
       {2, 4, "KIND", "3"},          {2, 4, "KIND", "3"},          // added once
       {3, 1, "AMOUNT", "12.5"},     {3, 3, "AMOUNT", "0"},        {3, 2, "AMOUNT", "0"},  // the US form read
       {3, 5, "AMOUNT", "0"},        {3, 6, "AMOUNT", "1234.5"},  // "2,5" is no number, though CDbl reads 25
@@ -140,7 +143,7 @@ TEST_F(CustomFieldTest, OtherPassesAndIgnoredSourcesGiveTheEmptyValueOfTheType) 
   handler->Fields();
   // An ignored source stores no edited definition, even in the transfer pass.
   Cached(1).SetCaption("Remark");
-  const std::pair<std::int32_t, const char*> ignored[] = {{1, ""}, {2, "1"}, {3, "0"}};
+  const std::pair<std::int32_t, const char*> ignored[] = {{1, ""}, {2, "0"}, {3, "0"}};
   for (const auto& [field, expected] : ignored) EXPECT_EQ(Field(field, 1, "?IGNORE?").ToDisplayString(), expected) << field;
   EXPECT_TRUE(Field(4, 1, "?IGNORE?").IsEmpty());  // a hidden field
   EXPECT_TRUE(Cached(1).Dirty);
@@ -327,6 +330,59 @@ TEST_F(CustomFieldTest, GiftFieldsHaveTheirOwnTablesAndCache) {
   EXPECT_EQ(Rows(out, "SELECT id, [order] FROM donor_field_gifts_metadata ORDER BY id"),
             (std::vector<std::string>{"2|1", "5|2"}));
   EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_custom2"), std::vector<std::string>{"2"});  // the donors' list
+}
+
+// The statement that creates `table` in a new database, as the program's schema writes it: the Jet
+// template's description, or the server schema's install statements.
+std::string SchemaCreate(const std::string& table) {
+#ifdef BV_HAS_PG
+  const char *file = "/data-schema-sql.xml", *end = "</table>";
+#else
+  const char *file = "/datastore-jet.sql", *end = ";";
+#endif
+  std::ifstream in(std::string(BV_DATASTORE_DATA) + file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string schema = text.str(), head = "CREATE TABLE " + table + " (";
+  const auto at = schema.find(head);
+  if (at == std::string::npos) return {};
+  return schema.substr(at, schema.find(end, at) - at);
+}
+
+// Drop lists whose tables are made as a new database makes them: no blank first row, the first
+// entry id 1, values of up to 100 characters. Every entry is found in any case, a missing one is
+// added once, an empty cell names no entry and adds none.
+TEST_F(CustomFieldTest, ListsOfANewDatabaseAreReadWhole) {
+  const std::string level = SchemaCreate("donor_list_custom100"), tier = SchemaCreate("donor_list_custom5");
+  ASSERT_FALSE(level.empty());
+  ASSERT_FALSE(tier.empty());
+  Exec(out, {level.c_str(), tier.c_str(),
+             "INSERT INTO donor_list_custom100 ([value], [description], [order], [default], visible) VALUES ('Gold', '', 1, 0, 1)",
+             "INSERT INTO donor_list_custom5 ([value], [description], [order], [default], visible) VALUES ('Gold', '', 1, 0, 1)",
+             "INSERT INTO donor_field_metadata VALUES (100, 2, 'Level', '', 1, 5, 1, '')",
+             "INSERT INTO donor_field_metadata VALUES (5, 3, 'Tier', '', 1, 6, 1, '')"});
+  const std::string longest(100, 'L');
+  Exec(in, {("INSERT INTO Donors (ID, Kind) VALUES (7, '" + longest + "')").c_str(),
+            "INSERT INTO Donors (ID, Kind) VALUES (8, '')", "INSERT INTO Donors (ID, Kind) VALUES (9, '   ')"});
+  Variant node;
+  handler->Init(node, 3);
+  const struct {
+    std::int32_t field, row;
+    const char* p3;
+    const char* expected;  // display text
+  } cases[] = {
+      {100, 1, "KIND", "1"}, {100, 3, "KIND", "1"},  // the first entry, in its case and another
+      {100, 4, "KIND", "2"}, {100, 4, "KIND", "2"},  // added once
+      {100, 2, "KIND", "0"}, {100, 8, "KIND", "0"}, {100, 9, "KIND", "0"},  // Null, empty, blank: no entry
+      {100, 1, "?IGNORE?", "0"}, {100, 7, "KIND", "3"},
+      {5, 3, "KIND", "Gold"}, {5, 4, "KIND", "Silver"}, {5, 8, "KIND", ""}, {5, 9, "KIND", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Field(c.field, c.row, c.p3).ToDisplayString(), c.expected) << c.field << " " << c.p3 << " row " << c.row;
+  EXPECT_EQ(Rows(out, "SELECT id, [value], [order] FROM donor_list_custom100 ORDER BY id"),
+            (std::vector<std::string>{"1|Gold|1", "2|Silver|2", "3|" + longest + "|3"}));
+  EXPECT_EQ(Rows(out, "SELECT id, [value], [order] FROM donor_list_custom5 ORDER BY id"),
+            (std::vector<std::string>{"1|Gold|1", "2|Silver|2"}));
 }
 
 }  // namespace

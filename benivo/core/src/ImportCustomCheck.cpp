@@ -30,12 +30,18 @@ void ImportCustomCheck::Init(com::Variant& node, std::int16_t) {
     } catch (const std::exception&) {
       fieldType_ = 1;
     }
+    try {
+      listWidth_ = std::stoi(element->Attribute("width").value_or("0"));
+    } catch (const std::exception&) {
+      listWidth_ = 0;
+    }
   }
 }
 
 const char* ImportCustomCheck::Accepted(std::int32_t fieldType) { return fieldType == kDate ? "1/1/2000" : "0"; }
 
-std::optional<std::string> ImportCustomCheck::Refusal(std::int32_t fieldType, const com::Variant& value) {
+std::optional<std::string> ImportCustomCheck::Refusal(std::int32_t fieldType, const com::Variant& value,
+                                                      std::int32_t listWidth) {
   if (bvhandler::IsBlank(value)) return std::nullopt;
   switch (fieldType) {
     case kDate:
@@ -46,7 +52,8 @@ std::optional<std::string> ImportCustomCheck::Refusal(std::int32_t fieldType, co
       if (!bvhandler::ReadNumber(value)) return "is not a number";
       return std::nullopt;
     case kDropList:
-    case kDropEdit: return LongerThan(ValueText(value), kListEntryCharacters);
+    case kDropEdit:
+      return LongerThan(ValueText(value), listWidth > 0 ? static_cast<std::size_t>(listWidth) : kListEntryCharacters);
     case 1: return LongerThan(ValueText(value), kTextCharacters);
     default: return std::nullopt;  // a check box reads any value as yes or no
   }
@@ -55,7 +62,7 @@ std::optional<std::string> ImportCustomCheck::Refusal(std::int32_t fieldType, co
 com::Variant ImportCustomCheck::Value(const com::Variant&, const com::Variant& oSource, const std::string&,
                                       const std::string&) {
   const com::Variant value = com::Get(com::Call(com::Get(com::Get(oSource, "RS"), "Fields"), "Item", column_), "Value");
-  if (!Refusal(fieldType_, value)) return com::Variant(std::string(Accepted(fieldType_)));
+  if (!Refusal(fieldType_, value, listWidth_)) return com::Variant(std::string(Accepted(fieldType_)));
   return com::Variant(ValueText(value));
 }
 

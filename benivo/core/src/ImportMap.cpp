@@ -200,7 +200,9 @@ class MapWriter {
     for (const auto& c : customs_)
       if (Checked(*c.field))
         out += "    <custom name=\"check" + c.field->Key() + "\" progid=\"Benivo.ImportCustomCheck\" column=\"" +
-               Attr(c.column) + "\" fieldtype=\"" + std::to_string(c.field->type) + "\"/>\n";
+               Attr(c.column) + "\" fieldtype=\"" + std::to_string(c.field->type) + "\"" +
+               (c.field->listWidth > 0 ? " width=\"" + std::to_string(c.field->listWidth) + "\"" : std::string()) +
+               "/>\n";
     if (ChecksEmail()) {
       // A card's address is its own property.
       out += "    <custom name=\"emailcheck\" progid=\"Benivo.ImportEmailCheck\" column=\"" +
@@ -855,7 +857,7 @@ std::string RefusedValueText(const std::string& tableColumn, const std::string& 
   const std::string table = tableColumn.substr(0, dot), column = dot == std::string::npos ? "" : tableColumn.substr(dot + 1);
   for (const auto& custom : customs)
     if (column == custom.Key()) {
-      const auto why = ImportCustomCheck::Refusal(custom.type, com::Variant(value));
+      const auto why = ImportCustomCheck::Refusal(custom.type, com::Variant(value), custom.listWidth);
       return "The value \"" + value + "\" of the custom field \"" + custom.caption + "\" " +
              why.value_or("cannot be imported into this field") + ".";
     }

@@ -247,6 +247,22 @@ std::vector<ImportCustomField> CustomFieldsOf(const std::string& connection) {
     }
     rs->Close();
   }
+  // A list field's entries are as long as its own table's value column holds: a new database's
+  // tables hold 100 characters, an upgraded database's or a rebuilt one's may hold fewer.
+  for (auto& field : out) {
+    if (field.type != 2 && field.type != 3) continue;
+    try {
+      com::Variant affected;
+      auto rs = reader.cn->Execute(std::string("SELECT [value] FROM ") +
+                                       (field.gift ? "donor_list_gifts_custom" : "donor_list_custom") +
+                                       std::to_string(field.id) + " WHERE 0 = 1",
+                                   affected, com::Variant(std::int32_t{-1}));
+      field.listWidth = rs->GetFields()->Item(com::Variant(std::int32_t{0}))->DefinedSize();
+      rs->Close();
+    } catch (const com::ComError&) {
+      // no lookup table: the handlers make one, of the check's own width
+    }
+  }
   return out;
 }
 

@@ -4,15 +4,14 @@
 
 namespace benivo::testcore {
 
-// Custom fields in use: the donors' "Level" (a drop-down list holding its blank first entry and
-// "Gold"), "Volunteer" (a check box) and "Joined" (a date), and the gifts' "Tribute" (a text).
+// Custom fields in use: the donors' "Level" (a drop-down list holding "Gold", its table as the
+// database was made with it), "Volunteer" (a check box) and "Joined" (a date), and the gifts' "Tribute" (a text).
 inline constexpr const char* kCustomFieldsInUse[] = {
     "UPDATE donor_field_metadata SET caption = 'Level', visible = -1, [order] = 1 WHERE id = 100",
     "UPDATE donor_field_metadata SET caption = 'Volunteer', [type] = 6, visible = -1, [order] = 2 WHERE id = 2",
     "UPDATE donor_field_metadata SET caption = 'Joined', visible = -1, [order] = 3 WHERE id = 50",
     "UPDATE donor_field_gifts_metadata SET caption = 'Tribute', visible = -1 WHERE id = 3",
-    "INSERT INTO donor_list_custom100 ([value], [description], [order], [default], visible) VALUES ('', '', 1, -1, -1)",
-    "INSERT INTO donor_list_custom100 ([value], [description], [order], [default], visible) VALUES ('Gold', '', 2, 0, -1)"};
+    "INSERT INTO donor_list_custom100 ([value], [description], [order], [default], visible) VALUES ('Gold', '', 1, 0, -1)"};
 // New donors with a gift each, accented texts, a list entry in another case than the list's and
 // one the list does not have, check box values, a leap day and a day 2027 does not have.
 inline constexpr const char* kCustomFieldsCsv =

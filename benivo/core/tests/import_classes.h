@@ -242,7 +242,7 @@ inline constexpr const char* kCustomFieldsStoredExpected =
     "Ode | Argent | No |  |  | \n";
 // The list's entries once imported: the one added once, whatever its case.
 inline constexpr const char* kCustomFieldsList = "SELECT [value] FROM donor_list_custom100 ORDER BY [order]";
-inline constexpr const char* kCustomFieldsListExpected = " | \nGold | \nArgent | \n";
+inline constexpr const char* kCustomFieldsListExpected = "Gold | \nArgent | \n";
 // The file written in `dir`, mapped as the mapping page sends it, previewed and imported; the
 // record log of both runs is `kCustomFieldsLines`.
 inline void ImportCustomFields(DocumentProvider& doc, ImportWizard& wizard, const std::filesystem::path& dir) {

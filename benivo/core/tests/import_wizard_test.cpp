@@ -745,6 +745,34 @@ TEST_F(ImportRunTest, CustomFieldsAreFilledAndARowTheyRefuseIsLeftOutWhole) {
   EXPECT_NE(gifts.find("giftcustom3|Tribute"), std::string::npos);
 }
 
+// A list entry is checked against its own lookup table: a new database's takes 100 characters,
+// one made with 50 (as the step to schema 24 makes lists 100 to 105) refuses the 51st, naming it.
+TEST_F(ImportRunTest, AListEntryIsAsLongAsItsOwnTableHolds) {
+  app->appDir = dir.string();
+  for (const char* sql : kCustomFieldsInUse) doc->Execute(sql);
+  const std::string fifty(50, 'f'), longest(100, 'h');
+  auto import = [&](const std::string& level) {
+    std::ofstream(dir / "levels.csv", std::ios::binary) << "First,Last,Level\r\nAl,Bo," + level + "\r\n";
+    wizard->WriteMap(6, wizard->PrepareTextSource((dir / "levels.csv").string()), "", true, "donors", "",
+                     "first=First\nlast=Last\ncustom100=Level");
+    auto outcome = wizard->Run(3, 0);
+    EXPECT_EQ(outcome->Result, 0) << outcome->Message;
+    return outcome->Lines;
+  };
+  EXPECT_NE(import(longest).find("\timported\t"), std::string::npos);
+  doc->Execute("DROP TABLE donor_list_custom100");
+  doc->Execute("CREATE TABLE donor_list_custom100 (id IDENTITY(1,1), [value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", "
+               "[description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [order] INT DEFAULT 0, [default] YESNO, "
+               "[visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY(Id) )");
+  EXPECT_NE(import(fifty).find("\timported\t"), std::string::npos);
+  const std::string refused = import(fifty + "f");
+  EXPECT_NE(refused.find("\tnot imported\tThe value \"" + fifty + "f\" of the custom field \"Level\" is longer than the 50 "
+                         "characters the field holds."),
+            std::string::npos)
+      << refused;
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_custom100"), "1");
+}
+
 // Custom fields of donors found by their number and of their gifts: each run reads the lists
 // again (an entry deleted in the settings since the last import is added anew, not pointed at),
 // a refused value leaves the found donor as it was, and a gift's custom field is its own.
@@ -781,24 +809,27 @@ TEST_F(ImportRunTest, CustomFieldsOfChangedDonorsAndOfTheirGifts) {
 
 // What a custom field's check refuses, by the field's type, and the reason the record log gives.
 TEST(ImportCustomCheckTest, RefusesOnlyWhatTheFieldCannotHold) {
-  const std::string longEntry(51, 'e'), longText(256, 't');
+  const std::string longEntry(101, 'e'), longText(256, 't');
   struct Case {
     std::int32_t type;
     com::Variant value;
     const char* refusal;  // nullptr: taken
+    std::int32_t listWidth = 0;  // what the field's lookup table holds; 0: a new database's
   } cases[] = {
       {4, com::Variant("2028-02-29"), nullptr},       {4, com::Variant("2/29/2028"), nullptr},
       {4, com::Variant("2027-02-29"), "is not a valid date"}, {4, com::Variant("soon"), "is not a valid date"},
       {4, com::Variant(""), nullptr},                 {4, com::Variant::Null(), nullptr},
       {7, com::Variant("12.5"), nullptr},             {8, com::Variant("12,5x"), "is not a number"},
-      {2, com::Variant("Gold"), nullptr},             {2, com::Variant(longEntry), "is longer than the 50 characters the field holds"},
-      {3, com::Variant(std::string(50, 'e')), nullptr},
+      {2, com::Variant("Gold"), nullptr},             {2, com::Variant(longEntry), "is longer than the 100 characters the field holds"},
+      {3, com::Variant(std::string(100, 'e')), nullptr},
+      {2, com::Variant(std::string(51, 'e')), "is longer than the 50 characters the field holds", 50},
+      {3, com::Variant(std::string(50, 'e')), nullptr, 50},
       {1, com::Variant(longText), "is longer than the 255 characters the field holds"},
       {1, com::Variant(std::string(255, 't')), nullptr},
       {6, com::Variant("maybe"), nullptr},
   };
   for (const auto& c : cases) {
-    const auto refusal = ImportCustomCheck::Refusal(c.type, c.value);
+    const auto refusal = ImportCustomCheck::Refusal(c.type, c.value, c.listWidth);
     EXPECT_EQ(refusal.has_value(), c.refusal != nullptr) << c.type << " " << c.value.ToString();
     if (refusal && c.refusal) EXPECT_EQ(*refusal, c.refusal);
   }

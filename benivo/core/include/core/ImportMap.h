@@ -39,6 +39,9 @@ struct ImportCustomField {
   bool gift = false;
   std::int32_t type = 1;
   std::string caption;
+  // The characters an entry of a list field's lookup table holds (its value column as the
+  // destination declares it); 0 when not known.
+  std::int32_t listWidth = 0;
 
   std::string Key() const;
   // What the mapping page shows: the caption with the kind of record it belongs to.
