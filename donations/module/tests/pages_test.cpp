@@ -743,5 +743,56 @@ TEST_F(DonationPagesTest, APaymentsPageAddsConfirmsAndRemovesItsSoftCredits) {
             "The soft credits add up to $10.00, more than the payment of $8.00. Save the payment with them?|true|true");
 }
 
+// A gift's edit page stores the gift and its soft credits in one transaction: a new gift's new
+// credits take the payment its save gave it; a credit naming the gift's donor (a donor changed
+// after the credit was given) is refused before anything is stored; credits above the gift are
+// asked about first; a failed credit write rolls the gift back too.
+TEST_F(DonationPagesTest, AGiftsSoftCreditsAreStoredWithItInOneTransaction) {
+  page->AddCode(ScriptsOf("fulledit-donation.htm"));
+  page->AddCode(R"JS(
+    var __log = [], __answer = true, __failCredits = false, __lastError = { Code: 0, Message: '' };
+    var __items = [];
+    function credit(donor, amount, isNew) { return { CreditDonorId: donor, CreditAmount: amount, IsNew: isNew, PaymentId: 0 }; }
+    window.external.Document = { BeginTrans: function () { __log.push('begin'); return true; },
+                                 CommitTrans: function () { __log.push('commit'); },
+                                 RollbackTrans: function () { __log.push('rollback'); } };
+    window.external.Shell = { LastError: __lastError, Navigate: function () { } };
+    window.external.Modules = { donation: {
+      Dialogs: { NewDialog: function (key) { return { Create: function () { __log.push(key); return __answer; } }; } },
+      Donations: {
+        UpdateDonation: function (g) { __log.push('gift'); g.GiftId = 3; g.PaymentId = 30; return true; },
+        UpdatePaymentCredits: function (c) {
+          __log.push('credits:' + each(c).map(function (x) { return x.CreditDonorId + '@' + x.PaymentId; }).join());
+          if (__failCredits) { __lastError.Code = 5; __lastError.Message = 'Locked.'; } } } } };
+    function run(setup) {
+      __log = []; __lastError.Code = 0; byId('message').textContent = '';
+      isNew = true; chosenDonor = 0;
+      gift = { DonorId: 5, GiftId: 0, PaymentId: 0, DonationAmount: 0, receiptedAmount: 0, AddFund: function () { } };
+      __items = [credit(9, 10, true)];
+      giftCredits = { get Count() { return __items.length; }, Item: function (i) { return __items[i - 1]; } };
+      byId('amount').value = '25'; byId('date').value = '1/15/2027'; byId('fund').value = '1';
+      setup();
+      saveGift();
+      return [__log.join(), byId('message').textContent || ''].join(';');
+    }
+  )JS");
+  struct Case {
+    const char* setup;
+    std::string outcome;  // calls in order ; message
+  };
+  const Case cases[] = {
+      {"function () { }", "begin,gift,credits:9@30,commit;"},
+      {"function () { __items.push(credit(7, 4, false)); __items[1].PaymentId = 12; }",
+       "begin,gift,credits:9@30,7@12,commit;"},
+      {"function () { chosenDonor = 9; }",
+       ";A soft credit names the gift's donor: remove it, or choose another donor for the gift."},
+      {"function () { __items[0].CreditAmount = 30; __answer = false; }", "confirmpaymentcredit;"},
+      {"function () { __items[0].CreditAmount = 30; __answer = true; }", "confirmpaymentcredit,begin,gift,credits:9@30,commit;"},
+      {"function () { __failCredits = true; }",
+       "begin,gift,credits:9@30,rollback;The gift was not saved: its soft credits could not be stored. Locked."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Js("run(" + std::string(c.setup) + ")"), c.outcome) << c.setup;
+}
+
 }  // namespace
 }  // namespace donations::module
