@@ -269,6 +269,68 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
             "Hopper:15000 Lovelace:0");
 }
 
+// A new gift of 100.00 from Ada with 30.00 of it credited to Grace ("Add a soft credit…", the
+// donors' Find a Donor dialog, the credit dialog), saved: the gift's page lists the credit, the
+// credit is stored on the gift's payment, and Grace's own giving figures stay at nothing.
+TEST_F(DonationsDesktop, AUserGivesAGiftWithASoftCreditForAnotherDonor) {
+  ASSERT_NO_FATAL_FAILURE(StartWithADonor());
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(*program, "donation-overview.htm", 1, 15s)) << program->Stderr();
+  Settle(1500ms);
+  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find) << program->Stderr();
+  auto enter = WaitForColour(shell, kAction, 5s, 8, find->y + 6);
+  ASSERT_TRUE(enter);
+  Click(shell, {enter->x, enter->y - 3});
+  ASSERT_TRUE(WaitForLoads(*program, "fulledit-donation.htm", 1, 15s)) << program->Stderr();
+  Settle(2s);
+  auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
+  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(field && save) << program->Stderr();
+  Click(shell, {field->x, field->y + 6});
+  Type("100");
+  ASSERT_NO_FATAL_FAILURE(ChooseTheDonor("lovelace", "donations-credit-giver"));
+  Keep(shell, "donations-credit-gift-typed.png");
+
+  // "Add a soft credit…", below Save: Grace found, then the credit dialog over the new credit,
+  // its amount typed (the field after the credited donor's) and OK.
+  ASSERT_NO_FATAL_FAILURE(ProgramRoad::ChooseTheDonor(kAction, "hopper", "donations-credit-donor", save->y + 20));
+  const ::Window dialog = WaitForWindow("Soft Credit", 15s);
+  if (!dialog) Keep(shell, "donations-credit-no-dialog.png");
+  ASSERT_NE(dialog, 0u) << "no credit dialog\n" << program->Stderr();
+  std::this_thread::sleep_for(2s);
+  auto donorField = WaitForColour(dialog, kField, 10s, 100);
+  ASSERT_TRUE(donorField) << program->Stderr();
+  Click(dialog, {donorField->x + 4, donorField->y + 6});
+  Key(XK_Tab);
+  SelectAll();
+  Type("30");
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog, "donations-credit-dialog.png");
+  Click(dialog, {411, 413});  // OK, at the dialog's foot beside Cancel
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-credit-new-gift.png");
+
+  Click(shell, {save->x, save->y + 6});
+  const bool saved = WaitForLoads(*program, "details-donation.htm", 1, 15s);
+  Settle(1500ms);
+  Keep(shell, "donations-credit-gift.png");
+  ASSERT_TRUE(saved) << "the gift was not saved\n" << program->Stderr();
+  const std::string credited =
+      "SELECT d.lname || ':' || CAST(c.CreditAmount * 100 AS INTEGER) FROM ((donor_gifts_payments_credits c INNER JOIN "
+      "donor_donors d ON d.id = c.CreditDonorId) INNER JOIN donor_gifts_payments p ON p.id = c.FKPayment) INNER JOIN "
+      "donor_gifts g ON g.id = p.giftId WHERE g.pledge = 0 AND g.deleted = 0";
+  EXPECT_EQ(Query(db, credited), "Hopper:3000");
+  EXPECT_EQ(Query(db, "SELECT d.lname || ':' || CAST(p.actualAmount * 100 AS INTEGER) FROM (donor_gifts g INNER JOIN "
+                      "donor_donors d ON d.id = g.donorId) INNER JOIN donor_gifts_payments p ON p.giftId = g.id"),
+            "Lovelace:10000");
+  // The credit is Grace's soft credit, not a gift of hers: her own giving figures stay at nothing
+  // (a file keeps no soft-credit figures of its own; they are read from the credits themselves).
+  EXPECT_EQ(Query(db, "SELECT CAST(COALESCE(SUM(a.TotalDonations), 0) * 100 AS INTEGER) FROM donor_donors d LEFT JOIN "
+                      "donor_ext_aggregates a ON d.id = a.FKDonorId WHERE d.lname = 'Hopper'"),
+            "0");
+}
+
 TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   ASSERT_NO_FATAL_FAILURE(StartWithADonor());
   HostProcess& road = *program;
