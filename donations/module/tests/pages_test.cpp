@@ -757,9 +757,13 @@ TEST_F(DonationPagesTest, AGiftsSoftCreditsAreStoredWithItInOneTransaction) {
                                  CommitTrans: function () { __log.push('commit'); },
                                  RollbackTrans: function () { __log.push('rollback'); } };
     window.external.Shell = { LastError: __lastError, Navigate: function () { } };
+    window.external.CreateObject = function () {
+      var l = []; return { get Count() { return l.length; }, Item: function (i) { return l[i - 1]; }, Add: function (c) { l.push(c); } }; };
     window.external.Modules = { donation: {
       Dialogs: { NewDialog: function (key) { return { Create: function () { __log.push(key); return __answer; } }; } },
       Donations: {
+        GetNewDonation: function (d) { return { DonorId: d, GiftId: 0, PaymentId: 0, made: 'again' }; },
+        GetNewPaymentCredit: function (p) { return { PaymentId: p, IsNew: true }; },
         UpdateDonation: function (g) { __log.push('gift'); g.GiftId = 3; g.PaymentId = 30; return true; },
         UpdatePaymentCredits: function (c) {
           __log.push('credits:' + each(c).map(function (x) { return x.CreditDonorId + '@' + x.PaymentId; }).join());
@@ -792,6 +796,14 @@ TEST_F(DonationPagesTest, AGiftsSoftCreditsAreStoredWithItInOneTransaction) {
        "begin,gift,credits:9@30,rollback;The gift was not saved: its soft credits could not be stored. Locked."},
   };
   for (const Case& c : cases) EXPECT_EQ(Js("run(" + std::string(c.setup) + ")"), c.outcome) << c.setup;
+  // After that rollback the page holds the gift and its credits as before the save: the new gift
+  // and its new credit are made again, the stored credit is marked changed, so Save may be tried again.
+  EXPECT_EQ(Js("[gift.made, gift.GiftId, each(giftCredits).map(function (c) {"
+               " return [c.CreditDonorId, c.CreditAmount, c.IsNew, c.PaymentId, c.IsDirty].join('/'); }).join()].join('|')"),
+            "again|0|9/10/true/0/");
+  EXPECT_EQ(Js("run(function () { __failCredits = true; __items.push(credit(7, 4, false)); __items[1].PaymentId = 12; }); "
+               "each(giftCredits).map(function (c) { return [c.CreditDonorId, c.IsNew, c.PaymentId, c.IsDirty].join('/'); }).join()"),
+            "9/true/0/,7/false/12/true");
 }
 
 }  // namespace
