@@ -227,8 +227,8 @@ function customizeSections(key, settingsKey, title, heading, names) {
 // The soft credits of one payment: other donors credited with part or all of it, each with its
 // amount. `list` (a list element) shows them, "No soft credits." when there is none; with
 // `edit` and `remove` (each called with the credit and its position) every credit has "Edit…"
-// and "Remove".
-function showCreditItems(list, credits, edit, remove) {
+// and "Remove". `quiet`: nothing is said when there is none (a list on its form's button line).
+function showCreditItems(list, credits, edit, remove, quiet) {
   var items = credits ? each(credits) : [];
   list.textContent = '';
   items.forEach(function (c, i) {
@@ -241,7 +241,7 @@ function showCreditItems(list, credits, edit, remove) {
     }
     list.appendChild(li);
   });
-  if (!items.length) {
+  if (!items.length && !quiet) {
     var none = document.createElement('li');
     none.textContent = 'No soft credits.';
     list.appendChild(none);
@@ -260,8 +260,8 @@ function creditAction(caption, run) {
 // and stored by the page with the payment. `page` gives: `what` ("payment" or "gift", in the
 // texts), `pledge` (a pledge's payment), `credits()` (the collection, null when it could not be
 // read), `owner()` (the donor whom a credit never names), `paymentId()` (the payment a new
-// credit belongs to, 0 while it is not stored) and `typeAmount` (what to say when the amount
-// field holds none).
+// credit belongs to, 0 while it is not stored), `typeAmount` (what to say when the amount field
+// holds none) and `quiet` (say nothing while there is no credit).
 function creditEditor(page) {
   var editor = {};
   editor.total = function () {
@@ -269,7 +269,7 @@ function creditEditor(page) {
     if (credits) each(credits).forEach(function (c) { total += Math.round(Number(prop(c, 'CreditAmount')) * 100); });
     return total;
   };
-  editor.show = function () { showCreditItems(byId('credits'), page.credits(), editor.edit, editor.remove); };
+  editor.show = function () { showCreditItems(byId('credits'), page.credits(), editor.edit, editor.remove, page.quiet); };
   // The amount typed in cents, which a credit may not exceed; null (told) when there is none.
   function creditable() {
     var amount = cents(byId('amount').value);

@@ -55,7 +55,8 @@ using namespace testing_support::desktop;
 // The colours the road clicks: the Donations button's disc, the pages' links and the buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff,
                         kGiftLink = 0x2d7a3f, kPledgeLink = 0x8a4b14, kDelete = 0xa02020,
-                        kRecurringLink = 0x5a2d8a, kMessage = 0xa02020, kReceiveLink = 0x1d6f86;
+                        kRecurringLink = 0x5a2d8a, kMessage = 0xa02020, kReceiveLink = 0x1d6f86,
+                        kPaymentLink = 0x7a3b5c;
 
 // The program started on the default database with two donors in it (the roads give to Ada
 // Lovelace; the main road moves a gift to Grace Hopper), its shell on the display and the
@@ -292,9 +293,9 @@ TEST_F(DonationsDesktop, AUserGivesAGiftWithASoftCreditForAnotherDonor) {
   ASSERT_NO_FATAL_FAILURE(ChooseTheDonor("lovelace", "donations-credit-giver"));
   Keep(shell, "donations-credit-gift-typed.png");
 
-  // "Add a soft credit…", below Save: Grace found, then the credit dialog over the new credit,
+  // "Add a soft credit…", beside Save: Grace found, then the credit dialog over the new credit,
   // its amount typed (the field after the credited donor's) and OK.
-  ASSERT_NO_FATAL_FAILURE(ProgramRoad::ChooseTheDonor(kAction, "hopper", "donations-credit-donor", save->y + 20));
+  ASSERT_NO_FATAL_FAILURE(ProgramRoad::ChooseTheDonor(kAction, "hopper", "donations-credit-donor", save->y));
   const ::Window dialog = WaitForWindow("Soft Credit", 15s);
   if (!dialog) Keep(shell, "donations-credit-no-dialog.png");
   ASSERT_NE(dialog, 0u) << "no credit dialog\n" << program->Stderr();
@@ -528,6 +529,12 @@ TEST_F(DonationsDesktop, AUserAppliesAPaymentToAnExpectedPaymentOfAPledgeAfterCa
             "1");
   EXPECT_EQ(Runs(shell, kReceiveLink, 8, kBelowBars).size(), 2u) << "the received payment still has its link";
   EXPECT_TRUE(saysNothing()) << "the page reports an error after the payment\n" << road.Stderr();
+
+  // The received payment's row opens its edit page.
+  ASSERT_NO_FATAL_FAILURE(FollowTheLink(kPaymentLink, "donations-apply-received-link.png", "the received payment has no link",
+                                        "fulledit-payment.htm", 1));
+  Keep(shell, "donations-apply-payment-page.png");
+  EXPECT_TRUE(saysNothing()) << "the payment's edit page did not find the payment\n" << road.Stderr();
 }
 
 TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnTheDonor) {
