@@ -757,8 +757,12 @@ TEST_F(DonationPagesTest, AGiftsSoftCreditsAreStoredWithItInOneTransaction) {
                                  CommitTrans: function () { __log.push('commit'); },
                                  RollbackTrans: function () { __log.push('rollback'); } };
     window.external.Shell = { LastError: __lastError, Navigate: function () { } };
-    window.external.CreateObject = function () {
-      var l = []; return { get Count() { return l.length; }, Item: function (i) { return l[i - 1]; }, Add: function (c) { l.push(c); } }; };
+    function list(items, removed) {
+      return { get Count() { return items.length; }, Item: function (i) { return items[i - 1]; },
+               Add: function (c) { items.push(c); }, Remove: function (i) { removed.push(items.splice(i - 1, 1)[0]); },
+               DeletedItems: { get Count() { return removed.length; }, Item: function (i) { return removed[i - 1]; } } };
+    }
+    window.external.CreateObject = function () { return list([], []); };
     window.external.Modules = { donation: {
       Dialogs: { NewDialog: function (key) { return { Create: function () { __log.push(key); return __answer; } }; } },
       Donations: {
@@ -773,7 +777,7 @@ TEST_F(DonationPagesTest, AGiftsSoftCreditsAreStoredWithItInOneTransaction) {
       isNew = true; chosenDonor = 0;
       gift = { DonorId: 5, GiftId: 0, PaymentId: 0, DonationAmount: 0, receiptedAmount: 0, AddFund: function () { } };
       __items = [credit(9, 10, true)];
-      giftCredits = { get Count() { return __items.length; }, Item: function (i) { return __items[i - 1]; } };
+      giftCredits = list(__items, []);
       byId('amount').value = '25'; byId('date').value = '1/15/2027'; byId('fund').value = '1';
       setup();
       saveGift();
@@ -804,6 +808,11 @@ TEST_F(DonationPagesTest, AGiftsSoftCreditsAreStoredWithItInOneTransaction) {
   EXPECT_EQ(Js("run(function () { __failCredits = true; __items.push(credit(7, 4, false)); __items[1].PaymentId = 12; }); "
                "each(giftCredits).map(function (c) { return [c.CreditDonorId, c.IsNew, c.PaymentId, c.IsDirty].join('/'); }).join()"),
             "9/true/0/,7/false/12/true");
+  // A stored gift's credit removed before a rolled-back save is still to be removed.
+  EXPECT_EQ(Js("run(function () { isNew = false; gift.GiftId = 3; gift.PaymentId = 30; __failCredits = true;"
+               " __items = [credit(7, 4, false)]; giftCredits = list(__items, [credit(8, 2, false)]); });"
+               " [giftCredits.Count, prop(giftCredits, 'DeletedItems').Count, prop(giftCredits, 'DeletedItems').Item(1).CreditDonorId].join()"),
+            "1,1,8");
 }
 
 }  // namespace
