@@ -534,7 +534,8 @@ TEST_F(DonationsDesktop, AUserAppliesAPaymentToAnExpectedPaymentOfAPledgeAfterCa
   ASSERT_NO_FATAL_FAILURE(FollowTheLink(kPaymentLink, "donations-apply-received-link.png", "the received payment has no link",
                                         "fulledit-payment.htm", 1));
   Keep(shell, "donations-apply-payment-page.png");
-  EXPECT_TRUE(saysNothing()) << "the payment's edit page did not find the payment\n" << road.Stderr();
+  EXPECT_FALSE(WaitForColour(shell, kMessage, 2s, 3, kBelowBars)) << "the payment's edit page did not find the payment\n"
+                                                                  << road.Stderr();
 }
 
 TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnTheDonor) {
