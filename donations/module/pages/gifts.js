@@ -233,3 +233,113 @@ function customizeSections(key, settingsKey, title, heading, names) {
     if (d.Create() === true) showSections(names);
   } catch (e) { showError(e); }
 }
+// The soft credits of one payment: other donors credited with part or all of it, each with its
+// amount. `list` (a list element) shows them, "No soft credits." when there is none; with
+// `edit` and `remove` (each called with the credit and its position) every credit has "Edit…"
+// and "Remove". `quiet`: nothing is said when there is none (a list on its form's button line).
+function showCreditItems(list, credits, edit, remove, quiet) {
+  var items = credits ? each(credits) : [];
+  list.textContent = '';
+  items.forEach(function (c, i) {
+    var li = document.createElement('li');
+    li.appendChild(document.createTextNode(text(prop(c, 'CreditDonorName')) + ': ' + moneyText(prop(c, 'CreditAmount')) +
+                                           (edit ? ' ' : '')));
+    if (edit) {
+      li.appendChild(creditAction('Edit…', function () { edit(c); }));
+      li.appendChild(creditAction('Remove', function () { remove(i + 1); }));
+    }
+    list.appendChild(li);
+  });
+  if (!items.length && !quiet) {
+    var none = document.createElement('li');
+    none.textContent = 'No soft credits.';
+    list.appendChild(none);
+  }
+}
+function creditAction(caption, run) {
+  var a = document.createElement('a');
+  a.className = 'action inline';
+  a.href = '#';
+  a.textContent = caption;
+  a.onclick = function () { run(); return false; };
+  return a;
+}
+// A page's editor of one payment's soft credits, listed in the element "credits", added ("Add
+// a soft credit…": the donor is found first, then the credit dialog), edited and removed there
+// and stored by the page with the payment. `page` gives: `what` ("payment" or "gift", in the
+// texts), `pledge` (a pledge's payment), `credits()` (the collection, null when it could not be
+// read), `owner()` (the donor whom a credit never names), `paymentId()` (the payment a new
+// credit belongs to, 0 while it is not stored), `typeAmount` (what to say when the amount field
+// holds none) and `quiet` (say nothing while there is no credit).
+function creditEditor(page) {
+  var editor = {};
+  editor.total = function () {
+    var credits = page.credits(), total = 0;
+    if (credits) each(credits).forEach(function (c) { total += Math.round(Number(prop(c, 'CreditAmount')) * 100); });
+    return total;
+  };
+  editor.show = function () { showCreditItems(byId('credits'), page.credits(), editor.edit, editor.remove, page.quiet); };
+  // The amount typed in cents, which a credit may not exceed; null (told) when there is none.
+  function creditable() {
+    var amount = cents(byId('amount').value);
+    if (isNaN(amount) || amount <= 0) { showError(page.typeAmount); return null; }
+    return amount;
+  }
+  // The credit dialog over `credit` ("add": a new credit, which joins the credits on OK); the
+  // dialog writes the credit itself, so the list is shown again once it is confirmed.
+  function open(credit, action, amount) {
+    var d = donationModule().Dialogs.NewDialog('editpaymentcredit');
+    d.Title = 'Soft Credit';
+    d.Heading = (action === 'add' ? 'Credit ' : 'The credit of ') + text(prop(credit, 'CreditDonorName'));
+    d.Action = action;
+    d.IsPledgePayment = page.pledge;
+    d.PaymentDonorId = page.owner();
+    d.PaymentAmount = amount / 100;
+    d.PaymentCredit = credit;
+    d.PaymentCredits = page.credits();
+    if (d.Create() === true) editor.show();
+  }
+  editor.add = function () {
+    var amount = creditable();
+    if (amount === null) return;
+    try {
+      if (!page.credits()) { showError('The ' + page.what + '\'s soft credits could not be read, so none can be added.'); return; }
+      var finder = app().Modules.Donor.Dialogs.NewDialog('getdonor');
+      finder.Title = 'Find a Donor';
+      finder.Heading = 'Who is credited with the ' + page.what + '?';
+      if (finder.Create() !== true) return;
+      var id = parseInt(finder.DonorId, 10) || 0;
+      if (!id) return;
+      if (id === page.owner()) { showError(editor.ownText()); return; }
+      blankError();
+      var credit = gifts().GetNewPaymentCredit(page.paymentId());
+      credit.CreditDonorId = id;
+      credit.CreditDonorName = donorDisplay(id);
+      open(credit, 'add', amount);
+    } catch (e) { showError(e); }
+  };
+  editor.edit = function (credit) {
+    var amount = creditable();
+    if (amount === null) return;
+    try { blankError(); open(credit, 'edit', amount); } catch (e) { showError(e); }
+  };
+  editor.remove = function (position) {
+    try { page.credits().Remove(position); editor.show(); } catch (e) { showError(e); }
+  };
+  editor.ownText = function () { return 'The ' + page.what + ' is already its donor\'s own: choose another donor to credit.'; };
+  // Credits that together are more than `amount` (lowered after they were given) are confirmed
+  // before the payment is stored.
+  editor.confirmed = function (amount) {
+    var credited = editor.total();
+    if (credited <= amount) return true;
+    var d = donationModule().Dialogs.NewDialog('confirmpaymentcredit');
+    d.Title = 'Confirm Credit';
+    d.Heading = 'Soft credits';
+    d.ConfirmationMessage = 'The soft credits add up to ' + moneyText(credited / 100) + ', more than the ' + page.what + ' of ' +
+                            moneyText(amount / 100) + '. Save the ' + page.what + ' with them?';
+    d.IsFromPaymentSave = true;
+    d.IsPledgePayment = page.pledge;
+    return d.Create() === true;
+  };
+  return editor;
+}

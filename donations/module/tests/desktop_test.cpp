@@ -55,7 +55,8 @@ using namespace testing_support::desktop;
 // The colours the road clicks: the Donations button's disc, the pages' links and the buttons.
 constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave = 0x1f7a4d, kField = 0xffffff,
                         kGiftLink = 0x2d7a3f, kPledgeLink = 0x8a4b14, kDelete = 0xa02020,
-                        kRecurringLink = 0x5a2d8a, kMessage = 0xa02020, kReceiveLink = 0x1d6f86;
+                        kRecurringLink = 0x5a2d8a, kMessage = 0xa02020, kReceiveLink = 0x1d6f86,
+                        kPaymentLink = 0x7a3b5c;
 
 // The program started on the default database with two donors in it (the roads give to Ada
 // Lovelace; the main road moves a gift to Grace Hopper), its shell on the display and the
@@ -269,6 +270,68 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
             "Hopper:15000 Lovelace:0");
 }
 
+// A new gift of 100.00 from Ada with 30.00 of it credited to Grace ("Add a soft credit…", the
+// donors' Find a Donor dialog, the credit dialog), saved: the gift's page lists the credit, the
+// credit is stored on the gift's payment, and Grace's own giving figures stay at nothing.
+TEST_F(DonationsDesktop, AUserGivesAGiftWithASoftCreditForAnotherDonor) {
+  ASSERT_NO_FATAL_FAILURE(StartWithADonor());
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(*program, "donation-overview.htm", 1, 15s)) << program->Stderr();
+  Settle(1500ms);
+  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(find) << program->Stderr();
+  auto enter = WaitForColour(shell, kAction, 5s, 8, find->y + 6);
+  ASSERT_TRUE(enter);
+  Click(shell, {enter->x, enter->y - 3});
+  ASSERT_TRUE(WaitForLoads(*program, "fulledit-donation.htm", 1, 15s)) << program->Stderr();
+  Settle(2s);
+  auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
+  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(field && save) << program->Stderr();
+  Click(shell, {field->x, field->y + 6});
+  Type("100");
+  ASSERT_NO_FATAL_FAILURE(ChooseTheDonor("lovelace", "donations-credit-giver"));
+  Keep(shell, "donations-credit-gift-typed.png");
+
+  // "Add a soft credit…", beside Save: Grace found, then the credit dialog over the new credit,
+  // its amount typed (the field after the credited donor's) and OK.
+  ASSERT_NO_FATAL_FAILURE(ProgramRoad::ChooseTheDonor(kAction, "hopper", "donations-credit-donor", save->y));
+  const ::Window dialog = WaitForWindow("Soft Credit", 15s);
+  if (!dialog) Keep(shell, "donations-credit-no-dialog.png");
+  ASSERT_NE(dialog, 0u) << "no credit dialog\n" << program->Stderr();
+  std::this_thread::sleep_for(2s);
+  auto donorField = WaitForColour(dialog, kField, 10s, 100);
+  ASSERT_TRUE(donorField) << program->Stderr();
+  Click(dialog, {donorField->x + 4, donorField->y + 6});
+  Key(XK_Tab);
+  SelectAll();
+  Type("30");
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog, "donations-credit-dialog.png");
+  Click(dialog, {411, 413});  // OK, at the dialog's foot beside Cancel
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-credit-new-gift.png");
+
+  Click(shell, {save->x, save->y + 6});
+  const bool saved = WaitForLoads(*program, "details-donation.htm", 1, 15s);
+  Settle(1500ms);
+  Keep(shell, "donations-credit-gift.png");
+  ASSERT_TRUE(saved) << "the gift was not saved\n" << program->Stderr();
+  const std::string credited =
+      "SELECT d.lname || ':' || CAST(c.CreditAmount * 100 AS INTEGER) FROM ((donor_gifts_payments_credits c INNER JOIN "
+      "donor_donors d ON d.id = c.CreditDonorId) INNER JOIN donor_gifts_payments p ON p.id = c.FKPayment) INNER JOIN "
+      "donor_gifts g ON g.id = p.giftId WHERE g.pledge = 0 AND g.deleted = 0";
+  EXPECT_EQ(Query(db, credited), "Hopper:3000");
+  EXPECT_EQ(Query(db, "SELECT d.lname || ':' || CAST(p.actualAmount * 100 AS INTEGER) FROM (donor_gifts g INNER JOIN "
+                      "donor_donors d ON d.id = g.donorId) INNER JOIN donor_gifts_payments p ON p.giftId = g.id"),
+            "Lovelace:10000");
+  // The credit is Grace's soft credit, not a gift of hers: her own giving figures stay at nothing
+  // (a file keeps no soft-credit figures of its own; they are read from the credits themselves).
+  EXPECT_EQ(Query(db, "SELECT CAST(COALESCE(SUM(a.TotalDonations), 0) * 100 AS INTEGER) FROM donor_donors d LEFT JOIN "
+                      "donor_ext_aggregates a ON d.id = a.FKDonorId WHERE d.lname = 'Hopper'"),
+            "0");
+}
+
 TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   ASSERT_NO_FATAL_FAILURE(StartWithADonor());
   HostProcess& road = *program;
@@ -466,6 +529,13 @@ TEST_F(DonationsDesktop, AUserAppliesAPaymentToAnExpectedPaymentOfAPledgeAfterCa
             "1");
   EXPECT_EQ(Runs(shell, kReceiveLink, 8, kBelowBars).size(), 2u) << "the received payment still has its link";
   EXPECT_TRUE(saysNothing()) << "the page reports an error after the payment\n" << road.Stderr();
+
+  // The received payment's row opens its edit page.
+  ASSERT_NO_FATAL_FAILURE(FollowTheLink(kPaymentLink, "donations-apply-received-link.png", "the received payment has no link",
+                                        "fulledit-payment.htm", 1));
+  Keep(shell, "donations-apply-payment-page.png");
+  EXPECT_FALSE(WaitForColour(shell, kMessage, 2s, 3, kBelowBars)) << "the payment's edit page did not find the payment\n"
+                                                                  << road.Stderr();
 }
 
 TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnTheDonor) {

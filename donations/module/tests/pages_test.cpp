@@ -761,5 +761,77 @@ TEST_F(DonationPagesTest, APaymentsPageAddsConfirmsAndRemovesItsSoftCredits) {
             "The soft credits add up to $10.00, more than the payment of $8.00. Save the payment with them?|true|true");
 }
 
+// A gift's edit page stores the gift and its soft credits in one transaction: a new gift's new
+// credits take the payment its save gave it; a credit naming the gift's donor (a donor changed
+// after the credit was given) is refused before anything is stored; credits above the gift are
+// asked about first; a failed credit write rolls the gift back too.
+TEST_F(DonationPagesTest, AGiftsSoftCreditsAreStoredWithItInOneTransaction) {
+  page->AddCode(ScriptsOf("fulledit-donation.htm"));
+  page->AddCode(R"JS(
+    var __log = [], __answer = true, __failCredits = false, __lastError = { Code: 0, Message: '' };
+    var __items = [];
+    function credit(donor, amount, isNew) { return { CreditDonorId: donor, CreditAmount: amount, IsNew: isNew, PaymentId: 0 }; }
+    window.external.Document = { BeginTrans: function () { __log.push('begin'); return true; },
+                                 CommitTrans: function () { __log.push('commit'); },
+                                 RollbackTrans: function () { __log.push('rollback'); } };
+    window.external.Shell = { LastError: __lastError, Navigate: function () { } };
+    function list(items, removed) {
+      return { get Count() { return items.length; }, Item: function (i) { return items[i - 1]; },
+               Add: function (c) { items.push(c); }, Remove: function (i) { removed.push(items.splice(i - 1, 1)[0]); },
+               DeletedItems: { get Count() { return removed.length; }, Item: function (i) { return removed[i - 1]; } } };
+    }
+    window.external.CreateObject = function () { return list([], []); };
+    window.external.Modules = { donation: {
+      Dialogs: { NewDialog: function (key) { return { Create: function () { __log.push(key); return __answer; } }; } },
+      Donations: {
+        GetNewDonation: function (d) { return { DonorId: d, GiftId: 0, PaymentId: 0, made: 'again' }; },
+        GetNewPaymentCredit: function (p) { return { PaymentId: p, IsNew: true }; },
+        UpdateDonation: function (g) { __log.push('gift'); g.GiftId = 3; g.PaymentId = 30; return true; },
+        UpdatePaymentCredits: function (c) {
+          __log.push('credits:' + each(c).map(function (x) { return x.CreditDonorId + '@' + x.PaymentId; }).join());
+          if (__failCredits) { __lastError.Code = 5; __lastError.Message = 'Locked.'; } } } } };
+    function run(setup) {
+      __log = []; __lastError.Code = 0; byId('message').textContent = '';
+      isNew = true; chosenDonor = 0;
+      gift = { DonorId: 5, GiftId: 0, PaymentId: 0, DonationAmount: 0, receiptedAmount: 0, AddFund: function () { } };
+      __items = [credit(9, 10, true)];
+      giftCredits = list(__items, []);
+      byId('amount').value = '25'; byId('date').value = '1/15/2027'; byId('fund').value = '1';
+      setup();
+      saveGift();
+      return [__log.join(), byId('message').textContent || ''].join(';');
+    }
+  )JS");
+  struct Case {
+    const char* setup;
+    std::string outcome;  // calls in order ; message
+  };
+  const Case cases[] = {
+      {"function () { }", "begin,gift,credits:9@30,commit;"},
+      {"function () { __items.push(credit(7, 4, false)); __items[1].PaymentId = 12; }",
+       "begin,gift,credits:9@30,7@12,commit;"},
+      {"function () { chosenDonor = 9; }",
+       ";A soft credit names the gift's donor: remove it, or choose another donor for the gift."},
+      {"function () { __items[0].CreditAmount = 30; __answer = false; }", "confirmpaymentcredit;"},
+      {"function () { __items[0].CreditAmount = 30; __answer = true; }", "confirmpaymentcredit,begin,gift,credits:9@30,commit;"},
+      {"function () { __failCredits = true; }",
+       "begin,gift,credits:9@30,rollback;The gift was not saved: its soft credits could not be stored. Locked."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Js("run(" + std::string(c.setup) + ")"), c.outcome) << c.setup;
+  // After that rollback the page holds the gift and its credits as before the save: the new gift
+  // and its new credit are made again, the stored credit is marked changed, so Save may be tried again.
+  EXPECT_EQ(Js("[gift.made, gift.GiftId, each(giftCredits).map(function (c) {"
+               " return [c.CreditDonorId, c.CreditAmount, c.IsNew, c.PaymentId, c.IsDirty].join('/'); }).join()].join('|')"),
+            "again|0|9/10/true/0/");
+  EXPECT_EQ(Js("run(function () { __failCredits = true; __items.push(credit(7, 4, false)); __items[1].PaymentId = 12; }); "
+               "each(giftCredits).map(function (c) { return [c.CreditDonorId, c.IsNew, c.PaymentId, c.IsDirty].join('/'); }).join()"),
+            "9/true/0/,7/false/12/true");
+  // A stored gift's credit removed before a rolled-back save is still to be removed.
+  EXPECT_EQ(Js("run(function () { isNew = false; gift.GiftId = 3; gift.PaymentId = 30; __failCredits = true;"
+               " __items = [credit(7, 4, false)]; giftCredits = list(__items, [credit(8, 2, false)]); });"
+               " [giftCredits.Count, prop(giftCredits, 'DeletedItems').Count, prop(giftCredits, 'DeletedItems').Item(1).CreditDonorId].join()"),
+            "1,1,8");
+}
+
 }  // namespace
 }  // namespace donations::module

@@ -48,52 +48,59 @@ void RequireEditRight() {
 }
 }  // namespace
 
+namespace {
+// What the loaders read of a credit: its row and the credited donor's name, by an inner join (a
+// credit whose donor row is gone is not read).
+constexpr const char* kCreditSelect = "SELECT dgpc.*, dd.Display AS CreditDonorName FROM ";
+constexpr const char* kCreditAndDonor =
+    "donor_gifts_payments_credits dgpc INNER JOIN donor_donors dd ON dgpc.CreditDonorId = dd.Id";
+
+// A clean, stored credit from the row the reader stands on; each member only from a field that
+// is not NULL.
+com::Variant CreditOfRow(ado::RowReader& rows) {
+  com::Variant credit(com::CreateObject(kPaymentCreditProgId));
+  com::Put(credit, "id", rows.Value("Id"));
+  auto set = [&](const char* member, const char* column) {
+    com::Variant v = rows.Value(column);
+    if (!v.IsNull()) com::Put(credit, member, v);
+  };
+  set("PaymentId", "FKPayment");
+  for (const char* n : {"CreditDonorId", "CreditDonorName", "CreditAmount", "ExcludeFromDonationDonorOverallGiving",
+                        "Acknowledged", "HowAcknowledged", "AcknowledgedDate"})
+    set(n, n);
+  set("OriginalCreditDonorId", "CreditDonorId");
+  set("AcknowledgedMailingList", "AcknowledgedMailingList");
+  SetRecordIsNew(credit, com::Variant(false));
+  com::Put(credit, "IsDirty", false);
+  return credit;
+}
+}  // namespace
+
 com::Variant DonationManage::GetPaymentCredit(std::int32_t id) {
   try {
-    ado::RowReader rows(sql::Query("SELECT dgpc.*, dd.Display AS CreditDonorName FROM donor_gifts_payments_credits dgpc "
-                              "INNER JOIN donor_donors dd ON dgpc.CreditDonorId = dd.Id  WHERE dgpc.Id = " +
-                              Num(com::Variant(id))));
+    ado::RowReader rows(sql::Query(std::string(kCreditSelect) + kCreditAndDonor + "  WHERE dgpc.Id = " + Num(com::Variant(id))));
     if (rows.AtEnd()) return com::Variant::Nothing();
-    com::Variant credit(com::CreateObject(kPaymentCreditProgId));
-    com::Put(credit, "id", rows.Value("Id"));
-    auto set = [&](const char* member, const char* column) {
-      com::Variant v = rows.Value(column);
-      if (!v.IsNull()) com::Put(credit, member, v);
-    };
-    set("PaymentId", "FKPayment");
-    for (const char* n : {"CreditDonorId", "CreditDonorName", "CreditAmount", "ExcludeFromDonationDonorOverallGiving",
-                          "Acknowledged", "HowAcknowledged", "AcknowledgedDate"})
-      set(n, n);
-    set("OriginalCreditDonorId", "CreditDonorId");
-    set("AcknowledgedMailingList", "AcknowledgedMailingList");
-    SetRecordIsNew(credit, com::Variant(false));
-    com::Put(credit, "IsDirty", false);
-    return credit;
+    return CreditOfRow(rows);
   } catch (const com::ComError& e) {
     host::ReportManageError("GetPaymentCredit", e);
     return com::Variant::Nothing();
   }
 }
 
+// The credits chosen are read by one statement, with what GetPaymentCredit reads of one: the
+// same credits, each filled the same way, keyed by its id.
 com::Variant DonationManage::LoadPaymentCredits(std::int32_t paymentId, bool onlyToBeAcknowledged, std::int32_t giftId) {
-  std::string statement =
-      "SELECT donor_gifts_payments_credits.Id FROM ((donor_gifts_payments_credits "
-      "INNER JOIN donor_gifts_payments ON donor_gifts_payments_credits.FKPayment = donor_gifts_payments.id) "
-      "INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.Id) WHERE donor_gifts.deleted = 0";
-  if (paymentId != 0) statement += " AND FKPayment = " + Num(com::Variant(paymentId));
-  if (giftId != 0) statement += " AND giftId = " + Num(com::Variant(giftId));
-  if (onlyToBeAcknowledged)
-    statement += " AND donor_gifts_payments_credits.Acknowledged = 0 And NOT "
-                 "donor_gifts_payments_credits.AcknowledgedMailingList = 0 ";
+  std::string statement = std::string(kCreditSelect) + "((" + kCreditAndDonor +
+                          ") INNER JOIN donor_gifts_payments ON dgpc.FKPayment = donor_gifts_payments.id) "
+                          "INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.Id WHERE donor_gifts.deleted = 0";
+  if (paymentId != 0) statement += " AND dgpc.FKPayment = " + Num(com::Variant(paymentId));
+  if (giftId != 0) statement += " AND donor_gifts_payments.giftId = " + Num(com::Variant(giftId));
+  if (onlyToBeAcknowledged) statement += " AND dgpc.Acknowledged = 0 And NOT dgpc.AcknowledgedMailingList = 0 ";
   com::Variant credits(com::CreateObject(kPaymentCreditsProgId));
-  std::vector<std::int32_t> ids;
-  {
-    ado::RowReader rows(sql::Query(statement));
-    for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(std::size_t{0}).ToInt32());
-  }
-  for (std::int32_t id : ids) {
-    com::Variant credit = GetPaymentCredit(id);
-    if (credit.IsObject() && !credit.IsNothing()) com::Call(credits, "Add", credit, std::to_string(id));
+  ado::RowReader rows(sql::Query(statement));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    com::Variant credit = CreditOfRow(rows);
+    com::Call(credits, "Add", credit, std::to_string(com::Get(credit, "id").ToInt32()));
   }
   return credits;
 }

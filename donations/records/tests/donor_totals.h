@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "com/registry.h"
 #include "fixture.h"
 
 namespace donations::testing {
@@ -118,6 +119,49 @@ class DonorTotalsFixture : public Base {
       EXPECT_EQ(Of(this->other), s.other);
       if (afterEach) afterEach(s.name);
     }
+  }
+  // The credited donor's soft-credit figures as stored, and as a query over the credits of gifts
+  // not deleted gives them: total, number, largest.
+  std::vector<std::string> SoftCreditFigures(std::int32_t donorId, bool stored) {
+    const std::string id = std::to_string(donorId);
+    const std::string sql =
+        stored ? "SELECT TotalSoftCredits, NumberSoftCredits, LargestSoftCredit FROM donor_ext_aggregates WHERE FKDonorId = " + id
+               : "SELECT SUM(c.CreditAmount), COUNT(c.Id), MAX(c.CreditAmount) FROM (donor_gifts_payments_credits c INNER JOIN "
+                 "donor_gifts_payments p ON c.FKPayment = p.id) INNER JOIN donor_gifts g ON p.giftId = g.Id "
+                 "WHERE g.deleted = 0 AND c.CreditDonorId = " + id;
+    com::Variant rs(this->doc->Execute(sql));
+    auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+    std::vector<std::string> out;
+    if (!r->EOF_())
+      for (int i = 0; i < 3; ++i) {
+        const com::Variant v = r->Value(i);
+        out.push_back(v.IsNull() || v.IsEmpty() ? "0" : std::to_string(i == 1 ? v.ToInt32() : v.ToCurrency().scaled));
+      }
+    r->Close();
+    return out;
+  }
+
+  // What a gift's edit page does on Save: in one document transaction the new gift is stored,
+  // its new credits take its new payment and are stored; a second gift credits the same donor.
+  // The credited donor's stored soft-credit figures then match the credits themselves.
+  void CreditsSavedWithAGiftGiveTheCreditedDonorsFigures() {
+    auto& m = *this->manage;
+    for (const auto& [amount, credited] : std::vector<std::pair<double, double>>{{100, 40}, {60, 25}}) {
+      ASSERT_NE(this->doc->BeginTrans().ToInt32(), 0);
+      auto g = this->NewGift({{7, amount}});
+      com::Variant credits(com::CreateObject(kPaymentCreditsProgId));
+      auto credit = m.GetNewPaymentCredit(com::Variant(0));
+      com::Put(credit, "CreditDonorId", this->other);
+      com::Put(credit, "CreditAmount", credited);
+      com::Call(credits, "Add", credit, std::int32_t{0});
+      ASSERT_TRUE(this->Save(*g)) << this->LastError();
+      com::Put(credit, "PaymentId", g->Field(FieldId("PaymentId")));
+      m.UpdatePaymentCredits(credits);
+      ASSERT_EQ(this->LastError(), "");
+      this->doc->CommitTrans();
+    }
+    EXPECT_EQ(SoftCreditFigures(this->other, false), (std::vector<std::string>{"650000", "2", "400000"}));
+    EXPECT_EQ(SoftCreditFigures(this->other, true), SoftCreditFigures(this->other, false));
   }
 };
 

@@ -78,6 +78,7 @@ TEST_F(GiftPgTotalsTest, TheDatabaseAloneKeepsEveryFigureThroughEachSave) { Ever
 // the giving figures to the triggers and writes the group and list texts), every stored figure
 // of every donor is still what a full refresh writes.
 TEST_F(GiftPgTotalsTest, EachSaveAndTheDonorsUpdateLeaveEveryFigureAsTheRefreshWrites) { EveryStepLeavesWhatTheRefreshWrites(true); }
+TEST_F(GiftPgTotalsTest, CreditsSavedWithAGiftGiveTheCreditedDonorsFigures) { CreditsSavedWithAGiftGiveTheCreditedDonorsFigures(); }
 
 TEST_F(GiftPgTest, SaveLoadEditDeleteRestore) {
   auto gift = NewGift({{7, 30}, {9, 70}});

@@ -211,9 +211,10 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
 
   // On a gift's edit page: "Choose the donor…" (or "Change the donor…", the page's one button of
   // the colour `button`), the donors' Find a Donor dialog, `name` typed and found, the first donor
-  // found chosen; back on the page. The dialog is kept as <prefix>-find-donor.png.
-  void ChooseTheDonor(std::uint32_t button, const std::string& name, const std::string& prefix) {
-    auto choose = WaitForColour(shell, button, 10s, 8, kBelowBars);
+  // found chosen; back on the page. The dialog is kept as <prefix>-find-donor.png. `fromY`: the
+  // button is the first of its colour at or below it.
+  void ChooseTheDonor(std::uint32_t button, const std::string& name, const std::string& prefix, int fromY = kBelowBars) {
+    auto choose = WaitForColour(shell, button, 10s, 8, fromY);
     ASSERT_TRUE(choose) << "the gift's page offers no donor to choose\n" << program->Stderr();
     Click(shell, {choose->x + 4, choose->y + 6});
     const ::Window find = WaitForWindow("Find a Donor", 15s);
