@@ -128,7 +128,8 @@ function showGrantFields(g) {
   });
 }
 // Writes the form's fields into the grant; the first field the user must mend is named in the
-// answer ('' when every field reads). Nothing is written when one does not.
+// answer ('' when every field reads), and so is a response dated before the submission. Nothing
+// is written when one does not.
 function readGrantFields(g) {
   var values = {};
   for (var i = 0; i < grantFields.length; i++) {
@@ -149,6 +150,13 @@ function readGrantFields(g) {
       if (f.max && t.length > f.max) { el.focus(); return 'Keep ' + f.label + ' to ' + f.max + ' characters.'; }
       values[f.prop] = f.prop === 'Name' ? t : el.value;
     }
+  }
+  // A funder answers a request once it has been sent: a response dated before the submission is
+  // a typing slip (either day may be the wrong one; the cursor goes to the response's).
+  var sent = values.submittedDate, answered = values.responseDate;
+  if (sent && answered && sent.getFullYear() > 1900 && answered.getFullYear() > 1900 && answered < sent) {
+    byId('response').focus();
+    return 'The response date is before the submitted date: a grant is answered on or after the day it was submitted.';
   }
   for (var p in values) g[p] = values[p];
   return '';

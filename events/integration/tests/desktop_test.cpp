@@ -4,10 +4,12 @@
 // the list of both events, and the start page shows the four event widgets with them; the report
 // centre lists the category "Events Reports", whose "Events List" shows both events from its
 // definition in the add-in's folder. A second road opens an event's page and runs one of its
-// reports from the report chooser. Each step is kept as a picture for review (events-*.png
+// reports from the report chooser; a third ticks the overview's box that sends the Events button
+// straight to the list, at once and after the next sign-in. Each step is kept as a picture for review (events-*.png
 // among the test's artefacts).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <thread>
@@ -242,6 +244,54 @@ TEST_F(EventsRoad, AnEventsReportsOfferTheSixReportsOnOneEventAndShowOneForThatE
   EXPECT_EQ(lines, (std::vector<std::string>{"Reserved By,,Amount,Paid,Amount Due", "\"Byron, Ada\",,120,120,0",
                                              "\"Carver, Bo\",,880,0,880"}))
       << csv;
+}
+
+// The overview's box "Open the list of events from the Events button": ticked, the Events button
+// opens the list at once, and, the program ended and started again, after the next sign-in too.
+TEST_F(EventsRoad, TheOverviewsBoxSendsTheEventsButtonToTheListAtOnceAndAfterTheNextSignIn) {
+  StartRoad(kDonorsButton,
+            {"INSERT INTO events_event_info (Name, StartDateTime) VALUES ('Harvest Dinner', " + Day(20) + ")"}, "150",
+            std::string(BENIVO_ARTEFACTS) + "/events-skip-start-without-buttons.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1010, 750);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", std::string(BENIVO_ARTEFACTS) + "/events-skip-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
+  Keep(shell, "events-skip-01-overview.png");
+  // The box's line is under the last of the three links (Find, Add, Events settings); its label
+  // ticks it.
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_EQ(links.size(), 3u) << "the overview does not show its three links\n" << program->Stderr();
+  Click(shell, {links.back().x + 60, links.back().y + 34});
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "events-skip-02-ticked.png");
+
+  // At once: the Events button opens the list, not the overview.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", std::string(BENIVO_ARTEFACTS) + "/events-skip-no-button-2.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-view.htm"));
+  Keep(shell, "events-skip-03-list-at-once.png");
+  EXPECT_EQ(Loads(program->Stderr(), "events-overview.htm"), 1) << program->Stderr();
+
+  // The program ended keeps the choice in the user's preferences; started again, the sign-in
+  // points the button at the list.
+  program->Signal(SIGTERM);
+  ASSERT_EQ(program->WaitExit(30s), 0) << program->Stderr();
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM INTERNAL_users_data WHERE instr(value, 'skip-events-overview-page') > 0"),
+            "1");
+  program = std::make_unique<quorvane::testing::HostProcess>(home, "again", "90", true);
+  ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
+  shell = WaitForShell();
+  ASSERT_NE(shell, 0u) << "no shell window on the display";
+  button = WaitForColour(shell, kDonorsButton, 15s, 6);
+  ASSERT_TRUE(button) << "the program started again shows no Donors button\n" << program->Stderr();
+  XMoveResizeWindow(X(), shell, 0, 0, 1010, 750);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", std::string(BENIVO_ARTEFACTS) + "/events-skip-no-button-3.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-view.htm"));
+  Keep(shell, "events-skip-04-list-after-sign-in.png");
+  EXPECT_EQ(Loads(program->Stderr(), "events-overview.htm"), 0) << program->Stderr();
 }
 
 }  // namespace

@@ -448,5 +448,51 @@ TEST_F(EventPages, TheAddParticipantDialogSaysWhenTheDonorTakesPartAlready) {
   }
 }
 
+// The overview's box "Open the list of events from the Events button": it shows the stored
+// preference as the toolbar's sign-in reads it, and a change is stored and sends every button
+// titled "events" (any case) to the page it now opens at once, the toolbar redrawn; other buttons
+// stay. A change that cannot be stored is told, and the box and the button keep what is in force.
+const char* kToolbar = R"JS(
+var __prefs = {}, __updates = 0, __putFails = false;
+window.external.Document = {
+  Preferences: function (c, n) { return __prefs[c + '/' + n]; },
+  'put:Preferences': function (c, n, v) { if (__putFails) throw new Error('The preference could not be stored.');
+                                          __prefs[c + '/' + n] = v; } };
+var __buttons = [{ Title: 'Donors', Action: 'quorvane://donor/donor-overview' },
+                 { Title: 'EVENTS', Action: 'quorvane://events/events-overview' }];
+window.external.Shell.Toolbar = { Buttons: { Count: 2, Item: function (i) { return __buttons[i - 1]; } },
+                                  Update: function () { __updates++; } };
+__services.EventsManage.GetEvents = __none;
+function __state() {
+  return String(byId('skip').checked) + ' ' + String(__prefs['events/skip-events-overview-page']) + ' ' +
+         __buttons[1].Action.replace('quorvane://events/', '') + ' ' + __updates + ' ' + __buttons[0].Action;
+}
+)JS";
+
+TEST_F(EventPages, TheOverviewsBoxKeepsTheChoiceAndSendsTheEventsButtonToItAtOnce) {
+  const struct {
+    const char* stored;  // the preference as stored, a script value
+    bool shown;
+  } reads[] = {{"undefined", false}, {"'True'", true}, {"'true'", true}, {"'-1'", true},
+               {"'False'", false}, {"'0'", false}, {"''", false}, {"'yes'", false}};
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.stored);
+    auto page = Run(kHarness, ScriptsOf("events-overview.htm"));
+    page->Eval(std::string(kToolbar) + "__prefs['events/skip-events-overview-page'] = " + r.stored + "; init();");
+    EXPECT_EQ(Js(*page, "String(byId('skip').checked)"), r.shown ? "true" : "false");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  }
+
+  auto page = Run(kHarness, ScriptsOf("events-overview.htm"));
+  page->Eval(std::string(kToolbar) + "init(); byId('skip').checked = true; chooseSkipOverview(true);");
+  EXPECT_EQ(Js(*page, "__state()"), "true true events-view 1 quorvane://donor/donor-overview");
+  page->Eval("byId('skip').checked = false; chooseSkipOverview(false);");
+  EXPECT_EQ(Js(*page, "__state()"), "false false events-overview 2 quorvane://donor/donor-overview");
+
+  page->Eval("__putFails = true; byId('skip').checked = true; chooseSkipOverview(true);");
+  EXPECT_EQ(Js(*page, "__state()"), "false false events-overview 2 quorvane://donor/donor-overview");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "The preference could not be stored.");
+}
+
 }  // namespace
 }  // namespace events::integration

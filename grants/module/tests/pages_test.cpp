@@ -276,5 +276,58 @@ window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return
   }
 }
 
+// Saving a grant from its edit page: a response dated before the submission is refused with a
+// message, the cursor on the response, and nothing is written into the grant or saved; the same
+// day, a later one, or either date left out goes on to the grants' own checks and the save. An
+// award above the amount asked for is the funder's to give and is saved.
+TEST_F(GrantPage, AResponseBeforeTheSubmissionIsRefusedOnTheEditPagesSave) {
+  const char* edit = R"JS(
+var __saves = 0, __went = [], __focused = '';
+El.prototype.focus = function () { __focused = this.id; };
+__grant.IsNew = false; __grant.responseDate = 'kept'; __grant.requestedAmount = 0;
+window.external.Modules.grants.GrantsManage.UpdateGrant = function () { __saves++; return true; };
+window.external.Modules.Provider = { Codes: { GetList: __none } };
+window.external.Shell.QueryString.Item = function (n) { return n === 'id' ? '7' : n === 'action' ? 'edit' : ''; };
+window.external.Shell.Navigate = function (url) { __went.push(url); };
+window.external.Shell.LastError = { Code: 0 };
+)JS";
+  const std::string refused =
+      "The response date is before the submitted date: a grant is answered on or after the day it was submitted.";
+  const struct {
+    const char* submitted;
+    const char* response;
+    const char* requested;
+    const char* awarded;
+    bool saved;
+  } cases[] = {
+      {"2026-03-10", "2026-03-09", "5000", "", false},
+      {"2026-03-10", "2025-12-31", "5000", "4000", false},
+      {"2026-03-10", "2026-03-10", "5000", "5000", true},
+      {"2026-03-10", "2026-04-02", "5000", "4000", true},
+      {"", "2026-03-09", "5000", "", true},
+      {"2026-03-10", "", "5000", "", true},
+      {"2026-03-10", "2026-04-02", "5000", "6500", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.submitted) + " submitted, " + c.response + " answered, " + c.awarded + " awarded");
+    auto page = Run(kHarness, ScriptsOf("grant-fulledit.htm"));
+    page->Eval(std::string(edit) + "init(); byId('name').value = 'Mural project'; byId('submitted').value = '" +
+               c.submitted + "'; byId('response').value = '" + c.response + "'; byId('requested').value = '" +
+               c.requested + "'; byId('awarded').value = '" + c.awarded + "'; __focused = ''; saveGrant();");
+    EXPECT_EQ(Js(*page, "__saves"), c.saved ? "1" : "0");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.saved ? "" : refused);
+    if (c.saved) {
+      EXPECT_EQ(Js(*page, "__went.join(' ')"), "quorvane://grants/grant-details?id=7");
+      if (*c.awarded) {
+        EXPECT_EQ(Js(*page, "String(Number(String(__grant.awardedAmount)))"), c.awarded);
+      }
+    } else {
+      EXPECT_EQ(Js(*page, "__focused"), "response");
+      EXPECT_EQ(Js(*page, "__grant.responseDate"), "kept") << "a refused save wrote into the grant";
+      EXPECT_EQ(Js(*page, "__went.length"), "0");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace grants::module
