@@ -374,19 +374,23 @@ void ContactFixture::ExpectTheEventLinkReachesOnlyTheEventsGifts(std::int32_t do
   ASSERT_TRUE(events->Update(walk));
   const std::string walkId = com::Get(walk, "id").ToDisplayString();
   std::vector<std::string> gifts;
-  for (const char* fk : {"0", "77", "55"}) {
+  for (const char* fk : {"0", "77", "55", "33", "44"}) {
     Sql("INSERT INTO donor_gifts (DonorId, FKEventId) VALUES (" + std::to_string(donor) + ", " + fk + ")");
     gifts.push_back(Scalar("SELECT MAX(id) FROM donor_gifts").ToDisplayString());
   }
-  for (const std::string& gift : {gifts[0], gifts[0], gifts[1]})
-    Sql("INSERT INTO donor_gifts_payments (giftid, VaredIdadidEventId) VALUES (" + gift + ", " + walkId + ")");
+  // Two payments of the first gift come from the event; the fourth gift's payment from another
+  // event; the fifth gift has one payment from each.
+  const std::string other = std::to_string(std::stoi(walkId) + 1000);
+  for (const auto& [gift, event] : {std::pair{gifts[0], walkId}, std::pair{gifts[0], walkId}, std::pair{gifts[1], walkId},
+                                    std::pair{gifts[3], other}, std::pair{gifts[4], other}, std::pair{gifts[4], walkId}})
+    Sql("INSERT INTO donor_gifts_payments (giftid, VaredIdadidEventId) VALUES (" + gift + ", " + event + ")");
   const std::string byId = "SELECT FKEventId FROM donor_gifts WHERE DonorId = " + std::to_string(donor) + " ORDER BY id";
   com::Put(walk, "LinkedEventId", 12);
   events->UpdateVaredIdadidEventDonations(walk);
-  EXPECT_EQ(Column(byId), (std::vector<std::string>{"12", "12", "55"}));
+  EXPECT_EQ(Column(byId), (std::vector<std::string>{"12", "12", "55", "33", "12"}));
   com::Put(walk, "LinkedEventId", 0);
   events->UpdateVaredIdadidEventDonations(walk);
-  EXPECT_EQ(Column(byId), (std::vector<std::string>{"0", "0", "55"}));
+  EXPECT_EQ(Column(byId), (std::vector<std::string>{"0", "0", "55", "33", "0"}));
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 

@@ -971,6 +971,50 @@ TEST(DonorPages, TheGroupPageAddsAndEditsAGroupThroughTheGroupDialog) {
   }
 }
 
+// A VaredIdadid event is linked with an event of the events module through the associate dialog,
+// which starts at the present link; the link confirmed is stored with the event and carried over
+// to the event's gifts in one transaction. A cancelled dialog stores nothing, a refused save is
+// rolled back, and an event removed meanwhile, or a user without the right, opens no dialog.
+TEST(DonorPages, AVaredIdadidEventIsLinkedAndItsGiftsFollowInOneTransaction) {
+  const std::string opened = "right settings/customize|read 4|dialog frontstreamassociateevent|open 4/2";
+  const struct {
+    const char* what;
+    const char* run;
+    std::string log;
+    const char* message;
+  } cases[] = {
+      {"linked", "", opened + "|begin|save 9|gifts 9|commit", ""},
+      {"cancelled", "__confirm = false;", opened, ""},
+      {"refused", "__saved = false;", opened + "|begin|save 9|rollback", ""},
+      {"removed meanwhile", "__event = null;", "right settings/customize|read 4",
+       "This event is no longer in the list: it was removed meanwhile."},
+      {"not allowed", "__allowed = false;", "right settings/customize",
+       "Based on your current security settings, you are not authorized to change the lists.  Contact your database "
+       "administrator"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = ListDialogsPage("manage-data-field-frontstreamevent.htm",
+        "var __saved = true, __event = { id: 4, Name: 'Walk', LinkedEventId: 2 };"
+        "__provider = { Codes: { GetList: function () {"
+        "  return __list([{ id: 4, value: 'Walk', Description: 'Spring', Visible: true }]); } } };"
+        "var __associate = { Create: function () {"
+        "  __log.push('open ' + this.VaredIdadidEventId + '/' + this.BenivoEventId);"
+        "  if (__confirm) this.BenivoEventId = 9; return __confirm; } };"
+        "__donor = { Dialogs: { NewDialog: function (k) { __log.push('dialog ' + k); return __associate; } },"
+        "  ViravOdirerEziviz: { GetVaredIdadidEvent: function (id) { __log.push('read ' + id); return __event; },"
+        "    UpdateVaredIdadidEvent: function (e) { __log.push('save ' + e.LinkedEventId); return __saved; },"
+        "    UpdateVaredIdadidEventDonations: function (e) { __log.push('gifts ' + e.LinkedEventId); } } };");
+    EXPECT_EQ(Js(*page, "byId('rows').children[0].children[3].children[0].children.map(function (b) {"
+                        " return b.textContent; }).join('/')"),
+              "View/Link…");
+    page->ExecuteStatement(std::string("__log = []; ") + c.run + " byId('rows').children[0].children[3].children[0]"
+                           ".children[1].onclick();");
+    EXPECT_EQ(Js(*page, "__log.join('|')"), c.log);
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
+  }
+}
+
 // The organization groups' page edits the code list "orggroup" where the database defines it; a
 // database that does not (every one brought up to date) is told so and offered the groups, and
 // nothing more is asked of a list it has not got.
