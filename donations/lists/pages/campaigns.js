@@ -20,5 +20,5 @@ function showCampaigns(table, kind) {
     fillTable(table, ['Campaign', 'Gifts', 'Donors', 'Total', 'Average'], rows, function (r) {
       return [campaignName(r), r.gifts, r.donorCount, amount(r.sum), amount(r.gifts ? r.sum / r.gifts : 0)];
     });
-  note('message', rows.length ? '' : 'No gift has been given to a campaign yet.');
+  note('message', rows.length ? '' : 'No gift has been given to a campaign yet.', true);
 }

@@ -45,7 +45,16 @@ function actionLink(caption, url) {
   a.onclick = function () { go(url); return false; };
   return a;
 }
-function note(id, message) { var box = byId(id); box.textContent = message; box.style.display = message ? 'block' : 'none'; }
+// A message under a page or widget: an error in the error colour, or (quiet) what there is to
+// know, such as an empty list or a save done, in the text's own grey.
+function note(id, message, quiet) {
+  var box = byId(id);
+  box.textContent = message;
+  box.style.display = message ? 'block' : 'none';
+  var classes = String(box.className || '').split(' ').filter(function (c) { return c && c !== 'quiet'; });
+  if (quiet) classes.push('quiet');
+  box.className = classes.join(' ');
+}
 function donations() { return donationModule().Donations; }
 // Label and value pairs into a definition list.
 function showFields(list, pairs) {

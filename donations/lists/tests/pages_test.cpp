@@ -113,7 +113,30 @@ TEST_F(PreviewPage, APaymentGoneIsSaidSo) {
   auto control = Run(kPreviewHarness, Scripts("widget-donations-preview-summary.htm"));
   control->Eval("Init(77)");
   EXPECT_EQ(Js(*control, "byId('message').textContent"), "This donation could not be found.");
+  EXPECT_EQ(Js(*control, "byId('message').className"), "") << "a failure is told in the error colour";
   EXPECT_EQ(Js(*control, "byId('fields').children.length"), "0");
+}
+
+// A widget with nothing to show says so quietly (not in the error colour): the expected payments
+// on the start page, where no donor is open, and on a donor's page with none expected; an error
+// read afterwards is told in the error colour again.
+TEST_F(PreviewPage, AWidgetsEmptyListIsAQuietNoteAndAnErrorIsNot) {
+  auto control = Run(kPreviewHarness, Scripts("widget-donors-expectedpayments.htm"));
+  control->Eval("var __id = ''; window.external.Shell.QueryString.Item = function () {"
+                "  return { 'get:Item': function () { return __id; } }; };"
+                "window.external.Modules.donation.Donations.GetExpectedPledgePaymentsForDonor = function () { return null; }");
+  const struct {
+    const char* id;
+    const char* text;
+  } cases[] = {{"", "Open a donor to see the payments expected from that donor."},
+               {"3", "No payments are expected from this donor."}};
+  for (const auto& c : cases) {
+    control->Eval(std::string("__id = '") + c.id + "'; Init('', '')");
+    EXPECT_EQ(Js(*control, "byId('message').textContent"), c.text) << c.id;
+    EXPECT_EQ(Js(*control, "byId('message').className"), "quiet") << c.id;
+  }
+  control->Eval("note('message', 'The donation list could not be read.')");
+  EXPECT_EQ(Js(*control, "byId('message').className"), "");
 }
 
 }  // namespace
