@@ -1,7 +1,6 @@
 #include "tandrel/DataExtensions.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "CommitProtocol.h"
 #include "KeyedLookup.h"
@@ -103,7 +102,8 @@ std::string DataExtension::WireText(bool modify) const {
     case qbDataExtTypePRICETYPE: return PriceToXml(modify ? ViaCurrency(value_) : value_.ToSingle());
     case qbDataExtTypeQUANTYPE: return QuantityToXml(value_.ToSingle());
     case qbDataExtTypePERCENTTYPE: return PriceToXml(ViaCurrency(value_));
-    case qbDataExtTypeDATETIMETYPE: return DateToXml(com::Date{std::floor(value_.ToDate().days)});
+    // The text is the day alone; a day before day 0 with a time keeps its day (it counts toward 0).
+    case qbDataExtTypeDATETIMETYPE: return DateToXml(value_.ToDate());
     case qbDataExtTypeSTR255TYPE:
     case qbDataExtTypeSTR1024TYPE: return value_.ToString();
     default: UnknownType(dataType_);

@@ -1208,6 +1208,17 @@ TEST_F(CustomersTest, CountAndPagesGoThroughTheIterator) {
   EXPECT_EQ(processor->sent.size(), sent);
 }
 
+// The count is the package's text read as a whole number: one that is no number, or does not
+// fit, raises the conversion's error as the language's own would.
+TEST_F(CustomersTest, ACountThatIsNoWholeNumberRaisesTheConversionsError) {
+  const std::pair<const char*, std::uint32_t> cases[] = {{"abc", 13u}, {"3000000000", 6u}, {"", 13u}};
+  for (const auto& [text, number] : cases) {
+    processor->replies = {Reply(std::string("<CustomerQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                            "statusMessage=\"Status OK\" retCount=\"") + text + "\"/>")};
+    EXPECT_EQ(ErrorOf([&] { customers->GetCount(); }), number) << text;
+  }
+}
+
 // A sink of the list's event: the customers it was handed, by name.
 class ChangedSink : public com::Object {
  public:

@@ -456,6 +456,34 @@ TEST_F(CustomFields, TextIsReadByTheDataType) {
   EXPECT_EQ(percent->Value().vt(), com::VT_R4);  // a client's number
 }
 
+// The text each type writes in an add: a quantity at five places, a percentage through an
+// amount's four, a date and time as the day it falls on, also before the calendar's day 0.
+TEST_F(CustomFields, EachTypeWritesItsValueText) {
+  struct Case {
+    std::int32_t type;
+    com::Variant value;
+    const char* text;
+  };
+  for (const Case& c : {Case{qbDataExtTypeINTTYPE, com::Variant(-7), "-7"},
+                        Case{qbDataExtTypeQUANTYPE, com::Variant(2.5), "0000002.50000"},
+                        Case{qbDataExtTypePERCENTTYPE, com::Variant(12.345678), "0000012.34570"},
+                        Case{qbDataExtTypeDATETIMETYPE, com::Variant(com::Date{46024.75}), "2026-01-02"},
+                        Case{qbDataExtTypeDATETIMETYPE, com::Variant(com::Date{-1.25}), "1899-12-29"},
+                        Case{qbDataExtTypeDATETIMETYPE, com::Variant(com::Date{-0.5}), "1899-12-30"},
+                        Case{qbDataExtTypeDATETIMETYPE, com::Variant(com::Date{0.5}), "1899-12-30"},
+                        Case{qbDataExtTypeDATETIMETYPE, com::Variant(com::Date{-36522.375}), "1800-01-01"}}) {
+    auto value = com::MakeObject<DataExtension>();
+    value->SetOwnerType(14);
+    value->SetDataType(c.type);
+    value->SetValue(c.value);
+    xmlBldr b;
+    value->XMLInsert(b);
+    const std::string xml = b.GetXML().ToString();
+    const auto from = xml.find("<DataExtValue>") + 14;
+    EXPECT_EQ(xml.substr(from, xml.find("</DataExtValue>") - from), c.text) << c.type << " " << c.value.ToString();
+  }
+}
+
 // An invoice's values: new ones go as changes, numbered by their place in the collection; the
 // owner's id is kept where set and the line id always replaced; a deleted value stays changed
 // in its reading but has no request left to write.

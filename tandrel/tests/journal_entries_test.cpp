@@ -860,6 +860,42 @@ TEST_F(JournalEntriesTest, DeleteAndVoidSendAtOnce) {
 // The collection's TxnID look-up follows every change of its store and of its elements' ids:
 // ids replaced, read from a record or given by a commit's reply, an element another collection
 // holds too, an id two elements hold, removals and a clear.
+// The look-up by id against a walk of the store in position order, over a long run of adds,
+// id changes (empty, in another case, held twice), removals and clears: the first member whose
+// id is equal, case counted, or none.
+TEST_F(JournalEntriesTest, TheTxnIdLookUpAnswersAsAWalkOfTheStoreDoes) {
+  const std::vector<std::string> ids = {"", "A", "a", "B", "C", "80000001-1", "80000001-2", "T"};
+  std::vector<com::ComPtr<qcTxnObject>> pool;
+  std::uint32_t seed = 12345;
+  const auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const auto walk = [&](const std::string& id) {
+    for (std::int32_t i = 1; i <= entries->Count(); ++i)
+      if (entries->Item(com::Variant(i))->TxnIdText() == id) return static_cast<std::size_t>(i - 1);
+    return qcTxnList::kNotHeld;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint32_t op = next(20);
+    if (op < 7 || pool.empty()) {
+      auto element = entries->NewMember();
+      element->SetTxnId(ids[next(static_cast<std::uint32_t>(ids.size()))]);
+      pool.push_back(element);
+      entries->AddHeld(element, "");  // without a key: ids may repeat
+    } else if (op < 9) {
+      entries->AddHeld(pool[next(static_cast<std::uint32_t>(pool.size()))], "");  // held a second time
+    } else if (op < 17) {
+      pool[next(static_cast<std::uint32_t>(pool.size()))]->SetTxnId(ids[next(static_cast<std::uint32_t>(ids.size()))]);
+    } else if (op < 19 && entries->Count() > 0) {
+      entries->Remove(com::Variant(static_cast<std::int32_t>(next(static_cast<std::uint32_t>(entries->Count())) + 1)));
+    } else if (next(10) == 0) {
+      entries->Clear();
+    }
+    for (const auto& id : ids) ASSERT_EQ(entries->FindTxnId(id), walk(id)) << "step " << step << " id " << id;
+  }
+}
+
 TEST_F(JournalEntriesTest, TheTxnIdLookUpFollowsTheStoreAndEachElementsId) {
   std::vector<com::ComPtr<qcTxnObject>> made;
   const auto add = [&](const std::string& id) {

@@ -64,7 +64,8 @@ std::int32_t Customers::GetCount() {
   auto reply = b.NewSendRequest();
   auto response = reply ? QueryResponse(*reply) : nullptr;
   const auto count = response ? response->Attribute("retCount") : std::nullopt;
-  return count ? static_cast<std::int32_t>(std::stol(*count)) : 0;
+  // Read as the language reads a whole number: a text that is none, or too large, raises.
+  return count ? com::Variant(*count).ToInt32() : 0;
 }
 
 std::int32_t Customers::Page(const QueryFrame& frame, std::int32_t maxReturned, const std::string& path) {
