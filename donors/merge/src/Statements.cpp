@@ -815,8 +815,10 @@ const std::vector<OutputColumn>& Statements::ScheduleColumns() {
 }
 
 std::string Statements::WriteSchedules(const RunTables& t) const {
+  // Only the pledges that have a schedule: one whose installments were gone when they were read
+  // keeps the pledge table's blank.
   return "UPDATE " + t.pledges + " SET PledgePaymentTable = (SELECT S.PledgePaymentTable FROM " + t.schedules +
-         " S WHERE S.GiftId = " + t.pledges + ".GiftId)";
+         " S WHERE S.GiftId = " + t.pledges + ".GiftId) WHERE GiftId IN (SELECT GiftId FROM " + t.schedules + ")";
 }
 
 std::string Statements::PledgeInformation(Kind kind, const RunTables& t) const {

@@ -950,6 +950,70 @@ TEST_F(MergeTest, APledgeSchedulesSplitsStayOneFieldWhateverTheirFundsName) {
       << table;
 }
 
+// A pledge of four installments, two paid, one of them the mailing's: every installment in
+// expected-date order, the unpaid ones without date paid and payment type; an installment's
+// active splits are one payment element after its nine fields (amounts in the currency form),
+// its inactive ones count for nothing, and an installment with only inactive splits keeps nine.
+TEST_F(MergeTest, APledgesScheduleListsEveryInstallmentWithItsActiveSplits) {
+  const std::int32_t schedule = Gift(bob, true, false, campaign, "Four");
+  const std::int32_t paidFirst = Payment(schedule, "1500", Date("2024-09-01"), "1500", Date("2024-09-02"), "1500");
+  const std::int32_t paidLater = Payment(schedule, "500", Date("2024-10-01"), "500", Date("2024-10-03"), "450");
+  const std::int32_t dueLast = Payment(schedule, "500", Date("2024-11-01"), "NULL", "NULL", "NULL");
+  const std::int32_t dueFirst = Payment(schedule, "250.5", Date("2024-08-01"), "NULL", "NULL", "NULL");
+  auto split = [&](std::int32_t installment, std::int32_t splitFund, const char* active, const char* amount) {
+    return Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount",
+                  std::to_string(installment) + ", " + std::to_string(splitFund) + ", " + active + ", " + amount);
+  };
+  const std::int32_t large = split(paidFirst, fund, True().c_str(), "1505");
+  split(paidFirst, fund, "0", "7");
+  const std::int32_t refund = split(paidFirst, otherFund, True().c_str(), "-5");
+  split(paidLater, otherFund, "0", "500");
+  auto job = Job(2, 0, {paidFirst});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const std::string table = Item(*job, paidFirst).Info(Variant("PledgePaymentTable"));
+  const std::vector<std::string> rows = Split(table, "##");
+  auto id = [](std::int32_t n) { return std::to_string(n); };
+  const struct {
+    std::string row;
+    std::size_t fields;  // with the empty piece after the last "::"
+  } expected[] = {
+      {id(dueFirst) + "::::::General::Spring::::250.5::8/1/2024::::", 10},
+      {id(paidFirst) + "::9/2/2024::1500::General::Spring::Check::1500::9/1/2024::1500::<payment id=\"" + id(paidFirst) +
+           "\"><transaction id=\"" + id(large) + "\" amount=\"$1,505.00\" fund=\"General\"/><transaction id=\"" +
+           id(refund) + "\" amount=\"($5.00)\" fund=\"Building\"/></payment>::",
+       11},
+      {id(paidLater) + "::10/3/2024::500::General::Spring::Check::500::10/1/2024::450::", 10},
+      {id(dueLast) + "::::::General::Spring::::500::11/1/2024::::", 10},
+  };
+  ASSERT_EQ(rows.size(), std::size(expected)) << table;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i], expected[i].row) << i;
+    EXPECT_EQ(Split(rows[i], "::").size(), expected[i].fields) << rows[i];
+  }
+}
+
+// A pledge whose installments are gone by the time its schedule is read (another user deleted
+// them after the pledge table was written) keeps the pledge table's blank: its letter shows no
+// schedule rather than one left from an earlier preparation.
+TEST_F(MergeTest, APledgeWithoutInstallmentsWhenItsScheduleIsReadKeepsTheBlank) {
+  auto job = Job(2, 0, {installments[0]});
+  Item(*job, installments[0]).SetInfo(Variant("PledgePaymentTable"), Variant("earlier"));
+  bool deleted = false;
+  app->shell->onDoEvents = [&] {
+    if (deleted || app->shell->traces.empty() ||
+        app->shell->traces.back().message != "Prepare donations mailing - Load pledge payment transaction info")
+      return;
+    deleted = true;
+    Sql("DELETE FROM donor_gifts_payments WHERE giftId = " + std::to_string(pledge));
+  };
+  job->Prepare(Variant(false));
+  app->shell->onDoEvents = nullptr;
+  ASSERT_TRUE(deleted);
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(Item(*job, installments[0]).Info(Variant("PledgePaymentTable")), " ");
+}
+
 // A donations mailing's pledge schedules are read after its merge rows, under their own steps:
 // the splits of every installment without a turn of the message loop, then the installments, one
 // turn each.

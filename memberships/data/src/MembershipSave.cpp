@@ -319,14 +319,21 @@ bool MembershipsManage::DeleteMembership(const Variant& MembershipId, const Vari
               "Not Authorized To Delete Membership");
     return false;
   }
-  // Deleting the gifts asks the donations module, whose own rights check refuses them; a refusal
-  // undoes the whole deletion.
-  const bool withGifts = Given(DeleteAssociations) && DeleteAssociations.Deref().ToBool();
-  const std::int32_t id = MembershipId.Deref().ToInt32();
   const auto told = [&MembershipId](const com::ComError& e) {
     ReportUnexpected("Membership could not be deleted (membership=" + Text(MembershipId) + ", err=" + e.description() + ")",
                      1717);
   };
+  // Deleting the gifts asks the donations module, whose own rights check refuses them; a refusal
+  // undoes the whole deletion. An argument that does not convert is told as the deletion's failure.
+  bool withGifts = false;
+  std::int32_t id = 0;
+  try {
+    id = MembershipId.Deref().ToInt32();
+    withGifts = Given(DeleteAssociations) && DeleteAssociations.Deref().ToBool();
+  } catch (const com::ComError& e) {
+    told(e);
+    throw;
+  }
   // An id that names no row: its report, then the deletion's own report of that failure, which
   // is what the caller gets.
   if (id <= 0) {

@@ -341,6 +341,17 @@ TEST_F(SaveTest, DeleteUnlinksOrDeletesTheGifts) {
     EXPECT_EQ(unexpected, (std::vector<std::string>{invalid, "Membership could not be deleted (membership=" +
                                                                  std::to_string(bad) + ", err=" + invalid + ")"}));
   }
+  // An id or a choice that is no value of its kind is the deletion's own failure too.
+  const struct {
+    Variant id, withGifts;
+    std::string told;
+  } unconverted[] = {{Variant("seven"), Variant(false), "membership=seven"},
+                     {Variant(std::int32_t{5}), Variant("perhaps"), "membership=5"}};
+  for (const auto& c : unconverted) {
+    unexpected.clear();
+    EXPECT_THROW(manage->DeleteMembership(c.id, c.withGifts, none), com::ComError) << c.told;
+    EXPECT_EQ(unexpected, (std::vector<std::string>{"Membership could not be deleted (" + c.told + ", err=Type mismatch)"}));
+  }
 }
 
 TEST_F(SaveTest, ARefusedGiftOrAMissingRightKeepsEverything) {
