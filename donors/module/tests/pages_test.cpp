@@ -2243,6 +2243,24 @@ TEST(DonorPages, ALettersMoneyAndDaysShowInTheRegionalForms) {
             "Amount $1,000.00 \u00b7 Fund Building \u00b7 Date 3/5/2024");
 }
 
+// The soft-credit thank-you letter's own fields read the prepared credit's values: the credited
+// amount and the gift's as money, the giver's formal addressee as it is.
+TEST(DonorPages, TheSoftCreditLettersFieldsShowTheCreditTheGiftAndItsGiver) {
+  auto page = LoadPage("mailing-preview.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(
+      "var __info = { softcreditamount: '40', actualamount: '100', primaryaddresseeformal: 'Zoë Ærø' };"
+      "var __item = { Info: function (k) { return __info[String(k).toLowerCase()] || ''; } };");
+  const struct {
+    const char* field;
+    const char* shown;
+  } cases[] = {{"donation-softcreditamount", "$40.00"},
+               {"DONATION-ActualAmount", "$100.00"},
+               {"donation-primaryaddresseeformal", "Zoë Ærø"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Js(*page, std::string("mergeValue(__item, '") + c.field + "')"), c.shown) << c.field;
+}
+
 // The labels in presort order: the recipients of the sorted trays in tray order, then those no
 // tray took and those the sorts left out (here a tray of a level the trays do not know), named
 // in the answer and still printed.
@@ -2323,10 +2341,10 @@ TEST(DonorPages, TheReceiptsPageCountsTheSoftCreditsWaitingAndStartsTheirLetters
 var __started = [], __asked = [];
 function __credits(n) { return { GetPaymentCredits: function (payment, only) {
   __asked.push(payment + ' ' + only); return { Count: n }; } }; }
-__donor.MailingManage = {
+__donor = { MailingManage: {
   GetDonationReceipts: function () { return { EOF: false, Fields: { Item: function () { return { Value: 1 }; } },
                                               Close: function () {} }; },
-  StartMailingProcess: function (f, s, id) { __started.push([f, s, id].join(' ')); return null; } };
+  StartMailingProcess: function (f, s, id) { __started.push([f, s, id].join(' ')); return null; } } };
 var __donation = )JS") + c.donations + R"JS(;
 window.external.Modules = new Proxy({}, { get: function (t, n) { var k = String(n).toLowerCase();
   if (k === 'donation') { if (!__donation) throw new Error('no module'); return __donation; }
