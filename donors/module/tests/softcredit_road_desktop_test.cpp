@@ -160,7 +160,7 @@ TEST_F(SoftCreditRoadDesktop, TheSoftCreditLettersStartFromTheReceiptsPageAndGoT
   std::string joined;
   for (const auto& g : greeted) joined += (joined.empty() ? "" : "|") + g;
   EXPECT_EQ(joined, waiting) << text;
-  // Each letter names the credit and the gift it was part of, with the giver's addressee (the
+  // Each letter names the credit and the gift it came from, with the giver's addressee (the
   // words read across the PDF's line breaks).
   const std::string words = std::regex_replace(text, std::regex(R"(\s+)"), " ");
   for (const char* said : {"Thank you for your recent gift of $40.00", "gift of $30.00", "gift of $25.00",
