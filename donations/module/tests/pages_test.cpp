@@ -693,6 +693,40 @@ TEST_F(DonationPagesTest, ACreditStaysWithinThePaymentAndOnlyANewOneJoinsTheCred
   for (const Case& c : cases) EXPECT_EQ(Js(c.run), c.outcome) << c.run;
 }
 
+// The soft credit dialog marks the credit for the soft-credit thank-you letters: a credit being
+// added starts marked, one being edited shows its own mark; OK writes what the box says.
+TEST_F(DonationPagesTest, ACreditIsMarkedForTheThankYouLettersAsItsBoxSays) {
+  page->AddCode(ScriptsOf("../../payments/pages/dialog-edit-paymentcredit.htm"));
+  page->AddCode(R"JS(
+    var __clip = {}, __closed = null;
+    window.external.Shell = { Dialog: {
+      ClipBoard: { 'get:Value': function (k) { return __clip[k.toLowerCase()]; } },
+      Close: function () { __closed = this.ReturnValue; } } };
+    function run(action, marked, untick) {
+      var credit = { CreditAmount: 10, CreditDonorName: 'Zoë Ærø', HowAcknowledged: '', AcknowledgedMailingList: marked };
+      __clip = { action: action, paymentamount: 25, paymentcredit: credit,
+                 paymentcredits: { Count: 0, Item: function () {}, Add: function () {} } };
+      __els = {}; __closed = null;
+      init();
+      var shown = byId('letter').checked;
+      if (untick) byId('letter').checked = !shown;
+      ok();
+      return [String(shown), String(__closed), String(credit.AcknowledgedMailingList)].join('|');
+    }
+  )JS");
+  const struct {
+    const char* run;      // the dialog's action, the credit's mark as given, the box changed before OK
+    const char* outcome;  // box shown | closed | the credit's mark after OK
+  } cases[] = {
+      {"run('add', false, false)", "true|true|true"},
+      {"run('add', false, true)", "true|true|false"},
+      {"run('edit', false, false)", "false|true|false"},
+      {"run('edit', true, false)", "true|true|true"},
+      {"run('edit', true, true)", "true|true|false"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Js(c.run), c.outcome) << c.run;
+}
+
 // A received pledge payment's page gives its soft credits: "Add a soft credit…" finds the donor,
 // refuses the pledge's own, and opens the credit dialog over a new credit of the payment with the
 // amount typed; the list shows each credit; Save asks, through the confirmation dialog, before it

@@ -134,7 +134,10 @@ var kNamedFields = {
   'donation-nonreceiptedtotal': 'DonationNonReceiptedTotal', 'donation-receiptstatus': 'receiptstatus',
   'donation-receipt': 'receiptnumber', 'donation-receipt-receiptdatelong': 'receiptdate',
   'general-addresseeformal': 'addresseeFormal', 'general-addresseeinformal': 'addresseeInformal',
-  'general-salutationformal': 'salutationFormal', 'general-salutationinformal': 'salutationInformal'
+  'general-salutationformal': 'salutationFormal', 'general-salutationinformal': 'salutationInformal',
+  // the soft-credit thank-you letter's: the credited amount, the giver's addressee, the gift's amount
+  'donation-softcreditamount': 'SoftCreditAmount', 'donation-primaryaddresseeformal': 'PrimaryAddresseeFormal',
+  'donation-actualamount': 'actualAmount'
 };
 function namedFieldValue(item, key) {
   var k = key.toLowerCase();

@@ -9,7 +9,8 @@ function mailingManager() {
   catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return null; }
 }
 // Source types of a mailing: 1 a smart list, 2 a mailing list (3 the receipts list), 3 a donor,
-// 4 a pledge, 5 a payment, 6 an honorarium's people to notify.
+// 4 a pledge, 5 a payment, 6 an honorarium's people to notify, 9 the soft credits waiting for their
+// thank-you letters (no id of its own).
 function startMailing(mailingFunction, source, id) {
   var manager = mailingManager();
   if (!manager) return null;

@@ -2287,6 +2287,24 @@ TEST(DonorPages, ALettersMoneyAndDaysShowInTheRegionalForms) {
             "Amount $1,000.00 \u00b7 Fund Building \u00b7 Date 3/5/2024");
 }
 
+// The soft-credit thank-you letter's own fields read the prepared credit's values: the credited
+// amount and the gift's as money, the giver's formal addressee as it is.
+TEST(DonorPages, TheSoftCreditLettersFieldsShowTheCreditTheGiftAndItsGiver) {
+  auto page = LoadPage("mailing-preview.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(
+      "var __info = { softcreditamount: '40', actualamount: '100', primaryaddresseeformal: 'Zoë Ærø' };"
+      "var __item = { Info: function (k) { return __info[String(k).toLowerCase()] || ''; } };");
+  const struct {
+    const char* field;
+    const char* shown;
+  } cases[] = {{"donation-softcreditamount", "$40.00"},
+               {"DONATION-ActualAmount", "$100.00"},
+               {"donation-primaryaddresseeformal", "Zoë Ærø"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Js(*page, std::string("mergeValue(__item, '") + c.field + "')"), c.shown) << c.field;
+}
+
 // The labels in presort order: the recipients of the sorted trays in tray order, then those no
 // tray took and those the sorts left out (here a tray of a level the trays do not know), named
 // in the answer and still printed.
@@ -2338,6 +2356,54 @@ function __names(items) { return items.map(function (i) { return i.Info('display
   EXPECT_EQ(Js(*page, "__names(__p.items)"), "Bo,Ada,Cy,Di");
   EXPECT_EQ(Js(*page, "__names(__p.leftOut)"), "Cy,Di");
   EXPECT_EQ(Js(*page, "__p.trays"), "2");
+}
+
+// The receipts page also counts the soft credits waiting for their thank-you letters, as the
+// donations module reads them (those to acknowledge), and offers that mailing's commands, which
+// start it with no id of its own; without the donations module the section stays hidden and the
+// receipts' commands are there as before.
+TEST(DonorPages, TheReceiptsPageCountsTheSoftCreditsWaitingAndStartsTheirLetters) {
+  const struct {
+    const char* what;
+    const char* donations;  // the donations module's stand-in, or a module that is not loaded
+    const char* count;
+    const char* shown;
+    const char* started;  // each command of the page clicked in turn
+  } cases[] = {
+      {"two credits waiting", "{ Donations: __credits(2) }", "2 soft credits are waiting for their thank-you letters.",
+       "block", "1 2 3|2 2 3|3 2 3|1 9 0|2 9 0|3 9 0"},
+      {"one", "{ Donations: __credits(1) }", "1 soft credit is waiting for its thank-you letter.", "block",
+       "1 2 3|2 2 3|3 2 3|1 9 0|2 9 0|3 9 0"},
+      {"none", "{ Donations: __credits(0) }", "No soft credit is waiting for its thank-you letter.", "block",
+       "1 2 3|2 2 3|3 2 3|1 9 0|2 9 0|3 9 0"},
+      {"no donations module", "null", "", "", "1 2 3|2 2 3|3 2 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("manage-mailing-receipts.htm");
+    page->ExecuteStatement(std::string(R"JS(
+var __started = [], __asked = [];
+function __credits(n) { return { GetPaymentCredits: function (payment, only) {
+  __asked.push(payment + ' ' + only); return { Count: n }; } }; }
+__donor = { MailingManage: {
+  GetDonationReceipts: function () { return { EOF: false, Fields: { Item: function () { return { Value: 1 }; } },
+                                              Close: function () {} }; },
+  StartMailingProcess: function (f, s, id) { __started.push([f, s, id].join(' ')); return null; } } };
+var __donation = )JS") + c.donations + R"JS(;
+window.external.Modules = new Proxy({}, { get: function (t, n) { var k = String(n).toLowerCase();
+  if (k === 'donation') { if (!__donation) throw new Error('no module'); return __donation; }
+  return k === 'donor' ? __donor : __any(); } });
+function __click(id) { byId(id).children.forEach(function (a) { a.onclick(); }); }
+)JS");
+    RunOnload(*page, "manage-mailing-receipts.htm");
+    page->ExecuteStatement("__click('mailcommands'); __click('softcreditcommands');");
+    EXPECT_EQ(Js(*page, "byId('count').textContent"), "1 donation is waiting for its receipt.");
+    EXPECT_EQ(Js(*page, "byId('softcreditcount').textContent"), c.count);
+    EXPECT_EQ(Js(*page, "byId('softcredits').style.display"), c.shown);
+    EXPECT_EQ(Js(*page, "__started.join('|')"), c.started);
+    EXPECT_EQ(Js(*page, "__asked.join('|')"), std::string(c.donations) == "null" ? "" : "0 true");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  }
 }
 
 // The recipients dialog names a mailing's recipients before the mailing is prepared (its
