@@ -479,6 +479,31 @@ TEST_F(EngineTest, AnUndefinedDefaultColumnIsReportedAndLeftOut) {
   EXPECT_EQ(LastReport(), "Smartlist field 'no_such_key' is undefined.");
 }
 
+// A trace line the shell cannot write fails the generation with the shell's error, whether the
+// statement is made or was kept from an earlier open.
+TEST_F(EngineTest, ATraceTheShellRefusesFailsTheGeneration) {
+  Seed(*this, false);
+  auto list = StoreList(ServicesVariant(), {"traced", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"}, "", {}});
+  bool refuse = true;
+  shell->On("Trace", [&refuse](auto) {
+    if (refuse) com::Raise(70, "Shell", "The trace file is in use.");
+    return com::Variant();
+  });
+  const auto expectRefused = [&] {
+    try {
+      list->ItemList();
+      ADD_FAILURE() << "the list was made";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 70) << e.description();
+    }
+  };
+  expectRefused();
+  refuse = false;
+  list->ItemList();  // made and kept
+  refuse = true;
+  expectRefused();
+}
+
 // A list of a type the smart-list registry does not hold has no default columns to select:
 // the generation stops with the registry's error instead of making a list without its ids.
 TEST_F(EngineTest, AListOfATypeTheRegistryDoesNotHoldFails) {
