@@ -360,6 +360,9 @@ struct SmartListEngine::State {
   // selected: without the first and with the second, DISTINCT removes nothing.
   bool toManyJoin = false, entryIdSelected = false;
   bool distinctNeeded = true;  // the answer of the last generation, kept past Clear
+  // Whether this generation reported a column the schema does not define: its statement is not
+  // kept, so that every open of the list reports it again.
+  bool reported = false;
 
   void Clear() {
     target = com::Variant();
@@ -1086,6 +1089,7 @@ struct SmartListEngine::State {
         columns.push_back({f.key, f.alias, expr, def});
       } else {
         host::ReportUnexpected("Smartlist field '" + f.key + "' is undefined.");
+        reported = true;
       }
     }
     if (EndsWith(selectText, ", ")) selectText = selectText.substr(0, selectText.size() - 2) + " ";
@@ -1322,6 +1326,7 @@ struct SmartListEngine::State {
   // Keeps what this generation gave the list's item list, and the list's where document.
   void Keep(const std::string& key, const SmartList& list) const {
     if (fiscal.mixed) return;  // the defaults changed while it was made: nothing to compare with
+    if (reported) return;
     auto kept = std::make_shared<KeptStatement>();
     kept->settings = given;
     kept->whereXml = list.whereXml;
@@ -1382,6 +1387,7 @@ com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
   s.presetValues.clear();
   s.fileDay = s.sqlServer ? std::nullopt : std::optional<double>(host::FileToday());
   s.given.clear();
+  s.reported = false;
   // A list whose criteria need a module that is not loaded does not run at all.
   const std::string missing = list.FilterSets().UnavailableModule();
   if (!missing.empty())

@@ -78,12 +78,7 @@ com::Variant OpenKeyset(const std::string& sql) {
   return com::Call(Document(), "GetDataSet", sql, com::Ref(cursor), com::Ref(lock));
 }
 
-void Trace(const std::string& text) {
-  try {
-    com::Call(com::Get(App(), "Shell"), "Trace", text, text);
-  } catch (const com::ComError&) {  // tracing never stops the caller
-  }
-}
+void Trace(const std::string& text) { com::Call(com::Get(App(), "Shell"), "Trace", text, text); }
 
 namespace {
 std::atomic<double> fixedFileToday{std::nan("")};

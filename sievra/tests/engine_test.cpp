@@ -452,16 +452,20 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
 }
 
 // A default column the builder schema does not define is reported and left out; the other
-// columns stay, and each generation writes its trace line once.
+// columns stay, and each generation writes its trace line once. Opening the list again reports
+// the column again, as its statement is made again.
 TEST_F(EngineTest, AnUndefinedDefaultColumnIsReportedAndLeftOut) {
   Seed(*this, false);
   const com::Variant donorsType = types->Item("donors");
   com::Call(com::Get(donorsType, "DefaultSelectFields"), "Add", std::string("no_such_key"));
   auto list = StoreList(ServicesVariant(), {"undefined", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},
                                             Sort("donor_display", "ASC"), {}});
-  const std::size_t traces = shell->CallsTo("Trace").size();
+  const std::size_t traces = shell->CallsTo("Trace").size(), before = reports.size();
   const std::string sql = com::Get(list->ItemList(), "Sql").ToString();
   EXPECT_EQ(LastReport(), "Smartlist field 'no_such_key' is undefined.");
+  // Once by the exclusion query's statement and once by the list's: both select the default columns.
+  const std::size_t perOpen = reports.size() - before;
+  EXPECT_EQ(perOpen, 2u);
   EXPECT_NE(sql.find("SELECT donor_donors.display As donor_display, donor_donors.id As donor_id  FROM"), std::string::npos)
       << sql;
   EXPECT_EQ(sql.find("no_such_key"), std::string::npos) << sql;
@@ -469,6 +473,35 @@ TEST_F(EngineTest, AnUndefinedDefaultColumnIsReportedAndLeftOut) {
   EXPECT_EQ(std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(traces), calls.end(),
                           [](const std::string& c) { return c.find("GENERATE ITEM LIST") != std::string::npos; }),
             1);
+  const std::size_t reported = reports.size();
+  EXPECT_EQ(com::Get(list->ItemList(), "Sql").ToString(), sql);
+  ASSERT_EQ(reports.size(), reported + perOpen);
+  EXPECT_EQ(LastReport(), "Smartlist field 'no_such_key' is undefined.");
+}
+
+// A trace line the shell cannot write fails the generation with the shell's error, whether the
+// statement is made or was kept from an earlier open.
+TEST_F(EngineTest, ATraceTheShellRefusesFailsTheGeneration) {
+  Seed(*this, false);
+  auto list = StoreList(ServicesVariant(), {"traced", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"}, "", {}});
+  bool refuse = true;
+  shell->On("Trace", [&refuse](auto) {
+    if (refuse) com::Raise(70, "Shell", "The trace file is in use.");
+    return com::Variant();
+  });
+  const auto expectRefused = [&] {
+    try {
+      list->ItemList();
+      ADD_FAILURE() << "the list was made";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 70) << e.description();
+    }
+  };
+  expectRefused();
+  refuse = false;
+  list->ItemList();  // made and kept
+  refuse = true;
+  expectRefused();
 }
 
 // A list of a type the smart-list registry does not hold has no default columns to select:
