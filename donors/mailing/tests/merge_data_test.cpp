@@ -5,7 +5,9 @@
 // by name in every row, before the copy by position).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -184,6 +186,81 @@ TEST_F(MergeDataTest, ValuesReadLaterAreTheRunsAndWhatIsStoredAfterReplacesThem)
   for (const Case& c : second) EXPECT_EQ(info(adaItem, c.key), c.value) << c.key;
   EXPECT_EQ(info(boItem, "display"), "Bo");
   EXPECT_EQ(info(boItem, "guid"), "");
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// The validation of a printed mailing over recipients as their initialisation fills them from the
+// database (a donor without a preference or a status, a deceased one, accented addresses, ZIP
+// codes of every form and blanks around the values), against the ranks and flags worked out here
+// from the donors' own columns, for each postal discount.
+TEST_F(MergeDataTest, TheValidationRanksTheRecipientsAsTheirColumnsSay) {
+  struct Donor {
+    const char *display, *address, *city, *state, *zip, *donotmail, *donotsolicit, *status;
+  };
+  const Donor donors[] = {
+      {"'Ærø, Zoë'", "'5 Rue de l''Église'", "'São Paulo'", "'SP'", "'01000'", "NULL", "NULL", "2"},
+      {"'Bo'", "NULL", "NULL", "NULL", "NULL", "0", "0", "NULL"},
+      {"'Núñez, Inés'", "' 9 Calle Mayor '", "'Sevilla'", "''", "'41001'", "1", "2", "1"},
+      {"'Lind, Åsa'", "'Storgatan 1'", "'Malmö'", "'SK'", "'21120-1234'", "2", "0", "10"},
+      {"'Leap, Day'", "'29 Feb St'", "'Leap'", "'IL'", "'6270'", "0", "NULL", "NULL"},
+      {"'Zero'", "'1 A'", "'B'", "'NY'", "'00012'", "1", "NULL", "NULL"},
+      {"'Nine'", "'1 A'", "'B'", "'NY'", "'627041234'", "NULL", "NULL", "NULL"},
+      {"'Letters'", "'1 A'", "'B'", "'NY'", "'AB123-45678'", "NULL", "NULL", "NULL"},
+      {"'Spaced'", "'1 A'", "'   '", "' NY '", "' 62704 '", "NULL", "NULL", "NULL"},
+  };
+  std::vector<std::int32_t> ids;
+  for (const Donor& d : donors)
+    ids.push_back(InsertDonor({{"display", d.display}, {"address", d.address}, {"city", d.city}, {"state", d.state},
+                               {"zip", d.zip}, {"donotmail", d.donotmail}, {"donotsolicit", d.donotsolicit},
+                               {"FKstatus", d.status}}));
+  auto column = [&](std::int32_t id, const char* name) {
+    const Variant v = Scalar(std::string("SELECT ") + name + " FROM donor_donors WHERE id = " + Id(id));
+    std::string text = v.IsNull() || v.IsEmpty() ? std::string() : v.ToDisplayString();
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  // The ZIP rule of each discount, over the trimmed code.
+  auto zipHolds = [](const std::string& zip, int discount) {
+    if (discount != 1 && discount != 2) return !zip.empty();
+    const int digits = static_cast<int>(std::count_if(zip.begin(), zip.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    const bool leading = zip.size() >= 5 && std::all_of(zip.begin(), zip.begin() + 5, [](char c) { return c >= '0' && c <= '9'; }) &&
+                         zip.compare(0, 3, "000") != 0;
+    return leading && (discount == 1 ? digits >= 5 : digits == 9);
+  };
+  for (const int discount : {0, 1, 2}) {
+    SCOPED_TRACE("discount " + std::to_string(discount));
+    auto items = Items(ids);
+    // Every recipient on, as the recipient builders hand them over.
+    com::ForEach(Variant(com::ComPtr<benivo::ListItems>(items)),
+                 [](const Variant& v) { dynamic_cast<benivo::ListItem*>(v.RawDispatch())->SetActive(true); });
+    Variant list(items), flags(0), show(false);
+    ASSERT_TRUE(mailing->PopulateMailingInfo(Variant(-1), list, flags, show).ToBool()) << Reports().front();
+    auto job = com::MakeObject<MailingProcess>();
+    job->SetItems(list);
+    job->activeCount = static_cast<std::int32_t>(ids.size());
+    job->discountType = discount;
+    job->Validate();
+    std::map<std::string, bool> want = {{"mailing-data-donotmail", false}, {"mailing-data-donotsolicit", false},
+                                        {"mailing-data-invalidaddress", false}, {"mailing-data-acknowledged", false}};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const std::string mail = column(ids[i], "donotmail");
+      int rank = mail.empty() || mail == "0" ? 1 : mail == "1" ? 2 : mail == "2" ? 4 : 0;
+      const bool incomplete = column(ids[i], "address").empty() || column(ids[i], "city").empty() ||
+                              !zipHolds(column(ids[i], "zip"), discount) ||
+                              ((discount == 1 || discount == 2) && column(ids[i], "state").empty());
+      if (incomplete) rank |= 6;
+      want["mailing-data-donotmail"] = want["mailing-data-donotmail"] || mail == "2";
+      want["mailing-data-donotsolicit"] = want["mailing-data-donotsolicit"] || column(ids[i], "donotsolicit") == "2";
+      want["mailing-data-invalidaddress"] = want["mailing-data-invalidaddress"] || incomplete;
+      want["mailing-data-deceased"] = want["mailing-data-deceased"] || column(ids[i], "FKstatus") == "10";
+      EXPECT_EQ(com::Call(items->ItemByKey(Variant(ids[i])), "Info", std::string("rank")).ToDisplayString(),
+                std::to_string(rank))
+          << donors[i].display;
+    }
+    for (const auto& [key, on] : want) EXPECT_EQ(job->GetSettings(Variant(key)).ToDisplayString(), on ? "True" : "False") << key;
+    EXPECT_TRUE(job->HasBeenValidated());
+    EXPECT_EQ(job->activeCount, static_cast<std::int32_t>(ids.size()));
+  }
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 

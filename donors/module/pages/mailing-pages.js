@@ -206,6 +206,26 @@ function leftOutNote(leftOut, what) {
   if (!leftOut.length) return '';
   return 'No ' + what + ' for ' + leftOut.map(function (i) { return text(i.Info('display')); }).join('; ') + ': no complete postal address.';
 }
+// What the job's validation found among the recipients who get the mailing, by the flags it sets
+// in the job's settings.
+var validationFindings = [
+  ['mailing-data-invalidemailaddress', 'Recipients without a valid e-mail address were taken off the mailing.'],
+  ['mailing-data-donotemail', 'Some recipients asked not to be e-mailed.'],
+  ['mailing-data-donotmail', 'Some recipients asked not to be mailed.'],
+  ['mailing-data-donotsolicit', 'Some recipients are not to be solicited.'],
+  ['mailing-data-invalidaddress', 'Some recipients have no complete postal address.'],
+  ['mailing-data-deceased', 'Some recipients are deceased.'],
+  ['mailing-data-acknowledged', 'Some of the gifts were acknowledged before.']];
+// Validates a prepared mailing: ranks its recipients and takes off those whose e-mail address is
+// not valid, which leaves the job to be prepared again without them (done here). Answers the
+// findings, one sentence each ('' when there are none), or null when the second preparation
+// failed (it reported why).
+function validated(j) {
+  j.Validate();
+  if (!prepared(j)) return null;
+  return validationFindings.filter(function (f) { return text(j.Settings(f[0])) === 'True'; })
+                           .map(function (f) { return f[1]; }).join(' ');
+}
 // The letter's merge fields (their keys), read once from the editor holding the letter.
 function letterKeys(editor) {
   var keys = [], seen = {}, fields = editor.FieldsCollection;

@@ -2239,6 +2239,49 @@ TEST(DonorPages, TheMailingPagesLetTheMailingGoWhenTheShellLeavesThem) {
   }
 }
 
+// The preview validates the prepared mailing and names what the validation found among the
+// recipients who get it; a validation that took recipients off for their e-mail address left the
+// job to be prepared again, which the page does before it counts the letters.
+TEST(DonorPages, ThePreviewNamesWhatTheValidationFoundAndPreparesAgainWhatItLeftUnprepared) {
+  const struct {
+    const char* what;
+    int output;
+    const char* found;  // the flags the validation sets, comma-separated
+    bool secondPreparationFails;
+    const char* findings;
+    int prepares;
+    const char* message;
+  } cases[] = {
+      {"printed, nothing found", 0, "", false, "", 1, ""},
+      {"printed, preferences and status", 0, "mailing-data-deceased,mailing-data-donotmail", false,
+       "Some recipients asked not to be mailed. Some recipients are deceased.", 1, ""},
+      {"e-mail, addresses not valid", 4, "mailing-data-invalidemailaddress,mailing-data-acknowledged", false,
+       "Recipients without a valid e-mail address were taken off the mailing. Some of the gifts were acknowledged before.", 2,
+       ""},
+      {"e-mail, the second preparation fails", 4, "mailing-data-invalidemailaddress", true, "", 2,
+       "The mailing could not be prepared; see the message shown before."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("mailing-preview.htm");
+    page->ExecuteStatement(kMailingHost);
+    page->ExecuteStatement(std::string(R"JS(
+var __settings = {}, __prepares = 0, __validations = 0;
+__job = { OutputType: )JS") + std::to_string(c.output) + ", SourceType: 1, Name: 'Spring appeal', Prepared: false, " +
+                           "Template: { Content: '' }, Items: __list([]), ItemsLoaded: true, " +
+                           "Settings: function (k) { return __settings[k] || ''; }, " +
+                           "Prepare: function () { __prepares++; this.Prepared = !(" + (c.secondPreparationFails ? "true" : "false") +
+                           " && __prepares > 1); }, " +
+                           "Validate: function () { __validations++; '" + c.found + "'.split(',').forEach(function (k) {" +
+                           " if (k) __settings[k] = 'True'; }); if (this.OutputType === 4) this.Prepared = false; } };");
+    RunOnload(*page, "mailing-preview.htm");
+    EXPECT_EQ(Js(*page, "__validations + ' ' + __prepares"), "1 " + std::to_string(c.prepares));
+    EXPECT_EQ(Js(*page, "byId('findings').textContent"), c.findings);
+    if (!c.secondPreparationFails) EXPECT_EQ(Js(*page, "byId('checked').style.display"), *c.findings ? "" : "none");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
+  }
+}
+
 // A letter shows money in the regional currency form and days in the short date form, by the
 // key's kind (a payment table's fields by their place in the row); counts, ids and texts, an
 // empty value and a value that does not read as its kind stay as stored. The recipients page
