@@ -292,6 +292,22 @@ TEST_F(EventsRoad, TheOverviewsBoxSendsTheEventsButtonToTheListAtOnceAndAfterThe
   ASSERT_NO_FATAL_FAILURE(WaitForPage("events-view.htm"));
   Keep(shell, "events-skip-04-list-after-sign-in.png");
   EXPECT_EQ(Loads(program->Stderr(), "events-overview.htm"), 0) << program->Stderr();
+
+  // The list's last link leads back to the overview, where the box is unticked: the Events button
+  // opens the overview again.
+  const auto onList = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(onList.size(), 2u) << "the list offers no way to the overview\n" << program->Stderr();
+  Click(shell, OnLink(onList.back()));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
+  std::this_thread::sleep_for(1s);
+  const auto again = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_EQ(again.size(), 3u) << "the overview does not show its three links\n" << program->Stderr();
+  Click(shell, {again.back().x + 60, again.back().y + 34});
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "events-skip-05-unticked.png");
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", std::string(BENIVO_ARTEFACTS) + "/events-skip-no-button-4.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm", 2));
+  Keep(shell, "events-skip-06-overview-again.png");
 }
 
 }  // namespace
