@@ -1014,7 +1014,8 @@ TEST_F(SievraDesktop, ADonationListsRowOpensTheGiftOfItsPaymentWherePaymentsAndG
 // A saved SmartList of two donors, opened: its preview pane below the records shows the row
 // clicked in the tab shown — the donors module's summary of Ada (her address) and, after a click
 // on the other row, of Seán Ó Súilleabháin, who has no address; the "Contact Info" tab then
-// shows Seán's contact details, and a click back on Ada shows hers there. Pictures:
+// shows Seán's contact details, a click back on Ada shows hers there, and the down arrow Seán's
+// again. Pictures:
 // sievra-preview-*.png.
 TEST_F(SievraDesktop, TheRecordsPagePreviewsTheRowClickedInTheTabChosen) {
   std::vector<std::string> seed = DonorRows({"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Ó Súilleabháin, Seán', 'Seán', 'Ó Súilleabháin'"},
@@ -1073,6 +1074,10 @@ TEST_F(SievraDesktop, TheRecordsPagePreviewsTheRowClickedInTheTabChosen) {
   EXPECT_EQ(contactAda.rfind(ada + ": ", 0), 0u) << contactAda << "\n" << road.Stderr();
   EXPECT_NE(contactAda.find("12 Crescent Road"), std::string::npos) << contactAda;
   EXPECT_NE(contactAda.find("Phone 01225 555 010"), std::string::npos) << contactAda;
+  // The down arrow in the records: the next row, Seán's, in the same tab.
+  Key(XK_Down);
+  const std::string contactDown = WaitForPreview("donor-contact", 3);
+  EXPECT_EQ(contactDown.rfind(sean + ": ", 0), 0u) << contactDown << "\n" << road.Stderr();
   // The summary was asked for twice, once a row: choosing a tab asks only that tab.
   EXPECT_EQ(WaitForPreview("donor-summary", 3), "") << road.Stderr();
 }
