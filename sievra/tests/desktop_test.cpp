@@ -1015,11 +1015,17 @@ TEST_F(SievraDesktop, ADonationListsRowOpensTheGiftOfItsPaymentWherePaymentsAndG
 // clicked in the tab shown — the donors module's summary of Ada (her address) and, after a click
 // on the other row, of Seán Ó Súilleabháin, who has no address; the "Contact Info" tab then
 // shows Seán's contact details, a click back on Ada shows hers there, and the down arrow Seán's
-// again. Pictures:
+// again; "Giving History" and "Donations" show the giving of the row chosen, and Ada's row, once
+// she is gone from the database, says so. Pictures:
 // sievra-preview-*.png.
 TEST_F(SievraDesktop, TheRecordsPagePreviewsTheRowClickedInTheTabChosen) {
   std::vector<std::string> seed = DonorRows({"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Ó Súilleabháin, Seán', 'Seán', 'Ó Súilleabháin'"},
                                             "display, fname, lname");
+  // Ada's gift of today, received.
+  seed.push_back("INSERT INTO donor_gifts (DonorId, pledge, deleted, created) SELECT id, 0, 0, julianday('now') - 2415018.5 "
+                 "FROM donor_donors WHERE lname = 'Lovelace'");
+  seed.push_back("INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate) SELECT "
+                 "MAX(Id), julianday('now') - 2415018.5, 250, 250, julianday('now') - 2415018.5 FROM donor_gifts");
   // Ada's address as the donor's row keeps it for the lists and the previews.
   seed.push_back("UPDATE donor_donors SET address = '12 Crescent Road', citystate = 'Bath', phone = '01225 555 010' "
                  "WHERE lname = 'Lovelace'");
@@ -1078,6 +1084,31 @@ TEST_F(SievraDesktop, TheRecordsPagePreviewsTheRowClickedInTheTabChosen) {
   Key(XK_Down);
   const std::string contactDown = WaitForPreview("donor-contact", 3);
   EXPECT_EQ(contactDown.rfind(sean + ": ", 0), 0u) << contactDown << "\n" << road.Stderr();
+  // "Giving History": Seán has given nothing, Ada her one gift; "Donations": Ada's gift.
+  Click(shell, {tabs[1].x, tabs[1].y + 6});
+  const std::string history = WaitForPreview("donor-donationhistory", 1);
+  EXPECT_EQ(history.rfind(sean + ": ", 0), 0u) << history << "\n" << road.Stderr();
+  EXPECT_NE(history.find("No gifts yet."), std::string::npos) << history;
+  Click(shell, {240, adaRow});
+  const std::string historyAda = WaitForPreview("donor-donationhistory", 2);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-history-ada.png");
+  EXPECT_EQ(historyAda.rfind(ada + ": ", 0), 0u) << historyAda;
+  EXPECT_NE(historyAda.find(" 1 $250.00"), std::string::npos) << "the year's gifts and total: " << historyAda;
+  Click(shell, {tabs[2].x, tabs[2].y + 6});
+  const std::string gifts = WaitForPreview("donor-donations", 1);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-donations-ada.png");
+  EXPECT_EQ(gifts.rfind(ada + ": ", 0), 0u) << gifts;
+  EXPECT_NE(gifts.find("$250.00 gift"), std::string::npos) << gifts;
+  // Ada gone from the database meanwhile (her row still listed): her row says so in the tab.
+  testing_support::SqliteQuery(db, "DELETE FROM donor_donors WHERE id = " + ada);
+  Click(shell, {240, adaRow});
+  const std::string gone = WaitForPreview("donor-donations", 2);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-gone.png");
+  EXPECT_EQ(gone.rfind(ada + ": The donor could not be found. It may have been deleted.", 0), 0u) << gone << "\n" << road.Stderr();
+  EXPECT_EQ(gone.find("$250.00"), std::string::npos) << "the gone donor's gifts are still shown: " << gone;
   // The summary was asked for twice, once a row: choosing a tab asks only that tab.
   EXPECT_EQ(WaitForPreview("donor-summary", 3), "") << road.Stderr();
 }

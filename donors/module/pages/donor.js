@@ -107,11 +107,20 @@ function manageCall(name) {
     throw e;
   }
 }
+// Whether a preview tab was given a donor: one deleted since its list was shown is said so.
+function previewDonorFound(donor) {
+  var box = byId('message');
+  if (box) box.style.display = 'none';
+  if (donor) return true;
+  showError('The donor could not be found. It may have been deleted.');
+  return false;
+}
 // A donor preview tab of the donor smart lists: the donor's members `names` (each [member,
 // label]) that hold something and, for the giving tabs, its giving statistics.
 function showPreview(donor, names, withGiving) {
   var list = byId('fields');
   list.innerHTML = '';
+  if (!previewDonorFound(donor)) return;
   names.forEach(function (field) {
     var value = text(donor[field[0]]);
     if (!value) return;  // a donor without an address (or a company) shows no empty line
