@@ -122,12 +122,12 @@ function fillPreviewTab(tab) {
 
 // The words a tab shows, on one line.
 function previewText(holder) {
-  var parts = [];
+  var texts = [];
   Array.prototype.forEach.call(holder.childNodes, function (node) {
     var doc = null;
     try { doc = node.contentDocument; } catch (e) { doc = null; }
     var words = doc && doc.body ? doc.body.innerText : node.textContent;
-    if (words) parts.push(words);
+    if (words) texts.push(words);
   });
-  return parts.join(' ').replace(/\s+/g, ' ').replace(/^ | $/g, '');
+  return texts.join(' ').replace(/\s+/g, ' ').replace(/^ | $/g, '');
 }
