@@ -64,11 +64,6 @@ com::Variant HostedPage(const com::Variant& element) {
   return element;
 }
 
-std::string ScriptletObject(const std::string& id, const std::string& page) {
-  return "<iframe id='" + com::EscapeMarkup(id) + "' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' src='" +
-         com::EscapeMarkup(page) + "' tabindex=-1></iframe>";
-}
-
 std::string WidgetObject(const std::string& id, const std::string& page) {
   return "<object id='" + com::EscapeMarkup(id) + "' style='width: 100%; height: 100%;' type='text/x-scriptlet' data='" +
          com::EscapeMarkup(page) + "' tabindex=-1></object>";

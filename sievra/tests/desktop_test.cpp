@@ -110,6 +110,7 @@ constexpr std::uint32_t kListFrame = 0xa0a0a0;  // the criterion editor's checke
 constexpr std::uint32_t kBrowseBar = 0xdde4f0;  // the donor pages' bars
 constexpr std::uint32_t kHeading = 0xeef2f8;  // the batch updates' table headings, below which the choices start
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
+constexpr std::uint32_t kPreviewTab = 0xe8ecf2;  // a preview tab other than the one shown
 
 class SievraDesktop : public ProgramRoad {
  protected:
@@ -125,6 +126,35 @@ class SievraDesktop : public ProgramRoad {
 
   // How many times the page has loaded so far.
   int Seen(const std::string& page) { return Loads(program->Stderr(), page); }
+
+  // The `n`-th preview the records page traced for the tab `tab` (15 s at most): the record's id
+  // and the words the tab shows ("7: Lovelace, Ada …"), "" when it did not come.
+  std::string WaitForPreview(const std::string& tab, int n) {
+    const std::string marker = "SmartList preview (" + tab + ", ";
+    for (auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(200ms)) {
+      const std::string trace = program->Stderr();
+      std::size_t at = std::string::npos, from = 0;
+      int seen = 0;
+      while (seen < n && (at = trace.find(marker, from)) != std::string::npos) {
+        ++seen;
+        from = at + marker.size();
+      }
+      if (seen < n) continue;
+      std::string line = trace.substr(from, trace.find('\n', from) - from);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t close = line.find("): ");
+      return close == std::string::npos ? line : line.substr(0, close) + ": " + line.substr(close + 3);
+    }
+    return {};
+  }
+  // The middles of the preview pane's tabs that are not the one shown, left to right, along the
+  // strip below `fromY` (a row of their top padding, where no letter splits them).
+  std::vector<Point> OtherPreviewTabs(int fromY) {
+    const auto top = WaitForColour(shell, kPreviewTab, 10s, 20, fromY);
+    if (!top) return {};
+    return ButtonsOfColour(shell, kPreviewTab, top->y, top->y + 2, 20, 3);
+  }
 
   // In the criteria dialog: the criterion `name` chosen in the list at its top (its first
   // letters typed into it, without a blank: the space bar opens the list), the keyboard then in
@@ -964,7 +994,9 @@ TEST_F(SievraDesktop, ADonationListsRowOpensTheGiftOfItsPaymentWherePaymentsAndG
               {"details-pledge.htm", "quorvane://donation/details-pledge?id=3", "sievra-donations-pledge.png"}};
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].page);
-    if (i > 0) ASSERT_NO_FATAL_FAILURE(Back("list-browse-list.htm"));
+    if (i > 0) {
+      ASSERT_NO_FATAL_FAILURE(Back("list-browse-list.htm"));
+    }
     const std::vector<int> rules = RuleRows(shell, kRule, 200, kBelowBars);
     ASSERT_EQ(rules.size(), 3u) << "the list shows other than Ada's two payments\n" << road.Stderr();
     DoubleClick(shell, {60 + 180, rules[i] + 10});
@@ -977,6 +1009,156 @@ TEST_F(SievraDesktop, ADonationListsRowOpensTheGiftOfItsPaymentWherePaymentsAndG
   }
   // No payment's id was opened as a gift's.
   for (const char* payment : {"?id=6", "?id=7"}) EXPECT_EQ(road.Stderr().find(payment), std::string::npos) << payment;
+}
+
+// A saved SmartList of two donors, opened: its preview pane below the records shows the row
+// clicked in the tab shown — the donors module's summary of Ada (her address) and, after a click
+// on the other row, of Seán Ó Súilleabháin, who has no address; the "Contact Info" tab then
+// shows Seán's contact details, a click back on Ada shows hers there, and the down arrow Seán's
+// again; "Giving History" and "Donations" show the giving of the row chosen, and Ada's row, once
+// she is gone from the database, says so. Pictures:
+// sievra-preview-*.png.
+TEST_F(SievraDesktop, TheRecordsPagePreviewsTheRowClickedInTheTabChosen) {
+  std::vector<std::string> seed = DonorRows({"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Ó Súilleabháin, Seán', 'Seán', 'Ó Súilleabháin'"},
+                                            "display, fname, lname");
+  // Ada's gift of today, received.
+  seed.push_back("INSERT INTO donor_gifts (DonorId, pledge, deleted, created) SELECT id, 0, 0, julianday('now') - 2415018.5 "
+                 "FROM donor_donors WHERE lname = 'Lovelace'");
+  seed.push_back("INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate) SELECT "
+                 "MAX(Id), julianday('now') - 2415018.5, 250, 250, julianday('now') - 2415018.5 FROM donor_gifts");
+  // Ada's address as the donor's row keeps it for the lists and the previews.
+  seed.push_back("UPDATE donor_donors SET address = '12 Crescent Road', citystate = 'Bath', phone = '01225 555 010' "
+                 "WHERE lname = 'Lovelace'");
+  seed.push_back("INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
+                 "VALUES (0, 'donors', -1, -1, 0, 'Two donors', 1, 0)");
+  seed.push_back("INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT "
+                 "(SELECT MAX(id) FROM donor_saved_lists), 10000, -1, 'donor-id', 'donor-id:' || group_concat(id, ':') "
+                 "FROM donor_donors");
+  StartRoad(kSievraButton, seed, "180", std::string(BENIVO_ARTEFACTS) + "/sievra-preview-start-without-buttons.png");
+  HostProcess& road = *program;
+  const std::string ada = testing_support::SqliteQuery(db, "SELECT id FROM donor_donors WHERE lname = 'Lovelace'");
+  const std::string sean = testing_support::SqliteQuery(db, "SELECT id FROM donor_donors WHERE fname = 'Seán'");
+
+  ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "sievra-preview-lists.png", "sievra-preview-opened.png"));
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the opened list shows an error\n" << road.Stderr();
+  const std::vector<int> rules = RuleRows(shell, kRule, 200, kBelowBars);
+  ASSERT_EQ(rules.size(), 3u) << "the list shows other than its two donors\n" << road.Stderr();
+  // The rows by name: Lovelace first, then Ó Súilleabháin.
+  const int adaRow = rules[0] + 10, seanRow = rules[1] + 10;
+
+  Click(shell, {240, adaRow});
+  const std::string first = WaitForPreview("donor-summary", 1);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-summary-ada.png");
+  EXPECT_EQ(first.rfind(ada + ": ", 0), 0u) << first << "\n" << road.Stderr();
+  EXPECT_NE(first.find("Lovelace, Ada"), std::string::npos) << first;
+  EXPECT_NE(first.find("12 Crescent Road"), std::string::npos) << first;
+
+  Click(shell, {240, seanRow});
+  const std::string second = WaitForPreview("donor-summary", 2);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-summary-sean.png");
+  EXPECT_EQ(second.rfind(sean + ": ", 0), 0u) << second << "\n" << road.Stderr();
+  EXPECT_NE(second.find("Ó Súilleabháin, Seán"), std::string::npos) << second;
+  EXPECT_EQ(second.find("Crescent"), std::string::npos) << "Ada's address is left in Seán's summary: " << second;
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "a donor without an address fails the preview";
+
+  // "Contact Info", the first tab not shown: Seán's contact details; then Ada's, from her row.
+  const std::vector<Point> tabs = OtherPreviewTabs(rules.back() + 2);
+  ASSERT_EQ(tabs.size(), 3u) << "the pane shows other than the donors' four tabs\n" << road.Stderr();
+  Click(shell, {tabs[0].x, tabs[0].y + 6});
+  const std::string contact = WaitForPreview("donor-contact", 1);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-contact-sean.png");
+  EXPECT_EQ(contact.rfind(sean + ": ", 0), 0u) << contact << "\n" << road.Stderr();
+  EXPECT_EQ(contact.find("Crescent"), std::string::npos) << contact;
+  EXPECT_EQ(contact.find("01225"), std::string::npos) << contact;
+  Click(shell, {240, adaRow});
+  const std::string contactAda = WaitForPreview("donor-contact", 2);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-contact-ada.png");
+  EXPECT_EQ(contactAda.rfind(ada + ": ", 0), 0u) << contactAda << "\n" << road.Stderr();
+  EXPECT_NE(contactAda.find("12 Crescent Road"), std::string::npos) << contactAda;
+  EXPECT_NE(contactAda.find("Phone 01225 555 010"), std::string::npos) << contactAda;
+  // The down arrow in the records: the next row, Seán's, in the same tab.
+  Key(XK_Down);
+  const std::string contactDown = WaitForPreview("donor-contact", 3);
+  EXPECT_EQ(contactDown.rfind(sean + ": ", 0), 0u) << contactDown << "\n" << road.Stderr();
+  // "Giving History": Seán has given nothing, Ada her one gift; "Donations": Ada's gift.
+  Click(shell, {tabs[1].x, tabs[1].y + 6});
+  const std::string history = WaitForPreview("donor-donationhistory", 1);
+  EXPECT_EQ(history.rfind(sean + ": ", 0), 0u) << history << "\n" << road.Stderr();
+  EXPECT_NE(history.find("No gifts yet."), std::string::npos) << history;
+  Click(shell, {240, adaRow});
+  const std::string historyAda = WaitForPreview("donor-donationhistory", 2);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-history-ada.png");
+  EXPECT_EQ(historyAda.rfind(ada + ": ", 0), 0u) << historyAda;
+  EXPECT_NE(historyAda.find(" 1 $250.00"), std::string::npos) << "the year's gifts and total: " << historyAda;
+  Click(shell, {tabs[2].x, tabs[2].y + 6});
+  const std::string gifts = WaitForPreview("donor-donations", 1);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-donations-ada.png");
+  EXPECT_EQ(gifts.rfind(ada + ": ", 0), 0u) << gifts;
+  EXPECT_NE(gifts.find("$250.00 gift"), std::string::npos) << gifts;
+  // Ada gone from the database meanwhile (her row still listed): her row says so in the tab.
+  testing_support::SqliteQuery(db, "DELETE FROM donor_donors WHERE id = " + ada);
+  Click(shell, {240, adaRow});
+  const std::string gone = WaitForPreview("donor-donations", 2);
+  Settle(1500ms);
+  Keep(shell, "sievra-preview-gone.png");
+  EXPECT_EQ(gone.rfind(ada + ": The donor could not be found. It may have been deleted.", 0), 0u) << gone << "\n" << road.Stderr();
+  EXPECT_EQ(gone.find("$250.00"), std::string::npos) << "the gone donor's gifts are still shown: " << gone;
+  // The summary was asked for twice, once a row: choosing a tab asks only that tab.
+  EXPECT_EQ(WaitForPreview("donor-summary", 3), "") << road.Stderr();
+}
+
+// A saved SmartList of Ada's donations: a click on the row of her gift previews that gift in the
+// donations module's summary, and on the row of the payment received on her pledge, that payment.
+TEST_F(SievraDesktop, ADonationListPreviewsTheGiftOrPledgePaymentOfTheRowClicked) {
+  const std::string today = "julianday('now') - 2415018.5";
+  const auto gift = [&](const char* pledge) {
+    return "INSERT INTO donor_gifts (DonorId, pledge, deleted, created) SELECT id, " + std::string(pledge) + ", 0, " +
+           today + " FROM donor_donors WHERE lname = 'Lovelace'";
+  };
+  const auto paid = [&](int amount) {
+    return "INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate) SELECT MAX(Id), " +
+           today + ", " + std::to_string(amount) + ", " + std::to_string(amount) + ", " + today + " FROM donor_gifts";
+  };
+  std::vector<std::string> seed = DonorRows({"'Lovelace, Ada', 'Ada', 'Lovelace'"}, "display, fname, lname");
+  seed.push_back(gift("0"));
+  seed.push_back(paid(250));
+  seed.push_back(gift("-1"));
+  seed.push_back(paid(100));
+  seed.push_back("INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory, allowEdit) "
+                 "VALUES (0, 'donations', -1, -1, 0, 'Ada''s donations', 1, 0)");
+  seed.push_back("INSERT INTO donor_saved_lists_filters (parent, setid, includes, filter, context) SELECT "
+                 "(SELECT MAX(id) FROM donor_saved_lists), 10000, -1, 'donor-id', 'donor-id:' || id FROM donor_donors");
+  StartRoad(kSievraButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-preview-gifts-start-without-buttons.png");
+  HostProcess& road = *program;
+
+  ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "sievra-preview-gifts-lists.png", "sievra-preview-gifts-opened.png"));
+  const std::vector<int> rules = RuleRows(shell, kRule, 200, kBelowBars);
+  ASSERT_EQ(rules.size(), 3u) << "the list shows other than Ada's two payments\n" << road.Stderr();
+  const struct {
+    const char* payment;  // the payment's amount, which picks it
+    const char* amount;   // as the preview shows it
+    const char* picture;
+  } rows[] = {{"250", "$250.00", "sievra-preview-gift.png"}, {"100", "$100.00", "sievra-preview-pledge-payment.png"}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(rows[i].amount);
+    Click(shell, {240, rules[i] + 10});
+    const std::string shown = WaitForPreview("donation-summary", i + 1);
+    Settle(1500ms);
+    Keep(shell, rows[i].picture);
+    ASSERT_FALSE(shown.empty()) << "the row's gift is not previewed\n" << road.Stderr();
+    const std::string id = testing_support::SqliteQuery(db, std::string("SELECT id FROM donor_gifts_payments WHERE actualAmount = ") +
+                                                                rows[i].payment);
+    EXPECT_EQ(shown.rfind(id + ": ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("Lovelace, Ada"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(rows[i].amount), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("could not be found"), std::string::npos) << shown;
+  }
 }
 
 }  // namespace

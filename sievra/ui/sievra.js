@@ -144,7 +144,9 @@ function cellText(v, kind) {
 // Shows one page of a list's records in the table `id`, its columns under their captions;
 // `open` (optional) makes a double click on a row open its record. Answers the rows shown.
 // `columns`, when given (settingsColumns), names the columns shown and how their values read.
-function showPage(list, tableId, page, perPage, open, columns) {
+// `select`, when given, is told the record id of the row the user chooses (a click, or the up
+// and down arrows in the table), which is marked as the chosen one.
+function showPage(list, tableId, page, perPage, open, columns, select) {
   var captions = columns ? columns.captions : null, kinds = columns ? columns.kinds : null;
   var items = list.ItemList;
   if (!items) return 0;
@@ -167,6 +169,22 @@ function showPage(list, tableId, page, perPage, open, columns) {
   });
   table.appendChild(row(shown.map(function (i) { return caption(data.names[i]); })));
   var ids = data.rows.map(function (r) { return idAt >= 0 ? Number(r[idAt]) : 0; });
+  var rows = [];
+  var choose = function (k) {
+    rows.forEach(function (tr, i) { tr.classList.toggle('chosen', i === k); });
+    table.chosen = k;
+    try { select(ids[k], k); } catch (e) { showError(e); }
+  };
+  table.chosen = -1;
+  if (select && idAt >= 0) {
+    table.tabIndex = 0;
+    table.onkeydown = function (ev) {
+      var to = ev.key === 'ArrowDown' ? table.chosen + 1 : ev.key === 'ArrowUp' ? table.chosen - 1 : -2;
+      if (to === -2) return;
+      ev.preventDefault();
+      if (to >= 0 && to < rows.length) { choose(to); rows[to].scrollIntoView({ block: 'nearest' }); }
+    };
+  }
   data.rows.forEach(function (r, k) {
     var tr = row(shown.map(function (i) { return cellText(r[i], kinds ? kinds[String(data.names[i]).toUpperCase()] : undefined); }));
     if (open && idAt >= 0) {
@@ -174,6 +192,8 @@ function showPage(list, tableId, page, perPage, open, columns) {
       tr.title = 'Double-click to open';
       tr.ondblclick = function () { try { openRecord(list, ids, k); } catch (e) { showError(e); } };
     }
+    if (select && idAt >= 0) tr.onclick = function () { choose(k); };
+    rows.push(tr);
     table.appendChild(tr);
   });
   return data.rows.length;

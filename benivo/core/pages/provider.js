@@ -9,6 +9,30 @@ function go(url) {
 function escapeHtml(text) {
   return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
+// The pages that a module's content names as scriptlet objects (a start-page widget, a smart
+// list's preview tab) become frames of the same id and page: this engine hosts no scriptlets.
+// Everything else of the content stays as given.
+function scriptletFrames(content) {
+  return String(content || '').replace(/<object\b([^>]*)>\s*<\/object>/gi, function (all, attributes) {
+    if (!/type\s*=\s*['"]text\/x-scriptlet['"]/i.test(attributes)) return all;
+    var data = /\bdata\s*=\s*(['"])([^'"]*)\1/i.exec(attributes);
+    if (!data) return all;
+    var rest = attributes.replace(/\bdata\s*=\s*(['"])[^'"]*\1/i, '').replace(/\bstyle\s*=\s*(['"])[^'"]*\1/i, '');
+    return '<iframe' + rest + ' src="' + data[2] + '" style="width: 100%; height: 100%; border: 0;"></iframe>';
+  });
+}
+// A module may call a scriptlet's methods on the element itself, as it would call a scriptlet
+// object: the frame `frame` hands the calls `names` to its page (`what` names it in the error
+// of a page that lacks one).
+function forwardFrameCalls(frame, names, what) {
+  names.forEach(function (name) {
+    frame[name] = function () {
+      var page = frame.contentWindow;
+      if (!page || typeof page[name] !== 'function') throw new Error('The ' + what + ' has no ' + name + '.');
+      return page[name].apply(page, arguments);
+    };
+  });
+}
 // A value as text: null and undefined as nothing.
 function text(v) { return v === null || v === undefined ? '' : String(v); }
 // ---- a note's body as the user reads it (the actions pages, the start page's tasks) ----

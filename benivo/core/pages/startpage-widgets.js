@@ -44,17 +44,6 @@ function widgetPlaces(spans, columns) {
   }
   return places;
 }
-// The frame pages that the modules' content names as scriptlet objects become frames of the same
-// id and page: this engine hosts no scriptlets. Everything else of the content stays as given.
-function widgetMarkup(content) {
-  return String(content || '').replace(/<object\b([^>]*)>\s*<\/object>/gi, function (all, attributes) {
-    if (!/type\s*=\s*['"]text\/x-scriptlet['"]/i.test(attributes)) return all;
-    var data = /\bdata\s*=\s*(['"])([^'"]*)\1/i.exec(attributes);
-    if (!data) return all;
-    var rest = attributes.replace(/\bdata\s*=\s*(['"])[^'"]*\1/i, '').replace(/\bstyle\s*=\s*(['"])[^'"]*\1/i, '');
-    return '<iframe' + rest + ' src="' + data[2] + '" style="width: 100%; height: 100%; border: 0;"></iframe>';
-  });
-}
 // The registered widgets in the user's order: `layout` is the user's [{key, visible, span}]
 // (empty without one); widgets the layout does not know follow in their own order, shown.
 function widgetOrder(registered, layout) {
@@ -216,7 +205,7 @@ function fillWidget(w, index, body) {
     return;
   }
   if (w.key === 'benivo-reminders' && !w.content) { showReminders(body); return; }
-  body.innerHTML = widgetMarkup(w.content);
+  body.innerHTML = scriptletFrames(w.content);
   sizeWidgetFrames(w, body);
 }
 // The UI library's page elements, loaded the first time a box needs its widget panel.
@@ -280,15 +269,7 @@ function sizeWidgetFrames(w, body) {
   var frames = body.getElementsByTagName('iframe');
   for (var i = 0; i < frames.length; i++) {
     (function (frame) {
-      // A module may call the scriptlet's methods on the element itself, as it would call a
-      // scriptlet object: the frame hands them to its page.
-      ['Init', 'HandleOptions'].forEach(function (name) {
-        frame[name] = function () {
-          var page = frame.contentWindow;
-          if (!page || typeof page[name] !== 'function') throw new Error('The widget page has no ' + name + '.');
-          return page[name].apply(page, arguments);
-        };
-      });
+      forwardFrameCalls(frame, ['Init', 'HandleOptions'], 'widget page');
       frame.setAttribute('scrolling', 'no');
       frame.style.border = '0';
       if (w.height > 0 && !(w.style & WIDGET_STYLE_AUTOHEIGHT)) { frame.style.height = '100%'; return; }

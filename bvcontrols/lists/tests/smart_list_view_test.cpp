@@ -609,7 +609,9 @@ TEST_F(SmartListViewTest, TheArrowKeysMoveTheCurrentRowOverTheDataRows) {
     view->GridNotify("keydown", Variant(p.key), Variant(std::int32_t{0}), {}, {}, {}, {}, {});
     EXPECT_EQ(EventNames(), p.events);
     EXPECT_EQ(view->GridModel().CurrentRow(), p.current);
-    if (p.current > 0) EXPECT_EQ(view->SelectedRowPosition().ToInt32(), p.current);
+    if (p.current > 0) {
+      EXPECT_EQ(view->SelectedRowPosition().ToInt32(), p.current);
+    }
     EXPECT_EQ(view->GridModel().TopRow(), p.top);
   }
   EXPECT_EQ(view->GridModel().SelectedRows().size(), 1u);
@@ -666,7 +668,9 @@ TEST_F(SmartListViewTest, TheDefaultActionAndAMenuChoiceOfNothing) {
                      Variant::Missing(), Variant::Missing(), Variant::Missing());
     const auto ran = lists.listView->CallsOf("HandleDefaultAction");
     ASSERT_EQ(ran.size(), c.actions);
-    if (c.actions) EXPECT_EQ(ran[0], "HandleDefaultAction(3, 3, Nothing, <object>)");
+    if (c.actions) {
+      EXPECT_EQ(ran[0], "HandleDefaultAction(3, 3, Nothing, <object>)");
+    }
   }
 
   Show();

@@ -44,15 +44,18 @@ TEST(DonationListPages, AreInstalledWithTheFunctionsTheModuleCalls) {
     const std::string text = Read(installed / p.name);
     EXPECT_NE(text.find(p.init), std::string::npos) << p.name;
     EXPECT_EQ(text.find("function HandleOptions(isAction, data)") != std::string::npos, p.widget) << p.name;
-    for (const char* script : {"lists.js", "campaigns.js"}) {
-      if (text.find(std::string("src=\"") + script + "\"") != std::string::npos)
+    for (const char* script : {"lists.js", "campaigns.js", "gifts.js"}) {
+      if (text.find(std::string("src=\"") + script + "\"") != std::string::npos) {
         EXPECT_TRUE(std::filesystem::exists(installed / script)) << p.name << " loads " << script;
+      }
     }
   }
 }
 
 // Elements by id made on first use, keeping their children; the gift manager's payments 31 (of
 // gift 5), 32 and 33 (of pledge 9, received and still expected), gifts numbered apart from them;
+// the manager reads gifts only (a pledge's id gives an empty gift, as the program's does), the
+// pledge's row comes from the donors module's record set, its schedule from the payments object;
 // the shell's navigations in `__went`.
 const char* kPreviewHarness = R"JS(
 var window = this, __els = {}, __went = [];
@@ -64,14 +67,26 @@ var document = { getElementById: function (id) { return __els[id] || (__els[id] 
 var __payments = { 31: { id: 31, GiftId: 5, Pledge: false, ActualDate: '2026-03-02', ActualAmount: 250, receiptNumber: 12 },
                    32: { id: 32, GiftId: 9, Pledge: true, ActualDate: '2026-02-01', ActualAmount: 100, receiptNumber: '' },
                    33: { id: 33, GiftId: 9, Pledge: true, ActualDate: '', ActualAmount: 0, receiptNumber: '' } };
-var __gifts = { 5: { GiftId: 5, DonorId: 3, DonationDate: '2026-03-02', DonationAmount: 250 },
-                9: { GiftId: 9, DonorId: 3, DonationDate: '2026-01-15', DonationAmount: 300 } };
+var __gifts = { 5: { GiftId: 5, DonorId: 3, DonationDate: '2026-03-02', DonationAmount: 250 } };
+var __pledges = { 9: { id: 9, donorid: 4, pledge: -1, deleted: 0, created: '2026-01-15' } };
+var __schedules = { 9: [{ ExpectedAmount: 100 }, { ExpectedAmount: 200.5 }] };
+var __donors = { 3: 'Lee, Ann', 4: 'Ó Briain, Siobhán' };
+function Ref(v) { this.value = v; }
+function __recordset(row) {
+  var names = Object.keys(row), at = 0;
+  return { get EOF() { return at > 0; }, MoveNext: function () { at++; }, Close: function () {},
+           Fields: { Count: names.length, Item: function (i) { return { Name: names[i], Value: row[names[i]] }; } } };
+}
+var __schedule = { shown: [], 'call:Load': function (id) { this.shown = __schedules[id] || []; },
+                   get List() { var l = this.shown; return { Count: l.length, Item: function (i) { return l[i - 1]; } }; } };
 window.external = {
   Shell: { Navigate: function (url) { __went.push(url); }, QueryString: { Item: function () { return ''; } } },
   Modules: {
-    donor: { DonorManage: { GetSmallDonor: function () { return { Display: 'Lee, Ann' }; } } },
+    donor: { DonorManage: { GetSmallDonor: function (id) { return { Display: __donors[id] || '' }; } } },
+    Donor: { 'call:GetEditableRecordset': function (kind, ref, id) {
+      ref.value = kind === 'gifts' && __pledges[id] ? __recordset(__pledges[id]) : null; return true; } },
     donation: { Donations: { GetPayment: function (id) { return __payments[id] || null; },
-                             GetDonation: function (id) { return __gifts[id] || null; } } } } };
+                             GetDonation: function (id) { return __gifts[id] || {}; }, Payments: __schedule } } } };
 )JS";
 
 class PreviewPage : public testing_support::PageScriptTest {
@@ -81,7 +96,9 @@ class PreviewPage : public testing_support::PageScriptTest {
         std::filesystem::path(BV_SOURCE_DIR) / "donations/lists/pages" / page,
         {{"../provider/provider.js", std::filesystem::path(BV_SOURCE_DIR) / "benivo/core/pages/provider.js"},
          {"../donor/donor.js", std::filesystem::path(BV_SOURCE_DIR) / "donors/module/pages/donor.js"},
-         {"donation.js", std::filesystem::path(BV_SOURCE_DIR) / "donations/ledger/pages/donation.js"}});
+         {"donation.js", std::filesystem::path(BV_SOURCE_DIR) / "donations/ledger/pages/donation.js"},
+         {"../provider/rows.js", std::filesystem::path(BV_SOURCE_DIR) / "benivo/core/pages/rows.js"},
+         {"gifts.js", std::filesystem::path(BV_SOURCE_DIR) / "donations/module/pages/gifts.js"}});
   }
   // What the page's "Show details" opened after its Init with `id`.
   static std::string ShowDetails(const char* page, std::int32_t id) {
@@ -106,6 +123,32 @@ TEST_F(PreviewPage, ShowDetailsOpensTheGiftOfTheRowShown) {
       {"widget-pledges-preview-summary.htm", 9, "quorvane://donation/details-pledge?id=9"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShowDetails(c.page, c.id), c.opened) << c.page << " " << c.id;
+}
+
+// What a preview shows of its row: a gift's payment its gift's donor, a pledge's payment (which
+// the gift manager does not read) and a pledge their pledge's donor, the pledge its promise,
+// the sum of its payments' expected amounts.
+TEST_F(PreviewPage, ShowsTheDonorAndAmountOfTheRow) {
+  const struct {
+    const char* page;
+    std::int32_t id;
+    const char* shown;
+  } cases[] = {
+      {"widget-donations-preview-summary.htm", 31, "Donor Lee, Ann|Date 3/2/2026|Amount $250.00|Receipt 12"},
+      {"widget-donations-preview-summary.htm", 32, "Donor Ó Briain, Siobhán|Date 2/1/2026|Amount $100.00|Receipt none"},
+      {"widget-pledges-preview-summary.htm", 9, "Donor Ó Briain, Siobhán|Pledged 1/15/2026|Amount $300.50"},
+  };
+  for (const auto& c : cases) {
+    auto control = Run(kPreviewHarness, Scripts(c.page));
+    control->Eval("Init(" + std::to_string(c.id) + ")");
+    EXPECT_EQ(Js(*control, "byId('message').textContent"), "") << c.page << " " << c.id;
+    // The definition list's terms and values, a pair a line; the link after them left out.
+    EXPECT_EQ(Js(*control, "var f = byId('fields').children, out = [];"
+                           "for (var i = 0; i + 1 < f.length; i += 2) out.push(f[i].textContent + ' ' + f[i + 1].textContent);"
+                           "out.join('|')"),
+              c.shown)
+        << c.page << " " << c.id;
+  }
 }
 
 // A payment gone meanwhile: the preview says so and shows no link.

@@ -180,7 +180,7 @@ void Module::LoadSmartListTypes() {
     const com::Variant tab = com::Call(sievra, "GetNewTab");
     com::Put(tab, "Key", std::string(t.tab));
     com::Put(tab, "Title", std::string("Summary"));
-    com::Put(tab, "Content", ScriptletObject(std::string("DonorPreviewPanel-") + t.tab, t.tabPage));
+    com::Put(tab, "Content", WidgetObject(std::string("DonorPreviewPanel-") + t.tab, t.tabPage));
     com::Put(tab, "DeferredContent", true);
     com::Put(tab, "Operation", std::string("donations/view"));
     com::Call(com::Get(type, "PreviewTabs"), "Add", tab, com::Get(tab, "Key"));

@@ -21,7 +21,7 @@ using modkit::App;
 using modkit::EventData;
 using modkit::HostedPage;
 using modkit::IsTrue;
-using modkit::ScriptletObject;
+using modkit::WidgetObject;
 using modkit::Sdk;
 using modkit::Shell;
 using modkit::Text;

@@ -173,9 +173,9 @@ TEST_F(Events, RegistersTheDonationAndPledgeListTypesPerDialect) {
       EXPECT_EQ(tab->Stored("Operation").ToString(), "donations/view");
       EXPECT_TRUE(tab->Stored("DeferredContent").ToBool());
     }
-    EXPECT_NE(tabs[1]->Stored("Content").ToString().find("id='DonorPreviewPanel-pledge-summary'"), std::string::npos);
-    EXPECT_NE(tabs[1]->Stored("Content").ToString().find("../donation/widget-pledges-preview-summary.htm"),
-              std::string::npos);
+    EXPECT_EQ(tabs[1]->Stored("Content").ToString(),
+              "<object id='DonorPreviewPanel-pledge-summary' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
+              "data='../donation/widget-pledges-preview-summary.htm' tabindex=-1></object>");
   }
   EXPECT_EQ(app->Calls("App.modules.benivo.sievra.types.add").size(), 4u);
   EXPECT_EQ(types[0]->Calls("Type.previewtabs.add"), std::vector<std::string>{"Type.previewtabs.add(<object>, donation-summary)"});

@@ -107,16 +107,32 @@ function manageCall(name) {
     throw e;
   }
 }
-// A donor preview tab of the donor smart lists: the donor's members `names` and, for the giving
-// tabs, its giving statistics.
+// Whether a preview tab was given a donor: one deleted since its list was shown is said so.
+function previewDonorFound(donor) {
+  var box = byId('message');
+  if (box) box.style.display = 'none';
+  if (donor) return true;
+  showError('The donor could not be found. It may have been deleted.');
+  return false;
+}
+// A donor preview tab of the donor smart lists: the donor's members `names` (each [member,
+// label]) that hold something and, for the giving tabs, its giving statistics.
 function showPreview(donor, names, withGiving) {
   var list = byId('fields');
   list.innerHTML = '';
-  names.forEach(function (name) {
+  if (!previewDonorFound(donor)) return;
+  names.forEach(function (field) {
+    var value = text(donor[field[0]]);
+    if (!value) return;  // a donor without an address (or a company) shows no empty line
     var dt = document.createElement('dt'), dd = document.createElement('dd');
-    dt.textContent = name; dd.textContent = text(donor[name]);
+    dt.textContent = field[1]; dd.textContent = value;
     list.appendChild(dt); list.appendChild(dd);
   });
+  if (!list.firstChild && !withGiving) {
+    var none = document.createElement('dd');
+    none.textContent = 'Nothing recorded yet.';
+    list.appendChild(none);
+  }
   if (withGiving) {
     var stats = donor.Extended.DonationStats, dd = document.createElement('dd');
     dd.textContent = 'Given in all: ' + moneyText(stats.TotalDonations) + ' over ' + text(stats.NumReceivedDonations) + ' gifts';

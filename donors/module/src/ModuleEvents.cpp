@@ -297,7 +297,7 @@ void Module::RegisterDonorSmartListType() {
     const com::Variant tab = com::Call(sievra, "GetNewTab");
     com::Put(tab, "Key", std::string(t.key));
     com::Put(tab, "Title", std::string(t.title));
-    com::Put(tab, "Content", ScriptletObject(std::string("DonorPreviewPanel-") + t.key, t.page));
+    com::Put(tab, "Content", WidgetObject(std::string("DonorPreviewPanel-") + t.key, t.page));
     com::Put(tab, "DeferredContent", true);
     if (t.donations) com::Put(tab, "Operation", std::string("donations/view"));
     com::Call(com::Get(type, "PreviewTabs"), "Add", tab, std::string(t.key));

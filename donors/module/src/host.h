@@ -25,7 +25,7 @@ using modkit::IsAllowed;
 using modkit::Modules;
 using modkit::NotAuthorized;
 using modkit::QueryValue;
-using modkit::ScriptletObject;
+using modkit::WidgetObject;
 using modkit::Sdk;
 using modkit::Shell;
 using modkit::Text;

@@ -392,8 +392,8 @@ TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
     EXPECT_TRUE(tabs[i]->Stored("DeferredContent").ToBool()) << titles[i];
   }
   EXPECT_EQ(tabs[1]->Stored("Content").ToString(),
-            "<iframe id='DonorPreviewPanel-donor-contact' style='width: 100%; height: 100%; border: 0;' "
-            "type='text/x-scriptlet' src='../donor/widget-donors-preview-contact.htm' tabindex=-1></iframe>");
+            "<object id='DonorPreviewPanel-donor-contact' style='width: 100%; height: 100%;' "
+            "type='text/x-scriptlet' data='../donor/widget-donors-preview-contact.htm' tabindex=-1></object>");
   EXPECT_EQ(tabs[2]->Stored("Operation").ToString(), "donations/view");
   EXPECT_TRUE(tabs[0]->Stored("Operation").IsEmpty());
 }

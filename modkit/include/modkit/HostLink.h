@@ -38,11 +38,9 @@ bool IsTrue(const com::Variant& v);
 // The page a hosted frame shows (its window, whose functions the module calls), or the element
 // itself when it answers them.
 com::Variant HostedPage(const com::Variant& element);
-// A page hosted in the start page or a preview tab: a frame of the page (pages here cannot host
-// scriptlet objects), which the module reaches by the frame's id; both attribute-escaped.
-std::string ScriptletObject(const std::string& id, const std::string& page);
-// A start-page widget's content: the scriptlet object element that names the page, which the
-// start page shows as a frame of the same id and page; both attribute-escaped.
+// A start-page widget's or a smart list preview tab's content: the scriptlet object element that
+// names the page, which the start page and the preview pane show as a frame of the same id and
+// page (pages here cannot host scriptlet objects); both attribute-escaped.
 std::string WidgetObject(const std::string& id, const std::string& page);
 
 }  // namespace modkit
