@@ -179,6 +179,50 @@ TEST_F(StepsTest, Step5KeepsTheBlanksOfABuiltText) {
   EXPECT_EQ(One("SELECT salutationFormal, addresseeFormal FROM donor_donors WHERE id = 20"), "Mr. John |Acme Inc");
 }
 
+// Accented names, an apostrophe in a company's name, a contact without a title, a
+// contact who is no donor and an organization without its extension row, checked against the
+// contacts' rows read straight from the schema-22 extension table.
+TEST_F(StepsTest, Step5GivesOrganizationsTheirContactsNamesAndBuildsTheirTextsFromThem) {
+  const auto person = [&](int id, const std::string& title, const std::string& first, const std::string& last, int org) {
+    Exec("INSERT INTO donor_donors (id, [type], display, friendlyDisplay) VALUES (" + std::to_string(id) + ", 0, " +
+         Quoted(last + ", " + first) + ", " + Quoted(first + " " + last) + ")");
+    Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName, title, FKorg) VALUES (" + std::to_string(id) + ", " +
+         Quoted(first) + ", " + Quoted(last) + ", " + Quoted(title) + ", " +
+         std::to_string(org) + ")");
+  };
+  const auto organization = [&](int id, const std::string& name, int contact) {
+    Exec("INSERT INTO donor_donors (id, [type], display, friendlyDisplay, salutationFormal) VALUES (" +
+         std::to_string(id) + ", 1, " + Quoted(name) + ", " + Quoted(name) + ", 'Old salutation')");
+    Exec("INSERT INTO donor_ext_orgs (FKdonorId, name, FKprimaryContact) VALUES (" + std::to_string(id) + ", " +
+         Quoted(name) + ", " + std::to_string(contact) + ")");
+  };
+  organization(30, "Café Müller", 31);
+  person(31, "Mme.", "Zoë", "Ångström", 30);
+  organization(32, "O'Hara & Sons", 33);
+  person(33, "", "Seán", "Ó Briain", 32);
+  organization(34, "Nobody Ltd", 99);  // its contact is no donor
+  Exec("INSERT INTO donor_donors (id, [type], display, friendlyDisplay, salutationFormal) "
+       "VALUES (35, 1, 'Bare Org', 'Bare Org', 'Kept')");  // no extension row
+  person(36, "Dr.", "Ana", "Peña", 35);
+  const auto contacts = Rows(
+      "SELECT o.FKdonorId, i.title, i.fname, i.lName FROM donor_ext_orgs AS o, donor_ext_inds AS i, donor_donors AS d "
+      "WHERE i.FKdonorId = o.FKprimaryContact AND d.id = i.FKdonorId ORDER BY o.FKdonorId");
+  ASSERT_EQ(contacts.size(), 2u);
+  SetOption("nameformat", Variant("FnLn"));
+  SetOption("orgmailing", Variant("Benivo"));
+  RunSteps({4, 5});
+  EXPECT_EQ(Rows("SELECT id, title, fName, lName FROM donor_donors WHERE id IN (30, 32) ORDER BY id"), contacts);
+  EXPECT_EQ(Rows("SELECT id, fName, salutationFormal, companyname FROM donor_donors WHERE id IN (34, 35) ORDER BY id"),
+            (std::vector<std::string>{"34||Old salutation|Nobody Ltd", "35||Kept|"}));
+  EXPECT_EQ(Rows("SELECT id, display, companyname FROM donor_donors WHERE id IN (31, 33, 36) ORDER BY id"),
+            (std::vector<std::string>{"31|Zoë Ångström|Café Müller", "33|Seán Ó Briain|O'Hara & Sons", "36|Ana Peña|"}));
+  EXPECT_EQ(Rows("SELECT salutationFormal, salutationInformal, addresseeFormal, addresseeInformal FROM donor_donors "
+                 "WHERE id IN (30, 32) ORDER BY id"),
+            (std::vector<std::string>{
+                "Mme. Ångström|Zoë|Café Müller\r\nATTN Mme. Zoë Ångström|Café Müller\r\nATTN Zoë Ångström",
+                "Seán|Seán|O'Hara & Sons\r\nATTN Seán Ó Briain|O'Hara & Sons\r\nATTN Seán Ó Briain"}));
+}
+
 TEST_F(StepsTest, Step6SettlesGiftsGivenOnBehalfOfOthers) {
   Exec("INSERT INTO donor_donors (id, [type], display) VALUES (1, 0, 'Lee, Ann')");
   Exec("INSERT INTO donor_donors (id, [type], display) VALUES (2, 3, 'The Lee Household')");

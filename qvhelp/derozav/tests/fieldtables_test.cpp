@@ -172,6 +172,33 @@ TEST(FieldDefTableTest, NumbersByNameAndReadsBack) {
   EXPECT_TRUE(back.IsChanged());
 }
 
+// A file whose numbers are out of order (as another writer may leave it) reads back numbered
+// 1, 2 in file order; the table grows by 500 and, with all 999 numbers taken, stores the next
+// definition under 0.
+TEST(FieldDefTableTest, ReadRenumbersInFileOrderAndAFullTableGivesZero) {
+  TempDir dir;
+  dir.Write("db.dfd", "2\n7\n1\n1.2.840.10003.3.1000.34.1\n1\nÉTÉ\n3\n1\n1.2.840.10003.3.1000.34.1\n1\nBODY\n");
+  FIELDDEFTABLE table;
+  table.Read(STRING(dir.File("db.dfd").c_str()));
+  ASSERT_EQ(table.GetTotalEntries(), 2);
+  EXPECT_FALSE(table.IsChanged());
+  FIELDDEF out;
+  STRING name;
+  for (const auto& [n, expected] : {std::pair{1, "ÉTÉ"}, std::pair{2, "BODY"}}) {
+    table.GetEntry(n, &out);
+    out.GetFieldName(&name);
+    EXPECT_EQ(out.GetFieldNumber(), n);
+    EXPECT_EQ(name.Str(), expected);
+  }
+  for (int i = 3; i <= 999; ++i) table.AddEntry(Def(("f" + std::to_string(i)).c_str()));
+  EXPECT_EQ(table.GetCapacity(), 1000);
+  EXPECT_EQ(table.GetNextFieldNumber(), 0);
+  table.AddEntry(Def("last"));
+  table.GetEntryByName(STRING("last"), &out);
+  EXPECT_EQ(out.GetFieldNumber(), 0);
+  EXPECT_EQ(table.GetTotalEntries(), 1000);
+}
+
 TEST(FieldDefTableTest, AnUncreatableFileIsAFailureNotAnExit) {
   TempDir dir;
   dir.Write("plain", "x");

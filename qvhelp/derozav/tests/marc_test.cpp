@@ -262,6 +262,25 @@ TEST(UsMarcTest, WordsStartOnlyInFieldData) {
             0);
 }
 
+// At the list's limit the type answers as the base does: the index takes -1 for a record that
+// does not fit its batch's free entries and parses it again in the next batch.
+TEST(UsMarcTest, WordsBeyondTheListsLimitAnswerMinusOne) {
+  FieldDb db;
+  USMARC marc(&db);
+  const std::string record = MarcRecord({{"245", "10\x1f" "aIce and sea"}});
+  const struct { int limit, result; } cases[] = {{3, 3}, {2, -1}};
+  for (const auto& c : cases) {
+    std::string buffer = record + '\0';
+    marc.NormalizeBuffer(buffer.data(), static_cast<unsigned>(record.size()));
+    Parse(marc, record, true, "USMARC");
+    std::vector<int> positions(4, -1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(marc.FindWords(buffer.data(), static_cast<int>(record.size()), 0, positions.data(), c.limit), c.result);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.result < 0 ? "GpListSize >= GpLength\n" : "");
+    EXPECT_EQ(positions[static_cast<size_t>(c.limit)], -1) << "nothing past the limit";
+  }
+}
+
 TEST(MarcDumpTest, RecordsStartAtIdentifierLinesAndUnreadableFilesAreReported) {
   FieldDb db;
   MARCDUMP dump(&db);
