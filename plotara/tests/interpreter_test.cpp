@@ -270,6 +270,27 @@ TEST(Fonts, GroupsOfFourAppendEntries) {
   EXPECT_TRUE(d.fontTable().empty());
 }
 
+// A text names its font by id; of two entries with the id the later one draws, also when it
+// came in a FONTS of its own.
+TEST(Fonts, TheLaterEntryOfAnIdIsTheOneThatDraws) {
+  auto draw = [](std::vector<std::pair<double, double>> fonts) {  // (id, weight), Arial each
+    TDrainBaseDisplay d;
+    d.Interpret(OnePage(10000, 3000, [&](Dwi& l) {
+      for (auto [id, weight] : fonts) l.Row("FONTS", Numbers({1}), Vector({id, "Arial", 0.0, weight}));
+      l.Row("TEXT", Vector({Rgb(0, 0, 0), Rgb(255, 255, 255), 800.0, 1.0, 0.0, 0.0}), Vector({"WWWW", 500.0, 1000.0}));
+    }));
+    auto r = Render(d.pages()[0], kDpi);
+    int ink = 0;
+    for (int y = 0; y < r->height(); ++y)
+      for (int x = 0; x < r->width(); ++x) ink += r->Pixel(x, y).r < 128;
+    return ink;
+  };
+  const int regular = draw({{1, 400}}), bold = draw({{1, 700}});
+  ASSERT_GT(bold, regular);
+  EXPECT_EQ(draw({{1, 400}, {1, 700}}), bold);
+  EXPECT_EQ(draw({{1, 700}, {2, 400}, {1, 400}}), regular);
+}
+
 // Ink bounds of a page: left, top, right, bottom in pixels.
 struct Box { int l = 1 << 30, t = 1 << 30, r = -1, b = -1; };
 Box Ink(const gdi::Raster& r) {

@@ -2,9 +2,11 @@
 // bodies as golden texts, the add-only setters, and the terms list's requests by kind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "com/convert.h"
@@ -147,6 +149,49 @@ TEST_F(TermsTest, BodiesByKindAndTheAddOnlySetters) {
       EXPECT_EQ(std::uint32_t(fresh->Errors()->Item(com::Variant(1))->Number()), error);
     }
   }
+}
+
+// A term's answer form read back: the times lose their time of day, the percentage keeps two
+// decimals and a number in `UserData` comes back as its text; every other field is kept.
+TEST_F(TermsTest, TheAnswerFormReadsBackAsTheTermItWrote) {
+  const std::string head =
+      "<ListID>8-1</ListID><TimeCreated>2024-02-29T13:45:10</TimeCreated><TimeModified>2024-03-01T08:00:00"
+      "</TimeModified><EditSequence>17</EditSequence><Name>Né 29</Name><IsActive>false</IsActive>";
+  auto standard = Loaded<StandardTerm>("<StandardTermsRet>" + head + "<StdDueDays>-4</StdDueDays><StdDiscountDays>366"
+                                       "</StdDiscountDays><DiscountPct>1.2351</DiscountPct></StandardTermsRet>");
+  auto dated = Loaded<DateDrivenTerm>("<DateDrivenTermsRet>" + head + "<DayOfMonthDue>31</DayOfMonthDue><DueNextMonthDays>"
+                                      "-2</DueNextMonthDays><DiscountDayOfMonth>0</DiscountDayOfMonth><DiscountPct>0.005"
+                                      "</DiscountPct></DateDrivenTermsRet>");
+  ASSERT_NE(standard->TimeCreated().days, std::floor(standard->TimeCreated().days));  // the read kept the time
+  standard->SetUserData(com::Variant(42));
+  dated->SetUserData(com::Variant(com::MakeObject<qcErrors>()));  // an object is not written
+
+  auto roundTrip = [](auto& term, const char* ret) {
+    using Term = std::remove_reference_t<decltype(term)>;
+    return Loaded<Term>(std::string("<") + ret + ">" + Written(term, true) + "</" + ret + ">");
+  };
+  auto standardBack = roundTrip(*standard, "StandardTermsRet");
+  auto datedBack = roundTrip(*dated, "DateDrivenTermsRet");
+  for (qcListObject* back : {static_cast<qcListObject*>(standardBack.get()), static_cast<qcListObject*>(datedBack.get())}) {
+    EXPECT_EQ(back->ListID(), "8-1");
+    EXPECT_EQ(back->EditSequence(), "17");
+    EXPECT_EQ(back->Name(), "Né 29");
+    EXPECT_EQ(back->TimeCreated(), Day(2024, 2, 29));
+    EXPECT_EQ(back->TimeModified(), Day(2024, 3, 1));
+    EXPECT_EQ(back->ObjectState(), qoObjectStateClean);
+  }
+  EXPECT_FALSE(standardBack->IsActive());
+  EXPECT_FALSE(datedBack->IsActive());
+  EXPECT_EQ(standardBack->DueDays(), "-4");
+  EXPECT_EQ(standardBack->DiscountDays(), "366");
+  EXPECT_EQ(standardBack->DiscountPercent().scaled, 12400);  // 1.2351 written as 1.24
+  EXPECT_EQ(standardBack->UserData().vt(), com::VT_BSTR);
+  EXPECT_EQ(standardBack->UserData().ToString(), "42");
+  EXPECT_EQ(datedBack->DayOfMonthDue(), 31);
+  EXPECT_EQ(datedBack->DueNextMonthDays(), -2);
+  EXPECT_EQ(datedBack->DiscountDayOfMonth(), 0);
+  EXPECT_EQ(datedBack->DiscountPercent().scaled, 100);  // 0.005 written as 0.01
+  EXPECT_TRUE(datedBack->UserData().IsEmpty());
 }
 
 TEST_F(TermsTest, TheListAsksByKindAndCommitsBothKindsInOneMessage) {
