@@ -201,18 +201,15 @@ void Donor::SetEmailServiceDateLastUpdate(const com::Variant& value) { SetField(
 void Donor::SetMailingListDateLastUpdate(const com::Variant& value) { SetField(Ids().MailingListDateLastUpdate, value); }
 
 void Donor::SetPictureFromField(const com::Variant& field) {
-  com::Variant value = com::Get(field, "Value");
+  const com::Variant value = com::Get(field, "Value");
   if (!value.IsNull()) {
-    const com::Variant& v = value.Deref();
-    if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {
-      OwnSeldom().picture = v.RawArray()->bytes();
-    } else if (v.IsEmpty()) {
-      if (seldom_) seldom_->picture.clear();
-    } else if (v.IsString()) {
-      OwnSeldom().picture.assign(v.RawString().begin(), v.RawString().end());
-    } else {
-      com::Raise(13, "Donor", "Type mismatch");
-    }
+    // The automation conversion: a text gives its UTF-16LE bytes; Empty and numbers have no
+    // byte-array form and fail before anything changes.
+    const com::Variant bytes = value.ChangeType(com::VT_ARRAY | com::VT_UI1);
+    if (const com::SafeArray* array = bytes.RawArray())
+      OwnSeldom().picture = array->bytes();
+    else if (seldom_)
+      seldom_->picture.clear();
   }
   MarkDirty();
 }
