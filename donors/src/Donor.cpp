@@ -203,13 +203,20 @@ void Donor::SetMailingListDateLastUpdate(const com::Variant& value) { SetField(I
 void Donor::SetPictureFromField(const com::Variant& field) {
   const com::Variant value = com::Get(field, "Value");
   if (!value.IsNull()) {
-    // The automation conversion: a text gives its UTF-16LE bytes; Empty and numbers have no
-    // byte-array form and fail before anything changes.
-    const com::Variant bytes = value.ChangeType(com::VT_ARRAY | com::VT_UI1);
-    if (const com::SafeArray* array = bytes.RawArray())
-      OwnSeldom().picture = array->bytes();
-    else if (seldom_)
-      seldom_->picture.clear();
+    const com::Variant& v = value.Deref();
+    // A file database may hand a binary column's content back as text (SQLite keeps the
+    // storage class it was written with): the text's own bytes are the picture. Anything else
+    // takes the automation conversion to a byte array, so Empty and numbers fail before
+    // anything changes.
+    if (v.IsString()) {
+      OwnSeldom().picture.assign(v.RawString().begin(), v.RawString().end());
+    } else {
+      const com::Variant bytes = v.ChangeType(com::VT_ARRAY | com::VT_UI1);
+      if (const com::SafeArray* array = bytes.RawArray())
+        OwnSeldom().picture = array->bytes();
+      else if (seldom_)
+        seldom_->picture.clear();
+    }
   }
   MarkDirty();
 }

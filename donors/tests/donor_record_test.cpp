@@ -226,8 +226,9 @@ TEST_F(DonorRecordTest, PictureBytesAreCopiesAndANullFieldKeepsThem) {
   EXPECT_FALSE(d->IsDirty());
 }
 
-// A field's value becomes the picture by the automation conversion to a byte array: a text
-// gives its UTF-16LE bytes; a value with no byte-array form fails and changes nothing.
+// A field's value becomes the picture by the automation conversion to a byte array: a value
+// with no byte-array form (Empty, a number) fails and changes nothing. A text is a binary
+// column's content as the file database handed it back: its own bytes, accents and all.
 TEST_F(DonorRecordTest, APictureFieldIsConvertedToBytesByTheAutomationRules) {
   struct Field : com::Object {
     Variant value;
@@ -242,7 +243,7 @@ TEST_F(DonorRecordTest, APictureFieldIsConvertedToBytesByTheAutomationRules) {
     std::vector<std::uint8_t> bytes;  // the picture afterwards
     std::int32_t error;               // 0: taken
   } cases[] = {
-      {Variant("Ab"), {'A', 0, 'b', 0}, 0},
+      {Variant("Aé"), {'A', 0xC3, 0xA9}, 0},
       {Variant(""), {}, 0},
       {Variant(), {7}, 13},
       {Variant(12), {7}, 13},
