@@ -201,17 +201,21 @@ void Donor::SetEmailServiceDateLastUpdate(const com::Variant& value) { SetField(
 void Donor::SetMailingListDateLastUpdate(const com::Variant& value) { SetField(Ids().MailingListDateLastUpdate, value); }
 
 void Donor::SetPictureFromField(const com::Variant& field) {
-  com::Variant value = com::Get(field, "Value");
+  const com::Variant value = com::Get(field, "Value");
   if (!value.IsNull()) {
     const com::Variant& v = value.Deref();
-    if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {
-      OwnSeldom().picture = v.RawArray()->bytes();
-    } else if (v.IsEmpty()) {
-      if (seldom_) seldom_->picture.clear();
-    } else if (v.IsString()) {
+    // A file database may hand a binary column's content back as text (SQLite keeps the
+    // storage class it was written with): the text's own bytes are the picture. Anything else
+    // takes the automation conversion to a byte array, so Empty and numbers fail before
+    // anything changes.
+    if (v.IsString()) {
       OwnSeldom().picture.assign(v.RawString().begin(), v.RawString().end());
     } else {
-      com::Raise(13, "Donor", "Type mismatch");
+      const com::Variant bytes = v.ChangeType(com::VT_ARRAY | com::VT_UI1);
+      if (const com::SafeArray* array = bytes.RawArray())
+        OwnSeldom().picture = array->bytes();
+      else if (seldom_)
+        seldom_->picture.clear();
     }
   }
   MarkDirty();

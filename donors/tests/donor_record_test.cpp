@@ -226,6 +226,48 @@ TEST_F(DonorRecordTest, PictureBytesAreCopiesAndANullFieldKeepsThem) {
   EXPECT_FALSE(d->IsDirty());
 }
 
+// A field's value becomes the picture by the automation conversion to a byte array: a value
+// with no byte-array form (Empty, a number) fails and changes nothing. A text is a binary
+// column's content as the file database handed it back: its own bytes, accents and all.
+TEST_F(DonorRecordTest, APictureFieldIsConvertedToBytesByTheAutomationRules) {
+  struct Field : com::Object {
+    Variant value;
+    Variant Value() const { return value; }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Field>("Field").Get("Value", &Field::Value).Done();
+      return t;
+    }
+  };
+  const struct {
+    Variant value;
+    std::vector<std::uint8_t> bytes;  // the picture afterwards
+    std::int32_t error;               // 0: taken
+  } cases[] = {
+      {Variant("Aé"), {'A', 0xC3, 0xA9}, 0},
+      {Variant(""), {}, 0},
+      {Variant(), {7}, 13},
+      {Variant(12), {7}, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.ToDisplayString());
+    auto d = NewDonor();
+    auto field = com::MakeObject<Field>();
+    const std::uint8_t before[] = {7};
+    field->value = Variant(com::SafeArray::FromBytes(before));
+    d->SetPictureFromField(Variant(field));
+    d->SetIsDirty(false);
+    field->value = c.value;
+    try {
+      d->SetPictureFromField(Variant(field));
+      EXPECT_EQ(c.error, 0) << "the value was taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.error);
+    }
+    EXPECT_EQ(d->PictureBytes(), c.bytes);
+    EXPECT_EQ(d->IsDirty(), c.error == 0);
+  }
+}
+
 TEST_F(DonorRecordTest, ExtensionsAreAttachedAndReachedThroughTheClassExtender) {
   app->sdk->donors->Register("DonationStats", "DonorTest.Stats");
   app->sdk->donors->Register("Missing", "No.Such.Class");  // cannot be created: skipped

@@ -643,5 +643,32 @@ TEST_F(ReportGridTest, AMoneyColumnShowsItsCentsInTheCurrencyForm) {
   }
 }
 
+// A money column's cells as the grid shows them ("$1,234.50", "($3.50)") go to the sheet as
+// numbers; a column whose key holds a quote still finds its type in the column information.
+TEST_F(ReportGridTest, TheExportReadsMoneyAsShownAndFindsEveryKeysType) {
+  com::Call(control, "RemoveAllColumns");
+  com::Call(control, "AddColumn", std::string("paid"), std::string("Paid"), Variant::Missing(), Variant(1000.0),
+            Variant(std::int32_t{6}));
+  com::Call(control, "AddColumn", std::string("donor's gift"), std::string("Gift"), Variant::Missing(),
+            Variant(1000.0), Variant(std::int32_t{8}));
+  for (const Variant& v : {Variant(75), Variant(1234.5), Variant(-3.5), Variant("n/a")}) {
+    const Variant p = com::Call(control, "AddRow");
+    com::Call(control, "SetCellValue", p, std::string("paid"), v);
+    com::Call(control, "SetCellValue", p, std::string("donor's gift"), v);
+  }
+  ASSERT_TRUE(info->LoadXml(R"(<columns><column field="paid" type="8"/><column field="donor's gift" type="5"/></columns>)"));
+  SetInfo();
+  const std::vector<std::string> lines = ExportLines();
+  const std::vector<std::string> expected = {"Paid,Gift", "$75.00,75", "\"$1,234.50\",1234.5", "($3.50),-3.5", "n/a,"};
+  EXPECT_EQ(lines, expected);
+  info->LoadXml(R"(<columns><column field="paid" type="6"/></columns>)");
+  SetInfo();
+  const std::vector<std::string> money = ExportLines();
+  ASSERT_EQ(money.size(), 5u);
+  EXPECT_EQ(money[1], "75,75");
+  EXPECT_EQ(money[2], "1234.5,1234.5");
+  EXPECT_EQ(money[3], "-3.5,-3.5");
+}
+
 }  // namespace
 }  // namespace bvcontrols

@@ -51,18 +51,36 @@ com::Variant AccountingManage::GetDonationTypeTextFromType(const com::Variant& D
 
 // ---- funds ----
 
-com::ComPtr<Fund> AccountingManage::LoadFund(std::int32_t id) {
+namespace {
+// A fund from its row of donor_funds: each column that is not NULL, then clean.
+com::ComPtr<Fund> FundOfRow(ado::RowReader& rows, std::int32_t id) {
   auto fund = com::MakeObject<Fund>();
-  ado::RowReader rows(host::Query("SELECT * FROM donor_funds WHERE Id = " + Num(id)));
-  if (!rows.AtEnd()) {
-    fund->SetId(id);
-    if (auto v = rows.Value("value"); host::Present(v)) fund->SetName(v.ToString());
-    if (auto v = rows.Value("FKClass"); host::Present(v)) fund->SetFKClass(v.ToInt32());
-    if (auto v = rows.Value("default"); host::Present(v)) fund->SetDefault(v.ToBool());
-    if (auto v = rows.Value("visible"); host::Present(v)) fund->SetVisible(v.ToBool());
-    if (auto v = rows.Value("order"); host::Present(v)) fund->SetOrder(v.ToInt32());
-    fund->SetIsDirty(false);
+  fund->SetId(id);
+  if (auto v = rows.Value("value"); host::Present(v)) fund->SetName(v.ToString());
+  if (auto v = rows.Value("FKClass"); host::Present(v)) fund->SetFKClass(v.ToInt32());
+  if (auto v = rows.Value("default"); host::Present(v)) fund->SetDefault(v.ToBool());
+  if (auto v = rows.Value("visible"); host::Present(v)) fund->SetVisible(v.ToBool());
+  if (auto v = rows.Value("order"); host::Present(v)) fund->SetOrder(v.ToInt32());
+  fund->SetIsDirty(false);
+  return fund;
+}
+
+// Every fund a statement of donor_funds rows answers, in its order, keyed by id.
+com::ComPtr<Funds> FundsOf(const std::string& sql) {
+  auto list = com::MakeObject<Funds>();
+  ado::RowReader rows(host::Query(sql));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    com::Variant key(rows.Value("Id").ToInt32());
+    list->Add(com::Variant(FundOfRow(rows, key.ToInt32())), key);
   }
+  rows.Close();
+  return list;
+}
+}  // namespace
+
+com::ComPtr<Fund> AccountingManage::LoadFund(std::int32_t id) {
+  ado::RowReader rows(host::Query("SELECT * FROM donor_funds WHERE Id = " + Num(id)));
+  com::ComPtr<Fund> fund = rows.AtEnd() ? com::MakeObject<Fund>() : FundOfRow(rows, id);
   rows.Close();
   return fund;
 }
@@ -71,34 +89,19 @@ com::Variant AccountingManage::GetFund(const com::Variant& id) {
   return Reported("GetFund", com::Variant(), [&](com::Variant& result) { result = com::Variant(LoadFund(id.ToInt32())); });
 }
 
+// The lists read their funds' rows in one statement.
 com::Variant AccountingManage::GetFunds() {
   return Reported("GetFunds", com::Variant(), [&](com::Variant& result) {
-    auto list = com::MakeObject<Funds>();
-    ado::RowReader rows(host::Query("SELECT Id FROM donor_funds ORDER BY [Order]"));
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      com::Variant key(rows.Value("Id").ToInt32());
-      list->Add(com::Variant(LoadFund(key.ToInt32())), key);
-    }
-    rows.Close();
-    result = com::Variant(list);
+    result = com::Variant(FundsOf("SELECT * FROM donor_funds ORDER BY [Order]"));
   });
 }
 
-// Each fund once, however many ledger rows of the payment name it.
+// Each fund once, however many ledger rows of the payment name it; a fund that is gone drops out.
 com::Variant AccountingManage::GetPaymentFunds(std::int32_t PaymentId) {
   return Reported("GetPaymentFunds", com::Variant(), [&](com::Variant& result) {
-    auto list = com::MakeObject<Funds>();
-    ado::RowReader rows(host::Query(
-        "SELECT donor_funds.id, MIN(donor_funds.[Order]) AS FundOrder FROM donor_gifts_payments_transactions "
-        "INNER JOIN donor_funds ON donor_gifts_payments_transactions.FKFund = donor_funds.id WHERE "
-        "donor_gifts_payments_transactions.FKPayment = " +
-        Num(PaymentId) + " GROUP BY donor_funds.id ORDER BY MIN(donor_funds.[Order])"));
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      com::Variant key(rows.Value(0).ToInt32());
-      list->Add(com::Variant(LoadFund(key.ToInt32())), key);
-    }
-    rows.Close();
-    result = com::Variant(list);
+    result = com::Variant(FundsOf("SELECT * FROM donor_funds WHERE Id IN (SELECT FKFund FROM "
+                                  "donor_gifts_payments_transactions WHERE FKPayment = " +
+                                  Num(PaymentId) + ") ORDER BY [Order]"));
   });
 }
 

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "ado/row_reader.h"
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"
 #include "donormodules/TestHost.h"
+#include "ledger/AccountingManage.h"
 #include "procedures/accessors.h"
 
 namespace donations::testing {
@@ -69,6 +71,45 @@ class LedgerFixture : public ::testing::Test {
     app->security->allowAll = false;
     app->security->allowed.clear();
     for (const char* k : keys) app->security->allowed.insert(k);
+  }
+  // The funds a payment's ledger rows name, against a query of our own: voided, inactive and
+  // repeated rows take part, a fund that is gone drops out, and the list follows the funds' order.
+  void CheckPaymentFundsAgainstAQuery(AccountingManage& manage) {
+    const std::int32_t payment = GiftWithPayment(60), other = GiftWithPayment(5);
+    std::vector<std::int32_t> funds;
+    for (const auto& [name, order] : {std::pair{"Zoë''s Café Fund", 9}, {"Building", 3}, {"Scholarship", 5}, {"Gone", 1}}) {
+      Sql(std::string("INSERT INTO donor_funds ([value], [order]) VALUES ('") + name + "', " + std::to_string(order) + ")");
+      funds.push_back(Scalar("SELECT MAX(Id) FROM donor_funds").ToInt32());
+    }
+    const struct {
+      std::int32_t payment, fund;
+      const char* action;
+      int active;
+    } rows[] = {{payment, funds[0], "Gift", -1},   {payment, funds[1], "Gift", 0},  {payment, funds[1], "Void", -1},
+                {payment, funds[3], "Gift", -1},   {payment, funds[0], "Gift", -1}, {other, funds[2], "Gift", -1},
+                {payment, 1, "Pledge Payment", -1}};
+    const bool server = app->handler->documentType == 1;
+    for (const auto& r : rows)
+      Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, [Action], [Active], Amount) VALUES (" +
+          std::to_string(r.payment) + ", " + std::to_string(r.fund) + ", '" + r.action + "', " +
+          std::to_string(server ? -r.active : r.active) + ", 10)");
+    Sql("DELETE FROM donor_funds WHERE Id = " + std::to_string(funds[3]));
+
+    std::vector<std::int32_t> expected;
+    {
+      ado::RowReader oracle(doc->Execute("SELECT f.Id FROM donor_funds AS f WHERE f.Id IN (SELECT FKFund FROM "
+                                  "donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(payment) +
+                                  ") ORDER BY f.[Order]"));
+      for (; !oracle.AtEnd(); oracle.MoveNext()) expected.push_back(oracle.Value(0).ToInt32());
+    }
+    ASSERT_EQ(expected.size(), 3u) << "the general fund, the building fund and the café fund";
+    com::Variant list = manage.GetPaymentFunds(payment);
+    std::vector<std::int32_t> got;
+    for (std::int32_t i = 1; i <= com::Get(list, "Count").ToInt32(); ++i)
+      got.push_back(com::Get(com::Call(list, "Item", i), "id").ToInt32());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(com::Get(com::Call(list, "Item", 3), "Name").ToString(), "Zoë's Café Fund");
+    EXPECT_EQ(com::Get(manage.GetPaymentFunds(GiftWithPayment(1)), "Count").ToInt32(), 0) << "no ledger rows";
   }
   // A gift with one payment of `amount` (received unless `scheduled`); answers the payment id.
   std::int32_t GiftWithPayment(double amount, bool pledge = false, std::int32_t fund = 1) {

@@ -1,5 +1,6 @@
 // The ledger on a SQL Server database (the test run's PostgreSQL server behind the provider):
-// the rows a new database starts with, and bookings, edits and voids balancing to the cent.
+// the rows a new database starts with, bookings, edits and voids balancing to the cent, and a
+// payment's funds.
 #include <gtest/gtest.h>
 
 #include "com/late.h"
@@ -61,6 +62,9 @@ TEST_F(LedgerPgTest, BookingsEditsAndVoidsBalanceToTheCent) {
   EXPECT_DOUBLE_EQ(manage->GetTransactionsSum(all), 111.66);
   EXPECT_TRUE(app->shell->errors.empty());
 }
+
+// The funds a payment's ledger rows name, against a query of our own (fixture.h).
+TEST_F(LedgerPgTest, PaymentFundsFollowTheFundsOrderAndLeaveOutFundsThatAreGone) { CheckPaymentFundsAgainstAQuery(*manage); }
 
 }  // namespace
 }  // namespace donations

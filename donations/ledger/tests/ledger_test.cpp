@@ -229,6 +229,9 @@ TEST_F(LedgerTest, PaymentFundsNameEachFundOnce) {
   EXPECT_EQ(com::Get(funds, "Count").ToInt32(), 1);
 }
 
+// The funds a payment's ledger rows name, against a query of our own (fixture.h).
+TEST_F(LedgerTest, PaymentFundsFollowTheFundsOrderAndLeaveOutFundsThatAreGone) { CheckPaymentFundsAgainstAQuery(*manage); }
+
 TEST_F(LedgerTest, AMoneySumStaysInCurrency) {
   auto list = com::MakeObject<Transactions>();
   for (int i = 0; i < 10; ++i) {
