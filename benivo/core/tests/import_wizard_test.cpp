@@ -125,6 +125,13 @@ TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
        "The field \"Level (donor's custom field)\" is filled from two columns; choose one."},
       {"a custom field's column with a bar", customs(DonorPlan({{"last", "Last"}, {"custom100", "L|STATIC|"}})),
        "The column \"L|STATIC|\" cannot be imported"},
+      {"a payment type without the gift", DonorPlan({{"last", "Last"}, {"paymenttype", "Paid"}}),
+       "The field \"Payment type\" is a gift's: choose the column that holds the gift amount too."},
+      {"a payment type for updates", [&] {
+         auto plan = updates;
+         plan.columns.emplace_back("paymenttype", "Paid");
+         return plan;
+       }(), "The field \"Payment type\" is not imported here."},
       {"a whole name for updates", [&] {
          auto plan = updates;
          plan.columns.emplace_back("fullname", "Name");
@@ -599,6 +606,33 @@ TEST_F(ImportRunTest, GiftsNeedAFundWithItsAccounts) {
   // Donors without gifts need no fund.
   wizard->WriteMap(3, (dir / "donors.mdb").string(), "Donors", true, "donors", "", "first=First\nlast=Last\n");
   EXPECT_EQ(wizard->Run(3, 0)->Result, 0);
+}
+
+// A column of payment types: each value finds its payment type in other letter case and with
+// accents, a value that names none is added once or left to the import's own type, as the
+// mapping page chose.
+TEST_F(ImportRunTest, ACsvColumnNamesEachGiftsPaymentType) {
+  app->appDir = dir.string();
+  Query(PaymentTypeSetup("-1"));
+  ImportPaymentTypes(*wizard, *doc, dir);
+}
+
+// A payment type whose donation type has no accounts in the gifts' fund is refused before
+// anything is written.
+TEST_F(ImportRunTest, APaymentTypeWithoutTheFundsAccountsIsRefused) {
+  app->appDir = dir.string();
+  Query("DELETE FROM donor_funds_accounts WHERE DonationType = 2");
+  std::ofstream(dir / "goods.csv", std::ios::binary) << "Last,Amount,Date,Payment\r\nAdam,10,2026-03-01,goods\r\n";
+  const std::string copy = wizard->PrepareTextSource((dir / "goods.csv").string());
+  wizard->WriteMap(6, copy, "", true, "donors", "", "last=Last\namount=Amount\ndate=Date\npaymenttype=Payment");
+  try {
+    wizard->Run(3, 0);
+    ADD_FAILURE() << "the import ran";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The fund \"General Fund\" has no debit and credit accounts for the payment type \"Goods\", "
+                               "so the imported gifts could not be posted to the accounts. Set the fund's accounts first.");
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lastAction = 'IMPORTED'"), "0");
 }
 
 // A text file is copied where the import service reads text (the working folder, written with
