@@ -385,6 +385,7 @@ std::string CsvField(const std::string& value) {
 // import's own type has, whose fund accounts are checked already) when the option says so and
 // the run writes, else left to the handler's own choice. A payment type whose donation type has
 // no accounts in the gifts' fund is refused before anything is written.
+constexpr std::size_t kPaymentTypeNameLength = 100;  // the list's value column
 void MapPaymentTypes(const PaymentTypeColumn& column, const std::string& connection, bool server, bool write) {
   std::vector<std::string> values;
   {
@@ -431,6 +432,10 @@ void MapPaymentTypes(const PaymentTypeColumn& column, const std::string& connect
       found.emplace_back(value, t);
       if (checked.insert(t->id).second) RequireAccounts(*reader.cn, column.fund, t->id, "the payment type \"" + t->name + "\"");
     } else if (column.add) {
+      if (com::Utf16Length(value) > kPaymentTypeNameLength)
+        Refuse("The payment type \"" + value + "\" is longer than the " + std::to_string(kPaymentTypeNameLength) +
+               " characters the name of a payment type holds; shorten it in the file, or choose to give such gifts "
+               "the import's own payment type.");
       auto [at, fresh] = added.try_emplace(value);
       if (fresh) addedOrder.push_back(value);
       at->second.push_back(value);

@@ -243,9 +243,9 @@ inline std::string PaymentTypesOfGifts(const std::string& from) {
          "INNER JOIN donor_list_gifts_payment_subtype s ON s.id = p.paymentType WHERE g.Amount >= " + from +
          " ORDER BY g.Amount";
 }
-// Both runs into `doc`, each checked against the hand-written query; then the one payment type
-// added, once for both spellings, after "Espèces" in the list's order, visible and of cash's
-// donation type, and every gift's ledger row posted to the fund's accounts.
+// Both runs into `doc`, each previewed first and checked against the hand-written query; then
+// the one payment type added, once for both spellings, after "Espèces" in the list's order,
+// visible and of cash's donation type, and every gift's ledger row posted to the fund's accounts.
 inline void ImportPaymentTypes(ImportWizard& wizard, DocumentProvider& doc, const std::filesystem::path& dir) {
   const std::string before = RowsText(doc, "SELECT COUNT(*) FROM donor_list_gifts_payment_subtype");
   const char* from[] = {"10", "60"};
@@ -256,6 +256,11 @@ inline void ImportPaymentTypes(ImportWizard& wizard, DocumentProvider& doc, cons
     const std::string copy = wizard.PrepareTextSource(file);
     wizard.WriteMap(6, copy, "", true, "donors", "", "last=Last\namount=Amount\ndate=Date\npaymenttype=Payment",
                     std::string("paymenttype=") + run.option);
+    // The preview converts every row and adds no payment type.
+    auto preview = wizard.Run(2, 0);
+    EXPECT_EQ(preview->Result, 0) << preview->Message;
+    EXPECT_EQ(preview->NotImported, 0) << preview->Lines;
+    EXPECT_EQ(RowsText(doc, "SELECT COUNT(*) FROM donor_list_gifts_payment_subtype"), before);
     auto outcome = wizard.Run(3, 0);
     EXPECT_EQ(outcome->Result, 0) << outcome->Message;
     EXPECT_EQ(outcome->NotImported, 0) << outcome->Lines;

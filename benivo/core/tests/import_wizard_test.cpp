@@ -617,22 +617,37 @@ TEST_F(ImportRunTest, ACsvColumnNamesEachGiftsPaymentType) {
   ImportPaymentTypes(*wizard, *doc, dir);
 }
 
-// A payment type whose donation type has no accounts in the gifts' fund is refused before
-// anything is written.
-TEST_F(ImportRunTest, APaymentTypeWithoutTheFundsAccountsIsRefused) {
+// A payment type whose donation type has no accounts in the gifts' fund, and a new one longer
+// than the list holds, are refused before anything is written.
+TEST_F(ImportRunTest, APaymentTypeTheGiftsCannotTakeIsRefused) {
   app->appDir = dir.string();
   Query("DELETE FROM donor_funds_accounts WHERE DonationType = 2");
-  std::ofstream(dir / "goods.csv", std::ios::binary) << "Last,Amount,Date,Payment\r\nAdam,10,2026-03-01,goods\r\n";
-  const std::string copy = wizard->PrepareTextSource((dir / "goods.csv").string());
-  wizard->WriteMap(6, copy, "", true, "donors", "", "last=Last\namount=Amount\ndate=Date\npaymenttype=Payment");
-  try {
-    wizard->Run(3, 0);
-    ADD_FAILURE() << "the import ran";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.description(), "The fund \"General Fund\" has no debit and credit accounts for the payment type \"Goods\", "
-                               "so the imported gifts could not be posted to the accounts. Set the fund's accounts first.");
+  const struct {
+    const char* value;
+    std::string message;
+  } cases[] = {
+      {"goods", "The fund \"General Fund\" has no debit and credit accounts for the payment type \"Goods\", so the "
+                "imported gifts could not be posted to the accounts. Set the fund's accounts first."},
+      {"Chèque de banque certifié, remis en main propre au trésorier lors de l'assemblée générale annuelle de 2026",
+       "The payment type \"Chèque de banque certifié, remis en main propre au trésorier lors de l'assemblée générale "
+       "annuelle de 2026\" is longer than the 100 characters the name of a payment type holds; shorten it in the file, "
+       "or choose to give such gifts the import's own payment type."},
+  };
+  const std::string types = Query("SELECT COUNT(*) FROM donor_list_gifts_payment_subtype");
+  for (const auto& c : cases) {
+    std::ofstream(dir / "refused.csv", std::ios::binary) << "Last,Amount,Date,Payment\r\nAdam,10,2026-03-01,\"" << c.value
+                                                         << "\"\r\n";
+    const std::string copy = wizard->PrepareTextSource((dir / "refused.csv").string());
+    wizard->WriteMap(6, copy, "", true, "donors", "", "last=Last\namount=Amount\ndate=Date\npaymenttype=Payment");
+    try {
+      wizard->Run(3, 0);
+      ADD_FAILURE() << c.value << ": the import ran";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), c.message);
+    }
   }
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lastAction = 'IMPORTED'"), "0");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_gifts_payment_subtype"), types);
 }
 
 // A text file is copied where the import service reads text (the working folder, written with
