@@ -93,7 +93,8 @@ function guessField(column, fields) {
     familyname: 'last', mail: 'email', emailaddress: 'email', organisation: 'company', organization: 'company',
     town: 'city', province: 'state', county: 'state', region: 'state', zipcode: 'zip', postcode: 'zip', postalcode: 'zip', address: 'street', address1: 'street',
     address2: 'street2', telephone: 'phone', amount: 'amount', gift: 'amount', giftamount: 'amount', date: 'date',
-    giftdate: 'date', given: 'date', donorid: 'number', donornumber: 'number', id: 'number', fullname: 'fullname',
+    giftdate: 'date', given: 'date', payment: 'paymenttype', paymentmethod: 'paymenttype', paidby: 'paymenttype',
+    donorid: 'number', donornumber: 'number', id: 'number', fullname: 'fullname',
     donortype: 'category', donorcategory: 'category', donorsource: 'source' };
   // A "Name" column finds its donor where the page offers that, else is the new donor's whole name.
   var wanted = [words[c] || c].concat(c === 'name' ? ['fullname'] : []);
@@ -109,7 +110,23 @@ function guessField(column, fields) {
 function writeImportMap(source) {
   var s = source || importSource();
   return importWizard().WriteMap(s.type, s.read, s.table, s.headers, sessionValue('import-target') || 'donors',
-                                 sessionValue('import-match') || 'number', sessionValue('import-columns'));
+                                 sessionValue('import-match') || 'number', sessionValue('import-columns'),
+                                 sessionValue('import-value-options'));
+}
+// What becomes of a value of a list field that names no entry of the list ("add" or "skip"), as
+// the field's options dialog answered, kept in the session as "key=option" lines.
+function valueOption(key) {
+  var lines = sessionValue('import-value-options').split('\n');
+  for (var i = 0; i < lines.length; i++)
+    if (lines[i].indexOf(key + '=') === 0) return lines[i].substring(key.length + 1);
+  return '';
+}
+function keepValueOption(key, option) {
+  var lines = sessionValue('import-value-options').split('\n').filter(function (l) {
+    return l !== '' && l.indexOf(key + '=') !== 0;
+  });
+  lines.push(key + '=' + option);
+  setSessionValue('import-value-options', lines.join('\n'));
 }
 // The record log of a run as table rows; `words` names the three states for the page. With
 // `edit`, the name of a function taking the row's number, each row offers "Edit…".
@@ -127,7 +144,7 @@ function recordLogRows(outcome, words, edit) {
   return html;
 }
 // The saved choices of a configuration file: the session's "import-…" values as lines.
-var kConfigKeys = ['import-target', 'import-match', 'import-columns'];
+var kConfigKeys = ['import-target', 'import-match', 'import-columns', 'import-value-options'];
 function configText() {
   return kConfigKeys.map(function (k) { return k + '=' + encodeURIComponent(sessionValue(k)); }).join('\n');
 }

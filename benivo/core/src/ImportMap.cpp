@@ -144,6 +144,8 @@ class MapWriter {
     for (const auto& c : customs_)
       if (c.field->gift && !Has("amount"))
         Refuse("The field \"" + c.field->MappingCaption() + "\" is a gift's: choose the column that holds the gift amount too.");
+    if (Has("paymenttype") && !Has("amount"))
+      Refuse("The field \"Payment type\" is a gift's: choose the column that holds the gift amount too.");
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<import>\n";
     const bool whole = plan_.target == ImportTarget::donors && Has("fullname");
@@ -174,6 +176,8 @@ class MapWriter {
     CustomValues(out, true);
     if (plan_.target != ImportTarget::updates && Has("amount"))
       out += "    <custom name=\"ledger\" progid=\"BVHandler.cFieldHandler\"/>\n";
+    if (plan_.target != ImportTarget::updates && Has("amount") && Has("paymenttype"))
+      out += "    <custom name=\"paymenttypes\" progid=\"BVHandler.cPaymentTypeHandler\"/>\n";
     if (plan_.target == ImportTarget::donors &&
         (Has("state") || Has("country") || Has("category") || Has("source")))
       out += "    <custom name=\"lists\" progid=\"BVHandler.cAttribHandler\"/>\n";
@@ -702,7 +706,22 @@ class MapWriter {
     // The gift's payment, as a gift entered by hand has one: received in full on its date.
     out += "    <table name=\"donor_gifts_payments\" key=\"payment\" desc=\"Payment\">\n";
     out += Field("giftId", "INTEGER", 0, "relate::gift::Id", " required=\"NONZERONUMBER\"");
-    out += Field("paymentType", "INTEGER", 0, "command::static::" + std::to_string(kImportPaymentType));
+    if (Has("paymenttype")) {
+      // The payment type named by the column, through the mapping the wizard gives the import
+      // handlers' payment type handler before the run. A value it has no mapping for gets the
+      // type the handler chooses from the payment's details, which come before it: none are
+      // imported, so that is the import's own type (securityShares 0 seeks no security type).
+      out += Field("checkNumber", "VARCHAR", 50, "command::static::");
+      out += Field("checkDate", "DATE", 0, "command::static::");
+      out += Field("creditAccountNumber", "VARCHAR", 255, "command::static::");
+      out += Field("transactionId", "VARCHAR", 255, "command::static::");
+      out += Field("securityCompany", "VARCHAR", 255, "command::static::");
+      out += Field("securityShares", "INTEGER", 0, "command::static::0");
+      out += Field("paymentType", "INTEGER", 0, "custom::paymenttypes::SRC::" + columns_.at("paymenttype") + "::payment",
+                   " required=\"NONZERONUMBER\"");
+    } else {
+      out += Field("paymentType", "INTEGER", 0, "command::static::" + std::to_string(kImportPaymentType));
+    }
     out += Field("expectedAmount", "CURRENCY", 0, FieldHandler("amount"));
     out += Field("actualAmount", "CURRENCY", 0, FieldHandler("amount"));
     // Receipted in full, as the gift wizard receipts a gift whose receipted amount is not asked
@@ -787,6 +806,7 @@ const std::vector<ImportField>& ImportFields() {
       {"amount", "Gift amount", true, true},
       {"date", "Gift date", true, true},
       {"giftnotes", "Notes on the gift", true, true},
+      {"paymenttype", "Payment type", true, true},
   };
   return fields;
 }
@@ -805,7 +825,7 @@ bool ImportCustomFieldOffered(const ImportCustomField& field, ImportTarget targe
 
 bool ImportFieldOffered(const ImportField& field, ImportTarget target) {
   const std::string_view key = field.key;
-  const bool gift = key == "amount" || key == "date" || key == "giftnotes";
+  const bool gift = key == "amount" || key == "date" || key == "giftnotes" || key == "paymenttype";
   switch (target) {
     case ImportTarget::gifts: return field.gifts;
     // A whole name, a state, a country and the code lists' entries are written only with a new

@@ -27,6 +27,8 @@
 #include "files/path.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
 #include "utilities/ImportManage.h"
 #include "win/private_files.h"
 #include "win/system.h"
@@ -190,6 +192,29 @@ com::Variant DefaultOrFirst(ado::Connection& cn, const std::string& table, const
   return v;
 }
 
+// The option the mapping page chose for the values of the field `key` ("key=option" lines); ""
+// when it chose none.
+std::string ValueOption(const std::string& options, const std::string& key) {
+  for (const auto& [k, option] : ParseImportColumns(options))
+    if (k == key) return option;
+  return {};
+}
+
+// Refuses a fund without its debit and credit accounts for the donation type of the payment type
+// `paymentType` (`what` names the gifts in the message): its gifts' ledger rows could not be
+// posted.
+void RequireAccounts(ado::Connection& cn, std::int32_t fund, std::int32_t paymentType, const std::string& what) {
+  const std::string id = std::to_string(fund);
+  const com::Variant accounts = FirstValue(
+      cn, "SELECT COUNT(*) FROM donor_funds_accounts a INNER JOIN donor_list_gifts_payment_subtype s ON s.[type] = "
+          "a.DonationType WHERE s.id = " + std::to_string(paymentType) + " AND a.FKFund = " + id +
+          " AND a.FKDebitAccount > 0 AND a.FKCreditAccount > 0");
+  if (accounts.ToInt32() != 0) return;
+  const com::Variant name = FirstValue(cn, "SELECT [value] FROM donor_funds WHERE id = " + id);
+  Refuse("The fund \"" + (name.IsNull() ? id : name.ToDisplayString()) + "\" has no debit and credit accounts for " +
+         what + ", so the imported gifts could not be posted to the accounts. Set the fund's accounts first.");
+}
+
 // What an imported gift is booked to, as a gift entered by hand, read once (one connection)
 // when the map is written: the default fund (else the first), which must have its debit and
 // credit accounts for the payment's type (cash) so that the gift's ledger row can be posted; and
@@ -207,17 +232,7 @@ GiftBooking GiftBookingOf(const std::string& connection) {
   const com::Variant fund = DefaultOrFirst(*cn, "donor_funds", "id <> 1000");
   if (fund.IsNull()) Refuse("The database has no fund to book the imported gifts to. Add a fund first.");
   out.fund = fund.ToInt32();
-  const std::string id = std::to_string(out.fund);
-  const com::Variant accounts = FirstValue(
-      *cn, "SELECT COUNT(*) FROM donor_funds_accounts a INNER JOIN donor_list_gifts_payment_subtype s ON s.[type] = "
-           "a.DonationType WHERE s.id = " + std::to_string(kImportPaymentType) + " AND a.FKFund = " + id +
-           " AND a.FKDebitAccount > 0 AND a.FKCreditAccount > 0");
-  if (accounts.ToInt32() == 0) {
-    const com::Variant name = FirstValue(*cn, "SELECT [value] FROM donor_funds WHERE id = " + id);
-    Refuse("The fund \"" + (name.IsNull() ? id : name.ToDisplayString()) +
-           "\" has no debit and credit accounts for cash gifts, so the imported gifts could not be posted to the "
-           "accounts. Set the fund's accounts first.");
-  }
+  RequireAccounts(*cn, out.fund, kImportPaymentType, "cash gifts");
   if (const com::Variant v = DefaultOrFirst(*cn, "donor_campaigns"); !v.IsNull()) out.campaign = v.ToInt32();
   if (const com::Variant v = DefaultOrFirst(*cn, "donor_list_gifts_sources"); !v.IsNull()) out.appeal = v.ToInt32();
   // The gifts' (type 2) acknowledgement default, read as a new gift by hand reads it.
@@ -361,6 +376,103 @@ std::string CsvField(const std::string& value) {
     out += c;
   }
   return out + "\"";
+}
+
+// The payment types the column of the file names, as the import handlers' payment type handler
+// maps them for the run: each value the file holds (trimmed; an empty cell names none) matched to
+// the destination's payment type of that name without regard to case, the first in the list's
+// order; a value that names none is added as a new payment type once (of the donation type the
+// import's own type has, whose fund accounts are checked already) when the option says so and
+// the run writes, else left to the handler's own choice. A payment type whose donation type has
+// no accounts in the gifts' fund is refused before anything is written.
+constexpr std::size_t kPaymentTypeNameLength = 100;  // the list's value column
+void MapPaymentTypes(const PaymentTypeColumn& column, const std::string& connection, bool server, bool write) {
+  std::vector<std::string> values;
+  {
+    auto rs = com::MakeObject<ImportManage>()->GetImportRS(column.sourceType, column.file, column.table, column.headers,
+                                                         column.column, std::int16_t{0}, true);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      const com::Variant v = rs->GetFields()->Item(std::int32_t{0})->Value();
+      const std::string text = v.IsNull() || v.IsEmpty() ? std::string() : TrimBlanks(v.ToDisplayString());
+      if (!text.empty()) values.push_back(text);
+    }
+    rs->Close();
+  }
+  struct Type {
+    std::int32_t id, donationType;
+    std::string name;
+  };
+  DestinationReader reader(connection);
+  std::vector<Type> types;
+  {
+    com::Variant affected;
+    auto rs = reader.cn->Execute("SELECT id, [value], [type] FROM donor_list_gifts_payment_subtype ORDER BY [order], id",
+                                 affected, com::Variant(std::int32_t{-1}));
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      auto f = rs->GetFields();
+      const com::Variant name = f->Item(std::int32_t{1})->Value(), kind = f->Item(std::int32_t{2})->Value();
+      types.push_back({f->Item(std::int32_t{0})->Value().ToInt32(), kind.IsNull() ? 1 : kind.ToInt32(),
+                       name.IsNull() ? std::string() : TrimBlanks(name.ToString())});
+    }
+    rs->Close();
+  }
+  auto named = [&](const std::string& value) -> const Type* {
+    for (const Type& t : types)
+      if (com::EqualsNoCase(t.name, value)) return &t;
+    return nullptr;
+  };
+  // Each value with the payment type it names: an existing one's index in `types`, or the new
+  // one's name (the first spelling met), added below.
+  std::vector<std::pair<std::string, const Type*>> found;
+  std::map<std::string, std::vector<std::string>, com::NoCaseLess> added;
+  std::vector<std::string> addedOrder;
+  std::set<std::int32_t> checked{kImportPaymentType};
+  for (const std::string& value : values) {
+    if (const Type* t = named(value)) {
+      found.emplace_back(value, t);
+      if (checked.insert(t->id).second) RequireAccounts(*reader.cn, column.fund, t->id, "the payment type \"" + t->name + "\"");
+    } else if (column.add) {
+      if (com::Utf16Length(value) > kPaymentTypeNameLength)
+        Refuse("The payment type \"" + value + "\" is longer than the " + std::to_string(kPaymentTypeNameLength) +
+               " characters the name of a payment type holds; shorten it in the file, or choose to give such gifts "
+               "the import's own payment type.");
+      auto [at, fresh] = added.try_emplace(value);
+      if (fresh) addedOrder.push_back(value);
+      at->second.push_back(value);
+    }
+  }
+  auto handler = com::Variant(com::CreateObject("BVHandler.cPaymentTypeHandler"));
+  com::Call(handler, "Reset");
+  for (const auto& [value, t] : found) com::Call(handler, "Add", t->id, t->name, value);
+  if (!write || addedOrder.empty()) return;
+  std::int32_t donationType = 1;
+  for (const Type& t : types)
+    if (t.id == kImportPaymentType) donationType = t.donationType;
+  const com::Variant last = FirstValue(*reader.cn, "SELECT Max([order]) FROM donor_list_gifts_payment_subtype");
+  std::int32_t order = last.IsNull() ? 0 : last.ToInt32();
+  const char* yes = server ? "1" : "-1";
+  reader.cn->BeginTrans();
+  std::vector<std::pair<std::int32_t, std::string>> made;
+  try {
+    for (const std::string& name : addedOrder) {
+      com::Variant affected;
+      reader.cn->Execute("INSERT INTO donor_list_gifts_payment_subtype ([value], [description], [order], [default], "
+                         "visible, [type], [fields], instruct) VALUES (" + modCommon::VToSQL(com::Variant(name), icSTRING) +
+                             ", '', " + std::to_string(++order) + ", 0, " + yes + ", " + std::to_string(donationType) +
+                             ", '', '')",
+                         affected, com::Variant(std::int32_t{-1}));
+      made.emplace_back(FirstValue(*reader.cn, "SELECT @@IDENTITY").ToInt32(), name);
+    }
+    reader.cn->CommitTrans();
+  } catch (...) {
+    try {
+      reader.cn->RollbackTrans();
+    } catch (const com::ComError&) {
+    }
+    throw;
+  }
+  for (const auto& [id, name] : made)
+    for (const std::string& value : added.at(name)) com::Call(handler, "Add", id, name, value);
 }
 
 }  // namespace
@@ -588,7 +700,7 @@ com::ComPtr<ImportPayment> ImportWizard::NewPayment() { return com::MakeObject<I
 
 std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& file, const std::string& table,
                                    bool headers, const std::string& target, const std::string& match,
-                                   const std::string& columns) {
+                                   const std::string& columns, const std::optional<std::string>& options) {
   ImportPlan plan;
   plan.sourceType = sourceType;
   plan.file = file;
@@ -620,6 +732,12 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
   if (std::any_of(plan.columns.begin(), plan.columns.end(), [](const auto& c) { return c.first == "fullname"; }))
     plan.displayOrder = ImportDisplayName::OrganisationDisplayOrder();
   const std::string map = ImportMapXml(plan);
+  paymentTypes_.reset();
+  if (plan.target != ImportTarget::updates)
+    for (const auto& [key, column] : plan.columns)
+      if (key == "paymenttype")
+        paymentTypes_ = PaymentTypeColumn{sourceType, file, table, column, headers,
+                                          ValueOption(options.value_or(std::string()), "paymenttype") != "skip", plan.giftFund};
   check_ = RecordCheckFor(plan.target);
   check_.customs = plan.customFields;
   customHandlers_.clear();
@@ -665,6 +783,10 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
     const com::Variant handler(com::CreateObject(progId));
     com::Call(handler, "OnInitialize", com::Variant(RequireApplication()));
     com::Call(handler, "Reset");
+  }
+  if (paymentTypes_) {
+    const auto [connection, server] = DestinationConnection();
+    MapPaymentTypes(*paymentTypes_, connection, server, mode == 3);
   }
   auto importer = com::CreateObject("TARVEX_1_1_59.Importer");
   com::Variant context = com::Call(importer, "CreateImportContext");

@@ -212,6 +212,68 @@ inline std::string RowsText(DocumentProvider& doc, const std::string& sql) {
   com::Call(rs, "Close");
   return out;
 }
+
+// Gifts whose column names their payment type in other letter case, with accents and blanks:
+// "credit card" is the list's "Credit Card" and " ESPÈCES" the "Espèces" the database was given;
+// "Chèque" and "CHÈQUE" name none, and an empty cell names none either. Run once with each of the
+// mapping page's options for such a value, the second run a file of its own.
+// `yes` is the engine's literal for true.
+inline std::string PaymentTypeSetup(const std::string& yes) {
+  return "INSERT INTO donor_list_gifts_payment_subtype ([value], [description], [order], [default], visible, [type], "
+         "[fields], instruct) VALUES ('Espèces', '', 20, 0, " + yes + ", 1, '', '')";
+}
+struct PaymentTypeRun {
+  const char* option;  // what the mapping page chose: "skip", "add", or nothing
+  const char* csv;
+  const char* expected;  // each gift of the run: amount and payment type, by amount
+};
+inline constexpr PaymentTypeRun kPaymentTypeRuns[] = {
+    {"skip",
+     "Last,Amount,Date,Payment\r\nAdam,10,2026-03-01,credit card\r\nBrun,20,2026-03-02, ESPÈCES\r\n"
+     "Caron,30,2026-03-03,Chèque\r\nDumas,40,2026-03-04,CHÈQUE\r\nEvans,50,2026-03-05,\r\n",
+     "10 | Credit Card | \n20 | Espèces | \n30 | Cash | \n40 | Cash | \n50 | Cash | \n"},
+    {"",
+     "Last,Amount,Date,Payment\r\nFabre,60,2026-03-06,CHÈQUE\r\nGros,70,2026-03-07,chèque \r\n"
+     "Hugo,80,2026-03-08,espèces\r\n",
+     "60 | CHÈQUE | \n70 | CHÈQUE | \n80 | Espèces | \n"},
+};
+// Each gift of amount `from` or more with its payment type's name, read by hand.
+inline std::string PaymentTypesOfGifts(const std::string& from) {
+  return "SELECT g.Amount, s.[value] FROM donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id "
+         "INNER JOIN donor_list_gifts_payment_subtype s ON s.id = p.paymentType WHERE g.Amount >= " + from +
+         " ORDER BY g.Amount";
+}
+// Both runs into `doc`, each previewed first and checked against the hand-written query; then
+// the one payment type added, once for both spellings, after "Espèces" in the list's order,
+// visible and of cash's donation type, and every gift's ledger row posted to the fund's accounts.
+inline void ImportPaymentTypes(ImportWizard& wizard, DocumentProvider& doc, const std::filesystem::path& dir) {
+  const std::string before = RowsText(doc, "SELECT COUNT(*) FROM donor_list_gifts_payment_subtype");
+  const char* from[] = {"10", "60"};
+  int n = 0;
+  for (const auto& run : kPaymentTypeRuns) {
+    const std::string file = (dir / ("payments" + std::to_string(n) + ".csv")).string();
+    std::ofstream(file, std::ios::binary) << run.csv;
+    const std::string copy = wizard.PrepareTextSource(file);
+    wizard.WriteMap(6, copy, "", true, "donors", "", "last=Last\namount=Amount\ndate=Date\npaymenttype=Payment",
+                    std::string("paymenttype=") + run.option);
+    // The preview converts every row and adds no payment type.
+    auto preview = wizard.Run(2, 0);
+    EXPECT_EQ(preview->Result, 0) << preview->Message;
+    EXPECT_EQ(preview->NotImported, 0) << preview->Lines;
+    EXPECT_EQ(RowsText(doc, "SELECT COUNT(*) FROM donor_list_gifts_payment_subtype"), before);
+    auto outcome = wizard.Run(3, 0);
+    EXPECT_EQ(outcome->Result, 0) << outcome->Message;
+    EXPECT_EQ(outcome->NotImported, 0) << outcome->Lines;
+    EXPECT_EQ(RowsText(doc, PaymentTypesOfGifts(from[n])), run.expected) << run.option;
+    if (n++ == 0) EXPECT_EQ(RowsText(doc, "SELECT COUNT(*) FROM donor_list_gifts_payment_subtype"), before);
+  }
+  EXPECT_EQ(RowsText(doc, "SELECT COUNT(*), MIN([type]) FROM donor_list_gifts_payment_subtype WHERE [order] > 20 AND "
+                          "visible <> 0"),
+            "1 | 1 | \n");
+  EXPECT_EQ(RowsText(doc, "SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE FKDebitAccount > 0 AND "
+                          "FKCreditAccount > 0"),
+            "8 | \n");
+}
 inline void ImportFigureRuns(ImportWizard& wizard, const std::filesystem::path& dir,
                              const std::function<void()>& check) {
   struct Run {

@@ -9,10 +9,13 @@
 // file with two bad rows: the good row written whole with its ledger row, the bad ones left out.
 // A text file of new donors whose preview, read back from the page, counts what the import does.
 // A text file whose columns are named as the database's custom fields, which the import fills.
+// A text file whose column of payment types the mapping page is told is the payment type: its
+// options dialog answered, and each gift imported with the payment type its value names.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -64,7 +67,9 @@ class ImportRoad : public ProgramRoad {
   // rows, what its rows are, the columns matched by their headers, the review and the preview,
   // each step kept as `pictures` + "-<step>.png". An Access file's first Next lists its tables
   // and asks for one; a text file has none to list.
-  void ToThePreview(const fs::path& file, bool listsTables, const std::string& pictures, const std::string& says = "") {
+  // `atMapping`: what the road does on the mapping step before its Next.
+  void ToThePreview(const fs::path& file, bool listsTables, const std::string& pictures, const std::string& says = "",
+                    const std::function<void()>& atMapping = {}) {
     ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Settings", std::string(BENIVO_ARTEFACTS) + "/" + pictures + "-no-settings.png"));
     ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-overview.htm"));
     ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "manage-database.htm"));
@@ -84,6 +89,10 @@ class ImportRoad : public ProgramRoad {
     ASSERT_NO_FATAL_FAILURE(PressNext("import-options.htm"));
     ASSERT_NO_FATAL_FAILURE(PressNext("import-mapping.htm"));
     Keep(shell, pictures + "-mapping.png");
+    if (atMapping) {
+      atMapping();
+      if (HasFatalFailure()) return;
+    }
     ASSERT_NO_FATAL_FAILURE(PressNext("import-review.htm"));
     Keep(shell, pictures + "-review.png");
     ASSERT_NO_FATAL_FAILURE(PressNext("import-preview.htm"));
@@ -247,6 +256,52 @@ TEST_F(ImportRoad, WholeNamesBecomeAHouseholdAndACategory) {
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors d JOIN donor_list_donortypes t ON t.id = d.FKdonortype "
                   "WHERE t.[value] = 'Alumni'"),
             "2");
+}
+
+// A column "Paid" that its header does not match: on the mapping step its field's list reached
+// and "Payment type" chosen with the keys, which opens the "Payment Type Options" dialog; there a value that
+// names no payment type is given the import's own type (the second choice, with the keys), and
+// OK. The row naming "credit card" gets the list's "Credit Card", the row naming "Chèque" (no
+// such type) cash, and no payment type is added (benivo-import-payment-types-*.png).
+TEST_F(ImportRoad, AColumnMappedToThePaymentTypeAsksItsOptionsAndNamesEachGiftsType) {
+  const fs::path file = home / "paid.csv";
+  std::ofstream(file, std::ios::binary) << "Last,Amount,Date,Paid\r\nAdam,10,3/1/2026,credit card\r\n"
+                                           "Brun,20,3/2/2026,Chèque\r\n";
+  const std::string pictures = "benivo-import-payment-types";
+  StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/" + pictures + "-no-toolbar.png");
+  const std::string types = Query("SELECT COUNT(*) FROM donor_list_gifts_payment_subtype");
+  ASSERT_NO_FATAL_FAILURE(ToThePreview(file, false, pictures, "", [&] {
+    // The page clicked beside its heading, then the keys: each column's row holds its field's
+    // list and three links, so the fourth column's list is the thirteenth stop.
+    Click(shell, {WindowWidth(shell) - 60, kBelowBars + 60});
+    for (int stop = 0; stop < 13; ++stop) {
+      Key(XK_Tab);
+      std::this_thread::sleep_for(150ms);
+    }
+    Type("Payment");
+    const ::Window dialog = WaitForDialog("Payment Type Options", "import-dialogpaymenttype.htm");
+    ASSERT_NE(dialog, 0u) << program->Stderr();
+    // The dialog's text clicked, the choices reached (the chosen one, the first), the second
+    // chosen, then OK, the next stop, pressed.
+    Click(dialog, {200, 60});
+    std::this_thread::sleep_for(300ms);
+    Key(XK_Tab);
+    std::this_thread::sleep_for(300ms);
+    Key(XK_Down);
+    std::this_thread::sleep_for(500ms);
+    Keep(dialog, pictures + "-options.png");
+    Key(XK_Tab);
+    std::this_thread::sleep_for(300ms);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, pictures + "-mapped.png");
+  }));
+  ASSERT_NO_FATAL_FAILURE(ImportAndWait("SELECT COUNT(*) = 2 FROM donor_gifts_payments", pictures + "-record-log.png"));
+  EXPECT_EQ(Query("SELECT group_concat(row, ';') FROM (SELECT d.lName || ':' || s.[value] AS row FROM donor_gifts g "
+                  "JOIN donor_donors d ON d.id = g.DonorId JOIN donor_gifts_payments p ON p.giftId = g.Id "
+                  "JOIN donor_list_gifts_payment_subtype s ON s.id = p.paymentType ORDER BY g.Amount)"),
+            "Adam:Credit Card;Brun:Cash");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_gifts_payment_subtype"), types);
 }
 
 TEST_F(ImportRoad, APaymentEditedOnTheSmartImportsReviewIsImportedAsEdited) {

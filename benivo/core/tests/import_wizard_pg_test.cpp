@@ -147,6 +147,13 @@ TEST_F(ImportServerTest, ImportedGiftsAreReceiptedAndAcknowledgedAsByHand) {
             "1;1;1;");
 }
 
+// The same on the server: the payment types named in other letter case and with accents.
+TEST_F(ImportServerTest, ACsvColumnNamesEachGiftsPaymentType) {
+  app->appDir = dir.string();
+  doc->Execute(PaymentTypeSetup("1"));
+  ImportPaymentTypes(*wizard, *doc, dir);
+}
+
 // The same two imports on the server, whose own triggers follow the imported rows: at each
 // run's commit every donor's stored figures are what the server's full refresh writes.
 TEST_F(ImportServerTest, ImportedGiftsLeaveEveryDonorsFiguresAsTheRefreshWritesThem) {

@@ -125,6 +125,13 @@ TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
        "The field \"Level (donor's custom field)\" is filled from two columns; choose one."},
       {"a custom field's column with a bar", customs(DonorPlan({{"last", "Last"}, {"custom100", "L|STATIC|"}})),
        "The column \"L|STATIC|\" cannot be imported"},
+      {"a payment type without the gift", DonorPlan({{"last", "Last"}, {"paymenttype", "Paid"}}),
+       "The field \"Payment type\" is a gift's: choose the column that holds the gift amount too."},
+      {"a payment type for updates", [&] {
+         auto plan = updates;
+         plan.columns.emplace_back("paymenttype", "Paid");
+         return plan;
+       }(), "The field \"Payment type\" is not imported here."},
       {"a whole name for updates", [&] {
          auto plan = updates;
          plan.columns.emplace_back("fullname", "Name");
@@ -599,6 +606,48 @@ TEST_F(ImportRunTest, GiftsNeedAFundWithItsAccounts) {
   // Donors without gifts need no fund.
   wizard->WriteMap(3, (dir / "donors.mdb").string(), "Donors", true, "donors", "", "first=First\nlast=Last\n");
   EXPECT_EQ(wizard->Run(3, 0)->Result, 0);
+}
+
+// A column of payment types: each value finds its payment type in other letter case and with
+// accents, a value that names none is added once or left to the import's own type, as the
+// mapping page chose.
+TEST_F(ImportRunTest, ACsvColumnNamesEachGiftsPaymentType) {
+  app->appDir = dir.string();
+  Query(PaymentTypeSetup("-1"));
+  ImportPaymentTypes(*wizard, *doc, dir);
+}
+
+// A payment type whose donation type has no accounts in the gifts' fund, and a new one longer
+// than the list holds, are refused before anything is written.
+TEST_F(ImportRunTest, APaymentTypeTheGiftsCannotTakeIsRefused) {
+  app->appDir = dir.string();
+  Query("DELETE FROM donor_funds_accounts WHERE DonationType = 2");
+  const struct {
+    const char* value;
+    std::string message;
+  } cases[] = {
+      {"goods", "The fund \"General Fund\" has no debit and credit accounts for the payment type \"Goods\", so the "
+                "imported gifts could not be posted to the accounts. Set the fund's accounts first."},
+      {"Chèque de banque certifié, remis en main propre au trésorier lors de l'assemblée générale annuelle de 2026",
+       "The payment type \"Chèque de banque certifié, remis en main propre au trésorier lors de l'assemblée générale "
+       "annuelle de 2026\" is longer than the 100 characters the name of a payment type holds; shorten it in the file, "
+       "or choose to give such gifts the import's own payment type."},
+  };
+  const std::string types = Query("SELECT COUNT(*) FROM donor_list_gifts_payment_subtype");
+  for (const auto& c : cases) {
+    std::ofstream(dir / "refused.csv", std::ios::binary) << "Last,Amount,Date,Payment\r\nAdam,10,2026-03-01,\"" << c.value
+                                                         << "\"\r\n";
+    const std::string copy = wizard->PrepareTextSource((dir / "refused.csv").string());
+    wizard->WriteMap(6, copy, "", true, "donors", "", "last=Last\namount=Amount\ndate=Date\npaymenttype=Payment");
+    try {
+      wizard->Run(3, 0);
+      ADD_FAILURE() << c.value << ": the import ran";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), c.message);
+    }
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lastAction = 'IMPORTED'"), "0");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_gifts_payment_subtype"), types);
 }
 
 // A text file is copied where the import service reads text (the working folder, written with

@@ -249,6 +249,11 @@ var external = {
     },
     AddIdentityDialog: function () { rec('add identity dialog'); return true; },
     ImportOptionsDialog: function (column) { rec('options dialog ' + column); return answers.dialogAnswer; },
+    ImportPaymentTypeDialog: function (name, display) {
+      rec('payment type dialog ' + name + ' ' + display + ' ' + fakeClip.valueoption);
+      if (answers.dialogAnswer === true) fakeClip.valueoption = answers.valueOption;
+      return answers.dialogAnswer;
+    },
     ImportAddCustomFieldDialog: function (type, id) {
       rec('custom field dialog ' + type); if (answers.dialogAnswer === true) id.value = answers.customFieldId; return answers.dialogAnswer;
     },

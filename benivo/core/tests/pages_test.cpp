@@ -559,6 +559,19 @@ const std::vector<PageCase>& Cases() {
        IMPORT_MDB_SOURCE "answers.columns = ['Surname']; answers.rows = [['Lee']]; answers.dialogAnswer = false;",
        "columnOptions(0);", "fields donors\nrows 3 /tmp/d.mdb [Donors] headers true top 1\nrows closed\noptions dialog Surname",
        {{"byId('map-0').value", "last"}}},
+      {"a column given the payment type asks its options and keeps the answer", "import-mapping.htm",
+       IMPORT_MDB_SOURCE "answers.fields = 'last|Last name::paymenttype|Payment type::'; answers.columns = ['Surname', 'Paid'];"
+       "answers.rows = []; answers.dialogAnswer = true; answers.valueOption = 'skip';",
+       "byId('map-1').value = 'paymenttype'; fieldChosen(1); OnNavbarNext();",
+       "fields donors\nrows 3 /tmp/d.mdb [Donors] headers true top 1\nrows closed\npayment type dialog Paid Paid add\n"
+       "navigate quorvane://provider/import-review",
+       {{"fakeSession['import-columns']", "last=Surname\npaymenttype=Paid"}, {"fakeSession['import-value-options']", "paymenttype=skip"}}},
+      {"a cancelled payment type dialog starts at the kept answer and leaves the column as it was", "import-mapping.htm",
+       IMPORT_MDB_SOURCE "answers.fields = 'last|Last name::paymenttype|Payment type::'; answers.columns = ['Surname', 'Paid'];"
+       "answers.rows = []; answers.dialogAnswer = false; fakeSession['import-value-options'] = 'paymenttype=skip';",
+       "byId('map-1').value = 'paymenttype'; fieldChosen(1);",
+       "fields donors\nrows 3 /tmp/d.mdb [Donors] headers true top 1\nrows closed\npayment type dialog Paid Paid skip",
+       {{"byId('map-1').value", ""}, {"fakeSession['import-value-options']", "paymenttype=skip"}}},
       {"a column named as a custom field fills it", "import-mapping.htm",
        IMPORT_MDB_SOURCE "answers.fields = 'last|Last name::custom100|Level (donor\\'s custom field)::"
        "giftcustom3|Tribute (gift\\'s custom field)::'; answers.columns = ['Surname', 'LEVEL', 'Tribute']; answers.rows = [];",
@@ -631,7 +644,7 @@ const std::vector<PageCase>& Cases() {
       {"the choices are saved as a configuration", "import-review.htm",
        IMPORT_MDB_SOURCE "fakeSession['import-columns'] = 'last=Surname'; answers.chosenFile = '/tmp/donors.bic';",
        "saveImportConfig();",
-       "fields donors\nsave config as false\nsave config /tmp/donors.bic import-target=;import-match=;import-columns=last%3DSurname",
+       "fields donors\nsave config as false\nsave config /tmp/donors.bic import-target=;import-match=;import-columns=last%3DSurname;import-value-options=",
        {{"byId('saved').textContent", "The choices were saved in /tmp/donors.bic."}}},
       {"saved choices fill the steps", "import-options2.htm",
        "answers.chosenFile = '/tmp/bank.bic'; answers.config = 'import-target=gifts\\r\\nimport-match=email\\nimport-columns=email%3DPayer%0Aamount%3DPaid\\nother=x';",

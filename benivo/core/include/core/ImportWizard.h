@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,18 @@ RecordCheck RecordCheckFor(ImportTarget target);
 // check's `customs`).
 void ReadRecordLog(const std::vector<std::string>& rows, ImportOutcome& outcome, const RecordCheck& check = {});
 
+// A column of the file that names each gift's payment type, and what becomes of a value that
+// names none of the destination's payment types: added as a new one (`add`), or left to the
+// payment type handler's own choice. `fund` is the gifts' fund, whose accounts each payment type
+// used must have.
+struct PaymentTypeColumn {
+  std::int16_t sourceType = 0;
+  std::string file, table, column;
+  bool headers = true;
+  bool add = true;
+  std::int32_t fund = 1;
+};
+
 // The import right: the data-management part of the settings.
 inline constexpr const char* kImportRight = "settings/database";
 
@@ -79,9 +92,12 @@ class ImportWizard : public com::Object {
   // An empty payment for the edit dialog.
   com::ComPtr<ImportPayment> NewPayment();
   // Writes the map of these choices into the private data folder (0600: the destination's
-  // connection can carry a password) and answers its path.
+  // connection can carry a password) and answers its path. `options` ("key=option" lines) says
+  // what becomes of a value of a list field that names no entry: for "paymenttype", "add" (the
+  // default) or "skip".
   std::string WriteMap(std::int16_t sourceType, const std::string& file, const std::string& table, bool headers,
-                       const std::string& target, const std::string& match, const std::string& columns);
+                       const std::string& target, const std::string& match, const std::string& columns,
+                       const std::optional<std::string>& options = std::nullopt);
   // Runs the map last written. Mode 2 converts every value and writes nothing (at most `max`
   // records when above 0); mode 3 imports, after the signed-in user's import right is checked.
   com::ComPtr<ImportOutcome> Run(std::int16_t mode, std::int32_t max);
@@ -99,6 +115,7 @@ class ImportWizard : public com::Object {
   RecordCheck check_;        // of the map last written
   std::string contactRoot_;  // the folder above a folder of contact cards, when the map reads one
   std::vector<std::string> customHandlers_;  // the ProgIDs of the custom-field handlers the map names
+  std::optional<PaymentTypeColumn> paymentTypes_;  // when the map names the payment type handler
 };
 
 }  // namespace benivo
