@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "com/late.h"
+#include "kit/Common.h"
 #include "data/EventsManage.h"
 #include "fixture.h"
 #include "procedures/clock.h"
+#include "procedures/common.h"
 #include "records/SubRecords.h"
 
 namespace events {
@@ -288,6 +290,69 @@ TEST_F(PartsTest, TheUsersOpenTasksWithACheckedCondition) {
   EXPECT_EQ(names(Variant("tasks.DueDateTime > " + f + "3/7/2008 0:00:00" + f)), std::vector<std::string>{"late@Gala"});
   EXPECT_TRUE(names(Variant("1 = 1) OR (1 = 1")).empty());
   EXPECT_EQ(unexpected.back(), "EventsManage:GetEventsTasksByDate:The task date condition is not valid: 1 = 1) OR (1 = 1");
+}
+
+// The open tasks of the signed-in user, entered through the manager as the task pages enter them
+// (around a leap day, names with accents, two assignee-list entries of the same user, an event
+// deleted since), are the rows a query written another way finds, in the same order.
+TEST_F(PartsTest, TheUsersOpenTasksAreWhatAQueryWrittenAnotherWayFinds) {
+  for (const char* entry : {"('Ada at the office', 7)", "('Ada at home', 7)", "('Bob', 8)"})
+    Sql(std::string("INSERT INTO donor_list_assignedto ([value], FKuserid) VALUES ") + entry);
+  const auto entry = [&](const std::string& value) {
+    return std::stoi(Text("SELECT id FROM donor_list_assignedto WHERE [value] = '" + value + "'"));
+  };
+  const std::int32_t office = entry("Ada at the office"), home = entry("Ada at home"), bob = entry("Bob");
+  Sql("UPDATE events_event_info SET Name = 'Soirée d''été' WHERE Id = " + std::to_string(events[1]));
+  Sql("INSERT INTO events_event_info (Name) VALUES ('Bazaar')");
+  const std::int32_t bazaar = std::stoi(Text("SELECT MAX(Id) FROM events_event_info"));
+  const struct {
+    const char* name;
+    std::int32_t event, assignee;
+    double due;
+    bool completed;
+  } tasks[] = {
+      {"Café at half past ten", events[1], office, 46812.4375, false},  // 2/29/2028 10:30
+      {"Chairs", events[0], home, 46811.999305555555, false},          // 2/28/2028 23:59
+      {"Leap-day breakfast", events[0], office, 46812 + 1.0 / 3, false},  // 2/29/2028 8:00
+      {"Balloons", events[0], bob, 46812.5, false},
+      {"Cake", events[1], office, 46813, true},
+      {"Stalls", bazaar, office, 46812.2, false},
+      {"Nobody's", events[0], 0, 46812.1, false},
+  };
+  for (const auto& t : tasks) {
+    Variant v = manage->GetNewEventTask(Variant(t.event));
+    com::Put(v, "Name", Variant(std::string(t.name)));
+    com::Put(v, "DueDateTime", Variant(com::Date{t.due}));
+    com::Put(v, "FKAssignedToId", Variant(t.assignee));
+    com::Put(v, "Completed", Variant(t.completed));
+    ASSERT_TRUE(manage->UpdateEventTask(v, com::Missing())) << t.name;
+  }
+  Sql("DELETE FROM events_event_info WHERE Id = " + std::to_string(bazaar));
+  const auto listed = [&](const Variant& condition) {
+    std::vector<std::vector<std::string>> out;
+    Variant rs = manage->GetEventsTasksByDate(condition);
+    EXPECT_TRUE(rs.IsObject()) << condition.ToDisplayString();
+    if (!rs.IsObject()) return out;
+    const auto field = [&](const char* name) {
+      return com::Get(com::Call(com::Get(rs, "Fields"), "Item", name), "Value").ToDisplayString();
+    };
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) out.push_back({field("Name"), field("EventName")});
+    com::Call(rs, "Close");
+    return out;
+  };
+  const auto oracle = [&](const std::string& condition) {
+    return Rows("SELECT t.Name, (SELECT e.Name FROM events_event_info AS e WHERE e.Id = t.FKEventId) FROM "
+                "events_event_tasks AS t WHERE t.Completed = 0 AND t.FKEventId IN (SELECT Id FROM events_event_info) AND "
+                "t.FKAssignedToId IN (SELECT id FROM donor_list_assignedto WHERE FKuserid = 7)" +
+                condition + " ORDER BY t.DueDateTime");
+  };
+  const std::vector<std::vector<std::string>> open = {
+      {"Chairs", "Gala"}, {"Leap-day breakfast", "Gala"}, {"Café at half past ten", "Soirée d'été"}};
+  EXPECT_EQ(oracle(""), open);
+  EXPECT_EQ(listed(Variant("")), open);
+  const std::string leapDay = kit::VToSQL(Variant(com::Date{46812}), benivo::icDATE);
+  EXPECT_EQ(listed(Variant("tasks.DueDateTime >= " + leapDay)), oracle(" AND t.DueDateTime >= " + leapDay));
+  EXPECT_EQ(oracle(" AND t.DueDateTime >= " + leapDay), std::vector<std::vector<std::string>>(open.begin() + 1, open.end()));
 }
 
 }  // namespace
