@@ -602,6 +602,30 @@ TEST_F(DonationPagesTest, ADeletedFundOrCampaignIsAnnouncedToTheOtherModulesOnly
   }
 }
 
+// The honorariums' settings page lists the hidden ones too, marked so: it is the only place they
+// are shown again, or deleted, once they are hidden.
+TEST_F(DonationPagesTest, TheHonorariumsPageListsHiddenHonorariumsToo) {
+  auto list = com::MakeObject<script::ScriptControl>();
+  list->SetLanguage("JavaScript");
+  list->AddCode(kHarness);
+  list->AddCode(ScriptsOf("manage-data-field-honorarium.htm"));
+  list->AddCode(R"JS(
+    var __all = [{ DisplayName: 'Rose', Title: 'In memory', Visible: true },
+                 { DisplayName: 'Ivy', Title: 'In honor', Visible: false }];
+    window.external.Modules = { donation: { AttributeManage: { GetHonorariums: function (withHidden) {
+      var shown = withHidden ? __all : __all.filter(function (h) { return h.Visible; });
+      return { Count: shown.length, Item: function (i) { return shown[i - 1]; } }; } } } };
+    document.createElement = function (tag) {
+      return { tag: tag, textContent: '', cells: [], appendChild: function (c) { this.cells.push(c.textContent); } };
+    };
+    byId('rows').rows = [];
+    byId('rows').appendChild = function (tr) { this.rows.push(tr); };
+    init();
+  )JS");
+  EXPECT_EQ(list->Eval("byId('rows').rows.map(function (r) { return r.cells.join(','); }).join('|')").ToDisplayString(),
+            "Rose,In memory,shown|Ivy,In honor,hidden");
+}
+
 // The honorarium dialog's "Add donor...": the typed fields wait on the clipboard while the donor
 // picker runs as a step of the dialog ("attachdonor"), the pending notify list is there for the
 // controller to add the picked donor to, and the page shown again keeps what was typed and lists

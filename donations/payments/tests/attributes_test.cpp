@@ -385,6 +385,27 @@ TEST_F(AttributesTest, ANotifyRowTheDatabaseRefusesAsADuplicateIsPassedOverSilen
   EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::AddToNotifyList::", 0), 0u);
 }
 
+// The honorarium's and the donor's ids are 32-bit numbers: a fractional one names the record it
+// rounds to, and a text that is no number is reported.
+TEST_F(AttributesTest, NotifyListIdsAreWholeNumbers) {
+  Sql("INSERT INTO donor_donors (display) VALUES ('Ann Lee')");
+  const std::int32_t ann = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+  Sql("INSERT INTO donor_list_honorariums ([value], [order], visible) VALUES ('Rose', 1, 0)");
+  const std::int32_t rose = Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToInt32();
+  const com::Variant added = manage->AddToNotifyList(com::Variant(ann), com::Variant(rose - 0.4));
+  ASSERT_FALSE(added.IsEmpty());
+  EXPECT_EQ(Count("donor_list_honorariums_notify WHERE FKListId = " + std::to_string(rose)), 1);
+  EXPECT_EQ(manage->LoadNotifyList(rose)->Count(), 1);
+  // Hidden honorariums are among the donor's notifications too.
+  com::Variant notifications = manage->GetHonorariumNotifications(com::Variant(ann + 0.3));
+  ASSERT_TRUE(notifications.IsObject());
+  EXPECT_EQ(com::Get(notifications, "Count").ToInt32(), 1);
+  const std::size_t reports = app->shell->errors.size();
+  EXPECT_TRUE(manage->GetHonorariumNotifications(com::Variant("Ann")).IsEmpty());
+  ASSERT_GT(app->shell->errors.size(), reports);
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::GetHonorariumNotifications::", 0), 0u);
+}
+
 // The lists' filters: hidden ones only when asked, those with people to notify, and those
 // with a dated payment of a gift that is not deleted, each with its latest such date.
 TEST_F(AttributesTest, HonorariumListsFilterByVisibilityNotifyListAndGiftDate) {
