@@ -24,6 +24,21 @@ std::string ScriptFile(const std::filesystem::path& file) {
 }
 std::string PageScript(const char* name) { return ScriptFile(std::filesystem::path(BV_SIEVRA_UI) / name); }
 
+// The parts of the overview and the manage page that lists.js fills: the lists' table, the line
+// shown while there are none, and the message line.
+const char* kListsPage = R"(
+  function part(id) {
+    var p = { id: id, nodeType: 1, style: {}, children: [], text: '',
+              appendChild: function (c) { this.children.push(c); } };
+    Object.defineProperty(p, 'textContent', { get: function () { return this.text; },
+                                              set: function (v) { this.text = v; this.children = []; } });
+    return p;
+  }
+  var lists = part('lists'), nolists = part('nolists'), message = part('message');
+  var document = { createElement: function () { return part(''); },
+                   getElementById: function (id) { return { lists: lists, nolists: nolists, message: message }[id] || null; } };
+)";
+
 class PageScriptsTest : public SievraFixture {
  protected:
   void SetUp() override {
@@ -110,17 +125,7 @@ TEST_F(PageScriptsTest, LeavingTheBuilderPagesEndsTheRunAfterAskingAboutChanges)
 // that says so and how to make one; a list shown, the line goes; the last one gone, it is back.
 TEST_F(PageScriptsTest, TheListsPlaceSaysWhenThereAreNoSmartListsYet) {
   script->AddCode(PageScript("lists.js"));
-  script->AddCode(R"(
-    function part(id) {
-      var p = { id: id, style: {}, children: [], text: '', appendChild: function (c) { this.children.push(c); } };
-      Object.defineProperty(p, 'textContent', { get: function () { return this.text; },
-                                                set: function (v) { this.text = v; this.children = []; } });
-      return p;
-    }
-    var lists = part('lists'), nolists = part('nolists'), message = part('message');
-    var document = { createElement: function () { return part(''); },
-                     getElementById: function (id) { return { lists: lists, nolists: nolists, message: message }[id] || null; } };
-  )");
+  script->AddCode(kListsPage);
   const std::string none = "none|block|There are no SmartLists yet. To make one, click New SmartList.|1";
   const std::string one = "|none||2";
   struct Case {
@@ -164,17 +169,8 @@ TEST_F(PageScriptsTest, AListsCriteriaActionOpensTheCriteriaDialogForThatList) {
     return com::Variant();
   });
   script->AddCode(PageScript("lists.js"));
+  script->AddCode(kListsPage);
   script->AddCode(R"(
-    function part(id) {
-      var p = { id: id, nodeType: 1, style: {}, children: [], text: '',
-                appendChild: function (c) { this.children.push(c); } };
-      Object.defineProperty(p, 'textContent', { get: function () { return this.text; },
-                                                set: function (v) { this.text = v; this.children = []; } });
-      return p;
-    }
-    var lists = part('lists'), nolists = part('nolists'), message = part('message');
-    var document = { createElement: function () { return part(''); },
-                     getElementById: function (id) { return { lists: lists, nolists: nolists, message: message }[id] || null; } };
     function actions() { var cells = lists.children[1].children; return cells[cells.length - 1].children[0].children; }
     function click(caption) { actions().filter(function (b) { return b.textContent === caption; })[0].onclick(); }
   )");
