@@ -5,6 +5,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "modkit/DialogController.h"
 #include "procedures/accessors.h"
 #include "sievra/Catalogue.h"
 #include "sievra/Context.h"
@@ -209,8 +210,9 @@ void DialogController::OnHandleInputValues() {
   input(fromId, "FromId", "fromid", true);
 }
 
+// Only a return value that equals True goes on: another number, a text or nothing changes nothing.
 void DialogController::OnHandleReturnValue(com::Variant& returnValue) {
-  if (!AsBool(returnValue) || kind_ == Kind::ReportOpen) return;
+  if (!modkit::IsTrueReturn(returnValue) || kind_ == Kind::ReportOpen) return;
   if (kind_ == Kind::Copy) {
     // A copy that fails leaves the id of an earlier one as it was.
     com::Variant clip = Clip();

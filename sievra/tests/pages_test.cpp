@@ -3,10 +3,13 @@
 // pages answering the shell when they are left, as the shell asks ("OnPageNavigateAway" with
 // its answer by reference), and saying so when they are reached again after their run ended.
 #include <fstream>
+#include <map>
+#include <span>
 #include <sstream>
 
 #include "com/late.h"
 #include "fixture.h"
+#include "list_cases.h"
 #include "script/ScriptControl.h"
 
 namespace sievra::testing {
@@ -20,6 +23,21 @@ std::string ScriptFile(const std::filesystem::path& file) {
   return s.str();
 }
 std::string PageScript(const char* name) { return ScriptFile(std::filesystem::path(BV_SIEVRA_UI) / name); }
+
+// The parts of the overview and the manage page that lists.js fills: the lists' table, the line
+// shown while there are none, and the message line.
+const char* kListsPage = R"(
+  function part(id) {
+    var p = { id: id, nodeType: 1, style: {}, children: [], text: '',
+              appendChild: function (c) { this.children.push(c); } };
+    Object.defineProperty(p, 'textContent', { get: function () { return this.text; },
+                                              set: function (v) { this.text = v; this.children = []; } });
+    return p;
+  }
+  var lists = part('lists'), nolists = part('nolists'), message = part('message');
+  var document = { createElement: function () { return part(''); },
+                   getElementById: function (id) { return { lists: lists, nolists: nolists, message: message }[id] || null; } };
+)";
 
 class PageScriptsTest : public SievraFixture {
  protected:
@@ -107,17 +125,7 @@ TEST_F(PageScriptsTest, LeavingTheBuilderPagesEndsTheRunAfterAskingAboutChanges)
 // that says so and how to make one; a list shown, the line goes; the last one gone, it is back.
 TEST_F(PageScriptsTest, TheListsPlaceSaysWhenThereAreNoSmartListsYet) {
   script->AddCode(PageScript("lists.js"));
-  script->AddCode(R"(
-    function part(id) {
-      var p = { id: id, style: {}, children: [], text: '', appendChild: function (c) { this.children.push(c); } };
-      Object.defineProperty(p, 'textContent', { get: function () { return this.text; },
-                                                set: function (v) { this.text = v; this.children = []; } });
-      return p;
-    }
-    var lists = part('lists'), nolists = part('nolists'), message = part('message');
-    var document = { createElement: function () { return part(''); },
-                     getElementById: function (id) { return { lists: lists, nolists: nolists, message: message }[id] || null; } };
-  )");
+  script->AddCode(kListsPage);
   const std::string none = "none|block|There are no SmartLists yet. To make one, click New SmartList.|1";
   const std::string one = "|none||2";
   struct Case {
@@ -144,6 +152,63 @@ TEST_F(PageScriptsTest, TheListsPlaceSaysWhenThereAreNoSmartListsYet) {
               c.shown);
     EXPECT_EQ(script->Eval("message.textContent").ToString(), "");
   }
+}
+
+// Each list's "Criteria" opens the criteria dialog for that list, its name and id on the page's
+// clipboard.
+TEST_F(PageScriptsTest, AListsCriteriaActionOpensTheCriteriaDialogForThatList) {
+  Sql("INSERT INTO donor_saved_lists (userId, [type], published, shared, [default], [name], FKcategory) "
+      "VALUES (7, 'donors', -1, 0, 0, 'Lovelaces', 1)");
+  const std::string id = Scalar("SELECT MAX(id) FROM donor_saved_lists").ToDisplayString();
+  std::vector<std::string> opened;
+  std::map<std::string, std::string> seen;
+  context->On("LoadDialog", [&](std::span<com::Variant> a) {
+    opened.push_back(a[1].Deref().ToString());
+    for (const auto& [k, v] : clipboard->values) seen[k] = v.ToString();
+    dialog->Set("ReturnValue", com::Variant(true));
+    return com::Variant();
+  });
+  script->AddCode(PageScript("lists.js"));
+  script->AddCode(kListsPage);
+  script->AddCode(R"(
+    function actions() { var cells = lists.children[1].children; return cells[cells.length - 1].children[0].children; }
+    function click(caption) { actions().filter(function (b) { return b.textContent === caption; })[0].onclick(); }
+  )");
+  script->Eval("listTable(false)");
+  EXPECT_EQ(script->Eval("actions().map(function (b) { return b.textContent; }).join('|')").ToString(),
+            "Open|Edit|Copy|Criteria");
+  script->Eval("click('Criteria')");
+  EXPECT_EQ(script->Eval("message.textContent").ToString(), "");
+  EXPECT_EQ(opened, std::vector<std::string>{"dialog-smartlist-viewcriteria.htm"});
+  EXPECT_EQ(seen, (std::map<std::string, std::string>{{"Value|title", "SmartList Criteria"},
+                                                      {"Value|heading", ""},
+                                                      {"Value|fromname", "Lovelaces"},
+                                                      {"Value|fromid", id}}));
+}
+
+// The criteria dialog's page shows the list's filter sets, each with its criteria.
+TEST_F(PageScriptsTest, TheCriteriaPageShowsTheListsFilterSets) {
+  auto list = StoreList(ServicesVariant(), {"by state", "donors", {{{"donor-state", "MA"}}}, {{{"donor-state", "NY"}}},
+                                            {"donor_display"}, "", {}});
+  clipboard->Set("Value|fromid", com::Variant(list->id)).Set("Value|fromname", com::Variant("by state"));
+  const std::string page = PageScript("dialog-smartlist-viewcriteria.htm");
+  const std::size_t from = page.find("<script>") + 8;
+  script->AddCode(page.substr(from, page.find("</script>", from) - from));
+  script->AddCode(R"(
+    function part(id) {
+      return { id: id, style: {}, textContent: '', children: [], appendChild: function (c) { this.children.push(c); } };
+    }
+    var heading = part('heading'), criteria = part('criteria'), message = part('message');
+    var parts = { heading: heading, criteria: criteria, message: message };
+    var document = { createElement: function () { return part(''); },
+                     getElementById: function (id) { return parts[id] || null; } };
+    function shown(r) { return r.children.map(function (c) { return c.textContent; }).join(','); }
+  )");
+  script->Eval("init()");
+  EXPECT_EQ(script->Eval("message.textContent").ToString(), "");
+  EXPECT_EQ(script->Eval("heading.textContent").ToString(), "by state");
+  EXPECT_EQ(script->Eval("criteria.children.map(shown).join('|')").ToString(),
+            "Include,|,donor-state|Exclude,|,donor-state");  // the test lists describe a criterion by its key
 }
 
 TEST_F(PageScriptsTest, ABuilderPageReachedAfterItsRunEndedSaysSoAndLeadsToTheOverview) {

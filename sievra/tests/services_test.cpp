@@ -577,12 +577,29 @@ TEST_F(ServicesTest, DialogControllersHaveTheirOwnMembersAndTheCopyDialogCopiesO
   auto* copy = dynamic_cast<DialogController*>(copyDialog.Deref().RawDispatch());
   ASSERT_NE(copy, nullptr);
   com::Put(copyDialog, "FromId", source->id);
-  com::Variant answer(false);
-  copy->OnHandleReturnValue(answer);
-  EXPECT_TRUE(com::Get(copyDialog, "NewListId").IsEmpty());
+  clipboard->Set("Value|newlistname", com::Variant("not made"));
+  // Only a return value equal to True copies: False, another number, a text or nothing does not,
+  // and the criteria dialog lets the host work its messages only on True.
+  com::Variant criteriaDialog = com::Call(dialogs, "NewDialog", "viewcriteria");
+  auto* criteria = dynamic_cast<DialogController*>(criteriaDialog.Deref().RawDispatch());
+  ASSERT_NE(criteria, nullptr);
+  const std::size_t lists = static_cast<std::size_t>(Scalar("SELECT COUNT(*) FROM donor_saved_lists").ToInt32());
+  for (com::Variant other : {com::Variant(false), com::Variant(std::int32_t{1}), com::Variant("True"), com::Variant()}) {
+    SCOPED_TRACE(other.ToDisplayString());
+    const std::size_t events = shell->CallsTo("DoEvents").size();
+    copy->OnHandleReturnValue(other);
+    criteria->OnHandleReturnValue(other);
+    EXPECT_TRUE(com::Get(copyDialog, "NewListId").IsEmpty());
+    EXPECT_EQ(shell->CallsTo("DoEvents").size(), events);
+  }
+  EXPECT_EQ(static_cast<std::size_t>(Scalar("SELECT COUNT(*) FROM donor_saved_lists").ToInt32()), lists);
+  com::Variant yes(true);
+  const std::size_t events = shell->CallsTo("DoEvents").size();
+  criteria->OnHandleReturnValue(yes);
+  EXPECT_EQ(shell->CallsTo("DoEvents").size(), events + 1);
+  com::Variant answer(true);
   clipboard->Set("Value|newlistname", com::Variant("the copy")).Set("Value|newlistdescription", com::Variant("")).Set("Value|newlistcategory",
                                                                                                   com::Variant(std::int32_t{1}));
-  answer = com::Variant(true);
   copy->OnHandleReturnValue(answer);
   const std::int32_t made = com::Get(copyDialog, "NewListId").ToInt32();
   EXPECT_EQ(Scalar("SELECT [name] FROM donor_saved_lists WHERE id = " + std::to_string(made)).ToString(), "the copy");

@@ -1,6 +1,7 @@
 // What the lists' place says while the user has none: the table's headings alone say nothing.
 var kNoSmartLists = 'There are no SmartLists yet. To make one, click New SmartList.';
-// The list of the user's SmartLists with their actions, shared by the overview and the manage page.
+// The list of the user's SmartLists with their actions (open, edit, copy, its criteria; on the
+// manage page rename and delete too), shared by the overview and the manage page.
 function listTable(manage) {
   var table = byId('lists'), none = byId('nolists'), count = 0;
   table.textContent = '';
@@ -17,6 +18,11 @@ function listTable(manage) {
       d.FromId = id; d.FromName = l.Name; d.Title = 'Copy a SmartList';
       d.Create();
       listTable(manage);
+    }));
+    actions.appendChild(button('Criteria', function () {
+      var d = sievra().Dialogs.NewDialog('viewcriteria');
+      d.FromId = id; d.FromName = l.Name; d.Title = 'SmartList Criteria';
+      d.Create();
     }));
     if (manage) {
       actions.appendChild(button('Rename', function () { sievra().Dialogs.RenamePersonalList(id); listTable(manage); }));

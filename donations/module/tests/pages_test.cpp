@@ -602,6 +602,43 @@ TEST_F(DonationPagesTest, ADeletedFundOrCampaignIsAnnouncedToTheOtherModulesOnly
   }
 }
 
+// The payment types' and the honorariums' settings pages list the hidden ones too, marked so:
+// they are the only place such a record is shown again, or deleted, once it is hidden.
+TEST_F(DonationPagesTest, TheAttributePagesListHiddenRecordsToo) {
+  const struct {
+    const char *page, *reader, *rows;
+  } cases[] = {
+      {"manage-data-field-honorarium.htm", "GetHonorariums", "Rose,In memory,shown|Ivy,In honor,hidden"},
+      {"manage-data-field-paymenttype.htm", "GetPaymentTypes", "Rose,Money,shown|Ivy,Securities,hidden"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto list = com::MakeObject<script::ScriptControl>();
+    list->SetLanguage("JavaScript");
+    list->AddCode(kHarness);
+    list->AddCode(ScriptsOf(c.page));
+    list->AddCode("var __reader = '" + std::string(c.reader) + "';");
+    list->AddCode(R"JS(
+      var __all = [{ DisplayName: 'Rose', Title: 'In memory', TypeId: 1, Visible: true },
+                   { DisplayName: 'Ivy', Title: 'In honor', TypeId: 3, Visible: false }];
+      var __manager = {};
+      __manager[__reader] = function (withHidden) {
+        var shown = withHidden ? __all : __all.filter(function (h) { return h.Visible; });
+        return { Count: shown.length, Item: function (i) { return shown[i - 1]; } };
+      };
+      window.external.Modules = { donation: { AttributeManage: __manager } };
+      document.createElement = function (tag) {
+        return { tag: tag, textContent: '', cells: [], appendChild: function (c) { this.cells.push(c.textContent); } };
+      };
+      byId('rows').rows = [];
+      byId('rows').appendChild = function (tr) { this.rows.push(tr); };
+      init();
+    )JS");
+    EXPECT_EQ(list->Eval("byId('rows').rows.map(function (r) { return r.cells.join(','); }).join('|')").ToDisplayString(),
+              c.rows);
+  }
+}
+
 // The honorarium dialog's "Add donor...": the typed fields wait on the clipboard while the donor
 // picker runs as a step of the dialog ("attachdonor"), the pending notify list is there for the
 // controller to add the picked donor to, and the page shown again keeps what was typed and lists

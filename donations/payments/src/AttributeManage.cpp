@@ -385,7 +385,7 @@ com::Variant AttributeManage::GetHonorariumNotifications(const com::Variant& Don
     auto list = com::MakeObject<Honorariums>();
     ado::RowReader rows(host::Query(
         "SELECT DISTINCT n.FKListId, h.[order] FROM donor_list_honorariums_notify n INNER JOIN donor_list_honorariums h "
-        "ON n.FKListId = h.id WHERE n.FKContentId = " + Lit(DonorId, kNumber) + " ORDER BY h.[order] ASC"));
+        "ON n.FKListId = h.id WHERE n.FKContentId = " + Num(DonorId.ToInt32()) + " ORDER BY h.[order] ASC"));
     for (; !rows.AtEnd(); rows.MoveNext())
       if (auto h = LoadHonorarium(rows.Value(0).ToInt32())) {
         com::Variant key(h->id());
@@ -424,10 +424,11 @@ std::int32_t AttributeManage::NotifyRow(const com::Variant& EntityId, const com:
 }
 
 // A donor already on the list is refused like a duplicate key: an empty answer and no report.
+// The list is named by a 32-bit id, so a fractional number names the list it rounds to.
 com::Variant AttributeManage::AddToNotifyList(const com::Variant& EntityId, const com::Variant& ListId) {
   return Reported("AddToNotifyList", com::Variant(), [&](com::Variant& result) {
     bool existed = false;
-    const std::int32_t id = NotifyRow(EntityId, ListId, existed);
+    const std::int32_t id = NotifyRow(EntityId, com::Variant(ListId.ToInt32()), existed);
     if (!existed) result = com::Variant(id);
   });
 }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <vector>
 
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/late.h"
+#include "ledger/Host.h"
 #include "payments/Attributes.h"
+#include "payments/Payment.h"
 #include "payments_fixture.h"
 
 namespace donations {
@@ -385,6 +389,27 @@ TEST_F(AttributesTest, ANotifyRowTheDatabaseRefusesAsADuplicateIsPassedOverSilen
   EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::AddToNotifyList::", 0), 0u);
 }
 
+// The honorarium's and the donor's ids are 32-bit numbers: a fractional one names the record it
+// rounds to, and a text that is no number is reported.
+TEST_F(AttributesTest, NotifyListIdsAreWholeNumbers) {
+  Sql("INSERT INTO donor_donors (display) VALUES ('Ann Lee')");
+  const std::int32_t ann = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+  Sql("INSERT INTO donor_list_honorariums ([value], [order], visible) VALUES ('Rose', 1, 0)");
+  const std::int32_t rose = Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToInt32();
+  const com::Variant added = manage->AddToNotifyList(com::Variant(ann), com::Variant(rose - 0.4));
+  ASSERT_FALSE(added.IsEmpty());
+  EXPECT_EQ(Count("donor_list_honorariums_notify WHERE FKListId = " + std::to_string(rose)), 1);
+  EXPECT_EQ(manage->LoadNotifyList(rose)->Count(), 1);
+  // Hidden honorariums are among the donor's notifications too.
+  com::Variant notifications = manage->GetHonorariumNotifications(com::Variant(ann + 0.3));
+  ASSERT_TRUE(notifications.IsObject());
+  EXPECT_EQ(com::Get(notifications, "Count").ToInt32(), 1);
+  const std::size_t reports = app->shell->errors.size();
+  EXPECT_TRUE(manage->GetHonorariumNotifications(com::Variant("Ann")).IsEmpty());
+  ASSERT_GT(app->shell->errors.size(), reports);
+  EXPECT_EQ(app->shell->errors.back().message.rfind("Error Source::GetHonorariumNotifications::", 0), 0u);
+}
+
 // The lists' filters: hidden ones only when asked, those with people to notify, and those
 // with a dated payment of a gift that is not deleted, each with its latest such date.
 TEST_F(AttributesTest, HonorariumListsFilterByVisibilityNotifyListAndGiftDate) {
@@ -431,6 +456,71 @@ TEST_F(AttributesTest, HonorariumListsFilterByVisibilityNotifyListAndGiftDate) {
   EXPECT_EQ(h->LastDonation().days, com::Variant("5/6/2021").ToDate().days);
   EXPECT_EQ(manage->LoadHonorarium(rose)->LastDonation().days, com::Variant("5/6/2021").ToDate().days);
   EXPECT_EQ(manage->LoadHonorarium(fern)->LastDonation().days, 0);
+}
+
+// Gifts and pledges saved through the payments list, with a leap day and payments still
+// expected: each honorarium's latest date, as the lists and the record give it, is the one worked
+// out here from the plain rows (received payments of gifts that are not deleted).
+TEST_F(AttributesTest, TheLatestGiftDateMatchesThePaymentsAsSaved) {
+  auto add = [&](const char* name, bool visible) {
+    Sql(std::string("INSERT INTO donor_list_honorariums ([value], [order], visible) VALUES ('") + name + "', 1, " +
+        (visible ? "-1" : "0") + ")");
+    return Scalar("SELECT MAX(id) FROM donor_list_honorariums").ToInt32();
+  };
+  const std::int32_t rose = add("Rose", true), ivy = add("Ivy", false);
+  const std::int32_t fern = add("Fern", true), moss = add("Moss", true);
+  struct Gift {
+    std::int32_t honorarium;
+    bool pledge, deleted;
+    std::vector<std::pair<const char*, const char*>> payments;  // expected day, received day ("" for none)
+  } gifts[] = {
+      {rose, false, false, {{"2/29/2024", "2/29/2024"}}},
+      {rose, true, false, {{"1/31/2024", "1/31/2024"}, {"3/31/2024", ""}, {"12/31/2024", ""}}},
+      {rose, false, true, {{"6/1/2024", "6/1/2024"}}},
+      {ivy, true, false, {{"2/28/2023", "3/1/2023"}, {"2/29/2024", "2/29/2024"}}},
+      {fern, true, false, {{"5/5/2025", ""}}},
+      {moss, false, true, {{"7/7/2022", "7/7/2022"}}},
+  };
+  for (const Gift& g : gifts) {
+    const std::int32_t gift = NewGift(g.pledge);
+    auto list = NewList();
+    for (const auto& [expected, received] : g.payments) {
+      auto p = list->AddPayment(com::Missing());
+      p->Set(Payment::kExpectedAmount, com::Variant(10));
+      p->SetExpectedDate(com::Variant(expected).ToDate());
+      if (*received) {
+        p->Set(Payment::kActualAmount, com::Variant(10));
+        p->SetActualDate(com::Variant(received).ToDate());
+      }
+    }
+    list->Save(com::Variant(gift));
+    Sql("UPDATE donor_gifts SET FKHonorarium = " + std::to_string(g.honorarium) + ", deleted = " +
+        (g.deleted ? "-1" : "0") + " WHERE Id = " + std::to_string(gift));
+  }
+  // The oracle: every payment row and every gift row, read plainly and put together here.
+  std::map<std::int32_t, std::pair<std::int32_t, bool>> giftOf;  // gift → honorarium, deleted
+  for (ado::RowReader rows(host::Query("SELECT Id, FKHonorarium, deleted FROM donor_gifts")); !rows.AtEnd();
+       rows.MoveNext())
+    giftOf[rows.Value("Id").ToInt32()] = {rows.Value("FKHonorarium").ToInt32(), rows.Value("deleted").ToBool()};
+  std::map<std::int32_t, double> latest;
+  for (ado::RowReader rows(host::Query("SELECT giftId, actualDate FROM donor_gifts_payments")); !rows.AtEnd();
+       rows.MoveNext()) {
+    const com::Variant day = rows.Value("actualDate");
+    const auto [honorarium, deleted] = giftOf[rows.Value("giftId").ToInt32()];
+    if (day.IsNull() || deleted || honorarium == 0) continue;
+    latest[honorarium] = std::max(latest[honorarium], day.ToDate().days);
+  }
+  EXPECT_EQ(latest, (std::map<std::int32_t, double>{{rose, com::Variant("2/29/2024").ToDate().days},
+                                                   {ivy, com::Variant("2/29/2024").ToDate().days}}));
+  com::Variant dated = manage->GetHonorariums(com::Variant(true), com::Missing(), com::Variant(true));
+  std::map<std::int32_t, double> listed;
+  for (const com::Variant& item : dynamic_cast<Honorariums*>(dated.RawDispatch())->items()) {
+    auto* h = dynamic_cast<Honorarium*>(item.RawDispatch());
+    listed[h->id()] = h->LastDonation().days;
+  }
+  EXPECT_EQ(listed, latest);
+  for (std::int32_t id : {rose, ivy, fern, moss})
+    EXPECT_EQ(manage->LoadHonorarium(id)->LastDonation().days, latest.count(id) ? latest[id] : 0) << id;
 }
 
 // A notify list that cannot be read is reported by GetNotifyList and leaves the record without
