@@ -2,7 +2,8 @@
 // donors as customers and ledger rows as journal entries, from the options through the
 // progress page to the confirmation page, with the company checked afterwards; a refused entry,
 // a compensating delete that fails, a failure between the commit and the marking, refused
-// names with hostile markup, an empty batch.
+// names with hostile markup, an empty batch, and a summary post's entries against a query of the
+// ledger.
 #include "export_fixture.h"
 
 #include <signal.h>
@@ -12,7 +13,9 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
+#include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/safearray.h"
 #include "ledger/AccountingManage.h"
@@ -964,6 +967,84 @@ TEST_F(ExportPost, LookUpsAreOneMessageEachWhateverTheNumberOfDonors) {
     from += c.donors;
   }
   EXPECT_EQ(messages[0], messages[1]);
+}
+
+// A summary post by gift month against a query of our own over the ledger: every month's entry,
+// dated its first day, holds for each account (an income account once per fund) the month's
+// credits less its debits. The rows are made the way the post dialog's entry finds them, all in
+// one period of transaction dates, while their gift dates (the payment's, else the gift's own)
+// fall on a leap day, in February and in March; a refund, a payment not yet received and a fund
+// with an accented name are among them.
+TEST_F(ExportPost, ASummaryPostByGiftMonthHoldsTheLedgersNetPerMonthAccountAndFund) {
+  Sql("INSERT INTO donor_funds ([value], [description], FKClass, [order], [default], [visible]) VALUES "
+      "('Zoë''s Café Fund', '', 0, 2, 0, -1)");
+  const std::int32_t cafe = Scalar("SELECT MAX(Id) FROM donor_funds").ToInt32();
+  const struct {
+    const char* giftDay;
+    double amount;
+    std::int32_t fund;
+    bool refund, received;
+  } rows[] = {{"2/29/2028", 25, 1, false, true},     {"2/3/2028", 40.5, cafe, false, true},
+              {"3/1/2028", 10, 1, false, true},      {"2/29/2028", 5.25, 1, true, true},
+              {"3/31/2028", 12.34, cafe, false, false}, {"2/29/2028", 7.5, cafe, false, false}};
+  for (const auto& r : rows) {
+    const std::string payment = std::to_string(GiftWithPayment(r.amount, false, r.fund));
+    if (r.received) {
+      Sql("UPDATE donor_gifts_payments SET actualDate = #" + std::string(r.giftDay) + "# WHERE Id = " + payment);
+    } else {
+      Sql("UPDATE donor_gifts_payments SET actualDate = NULL WHERE Id = " + payment);
+      Sql("UPDATE donor_gifts SET created = #" + std::string(r.giftDay) +
+          "# WHERE Id IN (SELECT giftId FROM donor_gifts_payments WHERE Id = " + payment + ")");
+    }
+    Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKClass, FKCreditAccount, FKDebitAccount, "
+        "[Amount], transactionDate, [Action]) VALUES (" + payment + ", " + std::to_string(r.fund) + ", 0, " +
+        (r.refund ? "1, 4, " : "4, 1, ") + std::to_string(r.amount) + ", #3/15/2028#, '" +
+        (r.refund ? "Refund" : "Gift") + "')");
+  }
+  manage->PostLedgerNow(com::Variant(com::Date{46813}), com::Variant(com::Date{46843}), com::Variant(0), com::Variant(81),
+                        com::Variant(101), com::Variant(4), com::Variant("FirstLast"), com::Variant(false));
+  ASSERT_EQ(Clip("error"), "False") << Clip("message");
+  ASSERT_EQ(Posted(), 6);
+
+  // (month's first day, account, the fund of an income line) -> credits less debits, in cents.
+  using Key = std::tuple<double, std::string, std::string>;
+  std::map<Key, std::int64_t> expected, found;
+  const std::string giftDate = "IIf(P.actualDate IS NULL, G.created, P.actualDate)";
+  const std::string month = "DateSerial(Year(" + giftDate + "), Month(" + giftDate + "), 1)";
+  for (const auto& [side, sign] : {std::pair{"FKCreditAccount", 1}, {"FKDebitAccount", -1}}) {
+    ado::RowReader sums(host::Query(
+        "SELECT " + month + " AS firstDay, A.[value] AS account, A.accounttype AS kind, F.[value] AS fund, "
+        "SUM(T.[Amount]) AS total FROM (((donor_gifts_payments_transactions T INNER JOIN donor_gifts_payments P ON "
+        "T.FKPayment = P.Id) INNER JOIN donor_gifts G ON P.giftId = G.Id) INNER JOIN donor_list_accounts A ON T." +
+        side + " = A.Id) INNER JOIN donor_funds F ON T.FKFund = F.Id WHERE T.Posted <> 0 GROUP BY " + month +
+        ", A.[value], A.accounttype, F.[value]"));
+    for (; !sums.AtEnd(); sums.MoveNext()) {
+      const std::string kind = sums.Value("kind").ToString();
+      const bool income = kind == "Income" || kind == "Liability";
+      expected[{sums.Value("firstDay").ToDate().days, sums.Value("account").ToString(),
+                income ? sums.Value("fund").ToString() : ""}] += sign * sums.Value("total").ToCurrency().scaled / 100;
+    }
+    sums.Close();
+  }
+  std::erase_if(expected, [](const auto& e) { return e.second == 0; });
+
+  auto connection = com::MakeObject<tandrel::QBConnection>();
+  connection->Connect("Check", "Check", tandrel::qbOpenModeDontCare, "");
+  auto entries = com::MakeObject<tandrel::JournalEntries>();
+  entries->GetAll(false);
+  for (const auto& e : entries->Elements()) {
+    auto* entry = dynamic_cast<tandrel::JournalEntry*>(e.get());
+    ASSERT_TRUE(entry);
+    for (const auto& line : entry->Lines()->Lines())
+      found[{entry->TxnDate().days, line->Account(), line->Memo()}] +=
+          (line->IsDebit() ? -1 : 1) * line->Amount().scaled / 100;
+  }
+  connection->CloseConnection();
+  EXPECT_EQ(found, expected);
+  // February (the leap day's refund netted in) and March, each once.
+  ASSERT_EQ(expected.size(), 6u);
+  EXPECT_EQ((expected[{46784, "Contributions", "General Fund"}]), 2500 - 525);
+  EXPECT_EQ((expected[{46784, "Undeposited Funds", ""}]), -(2500 - 525 + 4050 + 750));
 }
 
 TEST_F(ExportPost, AnEmptyBatchOpensNoConnectionAndRemovesItsBatch) {
