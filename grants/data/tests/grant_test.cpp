@@ -518,7 +518,9 @@ TEST_F(GrantTest, GetGrantAndTheActionCheck) {
     Variant message, object;
     EXPECT_EQ(manage->IsValidGrantAction(Variant(c.id), Variant(c.action), message, object), c.valid) << c.id << c.action;
     EXPECT_EQ(message.IsEmpty() ? std::string() : message.ToString(), c.message);
-    if (c.valid) EXPECT_TRUE(object.IsObject());
+    if (c.valid) {
+      EXPECT_TRUE(object.IsObject());
+    }
   }
   EXPECT_EQ(unexpected, (std::vector<std::string>(2, "A valid grant action must be provided.")));
   unexpected.clear();
