@@ -259,10 +259,10 @@ TEST_F(EventsRoad, TheOverviewsBoxSendsTheEventsButtonToTheListAtOnceAndAfterThe
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", std::string(BENIVO_ARTEFACTS) + "/events-skip-no-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
   Keep(shell, "events-skip-01-overview.png");
-  // The box's line is under the last of the three links (Find, Add, Events settings); its label
-  // ticks it.
+  // The box's line is under the last of the five links (Find, Add, Events settings, and the find
+  // and add dialogs); its label ticks it.
   const auto links = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_EQ(links.size(), 3u) << "the overview does not show its three links\n" << program->Stderr();
+  ASSERT_EQ(links.size(), 5u) << "the overview does not show its five links\n" << program->Stderr();
   Click(shell, {links.back().x + 60, links.back().y + 34});
   std::this_thread::sleep_for(1s);
   Keep(shell, "events-skip-02-ticked.png");
@@ -293,15 +293,15 @@ TEST_F(EventsRoad, TheOverviewsBoxSendsTheEventsButtonToTheListAtOnceAndAfterThe
   Keep(shell, "events-skip-04-list-after-sign-in.png");
   EXPECT_EQ(Loads(program->Stderr(), "events-overview.htm"), 0) << program->Stderr();
 
-  // The list's last link leads back to the overview, where the box is unticked: the Events button
-  // opens the overview again.
+  // The list's link before its last (the add dialog's) leads back to the overview, where the box
+  // is unticked: the Events button opens the overview again.
   const auto onList = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_GE(onList.size(), 2u) << "the list offers no way to the overview\n" << program->Stderr();
-  Click(shell, OnLink(onList.back()));
+  ASSERT_GE(onList.size(), 3u) << "the list offers no way to the overview\n" << program->Stderr();
+  Click(shell, OnLink(onList[onList.size() - 2]));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
   std::this_thread::sleep_for(1s);
   const auto again = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_EQ(again.size(), 3u) << "the overview does not show its three links\n" << program->Stderr();
+  ASSERT_EQ(again.size(), 5u) << "the overview does not show its five links\n" << program->Stderr();
   Click(shell, {again.back().x + 60, again.back().y + 34});
   std::this_thread::sleep_for(1s);
   Keep(shell, "events-skip-05-unticked.png");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "testing/page_scripts.h"
@@ -492,6 +493,62 @@ TEST_F(EventPages, TheOverviewsBoxKeepsTheChoiceAndSendsTheEventsButtonToItAtOnc
   page->Eval("__putFails = true; byId('skip').checked = true; chooseSkipOverview(true);");
   EXPECT_EQ(Js(*page, "__state()"), "false false events-overview 2 quorvane://donor/donor-overview");
   EXPECT_EQ(Js(*page, "byId('message').textContent"), "The preference could not be stored.");
+}
+
+// The link `id` of `page` as its markup has it: the script its click runs (without the closing
+// "return false;"), empty when the page has no such link.
+std::string ClickOf(const std::string& page, const std::string& id) {
+  const std::string html = testing_support::ReadText(kPages / page);
+  const std::regex link("<a [^>]*id=\"" + id + "\"[^>]*onclick=\"([^\"]*)\"");
+  std::smatch m;
+  if (!std::regex_search(html, m, link)) return "";
+  std::string click = m[1];
+  if (const std::size_t at = click.find("return false;"); at != std::string::npos) click.erase(at);
+  return click;
+}
+
+// The list of events and the overview offer the quick ways of the event verbs: the add dialog
+// (on both pages) and, on the overview, the find dialog that opens the event chosen. An event
+// added so is listed and counted once the pages are told that records changed.
+TEST_F(EventPages, TheEventPagesOfferTheAddAndFindDialogsAndFollowWhatTheyChanged) {
+  const char* kVerbs = R"JS(
+var __verbs = [], __events = [];
+__services.ListManage.GetEventStatuses = __services.ListManage.GetEventLocations = __none;
+__services.Utils = { DateTimeUtil: { GetShortDateTime: function () { return ''; } } };
+function __list() { return { Count: __events.length, Item: function (i) { return __events[i - 1]; } }; }
+__services.EventsManage.GetEvents = __list;
+__services.EventsManage.GetNewEventsCriteria = function () { return {}; };
+__services.EventsManage.GetEventsBySearch = __list;
+var __listed = [];
+fillRows = function (id, items, cells) { __listed = items.map(function (r) { return r.name; }); };
+window.external.Document = { Preferences: function () { return ''; } };
+window.external.Modules.Events.Objects = function (name) {
+  return name === 'Events' ? __services : { Events: {
+    AddEvent: function () { __verbs.push('AddEvent'); __events.push({ Id: 9, Name: 'Spring Gala' }); },
+    FindEvent: function () { __verbs.push('FindEvent'); } } }; };
+)JS";
+  const struct {
+    const char* page;
+    const char* link;
+    const char* verb;
+    const char* shown;  // what the page shows after the pages were told of the change
+  } cases[] = {
+      {"events-view.htm", "quickadd", "AddEvent", "__listed.join(',')"},
+      {"events-overview.htm", "quickadd", "AddEvent", "byId('summary').textContent"},
+      {"events-overview.htm", "open", "FindEvent", "byId('summary').textContent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.link);
+    const std::string click = ClickOf(c.page, c.link);
+    ASSERT_FALSE(click.empty()) << "the page has no such link";
+    auto page = Run(kHarness, ScriptsOf(c.page));
+    page->Eval(std::string(kVerbs) + "init();" + click + "OnPageUpdate();");
+    EXPECT_EQ(Js(*page, "__verbs.join(',')"), c.verb);
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+    const bool added = std::string(c.verb) == "AddEvent";
+    if (std::string(c.page) == "events-view.htm") EXPECT_EQ(Js(*page, c.shown), "Spring Gala");
+    else EXPECT_EQ(Js(*page, c.shown), added ? "1 event, 0 still to come." : "No events have been entered yet.");
+  }
 }
 
 }  // namespace

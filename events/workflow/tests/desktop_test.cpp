@@ -3,8 +3,9 @@
 // donors invited through the dialog, a reservation of the activity for one of them, its payment
 // through the gift wizard, then the event's figures, its participant report (exported and read
 // back) and the donor's events section showing it, and last the event deleted from its page, which
-// leaves the user on the list of events without it. A second road opens an event with a gift and
-// a part-paid pledge, reads its figures and its Donations tab, and opens a gift from the list.
+// leaves the user on the list of events without it. A second road adds an event through the
+// overview's add dialog and opens it through the find dialog. A third opens an event with a gift
+// and a part-paid pledge, reads its figures and its Donations tab, and opens a gift from the list.
 // Each step is kept as a picture for review (events-workflow-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -297,6 +298,46 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKReservationId = 0 AND DonorId = " + donor), "1")
       << "the reservation's gift is kept, unlinked";
   EXPECT_FALSE(WaitForColour(shell, kEventLink, 2s, 8, kBelowBars)) << "the deleted event is still listed";
+}
+
+// The overview's quick ways: "Add an event from a few of its details…" opens the add dialog,
+// whose event is stored and counted (still to come) on the overview at once; "Open an event by its name…" opens
+// the find dialog, which offers the one event, and Next opens its page.
+TEST_F(EventsWorkflowRoad, AnEventAddedThroughTheDialogIsCountedAndOpenedByItsName) {
+  StartRoad(kDonorsButton, {}, "240", Artefact("events-workflow-quick-start-without-buttons.png"));
+  XMoveResizeWindow(X(), shell, 0, 0, 1400, 900);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", Artefact("events-workflow-quick-no-button.png")));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
+  // The overview's links: the list, a new event's page, the settings, then the two dialogs.
+  const auto press = [&](std::size_t index) {
+    const auto links = Runs(shell, kAction, 8, kBelowBars);
+    ASSERT_GT(links.size(), index) << "the overview shows " << links.size() << " links\n" << program->Stderr();
+    Click(shell, OnLink(links[index]));
+  };
+  ASSERT_NO_FATAL_FAILURE(press(4));
+  NamedWindow dialog{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Add an Event", Artefact("events-workflow-quick-no-add.png"), dialog));
+  // Its name and its start, 1 October 2030, which the dialog asks for.
+  ASSERT_NO_FATAL_FAILURE(TypeInto(dialog.window, "Harvest Supper", 0));
+  Key(XK_Tab);
+  Type("10/1/2030");
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog.window, "events-workflow-quick-01-add.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(dialog.window));
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "events-workflow-quick-02-counted.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_info WHERE Name = 'Harvest Supper'"), "1") << program->Stderr();
+  EXPECT_NE(CopiedPageText().find("1 event, 1 still to come."), std::string::npos) << "the overview did not count it";
+
+  ASSERT_NO_FATAL_FAILURE(press(3));
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Find an Event", Artefact("events-workflow-quick-no-find.png"), dialog));
+  Keep(dialog.window, "events-workflow-quick-03-find.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(dialog.window));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm"));
+  Keep(shell, "events-workflow-quick-04-event.png");
+  EXPECT_NE(CopiedPageText().find("Harvest Supper"), std::string::npos);
 }
 
 // An event with two gifts of two donors: Ada's gift of 100, received, and Charles's pledge of 300

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "ado/row_reader.h"
+#include "com/convert.h"
 #include "grants_fixture.h"
 #include "grantsdata/DonorGrantStats.h"
 #include "testing/faulty_document.h"
@@ -266,6 +267,123 @@ TEST_F(GrantTest, DonorFiguresReadEveryGrantsGiftsAtOnce) {
   EXPECT_EQ(G(com::Call(grants, "ItemByKey", std::to_string(mural))).GiftFigure<cGrant::kNext>().ToDate().days, kMarch5 + 3);
 }
 
+// The figures of grants filled as the gift pages fill them (pledges paid late, in part or not
+// yet, leap days, a time of day, a refund, a payment of 0, a pledge flag left Null, a deleted
+// gift, another grant's pledge) agree with plain queries over the same rows, whether each grant
+// reads its own or the donor's figures read them all at once.
+TEST_F(GrantTest, GiftFiguresAgreeWithPlainQueriesOverThePaymentRows) {
+  constexpr double kJan31 = 45322, kFeb29 = 45351, kMar1 = 45352, kMar31 = 45382, kFeb29Of2028 = 46812;
+  const std::int32_t donor = InsertDonor("Société Théâtre"), other = InsertDonor("Mill Trust");
+  const std::int32_t theatre = InsertGrant(donor, "Théâtre", 4, 900), roof = InsertGrant(donor, "Roof", 3, 300),
+                     bare = InsertGrant(donor, "Bare"), mill = InsertGrant(other, "Mill", 4, 500);
+  const auto gift = [&](std::int32_t grant, std::int32_t funder, const std::string& pledge, bool deleted = false) {
+    Sql("INSERT INTO donor_gifts (DonorId, FKGrantId, pledge, deleted, created) VALUES (" + std::to_string(funder) + ", " +
+        std::to_string(grant) + ", " + pledge + ", " + (deleted ? True() : "0") + ", " + Date(kMarch5) + ")");
+    return std::stoi(Text("SELECT MAX(Id) FROM donor_gifts"));
+  };
+  const auto payment = [&](std::int32_t giftId, const std::string& expected, double due, const std::string& actual,
+                           double paid) {
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, expectedDate, actualAmount, actualDate) VALUES (" +
+        std::to_string(giftId) + ", " + expected + ", " + (due > 0 ? Date(due) : "NULL") + ", " + actual + ", " +
+        (paid > 0 ? Date(paid) : "NULL") + ")");
+  };
+  payment(gift(theatre, donor, "0"), "100", 0, "100", kFeb29 + 0.6);  // at 14:24 on a leap day
+  payment(gift(theatre, donor, "0"), "33.33", 0, "33.33", kMar1);
+  payment(gift(theatre, donor, "0"), "-25", 0, "-25", kMar31);        // a refund
+  payment(gift(theatre, donor, "0"), "0", 0, "0", kMar31);            // a payment of nothing
+  payment(gift(theatre, donor, "0", true), "999", 0, "999", kMar1);   // deleted
+  // No pledge flag (the server's column takes none): a plain gift.
+  payment(gift(theatre, donor, SqlServer() ? "0" : "NULL"), "40", kMar1, "0", 0);
+  const std::int32_t pledge = gift(theatre, donor, True());
+  payment(pledge, "120", kJan31, "120", kFeb29);   // paid late, on the leap day
+  payment(pledge, "120", kFeb29, "60", kMar1);     // paid in part
+  payment(pledge, "120", kMar31, "0", 0);          // still to come
+  payment(pledge, "120.5", kFeb29Of2028, "0", 0);  // the next leap day
+  const std::int32_t roofPledge = gift(roof, donor, True());
+  payment(roofPledge, "50", kFeb29, "0", 0);  // overdue
+  payment(roofPledge, "50", kFeb29, "0", 0);  // overdue the same day
+  payment(gift(mill, other, True()), "700", kJan31, "0", 0);  // another funder's pledge
+
+  // The oracle: sums, counts and extremes by plain queries, dates taken as the rows hold them.
+  struct Expected {
+    bool any = false;
+    com::Currency received{0}, average{0}, largest{0}, pledged{0};
+    std::int32_t number = 0;
+    com::Date first{}, last{}, next{};
+  };
+  const auto oracle = [&](std::int32_t grant) {
+    const std::string rows = " FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.id = p.giftId WHERE g.FKGrantId = " +
+                             std::to_string(grant) + " AND g.deleted = 0";
+    const auto read = [&](const std::string& query) {
+      std::vector<Variant> values;
+      ado::RowReader r(doc->Execute(query), false);
+      for (; !r.AtEnd(); r.MoveNext()) values.push_back(r.Value(std::size_t{0}));
+      return values;
+    };
+    Expected e;
+    e.any = Text("SELECT COUNT(*)" + rows) != "0";
+    e.number = std::stoi(Text("SELECT COUNT(*)" + rows + " AND p.actualDate IS NOT NULL"));
+    if (e.number > 0) {
+      e.received = read("SELECT SUM(p.actualAmount)" + rows + " AND p.actualDate IS NOT NULL")[0].ToCurrency();
+      const com::Currency top = read("SELECT MAX(p.actualAmount)" + rows + " AND p.actualDate IS NOT NULL")[0].ToCurrency();
+      e.largest = top.scaled > 0 ? top : com::Currency{0};
+      e.average = com::VarDiv(Variant(e.received), Variant(e.number)).ToCurrency();
+    }
+    const std::vector<Variant> pledged = read("SELECT SUM(p.expectedAmount)" + rows + " AND g.pledge <> 0");
+    if (!pledged.empty() && !pledged[0].IsNull()) e.pledged = pledged[0].ToCurrency();
+    std::vector<double> placed;
+    for (const Variant& d : read("SELECT p.actualDate" + rows + " AND g.pledge <> 0 AND p.actualDate IS NOT NULL"))
+      placed.push_back(d.ToDate().days);
+    std::vector<double> due;
+    for (const Variant& d : read("SELECT p.expectedDate" + rows + " AND g.pledge <> 0 AND p.actualDate IS NULL"))
+      due.push_back(d.ToDate().days);
+    placed.insert(placed.end(), due.begin(), due.end());
+    if (!placed.empty()) {
+      e.first.days = *std::min_element(placed.begin(), placed.end());
+      e.last.days = *std::max_element(placed.begin(), placed.end());
+    }
+    if (!due.empty()) e.next.days = *std::min_element(due.begin(), due.end());
+    return e;
+  };
+  const auto expectFigures = [&](cGrant& g, const Expected& e, const std::string& how) {
+    SCOPED_TRACE(how + " of grant " + std::to_string(com::Get(Variant(&g), "Id").ToInt32()));
+    EXPECT_EQ(g.GiftFigure<cGrant::kHasDonations>().ToBool(), e.any);
+    EXPECT_EQ(g.GiftFigure<cGrant::kReceived>().ToCurrency().scaled, e.received.scaled);
+    EXPECT_EQ(g.GiftFigure<cGrant::kNumber>().ToInt32(), e.number);
+    EXPECT_EQ(g.GiftFigure<cGrant::kAverage>().ToCurrency().scaled, e.average.scaled);
+    EXPECT_EQ(g.GiftFigure<cGrant::kLargest>().ToCurrency().scaled, e.largest.scaled);
+    EXPECT_EQ(g.GiftFigure<cGrant::kPledged>().ToCurrency().scaled, e.pledged.scaled);
+    EXPECT_EQ(g.GiftFigure<cGrant::kFirst>().ToDate().days, e.first.days);
+    EXPECT_EQ(g.GiftFigure<cGrant::kLast>().ToDate().days, e.last.days);
+    EXPECT_EQ(g.GiftFigure<cGrant::kNext>().ToDate().days, e.next.days);
+  };
+  // The data the oracle is checked against: what the rows above give by hand.
+  const Expected theatreByHand = oracle(theatre);
+  EXPECT_EQ(theatreByHand.number, 6);
+  EXPECT_EQ(theatreByHand.received.scaled, 2883300);  // 100 + 33.33 - 25 + 0 + 120 + 60
+  EXPECT_EQ(theatreByHand.average.scaled, 480550);    // 288.33 / 6
+  EXPECT_EQ(theatreByHand.pledged.scaled, 4805000);   // 120 * 3 + 120.5
+  EXPECT_EQ(theatreByHand.next.days, kMar31);
+  EXPECT_EQ(theatreByHand.last.days, kFeb29Of2028);
+  for (const std::int32_t grant : {theatre, roof, bare, mill}) {
+    auto g = com::MakeObject<cGrant>();
+    g->SetId(Variant(grant));
+    expectFigures(*g, oracle(grant), "read alone");
+  }
+  const Variant grants = manage->GetGrants(Variant(donor));
+  auto parent = com::MakeObject<Fake>("Donor");
+  parent->Set("Grants", grants);
+  auto stats = com::MakeObject<DonorGrantStats>();
+  Variant p(parent.get());
+  stats->OnNew(p);
+  stats->OnInvoke();
+  for (const std::int32_t grant : {theatre, roof, bare}) {
+    cGrant& g = G(com::Call(grants, "ItemByKey", std::to_string(grant)));
+    ASSERT_TRUE(g.FiguresLoaded());
+    expectFigures(g, oracle(grant), "read with the donor's");
+  }
+}
+
 TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   const std::int32_t donor = InsertDonor("Arts Council"), other = InsertDonor("Mill Trust");
   InsertGrant(donor, "Arts council mural", 4);
@@ -400,7 +518,9 @@ TEST_F(GrantTest, GetGrantAndTheActionCheck) {
     Variant message, object;
     EXPECT_EQ(manage->IsValidGrantAction(Variant(c.id), Variant(c.action), message, object), c.valid) << c.id << c.action;
     EXPECT_EQ(message.IsEmpty() ? std::string() : message.ToString(), c.message);
-    if (c.valid) EXPECT_TRUE(object.IsObject());
+    if (c.valid) {
+      EXPECT_TRUE(object.IsObject());
+    }
   }
   EXPECT_EQ(unexpected, (std::vector<std::string>(2, "A valid grant action must be provided.")));
   unexpected.clear();
